@@ -31,11 +31,33 @@ int CountOf(const std::string &bytes, const std::string &text);
 // The data folder's session log of today: "PelmoraLog_YY_MM_DD.txt".
 std::u16string TodaysLogName();
 
+// The class-name prefix of the program's frame window, whatever its title.
+constexpr const char16_t *kFrameClass = u"VPClassPelmora";
+
+// How a test starts the program: the test settings of app/test_settings_win.cpp.
 struct sStart {
     std::u16string dataFolder;      // PELMORA_DATA_FOLDER; empty: the program's own rule
     int32_t boxAnswer = 1;          // PELMORA_TEST_BOX_ANSWER; 0: boxes are shown
     std::u16string commandLine;     // after the program's name
+    std::u16string boxAnswers;      // a queue ("6,7,1"), in place of boxAnswer when given
+    std::vector<std::u16string> fileAnswers;  // PELMORA_TEST_FILE_ANSWERS, one path each ("": Cancel)
+    std::u16string midi;            // PELMORA_TEST_MIDI ("<factor>[,<file>]")
+    std::u16string print;           // PELMORA_TEST_PRINT
+    std::u16string help;            // PELMORA_TEST_HELP
+    std::u16string fault;           // PELMORA_TEST_FAULT ("ask", or "1": about 100 ms after start)
+    bool state = true;              // PELMORA_TEST_STATE in the data folder (needs dataFolder)
 };
+
+// One line of the state dump (app/test_state.h): its kind and its fields.
+struct sStateLine {
+    std::string kind;
+    std::vector<std::string> fields;
+};
+using tStateDump = std::vector<sStateLine>;
+// The lines of one kind ("menu", "status", "window").
+std::vector<sStateLine> LinesOf(const tStateDump &dump, const char *kind);
+// The menu line of the command id; null when the menu has none.
+const sStateLine *MenuItem(const tStateDump &dump, uint32_t id);
 
 class cProgram {
 public:
@@ -48,6 +70,24 @@ public:
     // The first visible top-level window of the program with that title (and
     // class name prefix, when given); null after the timeout.
     HWND WaitForWindow(const char16_t *title, const char16_t *classPrefix = nullptr, uint32_t timeoutMs = 30000);
+    // The first visible top-level window whose class and title start with
+    // the prefixes (null: any); null after the timeout.
+    HWND WaitForWindowOf(const char16_t *classPrefix, const char16_t *titlePrefix, uint32_t timeoutMs = 30000);
+    // The frame window, found by its class.
+    HWND WaitForFrame(uint32_t timeoutMs = 30000) { return WaitForWindowOf(kFrameClass, nullptr, timeoutMs); }
+
+    // The state channel (needs sStart::state): asks the program for its
+    // state dump and reads it; empty after the timeout.
+    tStateDump ReadState(HWND frame, uint32_t timeoutMs = 30000);
+    // The modifier keys the program sees as held (kShift | kCtrl; 0 none),
+    // from the next message it handles on.
+    enum : uint32_t { kShift = 1, kCtrl = 2 };
+    bool SetModifiers(HWND frame, uint32_t keys);
+    // Posts the registered "PelmoraTestFault" (the program must have been
+    // started with fault "ask").
+    bool AskFault(HWND frame);
+    // Waits until the file holds the text (the program appends to it).
+    bool WaitForText(const std::u16string &path, const std::string &text, uint32_t timeoutMs = 30000);
     // Waits for the end; true with the exit code when it ended in time.
     bool WaitForExit(uint32_t timeoutMs, uint32_t &exitCode);
     void Kill();
@@ -56,6 +96,7 @@ public:
 private:
     HANDLE process = nullptr;
     DWORD processId = 0;
+    std::u16string statePath;
 };
 
 // Messages to a window of the program.
@@ -63,6 +104,27 @@ bool PostCommand(HWND window, uint32_t id);
 bool PostClose(HWND window);
 bool PostKey(HWND window, uint32_t virtualKey);
 bool PostClick(HWND window, int32_t x, int32_t y);
+bool PostRightClick(HWND window, int32_t x, int32_t y);
+// Left button down at the start, `steps` moves to the end with the button
+// held, up at the end.
+bool PostDrag(HWND window, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t steps = 4);
+
+// Dialogs and their items.  The setters change the control and tell its
+// dialog as the control would when the user changed it.
+HWND DialogItem(HWND dialog, uint32_t id);
+bool SetItemText(HWND dialog, uint32_t id, const std::u16string &text);
+std::u16string ItemText(HWND dialog, uint32_t id);
+bool SetCheck(HWND dialog, uint32_t id, bool checked);  // check box and radio button
+bool SelectComboItem(HWND dialog, uint32_t id, int32_t index);
+bool SelectListItem(HWND dialog, uint32_t id, int32_t index);
+bool SetScrollPosition(HWND dialog, uint32_t id, int32_t position);  // a scroll-bar control
+bool PressButton(HWND dialog, uint32_t id);
+
+// The clipboard's text; empty when it holds none.
+std::u16string ClipboardText();
+// Writes what the window shows, whole, into a 24-bit BMP file (for a
+// person to look at); false when it could not.
+bool SaveScreenshot(HWND window, const std::u16string &path);
 
 // Window state.
 std::u16string WindowTitle(HWND window);
