@@ -7,7 +7,6 @@
 
 #include "document/music_commands.h"
 #include "foundation/binary_file.h"
-#include "notation/symbol_classes.h"
 #include "platform/version_word.h"
 #include "ui/graph_dvc.h"
 

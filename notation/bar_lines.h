@@ -13,6 +13,7 @@
 
 #include "document/base_classes.h"
 #include "notation/staff_services.h"
+#include "notation/symbol_class_template.h"
 
 // No number is drawn above the bar line.
 constexpr int16_t kNoBarNumber = int16_t(0x8000);
@@ -98,3 +99,12 @@ public:
 protected:
     int16_t barNumber = kNoBarNumber;
 };
+
+// Their edges and lines are one table (bar_lines.cpp).
+PELMORA_SYMBOL_CLASS(Bar, 166, BaseBar);
+PELMORA_SYMBOL_CLASS(BarDouble, 167, BaseBar);
+PELMORA_SYMBOL_CLASS(BarLeftDouble, 168, BaseBar);
+PELMORA_SYMBOL_CLASS(BarRightDouble, 169, BarLeftDouble);
+PELMORA_SYMBOL_CLASS(BarLeftRepeat, 170, BarLeftDouble);
+PELMORA_SYMBOL_CLASS(BarRightRepeat, 171, BarRightDouble);
+PELMORA_SYMBOL_CLASS(BarDoubleRepeat, 172, BaseBar);

@@ -1,7 +1,8 @@
 // Clefs: their constants, the running clef and the exchange of clefs when a
 // score is transposed.
 #include "document/music_commands.h"
-#include "notation/symbol_classes.h"
+#include "notation/clefs.h"
+#include "notation/key_signatures.h"
 
 namespace {
 

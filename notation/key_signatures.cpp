@@ -1,9 +1,10 @@
 // Key signatures: the letters they alter, their layout and transposition.
-#include "notation/symbol_classes.h"
+#include "notation/key_signatures.h"
 
 #include <algorithm>
 
 #include "document/music_commands.h"
+#include "notation/attachments.h"
 #include "ui/graph_dvc.h"
 
 namespace {

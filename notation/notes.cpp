@@ -13,7 +13,8 @@
 #include "midi/midi_track_base.h"
 #include "midi/music_track.h"
 #include "notation/duration_spelling.h"
-#include "notation/symbol_classes.h"
+#include "notation/key_signatures.h"
+#include "notation/notes.h"
 #include "platform/version_word.h"
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
@@ -73,6 +74,38 @@ bool IsNoteClass(int16_t id) { return id >= 17 && id <= 29; }
 bool IsStorableHead(int32_t id) { return id == 29 || id == 68 || (id >= 43 && id <= 46) || (id >= 48 && id <= 59); }
 bool IsStorableFlag(int32_t id) { return id == 0 || (id >= 60 && id <= 67); }
 
+// The head, flag and stem a note class starts with; glyph classes other
+// than notes answer zeros.
+struct sNoteConstants {
+    int16_t head;
+    int16_t flag;
+    int32_t stem;
+};
+constexpr sNoteConstants NoteConstantsOf(int16_t id) {
+    if (id >= 17 && id <= 24) {
+        // 64th, 32nd, 16th and 8th notes, stem down then up.
+        const int16_t value = int16_t((id - 17) / 2);  // 0: 64th .. 3: 8th
+        const bool up = (id - 17) % 2 != 0;
+        const int16_t flag = int16_t(66 - 2 * value + (up ? 1 : 0));
+        const int32_t stem = value == 0 ? 23 : value == 1 ? 22 : 20;
+        return {int16_t(up ? 44 : 43), flag, up ? -stem : stem};
+    }
+    if (id == 25 || id == 26) return {int16_t(id == 26 ? 44 : 43), 0, id == 26 ? -20 : 20};
+    if (id == 27 || id == 28) return {int16_t(id == 28 ? 46 : 45), 0, id == 28 ? -20 : 20};
+    if (id == 29) return {29, 0, 0};
+    if (id == 68) return {68, 0, 0};
+    if (id == 47) return {43, 0, 20};
+    // The head and flag glyphs: the lower id of each pair has its stem down.
+    if ((id >= 43 && id <= 46) || (id >= 48 && id <= 67)) {
+        const bool up = id <= 46 ? id % 2 == 0 : id % 2 != 0;
+        return {int16_t(up ? 44 : 43), 0, up ? -20 : 20};
+    }
+    return {0, 0, 0};
+}
+// The note classes whose new objects start with their prototype's head,
+// flag and stem: the notes and the grace-note head, not the glyph classes.
+constexpr bool CopiesNoteFields(int16_t id) { return (id >= 17 && id <= 29) || id == 68; }
+
 // The picture of a class id, quietly null for an id without one.
 cShapeImg *PictureOf(int16_t id) { return cShapeImg::FindForClass(id); }
 
@@ -90,6 +123,17 @@ void DrawOnStem(cShapeImg *picture, int32_t stemX, int32_t stemY, cGraphDvc *win
 }  // namespace
 
 bool IsSoundTicked() { return gMainMenu && gMainMenu->IsCommandChecked(kSoundCommand); }
+
+// ---- what a new note starts with ----
+
+void MusicBitMapNote::StartAsClass(int16_t classId) {
+    const sNoteConstants c = NoteConstantsOf(classId);
+    headGlyph = c.head;
+    flagGlyph = c.flag;
+    stemLength = c.stem;
+}
+
+bool MusicBitMapNote::TakesPrototypeFields(int16_t classId) { return CopiesNoteFields(classId); }
 
 // ---- note heads ----
 
@@ -400,7 +444,13 @@ int32_t MusicBitMapNote::HitTest(int32_t px, int32_t py, int32_t flags) {
     return HitTest(px, py);
 }
 
-// ---- the font note ----
+// ---- the whole note and the font note ----
+
+int32_t Note11::GetHeadWidth() {
+    cPObjPoint *head = PrototypeById(headGlyph);
+    return head ? head->GetWidth() : cMusicBase::GetHeadWidth();
+}
+
 
 cPObjPoint *MusicFontNote::NewSameClass() const { return new MusicFontNote(headGlyph, glyphValue); }
 

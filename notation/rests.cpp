@@ -4,7 +4,7 @@
 // they are drawn centred on their position; the shorter ones are glyphs.
 #include "document/music_base.h"
 #include "notation/duration_spelling.h"
-#include "notation/symbol_classes.h"
+#include "notation/rests.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 // how its picture is made (a music-font character or a bitmap of the
 // program's resources, its box and hot spot) and the hint of its palette
 // button.  The registry build walks these tables; the classes themselves
-// (symbol_classes.h) read their naming answers from the first one.
+// (their families' headers, by symbol_class_template.h) read their naming
+// answers from the first one.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,11 @@ struct sErrorTable;
 constexpr int16_t kFirstSymbolClassId = 17;
 constexpr int16_t kLastSymbolClassId = 186;
 constexpr int32_t kSymbolClassCount = kLastSymbolClassId - kFirstSymbolClassId + 1;
+
+// The runs of the table that a family's code walks as one, first and last
+// id of each.
+constexpr int16_t kFirstClefId = 96, kLastClefId = 102;  // ClefPercussion1 .. ClefF
+constexpr int16_t kFirstKeyId = 103, kLastKeyId = 117;   // KeySigC .. KeySig7Flat
 
 // A duration the family works out (the held note's, a group's; clefs, keys
 // and time signatures answer 0 and take the running context as they do);

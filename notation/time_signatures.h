@@ -1,6 +1,4 @@
-// Time signatures and their digits.  This header continues
-// notation/symbol_classes.h, which includes it where the time signatures'
-// classes stand among the others; include symbol_classes.h to use them.
+// Time signatures and their digits.
 //
 // A time signature is a glyph centred on its staff.  From its x on it sets
 // the running time word (numerator << 8 | log2 denominator), it becomes the
@@ -11,7 +9,8 @@
 #pragma once
 
 #include "document/commands.h"
-#include "notation/symbol_classes.h"
+#include "notation/glyph_symbols.h"
+#include "notation/symbol_class_template.h"
 
 class cMessageDvcBase;
 

@@ -1,0 +1,19 @@
+// Tuplets and grace notes: the tuplet is a beam with its own begin, end
+// link and group; a grace-note group is a two-ended symbol, and a single
+// grace note an attachment.
+#pragma once
+
+#include "notation/attachments.h"
+#include "notation/symbol_class_template.h"
+#include "notation/two_ended.h"
+
+PELMORA_SYMBOL_CLASS(cTupletBeg, 35, cBeam);
+PELMORA_SYMBOL_CLASS(cTuplet, 69, NoteBeamObject);
+PELMORA_SYMBOL_CLASS(cTupletEnd, 70, cBeamEnd);
+
+PELMORA_SYMBOL_CLASS(cGraceNote, 36, cDblEnd);
+PELMORA_SYMBOL_CLASS(cNoteGrace, 42, AttachedMusicBitMap);
+PELMORA_SYMBOL_CLASS_BODY(cGraceNoteEnd, 71, cDblEndLink) {
+public:
+    cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;
+};

@@ -1,0 +1,123 @@
+// Two-ended symbols, ties and beams: where symbols attached to a beamed note
+// go, and the beam builder of Format > Make beams, which shares its steps
+// with the chord builder (chords.cpp).
+#include "notation/two_ended.h"
+
+#include "document/music_commands.h"
+#include "document/owner_base.h"
+
+cPObjPoint *cDblEndLink::OuterUnitOf(cPObjPoint *obj, int32_t want, uint32_t stop) {
+    return obj ? static_cast<cPObjPoint *>(obj->GetOuterUnit(want, stop)) : nullptr;
+}
+
+cPObjPoint *cBeamEnd::ResolveAttachTarget(cPObjPoint *obj) {
+    return OuterUnitOf(obj, kTypeOrnament | kTypeNote, kTypeTie);
+}
+
+using group_building::eMoved;
+using group_building::GroupPrototype;
+using group_building::InColumnOf;
+using group_building::kAcceptFlags;
+using group_building::MoveInto;
+using group_building::OpenGroup;
+using group_building::PutBack;
+
+namespace {
+
+// The last note of a beam: its last member, a beam end standing for the
+// note it holds.
+cPObjPoint *LastNoteOf(cPObjOwnBase *beam, int16_t beamEndId) {
+    cPObjPoint *last = nullptr;
+    for (uint16_t i = beam->GetChildSlots(); i > 0 && !last; --i) last = beam->GetChild(uint16_t(i - 1));
+    if (last && last->GetTypeId() == beamEndId)
+        if (auto *link = dynamic_cast<cPObjOwnBase *>(last)) return link->GetChild(0);
+    return last;
+}
+
+// Takes the note out of the beam and puts it into the owner.
+void TakeOutOfBeam(cPObjPoint *note, cPObjOwnBase *owner) {
+    if (cPObjOwnBase *holder = note->FindOwner(0, 0)) holder->RemoveChild(note);
+    note->SetOwner(nullptr);
+    if (!owner->InsertChild(note)) PutBack(note, owner);
+}
+
+// Whether a note at the time still belongs to the open beam: the same
+// measure and the same beat group.  Without beat groups nothing joins.
+bool InBeamGroup(const cMusicBase::sCmdBeams &record, int32_t time, int32_t measureStart) {
+    if (record.beamMeasure != measureStart || record.groupLength <= 0) return false;
+    const uint32_t length = uint32_t(record.groupLength);
+    const uint32_t offset = (uint32_t(record.beamStart) - uint32_t(measureStart)) % length;
+    return uint32_t(time) - uint32_t(record.beamStart) + offset < length;
+}
+
+void CloseBeam(cMusicBase::sCmdBeams &record) {
+    cMusicOwner::CloseBuiltGroup(record.openBeam, true);
+    record.openBeam = nullptr;
+    record.beamMeasure = 0;
+}
+
+}  // namespace
+
+// ---- The beam builder ----------------------------------------------------------------
+
+tStatus cMusicBase::OnMakeBeams(sCmdBeams *record) {
+    auto *self = dynamic_cast<cPObjPoint *>(this);
+    cPObjOwnBase *home = self ? self->FindOwner(0, 0) : nullptr;
+    if (!record || !home) return 0;
+    // Untimed symbols (clefs, bar lines) leave the beam open and are never
+    // beamed themselves.
+    const int32_t step = GetTimeStep();
+    if (step == 0) return 0;
+    cPObjOwnBase *prototype = GroupPrototype(kBeamTypeId);
+    const bool beamable = prototype && prototype->AcceptsChild(self, kAcceptFlags) && step <= record->maxStep;
+    if (!beamable) {
+        // A rest or a long note ends the beam, taking back a note of its own
+        // column.
+        record->lastNote = self;
+        if (record->openBeam) {
+            cPObjPoint *last = LastNoteOf(record->openBeam, kBeamEndTypeId);
+            if (last && InColumnOf(self, last)) TakeOutOfBeam(last, home);
+            CloseBeam(*record);
+        }
+        return 0;
+    }
+    // The symbol's start time and measure: the staff's time layout from its
+    // start up to the symbol, then the symbol's own step.
+    cMusicOwner *staff = FindMusicOwner(kStaffTypeId);
+    if (staff) staff->RunContext(GetTimeX(), -1, record);
+    LayoutTime(staff, GetTimeX() + 1, 1);
+    const int32_t now = GetCurrentTime();
+    const int32_t measureStart = gMusicState.measureStart;
+
+    if (cPObjOwnBase *beam = record->openBeam) {
+        if (!InBeamGroup(*record, now, measureStart)) {
+            CloseBeam(*record);
+        } else if (!beam->AcceptsChild(self, kAcceptFlags)) {
+            record->lastNote = self;
+            return 0;
+        } else if (cPObjPoint *last = LastNoteOf(beam, kBeamEndTypeId); last && InColumnOf(self, last)) {
+            // A loose chord tone: neither it nor the note of its column is
+            // beamed.
+            TakeOutOfBeam(last, home);
+            record->lastNote = last;
+            CloseBeam(*record);
+        } else {
+            const eMoved moved = MoveInto(self, beam, false);
+            record->lastNote = moved == eMoved::kStayed ? self : nullptr;
+            return 0;
+        }
+    }
+    if (record->lastNote && InColumnOf(self, record->lastNote)) {
+        record->lastNote = self;
+        return 0;
+    }
+    const eMoved moved = OpenGroup(kBeamTypeId, self, &record->openBeam);
+    if (moved != eMoved::kIntoGroup) {
+        record->lastNote = moved == eMoved::kStayed ? self : nullptr;
+        return 0;
+    }
+    record->beamStart = now;
+    record->beamMeasure = measureStart;
+    record->lastNote = nullptr;
+    return 0;
+}
