@@ -14,7 +14,7 @@
 class AttachedMusicBitMap : public SingleOwnerObject {
 public:
     const char16_t *GetTypeName() const override { return u"Owner"; }
-    int16_t GetTypeId() const override { return 17; }
+    int16_t GetTypeId() const override { return kFirstSymbolClassId; }
     int32_t GetHelpTopic() override { return 0; }
     // The family bits of the held note (0 without one).
     uint32_t HeldNoteFlags() const { return attached ? attached->GetTypeFlags(0) : 0u; }

@@ -7,6 +7,7 @@
 
 #include "document/music_commands.h"
 #include "foundation/binary_file.h"
+#include "notation/repeats.h"
 #include "platform/version_word.h"
 #include "ui/graph_dvc.h"
 
@@ -28,7 +29,6 @@ constexpr uint32_t kVersionBarClassWord = 0x2010200;
 // The controls of the spacing dialog that do not apply to bar lines.
 constexpr uint32_t kExtraSpaceControl1 = 26730, kExtraSpaceControl2 = 26731;
 
-constexpr int16_t kFirstEndingMarkId = 173;
 constexpr int32_t kThickLineWidth = 3;
 // The distance a re-spaced symbol keeps after a bar line, beyond the gap.
 constexpr int32_t kSpaceAfterBar = 10;
@@ -54,13 +54,13 @@ struct sBarShape {
 };
 
 constexpr sBarShape kBarShapes[] = {
-    {166, 0, 1, false, false, 1, {{0, false}, {0, false}}, kNoDots, 0, 0},                         // Bar
-    {167, 0, 3, false, false, 2, {{0, false}, {3, false}}, kNoDots, 0, 0},                         // BarDouble
-    {168, 0, 5, false, false, 2, {{1, true}, {5, false}}, kNoDots, 0, 0},                          // BarLeftDouble
-    {169, 0, 5, false, false, 2, {{0, false}, {4, true}}, kNoDots, 0, 0},                          // BarRightDouble
-    {170, 0, 9, true, false, 2, {{1, true}, {5, false}}, kDotsAfter, 5, 0},                        // BarLeftRepeat
-    {171, -4, 5, false, true, 2, {{0, false}, {4, true}}, kDotsBefore, 0, 0},                      // BarRightRepeat
-    {172, -10, 9, true, true, 2, {{-3, true}, {2, true}}, kDotsAfter | kDotsBefore, 5, -6},       // BarDoubleRepeat
+    {Bar::kClassId, 0, 1, false, false, 1, {{0, false}, {0, false}}, kNoDots, 0, 0},
+    {BarDouble::kClassId, 0, 3, false, false, 2, {{0, false}, {3, false}}, kNoDots, 0, 0},
+    {BarLeftDouble::kClassId, 0, 5, false, false, 2, {{1, true}, {5, false}}, kNoDots, 0, 0},
+    {BarRightDouble::kClassId, 0, 5, false, false, 2, {{0, false}, {4, true}}, kNoDots, 0, 0},
+    {BarLeftRepeat::kClassId, 0, 9, true, false, 2, {{1, true}, {5, false}}, kDotsAfter, 5, 0},
+    {BarRightRepeat::kClassId, -4, 5, false, true, 2, {{0, false}, {4, true}}, kDotsBefore, 0, 0},
+    {BarDoubleRepeat::kClassId, -10, 9, true, true, 2, {{-3, true}, {2, true}}, kDotsAfter | kDotsBefore, 5, -6},
 };
 
 // The single bar's shape stands in for an id outside the family.
@@ -228,7 +228,7 @@ void BaseBar::LayoutTime(cPObjBase *, int32_t, uint8_t advance) {
 tStatus BaseBar::OnExport(sCmdExport *record) {
     gMusicState.accidentals.Clear();
     cPObjPoint *ending = EndingOf(*this);
-    if (record && ending && ending->GetTypeId() == kFirstEndingMarkId) {
+    if (record && ending && ending->GetTypeId() == RepeatEnding12::kClassId) {
         record->stopObject = this;
         sMusicState end = gMusicState;
         // The end of the measure: a time on a measure boundary moves on by

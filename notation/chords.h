@@ -13,7 +13,7 @@
 class cMusicGroup : public cPObjGroup {
 public:
     const char16_t *GetTypeName() const override { return u"Group"; }
-    int16_t GetTypeId() const override { return 17; }
+    int16_t GetTypeId() const override { return kFirstSymbolClassId; }
 };
 
 PELMORA_SYMBOL_CLASS(NoteChordObject, 34, cMusicGroup);

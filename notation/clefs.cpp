@@ -14,13 +14,13 @@ struct sClefConstants {
 // The answers of each clef class; an id not listed answers the base row.
 constexpr sClefConstants kBaseClef = {0, 2, 2, 2, -3, -1, 2};
 constexpr sClefConstants kClefConstants[] = {
-    {96, 2, 2, -6, -3, -1, 0},   // ClefPercussion1
-    {97, 2, 2, -6, -3, -1, 0},   // ClefPercussion2
-    {98, 2, 1, -3, -3, -1, 0},   // ClefAlto
-    {99, 1, 1, 4, -3, -6, 0},    // ClefTenor
-    {100, 3, -2, -6, -3, -1, -3},  // ClefG8
-    {101, 3, -2, -6, -3, -1, 4},   // ClefG
-    {102, 1, 4, 0, -3, -1, -4},    // ClefF
+    {ClefPercussion1::kClassId, 2, 2, -6, -3, -1, 0},
+    {ClefPercussion2::kClassId, 2, 2, -6, -3, -1, 0},
+    {ClefAlto::kClassId, 2, 1, -3, -3, -1, 0},
+    {ClefTenor::kClassId, 1, 1, 4, -3, -6, 0},
+    {ClefG8::kClassId, 3, -2, -6, -3, -1, -3},
+    {ClefG::kClassId, 3, -2, -6, -3, -1, 4},
+    {ClefF::kClassId, 1, 4, 0, -3, -1, -4},
 };
 
 const sClefConstants &ConstantsOf(int16_t id) {

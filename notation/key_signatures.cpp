@@ -31,9 +31,9 @@ cShapeImg *AccidentalPicture(int16_t id) { return cShapeImg::FindForClass(id); }
 }  // namespace
 
 int16_t KeySignature::KeyIdOfCount(int32_t count) {
-    if (count == 0) return 103;
-    if (count >= 1 && count <= 7) return int16_t(103 + count);
-    if (count >= -7 && count <= -1) return int16_t(110 - count);
+    if (count == 0) return KeySigC::kClassId;
+    if (count >= 1 && count <= 7) return int16_t(KeySigC::kClassId + count);
+    if (count >= -7 && count <= -1) return int16_t(KeySig1Flat::kClassId - 1 - count);
     return 0;
 }
 
@@ -44,8 +44,8 @@ KeySignature *KeySignature::PrototypeAt(int32_t count) {
 
 int32_t KeySignature::GetAccidentalCount() {
     const int16_t id = GetTypeId();
-    if (id >= 104 && id <= 110) return id - 103;
-    if (id >= 111 && id <= 117) return 110 - id;
+    if (id >= KeySig1Sharp::kClassId && id <= KeySig7Sharp::kClassId) return id - KeySigC::kClassId;
+    if (id >= KeySig1Flat::kClassId && id <= KeySig7Flat::kClassId) return KeySig1Flat::kClassId - 1 - id;
     return 0;
 }
 

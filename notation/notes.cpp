@@ -46,18 +46,23 @@ struct sHeadKind {
     int16_t filledDown, filledUp, halfDown, halfUp, whole;
     int32_t button;
 };
-constexpr sHeadKind kOval = {43, 44, 45, 46, 29, 101};
-constexpr sHeadKind kDiamond = {56, 57, 54, 55, 54, 102};
-constexpr sHeadKind kTriangle = {52, 53, 50, 51, 50, 103};
-constexpr sHeadKind kCross = {48, 49, 45, 46, 48, 104};
-constexpr sHeadKind kCircledCross = {58, 59, 45, 46, 58, 105};
+constexpr sHeadKind kOval = {NoteBlack::kClassId, NoteBlackUp::kClassId, NoteWhite::kClassId,
+                             NoteWhiteUp::kClassId, Note11::kClassId, 101};
+constexpr sHeadKind kDiamond = {NoteDiamondBlack::kClassId, NoteDiamondBlackUp::kClassId, NoteDiamondWhite::kClassId,
+                                NoteDiamondWhiteUp::kClassId, NoteDiamondWhite::kClassId, 102};
+constexpr sHeadKind kTriangle = {NoteTriangleBlack::kClassId, NoteTriangleBlackUp::kClassId, NoteTriangleWhite::kClassId,
+                                 NoteTriangleWhiteUp::kClassId, NoteTriangleWhite::kClassId, 103};
+constexpr sHeadKind kCross = {NoteCross::kClassId, NoteCrossUp::kClassId, NoteWhite::kClassId,
+                              NoteWhiteUp::kClassId, NoteCross::kClassId, 104};
+constexpr sHeadKind kCircledCross = {NoteCircleX::kClassId, NoteCircleXUp::kClassId, NoteWhite::kClassId,
+                                     NoteWhiteUp::kClassId, NoteCircleX::kClassId, 105};
 constexpr const sHeadKind *kHeadKinds[] = {&kOval, &kDiamond, &kTriangle, &kCross, &kCircledCross};
 
 const sHeadKind &KindOfHead(int16_t head) {
-    if (head == 48 || head == 49) return kCross;
-    if (head >= 50 && head <= 53) return kTriangle;
-    if (head >= 54 && head <= 57) return kDiamond;
-    if (head == 58 || head == 59) return kCircledCross;
+    if (head == NoteCross::kClassId || head == NoteCrossUp::kClassId) return kCross;
+    if (head >= NoteTriangleWhite::kClassId && head <= NoteTriangleBlackUp::kClassId) return kTriangle;
+    if (head >= NoteDiamondWhite::kClassId && head <= NoteDiamondBlackUp::kClassId) return kDiamond;
+    if (head == NoteCircleX::kClassId || head == NoteCircleXUp::kClassId) return kCircledCross;
     return kOval;
 }
 
@@ -67,12 +72,16 @@ const sHeadKind &KindOfButton(int32_t button) {
     return kOval;
 }
 
-bool IsNoteClass(int16_t id) { return id >= 17 && id <= 29; }
+bool IsNoteClass(int16_t id) { return id >= kFirstNoteId && id <= kLastNoteId; }
 
 // The heads and flags a stored note may name; any other id keeps the
 // class's own, so that a damaged record never draws a foreign picture.
-bool IsStorableHead(int32_t id) { return id == 29 || id == 68 || (id >= 43 && id <= 46) || (id >= 48 && id <= 59); }
-bool IsStorableFlag(int32_t id) { return id == 0 || (id >= 60 && id <= 67); }
+bool IsStorableHead(int32_t id) {
+    return id == Note11::kClassId || id == GraceNoteHead::kClassId ||
+           (id >= NoteBlack::kClassId && id <= NoteWhiteUp::kClassId) ||
+           (id >= NoteCross::kClassId && id <= NoteCircleXUp::kClassId);
+}
+bool IsStorableFlag(int32_t id) { return id == 0 || (id >= NoteFlag8::kClassId && id <= NoteFlag64Up::kClassId); }
 
 // The head, flag and stem a note class starts with; glyph classes other
 // than notes answer zeros.
@@ -82,29 +91,35 @@ struct sNoteConstants {
     int32_t stem;
 };
 constexpr sNoteConstants NoteConstantsOf(int16_t id) {
-    if (id >= 17 && id <= 24) {
+    constexpr int16_t kBlack = NoteBlack::kClassId, kBlackUp = NoteBlackUp::kClassId;
+    constexpr int16_t kWhite = NoteWhite::kClassId, kWhiteUp = NoteWhiteUp::kClassId;
+    if (id >= Note164::kClassId && id <= Note18Up::kClassId) {
         // 64th, 32nd, 16th and 8th notes, stem down then up.
-        const int16_t value = int16_t((id - 17) / 2);  // 0: 64th .. 3: 8th
-        const bool up = (id - 17) % 2 != 0;
-        const int16_t flag = int16_t(66 - 2 * value + (up ? 1 : 0));
+        const int16_t value = int16_t((id - Note164::kClassId) / 2);  // 0: 64th .. 3: 8th
+        const bool up = (id - Note164::kClassId) % 2 != 0;
+        const int16_t flag = int16_t(NoteFlag64::kClassId - 2 * value + (up ? 1 : 0));
         const int32_t stem = value == 0 ? 23 : value == 1 ? 22 : 20;
-        return {int16_t(up ? 44 : 43), flag, up ? -stem : stem};
+        return {up ? kBlackUp : kBlack, flag, up ? -stem : stem};
     }
-    if (id == 25 || id == 26) return {int16_t(id == 26 ? 44 : 43), 0, id == 26 ? -20 : 20};
-    if (id == 27 || id == 28) return {int16_t(id == 28 ? 46 : 45), 0, id == 28 ? -20 : 20};
-    if (id == 29) return {29, 0, 0};
-    if (id == 68) return {68, 0, 0};
-    if (id == 47) return {43, 0, 20};
+    if (id == Note14::kClassId) return {kBlack, 0, 20};
+    if (id == Note14Up::kClassId) return {kBlackUp, 0, -20};
+    if (id == Note12::kClassId) return {kWhite, 0, 20};
+    if (id == Note12Up::kClassId) return {kWhiteUp, 0, -20};
+    if (id == Note11::kClassId) return {Note11::kClassId, 0, 0};
+    if (id == GraceNoteHead::kClassId) return {GraceNoteHead::kClassId, 0, 0};
+    if (id == MusicFontNote::kClassId) return {kBlack, 0, 20};
     // The head and flag glyphs: the lower id of each pair has its stem down.
-    if ((id >= 43 && id <= 46) || (id >= 48 && id <= 67)) {
-        const bool up = id <= 46 ? id % 2 == 0 : id % 2 != 0;
-        return {int16_t(up ? 44 : 43), 0, up ? -20 : 20};
+    if ((id >= kBlack && id <= kWhiteUp) || (id >= NoteCross::kClassId && id <= NoteFlag64Up::kClassId)) {
+        const bool up = id <= kWhiteUp ? id % 2 == 0 : id % 2 != 0;
+        return {up ? kBlackUp : kBlack, 0, up ? -20 : 20};
     }
     return {0, 0, 0};
 }
 // The note classes whose new objects start with their prototype's head,
 // flag and stem: the notes and the grace-note head, not the glyph classes.
-constexpr bool CopiesNoteFields(int16_t id) { return (id >= 17 && id <= 29) || id == 68; }
+constexpr bool CopiesNoteFields(int16_t id) {
+    return (id >= kFirstNoteId && id <= kLastNoteId) || id == GraceNoteHead::kClassId;
+}
 
 // The picture of a class id, quietly null for an id without one.
 cShapeImg *PictureOf(int16_t id) { return cShapeImg::FindForClass(id); }
@@ -140,13 +155,15 @@ bool MusicBitMapNote::TakesPrototypeFields(int16_t classId) { return CopiesNoteF
 int16_t MusicBitMapNote::ClassForHead(int16_t classId, int16_t head, bool flip) {
     const sHeadKind &kind = KindOfHead(head);
     switch (classId) {
-        case 17: case 19: case 21: case 23: case 25:
+        case Note164::kClassId: case Note132::kClassId: case Note116::kClassId: case Note18::kClassId:
+        case Note14::kClassId:
             return flip ? kind.filledUp : kind.filledDown;
-        case 18: case 20: case 22: case 24: case 26:
+        case Note164Up::kClassId: case Note132Up::kClassId: case Note116Up::kClassId: case Note18Up::kClassId:
+        case Note14Up::kClassId:
             return flip ? kind.filledDown : kind.filledUp;
-        case 27:
+        case Note12::kClassId:
             return flip ? kind.halfUp : kind.halfDown;
-        case 28:
+        case Note12Up::kClassId:
             return flip ? kind.halfDown : kind.halfUp;
         default:
             return kind.whole;
@@ -183,7 +200,11 @@ tStatus MusicBitMapNote::SetClassSetup(sCommandPrm *record) {
     sCmdSetNoteHead *setup = AsHeadRecord(record);
     if (!setup) return kFailed;
     // New notes of every value take the chosen kind of head.
-    constexpr int16_t kNoteClasses[] = {25, 23, 21, 19, 17, 26, 24, 22, 20, 18, 27, 28, 29};
+    constexpr int16_t kNoteClasses[] = {
+        Note14::kClassId,   Note18::kClassId,   Note116::kClassId,   Note132::kClassId, Note164::kClassId,
+        Note14Up::kClassId, Note18Up::kClassId, Note116Up::kClassId, Note132Up::kClassId, Note164Up::kClassId,
+        Note12::kClassId,   Note12Up::kClassId, Note11::kClassId,
+    };
     for (int16_t id : kNoteClasses)
         if (auto *prototype = dynamic_cast<cMusicBase *>(PrototypeById(id))) prototype->OnSetNoteHead(setup);
     return 0;
@@ -347,7 +368,7 @@ tStatus MusicBitMapNote::OnSetStem(sCmdStem *record) {
     const int16_t id = GetTypeId();
     // Only the notes with a stem have a twin of the other direction; whole
     // notes keep theirs.
-    if (!owner || !record || id < 17 || id > 28 || GetDurationTicks() >= kNoFlipTicks) return 0;
+    if (!owner || !record || id < Note164::kClassId || id > Note12Up::kClassId || GetDurationTicks() >= kNoFlipTicks) return 0;
     const bool up = stemLength <= 0;
     const bool flip = record->direction == 1 || (record->direction == 0 && !up) || (record->direction == 2 && up);
     if (!flip) return 0;
@@ -486,6 +507,10 @@ void cMusicBase::PlaySound() {
 cPObjPoint *cMusicBase::NoteForDuration(int32_t ticks) {
     // Units of 15 x 2^index ticks: 64th, 64th, 32nd, 16th, eighth, quarter,
     // half, and whole notes for everything longer; all stems up.
-    constexpr int16_t kNoteByIndex[11] = {18, 18, 20, 22, 24, 26, 28, 29, 29, 29, 29};
+    constexpr int16_t kNoteByIndex[11] = {
+        Note164Up::kClassId, Note164Up::kClassId, Note132Up::kClassId, Note116Up::kClassId,
+        Note18Up::kClassId,  Note14Up::kClassId,  Note12Up::kClassId,  Note11::kClassId,
+        Note11::kClassId,    Note11::kClassId,    Note11::kClassId,
+    };
     return NewSymbolForDuration(ticks, kNoteByIndex);
 }

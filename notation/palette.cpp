@@ -4,6 +4,7 @@
 
 #include "document/point_symbol.h"
 #include "foundation/rectangle.h"
+#include "notation/symbol_classes.h"
 #include "ui/graph_dvc.h"
 
 namespace {
@@ -22,6 +23,24 @@ cRectangl PictureBox(int16_t classId) {
 }
 
 }  // namespace
+
+// The pages in the Draw menu's order.
+const sPalettePage kPalettePages[kPalettePageCount] = {
+    // Notes: the notes, dots, beam, tie, chord, tuplet, grace note
+    {Note164::kClassId, Note116::kClassId, cGraceNote::kClassId, 300},
+    {Rest164::kClassId, Rest116::kClassId, Rest11::kClassId, 301},  // Rests
+    // Bars: the bar lines and the 1st/2nd ending
+    {Bar::kClassId, Bar::kClassId, RepeatEnding12::kClassId, 302},
+    // Accidentals, articulations, ornaments (the fermata below is left out)
+    {AccidNaturalObject::kClassId, AccidNaturalObject::kClassId, ArticFermataObject::kClassId, 303},
+    {MusicChar::kClassId, MusicText::kClassId, MusicSing::kClassId, 304},          // Text
+    {DynamicMF::kClassId, DynamicMF::kClassId, DynamicDim::kClassId, 305},         // Dynamics
+    {Sign1::kClassId, Sign1::kClassId, Text8vb::kClassId, 306},                    // Markings
+    {cMusicPageBreak::kClassId, kBraceClassId, cMusicBlock::kClassId, 307},        // Staff: page break, brace, staff, block
+    {ClefPercussion1::kClassId, ClefG::kClassId, KeySig7Flat::kClassId, 308},      // Clefs and key signatures
+    {Time28::kClassId, Time28::kClassId, MMSym::kClassId, 309},                    // Time signatures and the metronome mark
+    {0, 0, 0, 310},                                                                // None
+};
 
 int32_t PaletteButtonCount(const sPalettePage &page) {
     if (page.firstId == 0 || page.lastId == 0 || page.lastId < page.firstId) return 0;

@@ -25,19 +25,7 @@ struct sPalettePage {
 };
 
 constexpr int32_t kPalettePageCount = 11;
-inline constexpr sPalettePage kPalettePages[kPalettePageCount] = {
-    {17, 21, 36, 300},     // Notes: the notes, dots, beam, tie, chord, tuplet, grace note
-    {72, 74, 78, 301},     // Rests
-    {166, 166, 173, 302},  // Bars: the bar lines and the 1st/2nd ending
-    {79, 79, 94, 303},     // Accidentals, articulations, ornaments (the fermata below is left out)
-    {175, 178, 179, 304},  // Text
-    {139, 139, 150, 305},  // Dynamics
-    {151, 151, 165, 306},  // Markings
-    {182, 183, 185, 307},  // Staff: page break, brace, staff, block
-    {96, 101, 117, 308},   // Clefs and key signatures
-    {118, 118, 128, 309},  // Time signatures and the metronome mark
-    {0, 0, 0, 310},        // None
-};
+extern const sPalettePage kPalettePages[kPalettePageCount];
 
 // The number of buttons a page holds: 0 for a page without buttons.
 int32_t PaletteButtonCount(const sPalettePage &page);

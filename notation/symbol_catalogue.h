@@ -18,9 +18,16 @@ constexpr int16_t kLastSymbolClassId = 186;
 constexpr int32_t kSymbolClassCount = kLastSymbolClassId - kFirstSymbolClassId + 1;
 
 // The runs of the table that a family's code walks as one, first and last
-// id of each.
-constexpr int16_t kFirstClefId = 96, kLastClefId = 102;  // ClefPercussion1 .. ClefF
-constexpr int16_t kFirstKeyId = 103, kLastKeyId = 117;   // KeySigC .. KeySig7Flat
+// id of each.  Elsewhere a class is named by its own kClassId.
+constexpr int16_t kFirstNoteId = 17, kLastNoteId = 29;             // Note164 .. Note11
+constexpr int16_t kFirstClefId = 96, kLastClefId = 102;            // ClefPercussion1 .. ClefF
+constexpr int16_t kFirstKeyId = 103, kLastKeyId = 117;             // KeySigC .. KeySig7Flat
+constexpr int16_t kFirstTimeDigitId = 129, kLastTimeDigitId = 138;  // Time0Dig .. Time9Dig
+
+// The staff family's classes stand a layer above, in staves/; the symbols
+// find their staff, and the palette its buttons, by these ids.
+constexpr int16_t kBraceClassId = 183;  // cMObjBrace
+constexpr int16_t kStaffClassId = 184;  // StaffObject
 
 // A duration the family works out (the held note's, a group's; clefs, keys
 // and time signatures answer 0 and take the running context as they do);

@@ -27,17 +27,17 @@ struct sTimeNumbers {
 };
 
 // Cut time counts as 2/4; an id not listed answers common time.
-constexpr sTimeNumbers kCommonTime = {125, 4, 2};
+constexpr sTimeNumbers kCommonTime = {TimeC::kClassId, 4, 2};
 constexpr sTimeNumbers kTimeNumbers[] = {
-    {118, 2, 3},  // Time28
-    {119, 3, 3},  // Time38
-    {120, 4, 3},  // Time48
-    {121, 2, 2},  // Time24
-    {122, 3, 2},  // Time34
-    {123, 4, 2},  // Time44
-    {124, 6, 3},  // Time68
-    {125, 4, 2},  // TimeC
-    {126, 2, 2},  // TimeC2
+    {Time28::kClassId, 2, 3},
+    {Time38::kClassId, 3, 3},
+    {Time48::kClassId, 4, 3},
+    {Time24::kClassId, 2, 2},
+    {Time34::kClassId, 3, 2},
+    {Time44::kClassId, 4, 2},
+    {Time68::kClassId, 6, 3},
+    {TimeC::kClassId, 4, 2},
+    {TimeC2::kClassId, 2, 2},
 };
 
 const sTimeNumbers &NumbersOf(int16_t id) {
@@ -48,8 +48,6 @@ const sTimeNumbers &NumbersOf(int16_t id) {
 
 // Files before 2.5.1 store no tempo word.
 constexpr uint32_t kVersionTimeTempo = 0x2050100;
-
-constexpr int16_t kStaffClassId = 184;
 
 // The tempo dialog.
 constexpr uint32_t kTempoDialog = 1017;

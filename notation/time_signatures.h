@@ -158,7 +158,7 @@ public:
     static int16_t DigitClass(int32_t digit) {
         return digit >= 0 && digit <= 9 ? int16_t(kFirstDigitClass + digit) : int16_t(0);
     }
-    static constexpr int16_t kFirstDigitClass = 129;
+    static constexpr int16_t kFirstDigitClass = kFirstTimeDigitId;
 
 private:
     static sCmdSetupTimeAny *AsAnyRecord(sCommandPrm *record);
