@@ -529,7 +529,7 @@ cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *
     for (uint16_t i = 0; i < count; ++i) {
         cPObjPoint *c = g->GetChild(i);
         if (!c) continue;
-        if (c->GetTypeId() == 13) {
+        if (c->GetTypeId() == cPObjBlockGroup::kClassId) {
             // Nested groups go into the following covered owners, while
             // there are any.
             if (nextTarget) nextTarget = PasteBlock(m, static_cast<cPObjBlockGroup *>(c), nextTarget);

@@ -190,7 +190,7 @@ void PointWindowObject::Paginate() {
             if (!c) continue;
             const bool last = i + 1 == GetChildSlots();
             if (c->GetTypeFlags(0) & kTypePageBreak) {
-                if (c->GetTypeId() == 15) {
+                if (c->GetTypeId() == cPObjBreak::kClassId) {
                     int32_t at = c->GetY();
                     // An automatic break left at the end after what it
                     // followed has shrunk goes, whatever its place.
@@ -212,7 +212,7 @@ void PointWindowObject::Paginate() {
             const int64_t at = last ? c->GetBounds()->Bottom() : c->GetY();
             if (at < limit) continue;
             // One break per child, even when it lies pages further down.
-            cPObjPoint *made = NewById(15);
+            cPObjPoint *made = NewById(cPObjBreak::kClassId);
             if (!made) continue;
             made->PlaceIn(this, 0, Saturated(limit));
             if (auto *b = dynamic_cast<cPObjBreak *>(made)) b->SetPageNumber(page);
@@ -249,21 +249,21 @@ void PointWindowObject::DrawPages() {
         cPObjPoint *c = GetChild(i);
         if (!c) continue;
         const bool isBreak = (c->GetTypeFlags(0) & kTypePageBreak) != 0;
-        cGraphDvc *previous = SetCurrentWindow(out);
-        if (!isBreak)
-            c->Draw();
-        else if (auto *b = dynamic_cast<cPObjBreak *>(c))
-            b->DrawFooter();
-        SetCurrentWindow(previous);
+        {
+            cCurrentWindowScope printing(out);
+            if (!isBreak)
+                c->Draw();
+            else if (auto *b = dynamic_cast<cPObjBreak *>(c))
+                b->DrawFooter();
+        }
         if (isBreak) {
             out->NewPage();
             out->SetOrigin(0, Saturated(-int64_t(c->GetY())));
         }
     }
-    cGraphDvc *previous = SetCurrentWindow(out);
+    cCurrentWindowScope printing(out);
     out->SetOrigin(0, 0);
     cPObjBreak::DrawLastFooter(cPObjBreak::PageHeight());
-    SetCurrentWindow(previous);
 }
 
 // --- The children -----------------------------------------------------------

@@ -34,7 +34,8 @@ public:
     static void operator delete(void *p);
 
     const char16_t *GetTypeName() const override { return u"Point"; }
-    int16_t GetTypeId() const override { return 1; }
+    static constexpr int16_t kClassId = 1;
+    int16_t GetTypeId() const override { return kClassId; }
     void Hilight() override;
 
     // A new default object of the object's own class.
@@ -150,6 +151,7 @@ public:
 class ShapeObject : public cPObjPoint {
 public:
     const char16_t *GetTypeName() const override { return u"Shape"; }
-    int16_t GetTypeId() const override { return 2; }
+    static constexpr int16_t kClassId = 2;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new ShapeObject; }
 };

@@ -13,14 +13,15 @@
 #include "document/document_root.h"
 #include "midi/music_track.h"
 #include "notation/symbol_classes.h"
+#include "staves/staff.h"
 
 class cStaffBase;
 
 class ScoreObject : public lcSymbolClass<ScoreObject, 186, PointWindowObject> {
 public:
     static constexpr uint16_t kDefaultTempo = 120;
-    static constexpr int16_t kBraceId = 183;
-    static constexpr int16_t kStaffId = 184;
+    static constexpr int16_t kBraceId = cMObjBrace::kClassId;
+    static constexpr int16_t kStaffId = StaffObject::kClassId;
     // The y of the score's first staff.
     static constexpr int32_t kFirstStaffY = 40;
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
 #include "tests/test_support.h"
@@ -18,16 +19,6 @@
 using namespace gui;
 
 namespace {
-
-constexpr uint32_t kCmdNew = 100;
-constexpr uint32_t kCmdOpen = 101;
-constexpr uint32_t kCmdSave = 102;
-constexpr uint32_t kCmdSaveAs = 103;
-constexpr uint32_t kCmdExportMidi = 105;
-constexpr uint32_t kCmdExportText = 106;
-constexpr uint32_t kCmdExportCsv = 107;
-constexpr uint32_t kCmdPrint = 108;
-constexpr uint32_t kCmdExampleFiles = 110;
 constexpr uint32_t kFirstRecentFile = 112;
 constexpr uint32_t kLastRecentFile = 199;
 

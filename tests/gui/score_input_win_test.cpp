@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
 #include "tests/test_support.h"
@@ -20,14 +21,7 @@
 using namespace gui;
 
 namespace {
-
-constexpr uint32_t kCmdOpen = 101;
-constexpr uint32_t kCmdExportText = 106;
-constexpr uint32_t kCmdExportCsv = 107;
-constexpr uint32_t kCmdUndo = 204;
-constexpr uint32_t kCmdDeselect = 205;
 constexpr uint32_t kWindowBit = 0x4000;
-constexpr uint32_t kCmdSelectStaff = 40;
 
 // One symbol line of the ASCII export: "\t\tNote14   @ 230,  106 = ...".
 struct sPlaced {
