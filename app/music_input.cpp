@@ -26,7 +26,7 @@ constexpr uint16_t kKeyCut = 24;    // Ctrl+X
 constexpr uint16_t kKeyUndo = 26;   // Ctrl+Z
 
 // The right click looks for the deepest symbol that concerns the point.
-constexpr uint32_t kRightClickHitMode = 0x28;
+constexpr uint32_t kRightClickHitMode = kHitSkipsHidden | kHitOwnerItself;
 // The popup opens a little right of and below the click.
 constexpr int32_t kPopupOffset = 10;
 
@@ -66,6 +66,7 @@ void EnablePaste() {
 // nothing else lies there.
 cPObjPoint *PickRightClicked(ScoreObject &score, int32_t x, int32_t y) {
     cPObjPoint *picked = gSelectedObject;
+    // A missed hit test answers 0.
     if (picked && picked->HitTest(x, y) == 0) {
         picked = nullptr;
         score.ClearSelection(0, 0);

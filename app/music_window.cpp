@@ -30,9 +30,6 @@ constexpr int32_t kVolumePart = 2;
 constexpr int32_t kZoomPart = 3;
 constexpr int32_t kCountPart = 4;
 
-constexpr uint32_t kEditModeMove = 2;
-constexpr uint32_t kEditModeResize = 3;
-constexpr uint32_t kMoveAllFlag = 0x10;
 constexpr uint32_t kUnicodeTextFormat = 13;  // CF_UNICODETEXT
 constexpr int16_t kRedrawVisiblePages = 128;
 constexpr uint32_t kMessageUser = 0x400;
@@ -56,8 +53,8 @@ cStatusBarBase *StatusBarOf(cMessageDvcBase &window) {
 
 uint32_t EditModeMenuId(uint32_t editMode) {
     switch (editMode) {
-        case kEditModeMove: return kCmdMove;
-        case kEditModeResize: return kCmdResize;
+        case kEditMove: return kCmdMove;
+        case kEditResize: return kCmdResize;
         default: return 0;
     }
 }
@@ -241,7 +238,7 @@ void MusicWin::UpdateStatusText() {
         moveAll = OrEmpty(gMainMenu->GetCommandPlainLabel(kCmdMoveAll));
     }
     AppendLimited(mode, editMenu + u": " + modeLabel);
-    if (gEditFlags & kMoveAllFlag) AppendLimited(mode, u"-" + moveAll);
+    if (gEditFlags & kEditMoveAll) AppendLimited(mode, u"-" + moveAll);
     bar->SetPartText(kModePart, mode.c_str());
 
     std::u16string position = u"Pos " + PadLeft(FormatInt(mouseX), 4) + u"," + PadLeft(FormatInt(mouseY), 5);
@@ -347,8 +344,8 @@ tStatus MusicWin::OnCommand(sWinMessage &record) {
         case kCmdPrint: OnPrint(); return RC_OK;
         case kCmdPrinterSetup: OnPrinterSetup(nullptr); return RC_OK;
         case kCmdExampleFiles: OnExampleFiles(); return RC_OK;
-        case kCmdMove: SetEditMode(kEditModeMove); return RC_OK;
-        case kCmdResize: SetEditMode(kEditModeResize); return RC_OK;
+        case kCmdMove: SetEditMode(kEditMove); return RC_OK;
+        case kCmdResize: SetEditMode(kEditResize); return RC_OK;
         case kCmdDeselect: OnDeselect(); return RC_OK;
         case kCmdPlay: OnPlay(); return RC_OK;
         case kCmdStop: OnStop(); return RC_OK;

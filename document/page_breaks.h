@@ -47,7 +47,7 @@ public:
     // window's default font; one made while there is a document but no
     // footer text yet gives the footer its default text.
     cPObjBreak();
-    // The document needs paginating again (bit 0x20 of the change flags).
+    // The document needs paginating again (kDocumentNeedsPagination).
     ~cPObjBreak() override;
 
     const char16_t *GetTypeName() const override { return u"PageBreak"; }

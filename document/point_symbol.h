@@ -40,8 +40,8 @@ public:
 
     // A new default object of the object's own class.
     virtual cPObjPoint *NewSameClass() const { return new cPObjPoint; }
-    // 0 when the object concerns the rectangle (flags 0x40: inside it; 0x100:
-    // its position only; otherwise its bounds meet it).
+    // 0 when the object concerns the rectangle (kRectInside: inside it;
+    // kRectPosition: its position only; otherwise its bounds meet it).
     virtual tStatus TestRect(const cRectangl &rect, int16_t flags);
     virtual cPObjPoint *Draw();
     virtual cRectangl *DrawRect(const cRectangl &rect, int16_t flags);

@@ -56,6 +56,44 @@ enum : uint32_t {
     kEditResize = 3,
     kEditBlock = 0x20,
 };
+// Edit flags (gEditFlags): Format > Move All moves what is attached along.
+enum : uint32_t { kEditMoveAll = 0x10 };
+
+// Hit-test flags of the owners' hit walk (HitTestChildren) and the
+// symbols' own tests (HitTest with flags).
+enum : uint32_t {
+    kHitOuterUnit = 0x1,      // answer the outer unit of the hit
+    kHitOwnerItself = 0x8,    // an owner is hit where none of its children is
+    kHitOwnersFlags = 0x10,   // each owner answers with its GetHitTestFlags
+    kHitSkipsHidden = 0x20,   // a hidden part finds nothing
+    kHitWholeSymbol = 0x400,  // a note is hit on its whole bounds, not its head
+    kHitUnitChildren = 0x800, // a unit is hit where one of its children is
+    // What only the symbols' own tests read, not the walk.
+    kHitOwnTestOnly = kHitSkipsHidden | kHitWholeSymbol,
+};
+
+// Rectangle-test flags (TestRect, DrawRect, FindChildrenInRect).
+enum : uint32_t {
+    kRectInside = 0x40,     // the bounds lie wholly inside the rectangle
+    kRectPosition = 0x100,  // only the position lies inside
+    kRectAnyOrder = 0x200,  // the children are not sorted top to bottom
+};
+
+// Of a 16-bit child index: no child.
+constexpr uint16_t kNoChildIndex = 0xFFFF;
+
+// The change flags of the document (gDocumentFlags): any of them set means
+// there is something to save; the upkeep after an edit reads some of them.
+enum : uint32_t {
+    kDocumentChanged = 0x1,           // a symbol or block moved or changed
+    kDocumentInserted = 0x2,          // a symbol was inserted or put back
+    kDocumentRemoved = 0x4,           // a symbol was taken out or deleted
+    kDocumentTemplateApplied = 0x8,   // a staff template was applied
+    kDocumentStaffResized = 0x10,     // a staff took its template's width
+    kDocumentNeedsPagination = 0x20,  // the page breaks must be laid again
+    kDocumentBarsChanged = 0x40,      // the bars must be numbered again
+    kDocumentStaffRemoved = 0x80,     // a staff or brace went
+};
 
 // The first file version word whose positions are 32-bit, and the first
 // whose positions are variable-length.

@@ -426,7 +426,7 @@ void ApplyToFollowingStaffs(cStaffBase *staff, int32_t templateIndex) {
         mask.childIndex = staff->GetOrdinalOfKind(0, kTypeStaff);
     }
     cMusicBase::sCmdStfTmpl apply(templateIndex);
-    gDocumentFlags |= 8;
+    gDocumentFlags |= kDocumentTemplateApplied;
     cPObjBase::SendCommand(nullptr, kCmdStaffTemplate, &mask, &apply, root);
 }
 
