@@ -293,7 +293,7 @@ void cPObjBlockMark::MoveBy(int32_t dx, int32_t dy) {
             obj->ScaleTo(node, x, y, 0, 0, selection.factorX, selection.factorY, width, height);
         obj->InvalidateAfter();
     }
-    gDocumentFlags |= kDocumentChanged;
+    gDocumentFlags |= kDocumentModified;
     for (cPObjBlockMark *nested : NestedMarks(*this)) nested->MoveBy(dx, dy);
     InvalidateAfter();
 }

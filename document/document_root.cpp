@@ -359,7 +359,7 @@ cPObjPoint *PointWindowObject::Relocate(cPObjPoint *hit, cPObjOwnBase *from, int
     if (cGraphDvc *w = Window()) w->HideCaret();
     hit->InvalidateBefore();
     from->RemoveChild(hit);
-    gDocumentFlags |= kDocumentChanged;
+    gDocumentFlags |= kDocumentModified;
     hit->SetOwner(this);
     gLastMouseX = px;
     gLastMouseY = py;
@@ -510,7 +510,7 @@ void PointWindowObject::OnMouseMove(int32_t px, int32_t py) {
         gLastMouseX = w->GetMouseX();
         gLastMouseY = w->GetMouseY();
     }
-    gDocumentFlags |= kDocumentChanged;
+    gDocumentFlags |= kDocumentModified;
 }
 
 cPObjPoint *PointWindowObject::OnMouseUp() {

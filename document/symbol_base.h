@@ -85,7 +85,7 @@ constexpr uint16_t kNoChildIndex = 0xFFFF;
 // The change flags of the document (gDocumentFlags): any of them set means
 // there is something to save; the upkeep after an edit reads some of them.
 enum : uint32_t {
-    kDocumentChanged = 0x1,           // a symbol or block moved or changed
+    kDocumentModified = 0x1,           // a symbol or block moved or changed
     kDocumentInserted = 0x2,          // a symbol was inserted or put back
     kDocumentRemoved = 0x4,           // a symbol was taken out or deleted
     kDocumentTemplateApplied = 0x8,   // a staff template was applied
