@@ -337,9 +337,9 @@ tStatus MusicWin::OnCommand(sWinMessage &record) {
         case kCmdOpen: OnFileOpen(nullptr); return RC_OK;
         case kCmdSave: OnFileSave(); return RC_OK;
         case kCmdSaveAs: OnFileSaveAs(); return RC_OK;
-        case kCmdSongbook: OnSongbook(); return RC_OK;
+        case kCmdExportSongbook: OnSongbook(); return RC_OK;
         case kCmdExportMidi: OnExportMidi(); return RC_OK;
-        case kCmdExportText: OnExportText(); return RC_OK;
+        case kCmdExportAscii: OnExportText(); return RC_OK;
         case kCmdExportCsv: OnExportCsv(); return RC_OK;
         case kCmdPrint: OnPrint(); return RC_OK;
         case kCmdPrinterSetup: OnPrinterSetup(nullptr); return RC_OK;

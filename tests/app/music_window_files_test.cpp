@@ -225,7 +225,7 @@ TEST_F(MusicWinFiles, ExportsReplaceTheirFilesAndTakeAnyName) {
     for (int i = 0; i < 200; ++i) older += "an older text that must not survive\r\n";
     test::WriteFileBytes(text, older);
     Answer({text});
-    EXPECT_EQ(Command(kCmdExportText), RC_OK);
+    EXPECT_EQ(Command(kCmdExportAscii), RC_OK);
     const std::string written = test::ReadFileBytes(text);
     EXPECT_EQ(written.find("an older text"), std::string::npos) << "nothing of the old file is left";
     EXPECT_NE(written.find("Pelmora"), std::string::npos) << written.substr(0, 200);
@@ -244,7 +244,7 @@ TEST_F(MusicWinFiles, ExportsReplaceTheirFilesAndTakeAnyName) {
 
     // Cancelled dialogs write nothing.
     const size_t entries = test::FolderEntries(folder).size();
-    for (uint32_t id : {kCmdExportText, kCmdExportCsv, kCmdExportMidi, kCmdSaveAs}) {
+    for (uint32_t id : {kCmdExportAscii, kCmdExportCsv, kCmdExportMidi, kCmdSaveAs}) {
         Answer({u""});
         EXPECT_EQ(Command(id), RC_OK);
     }
@@ -256,7 +256,7 @@ TEST_F(MusicWinFiles, TranslateModeLeavesOutTheCommandsThatWrite) {
     const std::u16string path = folder + u"translated.pmr";
     Score()->SetFileName(path.c_str());
     gOpSys->SetTranslateMode(true);
-    for (uint32_t id : {kCmdSave, kCmdSaveAs, kCmdExportMidi, kCmdExportText, kCmdExportCsv}) {
+    for (uint32_t id : {kCmdSave, kCmdSaveAs, kCmdExportMidi, kCmdExportAscii, kCmdExportCsv}) {
         Answer({folder + u"written" + FormatUnsigned(id)});
         EXPECT_EQ(Command(id), RC_OK) << id;
         std::u16string unused;
@@ -267,7 +267,7 @@ TEST_F(MusicWinFiles, TranslateModeLeavesOutTheCommandsThatWrite) {
     // Print, Songbook, Example Files, New and Open still work.
     EXPECT_EQ(Command(kCmdPrint), RC_OK);
     EXPECT_NE(std::count(spooler.calls.begin(), spooler.calls.end(), "StartPage"), 0);
-    EXPECT_EQ(Command(kCmdSongbook), RC_OK);
+    EXPECT_EQ(Command(kCmdExportSongbook), RC_OK);
     EXPECT_EQ(Command(kCmdExampleFiles), RC_OK);
     EXPECT_EQ(Count("Box: Install Error: Can't find any example files. Try re-installing."), 1u);
     gOpSys->SetTranslateMode(false);

@@ -156,7 +156,7 @@ TEST_F(FileCommands, ExportAsciiReplacesAnOlderFile) {
     Launch(Answers({u"fresh.txt", u"melody.pmr", u"out.txt", u"out.txt"}));
 
     // The program starts on a new score: one staff and nothing on it.
-    PostCommand(frame, kCmdExportText);
+    PostCommand(frame, kCmdExportAscii);
     Settled();
     EXPECT_EQ(WindowTitle(frame), u"NoName.pmr");
     const std::string fresh = ReadFile(folder + u"fresh.txt");
@@ -164,7 +164,7 @@ TEST_F(FileCommands, ExportAsciiReplacesAnOlderFile) {
     EXPECT_EQ(CountOf(fresh, "\t\t"), 0) << fresh;
 
     PostCommand(frame, kCmdOpen);
-    PostCommand(frame, kCmdExportText);
+    PostCommand(frame, kCmdExportAscii);
     Settled();
     const std::string first = ReadFile(out);
     EXPECT_EQ(first.find("an older text"), std::string::npos) << first;
@@ -172,7 +172,7 @@ TEST_F(FileCommands, ExportAsciiReplacesAnOlderFile) {
     EXPECT_EQ(CountOf(first, "\tStaff "), 1) << first;
     EXPECT_EQ(CountOf(first, "\t\tNote1"), 3) << first;
     // Again over its own output: the same text, not twice.
-    PostCommand(frame, kCmdExportText);
+    PostCommand(frame, kCmdExportAscii);
     Settled();
     EXPECT_EQ(ReadFile(out), first);
     EXPECT_EQ(Exit(), 0u);

@@ -135,7 +135,7 @@ TEST_F(Playback, ConfigDuringPlaybackStopsItAndTheTempoDialogSetsTheTempo) {
     EXPECT_EQ(CountOf(Log(), kDone), 0) << Log();
     EXPECT_EQ(CountOf(Log(), "Box: "), 0) << Log();
 
-    ASSERT_TRUE(PostCommand(frame, kCmdExportText));
+    ASSERT_TRUE(PostCommand(frame, kCmdExportAscii));
     Settled();
     const std::string text = ReadFile(folder + u"score.txt");
     EXPECT_EQ(CountOf(text, " = 60, 1"), 1) << text;

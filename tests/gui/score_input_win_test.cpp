@@ -119,7 +119,7 @@ protected:
         Settled();
         ASSERT_EQ(ToUtf8(WindowTitle(frame)), ToUtf8(folder + u"melody.pmr"));
         PressQuarterNoteTool();
-        const std::string ascii = Export(kCmdExportText);
+        const std::string ascii = Export(kCmdExportAscii);
         melody = Notes(ascii);
         ASSERT_EQ(melody.size(), 3u) << "the melody's three notes";
         staff = FirstStaff(ascii);
@@ -212,7 +212,7 @@ TEST_F(ScoreInput, ClicksPlaceNotesThatDeleteAndBothButtonsRemoveAndCtrlZRestore
     for (int32_t i = 0; i < 3; ++i) PostClick(score, x0 + 30 * i, melody[size_t(i)].y);
     Settled();
     Screenshot(u"three_notes.bmp");
-    const std::vector<sPlaced> placed = Notes(Export(kCmdExportText));
+    const std::vector<sPlaced> placed = Notes(Export(kCmdExportAscii));
     ASSERT_EQ(placed.size(), 6u);
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(placed[size_t(3 + i)].name, "Note14") << i;
