@@ -8,12 +8,6 @@
 #include "platform/op_sys_base.h"
 #include "ui/tool_window.h"
 
-namespace {
-constexpr uint32_t kCmdSaveSetup = 611;
-constexpr uint32_t kCmdHelpDraw = 701;
-constexpr uint32_t kCmdHelpForum = 703;
-}  // namespace
-
 tStatus ProgWinClass::OnFrameCommand(uint32_t id) {
     switch (id) {
         case kCmdSaveSetup: SaveSetup(); return RC_OK;

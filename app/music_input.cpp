@@ -10,6 +10,7 @@
 #include "document/block_mark.h"
 #include "document/undo_list.h"
 #include "notation/palette.h"
+#include "notation/symbol_classes.h"
 #include "platform/op_sys_base.h"
 #include "staves/score_object.h"
 #include "staves/staff.h"
@@ -17,9 +18,6 @@
 #include "ui/message_ids.h"
 
 namespace {
-// Shift + click starts a block whatever tool is current.
-constexpr int16_t kBlockToolId = 185;
-
 // Normalised control keys; with the special-key flag the same codes name
 // cursor and editing keys, which go to the score.
 constexpr uint16_t kKeyCopy = 3;    // Ctrl+C
@@ -27,18 +25,8 @@ constexpr uint16_t kKeyPaste = 22;  // Ctrl+V
 constexpr uint16_t kKeyCut = 24;    // Ctrl+X
 constexpr uint16_t kKeyUndo = 26;   // Ctrl+Z
 
-constexpr uint32_t kCmdPaste = 202;
-constexpr uint32_t kCmdUndo = 204;
-constexpr uint32_t kCmdDeselect = 205;
-constexpr uint32_t kCmdDrawStaff = 307;
-constexpr uint32_t kCmdSetupDraw = 600;
-constexpr uint32_t kCmdProperties = 601;
-constexpr uint32_t kCmdHelp = 700;
-constexpr uint32_t kCmdHelpOnTool = 701;
-constexpr uint32_t kCommandIdMask = 0xFFFF;
-
 // The right click looks for the deepest symbol that concerns the point.
-constexpr uint32_t kRightClickHitMode = 0x28;
+constexpr uint32_t kRightClickHitMode = kHitSkipsHidden | kHitOwnerItself;
 // The popup opens a little right of and below the click.
 constexpr int32_t kPopupOffset = 10;
 
@@ -78,6 +66,7 @@ void EnablePaste() {
 // nothing else lies there.
 cPObjPoint *PickRightClicked(ScoreObject &score, int32_t x, int32_t y) {
     cPObjPoint *picked = gSelectedObject;
+    // A missed hit test answers 0.
     if (picked && picked->HitTest(x, y) == 0) {
         picked = nullptr;
         score.ClearSelection(0, 0);
@@ -93,13 +82,13 @@ void FillObjectPopup(cSubMenuBase &popup, cPObjPoint &picked) {
         popup.AddItem(MenuAndCommandLabel(kCmdSetupDraw).c_str(), kCmdSetupDraw | kWindowCommandBit, 0);
     if (picked.HasObjectSetup() == 0 && &picked == gSelectedObject) AddCopyOf(popup, kCmdProperties);
     const std::u16string staffLabel = CommandLabel(kCmdDrawStaff);
-    if (cMenuItemBase *staff = popup.AddItem(staffLabel.c_str(), MusicWin::kCmdSelectStaff | kWindowCommandBit, 0))
+    if (cMenuItemBase *staff = popup.AddItem(staffLabel.c_str(), kCmdSelectStaff | kWindowCommandBit, 0))
         staff->SetHint(u"Select the staff");
     if (cStaffBase::GetScoreStaffFlags() != 0)
-        if (cMenuItemBase *brace = popup.AddItem(u"Brace", MusicWin::kCmdSelectBrace | kWindowCommandBit, 0))
+        if (cMenuItemBase *brace = popup.AddItem(u"Brace", kCmdSelectBrace | kWindowCommandBit, 0))
             brace->SetHint(u"Select the brace");
     const std::u16string helpLabel = CommandLabel(kCmdHelp);
-    popup.AddItem(helpLabel.c_str(), kCmdHelpOnTool | kWindowCommandBit, 0);
+    popup.AddItem(helpLabel.c_str(), kCmdHelpDraw | kWindowCommandBit, 0);
 }
 }  // namespace
 
@@ -109,7 +98,8 @@ tStatus MusicWin::OnLeftDown(int32_t x, int32_t y, sWinMessage &) {
     TakeFocus();
     int16_t tool = 0;
     if (gOpSys && gOpSys->IsShiftDown()) {
-        tool = kBlockToolId;
+        // Shift + click starts a block whatever tool is current.
+        tool = cMusicBlock::kClassId;
     } else if (cMusicToolBarItem *current = GetCurrentTool()) {
         tool = current->GetClassId();
     }

@@ -26,8 +26,6 @@
 
 namespace {
 constexpr const char16_t *kDumpFileName = u"MidiDump.txt";
-// Text and character symbols: the selection that the end of a pass clears.
-constexpr uint32_t kTextSymbolFlag = 2;
 // The window's own notice: lParam is the number of the pass that starts.
 // It lies outside the player's notice codes.
 constexpr uint32_t kPassStartNotice = 0x7000;
@@ -78,7 +76,8 @@ void MusicWin::OnStop() {
 
 void MusicWin::EndPlayback() {
     if (score) {
-        score->ClearSelection(0, kTextSymbolFlag);
+        // The end of a pass clears the selection of text and character symbols.
+        score->ClearSelection(0, kTypeText);
         score->DeleteBlockMarks();
     }
     InvalidateAll();

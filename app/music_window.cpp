@@ -10,6 +10,7 @@
 #include "foundation/path_names.h"
 #include "foundation/text_util.h"
 #include "midi/midi_track.h"
+#include "notation/symbol_classes.h"
 #include "platform/op_sys_base.h"
 #include "platform/version_word.h"
 #include "staves/score_object.h"
@@ -29,31 +30,8 @@ constexpr int32_t kVolumePart = 2;
 constexpr int32_t kZoomPart = 3;
 constexpr int32_t kCountPart = 4;
 
-constexpr uint32_t kStaffPage = 307;
-constexpr uint32_t kCmdCopy = 200;
-constexpr uint32_t kCmdCut = 201;
-constexpr uint32_t kCmdPaste = 202;
-constexpr uint32_t kCmdDelete = 203;
-constexpr uint32_t kCmdUndo = 204;
-constexpr uint32_t kCmdDeselect = 205;
-constexpr uint32_t kCmdPasteLyrics = 207;
-constexpr uint32_t kCmdPasteText = 208;
-constexpr uint32_t kCmdMove = 209;
-constexpr uint32_t kCmdResize = 210;
-constexpr uint32_t kCmdPlay = 400;
-constexpr uint32_t kCmdStop = 401;
-constexpr uint32_t kCmdPlayConfig = 402;
-constexpr uint32_t kCmdMoveAll = 508;
-constexpr uint32_t kCmdProperties = 601;
-
-constexpr uint32_t kEditModeMove = 2;
-constexpr uint32_t kEditModeResize = 3;
-constexpr uint32_t kMoveAllFlag = 0x10;
-constexpr int16_t kMusicTextId = 178;
 constexpr uint32_t kUnicodeTextFormat = 13;  // CF_UNICODETEXT
 constexpr int16_t kRedrawVisiblePages = 128;
-// A command message carries its id in the low word of its key.
-constexpr uint32_t kCommandIdMask = 0xFFFF;
 constexpr uint32_t kMessageUser = 0x400;
 
 // Appends the piece, cut so that the text stays within the status length.
@@ -75,8 +53,8 @@ cStatusBarBase *StatusBarOf(cMessageDvcBase &window) {
 
 uint32_t EditModeMenuId(uint32_t editMode) {
     switch (editMode) {
-        case kEditModeMove: return kCmdMove;
-        case kEditModeResize: return kCmdResize;
+        case kEditMove: return kCmdMove;
+        case kEditResize: return kCmdResize;
         default: return 0;
     }
 }
@@ -171,9 +149,10 @@ void MusicWin::ApplyZoomSlider() {
 
 tStatus MusicWin::OnPaint(sWinMessage &) {
     if (busy || !score) return RC_OK;
-    cGraphDvc *previous = cPObjBase::SetCurrentWindow(this);
-    score->Redraw(kRedrawVisiblePages);
-    cPObjBase::SetCurrentWindow(previous);
+    {
+        cPObjBase::cCurrentWindowScope painting(this);
+        score->Redraw(kRedrawVisiblePages);
+    }
     // Translate mode enables every item so that each can be translated.
     if (gOpSys && gOpSys->IsTranslateMode()) return RC_OK;
     UpdateMenuStates();
@@ -200,7 +179,7 @@ void MusicWin::UpdatePasteStates() {
     unicodeText ? gMainMenu->EnableCommand(kCmdPasteLyrics) : gMainMenu->DisableCommand(kCmdPasteLyrics);
     gMainMenu->DisableCommand(kCmdPasteText);
     cPObjPoint *selected = gSelectedObject;
-    if (selected && selected->GetTypeId() == kMusicTextId && (unicodeText || ClipboardRtfLength() != 0))
+    if (selected && selected->GetTypeId() == MusicText::kClassId && (unicodeText || ClipboardRtfLength() != 0))
         gMainMenu->EnableCommand(kCmdPasteText);
 }
 
@@ -259,7 +238,7 @@ void MusicWin::UpdateStatusText() {
         moveAll = OrEmpty(gMainMenu->GetCommandPlainLabel(kCmdMoveAll));
     }
     AppendLimited(mode, editMenu + u": " + modeLabel);
-    if (gEditFlags & kMoveAllFlag) AppendLimited(mode, u"-" + moveAll);
+    if (gEditFlags & kEditMoveAll) AppendLimited(mode, u"-" + moveAll);
     bar->SetPartText(kModePart, mode.c_str());
 
     std::u16string position = u"Pos " + PadLeft(FormatInt(mouseX), 4) + u"," + PadLeft(FormatInt(mouseY), 5);
@@ -353,20 +332,20 @@ tStatus MusicWin::OnCommand(sWinMessage &record) {
         case kCmdNew:
             OnFileNew();
             // The first click on a new score places a staff.
-            if (paletteHost && !paletteHost->IsPopupPaletteActive()) paletteHost->SelectPalettePage(kStaffPage);
+            if (paletteHost && !paletteHost->IsPopupPaletteActive()) paletteHost->SelectPalettePage(kCmdDrawStaff);
             return RC_OK;
-        case kMenuOpen: OnFileOpen(nullptr); return RC_OK;
-        case kMenuSave: OnFileSave(); return RC_OK;
-        case kMenuSaveAs: OnFileSaveAs(); return RC_OK;
-        case kMenuSongbook: OnSongbook(); return RC_OK;
-        case kMenuExportMidi: OnExportMidi(); return RC_OK;
-        case kMenuExportText: OnExportText(); return RC_OK;
-        case kMenuExportCsv: OnExportCsv(); return RC_OK;
-        case kMenuPrint: OnPrint(); return RC_OK;
-        case kMenuPrinterSetup: OnPrinterSetup(nullptr); return RC_OK;
-        case kMenuExampleFiles: OnExampleFiles(); return RC_OK;
-        case kCmdMove: SetEditMode(kEditModeMove); return RC_OK;
-        case kCmdResize: SetEditMode(kEditModeResize); return RC_OK;
+        case kCmdOpen: OnFileOpen(nullptr); return RC_OK;
+        case kCmdSave: OnFileSave(); return RC_OK;
+        case kCmdSaveAs: OnFileSaveAs(); return RC_OK;
+        case kCmdExportSongbook: OnSongbook(); return RC_OK;
+        case kCmdExportMidi: OnExportMidi(); return RC_OK;
+        case kCmdExportAscii: OnExportText(); return RC_OK;
+        case kCmdExportCsv: OnExportCsv(); return RC_OK;
+        case kCmdPrint: OnPrint(); return RC_OK;
+        case kCmdPrinterSetup: OnPrinterSetup(nullptr); return RC_OK;
+        case kCmdExampleFiles: OnExampleFiles(); return RC_OK;
+        case kCmdMove: SetEditMode(kEditMove); return RC_OK;
+        case kCmdResize: SetEditMode(kEditResize); return RC_OK;
         case kCmdDeselect: OnDeselect(); return RC_OK;
         case kCmdPlay: OnPlay(); return RC_OK;
         case kCmdStop: OnStop(); return RC_OK;

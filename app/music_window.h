@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/menu_commands.h"
 #include "ui/view_port.h"
 
 class cMidiTrack;
@@ -101,8 +102,6 @@ public:
     // symbol; the frame asks again when it gets the focus back, since the
     // clipboard may have changed meanwhile in another program.
     static void UpdatePasteStates();
-    static constexpr uint32_t kCmdSelectStaff = 40;
-    static constexpr uint32_t kCmdSelectBrace = 41;
     // A left click places the current palette tool (the block tool while
     // Shift is held) or picks what lies under the point; moves drag it and
     // show the position; the release ends the edit.  While the window is

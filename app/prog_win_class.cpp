@@ -34,8 +34,6 @@ constexpr int32_t kHelpPart = 0;
 constexpr int32_t kSizePart = 1;
 constexpr int32_t kStatusParts[][3] = {{320, 0, 1}, {120, 0, 1}, {70, 100, 0}, {73, 100, 0}, {120, 0, 1}};
 constexpr size_t kSizeTextChars = 80;
-// A command message carries the command's id in the low word of its key.
-constexpr uint32_t kCommandIdMask = 0xFFFF;
 
 constexpr uint32_t kWelcomeHelpTopic = 1005;
 constexpr uint32_t kWelcomeVideoButton = 101;
@@ -212,8 +210,8 @@ tStatus ProgWinClass::OnSetFocus(sWinMessage &record) {
 tStatus ProgWinClass::PreviewMessage(uint32_t message, sWinMessage &record) {
     if (message == kMsgCommand && gOpSys) {
         const uint32_t id = uint32_t(record.key) & kCommandIdMask & ~kWindowCommandBit;
-        if (id == MusicWin::kCmdSelectStaff || id == MusicWin::kCmdSelectBrace) {
-            gOpSys->Log().WriteText(id == MusicWin::kCmdSelectStaff ? u"Select Staff" : u"Select Brace", 1);
+        if (id == kCmdSelectStaff || id == kCmdSelectBrace) {
+            gOpSys->Log().WriteText(id == kCmdSelectStaff ? u"Select Staff" : u"Select Brace", 1);
             return RC_OK;
         }
     }
@@ -278,8 +276,6 @@ void ProgWinClass::OnResetLanguageCommand(uint32_t) {
 
 namespace {
 
-constexpr uint32_t kCmdSetupDraw = 600;
-constexpr uint32_t kCmdHelp = 700;
 constexpr uint32_t kToolHintHelpTopic = 1052;
 constexpr uint32_t kToolHintInputId = 101;
 constexpr int32_t kToolHintChars = 50;

@@ -22,11 +22,6 @@ class cToolBarItem;
 class cViewPortPopupToolWin;
 class cViewPortStaticToolWin;
 
-// The Draw menu's page commands (300 Notes to 309 Time, 310 None) and the
-// floating window of every symbol (311).
-constexpr uint32_t kCmdFirstPalettePage = 300;
-constexpr uint32_t kCmdPaletteNone = 310;
-constexpr uint32_t kCmdPaletteAll = 311;
 // The dialog that edits a symbol class's hint in translate mode, and the
 // welcome dialog of the first run.
 constexpr uint32_t kToolHintDialogId = 28649;

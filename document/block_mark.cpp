@@ -229,9 +229,9 @@ void cPObjBlockMark::CollectObjects() {
     cPObjOwnBase *from = AsOwner(first);
     if (!from) return;
     const cRectangl rect(x, y, width, height);
-    uint16_t firstIndex = 0xFFFF, lastIndex = 0xFFFF;
-    from->FindChildrenInRect(rect, &firstIndex, &lastIndex, 0x300);
-    if (firstIndex == 0xFFFF) return;
+    uint16_t firstIndex = kNoChildIndex, lastIndex = kNoChildIndex;
+    from->FindChildrenInRect(rect, &firstIndex, &lastIndex, kRectPosition | kRectAnyOrder);
+    if (firstIndex == kNoChildIndex) return;
     // A mark over nothing but itself.
     if (firstIndex == lastIndex && from->GetChild(firstIndex) == this) return;
     selection.firstIndex = firstIndex;
@@ -244,7 +244,7 @@ void cPObjBlockMark::CollectObjects() {
         }
         // Marks are never covered: this one, and any other drawn over it,
         // would otherwise be copied, pasted and moved as content.
-        if (IsBlockMark(c) || IsNestedOwner(c) || c->TestRect(rect, 0x100) != 0) continue;
+        if (IsBlockMark(c) || IsNestedOwner(c) || c->TestRect(rect, kRectPosition) != 0) continue;
         selection.AddChild(c, true);
     }
 }
@@ -293,7 +293,7 @@ void cPObjBlockMark::MoveBy(int32_t dx, int32_t dy) {
             obj->ScaleTo(node, x, y, 0, 0, selection.factorX, selection.factorY, width, height);
         obj->InvalidateAfter();
     }
-    gDocumentFlags |= 1;
+    gDocumentFlags |= kDocumentModified;
     for (cPObjBlockMark *nested : NestedMarks(*this)) nested->MoveBy(dx, dy);
     InvalidateAfter();
 }
@@ -490,10 +490,10 @@ void cPObjBlockMark::CutRun() {
     cPObjOwnBase *from = CoveredOwner();
     if (!from) return;
     cPObjPoint *obj = selection.PopChild();
-    uint16_t index = obj ? from->IndexOfChild(obj, 0, 0) : uint16_t(0xFFFF);
-    if (index == 0xFFFF) return;
+    uint16_t index = obj ? from->IndexOfChild(obj, 0, 0) : kNoChildIndex;
+    if (index == kNoChildIndex) return;
     const cRectangl rect = *GetBounds();
-    while (obj && obj->TestRect(rect, 0x100) == 0) {
+    while (obj && obj->TestRect(rect, kRectPosition) == 0) {
         if (IsBlockMark(obj)) {
             // The mark's own point lies inside its bounds, and so may
             // another mark's: marks are stepped over, never cut.
@@ -506,7 +506,7 @@ void cPObjBlockMark::CutRun() {
             }
             delete obj;
         }
-        obj = index < 0xFFFF ? from->NthChildOfKind(index, 0, 0) : nullptr;
+        obj = index < kNoChildIndex ? from->NthChildOfKind(index, 0, 0) : nullptr;
         if (obj && IsNestedOwner(obj)) obj = nullptr;
     }
 }
@@ -529,7 +529,7 @@ cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *
     for (uint16_t i = 0; i < count; ++i) {
         cPObjPoint *c = g->GetChild(i);
         if (!c) continue;
-        if (c->GetTypeId() == 13) {
+        if (c->GetTypeId() == cPObjBlockGroup::kClassId) {
             // Nested groups go into the following covered owners, while
             // there are any.
             if (nextTarget) nextTarget = PasteBlock(m, static_cast<cPObjBlockGroup *>(c), nextTarget);

@@ -33,7 +33,8 @@ public:
     ~cPObjBlockGroup() override;
 
     const char16_t *GetTypeName() const override { return u"BlockGroup"; }
-    int16_t GetTypeId() const override { return 13; }
+    static constexpr int16_t kClassId = 13;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new cPObjBlockGroup; }
     // Children stay in the order they were copied.
     int32_t GetChildOrder() const override { return 2; }
@@ -62,7 +63,8 @@ public:
     ~cPObjBlockMark() override;
 
     const char16_t *GetTypeName() const override { return u"BlockMark"; }
-    int16_t GetTypeId() const override { return 14; }
+    static constexpr int16_t kClassId = 14;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new cPObjBlockMark; }
     uint32_t GetTypeFlags(int16_t typeId) const override { return cPObjGroup::GetTypeFlags(typeId) | kTypeBlockMark; }
     int32_t GetChildOrder() const override { return 2; }

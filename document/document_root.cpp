@@ -40,7 +40,7 @@ void DropEditedObject(cPObjPoint *obj) {
     if (obj->IsSelected()) obj->ClearSelection(0, 0);
     // A unit with children dissolves into its owner and deletes itself.
     delete target->Detach(0);
-    gDocumentFlags |= 0x4;
+    gDocumentFlags |= kDocumentRemoved;
     if (gCurrentScoreWindow) gCurrentScoreWindow->HideCaret();
 }
 
@@ -107,14 +107,13 @@ cRectangl *PointWindowObject::DrawRect(const cRectangl &rect, int16_t flags) {
         return cRectangl::TempCopy(result);
     }
     ++drawNesting;
-    // Flag 0x40 asks for what lies wholly inside the rectangle.
-    if (TestRect(rect, int16_t(flags & 0x40)) == 0) {
+    if (TestRect(rect, int16_t(flags & kRectInside)) == 0) {
         DrawGroupParts();
         result.Union(own);
     }
-    uint16_t first = 0xFFFF, last = 0xFFFF;
+    uint16_t first = kNoChildIndex, last = kNoChildIndex;
     result.Union(*FindChildrenInRect(rect, &first, &last, uint32_t(uint16_t(flags))));
-    if (first != 0xFFFF)
+    if (first != kNoChildIndex)
         for (uint32_t i = first; i <= last; ++i)
             if (cPObjPoint *c = GetChild(uint16_t(i))) c->Draw();
     DrawPageEdge();
@@ -162,9 +161,9 @@ void PointWindowObject::InvalidateBefore() {
 }
 
 bool PointWindowObject::ScrollToPage(const cRectangl &rect) {
-    uint16_t first = 0xFFFF, last = 0xFFFF;
-    FindChildrenInRect(rect, &first, &last, 0x40);
-    if (last == 0xFFFF || uint32_t(last) + 1 >= GetChildSlots()) return false;
+    uint16_t first = kNoChildIndex, last = kNoChildIndex;
+    FindChildrenInRect(rect, &first, &last, kRectInside);
+    if (last == kNoChildIndex || uint32_t(last) + 1 >= GetChildSlots()) return false;
     cPObjPoint *next = GetChild(uint16_t(last + 1));
     cGraphDvc *w = Window();
     if (!next || !w) return false;
@@ -190,7 +189,7 @@ void PointWindowObject::Paginate() {
             if (!c) continue;
             const bool last = i + 1 == GetChildSlots();
             if (c->GetTypeFlags(0) & kTypePageBreak) {
-                if (c->GetTypeId() == 15) {
+                if (c->GetTypeId() == cPObjBreak::kClassId) {
                     int32_t at = c->GetY();
                     // An automatic break left at the end after what it
                     // followed has shrunk goes, whatever its place.
@@ -212,7 +211,7 @@ void PointWindowObject::Paginate() {
             const int64_t at = last ? c->GetBounds()->Bottom() : c->GetY();
             if (at < limit) continue;
             // One break per child, even when it lies pages further down.
-            cPObjPoint *made = NewById(15);
+            cPObjPoint *made = NewById(cPObjBreak::kClassId);
             if (!made) continue;
             made->PlaceIn(this, 0, Saturated(limit));
             if (auto *b = dynamic_cast<cPObjBreak *>(made)) b->SetPageNumber(page);
@@ -227,7 +226,7 @@ void PointWindowObject::Paginate() {
         }
         cPObjBreak::SetPageTotal(int32_t(page));
     }
-    gDocumentFlags = kept & ~0x20u;
+    gDocumentFlags = kept & ~uint32_t(kDocumentNeedsPagination);
 }
 
 // A break ends its page: its footer is drawn, the next page starts at it.
@@ -249,21 +248,21 @@ void PointWindowObject::DrawPages() {
         cPObjPoint *c = GetChild(i);
         if (!c) continue;
         const bool isBreak = (c->GetTypeFlags(0) & kTypePageBreak) != 0;
-        cGraphDvc *previous = SetCurrentWindow(out);
-        if (!isBreak)
-            c->Draw();
-        else if (auto *b = dynamic_cast<cPObjBreak *>(c))
-            b->DrawFooter();
-        SetCurrentWindow(previous);
+        {
+            cCurrentWindowScope printing(out);
+            if (!isBreak)
+                c->Draw();
+            else if (auto *b = dynamic_cast<cPObjBreak *>(c))
+                b->DrawFooter();
+        }
         if (isBreak) {
             out->NewPage();
             out->SetOrigin(0, Saturated(-int64_t(c->GetY())));
         }
     }
-    cGraphDvc *previous = SetCurrentWindow(out);
+    cCurrentWindowScope printing(out);
     out->SetOrigin(0, 0);
     cPObjBreak::DrawLastFooter(cPObjBreak::PageHeight());
-    SetCurrentWindow(previous);
 }
 
 // --- The children -----------------------------------------------------------
@@ -296,7 +295,7 @@ cPObjPoint *PointWindowObject::FindChild(const cPObjBase *obj, int32_t px, int32
 }
 
 bool PointWindowObject::InsertChild(cPObjPoint *child) {
-    gDocumentFlags |= 0x2;
+    gDocumentFlags |= kDocumentInserted;
     return cPObjGroup::InsertChild(child);
 }
 
@@ -351,15 +350,16 @@ cPObjPoint *PointWindowObject::HitForTool(int16_t tool, const cPObjPoint *protot
     if (gSelectedObject && gSelectedObject->HitTest(px, py)) return gSelectedObject;
     // Staffs are hit only by the staff tool; anything else goes through them.
     const uint32_t exclude = prototype && (prototype->GetTypeFlags(0) & kTypeStaff) ? 0u : uint32_t(kTypeStaff);
-    if (cPObjPoint *hit = HitTestChildren(px, py, tool, 0x30, exclude, nullptr)) return hit;
-    return HitTestChildren(px, py, 0, 0x30, kTypeStaff, nullptr);
+    constexpr uint32_t kToolHit = kHitSkipsHidden | kHitOwnersFlags;
+    if (cPObjPoint *hit = HitTestChildren(px, py, tool, kToolHit, exclude, nullptr)) return hit;
+    return HitTestChildren(px, py, 0, kToolHit, kTypeStaff, nullptr);
 }
 
 cPObjPoint *PointWindowObject::Relocate(cPObjPoint *hit, cPObjOwnBase *from, int32_t px, int32_t py) {
     if (cGraphDvc *w = Window()) w->HideCaret();
     hit->InvalidateBefore();
     from->RemoveChild(hit);
-    gDocumentFlags |= 0x1;
+    gDocumentFlags |= kDocumentModified;
     hit->SetOwner(this);
     gLastMouseX = px;
     gLastMouseY = py;
@@ -373,14 +373,14 @@ cPObjPoint *PointWindowObject::Relocate(cPObjPoint *hit, cPObjOwnBase *from, int
 cPObjPoint *PointWindowObject::TakeForEdit(cPObjPoint *hit, int16_t tool, cPObjPoint *prototype, int32_t px,
                                            int32_t py, int32_t &dragKind) {
     auto *unitPrototype = prototype && prototype->IsUnit() ? AsOwner(prototype) : nullptr;
-    if (!unitPrototype || hit->CheckTypeId(tool) == 0) {
+    if (!unitPrototype || IsYes(hit->CheckTypeId(tool))) {
         if (gPointUndo) gPointUndo->RecordMove(hit);
         return hit;
     }
     // A click inside a unit of the tool's own class takes that unit.
     cPObjOwnBase *unit = hit->FindOwner(tool, 0);
-    if (unit && unit->AcceptsChild(prototype, 0x200) != prototype && unit->CheckTypeId(tool) == 0 &&
-        unit->HitTest(px, py)) {
+    if (unit && unit->AcceptsChild(prototype, 0x200) != prototype && IsYes(unit->CheckTypeId(tool)) &&
+        unit->HitTest(px, py) != 0) {
         if (gPointUndo) gPointUndo->RecordMove(unit);
         return unit;
     }
@@ -484,7 +484,7 @@ void PointWindowObject::OnMouseMove(int32_t px, int32_t py) {
     const int32_t handleX = hover->GetHandleX(), handleY = hover->GetHandleY();
     const int32_t dx = px - gLastMouseX, dy = py - gLastMouseY;
 
-    if (!(gEditFlags & 0x10)) {
+    if (!(gEditFlags & kEditMoveAll)) {
         moveAlong.children.DeleteAll();
     } else if (hover->AcceptsObject(hover) == 0 && moveAlong.children.empty()) {
         // Move All: every later object of the dragged one's kind in its
@@ -510,7 +510,7 @@ void PointWindowObject::OnMouseMove(int32_t px, int32_t py) {
         gLastMouseX = w->GetMouseX();
         gLastMouseY = w->GetMouseY();
     }
-    gDocumentFlags |= 0x1;
+    gDocumentFlags |= kDocumentModified;
 }
 
 cPObjPoint *PointWindowObject::OnMouseUp() {
@@ -524,7 +524,7 @@ cPObjPoint *PointWindowObject::OnMouseUp() {
         if (hover->Recalculate()) {
             hover->InvalidateBefore();
             result = hover->EndDrag();
-            gDocumentFlags |= 0x2;
+            gDocumentFlags |= kDocumentInserted;
         } else {
             DropEditedObject(hover);
         }

@@ -37,7 +37,8 @@ public:
     ~PointWindowObject() override;
 
     const char16_t *GetTypeName() const override { return u"Window"; }
-    int16_t GetTypeId() const override { return 12; }
+    static constexpr int16_t kClassId = 12;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new PointWindowObject(scoreWindow); }
 
     // --- Operations of the document -------------------------------------

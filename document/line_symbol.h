@@ -25,7 +25,8 @@ public:
     cLineObject() : lineWidth(gDefaultLineWidth) {}
 
     const char16_t *GetTypeName() const override { return u"Line"; }
-    int16_t GetTypeId() const override { return 8; }
+    static constexpr int16_t kClassId = 8;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new cLineObject; }
 
     tStatus ExportText(sCmdExpAsc *record) override;

@@ -99,8 +99,8 @@ public:
 
     // Stems.
     virtual int32_t GetStemX(int32_t targetY);
-    // The width of the stem-up head (class 44) or stem-down head (43)
-    // prototype; 8 without one.
+    // The width of the stem-up head (kHeadStemUp) or stem-down head
+    // (kHeadStemDown) prototype; 8 without one.
     virtual int32_t GetHeadWidth();
     virtual int16_t GetHeadTypeId() { return kHeadStemDown; }
     virtual int32_t GetStemFlipY() { return y - 20; }
@@ -145,21 +145,26 @@ protected:
     // score, else those of the score above it; null outside a score.
     cPlayDuration *FindPendingEnds();
 
-    // The class ids of the owners the time walk and the context look up.
-    static constexpr int16_t kScoreTypeId = 186;
     // The context flags of clef, key and time signature only: what a walk
     // that starts in the middle of a staff re-runs first.
     static constexpr uint32_t kContextSigns = 0x980;
+
+public:
+    // The ids of the notation and staff classes this layer names, which it
+    // cannot include: the owners the time walk and the context look up...
+    static constexpr int16_t kScoreTypeId = 186;
     static constexpr int16_t kStaffTypeId = 184;
-    // What the chord and beam builders make, and the link that holds each
-    // later note of a beam.
+    // ...what the chord and beam builders make, and the link that holds
+    // each later note of a beam...
     static constexpr int16_t kChordTypeId = 34;
     static constexpr int16_t kBeamTypeId = 32;
     static constexpr int16_t kBeamEndTypeId = 40;
-
-    // The heads whose widths set the stem offsets.
+    // ...the heads whose widths set the stem offsets...
     static constexpr int16_t kHeadStemDown = 43;
     static constexpr int16_t kHeadStemUp = 44;
+    // ...and the quarter note, the class a note-head set-up is for unless
+    // told otherwise.
+    static constexpr int16_t kQuarterNoteTypeId = 25;
 };
 
 // The one track that placement sounds are written into; null until the

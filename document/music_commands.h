@@ -103,7 +103,7 @@ struct cMusicBase::sCmdStem : lcCommandRecord<sCmdStem> {
 // Command 22: the note-head set-up: the head chosen and the class it was
 // chosen for.
 struct cMusicBase::sCmdSetNoteHead : lcCommandRecord<sCmdSetNoteHead> {
-    sCmdSetNoteHead(int16_t head = 43, int16_t classId = 25)
+    sCmdSetNoteHead(int16_t head = kHeadStemDown, int16_t classId = kQuarterNoteTypeId)
         : lcCommandRecord(16, kCmdNoteHead, kCmdNoteHead), headGlyph(head), classId(classId) {}
     int16_t headGlyph;
     int16_t classId;

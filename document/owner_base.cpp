@@ -130,7 +130,7 @@ cRectangl *cPObjOwnBase::GetSpacingRect() {
 
 int32_t cPObjOwnBase::HitTest(int32_t px, int32_t py, int32_t flags) {
     if (int32_t hit = HitTest(px, py)) return hit;
-    if (!IsUnit() || !(flags & 0x800)) return 0;
+    if (!IsUnit() || !(flags & kHitUnitChildren)) return 0;
     const uint16_t count = GetChildSlots();
     for (uint16_t i = 0; i < count; ++i)
         if (int32_t hit = HitTestObject(GetChild(i), px, py, flags)) return hit;
@@ -393,12 +393,12 @@ cPObjPoint *cPObjOwnBase::FindInsertPosition(int32_t px, int32_t py, int16_t typ
 
 cPObjPoint *cPObjOwnBase::RemoveChild(cPObjPoint *child) {
     if (owner) GetOuterUnit(-1, 0)->InvalidateBefore();
-    gDocumentFlags |= 0x4;
+    gDocumentFlags |= kDocumentRemoved;
     return child;
 }
 
 cRectangl *cPObjOwnBase::FindChildrenInRect(const cRectangl &rect, uint16_t *first, uint16_t *last, uint32_t flags) {
-    uint16_t lo = 0xFFFF, hi = 0xFFFF;
+    uint16_t lo = kNoChildIndex, hi = kNoChildIndex;
     cRectangl area(0, 0, 0, 0);
     bool any = false;
     const uint16_t count = GetChildSlots();
@@ -406,11 +406,11 @@ cRectangl *cPObjOwnBase::FindChildrenInRect(const cRectangl &rect, uint16_t *fir
         cPObjPoint *c = GetChild(i);
         if (!c) continue;
         // The list runs top to bottom: below the rectangle nothing follows.
-        if (!(flags & 0x200) && c->GetTop() > rect.Bottom()) break;
+        if (!(flags & kRectAnyOrder) && c->GetTop() > rect.Bottom()) break;
         if (c->GetBottom() < rect.Top() || c->GetRight() < rect.Left()) continue;
-        if (c->TestRect(rect, int16_t(flags & ~0x200u)) != 0) continue;
+        if (c->TestRect(rect, int16_t(flags & ~uint32_t(kRectAnyOrder))) != 0) continue;
         hi = i;
-        if (lo == 0xFFFF) lo = i;
+        if (lo == kNoChildIndex) lo = i;
         const cRectangl b = *c->GetBounds();
         if (!any)
             area = b;
@@ -486,7 +486,7 @@ void cPObjOwnBase::InvalidateAll() { AddRedrawArea(*cPObjBase::GetBounds()); }
 
 cPObjPoint *cPObjOwnBase::HitTestChildren(int32_t px, int32_t py, int16_t typeId, uint32_t flags,
                                           uint32_t excludeFlags, const cPObjBase *excluded) {
-    uint32_t work = flags & ~0x420u;
+    uint32_t work = flags & ~uint32_t(kHitOwnTestOnly);
     cPObjPoint *result = nullptr;
     const uint16_t count = GetChildSlots();
     for (uint16_t i = 0; i < count && !result; ++i) {
@@ -503,11 +503,11 @@ cPObjPoint *cPObjOwnBase::HitTestChildren(int32_t px, int32_t py, int16_t typeId
         else if (!Refused(c, px, py, typeId, flags, excludeFlags, excluded))
             result = c;
     }
-    if (work & 0x10) work = GetHitTestFlags();
-    if (!result && owner && (work & 8) && HitTestObject(this, px, py, 0)) result = this;
+    if (work & kHitOwnersFlags) work = GetHitTestFlags();
+    if (!result && owner && (work & kHitOwnerItself) && HitTestObject(this, px, py, 0)) result = this;
     if (result) {
         if (int32_t(int8_t(unit)) == int32_t(work) && IsUnit() && !(GetTypeFlags(0) & excludeFlags)) result = this;
-        if (work & 1) result = AsPoint(result->GetOuterUnit(-1, excludeFlags));
+        if (work & kHitOuterUnit) result = AsPoint(result->GetOuterUnit(-1, excludeFlags));
     }
     return result;
 }
@@ -545,7 +545,7 @@ cPObjPoint *cPObjOwnBase::NthChildOfKind(uint16_t n, int16_t typeId, uint32_t fl
 }
 
 uint16_t cPObjOwnBase::IndexOfChild(const cPObjBase *child, int16_t typeId, uint32_t flags) {
-    if (!child) return 0xFFFF;
+    if (!child) return kNoChildIndex;
     const uint16_t count = GetChildSlots();
     uint16_t before = 0;
     for (uint16_t i = 0; i < count; ++i) {
@@ -553,7 +553,7 @@ uint16_t cPObjOwnBase::IndexOfChild(const cPObjBase *child, int16_t typeId, uint
         if (c == child) return before;
         if (IsOfKind(c, typeId, flags)) ++before;
     }
-    return 0xFFFF;
+    return kNoChildIndex;
 }
 
 cPObjPoint *cPObjOwnBase::FindLeftmostOfKind(int16_t typeId, uint32_t flags) {
@@ -603,7 +603,7 @@ int32_t cPObjOwnBase::FindChildIndex(const cPObjBase *child) {
     return -1;
 }
 
-bool cPObjOwnBase::HoldsChild(const cPObjBase *child) { return IndexOfChild(child, 0, 0) != 0xFFFF; }
+bool cPObjOwnBase::HoldsChild(const cPObjBase *child) { return IndexOfChild(child, 0, 0) != kNoChildIndex; }
 
 tStatus cMusicOwner::CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                                     cPObjPoint *previous, void **state) {

@@ -53,7 +53,7 @@ public:
     cRectangl *GetSpacingRect() override;
     // The root test of the owner's own rectangle.
     using ScaledObject::HitTest;
-    // The root test; when it misses, a unit asked with flag 0x800 is hit
+    // The root test; when it misses, a unit asked with kHitUnitChildren is hit
     // where one of its children is.
     int32_t HitTest(int32_t px, int32_t py, int32_t flags) override;
     // Move the owner's own coordinate, then every child by as much, then

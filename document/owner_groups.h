@@ -18,7 +18,8 @@ public:
     ~SingleOwnerObject() override;
 
     const char16_t *GetTypeName() const override { return u"Owner"; }
-    int16_t GetTypeId() const override { return 9; }
+    static constexpr int16_t kClassId = 9;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new SingleOwnerObject; }
 
     // Takes the child when empty.
@@ -46,7 +47,8 @@ public:
     ~PointPairObject() override;
 
     const char16_t *GetTypeName() const override { return u"Pair"; }
-    int16_t GetTypeId() const override { return 10; }
+    static constexpr int16_t kClassId = 10;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new PointPairObject; }
 
     // The first field when empty, else the second when empty.
@@ -76,7 +78,8 @@ public:
     ~cPObjGroup() override;
 
     const char16_t *GetTypeName() const override { return u"Group"; }
-    int16_t GetTypeId() const override { return 11; }
+    static constexpr int16_t kClassId = 11;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new cPObjGroup; }
 
     // Inserts before the first child that the new one sorts before (by the

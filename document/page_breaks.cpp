@@ -28,8 +28,6 @@ namespace {
 
 // The colour of a break's line on the screen (COLORREF).
 constexpr tColour kBreakColour = 0x00C0F27D;
-// The change flag that asks for pagination.
-constexpr uint32_t kNeedsPagination = 0x20;
 // The expansion's buffer never holds fewer characters than this.
 constexpr size_t kMinFooterBuffer = 50;
 // Bytes of the class data besides the footer's string record.
@@ -66,7 +64,7 @@ cPObjBreak::cPObjBreak() {
         SetFooterText(DefaultFooter(gCurrentDocument->GetFileName(), sFooterCapacity).c_str());
 }
 
-cPObjBreak::~cPObjBreak() { gDocumentFlags |= kNeedsPagination; }
+cPObjBreak::~cPObjBreak() { gDocumentFlags |= kDocumentNeedsPagination; }
 
 std::u16string cPObjBreak::DefaultFooter(const char16_t *path, uint16_t capacity) {
     const std::u16string tail(kDefaultTail);

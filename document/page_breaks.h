@@ -47,11 +47,12 @@ public:
     // window's default font; one made while there is a document but no
     // footer text yet gives the footer its default text.
     cPObjBreak();
-    // The document needs paginating again (bit 0x20 of the change flags).
+    // The document needs paginating again (kDocumentNeedsPagination).
     ~cPObjBreak() override;
 
     const char16_t *GetTypeName() const override { return u"PageBreak"; }
-    int16_t GetTypeId() const override { return 15; }
+    static constexpr int16_t kClassId = 15;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new cPObjBreak; }
     uint32_t GetTypeFlags(int16_t typeId) const override { return cPObjBase::GetTypeFlags(typeId) | kTypePageBreak; }
 
@@ -161,7 +162,8 @@ private:
 class cPObjFmtBreak : public cPObjBreak {
 public:
     const char16_t *GetTypeName() const override { return u"FmtPageBreak"; }
-    int16_t GetTypeId() const override { return 16; }
+    static constexpr int16_t kClassId = 16;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new cPObjFmtBreak; }
 
     // Re-spaced vertically only; in a pass that fills pages, what follows

@@ -49,13 +49,13 @@ void cPObjPoint::Hilight() {
 }
 
 tStatus cPObjPoint::TestRect(const cRectangl &rect, int16_t flags) {
-    if (flags & 0x40) {
+    if (flags & kRectInside) {
         cRectangl *b = GetBounds();
         bool inside = b->Left() >= rect.Left() && b->Right() <= rect.Right() && b->Top() >= rect.Top() &&
                       b->Bottom() <= rect.Bottom();
         return inside ? 0 : kFailed;
     }
-    if (flags & 0x100) return rect.TestPoint(x, y);
+    if (flags & kRectPosition) return rect.TestPoint(x, y);
     return cRectangl::TempIntersection(rect, *GetBounds())->IsEmpty() ? kFailed : 0;
 }
 
@@ -129,7 +129,7 @@ void cPObjPoint::DeleteHilighted() {
     if (!target) return;
     if (hover->IsSelected()) hover->ClearSelection(0, 0);
     target->Detach(1);
-    gDocumentFlags |= 0x4;
+    gDocumentFlags |= kDocumentRemoved;
     if (gCurrentScoreWindow) gCurrentScoreWindow->HideCaret();
 }
 

@@ -34,13 +34,14 @@ public:
     static void operator delete(void *p);
 
     const char16_t *GetTypeName() const override { return u"Point"; }
-    int16_t GetTypeId() const override { return 1; }
+    static constexpr int16_t kClassId = 1;
+    int16_t GetTypeId() const override { return kClassId; }
     void Hilight() override;
 
     // A new default object of the object's own class.
     virtual cPObjPoint *NewSameClass() const { return new cPObjPoint; }
-    // 0 when the object concerns the rectangle (flags 0x40: inside it; 0x100:
-    // its position only; otherwise its bounds meet it).
+    // 0 when the object concerns the rectangle (kRectInside: inside it;
+    // kRectPosition: its position only; otherwise its bounds meet it).
     virtual tStatus TestRect(const cRectangl &rect, int16_t flags);
     virtual cPObjPoint *Draw();
     virtual cRectangl *DrawRect(const cRectangl &rect, int16_t flags);
@@ -150,6 +151,7 @@ public:
 class ShapeObject : public cPObjPoint {
 public:
     const char16_t *GetTypeName() const override { return u"Shape"; }
-    int16_t GetTypeId() const override { return 2; }
+    static constexpr int16_t kClassId = 2;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new ShapeObject; }
 };

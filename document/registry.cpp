@@ -7,7 +7,7 @@
 #include "platform/ini_file.h"
 
 int16_t gFirstClassId = kFirstClassId;
-int16_t gLastClassId = 17;
+int16_t gLastClassId = kFirstBuiltClassId;
 lcIndexSize<cPObjBase::sPointString> *gClassRegistry = nullptr;
 
 namespace {

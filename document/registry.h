@@ -19,6 +19,9 @@ struct cPObjBase::sPointString {
 
 constexpr int16_t kFirstClassId = 1;
 constexpr int16_t kLastClassId = 186;
+// The first id of the classes a registry's builder adds (the notation and
+// staff classes); the ids below it are this layer's own.
+constexpr int16_t kFirstBuiltClassId = 17;
 // The id range that lookups by name, the file header and the text form walk:
 // gLastClassId is 17 until a registry has been built, then 186.
 extern int16_t gFirstClassId;

@@ -159,7 +159,9 @@ sCommandPrm *ScaledObject::GetClassSetup(sCommandPrm *record) {
 }
 
 sCommandPrm *ScaledObject::GetObjectSetup(sCommandPrm *record) {
-    return GetClassSetup(record ? record : new sCmdSetupScaled);
+    if (record) return GetClassSetup(record);
+    auto made = std::make_unique<sCmdSetupScaled>();
+    return GetClassSetup(made.get()) ? made.release() : nullptr;
 }
 
 tStatus ScaledObject::SetClassSetup(sCommandPrm *record) {

@@ -30,7 +30,8 @@ public:
     static constexpr uint32_t kMoveButton = 26726;
 
     const char16_t *GetTypeName() const override { return u"Scaled"; }
-    int16_t GetTypeId() const override { return 7; }
+    static constexpr int16_t kClassId = 7;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new ScaledObject; }
 
     void CopyFrom(const cPObjBase &other) override;

@@ -125,35 +125,25 @@ int32_t cPObjBase::Setup(sCommandPrm *) {
     return 0;
 }
 
-namespace {
+std::unique_ptr<sCommandPrm> cPObjBase::NewClassSetup() { return std::unique_ptr<sCommandPrm>(GetClassSetup(nullptr)); }
 
-// Whether a fetch yields a record; the record fetched for the question goes.
-tStatus HasSetup(sCommandPrm *fetched) {
-    if (!fetched) return kFailed;
-    delete fetched;
-    return 0;
+std::unique_ptr<sCommandPrm> cPObjBase::NewObjectSetup() {
+    return std::unique_ptr<sCommandPrm>(GetObjectSetup(nullptr));
 }
 
-}  // namespace
+tStatus cPObjBase::HasClassSetup() { return NewClassSetup() ? 0 : kFailed; }
+tStatus cPObjBase::HasObjectSetup() { return NewObjectSetup() ? 0 : kFailed; }
 
-tStatus cPObjBase::HasClassSetup() { return HasSetup(GetClassSetup(nullptr)); }
-tStatus cPObjBase::HasObjectSetup() { return HasSetup(GetObjectSetup(nullptr)); }
-
-// A record fetched here (none given) is deleted afterwards.
 tStatus cPObjBase::RunClassSetup(sCommandPrm *record) {
-    sCommandPrm *fetched = record ? nullptr : GetClassSetup(nullptr);
-    sCommandPrm *used = record ? record : fetched;
-    tStatus result = Setup(used) ? SetClassSetup(used) : kFailed;
-    delete fetched;
-    return result;
+    std::unique_ptr<sCommandPrm> fetched = record ? nullptr : NewClassSetup();
+    sCommandPrm *used = record ? record : fetched.get();
+    return Setup(used) ? SetClassSetup(used) : kFailed;
 }
 
 tStatus cPObjBase::RunObjectSetup(sCommandPrm *record) {
-    sCommandPrm *fetched = record ? nullptr : GetObjectSetup(nullptr);
-    sCommandPrm *used = record ? record : fetched;
-    tStatus result = Setup(used) ? SetObjectSetup(used) : kFailed;
-    delete fetched;
-    return result;
+    std::unique_ptr<sCommandPrm> fetched = record ? nullptr : NewObjectSetup();
+    sCommandPrm *used = record ? record : fetched.get();
+    return Setup(used) ? SetObjectSetup(used) : kFailed;
 }
 
 void cPObjBase::ExportImageKind(std::ostream &stream) { stream << "vector"; }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 
 #include "foundation/base_defs.h"
 #include "foundation/rectangle.h"
@@ -54,6 +55,44 @@ enum : uint32_t {
     kEditMove = 2,
     kEditResize = 3,
     kEditBlock = 0x20,
+};
+// Edit flags (gEditFlags): Format > Move All moves what is attached along.
+enum : uint32_t { kEditMoveAll = 0x10 };
+
+// Hit-test flags of the owners' hit walk (HitTestChildren) and the
+// symbols' own tests (HitTest with flags).
+enum : uint32_t {
+    kHitOuterUnit = 0x1,      // answer the outer unit of the hit
+    kHitOwnerItself = 0x8,    // an owner is hit where none of its children is
+    kHitOwnersFlags = 0x10,   // each owner answers with its GetHitTestFlags
+    kHitSkipsHidden = 0x20,   // a hidden part finds nothing
+    kHitWholeSymbol = 0x400,  // a note is hit on its whole bounds, not its head
+    kHitUnitChildren = 0x800, // a unit is hit where one of its children is
+    // What only the symbols' own tests read, not the walk.
+    kHitOwnTestOnly = kHitSkipsHidden | kHitWholeSymbol,
+};
+
+// Rectangle-test flags (TestRect, DrawRect, FindChildrenInRect).
+enum : uint32_t {
+    kRectInside = 0x40,     // the bounds lie wholly inside the rectangle
+    kRectPosition = 0x100,  // only the position lies inside
+    kRectAnyOrder = 0x200,  // the children are not sorted top to bottom
+};
+
+// Of a 16-bit child index: no child.
+constexpr uint16_t kNoChildIndex = 0xFFFF;
+
+// The change flags of the document (gDocumentFlags): any of them set means
+// there is something to save; the upkeep after an edit reads some of them.
+enum : uint32_t {
+    kDocumentModified = 0x1,           // a symbol or block moved or changed
+    kDocumentInserted = 0x2,          // a symbol was inserted or put back
+    kDocumentRemoved = 0x4,           // a symbol was taken out or deleted
+    kDocumentTemplateApplied = 0x8,   // a staff template was applied
+    kDocumentStaffResized = 0x10,     // a staff took its template's width
+    kDocumentNeedsPagination = 0x20,  // the page breaks must be laid again
+    kDocumentBarsChanged = 0x40,      // the bars must be numbered again
+    kDocumentStaffRemoved = 0x80,     // a staff or brace went
 };
 
 // The first file version word whose positions are 32-bit, and the first
@@ -126,9 +165,11 @@ public:
     virtual uint16_t GetOrdinalOfKind(int16_t typeId, uint32_t flags);
     virtual uint16_t GetIndexInOwner(const cPObjBase *obj);
     virtual cPObjBase *GetEditTarget() { return this; }
+    // Whether the symbol is of the class: 0 (RC_OK) for yes, kFailed for no.
     virtual tStatus CheckTypeId(int16_t typeId) const { return typeId == GetTypeId() ? 0 : kFailed; }
 
-    // Commands (symbol_commands.cpp).
+    // Commands (commands.cpp; the text and binary forms in symbol_files.cpp,
+    // the re-spacing pass in symbol_navigation.cpp).
     virtual tStatus RepeatCommand();
     virtual tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record);
     virtual tStatus ExportText(sCmdExpAsc *record);
@@ -156,9 +197,12 @@ public:
     virtual cRectangl *GetImageRect() { return GetBounds(); }
     virtual cRectangl *GetTotalBounds() { return GetBounds(); }
     virtual cRectangl *GetSpacingRect() { return GetBounds(); }
+    // Whether the point hits the symbol: non-zero (a hit kind, 1 for a
+    // plain hit) for yes, 0 for no.  Unlike the status answers around it.
     virtual int32_t HitTest(int32_t px, int32_t py);
-    // The hit test of a caller that passes hit-test flags.  Most symbols
-    // answer the same whatever the flags; owners and notes look at them.
+    // The hit test of a caller that passes hit-test flags, answering as the
+    // one above.  Most symbols answer the same whatever the flags; owners
+    // and notes look at them.
     virtual int32_t HitTest(int32_t px, int32_t py, int32_t flags) { return HitTest(px, py); }
     virtual void InvalidateBefore();
     virtual void AddRedrawArea(const cRectangl &rect);
@@ -180,7 +224,13 @@ public:
         SetY(py);
     }
 
-    // Set-up through dialogs on command records (symbol_setup.cpp).
+    // Set-up through dialogs on command records (symbol_base.cpp).  The
+    // Has...Setup questions answer 0 (RC_OK) for yes, kFailed for no.
+    // Get...Setup fills the record handed in and answers it (null when the
+    // record is of another kind or the class has no set-up); handed none,
+    // it makes a record of the class's own kind.  Callers that hand none
+    // take the made record through New...Setup, which owns it; the Run...
+    // setups fetch one that way when they are handed none.
     virtual int32_t Setup(sCommandPrm *record);
     virtual tStatus HasClassSetup();
     virtual tStatus RunClassSetup(sCommandPrm *record);
@@ -190,6 +240,8 @@ public:
     virtual tStatus RunObjectSetup(sCommandPrm *record);
     virtual sCommandPrm *GetObjectSetup(sCommandPrm *record) { return nullptr; }
     virtual tStatus SetObjectSetup(sCommandPrm *record) { return 0; }
+    std::unique_ptr<sCommandPrm> NewClassSetup();
+    std::unique_ptr<sCommandPrm> NewObjectSetup();
 
     // Storage (symbol_files.cpp).
     virtual int16_t GetClassDataSize() { return 0; }
@@ -232,6 +284,18 @@ public:
 
     // Current windows: answers the previous one.
     static cGraphDvc *SetCurrentWindow(cGraphDvc *window);
+    // Makes a window the current score window while it lives and puts the
+    // previous one back at its end, on every way out.
+    class cCurrentWindowScope {
+    public:
+        explicit cCurrentWindowScope(cGraphDvc *window) : previous(SetCurrentWindow(window)) {}
+        ~cCurrentWindowScope() { SetCurrentWindow(previous); }
+        cCurrentWindowScope(const cCurrentWindowScope &) = delete;
+        cCurrentWindowScope &operator=(const cCurrentWindowScope &) = delete;
+
+    private:
+        cGraphDvc *previous;
+    };
     static cGraphDvc *SetOutputWindow(cGraphDvc *window);
 
     // Pending redraw areas.
@@ -285,7 +349,7 @@ public:
     static sCommandPrm *GetRepeatCommand();
     static void FreeCommandCopies();
 
-    // The class registry (symbol_registry.cpp).  Each operation reports
+    // The class registry (registry.cpp).  Each operation reports
     // "Invalid object" without a registry object and answers its failure
     // value.
     static void InitRegistry();
@@ -349,3 +413,9 @@ enum : uint32_t {
 // True when an object's type flags meet a kind filter (0 = any id, 0 = any
 // flags).
 bool IsOfKind(const cPObjBase *obj, int16_t typeId, uint32_t flags);
+
+// The symbols answer questions two ways: HitTest non-zero for yes, while
+// TestPoint, TestRect, CheckTypeId and the Has...Setup questions answer a
+// status, 0 (RC_OK) for yes.  A caller that weighs both turns the status
+// into a truth with this.
+constexpr bool IsYes(tStatus zeroForYes) { return zeroForYes == 0; }

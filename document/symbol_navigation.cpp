@@ -80,10 +80,10 @@ cPObjBase *cPObjBase::GetOuterUnit(int32_t wantFlags, uint32_t stopFlags) {
 
 uint16_t cPObjBase::FindSiblingFrom(uint16_t index, int16_t typeId, uint32_t flags, cPObjPoint **out) {
     if (out) *out = nullptr;
-    if (!owner || index == 0xFFFF) return 0xFFFF;
+    if (!owner || index == kNoChildIndex) return kNoChildIndex;
     int32_t at = 0;
     cPObjPoint *found = FirstOfKindFrom(owner, index, typeId, flags, &at);
-    if (!found) return 0xFFFF;
+    if (!found) return kNoChildIndex;
     if (out) *out = found;
     return uint16_t(at);
 }
@@ -125,17 +125,20 @@ cPObjPoint *cPObjBase::PrevOfSameKind(uint8_t crossOwners) {
 }
 
 uint16_t cPObjBase::GetOrdinalOfKind(int16_t typeId, uint32_t flags) {
-    if (!owner) return 0xFFFF;
+    if (!owner) return kNoChildIndex;
     // With every child held once, the step from sibling to sibling reaches
     // this object after as many children of the kind as stand before it.
-    if (owner->HasUniqueChildren()) return IsOfKind(this, typeId, flags) ? owner->IndexOfChild(this, typeId, flags) : 0xFFFF;
+    if (owner->HasUniqueChildren())
+        return IsOfKind(this, typeId, flags) ? owner->IndexOfChild(this, typeId, flags) : kNoChildIndex;
     uint16_t count = 0;
     for (cPObjPoint *c = owner->FirstChildOfKind(typeId, flags); c; c = c->NextSibling(c, typeId, flags, 0), ++count)
         if (c == this) return count;
-    return 0xFFFF;
+    return kNoChildIndex;
 }
 
-uint16_t cPObjBase::GetIndexInOwner(const cPObjBase *obj) { return owner ? owner->IndexOfChild(obj, 0, 0) : 0xFFFF; }
+uint16_t cPObjBase::GetIndexInOwner(const cPObjBase *obj) {
+    return owner ? owner->IndexOfChild(obj, 0, 0) : kNoChildIndex;
+}
 
 int32_t cPObjBase::ReinsertInOwner() {
     cPObjOwnBase *direct = FindOwner(0, 0);

@@ -47,7 +47,8 @@ public:
     CharObject();
 
     const char16_t *GetTypeName() const override { return u"Char"; }
-    int16_t GetTypeId() const override { return 3; }
+    static constexpr int16_t kClassId = 3;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new CharObject; }
     uint32_t GetTypeFlags(int16_t typeId) const override { return cPObjBase::GetTypeFlags(typeId) | kTypeText; }
 
@@ -130,7 +131,8 @@ public:
     ~TextObject() override;
 
     const char16_t *GetTypeName() const override { return u"Text"; }
-    int16_t GetTypeId() const override { return 4; }
+    static constexpr int16_t kClassId = 4;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new TextObject; }
     uint32_t GetTypeFlags(int16_t typeId) const override { return cPObjBase::GetTypeFlags(typeId) | kTypeText; }
 
@@ -244,7 +246,8 @@ public:
     TextFontObject();
 
     const char16_t *GetTypeName() const override { return u"FontText"; }
-    int16_t GetTypeId() const override { return 5; }
+    static constexpr int16_t kClassId = 5;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new TextFontObject; }
 
     int32_t ResetClassData() override;
@@ -291,7 +294,8 @@ private:
 class StaticTextObject : public TextFontObject {
 public:
     const char16_t *GetTypeName() const override { return u"StaticText"; }
-    int16_t GetTypeId() const override { return 6; }
+    static constexpr int16_t kClassId = 6;
+    int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new StaticTextObject; }
 
     tStatus OnLoaded(sCmdLoaded *) override { return 0; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 
 #include "document/document_root.h"
@@ -425,7 +426,7 @@ void ApplyToFollowingStaffs(cStaffBase *staff, int32_t templateIndex) {
         mask.childIndex = staff->GetOrdinalOfKind(0, kTypeStaff);
     }
     cMusicBase::sCmdStfTmpl apply(templateIndex);
-    gDocumentFlags |= 8;
+    gDocumentFlags |= kDocumentTemplateApplied;
     cPObjBase::SendCommand(nullptr, kCmdStaffTemplate, &mask, &apply, root);
 }
 
@@ -464,8 +465,10 @@ tStatus cStaffBase::SetClassSetup(sCommandPrm *record) {
 }
 
 sCommandPrm *cStaffBase::GetObjectSetup(sCommandPrm *record) {
-    sCommandPrm *result = GetClassSetup(record ? record : new sCmdStaffSetProp);
+    std::unique_ptr<sCommandPrm> made = record ? nullptr : std::make_unique<sCmdStaffSetProp>();
+    sCommandPrm *result = GetClassSetup(record ? record : made.get());
     if (!result) return nullptr;
+    made.release();  // the filled record is the caller's now
     ClampTemplateIndex();
     static_cast<sCmdStaffSetStat *>(result)->templateIndex = templateIndex;
     return result;

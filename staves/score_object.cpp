@@ -36,10 +36,6 @@ constexpr char kForeignHeader[] = "Vesterin\r\n";
 constexpr uint32_t kForeignHeaderLength = sizeof kForeignHeader - 1;
 constexpr uint32_t kNewerThanAnyVersion = 0xFFFFFF00;
 
-// Flags of gDocumentFlags the upkeep after edits looks at.
-constexpr uint32_t kBarsChanged = 0x40;
-constexpr uint32_t kPagesChanged = 0x20;
-constexpr uint32_t kEdited = 0x4;
 
 bool ReadTempo(cBinaryFileBase *file, uint16_t &tempo) {
     uint8_t b[2] = {};
@@ -179,7 +175,7 @@ void ScoreObject::HilightObject(cPObjPoint *symbol) {
 }
 
 int32_t ScoreObject::UpdateBarNumbers() {
-    if (gDocumentFlags & kBarsChanged) RenumberBars();
+    if (gDocumentFlags & kDocumentBarsChanged) RenumberBars();
     return 0;
 }
 
@@ -294,7 +290,7 @@ tStatus ScoreObject::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
         // An empty system goes, and the next one is placed as if it had
         // never been there.
         delete child->Detach(0);
-        gDocumentFlags |= kEdited;
+        gDocumentFlags |= kDocumentRemoved;
         r->lastY = lastY;
         r->lastOldY = lastOldY;
         r->maxBottom = maxBottom;
@@ -335,7 +331,7 @@ tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sC
         last = next;
     }
 
-    if (gDocumentFlags & kBarsChanged) {
+    if (gDocumentFlags & kDocumentBarsChanged) {
         UpdateBarNumbers();
         Paginate();
     }
@@ -345,8 +341,8 @@ tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sC
 // ---- Edits, pages, printing ------------------------------------------------------
 
 void ScoreObject::KeepUp(bool paginate) {
-    if (gDocumentFlags & kBarsChanged) UpdateBarNumbers();
-    if (paginate && (gDocumentFlags & kPagesChanged)) Paginate();
+    if (gDocumentFlags & kDocumentBarsChanged) UpdateBarNumbers();
+    if (paginate && (gDocumentFlags & kDocumentNeedsPagination)) Paginate();
 }
 
 void ScoreObject::DeleteHilighted() {

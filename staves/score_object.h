@@ -13,14 +13,15 @@
 #include "document/document_root.h"
 #include "midi/music_track.h"
 #include "notation/symbol_classes.h"
+#include "staves/staff.h"
 
 class cStaffBase;
 
 class ScoreObject : public lcSymbolClass<ScoreObject, 186, PointWindowObject> {
 public:
     static constexpr uint16_t kDefaultTempo = 120;
-    static constexpr int16_t kBraceId = 183;
-    static constexpr int16_t kStaffId = 184;
+    static constexpr int16_t kBraceId = cMObjBrace::kClassId;
+    static constexpr int16_t kStaffId = StaffObject::kClassId;
     // The y of the score's first staff.
     static constexpr int32_t kFirstStaffY = 40;
 
@@ -76,7 +77,7 @@ public:
     virtual void ApplyStaffVisibility();
     // Playback following: the symbol shows itself.
     virtual void HilightObject(cPObjPoint *symbol);
-    // The bars are numbered again when an edit asked for it (flag 0x40);
+    // The bars are numbered again when an edit asked for it (kDocumentBarsChanged);
     // answers 0.
     virtual int32_t UpdateBarNumbers();
 
@@ -118,7 +119,8 @@ public:
 
 private:
     void RenumberBars();
-    // After an edit: renumbering for flag 0x40, pagination for 0x20.
+    // After an edit: renumbering for kDocumentBarsChanged, pagination
+    // for kDocumentNeedsPagination.
     void KeepUp(bool paginate);
     // The child of the class at the point, as the insertion finds it.
     cPObjPoint *FindAt(int32_t px, int32_t py, int16_t classId);

@@ -120,7 +120,7 @@ cStaffBase::cStaffBase() {
     gPendingBar = nullptr;
 }
 
-cStaffBase::~cStaffBase() { gDocumentFlags |= 0xC0; }
+cStaffBase::~cStaffBase() { gDocumentFlags |= kDocumentStaffRemoved | kDocumentBarsChanged; }
 
 int32_t cStaffBase::FreeClassData() {
     delete gStaffTemplates;
@@ -159,7 +159,7 @@ int32_t cStaffBase::GetHandleX() { return gLastMouseX; }
 
 int32_t cStaffBase::OnEditModeChanged(int32_t) {
     // A staff is only ever moved, never resized.
-    if (gEditFlags & 0x10) gEditMode = (gEditMode & ~kEditModeMask) | kEditMove;
+    if (gEditFlags & kEditMoveAll) gEditMode = (gEditMode & ~kEditModeMask) | kEditMove;
     return 0;
 }
 
@@ -219,7 +219,7 @@ void cStaffBase::OnStaffHide(sCmdStfHide *record) {
         const int32_t templateWidth = t->WidthUnits();
         if (width != templateWidth) {
             width = templateWidth;
-            gDocumentFlags |= 0x10;
+            gDocumentFlags |= kDocumentStaffResized;
             record->changed = 1;
         }
     }
@@ -277,7 +277,7 @@ cPObjPoint *cStaffBase::NextInSystem(cPObjPoint *obj) {
     if (!brace->FindOwner(0, 0)) return nullptr;
     const uint16_t ordinal = obj->GetOrdinalOfKind(id, flags);
     auto *next = dynamic_cast<cPObjOwnBase *>(brace->NextOfSameKind(0));
-    return next && ordinal != 0xFFFF ? next->NthChildOfKind(ordinal, id, flags) : nullptr;
+    return next && ordinal != kNoChildIndex ? next->NthChildOfKind(ordinal, id, flags) : nullptr;
 }
 
 cPObjPoint *cStaffBase::NextStaffInSystem() { return NextInSystem(this); }

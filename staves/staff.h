@@ -147,7 +147,7 @@ public:
 
     // --- Drawing (staff_drawing.cpp) --------------------------------------------
     // A hidden part draws nothing, takes an empty rectangle at its place and
-    // cannot be hit when the hit test skips hidden parts (flag 0x20).
+    // cannot be hit when the hit test skips hidden parts (kHitSkipsHidden).
     cPObjPoint *Draw() override;
     cRectangl *DrawRect(const cRectangl &rect, int16_t flags) override;
     cRectangl *GetBounds() override;

@@ -19,9 +19,6 @@ namespace {
 // The note grid's ticks: red on the screen (0x00BBGGRR).
 constexpr tColour kGridColour = 0xC52C27;
 
-// The hit-test flag under which a hidden part finds nothing.
-constexpr uint32_t kHitSkipsHidden = 0x20;
-
 uint16_t PartNameFont() { return uint16_t(gPartNameFont); }
 
 }  // namespace

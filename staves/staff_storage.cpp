@@ -290,8 +290,8 @@ int32_t StaffObject::LoadClassData(cBinaryFileBase *file, int32_t) {
     if (!Before(kVersionTimeWord) && !ReadU16Field(file, defaultTime)) return kFailed;
     gStaffClefGap = clefGap;
     gStaffKeyGap = keyGap;
-    gStaffDefaultClef = defaultClef == 0 ? int16_t(101) : MapFileClassId(defaultClef);
-    gStaffDefaultKey = defaultKey == 0 ? int16_t(103) : MapFileClassId(defaultKey);
+    gStaffDefaultClef = defaultClef == 0 ? kDefaultClefId : MapFileClassId(defaultClef);
+    gStaffDefaultKey = defaultKey == 0 ? kDefaultKeyId : MapFileClassId(defaultKey);
     gStaffDefaultTime = defaultTime;
     SetRunningClef(gStaffDefaultClef);
     SetRunningKey(gStaffDefaultKey);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_commands.h"
 #include "document/block_mark.h"
 #include "document/undo_list.h"
 #include "notation/palette.h"
@@ -24,9 +25,6 @@ using test::S;
 
 constexpr int16_t kQuarterId = Note14::kClassId;
 constexpr int16_t kBlockId = 185;
-constexpr uint32_t kCmdPaste = 202;
-constexpr uint32_t kCmdUndo = 204;
-constexpr uint32_t kCmdDeselect = 205;
 constexpr uint32_t kWindowBit = 0x4000;
 
 // The frame keeps the popup's place instead of showing it: a shown popup
@@ -501,7 +499,7 @@ TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheStaffOfTheNoteOrTheStaffItsel
     // From the popup of a note: the note's staff.
     RightDown(StaffX(140), StaffY(9), false);
     ASSERT_NE(win->GetRightClicked(), nullptr);
-    EXPECT_EQ(win->OnInputCommand(MusicWin::kCmdSelectStaff | kWindowBit), RC_OK);
+    EXPECT_EQ(win->OnInputCommand(kCmdSelectStaff | kWindowBit), RC_OK);
     EXPECT_EQ(gSelectedObject, staff);
     EXPECT_EQ(win->GetRightClicked(), nullptr) << "the right click serves one command";
 
@@ -509,12 +507,12 @@ TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheStaffOfTheNoteOrTheStaffItsel
     // the staff itself.
     RightDown(StaffX(400), StaffY(4), false);
     ASSERT_EQ(win->GetRightClicked(), staff);
-    EXPECT_EQ(win->OnInputCommand(MusicWin::kCmdSelectStaff), RC_OK);
+    EXPECT_EQ(win->OnInputCommand(kCmdSelectStaff), RC_OK);
     EXPECT_EQ(gSelectedObject, staff);
 
     // Brace on a note without one: the selection is cleared, nothing taken.
     RightDown(StaffX(140), StaffY(9), false);
-    EXPECT_EQ(win->OnInputCommand(MusicWin::kCmdSelectBrace | kWindowBit), RC_OK);
+    EXPECT_EQ(win->OnInputCommand(kCmdSelectBrace | kWindowBit), RC_OK);
     EXPECT_EQ(gSelectedObject, nullptr);
 
     // Other ids are not the popup's; a key forgets the right click.

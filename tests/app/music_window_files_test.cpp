@@ -102,7 +102,7 @@ TEST_F(MusicWinFiles, SaveAsNamesTheScoreAndOpeningItGivesTheSameNotes) {
     EXPECT_EQ(test::SplitLines(Csv(u"empty.csv")).size(), 2u);
 
     Answer({path});
-    EXPECT_EQ(Command(kMenuOpen), RC_OK);
+    EXPECT_EQ(Command(kCmdOpen), RC_OK);
     EXPECT_EQ(Title(), path);
     EXPECT_EQ(gOpSys->GetCurrentFile(), path);
     EXPECT_EQ(gOpSys->GetWorkingFolder(), folder);
@@ -112,7 +112,7 @@ TEST_F(MusicWinFiles, SaveAsNamesTheScoreAndOpeningItGivesTheSameNotes) {
 
     // A cancelled open dialog leaves the score as it is.
     Answer({u""});
-    EXPECT_EQ(Command(kMenuOpen), RC_OK);
+    EXPECT_EQ(Command(kCmdOpen), RC_OK);
     EXPECT_EQ(Title(), path);
     EXPECT_EQ(Csv(u"kept.csv"), csv);
 }
@@ -126,7 +126,7 @@ TEST_F(MusicWinFiles, SavingTwiceKeepsOneBackupOfTheFirstState) {
     EXPECT_FALSE(test::FileExists(folder + u"twice.bak")) << "a first save has nothing to keep";
 
     PutNotes();
-    EXPECT_EQ(Command(kMenuSave), RC_OK);
+    EXPECT_EQ(Command(kCmdSave), RC_OK);
     const std::string second = test::ReadFileBytes(path);
     EXPECT_NE(second, first);
     EXPECT_EQ(test::ReadFileBytes(folder + u"twice.bak"), first);
@@ -176,7 +176,7 @@ TEST_F(MusicWinFiles, AFailedLoadLeavesANewScoreOutOfTheRecentList) {
         SCOPED_TRACE(test::Narrow(path));
         const size_t shown = Count("Box: ");
         Answer({path});
-        EXPECT_EQ(Command(kMenuOpen), RC_OK);
+        EXPECT_EQ(Command(kCmdOpen), RC_OK);
         EXPECT_EQ(Title(), u"NoName.pmr");
         EXPECT_EQ(S(Score()->GetFileName()), u"NoName.pmr");
         EXPECT_EQ(Score()->GetChildCount(), 0) << "nothing half-read stays";
@@ -225,7 +225,7 @@ TEST_F(MusicWinFiles, ExportsReplaceTheirFilesAndTakeAnyName) {
     for (int i = 0; i < 200; ++i) older += "an older text that must not survive\r\n";
     test::WriteFileBytes(text, older);
     Answer({text});
-    EXPECT_EQ(Command(kMenuExportText), RC_OK);
+    EXPECT_EQ(Command(kCmdExportAscii), RC_OK);
     const std::string written = test::ReadFileBytes(text);
     EXPECT_EQ(written.find("an older text"), std::string::npos) << "nothing of the old file is left";
     EXPECT_NE(written.find("Pelmora"), std::string::npos) << written.substr(0, 200);
@@ -239,12 +239,12 @@ TEST_F(MusicWinFiles, ExportsReplaceTheirFilesAndTakeAnyName) {
 
     // A MIDI file.
     Answer({folder + u"score.mid"});
-    EXPECT_EQ(Command(kMenuExportMidi), RC_OK);
+    EXPECT_EQ(Command(kCmdExportMidi), RC_OK);
     EXPECT_EQ(test::ReadFileBytes(folder + u"score.mid").substr(0, 4), "MThd");
 
     // Cancelled dialogs write nothing.
     const size_t entries = test::FolderEntries(folder).size();
-    for (uint32_t id : {kMenuExportText, kMenuExportCsv, kMenuExportMidi, kMenuSaveAs}) {
+    for (uint32_t id : {kCmdExportAscii, kCmdExportCsv, kCmdExportMidi, kCmdSaveAs}) {
         Answer({u""});
         EXPECT_EQ(Command(id), RC_OK);
     }
@@ -256,7 +256,7 @@ TEST_F(MusicWinFiles, TranslateModeLeavesOutTheCommandsThatWrite) {
     const std::u16string path = folder + u"translated.pmr";
     Score()->SetFileName(path.c_str());
     gOpSys->SetTranslateMode(true);
-    for (uint32_t id : {kMenuSave, kMenuSaveAs, kMenuExportMidi, kMenuExportText, kMenuExportCsv}) {
+    for (uint32_t id : {kCmdSave, kCmdSaveAs, kCmdExportMidi, kCmdExportAscii, kCmdExportCsv}) {
         Answer({folder + u"written" + FormatUnsigned(id)});
         EXPECT_EQ(Command(id), RC_OK) << id;
         std::u16string unused;
@@ -265,10 +265,10 @@ TEST_F(MusicWinFiles, TranslateModeLeavesOutTheCommandsThatWrite) {
     EXPECT_TRUE(test::FolderEntries(folder).empty()) << test::Narrow(test::FolderEntries(folder)[0]);
 
     // Print, Songbook, Example Files, New and Open still work.
-    EXPECT_EQ(Command(kMenuPrint), RC_OK);
+    EXPECT_EQ(Command(kCmdPrint), RC_OK);
     EXPECT_NE(std::count(spooler.calls.begin(), spooler.calls.end(), "StartPage"), 0);
-    EXPECT_EQ(Command(kMenuSongbook), RC_OK);
-    EXPECT_EQ(Command(kMenuExampleFiles), RC_OK);
+    EXPECT_EQ(Command(kCmdExportSongbook), RC_OK);
+    EXPECT_EQ(Command(kCmdExampleFiles), RC_OK);
     EXPECT_EQ(Count("Box: Install Error: Can't find any example files. Try re-installing."), 1u);
     gOpSys->SetTranslateMode(false);
     Answer({path});
@@ -277,14 +277,14 @@ TEST_F(MusicWinFiles, TranslateModeLeavesOutTheCommandsThatWrite) {
     EXPECT_EQ(Command(kCmdNew), RC_OK);
     EXPECT_EQ(Score()->GetChildCount(), 0);
     Answer({path});
-    EXPECT_EQ(Command(kMenuOpen), RC_OK);
+    EXPECT_EQ(Command(kCmdOpen), RC_OK);
     EXPECT_EQ(Title(), path);
     EXPECT_NE(Score()->GetChildCount(), 0);
 }
 
 TEST_F(MusicWinFiles, PrintDrawsEveryPageAndExampleFilesOpenInTheDataFolder) {
     PutNotes();
-    EXPECT_EQ(Command(kMenuPrint), RC_OK);
+    EXPECT_EQ(Command(kCmdPrint), RC_OK);
     EXPECT_FALSE(win->IsBusy());
     const auto count = [&](const char *call) { return std::count(spooler.calls.begin(), spooler.calls.end(), call); };
     EXPECT_EQ(count("StartDoc"), 1);
@@ -299,7 +299,7 @@ TEST_F(MusicWinFiles, PrintDrawsEveryPageAndExampleFilesOpenInTheDataFolder) {
     win->OnFileSave();
     gOpSys->SetWorkingFolderString(folder);
     Answer({example});
-    EXPECT_EQ(Command(kMenuExampleFiles), RC_OK);
+    EXPECT_EQ(Command(kCmdExampleFiles), RC_OK);
     EXPECT_EQ(Title(), example);
     EXPECT_EQ(gOpSys->GetWorkingFolder(), folder);
     EXPECT_EQ(Count("Box: Install Error"), 0u);
@@ -319,7 +319,7 @@ TEST_F(MusicWinFiles, ClosingAfterAFailedSaveDoesNotEmptyTheScore) {
     EXPECT_LT(win->ResetDocument(), 0);
     EXPECT_EQ(Command(kCmdNew), RC_OK);
     Answer({folder + u"other.pmr"});
-    EXPECT_EQ(Command(kMenuOpen), RC_OK);
+    EXPECT_EQ(Command(kCmdOpen), RC_OK);
     EXPECT_EQ(Score()->GetChildCount(), children);
     EXPECT_EQ(S(Score()->GetFileName()), blocked);
 }

@@ -89,6 +89,36 @@ TEST_F(RootTest, ASymbolWithoutSetUpSaysSo) {
     EXPECT_NE(log.Text().find("Box: Drawing Setup: No setup for this item."), std::string::npos);
 }
 
+// A set-up fetched without a record is the caller's, in the type: a class
+// with a set-up hands over a record of its own kind, one without hands none.
+TEST_F(RootTest, ASetUpFetchedWithoutARecordComesOwned) {
+    std::unique_ptr<cPObjPoint> point(new cPObjPoint);
+    EXPECT_EQ(point->NewClassSetup(), nullptr);
+    EXPECT_EQ(point->NewObjectSetup(), nullptr);
+    std::unique_ptr<ScaledObject> scaled(new ScaledObject);
+    EXPECT_EQ(scaled->NewClassSetup(), nullptr);
+    std::unique_ptr<sCommandPrm> record = scaled->NewObjectSetup();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->commandId, kCmdSetupScaled);
+}
+
+// The current window comes back when a scope that swapped it ends, also
+// when scopes nest.
+TEST_F(RootTest, AWindowScopePutsThePreviousWindowBack) {
+    test::cTestScoreWindow window;
+    cPObjBase::SetCurrentWindow(nullptr);
+    {
+        cPObjBase::cCurrentWindowScope painting(&window);
+        EXPECT_EQ(gCurrentScoreWindow, &window);
+        {
+            cPObjBase::cCurrentWindowScope none(nullptr);
+            EXPECT_EQ(gCurrentScoreWindow, nullptr);
+        }
+        EXPECT_EQ(gCurrentScoreWindow, &window);
+    }
+    EXPECT_EQ(gCurrentScoreWindow, nullptr);
+}
+
 TEST_F(RootTest, TheRelocateOptionAnswersItsPreviousValue) {
     gRelocate = 0;
     EXPECT_EQ(cPObjBase::SetRelocate(1), 0);

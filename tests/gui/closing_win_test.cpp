@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
 #include "tests/test_support.h"
@@ -14,9 +15,6 @@
 using namespace gui;
 
 namespace {
-
-constexpr uint32_t kCmdOpen = 101;
-constexpr uint32_t kCmdExportCsv = 107;
 constexpr int32_t kYes = 6;
 constexpr int32_t kNo = 7;
 constexpr const char *kQuestion = "Box: Score has changed: Do you want to save?";

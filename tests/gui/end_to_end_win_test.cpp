@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
 #include "tests/test_support.h"
@@ -17,10 +18,6 @@
 using namespace gui;
 
 namespace {
-
-constexpr uint32_t kCmdExportMidi = 105;
-constexpr uint32_t kCmdExportCsv = 107;
-constexpr uint32_t kCmdDeselect = 205;
 // The character that Ctrl+S types; the frame's accelerators make it Save.
 constexpr WPARAM kCtrlS = 19;
 

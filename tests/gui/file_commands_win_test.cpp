@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
 #include "tests/test_support.h"
@@ -18,16 +19,6 @@
 using namespace gui;
 
 namespace {
-
-constexpr uint32_t kCmdNew = 100;
-constexpr uint32_t kCmdOpen = 101;
-constexpr uint32_t kCmdSave = 102;
-constexpr uint32_t kCmdSaveAs = 103;
-constexpr uint32_t kCmdExportMidi = 105;
-constexpr uint32_t kCmdExportText = 106;
-constexpr uint32_t kCmdExportCsv = 107;
-constexpr uint32_t kCmdPrint = 108;
-constexpr uint32_t kCmdExampleFiles = 110;
 constexpr uint32_t kFirstRecentFile = 112;
 constexpr uint32_t kLastRecentFile = 199;
 
@@ -165,7 +156,7 @@ TEST_F(FileCommands, ExportAsciiReplacesAnOlderFile) {
     Launch(Answers({u"fresh.txt", u"melody.pmr", u"out.txt", u"out.txt"}));
 
     // The program starts on a new score: one staff and nothing on it.
-    PostCommand(frame, kCmdExportText);
+    PostCommand(frame, kCmdExportAscii);
     Settled();
     EXPECT_EQ(WindowTitle(frame), u"NoName.pmr");
     const std::string fresh = ReadFile(folder + u"fresh.txt");
@@ -173,7 +164,7 @@ TEST_F(FileCommands, ExportAsciiReplacesAnOlderFile) {
     EXPECT_EQ(CountOf(fresh, "\t\t"), 0) << fresh;
 
     PostCommand(frame, kCmdOpen);
-    PostCommand(frame, kCmdExportText);
+    PostCommand(frame, kCmdExportAscii);
     Settled();
     const std::string first = ReadFile(out);
     EXPECT_EQ(first.find("an older text"), std::string::npos) << first;
@@ -181,7 +172,7 @@ TEST_F(FileCommands, ExportAsciiReplacesAnOlderFile) {
     EXPECT_EQ(CountOf(first, "\tStaff "), 1) << first;
     EXPECT_EQ(CountOf(first, "\t\tNote1"), 3) << first;
     // Again over its own output: the same text, not twice.
-    PostCommand(frame, kCmdExportText);
+    PostCommand(frame, kCmdExportAscii);
     Settled();
     EXPECT_EQ(ReadFile(out), first);
     EXPECT_EQ(Exit(), 0u);

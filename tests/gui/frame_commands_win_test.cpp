@@ -7,18 +7,13 @@
 
 #include <string>
 
+#include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
 
 using namespace gui;
 
 namespace {
-
-constexpr uint32_t kCmdDrawClefs = 308;
-constexpr uint32_t kCmdTranslate = 609;
-constexpr uint32_t kCmdSaveSetup = 611;
-constexpr uint32_t kCmdHelpDraw = 701;
-constexpr uint32_t kCmdHelpForum = 703;
 // The help-forum dialog's items.
 constexpr uint32_t kForum = 101;
 constexpr uint32_t kSupportText = 102;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "tests/support/main_menu_layout.h"
 #include "tests/gui/running_program_win.h"
@@ -18,9 +19,6 @@ using namespace gui;
 namespace {
 
 constexpr uint32_t kMainMenuId = 1000;
-constexpr uint32_t kCmdTranslate = 609;
-constexpr uint32_t kCmdReset = 610;
-constexpr uint32_t kCmdUndo = 204;
 constexpr uint32_t kFirstRecentFile = 112;
 // Items of the translation dialogs.
 constexpr uint32_t kOk = 1;
@@ -202,12 +200,12 @@ TEST_F(MainMenu, ResetAfterALanguageFileShowsTheBuiltInMenuAgain) {
     EXPECT_EQ(MenuItem(translated, kCmdExit)->fields[2], "Beenden");
     EXPECT_EQ(MenuItem(translated, kCmdExit)->fields[6], "Pelmora schliessen");
     ASSERT_NE(MenuItem(translated, kFirstRecentFile), nullptr);
-    ASSERT_TRUE(PostCommand(frame, kCmdReset));
+    ASSERT_TRUE(PostCommand(frame, kCmdResetLanguage));
     tStateDump english = program.ReadState(frame);
     ASSERT_NE(MenuItem(english, kCmdExit), nullptr);
     EXPECT_EQ(MenuItem(english, kCmdExit)->fields[2], "Exit");
     EXPECT_EQ(MenuItem(english, kCmdExit)->fields[6], "Close Pelmora");
-    EXPECT_EQ(MenuItem(english, kCmdReset)->fields[2], "Reset");
+    EXPECT_EQ(MenuItem(english, kCmdResetLanguage)->fields[2], "Reset");
     const sStateLine *recent = MenuItem(english, kFirstRecentFile);
     ASSERT_NE(recent, nullptr);
     EXPECT_EQ(recent->fields[2], "Waltz.pmr");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
 #include "tests/test_support.h"
@@ -18,13 +19,6 @@
 using namespace gui;
 
 namespace {
-
-constexpr uint32_t kCmdOpen = 101;
-constexpr uint32_t kCmdExportText = 106;
-constexpr uint32_t kCmdExportCsv = 107;
-constexpr uint32_t kCmdPlay = 400;
-constexpr uint32_t kCmdStop = 401;
-constexpr uint32_t kCmdPlayConfig = 402;
 constexpr uint32_t kTempoText = 101;
 constexpr uint32_t kTempoSlider = 102;
 constexpr uint32_t kOk = 1;
@@ -141,7 +135,7 @@ TEST_F(Playback, ConfigDuringPlaybackStopsItAndTheTempoDialogSetsTheTempo) {
     EXPECT_EQ(CountOf(Log(), kDone), 0) << Log();
     EXPECT_EQ(CountOf(Log(), "Box: "), 0) << Log();
 
-    ASSERT_TRUE(PostCommand(frame, kCmdExportText));
+    ASSERT_TRUE(PostCommand(frame, kCmdExportAscii));
     Settled();
     const std::string text = ReadFile(folder + u"score.txt");
     EXPECT_EQ(CountOf(text, " = 60, 1"), 1) << text;

@@ -10,14 +10,13 @@
 #include <functional>
 #include <string>
 
+#include "app/menu_commands.h"
 #include "tests/gui/gui_driver_win.h"
 
 namespace gui {
 
 class cRunningProgram : public testing::Test {
 protected:
-    static constexpr uint32_t kCmdExit = 111;
-
     // A fresh data folder for the test; files go into it before the start.
     void Use(const char *name) { folder = FreshFolder(name); }
     // The settings file of a start after the first, with these lines too

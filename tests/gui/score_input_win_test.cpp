@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
 #include "tests/test_support.h"
@@ -20,14 +21,7 @@
 using namespace gui;
 
 namespace {
-
-constexpr uint32_t kCmdOpen = 101;
-constexpr uint32_t kCmdExportText = 106;
-constexpr uint32_t kCmdExportCsv = 107;
-constexpr uint32_t kCmdUndo = 204;
-constexpr uint32_t kCmdDeselect = 205;
 constexpr uint32_t kWindowBit = 0x4000;
-constexpr uint32_t kCmdSelectStaff = 40;
 
 // One symbol line of the ASCII export: "\t\tNote14   @ 230,  106 = ...".
 struct sPlaced {
@@ -125,7 +119,7 @@ protected:
         Settled();
         ASSERT_EQ(ToUtf8(WindowTitle(frame)), ToUtf8(folder + u"melody.pmr"));
         PressQuarterNoteTool();
-        const std::string ascii = Export(kCmdExportText);
+        const std::string ascii = Export(kCmdExportAscii);
         melody = Notes(ascii);
         ASSERT_EQ(melody.size(), 3u) << "the melody's three notes";
         staff = FirstStaff(ascii);
@@ -218,7 +212,7 @@ TEST_F(ScoreInput, ClicksPlaceNotesThatDeleteAndBothButtonsRemoveAndCtrlZRestore
     for (int32_t i = 0; i < 3; ++i) PostClick(score, x0 + 30 * i, melody[size_t(i)].y);
     Settled();
     Screenshot(u"three_notes.bmp");
-    const std::vector<sPlaced> placed = Notes(Export(kCmdExportText));
+    const std::vector<sPlaced> placed = Notes(Export(kCmdExportAscii));
     ASSERT_EQ(placed.size(), 6u);
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(placed[size_t(3 + i)].name, "Note14") << i;

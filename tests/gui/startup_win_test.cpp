@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
 #include "tests/test_support.h"
@@ -14,8 +15,6 @@
 using namespace gui;
 
 namespace {
-
-constexpr uint32_t kCmdSaveAs = 103;
 constexpr uint32_t kVideoButton = 101;
 constexpr uint32_t kWelcomeOk = 2;
 

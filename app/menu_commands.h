@@ -1,0 +1,74 @@
+// The command ids of the main menu (menu 1000 of resources/pelmora.rc, whose
+// items and accelerators carry the same numbers) and of the symbol popup's
+// own items: the one table the frame, the score window, the menu tables and
+// the tests name them by.  A command that reaches the frame from the score
+// window's popup carries kWindowCommandBit besides (ui/win_message.h).
+#pragma once
+
+#include <cstdint>
+
+// File.  The frame handles Exit itself, the score window the others.
+constexpr uint32_t kCmdNew = 100;
+constexpr uint32_t kCmdOpen = 101;
+constexpr uint32_t kCmdSave = 102;
+constexpr uint32_t kCmdSaveAs = 103;
+constexpr uint32_t kCmdExportSongbook = 104;
+constexpr uint32_t kCmdExportMidi = 105;
+constexpr uint32_t kCmdExportAscii = 106;
+constexpr uint32_t kCmdExportCsv = 107;
+constexpr uint32_t kCmdPrint = 108;
+constexpr uint32_t kCmdPrinterSetup = 109;
+constexpr uint32_t kCmdExampleFiles = 110;
+constexpr uint32_t kCmdExit = 111;
+// The recent files follow the File popup's last separator.
+constexpr uint32_t kFirstRecentFileId = 112;
+constexpr uint32_t kLastRecentFileId = 199;
+constexpr int32_t kRecentFileCount = 4;
+
+// Edit.
+constexpr uint32_t kCmdCopy = 200;
+constexpr uint32_t kCmdCut = 201;
+constexpr uint32_t kCmdPaste = 202;
+constexpr uint32_t kCmdDelete = 203;
+constexpr uint32_t kCmdUndo = 204;
+constexpr uint32_t kCmdDeselect = 205;
+constexpr uint32_t kCmdRemoveBlocks = 206;
+constexpr uint32_t kCmdPasteLyrics = 207;
+constexpr uint32_t kCmdPasteText = 208;
+constexpr uint32_t kCmdMove = 209;
+constexpr uint32_t kCmdResize = 210;
+
+// Draw: a palette page each (Notes to Time), None, and the floating window
+// of every symbol.
+constexpr uint32_t kCmdFirstPalettePage = 300;
+constexpr uint32_t kCmdDrawStaff = 307;
+constexpr uint32_t kCmdDrawClefs = 308;
+constexpr uint32_t kCmdPaletteNone = 310;
+constexpr uint32_t kCmdPaletteAll = 311;
+
+// Score.
+constexpr uint32_t kCmdPlay = 400;
+constexpr uint32_t kCmdStop = 401;
+constexpr uint32_t kCmdPlayConfig = 402;
+
+// Format.
+constexpr uint32_t kCmdMoveAll = 508;
+
+// Setup.
+constexpr uint32_t kCmdSetupDraw = 600;
+constexpr uint32_t kCmdProperties = 601;
+constexpr uint32_t kCmdTranslate = 609;
+constexpr uint32_t kCmdResetLanguage = 610;
+constexpr uint32_t kCmdSaveSetup = 611;
+
+// Help.
+constexpr uint32_t kCmdHelp = 700;
+constexpr uint32_t kCmdHelpDraw = 701;
+constexpr uint32_t kCmdHelpForum = 703;
+
+// The symbol popup's own items, which only the score window answers.
+constexpr uint32_t kCmdSelectStaff = 40;
+constexpr uint32_t kCmdSelectBrace = 41;
+
+// A command message carries its id in the low word of its key.
+constexpr uint32_t kCommandIdMask = 0xFFFF;
