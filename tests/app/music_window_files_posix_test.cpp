@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_texts.h"
 #include "app/music_window.h"
 #include "staves/score_object.h"
 #include "tests/app/music_window_fixture.h"
