@@ -7,7 +7,6 @@
 #include "document/block_mark.h"
 #include "document/undo_list.h"
 #include "foundation/clipboard_text.h"
-#include "foundation/path_names.h"
 #include "foundation/text_util.h"
 #include "midi/midi_track.h"
 #include "notation/symbol_classes.h"
@@ -283,14 +282,13 @@ void MusicWin::OnDeselect() {
 }
 
 // The previous file is copied, not moved, to its backup: the write replaces
-// it only once complete, so a failed write leaves it where it was.
+// it only once complete, so a failed write leaves it where it was.  When the
+// backup cannot be made (the disk is full) the score is not written either:
+// the file would take the new state while the backup still held an older
+// one, and the state before this save would be gone.  The copy has shown why.
 tStatus MusicWin::SaveScore(const char16_t *path) {
     if (!score || !path || !*path) return RC_FAIL;
-    std::u16string backup = path;
-    if (gOpSys && gOpSys->FileExists(path) == RC_OK && HasExtension(backup, u"bak") != RC_OK) {
-        SetExtension(backup, u"bak");
-        gOpSys->CopyFile(backup.c_str(), path, 1);
-    }
+    if (gOpSys && gOpSys->CopyToBackup(path) != RC_OK) return RC_FAIL;
     return cPObjPoint::SaveFile(score, path, nullptr);
 }
 

@@ -51,6 +51,8 @@ uint32_t ExceptionMessageIndex(uint32_t code) {
     return kUnknownException;
 }
 
+bool NamesErrorReport(const std::u16string &text) { return text.find(kErrorReportName) != std::u16string::npos; }
+
 std::u16string FormatExceptionLine(const sFaultInfo &info) {
     std::u16string line = u"Exception address: 0x" + FormatHex(info.address);
     uint32_t n = info.parameterCount < sFaultInfo::kMaxParameters ? info.parameterCount : sFaultInfo::kMaxParameters;
@@ -65,7 +67,7 @@ int32_t cOpSysBase::ReportException(uint32_t code, const sFaultInfo &info) {
     uint32_t index = ExceptionMessageIndex(code);
     // This instance was started on an error report: a crash in it must not
     // start yet another one.
-    if (commandLine.find(kErrorReportName) != std::u16string::npos) return 1;
+    if (NamesErrorReport(commandLine)) return 1;
     LogText(FormatExceptionLine(info).c_str());
     // The restarted program reads the document back from the report, so the
     // dump is written now even when an earlier error had its first report.

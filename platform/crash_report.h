@@ -10,6 +10,8 @@ struct sFaultInfo;
 // The text that marks an instance started on an error report: such an
 // instance never reports a crash nor starts itself again.
 constexpr const char16_t *kErrorReportName = u"ErrorReport.txt";
+// Whether a path or command line names the error report.
+bool NamesErrorReport(const std::u16string &text);
 
 // The "OpSys" message index of an exception code; 20, "Unknown exception",
 // for a code the table does not list.

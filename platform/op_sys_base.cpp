@@ -220,16 +220,27 @@ const char16_t *cOpSysBase::SetCurrentFile(const char16_t *path) {
     return previous;
 }
 
+std::u16string cOpSysBase::BackupNameOf(const char16_t *path) {
+    std::u16string backup = path ? path : u"";
+    // A backup of a backup would be itself.
+    if (backup.empty() || HasExtension(backup, u"bak") == RC_OK) return std::u16string();
+    SetExtension(backup, u"bak");
+    return backup;
+}
+
 tStatus cOpSysBase::MoveToBackup(const char16_t *path) {
     if (!path || FileExists(path) != RC_OK) return RC_FAIL;
-    std::u16string original = path;
-    // A backup of a backup would be itself: keep the only copy.
-    if (HasExtension(original, u"bak") == RC_OK) return RC_FAIL;
-    std::u16string backup = original;
-    SetExtension(backup, u"bak");
-    if (CopyFile(backup.c_str(), original.c_str(), 1) != RC_OK) return RC_FAIL;
-    DeleteFile(original.c_str());
+    const std::u16string backup = BackupNameOf(path);
+    // Without a backup the file is the only copy: it stays.
+    if (backup.empty() || CopyFile(backup.c_str(), path, 1) != RC_OK) return RC_FAIL;
+    DeleteFile(path);
     return RC_OK;
+}
+
+tStatus cOpSysBase::CopyToBackup(const char16_t *path) {
+    const std::u16string backup = BackupNameOf(path);
+    if (backup.empty() || FileExists(path) != RC_OK) return RC_OK;
+    return CopyFile(backup.c_str(), path, 1);
 }
 
 tStatus cOpSysBase::RemoveAddedFontFile() {

@@ -52,6 +52,11 @@ public:
     int32_t ReportException(uint32_t code, const sFaultInfo &info);
 
     // Files and folders.
+    // Copies a file; with bit 0 of flags an existing destination is
+    // replaced, else it is kept and the copy fails.  A replaced destination
+    // gives way only to a whole copy (foundation/file_replacement.h): a copy
+    // that fails midway leaves it byte for byte and nothing beside it.
+    // Failures are shown as system errors.
     tStatus CopyFile(const char16_t *destination, const char16_t *source, uint32_t flags) override = 0;
     virtual tStatus DeleteFile(const char16_t *path) = 0;
     virtual tStatus FileExists(const char16_t *pathOrPattern) = 0;
@@ -85,6 +90,15 @@ public:
     // deleted only after a successful copy, so a failed backup (or a name
     // that is already a backup) keeps it and answers RC_FAIL.
     virtual tStatus MoveToBackup(const char16_t *path);
+    // Keeps the present state of a file in its backup before the file is
+    // written anew, leaving the file itself where it is.  RC_OK when the
+    // backup now holds a whole copy, and when there is nothing to keep (no
+    // such file, or a name that is already a backup's); RC_FAIL, shown, when
+    // the copy failed: the older backup then stays as it was.
+    tStatus CopyToBackup(const char16_t *path);
+    // The name of a file's backup: its extension replaced by "bak"; empty
+    // for a name that already is a backup's.
+    static std::u16string BackupNameOf(const char16_t *path);
     // The path spelled as the disk stores its folders and file (the base
     // class answers it unchanged).
     virtual const char16_t *GetStoredPathName(const char16_t *path) { return path; }

@@ -12,6 +12,7 @@
 #include "foundation/binary_file.h"
 #include "foundation/char_string.h"
 #include "foundation/file_io.h"
+#include "foundation/file_replacement.h"
 #include "foundation/path_names.h"
 #include "foundation/text_util.h"
 
@@ -84,26 +85,65 @@ tStatus cOpSysVirtual::Shutdown() {
 
 tStatus cOpSysVirtual::RemoveFontFile(const char16_t *path) { return path && *path ? RC_OK : RC_FAIL; }
 
+namespace {
+// Copies what is left of `in` to the end of `out`; false with errno set at
+// the first read or write that fails.  A write cut short (the disk filled
+// on the way) is taken up again, so that the next one names the cause.
+bool CopyRest(int in, int out) {
+    char buf[65536];
+    for (;;) {
+        ssize_t got = ::read(in, buf, sizeof buf);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        for (ssize_t put = 0; put < got;) {
+            ssize_t n = ::write(out, buf + put, size_t(got - put));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            put += n;
+        }
+    }
+}
+
+// Writes the rest of `in` into the replacement's new file and puts it in
+// the target's place; false with the system error at the first failure.
+bool CopyInto(int in, cFileReplacement &replacement, int &error) {
+    int out = ::open(PlatformPath(replacement.GetPath().c_str()).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // The bytes are on the disk before the copy takes the old one's place.
+    bool ok = out >= 0 && CopyRest(in, out) && (replacement.IsInPlace() || ::fsync(out) == 0);
+    if (!ok) error = errno;
+    if (out >= 0 && ::close(out) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && !replacement.Commit()) {
+        ok = false;
+        error = replacement.GetSystemError();
+    }
+    return ok;
+}
+}  // namespace
+
 tStatus cOpSysVirtual::CopyFile(const char16_t *destination, const char16_t *source, uint32_t flags) {
-    std::string from = PlatformPath(source), to = PlatformPath(destination);
-    int in = source && *source ? ::open(from.c_str(), O_RDONLY) : -1;
-    int out = -1;
+    const bool named = source && *source;
+    int in = named ? ::open(PlatformPath(source).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    lastError = in < 0 ? (named ? errno : ENOENT) : 0;
+    // Removes an unfinished copy: the destination stays as it was.
+    cFileReplacement replacement(destination);
     bool ok = false;
     if (in >= 0) {
-        int mode = O_WRONLY | O_CREAT | ((flags & 1) ? O_TRUNC : O_EXCL);
-        out = destination && *destination ? ::open(to.c_str(), mode, 0666) : -1;
+        if (!(flags & 1) && FileExists(destination) == RC_OK)
+            lastError = EEXIST;
+        else if (!replacement.Begin())
+            lastError = replacement.GetSystemError();
+        else
+            ok = CopyInto(in, replacement, lastError);
+        ::close(in);
     }
-    if (in >= 0 && out >= 0) {
-        char buf[65536];
-        ssize_t n;
-        ok = true;
-        while ((n = ::read(in, buf, sizeof buf)) > 0)
-            if (::write(out, buf, size_t(n)) != n) { ok = false; break; }
-        if (n < 0) ok = false;
-    }
-    lastError = errno;
-    if (in >= 0) ::close(in);
-    if (out >= 0 && ::close(out) != 0) ok = false;
     if (ok) return RC_OK;
     if (!lastError) lastError = EIO;
     ShowLastError(nullptr);

@@ -7,6 +7,7 @@
 #include "foundation/binary_file.h"
 #include "foundation/char_string.h"
 #include "foundation/file_io.h"
+#include "foundation/file_replacement.h"
 #include "foundation/path_names.h"
 #include "foundation/text_util.h"
 #include "platform/window_layer.h"
@@ -104,9 +105,29 @@ const char16_t *cOpSysVirtual::GetStoredPathName(const char16_t *path) {
 }
 
 tStatus cOpSysVirtual::CopyFile(const char16_t *destination, const char16_t *source, uint32_t flags) {
-    if (CopyFileW(W(source), W(destination), (flags & 1) ? FALSE : TRUE)) return RC_OK;
-    ShowLastError(nullptr);
-    return RC_FAIL;
+    // Without the replace flag the system refuses an existing destination.
+    if (!(flags & 1)) {
+        if (CopyFileW(W(source), W(destination), TRUE)) return RC_OK;
+        ShowLastError(nullptr);
+        return RC_FAIL;
+    }
+    // Copied in place, a destination that the disk cannot hold whole would be
+    // left cut short: the copy goes into a new file beside it, which takes
+    // its place once complete.  The replacement removes an unfinished one.
+    cFileReplacement replacement(destination);
+    if (!replacement.Begin()) {
+        ShowError(uint32_t(replacement.GetSystemError()), nullptr);
+        return RC_FAIL;
+    }
+    if (!CopyFileW(W(source), W(replacement.GetPath().c_str()), FALSE)) {
+        ShowLastError(nullptr);
+        return RC_FAIL;
+    }
+    if (!replacement.Commit()) {
+        ShowError(uint32_t(replacement.GetSystemError()), nullptr);
+        return RC_FAIL;
+    }
+    return RC_OK;
 }
 
 tStatus cOpSysVirtual::DeleteFile(const char16_t *path) {

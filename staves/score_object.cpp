@@ -14,6 +14,7 @@
 #include "foundation/binary_file.h"
 #include "foundation/path_names.h"
 #include "midi/midi_file.h"
+#include "platform/crash_report.h"
 #include "platform/version_word.h"
 #include "staves/part_templates.h"
 #include "staves/staff.h"
@@ -83,6 +84,9 @@ tStatus ScoreObject::LoadFile(const char16_t *path) {
         if (cGraphDvc *w = Window()) w->ShowMessage(u"This is not a valid Pelmora file.", u"File Error!");
     } else {
         result = PointWindowObject::LoadFile(path);
+        // The work brought back from an error report after a crash is in no
+        // score file yet: New, Open and Exit must ask before they drop it.
+        if (result >= 0 && NamesErrorReport(path)) gDocumentFlags |= kEdited;
     }
     RenumberBars();
     return result;

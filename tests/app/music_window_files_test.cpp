@@ -194,6 +194,43 @@ TEST_F(MusicWinFiles, AFailedLoadLeavesANewScoreOutOfTheRecentList) {
     for (const char16_t *left : {u"NoName.pmr", u"NoName.bak"}) gOpSys->DeleteFile(left);
 }
 
+TEST_F(MusicWinFiles, AScoreBroughtBackFromTheErrorReportAsksBeforeItIsDropped) {
+    // The text form as the crash dump writes it into the report; the same
+    // text under another name is an import like any other load.
+    PutNotes();
+    const std::u16string report = folder + u"ErrorReport.txt";
+    Answer({report});
+    ASSERT_EQ(Command(kMenuExportText), RC_OK);
+    const std::string reportText = test::ReadFileBytes(report);
+    const std::u16string imported = folder + u"song.txt";
+    test::WriteFileBytes(imported, reportText);
+    const std::string notes = Csv(u"notes.csv");
+
+    const struct {
+        std::u16string path;
+        bool asks;
+    } cases[] = {{report, true}, {imported, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(test::Narrow(c.path));
+        gOpSys->SetScriptedBoxAnswer(test::kNo);
+        ASSERT_EQ(win->ResetDocument(), RC_OK);
+        // As the start-up loads the file named on the command line.
+        ASSERT_GE(win->LoadFile(c.path.c_str()), 0);
+        ASSERT_EQ(Csv(u"loaded.csv"), notes);
+        EXPECT_EQ(Score()->GetChangeFlags() != 0, c.asks);
+        const size_t asked = Count("Box: Score has changed: Do you want to save?");
+        EXPECT_EQ(Command(kCmdNew), RC_OK);
+        EXPECT_EQ(Count("Box: Score has changed: Do you want to save?"), asked + (c.asks ? 1u : 0u)) << log->Text();
+        EXPECT_EQ(Score()->GetChildCount(), 0) << "No lets New drop the score";
+    }
+    // Yes keeps the recovered work in a score file beside the report.
+    gOpSys->SetScriptedBoxAnswer(test::kYes);
+    ASSERT_GE(win->LoadFile(report.c_str()), 0);
+    EXPECT_EQ(Command(kCmdNew), RC_OK);
+    EXPECT_TRUE(test::FileExists(folder + u"ErrorReport.pmr"));
+    EXPECT_EQ(test::ReadFileBytes(report), reportText) << "the report stays for the user";
+}
+
 TEST_F(MusicWinFiles, TheRecentListKeepsTheLastFourFiles) {
     std::vector<std::u16string> paths;
     for (const char16_t *name : {u"a.pmr", u"b.pmr", u"c.pmr", u"d.pmr", u"e.pmr"}) {

@@ -3,7 +3,7 @@
 // the saved file opened again lists the same and exports a MIDI file that an
 // independent reader checks (midicsv, after the Windows tests); and a fault
 // after the clicks, from which the restarted program brings the score back
-// out of its error report.
+// out of its error report, as a changed score that asks before it goes.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -18,6 +18,8 @@
 using namespace gui;
 
 namespace {
+constexpr int32_t kNo = 7;
+constexpr const char *kSaveQuestion = "Box: Score has changed: Do you want to save?";
 // The character that Ctrl+S types; the frame's accelerators make it Save.
 constexpr WPARAM kCtrlS = 19;
 
@@ -131,13 +133,24 @@ TEST_F(EndToEnd, AfterAFaultTheRestartedProgramBringsBackThePlacedNotes) {
     sStart again;
     again.commandLine = FromUtf8(requests[0].substr(bar + 1));
     again.fileAnswers = {folder + u"after.csv"};
+    again.boxAnswer = kNo;
     Launch(again);
     Settled();
     EXPECT_EQ(ToUtf8(WindowTitle(frame)), ToUtf8(folder + u"ErrorReport.pmr"));
     SaveScreenshot(frame, folder + u"restarted.bmp");
     EXPECT_EQ(ListOfScore(u"after.csv"), before);
-    // The report stays for the user; this program ends cleanly.
+    // The work that came back is in no score file: File > New asks before
+    // it drops it, and No drops it.
+    EXPECT_EQ(CountOf(Log(), kSaveQuestion), 0) << Log();
+    PostCommand(frame, kCmdNew);
+    Settled();
+    EXPECT_EQ(CountOf(Log(), kSaveQuestion), 1) << Log();
+    EXPECT_EQ(ToUtf8(WindowTitle(frame)), "NoName.pmr");
+    EXPECT_FALSE(FileExists(folder + u"ErrorReport.pmr"));
+    // The report stays for the user; this program ends cleanly, and the
+    // new score closes without a question.
     EXPECT_EQ(Exit(), 0u);
+    EXPECT_EQ(CountOf(Log(), kSaveQuestion), 1) << Log();
     EXPECT_EQ(CountOf(Log(), "Exception address"), 1) << Log();
 }
 

@@ -2,6 +2,9 @@
 // object, in both builds.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "foundation/text_util.h"
 #include "platform/op_sys.h"
 #include "tests/test_support.h"
@@ -63,6 +66,76 @@ TEST(MoveToBackup, MovesOnlyWhenTheBackupWasMade) {
         }
     }
     EXPECT_EQ(Sys().MoveToBackup(nullptr), RC_FAIL);
+}
+
+TEST(CopyFile, ReplacesTheDestinationOnlyWithAWholeCopy) {
+    const struct {
+        const char *what;
+        const char *existing;  // files present before (name=content;...)
+        const char *source;
+        uint32_t flags;
+        tStatus result;
+        const char *destination;  // content of "to.bak" afterwards ("" none)
+    } cases[] = {
+        {"a new copy", "from.pmr=score", "from.pmr", 1, RC_OK, "score"},
+        {"an older copy replaced", "from.pmr=score;to.bak=an older and longer backup", "from.pmr", 1, RC_OK, "score"},
+        {"an empty source", "from.pmr=;to.bak=older", "from.pmr", 1, RC_OK, "<empty>"},
+        {"an existing one kept", "from.pmr=score;to.bak=older", "from.pmr", 0, RC_FAIL, "older"},
+        {"no source", "to.bak=older", "missing.pmr", 1, RC_FAIL, "older"},
+        {"no source, no destination", "", "missing.pmr", 1, RC_FAIL, ""},
+    };
+    const uint32_t mode = Sys().SetErrorMode(0);
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string folder = test::MakeTempFolder(("copy" + std::to_string(n++)).c_str());
+        MakeFiles(folder, c.existing);
+        const std::vector<std::u16string> before = test::FolderEntries(folder);
+        const std::u16string destination = folder + u"to.bak";
+        EXPECT_EQ(Sys().CopyFile(destination.c_str(), (folder + FromUtf8(c.source)).c_str(), c.flags), c.result);
+        const std::string expected = c.destination;
+        if (expected.empty()) {
+            EXPECT_FALSE(test::FileExists(destination));
+        } else {
+            EXPECT_EQ(test::ReadFileBytes(destination), expected == "<empty>" ? "" : expected);
+        }
+        // Nothing but the destination is new: no unfinished copy beside it.
+        std::vector<std::u16string> after = test::FolderEntries(folder);
+        std::erase(after, u"to.bak");
+        std::vector<std::u16string> kept = before;
+        std::erase(kept, u"to.bak");
+        EXPECT_EQ(after, kept);
+    }
+    Sys().SetErrorMode(mode);
+}
+
+TEST(CopyToBackup, KeepsTheFileAndCopiesItOverTheOlderBackup) {
+    const BackupCase cases[] = {
+        {"song.pmr", "song.pmr=new;song.bak=old", RC_OK, "song.bak", true},
+        {"my.song.pmr", "my.song.pmr=new", RC_OK, "my.bak", true},
+        // Nothing to keep: a save goes on.
+        {"old.bak", "old.bak=new", RC_OK, "", true},
+        {"missing.pmr", "", RC_OK, "", false},
+        // The backup cannot be written: the save must not go on.
+        {"song.pmr", "song.pmr=new;song.bak=<folder>", RC_FAIL, "", true},
+    };
+    const uint32_t mode = Sys().SetErrorMode(0);
+    int n = 0;
+    for (const BackupCase &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " with " + c.existing);
+        std::u16string folder = test::MakeTempFolder(("tobackup" + std::to_string(n++)).c_str());
+        MakeFiles(folder, c.existing);
+        std::u16string path = folder + FromUtf8(c.name);
+        EXPECT_EQ(Sys().CopyToBackup(path.c_str()), c.result);
+        if (*c.backupName) {
+            EXPECT_EQ(test::ReadFileBytes(folder + FromUtf8(c.backupName)), "new");
+        }
+        EXPECT_EQ(test::FileExists(path), c.originalKept);
+        if (c.originalKept) {
+            EXPECT_EQ(test::ReadFileBytes(path), "new");
+        }
+    }
+    Sys().SetErrorMode(mode);
 }
 
 TEST(WorkingFolder, TakesTheFolderOfAPathAndAnswersThePreviousOne) {
