@@ -430,8 +430,10 @@ TEST_F(ScoreObjectTest, AMusicBlockSpansTheWholeHeightOfItsStaff) {
     block->SetPosition(staff->GetX() + 50, 300);
     block->SetSize(40, 4);
     ASSERT_TRUE(staff->InsertChild(block));
+    // One line beyond the staff's edges, which its header clef sets.
     EXPECT_EQ(block->GetY(), staff->GetTop() - 1);
-    EXPECT_EQ(block->GetSizeHeight(), staff->GetSizeHeight() + 2);
+    EXPECT_EQ(block->GetY() + block->GetSizeHeight() - 1, staff->GetBottom() + 1);
+    EXPECT_GT(staff->GetBottom(), staff->GetY() + staff->GetSizeHeight() - 1);
     EXPECT_EQ(block->GetX(), staff->GetX() + 50);
 }
 
