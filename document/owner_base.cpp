@@ -275,29 +275,30 @@ cPObjPoint *cPObjOwnBase::NextCovered(cPObjPoint *previous, const cPObjBase *) {
 }
 
 cPObjPoint *cPObjOwnBase::ReplaceChild(cPObjPoint *oldChild, cPObjPoint *newChild, int32_t mode) {
+    // The child that follows the old one: a refused replacement puts the
+    // old one back just before it.
+    const int32_t at = oldChild ? FindChildIndex(oldChild) : -1;
+    cPObjPoint *next = at >= 0 ? GetChild(uint16_t(at + 1)) : nullptr;
     RemoveChild(oldChild);
     bool accepted = true;
     cPObjOwnBase *wrapper = mode == 1 ? AsOwner(newChild) : nullptr;
     if (wrapper) accepted = wrapper->InsertChild(oldChild);
     const bool wrapped = wrapper && accepted;
     if (accepted) accepted = InsertChild(newChild);
-    cPObjPoint *result;
     if (accepted) {
         if (mode == 0 || mode == 4) DeleteChild(oldChild, 0);
-        result = newChild;
-    } else if (mode == 4) {
-        DeleteChild(oldChild, 0);
-        DeleteChild(newChild, 0);
-        return oldChild;
-    } else {
+    } else if (oldChild) {
         // The new child that took the old one lets it go again, so that the
         // old child is never held by two owners.
         if (wrapped) wrapper->RemoveChild(oldChild);
-        InsertChild(oldChild);
-        result = oldChild;
+        // Stored again without asking it: inserted, it may be refused for
+        // the same reason as the new one and would belong to no one.
+        oldChild->SetOwner(this);
+        AddChild(oldChild);
+        if (auto *group = dynamic_cast<cPObjGroup *>(this)) group->PlaceBeforeAlike(oldChild, next);
     }
     if (owner) owner->OnChildMoved(this, 0, 0);
-    return result;
+    return accepted ? newChild : oldChild;
 }
 
 cPObjPoint *cPObjOwnBase::AcceptsChild(cPObjBase *obj, uint32_t) {

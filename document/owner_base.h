@@ -96,9 +96,11 @@ public:
     // is null, then null.
     virtual cPObjPoint *NextCovered(cPObjPoint *previous, const cPObjBase *source = nullptr);
     virtual int32_t GetContentLeft() { return x; }
-    // Puts a new child in the place of an old one.  Modes: 0 the old one is
-    // deleted; 1 it goes inside the new one; 2 it is only taken out; 4 as 0,
-    // and a refused new child is deleted too.
+    // Puts a new child in the place of an old one and answers the child that
+    // holds the place.  Modes: 0 and 4 the old one is deleted; 1 it goes
+    // inside the new one; 2 it is only taken out (the caller keeps it).
+    // Refused, in every mode: the old child stays where it was and is
+    // answered, and the new one stays the caller's to delete.
     virtual cPObjPoint *ReplaceChild(cPObjPoint *oldChild, cPObjPoint *newChild, int32_t mode);
     // This owner when it takes the object, else null (or, in the music
     // units, the object itself); the base refuses only its own class.

@@ -42,12 +42,8 @@ cPObjPoint *SingleOwnerObject::ReplaceChild(cPObjPoint *oldChild, cPObjPoint *ne
     if (wrapper) accepted = wrapper->InsertChild(oldChild);
     const bool wrapped = wrapper && accepted;
     if (accepted) accepted = InsertChild(newChild);
-    if (accepted || mode == 4) {
+    if (accepted) {
         if ((mode == 0 || mode == 4) && oldChild != newChild) DeleteChild(oldChild, 0);
-        if (!accepted) {
-            DeleteChild(newChild, 0);
-            return oldChild;
-        }
     } else {
         // The old object goes back in the field (out of the new one that
         // took it, so that one owner holds it).

@@ -112,9 +112,8 @@ void ExchangeForClass(cPObjPoint *symbol, int16_t id, int16_t runningId, int32_t
     cPObjPoint *replacement = holder ? cPObjBase::NewById(id) : nullptr;
     if (!replacement) return;
     replacement->CopyFrom(*symbol);
-    // In mode 4 the owner deletes a replacement it refuses; in the others
-    // it stays the caller's.
-    if (holder->ReplaceChild(symbol, replacement, replaceMode) != replacement && replaceMode != 4) delete replacement;
+    // A refused replacement is ours: the symbol stays where it was.
+    if (holder->ReplaceChild(symbol, replacement, replaceMode) != replacement) delete replacement;
 }
 
 // ---- edges of the glyph as drawn ----

@@ -384,7 +384,8 @@ tStatus MusicBitMapNote::OnSetStem(sCmdStem *record) {
     twin->stemLength = -stemLength;
     twin->headGlyph = ClassForHead(id, headGlyph, true);
     cPObjOwnBase *holder = owner;
-    // The old note is deleted by its owner once the twin is in.
+    // The old note is deleted by its owner once the twin is in; a twin that
+    // the owner refuses is ours, and the old note stays.
     if (holder->ReplaceChild(this, twin, 0) != twin) {
         delete twin;
         return 0;

@@ -3,8 +3,11 @@
 
 bool cMusicBlock::OnInsert() {
     if (cPObjOwnBase *marked = FindOwner(0, 0)) {
-        y = marked->GetTop() - 1;
-        SetSize(width, marked->GetSizeHeight() + 2);
+        // The edges, not the height field: a staff's header clef reaches
+        // above and below its five lines.
+        const int32_t top = marked->GetTop();
+        y = top - 1;
+        SetSize(width, marked->GetBottom() - top + 3);
     }
     return cPObjBlockMark::OnInsert();
 }

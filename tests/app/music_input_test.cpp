@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -409,6 +410,40 @@ TEST_F(MusicInputTest, ShiftDragMakesABlockThatTheKeysCopyPasteAndCut) {
     Key(24);
     const std::vector<sNote> left = {{25, 9, 0, 480}};
     EXPECT_EQ(Notes(), left);
+}
+
+TEST_F(MusicInputTest, ABlockOverAStaffTakesTheNotesOnEveryLineAndTheSpacesBeyond) {
+    // G5 in the space above the top line, the five lines F5 to E4, D4 in the
+    // space below the bottom line.
+    UseTool(kQuarterId);
+    const int32_t halfLines[] = {-1, 0, 2, 4, 6, 8, 9};
+    int32_t x = 100;
+    for (int32_t h : halfLines) {
+        Click(StaffX(x), StaffY(h));
+        x += 40;
+    }
+    const std::vector<sNote> placed = Notes();
+    ASSERT_EQ(placed.size(), std::size(halfLines));
+
+    // The block is dragged over the middle of the staff only: it takes the
+    // staff's whole height all the same.
+    gOpSys->SetTestModifiers(cOpSysBase::kTestShift);
+    LeftDown(StaffX(80), StaffY(3));
+    MoveTo(StaffX(200), StaffY(4));
+    MoveTo(StaffX(x), StaffY(5));
+    LeftUp(StaffX(x), StaffY(5));
+    gOpSys->SetTestModifiers(0);
+    ASSERT_NE(gCurrentBlockMark, nullptr);
+    EXPECT_LE(gCurrentBlockMark->GetY(), staff->GetTop() - 1);
+    EXPECT_GE(gCurrentBlockMark->GetY() + gCurrentBlockMark->GetSizeHeight() - 1, staff->GetBottom() + 1);
+
+    Key(3);
+    ASSERT_NE(gBlockClipboard, nullptr);
+    EXPECT_EQ(gBlockClipboard->GetChildCount(), std::size(halfLines));
+    Key(24);
+    EXPECT_TRUE(Notes().empty());
+    Key(22);
+    EXPECT_EQ(Notes(), placed);
 }
 
 TEST_F(MusicInputTest, TheBlockKeysWithoutABlockChangeNothing) {

@@ -110,11 +110,58 @@ TEST_F(OwnerTest, ReplaceChildByMode) {
     EXPECT_EQ(ChildrenOf(*wrapper), std::vector<cPObjPoint *>{next});
     EXPECT_EQ(next->FindOwner(0, 0), wrapper);
 
-    // Mode 4 refused: both go.
+    // Mode 4 accepted: as mode 0, the old one goes with its child.
     live = gLiveSymbolCount;
-    EXPECT_EQ(owner.ReplaceChild(wrapper, new cRefused, 4), wrapper);
-    EXPECT_EQ(owner.GetChildCount(), 0);
-    EXPECT_EQ(gLiveSymbolCount, live - 2);  // the wrapper with its child; the refused one came and went
+    auto *last = new cPObjPoint;
+    EXPECT_EQ(owner.ReplaceChild(wrapper, last, 4), last);
+    EXPECT_EQ(ChildrenOf(owner), std::vector<cPObjPoint *>{last});
+    EXPECT_EQ(gLiveSymbolCount, live - 1);  // the wrapper and its child went, the new one came
+}
+
+// A point that its owner takes while it may, as a score takes a note only
+// where a staff is.
+class cMayRefuse : public cPObjPoint {
+public:
+    bool OnInsert() override { return accept; }
+    bool accept = true;
+};
+
+// A group that no owner takes.
+class cRefusedGroup : public cPObjGroup {
+public:
+    bool OnInsert() override { return false; }
+};
+
+TEST_F(OwnerTest, ARefusedReplacementLeavesTheOldChildWhereItStood) {
+    // Whatever the mode, the old child stays at its index among the children
+    // at its point, even when it would now be refused itself, and the refused
+    // new child stays the caller's.
+    for (int32_t mode : {0, 1, 2, 4}) {
+        SCOPED_TRACE(mode);
+        cPObjGroup owner;
+        cPObjPoint *before = AddAt(owner, 5, 5);
+        cMayRefuse *old = AddAt<cMayRefuse>(owner, 5, 5);
+        cPObjPoint *after = AddAt(owner, 5, 5);
+        cPObjPoint *later = AddAt(owner, 9, 9);
+        const std::vector<cPObjPoint *> children = ChildrenOf(owner);
+        ASSERT_EQ(children, (std::vector<cPObjPoint *>{before, old, after, later}));
+        // The new group of mode 1 must take the old child before the owner
+        // refuses the group; in the other modes the old child would now be
+        // refused too.
+        old->accept = mode == 1;
+
+        std::unique_ptr<cPObjPoint> refused;
+        if (mode == 1)
+            refused = std::make_unique<cRefusedGroup>();
+        else
+            refused = std::make_unique<cRefused>();
+        const uint32_t live = gLiveSymbolCount;
+        EXPECT_EQ(owner.ReplaceChild(old, refused.get(), mode), old);
+        EXPECT_EQ(ChildrenOf(owner), children);
+        EXPECT_EQ(old->FindOwner(0, 0), &owner);
+        if (mode == 1) EXPECT_EQ(static_cast<cPObjGroup *>(refused.get())->GetChildCount(), 0);
+        EXPECT_EQ(gLiveSymbolCount, live);
+    }
 }
 
 TEST_F(OwnerTest, IndexOfChildCountsTheKindBeforeIt) {

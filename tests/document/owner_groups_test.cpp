@@ -173,10 +173,13 @@ TEST_F(GroupTest, ASingleOwnerHoldsOneObject) {
     public:
         bool OnInsert() override { return false; }
     };
-    auto *refused = new cRefused;
-    EXPECT_EQ(single.ReplaceChild(b, refused, 2), b);
-    EXPECT_EQ(single.GetAttached(), b);
-    delete refused;
+    // In every mode; the refused one stays the caller's.
+    for (int32_t mode : {0, 2, 4}) {
+        auto refused = std::make_unique<cRefused>();
+        EXPECT_EQ(single.ReplaceChild(b, refused.get(), mode), b) << mode;
+        EXPECT_EQ(single.GetAttached(), b) << mode;
+        EXPECT_EQ(b->FindOwner(0, 0), &single) << mode;
+    }
     delete stranger;
 }
 

@@ -430,9 +430,49 @@ TEST_F(ScoreObjectTest, AMusicBlockSpansTheWholeHeightOfItsStaff) {
     block->SetPosition(staff->GetX() + 50, 300);
     block->SetSize(40, 4);
     ASSERT_TRUE(staff->InsertChild(block));
+    // One line beyond the staff's edges, which its header clef sets.
     EXPECT_EQ(block->GetY(), staff->GetTop() - 1);
-    EXPECT_EQ(block->GetSizeHeight(), staff->GetSizeHeight() + 2);
+    EXPECT_EQ(block->GetY() + block->GetSizeHeight() - 1, staff->GetBottom() + 1);
+    EXPECT_GT(staff->GetBottom(), staff->GetY() + staff->GetSizeHeight() - 1);
     EXPECT_EQ(block->GetX(), staff->GetX() + 50);
+}
+
+// A score whose staffs are gone can still hold symbols that a file put
+// there.  Such a symbol cannot be exchanged (the score finds no staff to
+// take the new one), so the commands that exchange symbols leave it as it
+// is: nothing is lost, and nothing outlives the score.
+TEST_F(ScoreObjectTest, StemsAndTransposeLeaveASymbolOutsideEveryStaffInPlace) {
+    struct sCase {
+        int16_t id;
+        const char *what;
+    } const cases[] = {
+        {Note18::kClassId, "Stems"},
+        {ClefG::kClassId, "Transpose to the bass clef"},
+        {KeySig1Sharp::kClassId, "Transpose a whole tone up"},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        cPObjPoint *free = cPObjBase::NewById(c.id);
+        ASSERT_NE(free, nullptr);
+        free->SetPosition(200, 300);
+        // As a file read puts it: stored without being asked where it goes.
+        free->SetOwner(score);
+        ASSERT_TRUE(score->AddChild(free));
+        ASSERT_EQ(DropNote(220, 300), nullptr);  // the score takes nothing new here
+        const uint32_t live = gLiveSymbolCount;
+        if (c.id == Note18::kClassId)
+            cMusicBase::SetStems(score, 1, nullptr);
+        else
+            cMusicBase::Transpose(score, 2, ClefF::kClassId, nullptr);
+        EXPECT_EQ(score->GetChildCount(), 1);
+        EXPECT_EQ(score->GetChild(0), free);
+        if (score->GetChild(0) == free) {
+            EXPECT_EQ(free->FindOwner(0, 0), score);
+            EXPECT_EQ(free->GetTypeId(), c.id);
+        }
+        EXPECT_EQ(gLiveSymbolCount, live);
+        score->Clear(0);
+    }
 }
 
 // A player that keeps the tempo it is given.
