@@ -80,9 +80,12 @@ BENCHMARK(BM_PaginateNewPages)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillis
 // cross a page end, every moved object put back in its owner's order.
 void BM_Condense(benchmark::State &state) {
     std::unique_ptr<ScoreObject> score = PagedScore(state.range(0));
-    const uint32_t descendants = score->CountDescendants();
+    // The pass stacks the staffs closer: the pages, and with them the
+    // breaks, change; the symbols stay.
+    const int64_t symbols = int64_t(score->CountDescendants()) - CountBreaks(*score);
     for (auto _ : state) score->SendCondense(12, 10, nullptr);
-    if (score->CountDescendants() != descendants) state.SkipWithError("symbols lost or made");
+    if (int64_t(score->CountDescendants()) - CountBreaks(*score) != symbols) state.SkipWithError("symbols lost or made");
+    state.counters["pages"] = double(CountBreaks(*score) + 1);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
     gOutputWindow = nullptr;
