@@ -323,9 +323,10 @@ class ScorePagesRoundTrip : public ScoreRoundTrip {
 protected:
     static constexpr int32_t kPage = 1100;
     void SetUp() override {
-        ScoreRoundTrip::SetUp();
+        // The stand-in printer first: a window made after the score window
+        // would be a child without a parent, which Windows refuses.
         printer = std::make_unique<test::cTestScoreWindow>();
-        cPObjBase::SetCurrentWindow(window.get());
+        ScoreRoundTrip::SetUp();
         gOutputWindow = printer.get();
         // The printer's page in document units at the parts' zoom, which
         // the score sets on it before it paginates.
