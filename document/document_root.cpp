@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "document/block_mark.h"
 #include "document/commands.h"
@@ -173,32 +174,52 @@ bool PointWindowObject::ScrollToPage(const cRectangl &rect) {
 
 // --- Pages ------------------------------------------------------------------
 
-// The walk reads the child count anew at every step: it deletes the
-// automatic breaks it passes and inserts new ones at the page ends.  Every
-// step either moves on or deletes a child, and an insertion moves on past
-// it, so the walk ends.
+namespace {
+
+bool IsAutomaticBreak(const cPObjBase *c) { return c && c->GetTypeId() == cPObjBreak::kClassId; }
+
+}  // namespace
+
+// The automatic breaks at or below the top go and are made anew from what
+// remains, in one pass over the children: what stays is walked once, the
+// page ends found on the way, and the list is rebuilt with the new breaks
+// merged in at their sorted places (each one where a sorted insertion would
+// put it).  The walk never sees the breaks it is about to replace: the last
+// child that stays is judged by its bottom whatever breaks followed it, so
+// that a second pagination finds the same pages as the first.
 void PointWindowObject::Paginate() {
     const uint32_t kept = gDocumentFlags;
     const int32_t h = cPObjBreak::PageHeight();
     // A page of no height cannot be filled: nothing is deleted or made.
     if (gOutputWindow && h > 0) {
+        std::vector<cPObjPoint *> stay, stale;
+        const uint16_t count = GetChildSlots();
+        stay.reserve(count);
+        for (uint16_t i = 0; i < count; ++i) {
+            cPObjPoint *c = GetChild(i);
+            if (!c) continue;
+            if (IsAutomaticBreak(c) && c->GetY() >= 0)
+                stale.push_back(c);
+            else
+                stay.push_back(c);
+        }
+        // The automatic breaks above the top after the last other child.
+        size_t tail = stay.size();
+        while (tail > 0 && IsAutomaticBreak(stay[tail - 1])) --tail;
+
         uint32_t page = 1;
         int64_t limit = h;
-        for (uint32_t i = 0; i < GetChildSlots(); ++i) {
-            cPObjPoint *c = GetChild(uint16_t(i));
-            if (!c) continue;
-            const bool last = i + 1 == GetChildSlots();
+        std::vector<cPObjPoint *> made;
+        std::vector<cPObjPoint *> walked;
+        walked.reserve(stay.size());
+        for (size_t i = 0; i < stay.size(); ++i) {
+            cPObjPoint *c = stay[i];
             if (c->GetTypeFlags(0) & kTypePageBreak) {
-                if (c->GetTypeId() == cPObjBreak::kClassId) {
-                    int32_t at = c->GetY();
-                    // An automatic break left at the end after what it
-                    // followed has shrunk goes, whatever its place.
-                    if (last && i > 0)
-                        if (cPObjPoint *before = GetChild(uint16_t(i - 1)); before && before->GetBounds()->Bottom() < limit)
-                            at = 0;
-                    if (at >= 0) {
-                        delete c->Detach(0);
-                        --i;
+                if (IsAutomaticBreak(c)) {
+                    // One left at the end after a child that has shrunk
+                    // above the page's end goes.
+                    if (i >= tail && tail > 0 && stay[tail - 1]->GetBounds()->Bottom() < limit) {
+                        stale.push_back(c);
                         continue;
                     }
                     limit += h;
@@ -208,21 +229,50 @@ void PointWindowObject::Paginate() {
                     ++page;
                 }
             }
+            walked.push_back(c);
+            const bool last = i + 1 >= tail;
             const int64_t at = last ? c->GetBounds()->Bottom() : c->GetY();
             if (at < limit) continue;
             // One break per child, even when it lies pages further down.
-            cPObjPoint *made = NewById(cPObjBreak::kClassId);
-            if (!made) continue;
-            made->PlaceIn(this, 0, Saturated(limit));
-            if (auto *b = dynamic_cast<cPObjBreak *>(made)) b->SetPageNumber(page);
-            if (!InsertChild(made)) {
-                made->SetOwner(nullptr);
-                delete made;
+            cPObjPoint *next = NewById(cPObjBreak::kClassId);
+            if (!next) continue;
+            next->PlaceIn(this, 0, Saturated(limit));
+            if (auto *b = dynamic_cast<cPObjBreak *>(next)) b->SetPageNumber(page);
+            if (!next->OnInsert()) {
+                next->SetOwner(nullptr);
+                delete next;
                 continue;
             }
+            made.push_back(next);
             ++page;
             limit += h;
-            ++i;
+        }
+
+        // The new breaks merged in where sorted insertions, one after the
+        // other, would put them: each before the first child it sorts
+        // before.
+        const int32_t savedMode = gSortMode;
+        gSortMode = GetChildOrder();
+        std::stable_sort(made.begin(), made.end(),
+                         [](const cPObjPoint *a, const cPObjPoint *b) { return a->SortsBefore(*b); });
+        std::vector<cPObjPoint *> list;
+        list.reserve(walked.size() + made.size());
+        size_t m = 0;
+        for (cPObjPoint *c : walked) {
+            while (m < made.size() && made[m]->SortsBefore(*c)) list.push_back(made[m++]);
+            list.push_back(c);
+        }
+        list.insert(list.end(), made.begin() + std::ptrdiff_t(m), made.end());
+        gSortMode = savedMode;
+
+        // A break held twice is deleted once.
+        std::sort(stale.begin(), stale.end());
+        stale.erase(std::unique(stale.begin(), stale.end()), stale.end());
+        for (cPObjPoint *c : stale) c->InvalidateBefore();
+        ReplaceFirstChildren(count, std::move(list));
+        for (cPObjPoint *c : stale) {
+            c->SetOwner(nullptr);
+            delete c;
         }
         cPObjBreak::SetPageTotal(int32_t(page));
     }

@@ -108,6 +108,10 @@ public:
     // Stores a child; the storage classes override it.  Here nothing is
     // stored and the answer is whether the child's Relink answered non-zero.
     virtual bool AddChild(cPObjPoint *child) { return child && child->Relink() != 0; }
+    // Where a child that is about to be put back stood: a storage that keeps
+    // its children in order looks for the child's new place from there
+    // instead of from the start.  The next AddChild takes it; -1 forgets it.
+    virtual void SetInsertHint(int32_t index) {}
     // How often the object is a child; with flags exactly 512 also counted
     // inside child owners.
     virtual uint16_t CountMember(const cPObjBase *obj, uint32_t flags);

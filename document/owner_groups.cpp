@@ -1,6 +1,7 @@
 // The storage of the single owner, the pair and the group.
 #include "document/owner_groups.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "document/commands.h"
@@ -162,8 +163,10 @@ void cPObjGroup::EraseEntry(size_t index) {
 // scan from the start is the rule; while a load adds children to a list
 // that it found sorted (and nothing else has touched the list since), the
 // elements stand in order, so that the answer can be found from the end
-// and by halving with the same result.
-size_t cPObjGroup::InsertIndex(cPObjPoint *child) {
+// and by halving with the same result.  A child put back after a move
+// within its row (the condense pass) is looked for from where it stood: in
+// a list in order the first element it sorts before lies there or near.
+size_t cPObjGroup::InsertIndex(cPObjPoint *child, int32_t hint) {
     std::vector<cPObjPoint *> &v = *children;
     const size_t n = v.size();
     if (loadSorted && n > 0) {
@@ -178,6 +181,12 @@ size_t cPObjGroup::InsertIndex(cPObjPoint *child) {
         }
         return lo;
     }
+    if (hint >= 0 && size_t(hint) <= n) {
+        size_t i = size_t(hint);
+        while (i > 0 && child->SortsBefore(*v[i - 1])) --i;
+        while (i < n && !child->SortsBefore(*v[i])) ++i;
+        return i;
+    }
     for (size_t i = 0; i < n; ++i)
         if (child->SortsBefore(*v[i])) return i;
     return n;
@@ -187,7 +196,9 @@ bool cPObjGroup::AddChild(cPObjPoint *child) {
     if (!child) return false;
     const int32_t savedMode = gSortMode;
     gSortMode = GetChildOrder();
-    const size_t at = InsertIndex(child);
+    const int32_t hint = insertHint;
+    insertHint = -1;
+    const size_t at = InsertIndex(child, hint);
     InsertEntry(at, child);
     cPObjOwnBase::AddChild(child);
     if (loadSorted) {
@@ -220,6 +231,17 @@ cPObjPoint *cPObjGroup::RemoveChild(cPObjPoint *child) {
         }
     }
     return cPObjOwnBase::RemoveChild(child);
+}
+
+void cPObjGroup::ReplaceFirstChildren(size_t count, std::vector<cPObjPoint *> next) {
+    std::vector<cPObjPoint *> &v = *children;
+    count = std::min(count, v.size());
+    next.insert(next.end(), v.begin() + std::ptrdiff_t(count), v.end());
+    DropCounts();
+    for (cPObjPoint *child : next) CountEntry(child, +1);
+    v = std::move(next);
+    lastFetched = 0;
+    loadSorted = false;
 }
 
 bool cPObjGroup::PlaceBeforeAlike(cPObjPoint *child, const cPObjBase *next) {

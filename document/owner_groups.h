@@ -85,6 +85,7 @@ public:
     // Inserts before the first child that the new one sorts before (by the
     // group's GetChildOrder), else at the end; always true.
     bool AddChild(cPObjPoint *child) override;
+    void SetInsertHint(int32_t index) override { insertHint = index; }
     // Removes the last entry equal to the child.
     cPObjPoint *RemoveChild(cPObjPoint *child) override;
     // Sorted insertion puts a child after every child at its own position.
@@ -112,12 +113,19 @@ public:
 protected:
     void BeginChildLoad() override;
     void EndChildLoad() override;
+    // The first `count` entries replaced at once by `next`, for an owner
+    // that rebuilds its list in one pass instead of one removal and one
+    // sorted insertion per change; the entries after them (past the reach of
+    // the 16-bit walks) stay.  Entries left out are no longer held; the
+    // owner links of the children that come and go are the caller's.
+    void ReplaceFirstChildren(size_t count, std::vector<cPObjPoint *> next);
 
 private:
     // The list and the bookkeeping that keeps the walks linear: how often
     // each child is held, how many entries repeat an earlier one, the index
-    // last fetched, and whether a load is adding children to a list in order.
-    size_t InsertIndex(cPObjPoint *child);
+    // last fetched, where a child being put back stood, and whether a load
+    // is adding children to a list in order.
+    size_t InsertIndex(cPObjPoint *child, int32_t hint);
     void InsertEntry(size_t index, cPObjPoint *child);
     void EraseEntry(size_t index);
     void CountEntry(const cPObjBase *child, int32_t change);
@@ -127,6 +135,7 @@ private:
     std::unordered_map<const cPObjBase *, uint32_t> counts;
     uint32_t duplicates = 0;
     mutable uint16_t lastFetched = 0;
+    int32_t insertHint = -1;
     int32_t loadDepth = 0;
     bool loadSorted = false;
 };

@@ -24,6 +24,9 @@ public:
         int16_t footerFont = -1;
     };
 
+    // The automatic break's class: the one pagination makes and remakes.
+    static constexpr int16_t kClassId = 15;
+
     // The "Page Break Setup" dialog, its help topic and its controls.
     static constexpr uint32_t kSetupDialog = 1015;
     static constexpr uint32_t kSetupHelpTopic = 1045;
@@ -51,7 +54,6 @@ public:
     ~cPObjBreak() override;
 
     const char16_t *GetTypeName() const override { return u"PageBreak"; }
-    static constexpr int16_t kClassId = 15;
     int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new cPObjBreak; }
     uint32_t GetTypeFlags(int16_t typeId) const override { return cPObjBase::GetTypeFlags(typeId) | kTypePageBreak; }

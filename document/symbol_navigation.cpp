@@ -224,7 +224,12 @@ tStatus cPObjBase::Condense(sCmdCondense *r) {
         r->lastX = x;
     }
     if (r->gapX != kFailed || r->gapY != kFailed) {
+        // The pass moves the objects in their order, each only within its
+        // row or column: the owner looks for the new place from the old one.
+        cPObjOwnBase *direct = FindOwner(0, 0);
+        if (direct) direct->SetInsertHint(direct->FindChildIndex(this));
         ReinsertInOwner();
+        if (direct) direct->SetInsertHint(-1);
         InvalidateAfter();
         if (owner) owner->OnChildMoved(AsPoint(this), GetX() - x0, GetY() - y0);
     }

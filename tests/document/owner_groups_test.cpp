@@ -67,6 +67,28 @@ TEST_F(GroupTest, OrderModesZeroAndTwo) {
     EXPECT_EQ(ChildrenOf(arrival), (std::vector<cPObjPoint *>{a, b, c}));
 }
 
+// A child put back with the place it stood at as a hint lands where the
+// scan from the start puts it, from any hint, among children at its point
+// too.
+TEST_F(GroupTest, AHintedInsertionFindsThePlaceTheScanFinds) {
+    const std::vector<int32_t> xs{0, 10, 10, 10, 20, 30, 30, 40};
+    for (int32_t x : {-5, 0, 10, 15, 30, 40, 45}) {
+        for (int32_t hint = 0; hint <= int32_t(xs.size()); ++hint) {
+            SCOPED_TRACE(testing::Message() << "x " << x << " hint " << hint);
+            cPObjGroup scanned, hinted;
+            for (int32_t at : xs) {
+                scanned.InsertChild(NewPoint(at, 0));
+                hinted.InsertChild(NewPoint(at, 0));
+            }
+            cPObjPoint *one = NewPoint(x, 0), *other = NewPoint(x, 0);
+            scanned.InsertChild(one);
+            hinted.SetInsertHint(hint);
+            hinted.InsertChild(other);
+            EXPECT_EQ(hinted.FindChildIndex(other), scanned.FindChildIndex(one));
+        }
+    }
+}
+
 // Sorted insertion puts a child after those at its point; PlaceBeforeAlike
 // moves it back among them, and nowhere the order would break.
 TEST_F(GroupTest, PlaceBeforeAlikeMovesAChildOnlyAmongThoseAtItsPoint) {

@@ -75,10 +75,10 @@ protected:
         SymbolTest::TearDown();
     }
 
-    // A child of the class at y; a scaled one with a height.
-    cPObjPoint *Add(int16_t id, int32_t py, int32_t height = 0) {
+    // A child of the class at y (and x); a scaled one with a height.
+    cPObjPoint *Add(int16_t id, int32_t py, int32_t height = 0, int32_t px = 5) {
         cPObjPoint *c = cPObjBase::NewById(id);
-        c->SetPosition(5, py);
+        c->SetPosition(px, py);
         if (height)
             if (auto *s = dynamic_cast<ScaledObject *>(c)) s->SetSize(10, height);
         EXPECT_TRUE(document->InsertChild(c));
@@ -189,6 +189,89 @@ TEST_F(PageBreakTest, PaginationAgainKeepsTheBreaksWhereTheyAre) {
     EXPECT_EQ(Children(), first);
     EXPECT_EQ(cPObjBreak::GetPageTotal(), 3);
     EXPECT_EQ(gSelectedObject, nullptr);
+}
+
+// The pages of documents of many children: the breaks stand at the page
+// ends, in the order that inserting the same children and breaks one by one
+// in sorted order gives, and another pagination changes nothing.
+TEST_F(PageBreakTest, PaginationPutsItsBreaksWhereSortedInsertionsWould) {
+    struct sChild {
+        int16_t id;
+        int32_t x, y, height;
+    };
+    struct sCase {
+        const char *name;
+        std::vector<sChild> children;
+        std::vector<int32_t> breaks;  // the automatic breaks' y in list order
+        int32_t total;
+    };
+    std::vector<sChild> even;
+    for (int32_t i = 0; i < 300; ++i) even.push_back({1, 5, i * 37, 0});
+    std::vector<sChild> mixed;
+    for (int32_t i = 0; i < 60; ++i) {
+        // Children on the page ends themselves, at the left edge (a break
+        // there sorts after them) and beside it, and tall ones reaching over
+        // the ends.
+        const int32_t py = i * 200;
+        mixed.push_back({int16_t(i % 3 == 0 ? 7 : 1), i % 2 ? 0 : 5, py, i % 3 == 0 ? 300 : 0});
+        if (i == 20) mixed.push_back({16, 5, py + 10, 0});
+        // Stale automatic breaks in the wrong places.
+        if (i % 7 == 3) mixed.push_back({15, 0, py + 60, 0});
+    }
+    // The last child crosses the last page's end with its bottom.
+    mixed.push_back({7, 5, 11900, 200});
+    const sCase cases[] = {
+        {"a child every 37 units", even, {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 11000}, 12},
+        {"children on the page ends, tall ones, a format break, stale breaks",
+         mixed,
+         {1000, 2000, 3000, 4000, 5010, 6010, 7010, 8010, 9010, 10010, 11010, 12010},
+         14},
+    };
+    gOutputWindow = printer.get();
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        document->Clear(0);
+        for (const sChild &child : c.children) Add(child.id, child.y, child.height, child.x);
+        document->Paginate();
+        const std::vector<std::string> paged = Children();
+        std::vector<int32_t> breaks;
+        for (uint16_t i = 0; i < document->GetChildSlots(); ++i)
+            if (cPObjPoint *b = document->GetChild(i); b->GetTypeId() == cPObjBreak::kClassId) breaks.push_back(b->GetY());
+        EXPECT_EQ(breaks, c.breaks);
+        EXPECT_EQ(cPObjBreak::GetPageTotal(), c.total);
+
+        // The order of the same children and breaks inserted one by one.
+        document->Clear(0);
+        for (const sChild &child : c.children)
+            if (child.id != cPObjBreak::kClassId) Add(child.id, child.y, child.height, child.x);
+        for (int32_t py : breaks) Add(cPObjBreak::kClassId, py, 0, 0);
+        auto withoutNumbers = [](std::vector<std::string> list) {
+            for (std::string &text : list) text = text.substr(0, text.find('#'));
+            return list;
+        };
+        EXPECT_EQ(withoutNumbers(Children()), withoutNumbers(paged));
+
+        // Paginated again with those breaks in place: the same list.
+        document->Paginate();
+        EXPECT_EQ(Children(), paged);
+        EXPECT_EQ(cPObjBreak::GetPageTotal(), c.total);
+    }
+}
+
+// The last child crossing the page's end is followed by a break; the next
+// pagination judges it by its bottom again, not by its top because of the
+// break after it, and keeps the break.
+TEST_F(PageBreakTest, ABreakAfterTheLastChildStaysAtEveryPagination) {
+    gOutputWindow = printer.get();
+    Add(1, 0);
+    Add(7, 950, 100);
+    const std::vector<std::string> expected{"Point@0", "Scaled@950", "PageBreak@1000#1"};
+    for (int pass = 1; pass <= 3; ++pass) {
+        SCOPED_TRACE(pass);
+        document->Paginate();
+        EXPECT_EQ(Children(), expected);
+        EXPECT_EQ(cPObjBreak::GetPageTotal(), 2);
+    }
 }
 
 TEST_F(PageBreakTest, WithoutAnOutputDeviceOrAPageNothingChanges) {

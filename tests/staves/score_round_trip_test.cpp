@@ -3,7 +3,8 @@
 // mid-staff, stored in both forms: the binary file saved, loaded and saved
 // again is the same bytes, the text exported, imported and exported again
 // is the same text, and the loaded staff holds the same classes at the same
-// places with the same fields.
+// places with the same fields.  A score whose last staff crosses the page's
+// end keeps its pages through every pagination and both forms.
 //
 // The binary file this test saves first is the fuzz seed
 // tests/fuzz/corpus/score_file/staff_every_class.pmr.  To write it again
@@ -20,6 +21,7 @@
 
 #include "document/base_classes.h"
 #include "document/document_root.h"
+#include "document/page_breaks.h"
 #include "foundation/text_util.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
@@ -296,6 +298,103 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     const size_t objects = exported.find("[file]\r\n");
     ASSERT_NE(objects, std::string::npos);
     EXPECT_EQ(text.substr(text.find("[file]\r\n")), exported.substr(objects)) << "the object lines from the start";
+    EXPECT_EQ(log->Text(), "");
+}
+
+// "Name@y" for each child of the score, breaks with "#" and the number of
+// the page they end.
+std::string DescribePages(ScoreObject *score) {
+    std::ostringstream out;
+    for (uint16_t i = 0; i < score->GetChildSlots(); ++i) {
+        cPObjPoint *c = score->GetChild(i);
+        if (!c) continue;
+        out << test::Narrow(c->GetTypeName()) << "@" << c->y;
+        if (auto *b = dynamic_cast<cPObjBreak *>(c)) out << "#" << b->GetPageNumber();
+        out << "\n";
+    }
+    return out.str();
+}
+
+// Nineteen staffs placed one below the other, the last at 1090 on a page
+// 1100 high: the last staff crosses the page's end and a break follows it.
+// Every pagination finds the same pages, and a file saved, opened (which
+// paginates) and saved again is the same, in both forms.
+class ScorePagesRoundTrip : public ScoreRoundTrip {
+protected:
+    static constexpr int32_t kPage = 1100;
+    void SetUp() override {
+        // The stand-in printer first: a window made after the score window
+        // would be a child without a parent, which Windows refuses.
+        printer = std::make_unique<test::cTestScoreWindow>();
+        ScoreRoundTrip::SetUp();
+        gOutputWindow = printer.get();
+        // The printer's page in document units at the parts' zoom, which
+        // the score sets on it before it paginates.
+        cStaffBase::ApplyTemplateZoom();
+        for (int32_t h = int32_t(kPage * printer->GetZoomY()) - 2; cPObjBreak::PageHeight() < kPage; ++h)
+            printer->SetSize(800, h);
+        ASSERT_EQ(cPObjBreak::PageHeight(), kPage);
+        for (int32_t k = 0; k < 19; ++k) AddStaffAt(100 + 55 * k);
+        ASSERT_EQ(doc->GetChildCount(), 19);
+        ASSERT_EQ(doc->GetChild(18)->GetY(), 1090);
+        ASSERT_GE(doc->GetChild(18)->GetBounds()->Bottom(), kPage);
+    }
+    void TearDown() override {
+        gOutputWindow = nullptr;
+        ScoreRoundTrip::TearDown();
+        printer.reset();
+    }
+    std::unique_ptr<test::cTestScoreWindow> printer;
+};
+
+TEST_F(ScorePagesRoundTrip, EveryPaginationFindsTheSamePages) {
+    doc->Paginate();
+    const std::string first = DescribePages(doc);
+    EXPECT_NE(first.find("Staff@1090\nPageBreak@1100#1\n"), std::string::npos) << first;
+    EXPECT_EQ(cPObjBreak::GetPageTotal(), 2);
+    for (int pass = 2; pass <= 4; ++pass) {
+        SCOPED_TRACE(pass);
+        doc->Paginate();
+        EXPECT_EQ(DescribePages(doc), first);
+        EXPECT_EQ(cPObjBreak::GetPageTotal(), 2);
+    }
+}
+
+TEST_F(ScorePagesRoundTrip, SavedOpenedAndSavedAgainIsTheSameInBothForms) {
+    doc->Paginate();
+    const std::string pages = DescribePages(doc);
+    // One load settles the defaults of new staffs (see above).
+    ASSERT_FALSE(Save("settle.pmr").empty());
+    ASSERT_EQ(doc->LoadFile((folder + u"settle.pmr").c_str()), 0);
+    doc->Paginate();
+    const std::string first = Save("first.pmr");
+    ASSERT_FALSE(first.empty());
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(doc->LoadFile((folder + u"first.pmr").c_str()), 0);
+        doc->Paginate();
+        EXPECT_EQ(DescribePages(doc), pages);
+        EXPECT_EQ(Save("again.pmr"), first);
+    }
+
+    // One file name throughout: the configuration and the breaks' default
+    // footer name the document.
+    auto exportText = [this] {
+        doc->SetFileName((folder + u"pages.pmr").c_str());
+        return Export("pages.txt");
+    };
+    ASSERT_FALSE(exportText().empty());
+    ASSERT_EQ(doc->LoadFile((folder + u"pages.txt").c_str()), 0);
+    doc->Paginate();
+    const std::string text = exportText();
+    ASSERT_NE(text.find("PageBreak"), std::string::npos);
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(doc->LoadFile((folder + u"pages.txt").c_str()), 0);
+        doc->Paginate();
+        EXPECT_EQ(DescribePages(doc), pages);
+        EXPECT_EQ(exportText(), text);
+    }
     EXPECT_EQ(log->Text(), "");
 }
 

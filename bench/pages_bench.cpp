@@ -1,0 +1,95 @@
+// Pagination and the condense pass over a score of many notes.  Pagination
+// runs after every edit, after File > Open and after a text import; the
+// condense pass re-spaces every symbol and stacks the staffs.  Both must stay
+// linear or close: compare the 20,000- and 200,000-symbol runs (ten times
+// the symbols, at most about twelve times the time) and the fitted O(N).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/bench_scores.h"
+#include "document/page_breaks.h"
+
+namespace {
+
+constexpr int32_t kPage = 1100;
+
+// The printer whose page the score is cut into.
+cViewPort &Printer() {
+    static cViewPort *printer = [] {
+        auto *p = new cViewPort(nullptr, 0x50000000, u"Printer");
+        p->Open();
+        p->Attach();
+        p->PrepareDraw();
+        return p;
+    }();
+    return *printer;
+}
+
+// The score with its pages, and the printer made the output device.
+std::unique_ptr<ScoreObject> PagedScore(int64_t symbols) {
+    bench::PrepareScores();
+    std::unique_ptr<ScoreObject> score = bench::NewScore(symbols);
+    Printer().SetSize(800, kPage);
+    gOutputWindow = &Printer();
+    score->Paginate();
+    return score;
+}
+
+int64_t CountBreaks(ScoreObject &score) {
+    int64_t n = 0;
+    for (uint16_t i = 0; i < score.GetChildSlots(); ++i)
+        if (cPObjPoint *c = score.GetChild(i); c && c->GetTypeId() == cPObjBreak::kClassId) ++n;
+    return n;
+}
+
+// Pagination of a score whose pages are already right, as after an edit
+// that moved nothing across a page end.
+void BM_PaginateAgain(benchmark::State &state) {
+    std::unique_ptr<ScoreObject> score = PagedScore(state.range(0));
+    const int64_t pages = CountBreaks(*score);
+    for (auto _ : state) score->Paginate();
+    if (pages < 2 || CountBreaks(*score) != pages) state.SkipWithError("the pages changed");
+    state.counters["pages"] = double(pages + 1);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+    gOutputWindow = nullptr;
+}
+BENCHMARK(BM_PaginateAgain)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Pagination where every page end moves: the page height changes at every
+// pass, as a new printer or paper size does and as a loaded file's breaks
+// from another printer do.
+void BM_PaginateNewPages(benchmark::State &state) {
+    std::unique_ptr<ScoreObject> score = PagedScore(state.range(0));
+    bool shorter = false;
+    for (auto _ : state) {
+        shorter = !shorter;
+        Printer().SetSize(800, shorter ? kPage - 100 : kPage);
+        score->Paginate();
+    }
+    if (CountBreaks(*score) < 2) state.SkipWithError("no pages");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+    gOutputWindow = nullptr;
+}
+BENCHMARK(BM_PaginateNewPages)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The condense pass over the whole score: every symbol spaced along its
+// staff, the staffs stacked and moved onto the next page where they would
+// cross a page end, every moved object put back in its owner's order.
+void BM_Condense(benchmark::State &state) {
+    std::unique_ptr<ScoreObject> score = PagedScore(state.range(0));
+    // The pass stacks the staffs closer: the pages, and with them the
+    // breaks, change; the symbols stay.
+    const int64_t symbols = int64_t(score->CountDescendants()) - CountBreaks(*score);
+    for (auto _ : state) score->SendCondense(12, 10, nullptr);
+    if (int64_t(score->CountDescendants()) - CountBreaks(*score) != symbols) state.SkipWithError("symbols lost or made");
+    state.counters["pages"] = double(CountBreaks(*score) + 1);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+    gOutputWindow = nullptr;
+}
+BENCHMARK(BM_Condense)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace
