@@ -86,7 +86,7 @@ tStatus ScoreObject::LoadFile(const char16_t *path) {
         result = PointWindowObject::LoadFile(path);
         // The work brought back from an error report after a crash is in no
         // score file yet: New, Open and Exit must ask before they drop it.
-        if (result >= 0 && NamesErrorReport(path)) gDocumentFlags |= kEdited;
+        if (result >= 0 && NamesErrorReport(path)) gDocumentFlags |= kDocumentModified;
     }
     RenumberBars();
     return result;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_texts.h"
+#include "app/menu_commands.h"
 #include "app/music_window.h"
 #include "staves/score_object.h"
 #include "tests/app/music_window_fixture.h"
@@ -48,7 +48,7 @@ TEST_F(MusicWinFullDisk, ABackupThatFillsTheDiskStopsTheSave) {
     gDocumentFlags = 0x4;
     {
         test::cFileSizeLimit limit(4096);
-        EXPECT_EQ(Command(kMenuSave), RC_OK);
+        EXPECT_EQ(Command(kCmdSave), RC_OK);
     }
     EXPECT_EQ(test::ReadFileBytes(backup), older);
     EXPECT_EQ(test::ReadFileBytes(path), previous);
@@ -58,7 +58,7 @@ TEST_F(MusicWinFullDisk, ABackupThatFillsTheDiskStopsTheSave) {
     EXPECT_NE(score->GetChangeFlags(), 0u) << "closing still asks";
 
     // With room again the save keeps the previous file whole in the backup.
-    EXPECT_EQ(Command(kMenuSave), RC_OK);
+    EXPECT_EQ(Command(kCmdSave), RC_OK);
     EXPECT_EQ(test::ReadFileBytes(backup), previous);
     EXPECT_NE(test::ReadFileBytes(path), previous);
     EXPECT_EQ(score->GetChangeFlags(), 0u);

@@ -200,7 +200,7 @@ TEST_F(MusicWinFiles, AScoreBroughtBackFromTheErrorReportAsksBeforeItIsDropped) 
     PutNotes();
     const std::u16string report = folder + u"ErrorReport.txt";
     Answer({report});
-    ASSERT_EQ(Command(kMenuExportText), RC_OK);
+    ASSERT_EQ(Command(kCmdExportAscii), RC_OK);
     const std::string reportText = test::ReadFileBytes(report);
     const std::u16string imported = folder + u"song.txt";
     test::WriteFileBytes(imported, reportText);
