@@ -143,6 +143,9 @@ protected:
     // "WindowSize", "WindowTools" and "Printer" from the settings, then the
     // view settings and the recent-file menu.
     void RestoreSetup();
+    // Shows the frame, made hidden, in its show mode and paints it and
+    // every child window at once.
+    void ShowAndPaint();
     void ShowWelcomeDialog();
 
 private:
