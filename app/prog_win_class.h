@@ -143,8 +143,8 @@ protected:
     // "WindowSize", "WindowTools" and "Printer" from the settings, then the
     // view settings and the recent-file menu.
     void RestoreSetup();
-    // Shows the frame, made hidden, in its show mode and paints it and
-    // every child window at once.
+    // Shows the frame, made hidden, in its show mode and paints the score
+    // window, then the frame and every other child, at once.
     void ShowAndPaint();
     void ShowWelcomeDialog();
 

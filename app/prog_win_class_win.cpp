@@ -9,6 +9,9 @@ void ProgWinClass::ShowAndPaint() {
     HWND frame = GetWindowHandle();
     if (!frame) return;
     ShowWindow(frame, GetShowMode());
+    // The score first: it is what the user waits for, and the bars and the
+    // palette around it paint right after.
+    if (HWND score = scoreWin ? scoreWin->GetWindowHandle() : nullptr) UpdateWindow(score);
     RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
