@@ -26,6 +26,7 @@
 
 namespace {
 constexpr uint32_t kProgramIcon = 100;
+constexpr int32_t kHiddenShowMode = 0;  // SW_HIDE
 constexpr uint32_t kHelpFileString = 1002;
 // The status bar's parts as (width, gap, style): the hints go into part 0,
 // the frame's size (diagnostic mode) into part 1; the gaps after parts 2
@@ -69,7 +70,13 @@ ProgWinClass::~ProgWinClass() {
 // No step's failure stops the sequence: a program without a log, a help file
 // or a printer still edits scores.
 tStatus ProgWinClass::Open() {
+    // The frame stays hidden while its children are made, laid out and
+    // filled: on a shown frame every step repaints at once what the next
+    // step changes again, and the score's first paint waits for all of it.
+    const int32_t showMode = GetShowMode();
+    SetShowMode(kHiddenShowMode);
     cViewPortTop::Open();
+    SetShowMode(showMode);
     cOpSysVirtual *opSys = OpSys();
     if (!opSys) return RC_OK;
     opSys->OpenDebugLog(u"PelmoraLog", u"txt", gProgramStatus.IsDebugMode() ? 10 : 3);
@@ -103,6 +110,7 @@ tStatus ProgWinClass::Open() {
         }
     }
     RestoreSetup();
+    ShowAndPaint();
     if (firstRun == RC_FAIL) {
         ShowWelcomeDialog();
         // The first run leaves a settings file behind at once, so that the

@@ -138,6 +138,9 @@ protected:
     // "WindowSize", "WindowTools" and "Printer" from the settings, then the
     // view settings and the recent-file menu.
     void RestoreSetup();
+    // Shows the frame, made hidden, in its show mode and paints the score
+    // window, then the frame and every other child, at once.
+    void ShowAndPaint();
     void ShowWelcomeDialog();
 
 private:

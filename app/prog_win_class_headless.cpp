@@ -4,6 +4,9 @@
 
 #include "ui/tool_bar.h"
 
+// Nothing is shown without a window system.
+void ProgWinClass::ShowAndPaint() {}
+
 void ProgWinClass::PostToolSelected() {
     sWinMessage record(kMsgToolSelected, 0, 0);
     OnMessage(kMsgToolSelected, record);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/music_window.h"
 #include "app/test_state.h"
 #include "foundation/file_io.h"
 #include "foundation/text_util.h"
@@ -185,6 +186,15 @@ void HelpRecorder(cOpSysVirtual &, const std::u16string &value) {
     SetHelpEngine(gTestHelp.get());
 }
 
+// The process ends once the score window has drawn its score, so that a
+// whole-process timing of the start is the time to the first paint.
+void EndAfterScorePaint(cViewPort &window) {
+    auto *scoreWindow = dynamic_cast<MusicWin *>(&window);
+    if (scoreWindow && scoreWindow->GetScore() && !scoreWindow->IsBusy()) ExitProcess(0);
+}
+
+void ExitAfterFirstPaint(cOpSysVirtual &, const std::u16string &) { cViewPort::SetPaintObserver(EndAfterScorePaint); }
+
 void StateChannel(cOpSysVirtual &opSys, const std::u16string &value) {
     if (value.empty()) return;
     gStatePath = value;
@@ -231,6 +241,12 @@ const sTestSetting kTestSettings[] = {
     // app/test_state.h into this file; wParam 1 sets the modifier keys the
     // program sees as held to lParam (1 Shift, 2 Ctrl; 0 releases them).
     {L"PELMORA_TEST_STATE", StateChannel},
+    // Any value: the program ends at once, with exit code 0 and without its
+    // usual end (nothing is saved, the session log stops where it is), right
+    // after the score window has first drawn its score.  The start-up
+    // benchmark (bench/first_paint.sh) times the start to the first paint
+    // this way.
+    {L"PELMORA_TEST_EXIT_AFTER_PAINT", ExitAfterFirstPaint},
 };
 
 }  // namespace

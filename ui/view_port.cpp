@@ -186,6 +186,12 @@ const char16_t *cViewPort::SetIconId(uint16_t iconId) { return iconName.SetId(ic
 
 tStatus cViewPort::OnPaint(sWinMessage &) { return RC_OK; }
 
+namespace {
+cViewPort::tPaintObserver gPaintObserver = nullptr;
+}
+
+void cViewPort::SetPaintObserver(tPaintObserver observer) { gPaintObserver = observer; }
+
 tStatus cViewPort::OnMessage(uint32_t message, sWinMessage &record) {
     switch (message) {
     case kMsgPaint: return RoutePaint(record);
@@ -211,6 +217,7 @@ tStatus cViewPort::RoutePaint(sWinMessage &record) {
         EndPaint();
     }
     painting = 0;
+    if (begun == RC_OK && gPaintObserver) gPaintObserver(*this);
     return RC_OK;
 }
 

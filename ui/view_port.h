@@ -150,6 +150,12 @@ public:
     tMenuHandle AdoptPopupHandle(tMenuHandle popup);
     tMenuHandle GetPopupHandle() const { return popupHandle; }
 
+    // Told after every paint of every viewport, once the handler has drawn
+    // (a test setting ends the program after the score's first paint); null
+    // for none.  One observer for the program.
+    using tPaintObserver = void (*)(cViewPort &window);
+    static void SetPaintObserver(tPaintObserver observer);
+
     // The generated window class name ("VPClass" + name + style), once open.
     const char16_t *GetClassName() const { return className.Get(); }
     int32_t GetShowMode() const { return showMode; }

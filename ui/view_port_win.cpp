@@ -103,7 +103,13 @@ tStatus cViewPort::Open() {
     int x = frameRect.width == CW_USEDEFAULT ? CW_USEDEFAULT : frameRect.x;
     int y = frameRect.height == CW_USEDEFAULT ? CW_USEDEFAULT : frameRect.y;
     HWND parent = owner ? owner->GetWindowHandle() : nullptr;
-    HWND window = CreateWindowExW(0, W(classText), W(name.c_str()), windowStyle, x, y, frameRect.width,
+    // A window opened hidden is made without the visible style instead of
+    // being hidden after it was made: under Wine on a display without a
+    // window manager, hiding a shown window waits seconds for it to be
+    // withdrawn.
+    const bool hidden = showMode == SW_HIDE;
+    const DWORD style = hidden ? windowStyle & ~DWORD(WS_VISIBLE) : windowStyle;
+    HWND window = CreateWindowExW(0, W(classText), W(name.c_str()), style, x, y, frameRect.width,
                                   frameRect.height, parent, menuHandle, instance, nullptr);
     if (window) {
         windowHandle = window;
@@ -114,7 +120,7 @@ tStatus cViewPort::Open() {
     tStatus result = cMessageDvc::Open();
     InitControls();
     Attach();
-    if (window) {
+    if (window && !hidden) {
         ShowWindow(window, showMode);
         UpdateWindow(window);
     }
