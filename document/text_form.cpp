@@ -1,8 +1,10 @@
 // The text form of a score: an 8-bit, line-based description of a document
 // that File > Export > ASCII writes, the first reported error appends to the
-// session log, and a ".txt" path loads back.  Only the configuration and the
-// object lines are read; the class table, the editing state, the undo list
-// and the font table are there for the person reading a report.
+// session log, and a ".txt" path loads back (the crash recovery reads the
+// last dump of the error report).  The configuration, the class settings of
+// the class table, the object lines and, for the fonts they name, the font
+// table are read; the editing state and the undo list are there for the
+// person reading a report.
 //
 // The whole text is composed in memory and handed over in one piece: the
 // session log opens and closes its file around every entry, so a line-by-line
@@ -123,12 +125,14 @@ std::vector<uint16_t> ReadFontNumbers(cAsciiFile &in) {
 
 // Walks the lines of the "[symbols]" section up to the next section: each
 // class line of a class this program has goes to onClass (prototype, the
-// writer's id) with the reader behind the id.  A line that is not a class
-// line, and a line deeper than the class lines that its class did not take
-// as its own, is passed over; when `count` is set it counts as a line that
-// could not be read.
+// writer's id, what to do when the line does not read) with the reader
+// behind the id.  A line that is not a class line, and a line deeper than
+// the class lines that its class did not take as its own, is passed over;
+// when `count` is set it counts as a line that could not be read, unless it
+// belongs to a class this program lacks.
 template <typename OnClass>
 void WalkClassLines(cAsciiFile &in, bool count, OnClass &&onClass) {
+    bool lacking = false;
     for (;;) {
         const int32_t depth = in.NextLineDepth();
         if (depth < 0 || in.PeekOnLine() == '[') return;
@@ -137,9 +141,14 @@ void WalkClassLines(cAsciiFile &in, bool count, OnClass &&onClass) {
             in.ReturnTo(line);
             if (count) in.SkipUnreadLine();
         };
-        if (depth > 0 || in.PeekOnLine() != '"') {
-            // A class id without a class.
-            if (depth > 0 || std::u16string(in.ReadToken()) != u"None") unread();
+        if (depth > 0) {
+            if (!lacking) unread();
+            continue;
+        }
+        lacking = false;
+        if (in.PeekOnLine() != '"') {
+            // "None": a class id without a class.
+            if (std::u16string(in.ReadToken()) != u"None") unread();
             continue;
         }
         const std::u16string name = in.ReadQuotedString();
@@ -151,7 +160,9 @@ void WalkClassLines(cAsciiFile &in, bool count, OnClass &&onClass) {
             continue;
         }
         // A class this program lacks keeps its settings to itself.
-        if (cPObjPoint *prototype = cPObjBase::PrototypeByName(name.c_str())) onClass(*prototype, id, line, unread);
+        cPObjPoint *prototype = cPObjBase::PrototypeByName(name.c_str());
+        lacking = !prototype;
+        if (prototype) onClass(*prototype, id, unread);
     }
 }
 
@@ -165,11 +176,11 @@ void ReadClassLines(cAsciiFile &in, const cAsciiFile::sMark &configuration, cons
     if (in.SeekKeyword(u"[symbols]") != 0 || in.Mark().position > objects.position) return;
     const cAsciiFile::sMark table = in.Mark();
     // Class settings name classes by the writer's ids: all of them first.
-    WalkClassLines(in, false, [&](cPObjPoint &prototype, int32_t id, const cAsciiFile::sMark &, auto &&) {
+    WalkClassLines(in, false, [&](cPObjPoint &prototype, int32_t id, auto &&) {
         numbers.classes[id] = prototype.GetTypeId();
     });
     in.ReturnTo(table);
-    WalkClassLines(in, true, [&](cPObjPoint &prototype, int32_t, const cAsciiFile::sMark &, auto &&unread) {
+    WalkClassLines(in, true, [&](cPObjPoint &prototype, int32_t, auto &&unread) {
         // The image kind stands before the settings and is the class's own.
         if (in.SeekOnLine('=') != 0) return;
         if (prototype.ImportClassData(in, numbers) < 0) unread();

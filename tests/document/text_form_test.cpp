@@ -529,6 +529,13 @@ TEST_F(TextFormTest, TheClassLinesReadBack) {
     EXPECT_EQ(cPObjBreak::GetFooterOffsetX(), 40);
     EXPECT_EQ(Dump("again.txt"), first);
 
+    // The line of a class this program lacks, with lines of its own below
+    // it, keeps its settings to itself without a word.
+    std::string lacking = first;
+    lacking.insert(lacking.find("[file]\r\n"), "\"Comet\", 187, vector = 1 tails 1\r\n\t\\u\"long\", 2\r\n");
+    ASSERT_EQ(Load(lacking, "lacking.txt"), 0);
+    EXPECT_EQ(TextObject::GetClassDefaultCapacity(), 250);
+
     // The lines of both page-break classes (which share the footer) cut
     // after the font: they are skipped, the footer is what a load starts
     // from (no text), the other classes read on.
