@@ -78,6 +78,11 @@ struct cPObjBase::sCmdExpAsc : lcCommandRecord<sCmdExpAsc> {
 struct cPObjBase::sCmdImpAsc : lcCommandRecord<sCmdImpAsc> {
     explicit sCmdImpAsc(cAsciiFile *in = nullptr) : lcCommandRecord(20, kCmdImportText, kCmdImportText), input(in) {}
     cAsciiFile *input;
+    // The depth of the owner whose children are being read (the first owner
+    // read stands at 0), and whether the lines carry their depth in tabs as
+    // the writer puts them: -1 until the first child line tells.
+    int32_t depth = 0;
+    int8_t indented = -1;
 };
 
 struct cPObjBase::sCmdFileSave : lcCommandRecord<sCmdFileSave> {

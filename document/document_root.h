@@ -190,6 +190,8 @@ protected:
     tStatus EndLoad(tStatus result, int32_t kind, PointWindowObject *current);
     // The text form's configuration, version and object lines (text_form.cpp).
     tStatus ReadTextForm(cAsciiFile &reader);
+    // Tells that a text load passed over lines it could not read.
+    void ReportSkippedLines(uint32_t count, uint32_t firstLine);
 
     cCharString fileName;
     int32_t drawNesting = 0;

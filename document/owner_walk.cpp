@@ -161,16 +161,44 @@ tStatus cPObjOwnBase::ImportChildren(sCmdImpAsc *record, sCommandMask *mask) {
     if (depth.TooDeep()) return in->Refuse();
     in->Expect(u"owns");
     const uint16_t count = in->ReadUnsigned16();
+    const int32_t own = record->depth;
+    ++record->depth;
     BeginChildLoad();
-    for (uint16_t i = 0; i < count && in->GetErrorLatch() >= 0; ++i) {
+    // A line that cannot be read costs only itself: it is skipped, counted
+    // by the reader and never taken for a child.  The writer puts every line
+    // one tab deeper than its owner's, so in such a text the children end at
+    // the first line of a class that is not deeper than this owner's,
+    // whatever the count said, and a line deeper still (a child of a line
+    // that could not be read) is taken as a child here.  A text without tabs
+    // has only the count to go by.  A section line ends the objects.
+    uint16_t read = 0;
+    while (in->GetErrorLatch() >= 0) {
+        const int32_t lineDepth = in->NextLineDepth();
+        if (lineDepth < 0) {
+            // The text ended before the children it announced.
+            if (read < count) in->Refuse(RC_STREAM_FAILED);
+            break;
+        }
+        if (record->indented <= 0 && read >= count) break;
+        const cAsciiFile::sMark line = in->Mark();
+        if (in->PeekOnLine() == '[') {
+            in->ReturnTo(line);
+            break;
+        }
         std::u16string name = in->ReadToken();
         // Debug-mode lines carry an object reference before the name.
         if (size_t close = name.find(u')'); close != std::u16string::npos) name.erase(0, close + 1);
         cPObjPoint *prototype = PrototypeByName(name.c_str());
         if (!prototype) {
-            in->SkipLine();
+            in->SkipUnreadLine();
             continue;
         }
+        if (record->indented < 0) record->indented = lineDepth > own ? 1 : 0;
+        if (record->indented > 0 && lineDepth <= own) {
+            in->ReturnTo(line);
+            break;
+        }
+        if (read < 0xFFFF) ++read;
         cPObjPoint *child = NewSameClassNamed(prototype);
         if (!child) break;
         if (child->OnCommand(kCmdImportText, mask, record) < 0) {
@@ -185,6 +213,7 @@ tStatus cPObjOwnBase::ImportChildren(sCmdImpAsc *record, sCommandMask *mask) {
         }
     }
     EndChildLoad();
+    record->depth = own;
     return in->GetErrorLatch();
 }
 

@@ -6,6 +6,7 @@
 
 #include "document/document_root.h"
 #include "document/owner_base.h"
+#include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/char_string.h"
 #include "foundation/escaped_text.h"
@@ -292,6 +293,31 @@ void cPObjBreak::ExportClassData(std::ostream &stream) {
     else
         stream << "\"\"";
     stream << ", " << sFooterOffsetX << ", " << sFooterOffsetY;
+}
+
+tStatus cPObjBreak::ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) {
+    in.Expect(u"=");
+    const int32_t font = in.ReadInt();
+    in.Expect(u",");
+    const uint16_t capacity = uint16_t(std::min<uint32_t>(in.ReadUnsigned(), kMaxCapacity));
+    in.Expect(u",");
+    // Two plain double quotes stand for no text; an escaped string is a text,
+    // even an empty one.
+    const bool hasText = in.PeekAfterWhiteSpace() == '\\';
+    std::u16string text = in.ReadQuotedString();
+    in.Expect(u",");
+    const int32_t offsetX = in.ReadInt();
+    in.Expect(u",");
+    in.ReadInt();
+    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
+    if (text.size() > capacity) text.resize(capacity);
+    sFooterFont = numbers.Font(font);
+    sFooterCapacity = capacity;
+    sFooterText = hasText ? std::optional<std::u16string>(std::move(text)) : std::nullopt;
+    sFooterOffsetX = offsetX;
+    // The y offset is not trusted here either, as in the binary file.
+    sFooterOffsetY = kDefaultOffsetY;
+    return 0;
 }
 
 tStatus cPObjBreak::LoadBinary(cBinaryFileBase *file, uint16_t size) {

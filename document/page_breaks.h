@@ -94,6 +94,7 @@ public:
     int32_t LoadClassData(cBinaryFileBase *file, int32_t size) override;
     void SaveClassData(cBinaryFileBase *file) override;
     void ExportClassData(std::ostream &stream) override;
+    tStatus ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) override;
     // x and y; files before the footer settings stored two more positions.
     tStatus LoadBinary(cBinaryFileBase *file, uint16_t size) override;
 

@@ -1,5 +1,7 @@
 #include "document/symbol_base.h"
 
+#include "foundation/ascii_file.h"
+
 #include <ostream>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "document/registry.h"
 #include "document/shape_images.h"
 #include "document/undo_list.h"
+#include "foundation/ascii_file.h"
 #include "foundation/error_msg.h"
 #include "platform/op_sys_base.h"
 #include "ui/menu_item.h"
@@ -147,6 +150,17 @@ tStatus cPObjBase::RunObjectSetup(sCommandPrm *record) {
 }
 
 void cPObjBase::ExportImageKind(std::ostream &stream) { stream << "vector"; }
+
+tStatus cPObjBase::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) { return in.GetErrorLatch(); }
+
+int16_t sClassLineNumbers::Font(int32_t written) const {
+    return written >= 0 && size_t(written) < fonts.size() ? int16_t(fonts[size_t(written)]) : int16_t(-1);
+}
+
+int16_t sClassLineNumbers::ClassId(int32_t written) const {
+    const auto found = classes.find(written);
+    return found == classes.end() ? int16_t(0) : found->second;
+}
 
 // Format > Relocate.
 constexpr uint32_t kRelocateCommand = 506;

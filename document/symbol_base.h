@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "foundation/base_defs.h"
 #include "foundation/rectangle.h"
@@ -23,6 +25,19 @@ class cPObjPoint;
 class cPObjOwnBase;
 struct sCommandPrm;
 struct sCommandMask;
+
+// What the class lines of a text form name by the writer's numbers, as this
+// program numbers it: the fonts of the text's "[fonts]" table and the class
+// ids of its "[symbols]" table.
+struct sClassLineNumbers {
+    std::vector<uint16_t> fonts;         // by the writer's font index
+    std::map<int32_t, int16_t> classes;  // the writer's class id -> ours
+
+    // -1 (no font) for a negative index or one the table lacks.
+    int16_t Font(int32_t written) const;
+    // 0 for an id the table lacks or a class this program lacks.
+    int16_t ClassId(int32_t written) const;
+};
 
 // Family bits answered by GetTypeFlags; masks and searches filter on them.
 enum : uint32_t {
@@ -248,6 +263,10 @@ public:
     virtual int32_t LoadClassData(cBinaryFileBase *file, int32_t size) { return 0; }
     virtual void SaveClassData(cBinaryFileBase *file) {}
     virtual void ExportClassData(std::ostream &stream) {}
+    // The inverse of ExportClassData: reads the tail of the class's line of
+    // a text form (from its " = ") while the reader's latch is 0, and takes
+    // the values only when all of them were read; answers the latch.
+    virtual tStatus ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers);
     virtual void ExportImageKind(std::ostream &stream);
     virtual uint16_t DataSize();
     virtual tStatus LoadBinary(cBinaryFileBase *file, uint16_t size);

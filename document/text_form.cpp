@@ -1,8 +1,10 @@
 // The text form of a score: an 8-bit, line-based description of a document
 // that File > Export > ASCII writes, the first reported error appends to the
-// session log, and a ".txt" path loads back.  Only the configuration and the
-// object lines are read; the class table, the editing state, the undo list
-// and the font table are there for the person reading a report.
+// session log, and a ".txt" path loads back (the crash recovery reads the
+// last dump of the error report).  The configuration, the class settings of
+// the class table, the object lines and, for the fonts they name, the font
+// table are read; the editing state and the undo list are there for the
+// person reading a report.
 //
 // The whole text is composed in memory and handed over in one piece: the
 // session log opens and closes its file around every entry, so a line-by-line
@@ -13,6 +15,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "document/commands.h"
 #include "document/document_root.h"
@@ -20,6 +23,7 @@
 #include "document/undo_list.h"
 #include "foundation/ascii_file.h"
 #include "foundation/debug_log.h"
+#include "foundation/error_msg.h"
 #include "foundation/escaped_text.h"
 #include "foundation/path_names.h"
 #include "foundation/replacing_file_stream.h"
@@ -105,6 +109,84 @@ void ComposeText(PointWindowObject &doc, sCommandMask *mask, std::ostringstream 
     cFontTable::DumpAll(out);
 }
 
+// ---- The class lines, read back ----
+
+// The writer's font table (the "[fonts]" section behind the objects) as this
+// program numbers the same fonts, each found or added.
+std::vector<uint16_t> ReadFontNumbers(cAsciiFile &in) {
+    std::vector<uint16_t> fonts;
+    if (in.SeekKeyword(u"[fonts]") != 0) return fonts;
+    const uint32_t count = in.ReadUnsigned();
+    // Each font takes a line of its own: the text bounds the count.
+    for (uint32_t i = 0; i < count && in.GetErrorLatch() == 0 && in.NextLineDepth() >= 0; ++i)
+        fonts.push_back(cFontTable::ParseSpec(in));
+    return fonts;
+}
+
+// Walks the lines of the "[symbols]" section up to the next section: each
+// class line of a class this program has goes to onClass (prototype, the
+// writer's id, what to do when the line does not read) with the reader
+// behind the id.  A line that is not a class line, and a line deeper than
+// the class lines that its class did not take as its own, is passed over;
+// when `count` is set it counts as a line that could not be read, unless it
+// belongs to a class this program lacks.
+template <typename OnClass>
+void WalkClassLines(cAsciiFile &in, bool count, OnClass &&onClass) {
+    bool lacking = false;
+    for (;;) {
+        const int32_t depth = in.NextLineDepth();
+        if (depth < 0 || in.PeekOnLine() == '[') return;
+        const cAsciiFile::sMark line = in.Mark();
+        auto unread = [&] {
+            in.ReturnTo(line);
+            if (count) in.SkipUnreadLine();
+        };
+        if (depth > 0) {
+            if (!lacking) unread();
+            continue;
+        }
+        lacking = false;
+        if (in.PeekOnLine() != '"') {
+            // "None": a class id without a class.
+            if (std::u16string(in.ReadToken()) != u"None") unread();
+            continue;
+        }
+        const std::u16string name = in.ReadQuotedString();
+        in.Expect(u",");
+        const int32_t id = in.ReadInt();
+        in.Expect(u",");
+        if (in.GetErrorLatch() < 0) {
+            unread();
+            continue;
+        }
+        // A class this program lacks keeps its settings to itself.
+        cPObjPoint *prototype = cPObjBase::PrototypeByName(name.c_str());
+        lacking = !prototype;
+        if (prototype) onClass(*prototype, id, unread);
+    }
+}
+
+// The class settings of the "[symbols]" lines between the configuration and
+// the objects, each read by its class; a line that does not read is skipped
+// whole and counted, and its class keeps the settings it has.
+void ReadClassLines(cAsciiFile &in, const cAsciiFile::sMark &configuration, const cAsciiFile::sMark &objects) {
+    sClassLineNumbers numbers;
+    numbers.fonts = ReadFontNumbers(in);
+    in.ReturnTo(configuration);
+    if (in.SeekKeyword(u"[symbols]") != 0 || in.Mark().position > objects.position) return;
+    const cAsciiFile::sMark table = in.Mark();
+    // Class settings name classes by the writer's ids: all of them first.
+    WalkClassLines(in, false, [&](cPObjPoint &prototype, int32_t id, auto &&) {
+        numbers.classes[id] = prototype.GetTypeId();
+    });
+    in.ReturnTo(table);
+    WalkClassLines(in, true, [&](cPObjPoint &prototype, int32_t, auto &&unread) {
+        // The image kind stands before the settings and is the class's own.
+        if (in.SeekOnLine('=') != 0) return;
+        if (prototype.ImportClassData(in, numbers) < 0) unread();
+    });
+}
+
 }  // namespace
 
 // ---- Writing -------------------------------------------------------------------
@@ -160,10 +242,29 @@ tStatus PointWindowObject::ReadTextForm(cAsciiFile &reader) {
     uint32_t version = 0;
     ParseVersionText(&version, reader.ReadToken());
     if (reader.GetErrorLatch() < 0 || MaskVersion(version) < kFirstTextVersion) return kFailed;
+    const cAsciiFile::sMark configuration = reader.Mark();
     if (reader.SeekKeyword(u"[file]") != 0) return kFailed;
     // Only a file taken for ours says how files are to be read and written.
     gFileVersion = version;
+    const cAsciiFile::sMark objects = reader.Mark();
+    // The class settings come first: the objects are read with them, as
+    // staffs read their part by its place in the parts.
+    ReadClassLines(reader, configuration, objects);
+    reader.ReturnTo(objects);
     return ImportTextFile(this, &reader, nullptr);
+}
+
+// The score opens without the lines it could not read; the user and the
+// session log are told how many there were and where the first one is.
+void PointWindowObject::ReportSkippedLines(uint32_t count, uint32_t firstLine) {
+    std::ostringstream text;
+    if (count == 1)
+        text << "1 line could not be read and was skipped; it is line " << firstLine << '.';
+    else
+        text << count << " lines could not be read and were skipped; the first is line " << firstLine << '.';
+    const std::u16string message = WidenAscii(text.str());
+    LogText(message.c_str());
+    if (cGraphDvc *w = Window()) w->ShowMessage(message.c_str(), u"File Error!");
 }
 
 tStatus PointWindowObject::LoadText(cAsciiFile &reader, const char16_t *path) {
@@ -175,6 +276,8 @@ tStatus PointWindowObject::LoadText(cAsciiFile &reader, const char16_t *path) {
     if (result < 0) {
         if (cGraphDvc *w = Window()) w->ShowMessage(u"This is not a valid Pelmora file.", u"File Error!");
         result = kFailed;
+    } else if (reader.GetSkippedLines() > 0) {
+        ReportSkippedLines(reader.GetSkippedLines(), reader.GetFirstSkippedLine());
     }
     return EndLoad(result, 2, current);
 }

@@ -325,6 +325,13 @@ void CharObject::SaveClassData(cBinaryFileBase *file) { WriteFileFont(file, gCla
 
 void CharObject::ExportClassData(std::ostream &stream) { stream << " = " << gClassFont; }
 
+tStatus CharObject::ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) {
+    in.Expect(u"=");
+    const int32_t font = in.ReadInt();
+    if (in.GetErrorLatch() == 0) gClassFont = numbers.Font(font);
+    return in.GetErrorLatch();
+}
+
 // A set-up record (a new one when none is given) with the class font and a
 // frame style; null for a record of another type.
 sCommandPrm *CharObject::FillRecord(sCommandPrm *record, uint8_t style) {
@@ -636,6 +643,17 @@ void TextObject::SaveClassData(cBinaryFileBase *file) {
 
 void TextObject::ExportClassData(std::ostream &stream) {
     stream << " = " << ClassFontSlot() << ", " << ClassCapacitySlot();
+}
+
+tStatus TextObject::ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) {
+    in.Expect(u"=");
+    const int32_t font = in.ReadInt();
+    in.Expect(u",");
+    const uint32_t capacity = in.ReadUnsigned();
+    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
+    ClassFontSlot() = numbers.Font(font);
+    ClassCapacitySlot() = ClampCapacity(capacity);
+    return 0;
 }
 
 sCommandPrm *TextObject::FillRecord(sCommandPrm *record, int16_t font) {

@@ -78,6 +78,7 @@ public:
     int32_t LoadClassData(cBinaryFileBase *file, int32_t size) override;
     void SaveClassData(cBinaryFileBase *file) override;
     void ExportClassData(std::ostream &stream) override;
+    tStatus ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) override;
     cPObjPoint *Draw() override;
     int32_t OnDeselect() override;
     tStatus OnKey(int16_t key, int32_t px, int32_t py) override;
@@ -160,6 +161,7 @@ public:
     int32_t LoadClassData(cBinaryFileBase *file, int32_t size) override;
     void SaveClassData(cBinaryFileBase *file) override;
     void ExportClassData(std::ostream &stream) override;
+    tStatus ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) override;
     cPObjPoint *Draw() override;
     int32_t OnDeselect() override;
     // Keys go to the editor; Escape, or a text not being edited, leaves the
@@ -309,6 +311,7 @@ public:
     int32_t LoadClassData(cBinaryFileBase *, int32_t) override { return 0; }
     void SaveClassData(cBinaryFileBase *) override {}
     void ExportClassData(std::ostream &) override {}
+    tStatus ImportClassData(cAsciiFile &, const sClassLineNumbers &) override { return 0; }
     cPObjPoint *BeginDrag(int32_t px, int32_t py, int32_t hitKind) override {
         return cPObjPoint::BeginDrag(px, py, hitKind);
     }

@@ -1,6 +1,7 @@
 #include "foundation/ascii_file.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 #include "foundation/char_string.h"
@@ -178,6 +179,72 @@ tStatus cAsciiFile::SkipLine() {
     return latch;
 }
 
+int32_t cAsciiFile::NextLineDepth() {
+    if (!Good()) return -1;
+    if (pos > 0 && pos <= data.size() && data[pos - 1] != '\n') {
+        const size_t end = data.find('\n', pos);
+        pos = end == std::string::npos ? data.size() : end + 1;
+    }
+    for (;;) {
+        int32_t tabs = 0;
+        size_t at = pos;
+        for (; at < data.size() && data[at] == '\t'; ++at) ++tabs;
+        while (at < data.size() && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r')) ++at;
+        if (at >= data.size()) {
+            pos = data.size();
+            return -1;
+        }
+        if (data[at] != '\n') {
+            lastPosition = Tell();
+            return tabs;
+        }
+        pos = at + 1;  // a blank line
+    }
+}
+
+void cAsciiFile::SkipUnreadLine() {
+    if (fail || pos > data.size()) return;
+    if (skippedLines++ == 0) firstSkippedLine = GetLineNumber();
+    const size_t end = data.find('\n', pos);
+    pos = end == std::string::npos ? data.size() : end + 1;
+    lastPosition = Tell();
+}
+
+tStatus cAsciiFile::SeekOnLine(char mark) {
+    // Inside a string a double quote is always escaped; a character between
+    // single quotes may be one itself, so it is passed over by its length.
+    bool quoted = false;
+    for (; pos < data.size() && data[pos] != '\n'; ++pos) {
+        const char c = data[pos];
+        if (quoted) {
+            quoted = c != '"';
+        } else if (c == mark) {
+            lastPosition = Tell();
+            return RC_OK;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '\'' && pos + 2 < data.size()) {
+            const size_t close = pos + (data[pos + 1] == '\\' ? 6 : 2);
+            if (close < data.size() && data[close] == '\'') pos = close;
+        }
+    }
+    lastPosition = Tell();
+    return RC_KEYWORD_MISMATCH;
+}
+
+void cAsciiFile::ReturnTo(const sMark &mark) {
+    Clear();
+    pos = std::min(mark.position, data.size());
+    latch = mark.latch;
+    lastPosition = Tell();
+}
+
+uint32_t cAsciiFile::GetLineNumber() const {
+    const size_t upTo = std::min(pos, data.size());
+    const size_t ends = size_t(std::count(data.begin(), data.begin() + std::ptrdiff_t(upTo), '\n'));
+    return uint32_t(std::min<size_t>(ends, UINT32_MAX - 1)) + 1;
+}
+
 tStatus cAsciiFile::SeekKeyword(const char16_t *keyword) {
     tStatus answer;
     while ((answer = Match(keyword)) == RC_KEYWORD_MISMATCH) SkipLine();
@@ -293,5 +360,11 @@ uint16_t cAsciiFile::ReadUnsigned16() {
             value = negative ? uint16_t(0u - uint32_t(magnitude)) : uint16_t(magnitude);
     }
     Finish();
+    return value;
+}
+
+int32_t cAsciiFile::ReadIntWithin(int32_t low, int32_t high) {
+    const int32_t value = ReadInt();
+    if (value < low || value > high) Refuse();
     return value;
 }

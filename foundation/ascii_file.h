@@ -55,6 +55,8 @@ public:
     int32_t ReadInt();
     uint32_t ReadUnsigned();
     uint16_t ReadUnsigned16();
+    // ReadInt, refused (the latch as Refuse sets it) outside low..high.
+    int32_t ReadIntWithin(int32_t low, int32_t high);
     // Skips white space and answers the next byte without taking it; -1 at
     // the end or once the stream failed.
     int PeekAfterWhiteSpace() {
@@ -67,12 +69,44 @@ public:
 
     int32_t GetErrorLatch() const { return latch; }
     // Latches RC_KEYWORD_MISMATCH for what the grammar reader refuses
-    // though the syntax allowed it (nesting deeper than it reads); answers
-    // the latch.
-    tStatus Refuse() {
-        if (latch > RC_KEYWORD_MISMATCH) latch = RC_KEYWORD_MISMATCH;
+    // though the syntax allowed it (nesting deeper than it reads), or the
+    // reason given (RC_STREAM_FAILED: the text ended before what it
+    // announced); answers the latch.
+    tStatus Refuse(tStatus reason = RC_KEYWORD_MISMATCH) {
+        if (latch > reason) latch = reason;
         return latch;
     }
+
+    // Lines of a nested text, each indented by tabs to its depth.  Moves on
+    // to the start of the next line that is not blank (the rest of the
+    // current line is passed over unless the reader stands at a line's
+    // start) and answers how many tabs open it; -1 at the end of the text or
+    // once the stream failed.  The latch is left as it was.
+    int32_t NextLineDepth();
+    // Passes over the rest of the line, whatever its length, as a line that
+    // could not be read: the reader counts such lines and keeps the number
+    // of the first.
+    void SkipUnreadLine();
+    // Moves to the first byte of the current line that stands outside
+    // quotes and equals `mark` (the reader stands before it): 0, or
+    // RC_KEYWORD_MISMATCH at the end of the line (the reader stands there).
+    // The latch is left as it was.
+    tStatus SeekOnLine(char mark);
+    // A place to come back to: the position and the latch there.
+    struct sMark {
+        size_t position = 0;
+        int32_t latch = 0;
+    };
+    sMark Mark() const { return {pos, latch}; }
+    // Back to a mark taken before; a stream that ended or failed since reads
+    // again.  Skipped lines stay counted.
+    void ReturnTo(const sMark &mark);
+    uint32_t GetSkippedLines() const { return skippedLines; }
+    // 1-based, in the text as read (a CR LF counts as one line end); 0 when
+    // no line was skipped.
+    uint32_t GetFirstSkippedLine() const { return firstSkippedLine; }
+    // The 1-based number of the line the reader stands in.
+    uint32_t GetLineNumber() const;
     bool IsOpen() const { return opened; }
     // The position after the most recent operation; -1 once the stream failed.
     int64_t GetLastPosition() const { return lastPosition; }
@@ -101,6 +135,8 @@ private:
     bool opened = false;
     int64_t lastPosition = 0;
     int32_t latch = 0;
+    uint32_t skippedLines = 0;
+    uint32_t firstSkippedLine = 0;
 };
 
 // accumulator * 16 + the digit's value; RC_KEYWORD_MISMATCH with the

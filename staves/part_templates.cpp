@@ -8,6 +8,7 @@
 
 #include "document/document_root.h"
 #include "document/symbol_base.h"
+#include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/escaped_text.h"
 #include "foundation/text_util.h"
@@ -244,6 +245,33 @@ void cStaffBase::sTemplate::WriteText(const sTemplate &from, std::ostream &strea
                       int32_t(from.ledgerWidth), int32_t(from.transposition)})
         stream << ", " << v;
     stream << ", " << EscapeStringText(from.percussionSet.c_str());
+}
+
+tStatus cStaffBase::sTemplate::ReadText(sTemplate &to, cAsciiFile &in) {
+    sTemplate t(to);
+    t.name = in.ReadQuotedString();
+    for (uint16_t *field : {&t.program, &t.visible, &t.channel, &t.lines}) {
+        in.Expect(u",");
+        *field = in.ReadUnsigned16();
+    }
+    for (int32_t *field : {&t.reserved1}) {
+        in.Expect(u",");
+        *field = in.ReadInt();
+    }
+    for (int16_t *field : {&t.nameOffsetX, &t.nameOffsetY}) {
+        in.Expect(u",");
+        *field = int16_t(in.ReadIntWithin(INT16_MIN, INT16_MAX));
+    }
+    in.Expect(u",");
+    t.reserved2 = in.ReadInt();
+    for (int16_t *field : {&t.height, &t.heightUnits, &t.width, &t.margin, &t.ledgerWidth, &t.transposition}) {
+        in.Expect(u",");
+        *field = int16_t(in.ReadIntWithin(INT16_MIN, INT16_MAX));
+    }
+    in.Expect(u",");
+    t.percussionSet = in.ReadQuotedString();
+    if (in.GetErrorLatch() == 0) to = std::move(t);
+    return in.GetErrorLatch();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "foundation/string_array.h"
 #include "staves/staff.h"
 
+class cAsciiFile;
 class cBinaryFileBase;
 
 struct cStaffBase::sTemplate {
@@ -54,6 +55,9 @@ struct cStaffBase::sTemplate {
     static int32_t ReadSetup(sTemplate &to, sTemplateSetup &setup);
     // The text line of the text form.
     static void WriteText(const sTemplate &from, std::ostream &stream);
+    // Reads that line back; the template changes only when the whole line
+    // read.  Answers the reader's latch.
+    static tStatus ReadText(sTemplate &to, cAsciiFile &in);
     // The binary record (without the version gates of the class data).  A
     // record cut short is refused and leaves the template as it was.
     static tStatus SaveBinary(const sTemplate &from, cBinaryFileBase *file);

@@ -60,6 +60,7 @@ public:
     int32_t LoadClassData(cBinaryFileBase *file, int32_t size) override;
     void SaveClassData(cBinaryFileBase *file) override;
     void ExportClassData(std::ostream &stream) override;
+    tStatus ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) override;
     // The part-name font becomes the score window's default font.
     tStatus OnLoaded(sCmdLoaded *record) override;
     uint16_t DataSize() override;
@@ -239,6 +240,7 @@ public:
     int32_t LoadClassData(cBinaryFileBase *file, int32_t size) override;
     void SaveClassData(cBinaryFileBase *file) override;
     void ExportClassData(std::ostream &stream) override;
+    tStatus ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) override;
     uint16_t DataSize() override;
     tStatus SaveBinary(sCmdFileSave *record) override;
     tStatus LoadBinary(cBinaryFileBase *file, uint16_t size) override;

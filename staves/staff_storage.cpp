@@ -4,6 +4,7 @@
 // binary record and text line, and the step after a score is loaded.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -109,6 +110,19 @@ void WriteStaffBaseData(cBinaryFileBase *file) {
     cPercussionSetup::SaveSets(names, file);
 }
 
+// The defaults of new staffs, from a file's class settings.
+void TakeStaffDefaults(int16_t clefGap, int16_t keyGap, int16_t clef, int16_t key, uint16_t time) {
+    gStaffClefGap = clefGap;
+    gStaffKeyGap = keyGap;
+    gStaffDefaultClef = clef;
+    gStaffDefaultKey = key;
+    gStaffDefaultTime = time;
+    SetRunningClef(gStaffDefaultClef);
+    SetRunningKey(gStaffDefaultKey);
+    SetRunningTimeWord(gStaffDefaultTime);
+    sStaffRead = false;
+}
+
 }  // namespace
 
 // ---- Templates read from a file ------------------------------------------------
@@ -203,6 +217,42 @@ void cStaffBase::ExportClassData(std::ostream &stream) {
     }
 }
 
+// The templates follow on lines of their own, one tab deeper than the class
+// line; the list is replaced only when every one of them read.
+tStatus cStaffBase::ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) {
+    in.Expect(u"=");
+    const int32_t mode = in.ReadInt();
+    in.Expect(u",");
+    const int32_t font = in.ReadInt();
+    in.Expect(u",");
+    const int16_t grid = int16_t(in.ReadIntWithin(INT16_MIN, INT16_MAX));
+    in.Expect(u",");
+    const uint16_t current = in.ReadUnsigned16();
+    in.Expect(u"templates");
+    const uint16_t count = in.ReadUnsigned16();
+    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
+    // Each template takes a line: the text bounds the count.
+    auto list = std::make_unique<StaffTemplate>();
+    for (uint16_t i = 0; i < count; ++i) {
+        if (in.NextLineDepth() != 1) return in.Refuse();
+        auto t = std::make_unique<sTemplate>();
+        if (sTemplate::ReadText(*t, in) != 0) return in.GetErrorLatch();
+        SanitizeTemplate(*t);
+        list->Append(t.release());
+    }
+    gBarNumberMode = mode;
+    gPartNameFont = numbers.Font(font);
+    SetNoteGrid(grid);
+    gCurrentTemplateIndex = current;
+    if (count != 0) {
+        delete gStaffTemplates;
+        gStaffTemplates = list.release();
+    }
+    SettleTemplateList();
+    RebuildPercussionSets(gStaffTemplates);
+    return 0;
+}
+
 tStatus cStaffBase::OnLoaded(sCmdLoaded *) {
     if (gCurrentScoreWindow) gPartNameFont = int16_t(gCurrentScoreWindow->GetDefaultFont());
     return 0;
@@ -288,21 +338,32 @@ int32_t StaffObject::LoadClassData(cBinaryFileBase *file, int32_t) {
     }
     if (!ReadI16(file, defaultClef) || !ReadI16(file, defaultKey)) return kFailed;
     if (!Before(kVersionTimeWord) && !ReadU16Field(file, defaultTime)) return kFailed;
-    gStaffClefGap = clefGap;
-    gStaffKeyGap = keyGap;
-    gStaffDefaultClef = defaultClef == 0 ? kDefaultClefId : MapFileClassId(defaultClef);
-    gStaffDefaultKey = defaultKey == 0 ? kDefaultKeyId : MapFileClassId(defaultKey);
-    gStaffDefaultTime = defaultTime;
-    SetRunningClef(gStaffDefaultClef);
-    SetRunningKey(gStaffDefaultKey);
-    SetRunningTimeWord(gStaffDefaultTime);
-    sStaffRead = false;
+    TakeStaffDefaults(clefGap, keyGap, defaultClef == 0 ? kDefaultClefId : MapFileClassId(defaultClef),
+                      defaultKey == 0 ? kDefaultKeyId : MapFileClassId(defaultKey), defaultTime);
     return kClassDataReadByContent;
 }
 
 void StaffObject::ExportClassData(std::ostream &stream) {
     stream << " = " << gStaffClefGap << ", " << gStaffKeyGap << ", " << gStaffDefaultClef << ", " << gStaffDefaultKey
            << ", " << gStaffDefaultTime;
+}
+
+tStatus StaffObject::ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) {
+    in.Expect(u"=");
+    int32_t values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) in.Expect(u",");
+        values[i] = in.ReadIntWithin(INT16_MIN, INT16_MAX);
+    }
+    in.Expect(u",");
+    const uint16_t defaultTime = in.ReadUnsigned16();
+    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
+    // Classes are named by the writer's ids, as the binary file names them
+    // by the file's; one this program lacks gives the usual clef or key.
+    const int16_t clef = numbers.ClassId(values[2]), key = numbers.ClassId(values[3]);
+    TakeStaffDefaults(int16_t(values[0]), int16_t(values[1]), clef == 0 ? kDefaultClefId : clef,
+                      key == 0 ? kDefaultKeyId : key, defaultTime);
+    return 0;
 }
 
 uint16_t StaffObject::DataSize() { return uint16_t(cStaffBase::DataSize() + 6); }

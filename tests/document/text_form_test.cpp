@@ -4,6 +4,8 @@
 // and the dump that the first reported error writes into the session log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <iomanip>
 #include <new>
@@ -86,12 +88,19 @@ protected:
     }
 
     // Writes the text into a ".txt" file and loads it; checks that the
-    // message was shown exactly when the load failed.
-    tStatus Load(const std::string &text, const char *name = "in.txt") {
+    // message was shown exactly when the load failed, or that a load that
+    // passed over lines said so as `skipped` says (nothing by default).
+    tStatus Load(const std::string &text, const char *name = "in.txt", const std::string &skipped = "") {
         test::LogCapture boxes("text_form_boxes");
         const tStatus result = LoadBytes(text, name);
-        EXPECT_EQ(boxes.Text(), result < 0 ? kNotValid : "") << name;
+        EXPECT_EQ(boxes.Text(), result < 0 ? kNotValid : SkippedReport(skipped)) << name;
         return result;
+    }
+
+    // What the log holds after a load that passed over lines: the report,
+    // and the box that shows it.
+    static std::string SkippedReport(const std::string &message) {
+        return message.empty() ? "" : message + "\r\nBox: File Error!: " + message + "\r\n";
     }
 };
 
@@ -301,13 +310,8 @@ TEST_F(TextFormTest, ExportImportAndExportAgainGiveTheSameText) {
     EXPECT_EQ(gDocumentFlags, 0u);
     EXPECT_EQ(DescribeTree(doc), tree);
     ASSERT_EQ(doc->ExportTextFile((folder + u"again.txt").c_str(), nullptr), RC_OK);
-    // The class defaults are there for the reader of a report and are never
-    // read back: a load resets them.  Everything else reads back the same.
-    auto withoutDefaults = [](const std::string &text) {
-        const size_t from = text.find("[symbols] "), to = text.find("[file]\r\n");
-        return from == std::string::npos || to == std::string::npos ? text : text.substr(0, from) + text.substr(to);
-    };
-    EXPECT_EQ(withoutDefaults(test::ReadFileBytes(folder + u"again.txt")), withoutDefaults(first));
+    // The class defaults read back too: the whole text is the same.
+    EXPECT_EQ(test::ReadFileBytes(folder + u"again.txt"), first);
     EXPECT_EQ(log->Text(), "");
 
     // Texts and capacities read back; a character's frame style and a font
@@ -395,11 +399,17 @@ TEST_F(TextFormTest, MalformedFilesAreRefusedOrTheirUnknownLinesSkipped) {
     };
     auto cutAfter = [&](const std::string &part) { return sound.substr(0, sound.find(part) + part.size()); };
     const std::string none = "Window@0,0 0x0[]";
+    // The line numbers of the sound text's lines.
+    auto lineOf = [&](const std::string &part) {
+        return std::to_string(std::count(sound.begin(), sound.begin() + std::ptrdiff_t(sound.find(part)), '\n') + 1);
+    };
+    const std::string oneSkipped = "1 line could not be read and was skipped; it is line ";
     const struct {
         const char *what;
         std::string text;
         tStatus result;
         std::string tree;
+        std::string skipped = "";
     } cases[] = {
         {"an empty file", "", kFailed, none},
         {"a binary file", std::string("P\0e\0l\0\x1A\0\0\0\x00\x05\x0C\x02", 14), kFailed, none},
@@ -419,12 +429,12 @@ TEST_F(TextFormTest, MalformedFilesAreRefusedOrTheirUnknownLinesSkipped) {
         {"y below -2^31", replaced("20 size", "-2147483649 size"), kFailed, none},
         {"a child count beyond 16 bits", replaced("owns 1", "owns 70000"), kFailed,
          "Window@0,0 0x0[Scaled@10,20 30x4 Group@40,50 6x7[]]"},
-        {"a negative child count reads to the end", replaced("owns 1", "owns -1"), kFailed,
-         "Window@0,0 0x0[Scaled@10,20 30x4 Group@40,50 6x7[Point@1,2 Point@300,400]]"},
+        // The lines' depths tell where the children end, whatever the count.
+        {"a negative child count", replaced("owns 1", "owns -1"), 0, whole},
         {"an unknown class's line is skipped", replaced("\tScaled ", "\tComet  "), 0,
-         "Window@0,0 0x0[Group@40,50 6x7[Point@1,2] Point@300,400]"},
-        {"an unknown owner's line is skipped, its children read as the next lines", replaced("\tGroup  ", "\tCloud  "),
-         0, "Window@0,0 0x0[Point@1,2 Scaled@10,20 30x4]"},
+         "Window@0,0 0x0[Group@40,50 6x7[Point@1,2] Point@300,400]", oneSkipped + lineOf("\tScaled ") + "."},
+        {"an unknown owner's line is skipped, its children go to the owner above", replaced("\tGroup  ", "\tCloud  "),
+         0, "Window@0,0 0x0[Point@1,2 Scaled@10,20 30x4 Point@300,400]", oneSkipped + lineOf("\tGroup ") + "."},
         {"10,000 nested owners", NestedOwners(10000), kFailed, ""},
         {"block groups nested 10,000 deep in each other's source lines", NestedBlockGroups(10000), kFailed,
          "Window@0,0 0x0[BlockGroup@0,0 1x1[]]"},
@@ -433,7 +443,7 @@ TEST_F(TextFormTest, MalformedFilesAreRefusedOrTheirUnknownLinesSkipped) {
         SCOPED_TRACE(c.what);
         RaisedErrors errors;
         gDocumentFlags = 3;
-        EXPECT_EQ(Load(c.text), c.result);
+        EXPECT_EQ(Load(c.text, "in.txt", c.skipped), c.result);
         if (!c.tree.empty()) {
             EXPECT_EQ(DescribeTree(doc), c.tree);
         }
@@ -447,6 +457,103 @@ TEST_F(TextFormTest, MalformedFilesAreRefusedOrTheirUnknownLinesSkipped) {
     EXPECT_EQ(doc->CountDescendants(), 256u);
     ASSERT_EQ(Load(NestedBlockGroups(3)), 0);
     EXPECT_EQ(DescribeTree(doc), "Window@0,0 0x0[BlockGroup@0,0 1x1[]]");
+}
+
+// A line that names no class costs only itself wherever it stands, with or
+// without the tabs the writer puts: the children after it are still read,
+// and the load says how many lines it passed over and where the first is.
+TEST_F(TextFormTest, AnUnreadableLineCostsOnlyItselfAndTheLoadSaysSo) {
+    auto *group = AddScaled<cPObjGroup>(doc, 40, 50, 6, 7);
+    Add<cPObjPoint>(group, 1, 2);
+    Add<cPObjPoint>(group, 3, 4);
+    Add<cPObjPoint>(doc, 300, 400);
+    const std::string whole = DescribeTree(doc);
+    const std::string sound = Dump();
+    const size_t at = sound.find("\t\tPoint           @   3,");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = std::to_string(std::count(sound.begin(), sound.begin() + std::ptrdiff_t(at), '\n') + 1);
+    auto inserted = [&](const std::string &lines) { return std::string(sound).insert(at, lines); };
+    const std::string one = "1 line could not be read and was skipped; it is line ";
+    const struct {
+        const char *what;
+        std::string text;
+        std::string report;
+    } cases[] = {
+        {"a garbage line between two children", inserted("\t\t%% garbage, 12\r\n"), one + line + "."},
+        {"a garbage line without its tabs", inserted("garbage\r\n"), one + line + "."},
+        {"two garbage lines, one a level up", inserted("\t\tfoo\r\n\tbar @ 1, 2\r\n"),
+         "2 lines could not be read and were skipped; the first is line " + line + "."},
+        {"a garbage line in a text without tabs",
+         Minimal("Window @ 0, 0 size 0, 0 owns 2\nGroup @ 40, 50 size 6, 7 owns 2\nPoint @ 1, 2\n%%garbage\n"
+                 "Point @ 3, 4\nPoint @ 300, 400\n"),
+         one + "7."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Load(c.text, "in.txt", c.report), 0);
+        EXPECT_EQ(DescribeTree(doc), whole);
+    }
+}
+
+// The class lines carry the class settings back: the page footer, and the
+// class fonts and default capacities of characters and texts, each font
+// named by the writer's font table.  Export, import and export give the
+// same text.  A class line that does not read is skipped and counted, and
+// its class keeps what it had.
+TEST_F(TextFormTest, TheClassLinesReadBack) {
+    const uint16_t arial = window->FindFont(u"arial", -13, 0);
+    ASSERT_NE(arial, kFontNone);
+    CharObject::SetClassFont(int16_t(arial));
+    TextObject::SetClassDefaultCapacity(250);
+    TextFontObject::SetDefaultFont(int16_t(arial));
+    TextFontObject::SetFontClassDefaultCapacity(300);
+    cPObjBreak::SetFooterText(u"Sonata page # of ##");
+    cPObjBreak::SetFooterFont(int16_t(arial));
+    cPObjBreak::SetFooterOffsets(40, -5);
+    Add<cPObjPoint>(doc, 1, 2);
+    // The document is named as the load will name it.
+    doc->SetFileName((folder + u"in.pmr").c_str());
+    const std::string first = Dump("first.txt");
+    ASSERT_NE(first.find("\"PageBreak\", 15, vector = " + std::to_string(arial) + ", 100, \\u\"Sonata page # of ##\", 40, -5"),
+              std::string::npos)
+        << first;
+
+    ASSERT_EQ(Load(first), 0);
+    EXPECT_EQ(CharObject::GetClassFont(), int16_t(arial));
+    EXPECT_EQ(TextObject::GetClassDefaultCapacity(), 250);
+    EXPECT_EQ(TextFontObject::GetDefaultFont(), int16_t(arial));
+    EXPECT_EQ(TextFontObject::GetFontClassDefaultCapacity(), 300);
+    ASSERT_NE(cPObjBreak::GetFooterText(), nullptr);
+    EXPECT_EQ(std::u16string(cPObjBreak::GetFooterText()), u"Sonata page # of ##");
+    EXPECT_EQ(cPObjBreak::GetFooterFont(), int16_t(arial));
+    EXPECT_EQ(cPObjBreak::GetFooterOffsetX(), 40);
+    EXPECT_EQ(Dump("again.txt"), first);
+
+    // The line of a class this program lacks, with lines of its own below
+    // it, keeps its settings to itself without a word.
+    std::string lacking = first;
+    lacking.insert(lacking.find("[file]\r\n"), "\"Comet\", 187, vector = 1 tails 1\r\n\t\\u\"long\", 2\r\n");
+    ASSERT_EQ(Load(lacking, "lacking.txt"), 0);
+    EXPECT_EQ(TextObject::GetClassDefaultCapacity(), 250);
+
+    // The lines of both page-break classes (which share the footer) cut
+    // after the font: they are skipped, the footer is what a load starts
+    // from (no text), the other classes read on.
+    std::string damaged = first;
+    const size_t footer = damaged.find("\"PageBreak\", 15, vector = ");
+    for (const char *name : {"\"PageBreak\"", "\"FmtPageBreak\""}) {
+        const size_t cut = damaged.find(", 100, ", damaged.find(name));
+        damaged.erase(cut, damaged.find("\r\n", cut) - cut);
+    }
+    const std::string line =
+        std::to_string(std::count(damaged.begin(), damaged.begin() + std::ptrdiff_t(footer), '\n') + 1);
+    TextObject::SetClassDefaultCapacity(TextObject::kInitialCapacity);
+    ASSERT_EQ(Load(damaged, "damaged.txt", "2 lines could not be read and were skipped; the first is line " + line + "."),
+              0);
+    EXPECT_EQ(cPObjBreak::GetFooterText(), nullptr);
+    EXPECT_EQ(TextObject::GetClassDefaultCapacity(), 250);
+    EXPECT_EQ(DescribeTree(doc), "Window@0,0 0x0[Point@1,2]");
+    for (int16_t id : {15, 16}) cPObjBase::PrototypeById(id)->ResetClassData();
 }
 
 // The reporter of the program, fresh for one test, so that its first report

@@ -1,6 +1,7 @@
 // Fuzz target of the binary score file: any bytes, loaded as a score file
-// into a fresh score with the registry built (the base classes and, for
-// ids 17 to 186, plain symbols, as the unit tests build it).  Nothing may
+// into a fresh document root with the registry built (the base classes and,
+// for ids 17 to 186, plain symbols, as the unit tests build it).  The score
+// root and the staffs are the music-score target's.  Nothing may
 // read outside a buffer, crash, hang or leak a symbol.
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "document/document_root.h"
 #include "document/registry.h"
-#include "staves/score_object.h"
 #include "tests/fuzz/fuzz_registry.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     gFileVersion = 0x1000000;
     {
         // Symbols are made only through their counted allocation.
-        std::unique_ptr<ScoreObject> doc(new ScoreObject);
+        std::unique_ptr<PointWindowObject> doc(new PointWindowObject);
         doc->LoadFile(path.c_str());
         doc->FreeClassData();
     }

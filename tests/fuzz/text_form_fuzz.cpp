@@ -28,13 +28,6 @@ std::string Export(PointWindowObject &doc, const std::u16string &path) {
     return bytes;
 }
 
-// The text without the class table: class defaults are written for the
-// reader of a report, never read back, and a load resets them.
-std::string WithoutClassTable(const std::string &text) {
-    const size_t from = text.find("[symbols] "), to = text.find("[file]\r\n");
-    return from == std::string::npos || to == std::string::npos ? text : text.substr(0, from) + text.substr(to);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -57,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (first.empty()) std::abort();
             cAsciiFile again(first.data(), first.size());
             if (doc->LoadText(again, path.c_str()) < 0) std::abort();
-            if (WithoutClassTable(Export(*doc, path)) != WithoutClassTable(first)) std::abort();
+            // The class lines read back as well: the whole text is the same.
+            if (Export(*doc, path) != first) std::abort();
         }
         doc->FreeClassData();
     }

@@ -6,15 +6,12 @@
 // places with the same fields.  A score whose last staff crosses the page's
 // end keeps its pages through every pagination and both forms.
 //
-// The binary file this test saves first is the fuzz seed
-// tests/fuzz/corpus/score_file/staff_every_class.pmr.  To write it again
-// after the records change, run the test natively and copy the file it
-// leaves in its folder:
-//   build/<dir>/tests/staves_tests --gtest_filter='ScoreRoundTrip.*'
-//   cp /tmp/pelmora-tests-<pid>/score_round_trip/first.pmr
-//      tests/fuzz/corpus/score_file/staff_every_class.pmr
+// The files these tests save first are the score seeds of the fuzz
+// corpora: run with PELMORA_FUZZ_SEEDS naming tests/fuzz/corpus (as
+// scripts/make-fuzz-seeds does), they write them there.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -64,6 +61,18 @@ std::string DescribeStaff(cPObjPoint *obj) {
     return out.str();
 }
 
+// Writes the bytes as a seed into the fuzz corpora when PELMORA_FUZZ_SEEDS
+// names their folder (a relative path such as "score_file/x.pmr" under it);
+// the score target's seeds take a first byte that says which form follows.
+void KeepAsSeed(const char *relative, const std::string &bytes) {
+    const char *corpora = std::getenv("PELMORA_FUZZ_SEEDS");
+    if (!corpora || !*corpora) return;
+    std::u16string path = FromUtf8(std::string(corpora) + "/" + relative);
+    for (char16_t &c : path)
+        if (c == u'/') c = u'\\';
+    test::WriteFileBytes(path, bytes);
+}
+
 class ScoreRoundTrip : public test::StaffTest {
 protected:
     void SetUp() override {
@@ -79,6 +88,9 @@ protected:
     }
     void TearDown() override {
         log.reset();
+        // The footer and the characters' class font that a test set.
+        for (int16_t id : {3, 15})
+            if (cPObjPoint *prototype = cPObjBase::PrototypeById(id)) prototype->ResetClassData();
         gProgramStatus = InitProgramStatus();
         StaffTest::TearDown();
     }
@@ -179,6 +191,7 @@ TEST_F(ScoreRoundTrip, BinaryFileSavedLoadedAndSavedAgainIsTheSame) {
     EXPECT_EQ(settled->GetTemplateIndex(), templateIndex);
     const std::string first = Save("first.pmr");
     ASSERT_FALSE(first.empty());
+    KeepAsSeed("music_score/staff_every_class.pmr.bin", std::string(1, '\0') + first);
 
     ASSERT_EQ(doc->LoadFile((folder + u"first.pmr").c_str()), 0);
     EXPECT_EQ(gFileVersion, kProgramWord);
@@ -197,8 +210,10 @@ TEST_F(ScoreRoundTrip, TextExportedImportedAndExportedAgainIsTheSame) {
 
     ASSERT_EQ(doc->LoadFile((folder + u"trip.txt").c_str()), 0);
     EXPECT_EQ(DescribeStaff(LoadedStaff()), before);
-    // The class defaults are written for the reader of a report and never
-    // read back (a load resets them); the symbols' lines are the same.
+    // A load settles the defaults of new staffs and the part-name font, as
+    // a binary load does, so the class lines of a score never loaded may
+    // differ; the symbols' lines are the same.  (The score of two parts
+    // compares whole texts once a load has settled them.)
     auto withoutDefaults = [](const std::string &text) {
         const size_t from = text.find("[symbols] "), to = text.find("[file]\r\n");
         return from == std::string::npos || to == std::string::npos ? text : text.substr(0, from) + text.substr(to);
@@ -215,12 +230,9 @@ TEST_F(ScoreRoundTrip, TextExportedImportedAndExportedAgainIsTheSame) {
 // exported again the same text (after one load settles the defaults of new
 // staffs, which follow the last clef, key and time placed).
 //
-// The files this test writes first are fuzz seeds:
-// tests/fuzz/corpus/score_file/two_staffs.pmr and
-// tests/fuzz/corpus/text_form/two_staffs.txt, and the same with a first
-// byte 0 or 1 in tests/fuzz/corpus/music_score/.  To write them again, run
-// the test natively and copy first.pmr and first.txt from the folder
-// /tmp/pelmora-tests-<pid>/score_round_trip/.
+// The files this test writes first are fuzz seeds (KeepAsSeed):
+// tests/fuzz/corpus/text_form/two_staffs.txt, and both files with a first
+// byte 0 or 1 in tests/fuzz/corpus/music_score/.
 TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     cStaffBase::sTemplate violin(u"Violin \"1\" \u00e9");
     violin.program = 40, violin.channel = 2, violin.transposition = -2, violin.nameOffsetX = 3;
@@ -233,6 +245,12 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     gStaffTemplates->Append(new cStaffBase::sTemplate(cello));
     gBarNumberMode = 1;
     gNoteGrid = 3;
+    // A footer and a class font, which the class lines carry.
+    cPObjBreak::SetFooterText(u"Duo page # of ##");
+    cPObjBreak::SetFooterOffsets(40, -5);
+    const uint16_t arial = window->FindFont(u"arial", -13, 0);
+    ASSERT_NE(arial, kFontNone);
+    CharObject::SetClassFont(int16_t(arial));
     doc->SetTempo(96);
     doc->SetPlayRepeats(0);
 
@@ -262,6 +280,7 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     ASSERT_EQ(doc->LoadFile((folder + u"settle.pmr").c_str()), 0);
     const std::string first = Save("first.pmr");
     ASSERT_FALSE(first.empty());
+    KeepAsSeed("music_score/two_staffs.pmr.bin", std::string(1, '\0') + first);
     ASSERT_EQ(doc->LoadFile((folder + u"first.pmr").c_str()), 0);
     ASSERT_EQ(doc->GetChildCount(), 2);
     EXPECT_EQ(DescribeStaff(doc->GetChild(0)) + DescribeStaff(doc->GetChild(1)), before);
@@ -284,9 +303,26 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
         return Export(name);
     };
     const std::string exported = exportAs("settle.txt");
+    // A text load starts from the default parts, footer and fonts: what it
+    // ends with comes from the class lines.
     ASSERT_EQ(doc->LoadFile((folder + u"settle.txt").c_str()), 0);
+    ASSERT_EQ(gStaffTemplates->Count(), 2);
+    EXPECT_TRUE(gStaffTemplates->At(0)->name == violin.name);
+    EXPECT_EQ(gStaffTemplates->At(0)->program, 40);
+    EXPECT_EQ(gStaffTemplates->At(0)->channel, 2);
+    EXPECT_EQ(gStaffTemplates->At(0)->transposition, -2);
+    EXPECT_TRUE(gStaffTemplates->At(1)->name == cello.name);
+    EXPECT_EQ(gStaffTemplates->At(1)->program, 42);
+    EXPECT_EQ(gBarNumberMode, 1);
+    EXPECT_EQ(gNoteGrid, 3);
+    ASSERT_NE(cPObjBreak::GetFooterText(), nullptr);
+    EXPECT_EQ(std::u16string(cPObjBreak::GetFooterText()), u"Duo page # of ##");
+    EXPECT_EQ(cPObjBreak::GetFooterOffsetX(), 40);
+    EXPECT_EQ(CharObject::GetClassFont(), int16_t(arial));
     const std::string text = exportAs("first.txt");
     ASSERT_NE(text.find("Violin"), std::string::npos);
+    KeepAsSeed("text_form/two_staffs.txt", text);
+    KeepAsSeed("music_score/two_staffs.txt.bin", std::string(1, '\1') + text);
     doc->SetTempo(120);
     doc->SetPlayRepeats(1);
     ASSERT_EQ(doc->LoadFile((folder + u"first.txt").c_str()), 0);
