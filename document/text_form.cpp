@@ -137,9 +137,14 @@ void WalkClassLines(cAsciiFile &in, bool count, OnClass &&onClass) {
         const int32_t depth = in.NextLineDepth();
         if (depth < 0 || in.PeekOnLine() == '[') return;
         const cAsciiFile::sMark line = in.Mark();
+        // Back to the line and past it, counted or not: either way the walk
+        // moves on to the next line.
         auto unread = [&] {
             in.ReturnTo(line);
-            if (count) in.SkipUnreadLine();
+            if (count)
+                in.SkipUnreadLine();
+            else
+                in.SkipLine();
         };
         if (depth > 0) {
             if (!lacking) unread();

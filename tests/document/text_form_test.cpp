@@ -536,6 +536,17 @@ TEST_F(TextFormTest, TheClassLinesReadBack) {
     ASSERT_EQ(Load(lacking, "lacking.txt"), 0);
     EXPECT_EQ(TextObject::GetClassDefaultCapacity(), 250);
 
+    // A class line whose id does not read is skipped once, in its place
+    // (the ids are gathered before the settings are read).
+    std::string badId = first;
+    const size_t charLine = badId.find("\"Char\", 3,");
+    badId.replace(charLine, 11, "\"Char\", three,");
+    const std::string charNumber =
+        std::to_string(std::count(badId.begin(), badId.begin() + std::ptrdiff_t(charLine), '\n') + 1);
+    ASSERT_EQ(Load(badId, "bad_id.txt", "1 line could not be read and was skipped; it is line " + charNumber + "."), 0);
+    EXPECT_EQ(CharObject::GetClassFont(), -1);
+    EXPECT_EQ(TextObject::GetClassDefaultCapacity(), 250);
+
     // The lines of both page-break classes (which share the footer) cut
     // after the font: they are skipped, the footer is what a load starts
     // from (no text), the other classes read on.
