@@ -151,7 +151,13 @@ void cErrorMsg::Report(const sErrorTable *table, uint32_t flags) {
 
 void cErrorMsg::CopyLogToReport() {
     if (!System()) return;
+    // A copy that fails reports its own error, which would copy the log
+    // again: the report stays as the first attempt left it.
+    static bool copying = false;
+    if (copying) return;
+    copying = true;
     std::u16string log = System()->Log().GetFileName();
     std::u16string report = System()->GetErrorReportPath();
     System()->CopyFile(report.c_str(), log.c_str(), 1);
+    copying = false;
 }
