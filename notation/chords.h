@@ -21,9 +21,6 @@ PELMORA_SYMBOL_CLASS(NoteChordObject, 34, cMusicGroup);
 // The steps the chord and beam builders share (chords.cpp).
 namespace group_building {
 
-// What a builder asks the chord or beam prototype.
-constexpr uint32_t kAcceptFlags = 0x200;
-
 enum class eMoved { kIntoGroup, kStayed, kGone };
 
 // The registered chord or beam of the class id; null without one.

@@ -52,7 +52,7 @@ public:
     cRectangl *GetBounds() override;
     cRectangl *GetImageRect() override { return GetBounds(); }
     cRectangl *GetSpacingRect() override { return GetBounds(); }
-    // Only the head is hit; with flag 0x400 the whole note is, stem, flag
+    // Only the head is hit; with kHitWholeSymbol the whole note is, stem, flag
     // and ledger lines included.
     int32_t HitTest(int32_t px, int32_t py) override;
     int32_t HitTest(int32_t px, int32_t py, int32_t flags) override;
@@ -99,6 +99,10 @@ class MusicBitMapNoteUp : public MusicBitMapNote {
 public:
     explicit MusicBitMapNoteUp(int16_t head = 0, int16_t flag = 0) : MusicBitMapNote(head, flag) { stemLength = -20; }
 };
+
+// The Setup > Sound menu item.  The program's command table
+// (app/menu_commands.h) names it from here.
+constexpr uint32_t kSoundCommand = 602;
 
 // Whether Setup > Sound is ticked: placed and moved notes sound only then.
 // Read from the frame menu; without one nothing sounds.

@@ -209,7 +209,7 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
         // A staff dropped over a system becomes one of its staffs.
         if (brace) {
             const cRectangl braceBounds = *brace->GetBounds();
-            if (child->TestRect(braceBounds, 0x80) == 0)
+            if (child->TestRect(braceBounds, kRectOverlaps) == 0)
                 if (auto *system = dynamic_cast<cPObjOwnBase *>(brace)) return system->InsertChild(child);
         }
         return PointWindowObject::InsertChild(child);
@@ -236,7 +236,7 @@ bool ScoreObject::AddChild(cPObjPoint *child) {
         auto *brace = dynamic_cast<cPObjOwnBase *>(FindAt(child->GetX(), child->GetY(), kBraceId));
         if (brace) {
             const cRectangl braceBounds = *brace->GetBounds();
-            if (child->TestRect(braceBounds, 0x80) == 0) {
+            if (child->TestRect(braceBounds, kRectOverlaps) == 0) {
                 brace->InvalidateBefore();
                 child->InvalidateBefore();
                 child->SetOwner(brace);
