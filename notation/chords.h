@@ -16,7 +16,7 @@ public:
     int16_t GetTypeId() const override { return kFirstSymbolClassId; }
 };
 
-PELMORA_SYMBOL_CLASS(NoteChordObject, 34, cMusicGroup);
+PELMORA_SYMBOL_CLASS(NoteChordObject, cMusicBase::kChordTypeId, cMusicGroup);  // 34
 
 // The steps the chord and beam builders share (chords.cpp).
 namespace group_building {

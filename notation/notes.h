@@ -116,7 +116,7 @@ PELMORA_SYMBOL_CLASS(Note116, 21, MusicBitMapNote);
 PELMORA_SYMBOL_CLASS(Note116Up, 22, MusicBitMapNoteUp);
 PELMORA_SYMBOL_CLASS(Note18, 23, MusicBitMapNote);
 PELMORA_SYMBOL_CLASS(Note18Up, 24, MusicBitMapNoteUp);
-PELMORA_SYMBOL_CLASS(Note14, 25, MusicBitMapNote);
+PELMORA_SYMBOL_CLASS(Note14, cMusicBase::kQuarterNoteTypeId, MusicBitMapNote);  // 25
 PELMORA_SYMBOL_CLASS(Note14Up, 26, MusicBitMapNoteUp);
 PELMORA_SYMBOL_CLASS(Note12, 27, MusicBitMapNote);
 PELMORA_SYMBOL_CLASS(Note12Up, 28, MusicBitMapNoteUp);
@@ -126,8 +126,8 @@ public:
     int32_t GetHeadWidth() override;
     void DrawStem(int32_t toY, int32_t direction) override {}
 };
-PELMORA_SYMBOL_CLASS(NoteBlack, 43, MusicBitMapNote);
-PELMORA_SYMBOL_CLASS(NoteBlackUp, 44, MusicBitMapNoteUp);
+PELMORA_SYMBOL_CLASS(NoteBlack, cMusicBase::kHeadStemDown, MusicBitMapNote);  // 43
+PELMORA_SYMBOL_CLASS(NoteBlackUp, cMusicBase::kHeadStemUp, MusicBitMapNoteUp);  // 44
 PELMORA_SYMBOL_CLASS(NoteWhite, 45, MusicBitMapNote);
 PELMORA_SYMBOL_CLASS(NoteWhiteUp, 46, MusicBitMapNoteUp);
 // A note glyph taken from the music font by its character value.  It keeps

@@ -58,7 +58,7 @@ bool IsStaffFamily(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) &
 
 }  // namespace
 
-ScoreObject::ScoreObject(cViewPortBase *window) : lcSymbolClass<ScoreObject, 186, PointWindowObject>(window) {
+ScoreObject::ScoreObject(cViewPortBase *window) : lcSymbolClass<ScoreObject, cMusicBase::kScoreTypeId, PointWindowObject>(window) {
     gScoreStaffFlags = 0;
 }
 
