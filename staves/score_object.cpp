@@ -171,7 +171,7 @@ int32_t ScoreObject::AddStaff(cStaffBase *staff) {
 
 void ScoreObject::ApplyStaffVisibility() {
     cStaffBase::ApplyTemplateZoom();
-    SendStaffHide(this, 2);
+    SendStaffHide(this, cMusicBase::sCmdStfHide::kApplyTemplate);
 }
 
 void ScoreObject::HilightObject(cPObjPoint *symbol) {
@@ -197,7 +197,7 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
     if (!child || child == this) return false;
     if (GetChildCount() == 0) gScoreStaffFlags = 0;
     const int16_t id = child->GetTypeId();
-    if (id == kBraceId) gScoreStaffFlags |= 1;
+    if (id == kBraceId) gScoreStaffFlags |= kScoreHasBrace;
     const bool isStaff = id == kStaffId;
     const bool hasBrace = HasBrace();
     if (id == kBraceId || (child->GetTypeFlags(0) & kTypePageBreak) || (isStaff && !hasBrace))
@@ -230,7 +230,7 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
 
 bool ScoreObject::AddChild(cPObjPoint *child) {
     if (!child) return false;
-    if (child->GetTypeId() == kBraceId) gScoreStaffFlags |= 1;
+    if (child->GetTypeId() == kBraceId) gScoreStaffFlags |= kScoreHasBrace;
     auto *staff = child->GetTypeId() == kStaffId ? dynamic_cast<cPObjOwnBase *>(child) : nullptr;
     if (staff && staff->GetChildCount() == 0 && HasBrace()) {
         auto *brace = dynamic_cast<cPObjOwnBase *>(FindAt(child->GetX(), child->GetY(), kBraceId));

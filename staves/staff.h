@@ -325,7 +325,11 @@ public:
 // ---- Class-wide state of the staffs ----
 extern cStaffBase::StaffTemplate *gStaffTemplates;
 extern uint16_t gCurrentTemplateIndex;
-// 1: the score has a brace; 2: a hidden part exists among braced staffs.
+// The bits of gScoreStaffFlags.
+enum : uint32_t {
+    kScoreHasBrace = 0x1,    // the score has a brace
+    kScoreHiddenPart = 0x2,  // a hidden part exists among braced staffs
+};
 extern uint32_t gScoreStaffFlags;
 extern int16_t gPartNameFont;  // 0xFFFF (-1): none chosen yet
 extern int16_t gNoteGrid;
