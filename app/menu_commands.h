@@ -3,9 +3,20 @@
 // own items: the one table the frame, the score window, the menu tables and
 // the tests name them by.  A command that reaches the frame from the score
 // window's popup carries kWindowCommandBit besides (ui/win_message.h).
+//
+// A few ids are needed below app: the symbols tick Format > Relocate
+// (document), the notes read Setup > Sound and the palette keys its pages by
+// their Draw commands (notation), and the window layer stops the recent
+// files before the next menu (platform).  Those are declared once in the
+// lowest layer that needs them and named here from there.
 #pragma once
 
 #include <cstdint>
+
+#include "document/symbol_base.h"
+#include "notation/notes.h"
+#include "notation/palette.h"
+#include "platform/window_layer.h"
 
 // File.  The frame handles Exit itself, the score window the others.
 constexpr uint32_t kCmdNew = 100;
@@ -20,9 +31,9 @@ constexpr uint32_t kCmdPrint = 108;
 constexpr uint32_t kCmdPrinterSetup = 109;
 constexpr uint32_t kCmdExampleFiles = 110;
 constexpr uint32_t kCmdExit = 111;
-// The recent files follow the File popup's last separator.
+// The recent files follow the File popup's last separator, up to
+// kLastRecentFileId (platform/window_layer.h).
 constexpr uint32_t kFirstRecentFileId = 112;
-constexpr uint32_t kLastRecentFileId = 199;
 constexpr int32_t kRecentFileCount = 4;
 
 // Edit.
@@ -40,10 +51,10 @@ constexpr uint32_t kCmdResize = 210;
 
 // Draw: a palette page each (Notes to Time), None, and the floating window
 // of every symbol.
-constexpr uint32_t kCmdFirstPalettePage = 300;
-constexpr uint32_t kCmdDrawStaff = 307;
-constexpr uint32_t kCmdDrawClefs = 308;
-constexpr uint32_t kCmdPaletteNone = 310;
+constexpr uint32_t kCmdFirstPalettePage = kPalettePageNotes;
+constexpr uint32_t kCmdDrawStaff = kPalettePageStaff;
+constexpr uint32_t kCmdDrawClefs = kPalettePageClefs;
+constexpr uint32_t kCmdPaletteNone = kPalettePageNone;
 constexpr uint32_t kCmdPaletteAll = 311;
 
 // Score.
@@ -52,11 +63,13 @@ constexpr uint32_t kCmdStop = 401;
 constexpr uint32_t kCmdPlayConfig = 402;
 
 // Format.
+constexpr uint32_t kCmdRelocate = kRelocateCommand;
 constexpr uint32_t kCmdMoveAll = 508;
 
 // Setup.
 constexpr uint32_t kCmdSetupDraw = 600;
 constexpr uint32_t kCmdProperties = 601;
+constexpr uint32_t kCmdSetupSound = kSoundCommand;
 constexpr uint32_t kCmdTranslate = 609;
 constexpr uint32_t kCmdResetLanguage = 610;
 constexpr uint32_t kCmdSaveSetup = 611;

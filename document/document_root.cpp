@@ -429,14 +429,14 @@ cPObjPoint *PointWindowObject::TakeForEdit(cPObjPoint *hit, int16_t tool, cPObjP
     }
     // A click inside a unit of the tool's own class takes that unit.
     cPObjOwnBase *unit = hit->FindOwner(tool, 0);
-    if (unit && unit->AcceptsChild(prototype, 0x200) != prototype && IsYes(unit->CheckTypeId(tool)) &&
+    if (unit && unit->AcceptsChild(prototype, kAcceptMember) != prototype && IsYes(unit->CheckTypeId(tool)) &&
         unit->HitTest(px, py) != 0) {
         if (gPointUndo) gPointUndo->RecordMove(unit);
         return unit;
     }
     // Otherwise a new unit of the tool takes the symbol, when it will.
     hit->MovePointerToHandle();
-    if (unitPrototype->AcceptsChild(hit, 0x8000) != hit) return hit;
+    if (unitPrototype->AcceptsChild(hit, kAcceptByTool) != hit) return hit;
     cPObjPoint *copy = NewSameClassNamed(prototype);
     auto *copyOwner = AsOwner(copy);
     if (copyOwner) copyOwner->PlaceIn(this, px, py);

@@ -147,7 +147,7 @@ protected:
 
     // The context flags of clef, key and time signature only: what a walk
     // that starts in the middle of a staff re-runs first.
-    static constexpr uint32_t kContextSigns = 0x980;
+    static constexpr uint32_t kContextSigns = kTypeClef | kTypeKey | kTypeTime;
 
 public:
     // The ids of the notation and staff classes this layer names, which it

@@ -50,9 +50,11 @@ struct cMusicBase::sCmdStfTmpl : lcCommandRecord<sCmdStfTmpl> {
 };
 
 // Command 17: hidden parts.  Flags 0 put every staff back at its stored y;
-// flag 1 collapses hidden parts (their y kept); flag 2 re-applies the
-// template's margin and width.  A staff that changed sets the changed flag.
+// kCollapseHidden collapses hidden parts (their y kept); kApplyTemplate
+// re-applies the template's margin and width.  A staff that changed sets
+// the changed flag.
 struct cMusicBase::sCmdStfHide : lcCommandRecord<sCmdStfHide> {
+    enum : int32_t { kCollapseHidden = 0x1, kApplyTemplate = 0x2 };
     explicit sCmdStfHide(int32_t f = 0) : lcCommandRecord(24, kCmdStaffHide, kCmdStaffHide), flags(f) {}
     int32_t flags;
     int32_t changed = 0;

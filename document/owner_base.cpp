@@ -217,7 +217,7 @@ cPObjPoint *cPObjOwnBase::Detach(uint8_t deleteIt) {
             continue;
         }
         for (cPObjOwnBase *o = up; o; o = o->FindOwner(0, 0)) {
-            if (o->AcceptsChild(c, 0x200)) {
+            if (o->AcceptsChild(c, kAcceptMember)) {
                 if (!o->InsertChild(c)) c->SetOwner(this);
                 break;
             }
@@ -313,7 +313,7 @@ uint16_t cPObjOwnBase::CountMember(const cPObjBase *obj, uint32_t flags) {
         cPObjPoint *c = GetChild(i);
         if (!c) continue;
         if (c == obj) ++n;
-        if (flags == 512)
+        if (flags == kCountInOwners)
             if (cPObjOwnBase *o = AsOwner(c)) n += o->CountMember(obj, flags);
     }
     return uint16_t(std::min<uint32_t>(n, 0xFFFF));
@@ -352,7 +352,7 @@ cPObjPoint *cPObjOwnBase::FindInsertPosition(int32_t px, int32_t py, int16_t typ
             decided = true;
             break;
         }
-        const bool before = (mode & 0x2000) ? c->GetLeft() > px : py < c->GetTop();
+        const bool before = (mode & kInsertByX) ? c->GetLeft() > px : py < c->GetTop();
         if (before) {
             decided = true;
             if (!previous) {
@@ -371,7 +371,7 @@ cPObjPoint *cPObjOwnBase::FindInsertPosition(int32_t px, int32_t py, int16_t typ
         previous = c;
     }
     if (!decided) answer = previous;
-    if (mode == 0x1000 && answer) {
+    if (mode == kInsertStepBack && answer) {
         // The matching child before the answer.
         if (!answerPrevious) {
             cPObjPoint *last = nullptr;

@@ -12,6 +12,21 @@
 
 #include "document/scaled_symbol.h"
 
+// What an AcceptsChild question is about (its flags).
+enum : uint32_t {
+    kAcceptMember = 0x200,  // would the owner take the object among its children
+    kAcceptByTool = 0x8000, // would a new unit of the tool take the clicked object
+};
+
+// The modes of FindInsertPosition.
+enum : uint32_t {
+    kInsertStepBack = 0x1000,  // exactly this: the answer steps back when the point lies before it
+    kInsertByX = 0x2000,       // the children run left to right, not top to bottom
+};
+
+// CountMember with exactly this flag also counts inside child owners.
+constexpr uint32_t kCountInOwners = 0x200;
+
 class cPObjOwnBase : public ScaledObject {
 public:
     // The colour of a selected owner and of its selected children (COLORREF).
@@ -112,8 +127,8 @@ public:
     // its children in order looks for the child's new place from there
     // instead of from the start.  The next AddChild takes it; -1 forgets it.
     virtual void SetInsertHint(int32_t index) {}
-    // How often the object is a child; with flags exactly 512 also counted
-    // inside child owners.
+    // How often the object is a child; with flags exactly kCountInOwners
+    // also counted inside child owners.
     virtual uint16_t CountMember(const cPObjBase *obj, uint32_t flags);
     // kFailed for a unit without children (it must go), else 0.
     virtual tStatus CheckNotEmpty();
@@ -129,7 +144,7 @@ public:
     // storage classes then forget (modes 2 and 3) or delete the children.
     virtual void Clear(int32_t mode);
     // Hit-test flags used when a hit test asks for the owner's own.
-    virtual uint32_t GetHitTestFlags() { return 8; }
+    virtual uint32_t GetHitTestFlags() { return kHitOwnerItself; }
     // The object a new child is really attached to.
     virtual cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) { return obj; }
     // The child at or after which a point falls.

@@ -314,7 +314,7 @@ tStatus cPObjGroup::AfterChildCommand(int16_t commandId, sCommandMask *mask, sCo
 }
 
 uint16_t cPObjGroup::CountMember(const cPObjBase *obj, uint32_t flags) {
-    if (flags == 512) return cPObjOwnBase::CountMember(obj, flags);
+    if (flags == kCountInOwners) return cPObjOwnBase::CountMember(obj, flags);
     auto at = counts.find(obj);
     return at == counts.end() ? 0 : uint16_t(std::min<uint32_t>(at->second, 0xFFFF));
 }

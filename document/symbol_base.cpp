@@ -117,7 +117,8 @@ uint32_t cPObjBase::SetEditMode(uint32_t mode) {
 uint32_t cPObjBase::SetEditFlags(uint32_t flags) {
     uint32_t previous = gEditFlags;
     gEditFlags = flags;
-    if (gFocusObject) gFocusObject->OnEditModeChanged(int32_t((flags ^ previous) | 0xF));
+    // The change word reports the changed flags and, always, the mode bits.
+    if (gFocusObject) gFocusObject->OnEditModeChanged(int32_t((flags ^ previous) | kEditModeMask));
     return previous;
 }
 
@@ -161,9 +162,6 @@ int16_t sClassLineNumbers::ClassId(int32_t written) const {
     const auto found = classes.find(written);
     return found == classes.end() ? int16_t(0) : found->second;
 }
-
-// Format > Relocate.
-constexpr uint32_t kRelocateCommand = 506;
 
 uint8_t cPObjBase::SetRelocate(uint8_t on) {
     uint8_t previous = gRelocate;

@@ -74,6 +74,10 @@ enum : uint32_t {
 // Edit flags (gEditFlags): Format > Move All moves what is attached along.
 enum : uint32_t { kEditMoveAll = 0x10 };
 
+// The Format > Relocate menu item, whose tick follows SetRelocate.  The
+// program's command table (app/menu_commands.h) names it from here.
+constexpr uint32_t kRelocateCommand = 506;
+
 // Hit-test flags of the owners' hit walk (HitTestChildren) and the
 // symbols' own tests (HitTest with flags).
 enum : uint32_t {
@@ -81,6 +85,7 @@ enum : uint32_t {
     kHitOwnerItself = 0x8,    // an owner is hit where none of its children is
     kHitOwnersFlags = 0x10,   // each owner answers with its GetHitTestFlags
     kHitSkipsHidden = 0x20,   // a hidden part finds nothing
+    kHitColumn = 0x100,       // the column test: a link is hit on its begin's x
     kHitWholeSymbol = 0x400,  // a note is hit on its whole bounds, not its head
     kHitUnitChildren = 0x800, // a unit is hit where one of its children is
     // What only the symbols' own tests read, not the walk.
@@ -90,6 +95,7 @@ enum : uint32_t {
 // Rectangle-test flags (TestRect, DrawRect, FindChildrenInRect).
 enum : uint32_t {
     kRectInside = 0x40,     // the bounds lie wholly inside the rectangle
+    kRectOverlaps = 0x80,   // the bounds meet it (also the test without the others)
     kRectPosition = 0x100,  // only the position lies inside
     kRectAnyOrder = 0x200,  // the children are not sorted top to bottom
 };

@@ -10,11 +10,11 @@
 // Dots are hit only on their own picture, not on the note they hold.
 PELMORA_SYMBOL_CLASS_BODY(ArticDotObject, 30, AttachedNoteBitMap) {
 public:
-    uint32_t GetHitTestFlags() override { return 8; }
+    uint32_t GetHitTestFlags() override { return kHitOwnerItself; }
 };
 PELMORA_SYMBOL_CLASS_BODY(ArticDblDotObject, 31, AttachedNoteBitMap) {
 public:
-    uint32_t GetHitTestFlags() override { return 8; }
+    uint32_t GetHitTestFlags() override { return kHitOwnerItself; }
 };
 PELMORA_SYMBOL_CLASS(ArticAccentObject, 86, AttachedNoteBitMap);
 PELMORA_SYMBOL_CLASS(ArticStacattoObject, 84, ArticAccentObject);

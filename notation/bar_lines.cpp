@@ -16,10 +16,6 @@ cPObjPoint *gPendingBar = nullptr;
 
 namespace {
 
-// Bar numbers and ending brackets are recomputed before they are next
-// needed once this is set.
-constexpr uint32_t kBarNumbersStale = 0x40;
-
 // Files from this version keep a bar line's members with it; older files
 // hold the plain record of a sized symbol.
 constexpr uint32_t kVersionBarMembers = 0x20A0F00;
@@ -77,11 +73,11 @@ cPObjPoint *EndingOf(cPObjOwnBase &bar) { return bar.FirstChildOfKind(0, kTypeEn
 
 BaseBar::BaseBar() {
     SetSize(2, GetHeight());
-    gDocumentFlags |= kBarNumbersStale;
+    gDocumentFlags |= kDocumentBarsChanged;
 }
 
 BaseBar::~BaseBar() {
-    gDocumentFlags |= kBarNumbersStale;
+    gDocumentFlags |= kDocumentBarsChanged;
     gPendingBar = nullptr;
 }
 
@@ -133,18 +129,18 @@ int32_t BaseBar::HitTest(int32_t px, int32_t py) {
 
 void BaseBar::MoveBy(int32_t dx, int32_t dy) {
     cPObjGroup::MoveBy(dx, dy);
-    gDocumentFlags |= kBarNumbersStale;
+    gDocumentFlags |= kDocumentBarsChanged;
 }
 
 // ---- Editing ---------------------------------------------------------------------
 
 cPObjPoint *BaseBar::OnSelect(cPObjPoint *previous) {
-    gDocumentFlags |= kBarNumbersStale;
+    gDocumentFlags |= kDocumentBarsChanged;
     return cPObjGroup::OnSelect(previous);
 }
 
 int32_t BaseBar::OnDeselect() {
-    gDocumentFlags |= kBarNumbersStale;
+    gDocumentFlags |= kDocumentBarsChanged;
     return cPObjGroup::OnDeselect();
 }
 
@@ -152,22 +148,22 @@ bool BaseBar::OnInsert() {
     cStaffServices *staff = Staff();
     if (!staff) return false;
     y = staff->GetTopLineY();
-    gDocumentFlags |= kBarNumbersStale;
+    gDocumentFlags |= kDocumentBarsChanged;
     return true;
 }
 
 bool BaseBar::AddToMeasureAt(cPObjPoint *symbol, cPObjOwnBase *staff) {
     if (!symbol || !staff) return false;
-    cPObjPoint *found = staff->FindInsertPosition(symbol->GetX(), symbol->GetY(), 0, kTypeBar, 0x2000);
+    cPObjPoint *found = staff->FindInsertPosition(symbol->GetX(), symbol->GetY(), 0, kTypeBar, kInsertByX);
     auto *bar = dynamic_cast<BaseBar *>(found);
     if (!bar) return false;
     const bool inserted = bar->InsertChild(symbol);
-    gDocumentFlags |= kBarNumbersStale;
+    gDocumentFlags |= kDocumentBarsChanged;
     return inserted;
 }
 
 tStatus BaseBar::SupportsControl(uint32_t controlId) {
-    return controlId == kExtraSpaceControl1 || controlId == kExtraSpaceControl2 ? 0 : tStatus(0x80000000u);
+    return controlId == kExtraSpaceControl1 || controlId == kExtraSpaceControl2 ? 0 : kFailed;
 }
 
 // ---- Commands ----------------------------------------------------------------------
@@ -204,7 +200,7 @@ tStatus BaseBar::Condense(sCmdCondense *record) {
     if (cPObjPoint *ending = EndingOf(*this)) {
         ending->SetX(x);
         if (auto *scaled = dynamic_cast<ScaledObject *>(ending)) scaled->SetSize(1, 8);
-        gDocumentFlags |= kBarNumbersStale;
+        gDocumentFlags |= kDocumentBarsChanged;
     }
     const tStatus result = cPObjBase::Condense(record);
     if (record && record->gapX != kFailed) record->lastX += kSpaceAfterBar;

@@ -13,7 +13,7 @@ namespace group_building {
 namespace {
 
 // The hit-test flags of the column test: a note answers for its head.
-constexpr int32_t kColumnHitFlags = 0x900;
+constexpr int32_t kColumnHitFlags = kHitColumn | kHitUnitChildren;
 
 }  // namespace
 
@@ -71,7 +71,6 @@ eMoved OpenGroup(int16_t id, cPObjPoint *symbol, cPObjOwnBase **group) {
 
 using group_building::GroupPrototype;
 using group_building::InColumnOf;
-using group_building::kAcceptFlags;
 using group_building::MoveInto;
 using group_building::OpenGroup;
 
@@ -82,10 +81,10 @@ tStatus cMusicBase::OnMakeChords(sCmdChords *record) {
     // Untimed symbols have no column in time to share.
     if (!record || !self || !self->FindOwner(0, 0) || GetTimeStep() == 0) return 0;
     cPObjOwnBase *prototype = GroupPrototype(kChordTypeId);
-    if (!prototype || !prototype->AcceptsChild(self, kAcceptFlags)) return 0;
+    if (!prototype || !prototype->AcceptsChild(self, kAcceptMember)) return 0;
     if (cPObjOwnBase *chord = record->openChord) {
         if (InColumnOf(self, chord)) {
-            if (chord->AcceptsChild(self, kAcceptFlags)) MoveInto(self, chord, true);
+            if (chord->AcceptsChild(self, kAcceptMember)) MoveInto(self, chord, true);
             return 0;
         }
         cMusicOwner::CloseBuiltGroup(chord, false);

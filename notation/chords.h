@@ -16,13 +16,10 @@ public:
     int16_t GetTypeId() const override { return kFirstSymbolClassId; }
 };
 
-PELMORA_SYMBOL_CLASS(NoteChordObject, 34, cMusicGroup);
+PELMORA_SYMBOL_CLASS(NoteChordObject, cMusicBase::kChordTypeId, cMusicGroup);  // 34
 
 // The steps the chord and beam builders share (chords.cpp).
 namespace group_building {
-
-// What a builder asks the chord or beam prototype.
-constexpr uint32_t kAcceptFlags = 0x200;
 
 enum class eMoved { kIntoGroup, kStayed, kGone };
 

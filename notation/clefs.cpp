@@ -94,8 +94,7 @@ tStatus MusicBitMapClef::OnTranspose(sCmdTranspose *record) {
     // A target that names no clef keeps the clefs as they are.
     if (!IsClefId(record->targetClef)) return 0;
     const auto target = int16_t(record->targetClef);
-    constexpr int32_t kClefFlag = 0x80;
-    if (cMusicOwner *staff = FindMusicOwner(kStaffTypeId)) staff->RunContext(x, kClefFlag, nullptr);
+    if (cMusicOwner *staff = FindMusicOwner(kStaffTypeId)) staff->RunContext(x, kTypeClef, nullptr);
     ExchangeForClass(this, target, RunningClefId(), 0);
     SetRunningKey(record->key);
     SetRunningClef(record->clef);

@@ -218,8 +218,7 @@ tStatus KeySignature::OnTranspose(sCmdTranspose *record) {
     // The notes after the key are transposed from it, the old key.
     record->key = GetTypeId();
     const int16_t transposed = GetTransposedKeyId(record->semitones);
-    constexpr int32_t kKeyFlag = 0x100;
-    if (cMusicOwner *staff = FindMusicOwner(kStaffTypeId)) staff->RunContext(x, kKeyFlag, nullptr);
+    if (cMusicOwner *staff = FindMusicOwner(kStaffTypeId)) staff->RunContext(x, kTypeKey, nullptr);
     ExchangeForClass(this, transposed, RunningKeyId(), 4);
     SetRunningKey(record->key);
     SetRunningClef(record->clef);

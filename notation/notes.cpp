@@ -30,7 +30,6 @@ constexpr uint32_t kLastVersionWithoutNoteFields = 0x20C01FF;
 constexpr uint16_t kNoteFieldsSize = 8;
 
 constexpr int16_t kNoteHeadDialog = 1026;
-constexpr uint32_t kSoundCommand = 602;
 // A placed note sounds for a 32nd note.
 constexpr uint32_t kSoundTicks = 60;
 constexpr uint16_t kSoundTicksPerQuarter = 480;
@@ -39,7 +38,6 @@ constexpr int32_t kSoundTempo = 120;
 // Notes this long keep their stems as they are.
 constexpr int32_t kNoFlipTicks = 1920;
 // The hit-test flag that asks for the note's whole bounds, not its head.
-constexpr int32_t kHitWholeNote = 0x400;
 
 // The five heads of each head kind, with the set-up dialog's button for it.
 struct sHeadKind {
@@ -462,7 +460,7 @@ int32_t MusicBitMapNote::HitTest(int32_t px, int32_t py) {
 }
 
 int32_t MusicBitMapNote::HitTest(int32_t px, int32_t py, int32_t flags) {
-    if (flags & kHitWholeNote) return GetBounds()->TestPoint(px, py) == 0 ? 1 : 0;
+    if (flags & kHitWholeSymbol) return GetBounds()->TestPoint(px, py) == 0 ? 1 : 0;
     return HitTest(px, py);
 }
 

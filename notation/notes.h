@@ -52,7 +52,7 @@ public:
     cRectangl *GetBounds() override;
     cRectangl *GetImageRect() override { return GetBounds(); }
     cRectangl *GetSpacingRect() override { return GetBounds(); }
-    // Only the head is hit; with flag 0x400 the whole note is, stem, flag
+    // Only the head is hit; with kHitWholeSymbol the whole note is, stem, flag
     // and ledger lines included.
     int32_t HitTest(int32_t px, int32_t py) override;
     int32_t HitTest(int32_t px, int32_t py, int32_t flags) override;
@@ -100,6 +100,10 @@ public:
     explicit MusicBitMapNoteUp(int16_t head = 0, int16_t flag = 0) : MusicBitMapNote(head, flag) { stemLength = -20; }
 };
 
+// The Setup > Sound menu item.  The program's command table
+// (app/menu_commands.h) names it from here.
+constexpr uint32_t kSoundCommand = 602;
+
 // Whether Setup > Sound is ticked: placed and moved notes sound only then.
 // Read from the frame menu; without one nothing sounds.
 bool IsSoundTicked();
@@ -112,7 +116,7 @@ PELMORA_SYMBOL_CLASS(Note116, 21, MusicBitMapNote);
 PELMORA_SYMBOL_CLASS(Note116Up, 22, MusicBitMapNoteUp);
 PELMORA_SYMBOL_CLASS(Note18, 23, MusicBitMapNote);
 PELMORA_SYMBOL_CLASS(Note18Up, 24, MusicBitMapNoteUp);
-PELMORA_SYMBOL_CLASS(Note14, 25, MusicBitMapNote);
+PELMORA_SYMBOL_CLASS(Note14, cMusicBase::kQuarterNoteTypeId, MusicBitMapNote);  // 25
 PELMORA_SYMBOL_CLASS(Note14Up, 26, MusicBitMapNoteUp);
 PELMORA_SYMBOL_CLASS(Note12, 27, MusicBitMapNote);
 PELMORA_SYMBOL_CLASS(Note12Up, 28, MusicBitMapNoteUp);
@@ -122,8 +126,8 @@ public:
     int32_t GetHeadWidth() override;
     void DrawStem(int32_t toY, int32_t direction) override {}
 };
-PELMORA_SYMBOL_CLASS(NoteBlack, 43, MusicBitMapNote);
-PELMORA_SYMBOL_CLASS(NoteBlackUp, 44, MusicBitMapNoteUp);
+PELMORA_SYMBOL_CLASS(NoteBlack, cMusicBase::kHeadStemDown, MusicBitMapNote);  // 43
+PELMORA_SYMBOL_CLASS(NoteBlackUp, cMusicBase::kHeadStemUp, MusicBitMapNoteUp);  // 44
 PELMORA_SYMBOL_CLASS(NoteWhite, 45, MusicBitMapNote);
 PELMORA_SYMBOL_CLASS(NoteWhiteUp, 46, MusicBitMapNoteUp);
 // A note glyph taken from the music font by its character value.  It keeps

@@ -27,19 +27,22 @@ cRectangl PictureBox(int16_t classId) {
 // The pages in the Draw menu's order.
 const sPalettePage kPalettePages[kPalettePageCount] = {
     // Notes: the notes, dots, beam, tie, chord, tuplet, grace note
-    {Note164::kClassId, Note116::kClassId, cGraceNote::kClassId, 300},
-    {Rest164::kClassId, Rest116::kClassId, Rest11::kClassId, 301},  // Rests
+    {Note164::kClassId, Note116::kClassId, cGraceNote::kClassId, kPalettePageNotes},
+    {Rest164::kClassId, Rest116::kClassId, Rest11::kClassId, kPalettePageRests},
     // Bars: the bar lines and the 1st/2nd ending
-    {Bar::kClassId, Bar::kClassId, RepeatEnding12::kClassId, 302},
+    {Bar::kClassId, Bar::kClassId, RepeatEnding12::kClassId, kPalettePageBars},
     // Accidentals, articulations, ornaments (the fermata below is left out)
-    {AccidNaturalObject::kClassId, AccidNaturalObject::kClassId, ArticFermataObject::kClassId, 303},
-    {MusicChar::kClassId, MusicText::kClassId, MusicSing::kClassId, 304},          // Text
-    {DynamicMF::kClassId, DynamicMF::kClassId, DynamicDim::kClassId, 305},         // Dynamics
-    {Sign1::kClassId, Sign1::kClassId, Text8vb::kClassId, 306},                    // Markings
-    {cMusicPageBreak::kClassId, kBraceClassId, cMusicBlock::kClassId, 307},        // Staff: page break, brace, staff, block
-    {ClefPercussion1::kClassId, ClefG::kClassId, KeySig7Flat::kClassId, 308},      // Clefs and key signatures
-    {Time28::kClassId, Time28::kClassId, MMSym::kClassId, 309},                    // Time signatures and the metronome mark
-    {0, 0, 0, 310},                                                                // None
+    {AccidNaturalObject::kClassId, AccidNaturalObject::kClassId, ArticFermataObject::kClassId, kPalettePageAccidentals},
+    {MusicChar::kClassId, MusicText::kClassId, MusicSing::kClassId, kPalettePageText},
+    {DynamicMF::kClassId, DynamicMF::kClassId, DynamicDim::kClassId, kPalettePageDynamics},
+    {Sign1::kClassId, Sign1::kClassId, Text8vb::kClassId, kPalettePageMarkings},
+    // Staff: page break, brace, staff, block
+    {cMusicPageBreak::kClassId, kBraceClassId, cMusicBlock::kClassId, kPalettePageStaff},
+    // Clefs and key signatures
+    {ClefPercussion1::kClassId, ClefG::kClassId, KeySig7Flat::kClassId, kPalettePageClefs},
+    // Time signatures and the metronome mark
+    {Time28::kClassId, Time28::kClassId, MMSym::kClassId, kPalettePageTime},
+    {0, 0, 0, kPalettePageNone},
 };
 
 int32_t PaletteButtonCount(const sPalettePage &page) {

@@ -24,6 +24,22 @@ struct sPalettePage {
     uint32_t key;
 };
 
+// The Draw-menu commands that show the pages, in the menu's order.  The
+// program's command table (app/menu_commands.h) names them from here.
+enum : uint32_t {
+    kPalettePageNotes = 300,
+    kPalettePageRests = 301,
+    kPalettePageBars = 302,
+    kPalettePageAccidentals = 303,
+    kPalettePageText = 304,
+    kPalettePageDynamics = 305,
+    kPalettePageMarkings = 306,
+    kPalettePageStaff = 307,
+    kPalettePageClefs = 308,
+    kPalettePageTime = 309,
+    kPalettePageNone = 310,
+};
+
 constexpr int32_t kPalettePageCount = 11;
 extern const sPalettePage kPalettePages[kPalettePageCount];
 

@@ -11,11 +11,6 @@
 
 namespace {
 
-// The document flags the launchers touch.
-constexpr uint32_t kDocumentChanged = 0x1;
-constexpr uint32_t kTemplateApplied = 0x8;
-constexpr uint32_t kBarNumbersStale = 0x40;
-
 // The rearranging commands cannot be undone: the undo records would name
 // symbols that moved into new owners.
 void ClearUndoList() {
@@ -43,13 +38,13 @@ bool SelectionTakesGroups() {
 // ---- Launchers ------------------------------------------------------------------
 
 tStatus cMusicBase::ApplyStaffTemplate(cPObjBase *root, int32_t templateIndex, sCommandMask *mask) {
-    gDocumentFlags |= kTemplateApplied;
+    gDocumentFlags |= kDocumentTemplateApplied;
     sCmdStfTmpl record(templateIndex);
     return SendCommand(root, kCmdStaffTemplate, mask, &record, nullptr);
 }
 
 tStatus cMusicBase::Transpose(cPObjBase *root, int32_t semitones, int32_t targetClef, sCommandMask *mask) {
-    gDocumentFlags |= kDocumentChanged;
+    gDocumentFlags |= kDocumentModified;
     sCmdTranspose record(semitones, targetClef);
     TakeRunningSigns(record);
     ClearUndoList();
@@ -73,7 +68,7 @@ tStatus cMusicBase::MakeSongbook(cPObjBase *root, sCommandMask *mask) {
 tStatus cMusicBase::NumberBars(cPObjBase *root, sCommandMask *mask) {
     sCmdBarNum record;
     const tStatus result = SendCommand(root, kCmdBarNumbers, mask, &record, nullptr);
-    gDocumentFlags &= ~kBarNumbersStale;
+    gDocumentFlags &= ~kDocumentBarsChanged;
     return result;
 }
 

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 
+#include "document/music_base.h"
+#include "document/registry.h"
 #include "document/symbol_base.h"
 
 struct sErrorTable;
 
-constexpr int16_t kFirstSymbolClassId = 17;
-constexpr int16_t kLastSymbolClassId = 186;
+constexpr int16_t kFirstSymbolClassId = kFirstBuiltClassId;  // 17
+constexpr int16_t kLastSymbolClassId = kLastClassId;         // 186
 constexpr int32_t kSymbolClassCount = kLastSymbolClassId - kFirstSymbolClassId + 1;
 
 // The runs of the table that a family's code walks as one, first and last
@@ -27,7 +29,7 @@ constexpr int16_t kFirstTimeDigitId = 129, kLastTimeDigitId = 138;  // Time0Dig 
 // The staff family's classes stand a layer above, in staves/; the symbols
 // find their staff, and the palette its buttons, by these ids.
 constexpr int16_t kBraceClassId = 183;  // cMObjBrace
-constexpr int16_t kStaffClassId = 184;  // StaffObject
+constexpr int16_t kStaffClassId = cMusicBase::kStaffTypeId;  // 184 StaffObject
 
 // A duration the family works out (the held note's, a group's; clefs, keys
 // and time signatures answer 0 and take the running context as they do);

@@ -444,8 +444,9 @@ cPObjPoint *TimeAny::Draw() {
 void TimeAny::DrawPicture(int32_t px, int32_t py, cGraphDvc *window) {
     const int32_t dx = px - GetLeft(), dy = py - GetTop();
     MoveXY(dx, dy);
-    cGraphDvc *const previous = SetCurrentWindow(window);
-    Draw();
-    SetCurrentWindow(previous);
+    {
+        cCurrentWindowScope drawing(window);
+        Draw();
+    }
     MoveXY(-dx, -dy);
 }

@@ -17,7 +17,6 @@ cPObjPoint *cBeamEnd::ResolveAttachTarget(cPObjPoint *obj) {
 using group_building::eMoved;
 using group_building::GroupPrototype;
 using group_building::InColumnOf;
-using group_building::kAcceptFlags;
 using group_building::MoveInto;
 using group_building::OpenGroup;
 using group_building::PutBack;
@@ -69,7 +68,7 @@ tStatus cMusicBase::OnMakeBeams(sCmdBeams *record) {
     const int32_t step = GetTimeStep();
     if (step == 0) return 0;
     cPObjOwnBase *prototype = GroupPrototype(kBeamTypeId);
-    const bool beamable = prototype && prototype->AcceptsChild(self, kAcceptFlags) && step <= record->maxStep;
+    const bool beamable = prototype && prototype->AcceptsChild(self, kAcceptMember) && step <= record->maxStep;
     if (!beamable) {
         // A rest or a long note ends the beam, taking back a note of its own
         // column.
@@ -92,7 +91,7 @@ tStatus cMusicBase::OnMakeBeams(sCmdBeams *record) {
     if (cPObjOwnBase *beam = record->openBeam) {
         if (!InBeamGroup(*record, now, measureStart)) {
             CloseBeam(*record);
-        } else if (!beam->AcceptsChild(self, kAcceptFlags)) {
+        } else if (!beam->AcceptsChild(self, kAcceptMember)) {
             record->lastNote = self;
             return 0;
         } else if (cPObjPoint *last = LastNoteOf(beam, kBeamEndTypeId); last && InColumnOf(self, last)) {

@@ -24,13 +24,13 @@ protected:
     static cPObjPoint *OuterUnitOf(cPObjPoint *obj, int32_t want, uint32_t stop);
 };
 
-PELMORA_SYMBOL_CLASS(cBeam, 32, cDblEnd);
+PELMORA_SYMBOL_CLASS(cBeam, cMusicBase::kBeamTypeId, cDblEnd);  // 32
 PELMORA_SYMBOL_CLASS(cTieBeg, 33, cDblEnd);
 PELMORA_SYMBOL_CLASS(cTieEnd, 39, cDblEndLink);
 // A beam's end link draws nothing: the begin draws the beam and every stem.
 // Symbols attached to its note go to the note's outer unit of notes and
 // ornaments, short of a tie.
-PELMORA_SYMBOL_CLASS_BODY(cBeamEnd, 40, cDblEndLink) {
+PELMORA_SYMBOL_CLASS_BODY(cBeamEnd, cMusicBase::kBeamEndTypeId, cDblEndLink) {  // 40
 public:
     cPObjPoint *Draw() override { return this; }
     cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;

@@ -19,6 +19,11 @@ class cSubMenuBase;
 class cViewHelp;
 class cViewPortTop;
 
+// The last command id a recent-file item may take: the ids after it belong
+// to the next menu.  The program's command table (app/menu_commands.h) names
+// it from here.
+constexpr uint32_t kLastRecentFileId = 199;
+
 class cWindowLayer {
 public:
     virtual ~cWindowLayer() = default;
@@ -36,7 +41,8 @@ public:
     // A message of the loop, before any translation.
     virtual void ShowKeyMouseInput(cKeyMouseWin *window, uint32_t message, tWParam wParam, tLParam lParam) = 0;
 
-    // One command per recent file (cOpSysBase::FillRecentFilesMenu).
+    // One command per recent file (cOpSysBase::FillRecentFilesMenu), from
+    // firstId up to kLastRecentFileId.
     virtual tStatus FillRecentFilesMenu(cSubMenuBase *menu, uint32_t firstId, const cFileList &recentFiles) = 0;
 
     virtual tWindowHandle GetWindowHandle(cViewPortTop *window) = 0;

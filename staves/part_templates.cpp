@@ -151,7 +151,7 @@ constexpr uint16_t kPercussionChannel = 9;
 constexpr int32_t kPercussionEntry = 16;
 
 // The score has a brace: only then does a part's visibility count.
-bool ScoreHasBrace() { return (gScoreStaffFlags & 1) != 0; }
+bool ScoreHasBrace() { return (gScoreStaffFlags & kScoreHasBrace) != 0; }
 
 // Thousandths of an inch as inches with three decimals.
 std::u16string InchesText(int32_t thousandths) {
@@ -395,7 +395,7 @@ uint32_t cStaffBase::GetScoreStaffFlags() { return gScoreStaffFlags; }
 
 void cStaffBase::ClearScoreStaffFlags() { gScoreStaffFlags = 0; }
 
-void cStaffBase::SetBraceFlag() { gScoreStaffFlags = 1; }
+void cStaffBase::SetBraceFlag() { gScoreStaffFlags = kScoreHasBrace; }
 
 int16_t cStaffBase::SetNoteGrid(int16_t value) {
     const int16_t previous = gNoteGrid;
@@ -439,7 +439,7 @@ namespace {
 // Every staff back where it stood before hidden parts were collapsed.
 void UncollapseStaffs(cPObjBase *document) {
     SendStaffHide(document, 0);
-    gScoreStaffFlags &= ~uint32_t(2);
+    gScoreStaffFlags &= ~uint32_t(kScoreHiddenPart);
 }
 
 // Every staff after the given one, or in a score with a brace the staff at
@@ -483,9 +483,9 @@ tStatus cStaffBase::SetClassSetup(sCommandPrm *record) {
     if (const sTemplate *first = gStaffTemplates ? gStaffTemplates->At(0) : nullptr) first->ApplyZoom();
     // Every staff takes its template's margin and width; hidden parts among
     // braced staffs collapse again and the score closes the gaps.
-    SendStaffHide(gCurrentDocument, 2);
-    if ((gScoreStaffFlags & 2) && gCurrentDocument) {
-        SendStaffHide(gCurrentDocument, 1);
+    SendStaffHide(gCurrentDocument, cMusicBase::sCmdStfHide::kApplyTemplate);
+    if ((gScoreStaffFlags & kScoreHiddenPart) && gCurrentDocument) {
+        SendStaffHide(gCurrentDocument, cMusicBase::sCmdStfHide::kCollapseHidden);
         gCurrentDocument->SendCondense(kFailed, 10, nullptr);
     }
     RedrawWholeWindow();

@@ -58,7 +58,7 @@ bool IsStaffFamily(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) &
 
 }  // namespace
 
-ScoreObject::ScoreObject(cViewPortBase *window) : lcSymbolClass<ScoreObject, 186, PointWindowObject>(window) {
+ScoreObject::ScoreObject(cViewPortBase *window) : lcSymbolClass<ScoreObject, cMusicBase::kScoreTypeId, PointWindowObject>(window) {
     gScoreStaffFlags = 0;
 }
 
@@ -171,7 +171,7 @@ int32_t ScoreObject::AddStaff(cStaffBase *staff) {
 
 void ScoreObject::ApplyStaffVisibility() {
     cStaffBase::ApplyTemplateZoom();
-    SendStaffHide(this, 2);
+    SendStaffHide(this, cMusicBase::sCmdStfHide::kApplyTemplate);
 }
 
 void ScoreObject::HilightObject(cPObjPoint *symbol) {
@@ -197,7 +197,7 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
     if (!child || child == this) return false;
     if (GetChildCount() == 0) gScoreStaffFlags = 0;
     const int16_t id = child->GetTypeId();
-    if (id == kBraceId) gScoreStaffFlags |= 1;
+    if (id == kBraceId) gScoreStaffFlags |= kScoreHasBrace;
     const bool isStaff = id == kStaffId;
     const bool hasBrace = HasBrace();
     if (id == kBraceId || (child->GetTypeFlags(0) & kTypePageBreak) || (isStaff && !hasBrace))
@@ -209,7 +209,7 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
         // A staff dropped over a system becomes one of its staffs.
         if (brace) {
             const cRectangl braceBounds = *brace->GetBounds();
-            if (child->TestRect(braceBounds, 0x80) == 0)
+            if (child->TestRect(braceBounds, kRectOverlaps) == 0)
                 if (auto *system = dynamic_cast<cPObjOwnBase *>(brace)) return system->InsertChild(child);
         }
         return PointWindowObject::InsertChild(child);
@@ -230,13 +230,13 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
 
 bool ScoreObject::AddChild(cPObjPoint *child) {
     if (!child) return false;
-    if (child->GetTypeId() == kBraceId) gScoreStaffFlags |= 1;
+    if (child->GetTypeId() == kBraceId) gScoreStaffFlags |= kScoreHasBrace;
     auto *staff = child->GetTypeId() == kStaffId ? dynamic_cast<cPObjOwnBase *>(child) : nullptr;
     if (staff && staff->GetChildCount() == 0 && HasBrace()) {
         auto *brace = dynamic_cast<cPObjOwnBase *>(FindAt(child->GetX(), child->GetY(), kBraceId));
         if (brace) {
             const cRectangl braceBounds = *brace->GetBounds();
-            if (child->TestRect(braceBounds, 0x80) == 0) {
+            if (child->TestRect(braceBounds, kRectOverlaps) == 0) {
                 brace->InvalidateBefore();
                 child->InvalidateBefore();
                 child->SetOwner(brace);

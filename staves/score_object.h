@@ -17,7 +17,7 @@
 
 class cStaffBase;
 
-class ScoreObject : public lcSymbolClass<ScoreObject, 186, PointWindowObject> {
+class ScoreObject : public lcSymbolClass<ScoreObject, cMusicBase::kScoreTypeId, PointWindowObject> {
 public:
     static constexpr uint16_t kDefaultTempo = 120;
     static constexpr int16_t kBraceId = cMObjBrace::kClassId;

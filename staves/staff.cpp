@@ -131,7 +131,7 @@ int32_t cStaffBase::FreeClassData() {
 bool cStaffBase::IsVisible() {
     // Parts are hidden only among the staffs of braces; a brace itself
     // always shows.
-    if (GetTypeId() == cMObjBrace::kClassId || !(gScoreStaffFlags & 1)) return true;
+    if (GetTypeId() == cMObjBrace::kClassId || !(gScoreStaffFlags & kScoreHasBrace)) return true;
     const sTemplate *t = TemplateOf();
     return !t || t->visible != 0;
 }
@@ -206,14 +206,14 @@ void cStaffBase::OnStaffHide(sCmdStfHide *record) {
         storedY = kNoStoredY;
         return;
     }
-    if ((flags & 1) && (gScoreStaffFlags & 2)) {
+    if ((flags & sCmdStfHide::kCollapseHidden) && (gScoreStaffFlags & kScoreHiddenPart)) {
         if (storedY == kNoStoredY) storedY = y;
     } else {
         storedY = kNoStoredY;
     }
     InvalidateBefore();
     const sTemplate *t = TemplateOf();
-    if ((flags & 2) && t) {
+    if ((flags & sCmdStfHide::kApplyTemplate) && t) {
         const int32_t margin = t->MarginUnits();
         if (GetLeft() != margin) MoveXY(margin - GetLeft(), 0);
         const int32_t templateWidth = t->WidthUnits();
@@ -347,9 +347,9 @@ cPObjBase *StaffObject::TakeSettingsFrom(cPObjBase *other) {
 
 tStatus StaffObject::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
     const tStatus match = commandId == kCmdImportText ? kFailed : MatchesMask(mask);
-    if (commandId == kCmdStaffHide && match >= 0 && (gScoreStaffFlags & 1)) {
+    if (commandId == kCmdStaffHide && match >= 0 && (gScoreStaffFlags & kScoreHasBrace)) {
         const sTemplate *t = TemplateOf();
-        if (t && !t->visible) gScoreStaffFlags |= 2;
+        if (t && !t->visible) gScoreStaffFlags |= kScoreHiddenPart;
     }
     return HandleCommand(commandId, mask, record, match);
 }

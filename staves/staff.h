@@ -229,7 +229,7 @@ enum : uint32_t {
     kStaffObjFileExport = 2,
 };
 
-class StaffObject : public lcSymbolClass<StaffObject, 184, cStaffBase> {
+class StaffObject : public lcSymbolClass<StaffObject, kStaffClassId, cStaffBase> {
 public:
     // x at the template's margin, y 0, width and height from the current
     // template; the default clef, key and time, each also made the running
@@ -316,7 +316,7 @@ private:
 };
 
 // A system of staffs (its own behaviour comes with the systems).
-class cMObjBrace : public lcSymbolClass<cMObjBrace, 183, cStaffBase> {
+class cMObjBrace : public lcSymbolClass<cMObjBrace, kBraceClassId, cStaffBase> {
 public:
     // A system's staffs lie one below the other: kept by y, then x.
     int32_t GetChildOrder() const override { return 0; }
@@ -325,7 +325,11 @@ public:
 // ---- Class-wide state of the staffs ----
 extern cStaffBase::StaffTemplate *gStaffTemplates;
 extern uint16_t gCurrentTemplateIndex;
-// 1: the score has a brace; 2: a hidden part exists among braced staffs.
+// The bits of gScoreStaffFlags.
+enum : uint32_t {
+    kScoreHasBrace = 0x1,    // the score has a brace
+    kScoreHiddenPart = 0x2,  // a hidden part exists among braced staffs
+};
 extern uint32_t gScoreStaffFlags;
 extern int16_t gPartNameFont;  // 0xFFFF (-1): none chosen yet
 extern int16_t gNoteGrid;

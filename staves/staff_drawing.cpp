@@ -183,7 +183,7 @@ int32_t cStaffBase::GetLeft() {
 int32_t cStaffBase::GetTop() {
     const int32_t top = cPObjGroup::GetTop();
     // Part names are drawn only in scores with a brace.
-    if (!(gScoreStaffFlags & 1)) return top;
+    if (!(gScoreStaffFlags & kScoreHasBrace)) return top;
     const sTemplate *t = TemplateOf();
     const int32_t nameY = y + (t ? t->nameOffsetY : sTemplate().nameOffsetY);
     return std::min(top, nameY + cFontTable::GetCharBox(PartNameFont())->Top());

@@ -43,10 +43,9 @@ public:
     }
 
     tStatus FillRecentFilesMenu(cSubMenuBase *menu, uint32_t firstId, const cFileList &recentFiles) override {
-        constexpr uint32_t kLastRecentId = 199;
         if (!menu) return RC_OK;
         int32_t count = recentFiles.GetCount();
-        for (int32_t i = 0; i < count && firstId + uint32_t(i) <= kLastRecentId; ++i) {
+        for (int32_t i = 0; i < count && firstId + uint32_t(i) <= kLastRecentFileId; ++i) {
             uint32_t commandId = firstId + uint32_t(i);
             const std::u16string &path = recentFiles.GetEntry(i)->GetName();
             std::u16string label = GetFileName(path);
@@ -59,7 +58,7 @@ public:
                 menu->AddCommand(commandId, label.c_str(), path.c_str(), key.c_str());
             }
         }
-        for (uint32_t commandId = firstId + uint32_t(count); commandId <= kLastRecentId; ++commandId)
+        for (uint32_t commandId = firstId + uint32_t(count); commandId <= kLastRecentFileId; ++commandId)
             menu->DeleteCommand(commandId);
         return RC_OK;
     }
