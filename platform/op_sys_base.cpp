@@ -232,7 +232,7 @@ tStatus cOpSysBase::MoveToBackup(const char16_t *path) {
     if (!path || FileExists(path) != RC_OK) return RC_FAIL;
     const std::u16string backup = BackupNameOf(path);
     // Without a backup the file is the only copy: it stays.
-    if (backup.empty() || CopyFile(backup.c_str(), path, 1) != RC_OK) return RC_FAIL;
+    if (backup.empty() || CopyFile(backup.c_str(), path, kCopyReplace | kCopyWhole) != RC_OK) return RC_FAIL;
     DeleteFile(path);
     return RC_OK;
 }
@@ -240,7 +240,7 @@ tStatus cOpSysBase::MoveToBackup(const char16_t *path) {
 tStatus cOpSysBase::CopyToBackup(const char16_t *path) {
     const std::u16string backup = BackupNameOf(path);
     if (backup.empty() || FileExists(path) != RC_OK) return RC_OK;
-    return CopyFile(backup.c_str(), path, 1);
+    return CopyFile(backup.c_str(), path, kCopyReplace | kCopyWhole);
 }
 
 tStatus cOpSysBase::RemoveAddedFontFile() {

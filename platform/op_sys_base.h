@@ -57,6 +57,10 @@ public:
     // gives way only to a whole copy (foundation/file_replacement.h): a copy
     // that fails midway leaves it byte for byte and nothing beside it.
     // Failures are shown as system errors.
+    // With kCopyWhole a replaced destination gives way only to a whole copy;
+    // the copy of the log into the error report, made while an error is
+    // being reported, takes the plain system copy.
+    static constexpr uint32_t kCopyReplace = 0x1, kCopyWhole = 0x2;
     tStatus CopyFile(const char16_t *destination, const char16_t *source, uint32_t flags) override = 0;
     virtual tStatus DeleteFile(const char16_t *path) = 0;
     virtual tStatus FileExists(const char16_t *pathOrPattern) = 0;

@@ -106,8 +106,8 @@ const char16_t *cOpSysVirtual::GetStoredPathName(const char16_t *path) {
 
 tStatus cOpSysVirtual::CopyFile(const char16_t *destination, const char16_t *source, uint32_t flags) {
     // Without the replace flag the system refuses an existing destination.
-    if (!(flags & 1)) {
-        if (CopyFileW(W(source), W(destination), TRUE)) return RC_OK;
+    if (!(flags & kCopyReplace) || !(flags & kCopyWhole)) {
+        if (CopyFileW(W(source), W(destination), (flags & kCopyReplace) ? FALSE : TRUE)) return RC_OK;
         ShowLastError(nullptr);
         return RC_FAIL;
     }
