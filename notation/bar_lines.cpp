@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "document/music_commands.h"
+#include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "notation/repeats.h"
 #include "platform/version_word.h"
@@ -327,3 +328,12 @@ void BaseBar::SaveClassData(cBinaryFileBase *file) {
 }
 
 void BaseBar::ExportClassData(std::ostream &stream) { stream << " = " << gBarClassWord; }
+
+tStatus BaseBar::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) {
+    in.Expect(u"=");
+    // Written signed; a word written by hand as its unsigned value is the same word.
+    const int32_t word = in.ReadIntWithin(INT16_MIN, UINT16_MAX);
+    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
+    gBarClassWord = int16_t(uint16_t(word));
+    return 0;
+}

@@ -66,6 +66,7 @@ public:
     int32_t LoadClassData(cBinaryFileBase *file, int32_t size) override;
     void SaveClassData(cBinaryFileBase *file) override;
     void ExportClassData(std::ostream &stream) override;
+    tStatus ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) override;
     tStatus LoadBinary(cBinaryFileBase *file, uint16_t size) override;
     // The "Extra" fields of the spacing dialog do not apply to bar lines.
     tStatus SupportsControl(uint32_t controlId) override;

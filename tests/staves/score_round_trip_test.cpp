@@ -91,6 +91,7 @@ protected:
         // The footer and the characters' class font that a test set.
         for (int16_t id : {3, 15})
             if (cPObjPoint *prototype = cPObjBase::PrototypeById(id)) prototype->ResetClassData();
+        gBarClassWord = int16_t(0x8000);
         gProgramStatus = InitProgramStatus();
         StaffTest::TearDown();
     }
@@ -245,6 +246,7 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     gStaffTemplates->Append(new cStaffBase::sTemplate(cello));
     gBarNumberMode = 1;
     gNoteGrid = 3;
+    gBarClassWord = 0x1234;
     // A footer and a class font, which the class lines carry.
     cPObjBreak::SetFooterText(u"Duo page # of ##");
     cPObjBreak::SetFooterOffsets(40, -5);
@@ -303,6 +305,7 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
         return Export(name);
     };
     const std::string exported = exportAs("settle.txt");
+    gBarClassWord = int16_t(0x8000);
     // A text load starts from the default parts, footer and fonts: what it
     // ends with comes from the class lines.
     ASSERT_EQ(doc->LoadFile((folder + u"settle.txt").c_str()), 0);
@@ -315,6 +318,7 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     EXPECT_EQ(gStaffTemplates->At(1)->program, 42);
     EXPECT_EQ(gBarNumberMode, 1);
     EXPECT_EQ(gNoteGrid, 3);
+    EXPECT_EQ(gBarClassWord, 0x1234);
     ASSERT_NE(cPObjBreak::GetFooterText(), nullptr);
     EXPECT_EQ(std::u16string(cPObjBreak::GetFooterText()), u"Duo page # of ##");
     EXPECT_EQ(cPObjBreak::GetFooterOffsetX(), 40);
