@@ -8,14 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "app/menu_commands.h"
 #include "foundation/text_util.h"
-#include "tests/gui/running_program_win.h"
+#include "tests/gui/score_session_win.h"
 #include "tests/test_support.h"
 
 using namespace gui;
@@ -23,150 +21,21 @@ using namespace gui;
 namespace {
 constexpr uint32_t kWindowBit = 0x4000;
 
-// One symbol line of the ASCII export: "\t\tNote14   @ 230,  106 = ...".
-struct sPlaced {
-    std::string name;
-    int32_t x = 0, y = 0;
-};
-
-// One row of the CSV export.
-struct sRow {
-    int32_t pitch, start, duration;
-    bool operator==(const sRow &o) const { return pitch == o.pitch && start == o.start && duration == o.duration; }
-    bool operator<(const sRow &o) const {
-        return std::tie(start, pitch, duration) < std::tie(o.start, o.pitch, o.duration);
-    }
-};
-
-// The notes the export lists inside a staff (two tabs deep), in the
-// staff's order.
-std::vector<sPlaced> Notes(const std::string &ascii) {
-    std::vector<sPlaced> symbols;
-    for (const std::string &line : test::SplitLines(ascii)) {
-        if (line.size() < 3 || line[0] != '\t' || line[1] != '\t' || line[2] == '\t') continue;
-        const size_t at = line.find('@');
-        if (at == std::string::npos) continue;
-        sPlaced placed;
-        placed.name = line.substr(2, line.find(' ', 2) - 2);
-        if (placed.name.compare(0, 4, "Note") != 0) continue;
-        if (std::sscanf(line.c_str() + at + 1, "%d , %d", &placed.x, &placed.y) != 2) continue;
-        symbols.push_back(placed);
-    }
-    return symbols;
-}
-
-// The first staff the export lists: "\tStaff   @  25,   40 size 700,  25".
-struct sStaffBox {
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    // Its five lines are four spaces apart.
-    int32_t Line(int32_t i) const { return y + i * (height - 1) / 4; }
-};
-sStaffBox FirstStaff(const std::string &ascii) {
-    sStaffBox staff;
-    for (const std::string &line : test::SplitLines(ascii))
-        if (line.compare(0, 7, "\tStaff ") == 0 &&
-            std::sscanf(line.c_str() + line.find('@') + 1, "%d , %d size %d , %d", &staff.x, &staff.y, &staff.width,
-                        &staff.height) == 4)
-            break;
-    return staff;
-}
-
-// The CSV's note rows (after its two header lines).
-std::vector<sRow> Rows(const std::string &csv) {
-    std::vector<sRow> rows;
-    const std::vector<std::string> lines = test::SplitLines(csv);
-    for (size_t i = 2; i < lines.size(); ++i) {
-        std::vector<std::string> fields;
-        size_t start = 0;
-        for (size_t comma; (comma = lines[i].find(',', start)) != std::string::npos; start = comma + 1)
-            fields.push_back(lines[i].substr(start, comma - start));
-        fields.push_back(lines[i].substr(start));
-        if (fields.size() < 6) continue;
-        rows.push_back({std::stoi(fields[2]), std::stoi(fields[4]), std::stoi(fields[5])});
-    }
-    return rows;
-}
-
-std::vector<sRow> Sorted(std::vector<sRow> rows) {
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-std::string Show(const std::vector<sRow> &rows) {
-    std::string text;
-    for (const sRow &row : rows)
-        text += "(" + std::to_string(row.pitch) + "," + std::to_string(row.start) + "," +
-                std::to_string(row.duration) + ")";
-    return text;
-}
-
 // The melody: C, D and E, a quarter, a quarter and a half.
 const std::vector<sRow> kMelody = {{0, 0, 480}, {5, 480, 480}, {10, 960, 960}};
 
-class ScoreInput : public cRunningProgram {
+class ScoreInput : public cScoreSession {
 protected:
     // The melody opened, the quarter-note tool pressed and the melody's
     // notes read from the ASCII export.
     void OpenMelody(const char *name) {
-        Use(name);
-        sStart how;
-        how.fileAnswers.push_back(CopyIn("tests/app/data/melody.pmr", u"melody.pmr"));
-        for (int i = 0; i < kExports; ++i) how.fileAnswers.push_back(folder + u"export" + FormatInt(i) + u".out");
-        Launch(how);
-        score = ScoreWindow();
-        ASSERT_NE(score, nullptr);
-        PostCommand(frame, kCmdOpen);
-        Settled();
-        ASSERT_EQ(ToUtf8(WindowTitle(frame)), ToUtf8(folder + u"melody.pmr"));
-        PressQuarterNoteTool();
+        OpenScore(name, "tests/app/data/melody.pmr", u"melody.pmr");
+        PressTool("Note14");
         const std::string ascii = Export(kCmdExportAscii);
         melody = Notes(ascii);
         ASSERT_EQ(melody.size(), 3u) << "the melody's three notes";
         staff = FirstStaff(ascii);
         ASSERT_GT(staff.height, 4) << ascii;
-    }
-
-    // The palette starts on the Notes page: its buttons are walked from the
-    // left until the quarter note is pressed (the log names each tool).
-    void PressQuarterNoteTool() {
-        HWND palette = FindWindowExW(frame, nullptr, L"Tool_Bar_Window", nullptr);
-        ASSERT_NE(palette, nullptr);
-        RECT box{};
-        GetClientRect(palette, &box);
-        const int32_t y = (box.bottom - box.top) / 2;
-        for (int32_t x = 4; x < box.right; x += 9) {
-            const size_t from = Log().size();
-            PostClick(palette, x, y);
-            Settled();
-            const std::string log = Log().substr(from);
-            if (log.find("(Tool=Note14)") != std::string::npos) return;
-        }
-        FAIL() << "no quarter-note button on the palette";
-    }
-
-    // The export of the command into the next answered file, read back.
-    std::string Export(uint32_t command) {
-        EXPECT_LT(exports, kExports);
-        const std::u16string path = folder + u"export" + FormatInt(exports++) + u".out";
-        PostCommand(frame, command);
-        Settled();
-        return ReadFile(path);
-    }
-    // The CSV export of what is selected and what follows it.
-    std::vector<sRow> CsvFromSelection() { return Rows(Export(kCmdExportCsv)); }
-    // The CSV export of the whole score: the export starts at the selected
-    // symbol, so Edit > Deselect goes first.
-    std::vector<sRow> CsvRows() {
-        PostCommand(frame, kCmdDeselect);
-        return CsvFromSelection();
-    }
-
-    // A control key as the user types it: the character that Ctrl and the
-    // letter give, with Ctrl held.
-    void Ctrl(char letter) {
-        program.SetModifiers(frame, cProgram::kCtrl);
-        PostMessageW(score, WM_CHAR, WPARAM(letter & 0x1F), 1);
-        program.SetModifiers(frame, 0);
     }
 
     bool UndoEnabled() {
@@ -195,13 +64,8 @@ protected:
         EXPECT_TRUE(WaitUntil([menu] { return !IsWindowVisible(menu); }, 10000)) << "the popup stayed open";
     }
 
-    void Screenshot(const char16_t *name) { SaveScreenshot(frame, folder + name); }
-
-    static constexpr int kExports = 12;
-    HWND score = nullptr;
     std::vector<sPlaced> melody;
     sStaffBox staff;
-    int exports = 0;
 };
 
 TEST_F(ScoreInput, ClicksPlaceNotesThatDeleteAndBothButtonsRemoveAndCtrlZRestores) {

@@ -1,0 +1,77 @@
+// A score opened in the running program and read back through its exports:
+// the symbols and the first staff from the ASCII export, the notes that
+// sound from the CSV export, palette tools pressed by walking the buttons
+// of a page until the log names the wanted tool, and the keys a user types.
+// The tests of score input and of the notation families share it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/gui/running_program_win.h"
+
+namespace gui {
+
+// One symbol line of the ASCII export: "\t\tNote14   @ 230,  106 = ...",
+// with the depth of its tabs (1 for a staff, 2 for a staff's children).
+struct sPlaced {
+    std::string name;
+    int32_t x = 0, y = 0;
+    int depth = 0;
+};
+
+// One row of the CSV export.
+struct sRow {
+    int32_t pitch, start, duration;
+    bool operator==(const sRow &o) const { return pitch == o.pitch && start == o.start && duration == o.duration; }
+    bool operator<(const sRow &o) const;
+};
+
+// Every symbol the export lists inside a staff (two tabs deep or more), in
+// the export's order.
+std::vector<sPlaced> StaffSymbols(const std::string &ascii);
+// The notes among the staff's own children (two tabs deep), in its order.
+std::vector<sPlaced> Notes(const std::string &ascii);
+
+// The first staff the export lists: "\tStaff   @  25,   40 size 700,  25".
+struct sStaffBox {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    // Its five lines are four spaces apart.
+    int32_t Line(int32_t i) const { return y + i * (height - 1) / 4; }
+};
+sStaffBox FirstStaff(const std::string &ascii);
+
+// The CSV's note rows (after its two header lines).
+std::vector<sRow> Rows(const std::string &csv);
+std::vector<sRow> Sorted(std::vector<sRow> rows);
+std::string Show(const std::vector<sRow> &rows);
+
+class cScoreSession : public cRunningProgram {
+protected:
+    // The score file of the source tree copied in under the name, the
+    // program started with exports answered into the data folder, and the
+    // score opened by File > Open.  With `onCommandLine` the score is given
+    // on the command line instead.
+    void OpenScore(const char *name, const char *source, const std::u16string &as, bool onCommandLine = false);
+    // Walks the buttons of the static palette's page from the left until the
+    // log names the tool: "(Tool=<name>)".
+    void PressTool(const char *toolName);
+    // The export of the command into the next answered file, read back.
+    std::string Export(uint32_t command);
+    // The CSV export of what is selected and what follows it.
+    std::vector<sRow> CsvFromSelection() { return Rows(Export(kCmdExportCsv)); }
+    // The CSV export of the whole score: the export starts at the selected
+    // symbol, so Edit > Deselect goes first.
+    std::vector<sRow> CsvRows();
+    // A control key as the user types it: the character that Ctrl and the
+    // letter give, with Ctrl held.
+    void Ctrl(char letter);
+    void Screenshot(const char16_t *name) { SaveScreenshot(frame, folder + name); }
+
+    static constexpr int kExports = 12;
+    HWND score = nullptr;
+    int exports = 0;
+};
+
+}  // namespace gui
