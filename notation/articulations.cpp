@@ -3,7 +3,10 @@
 // faces.
 #include "notation/articulations.h"
 
+#include <cstring>
+
 #include "document/shape_images.h"
+#include "foundation/binary_file.h"
 #include "notation/staff_services.h"
 
 namespace {
@@ -12,6 +15,10 @@ namespace {
 // a symbol of its own class.
 constexpr uint32_t kDotRefuses = kTypeIdMatch | kTypeChord | kTypeDot;
 constexpr uint32_t kFermataRefuses = kTypeIdMatch | kTypeChord;
+
+// The bits of the float 1.25.
+constexpr uint32_t kDefaultArcBits = 0x3FA00000;
+uint32_t gGraceArcBits = kDefaultArcBits;
 
 }  // namespace
 
@@ -90,4 +97,33 @@ bool ArticFermataObject::InsertChild(cPObjPoint *child) {
 
 void ArticFermataObject::DrawGroupParts() {
     DrawGlyph(height > 0 ? ArticFermataUpObject::kClassId : ArticFermataObject::kClassId);
+}
+
+// ---- The grace-note mark -------------------------------------------------------------
+
+cNoteGrace::cNoteGrace() {
+    width = 0;
+    height = 0;
+}
+
+int32_t cNoteGrace::ResetClassData() {
+    gGraceArcBits = kDefaultArcBits;
+    return 0;
+}
+
+int32_t cNoteGrace::LoadClassData(cBinaryFileBase *file, int32_t size) {
+    uint32_t bits = 0;
+    if (!file || size < 4 || file->ReadU32(bits) < 0) return kFailed;
+    gGraceArcBits = bits;
+    return 0;
+}
+
+void cNoteGrace::SaveClassData(cBinaryFileBase *file) {
+    if (file) file->WriteU32(gGraceArcBits);
+}
+
+float cNoteGrace::GetArcFactor() {
+    float factor = 0;
+    std::memcpy(&factor, &gGraceArcBits, sizeof factor);
+    return factor;
 }

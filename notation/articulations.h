@@ -72,3 +72,20 @@ public:
     void DrawGroupParts() override;
 };
 PELMORA_SYMBOL_CLASS(ArticFermataUpObject, 95, ArticFermataObject);
+
+// The grace-note mark of older files: a small note glyph over the note it
+// makes a grace note.  Files keep one arc factor for the class in their
+// class dictionary, which nothing reads; the mark keeps the bits it was
+// read with, so that a file saved again carries them unchanged.
+PELMORA_SYMBOL_CLASS_BODY(cNoteGrace, 42, AttachedMusicBitMap) {
+public:
+    cNoteGrace();
+
+    int32_t ResetClassData() override;
+    int16_t GetClassDataSize() override { return 4; }
+    int32_t LoadClassData(cBinaryFileBase *file, int32_t size) override;
+    void SaveClassData(cBinaryFileBase *file) override;
+
+    // 1.25 until a file brings another.
+    static float GetArcFactor();
+};
