@@ -128,7 +128,8 @@ protected:
 
     // The palette starts on the Notes page: its buttons are walked from the
     // left until the quarter note is pressed (the log names each tool).
-    void PressQuarterNoteTool() {
+    void PressQuarterNoteTool() { PressTool("Note14"); }
+    void PressTool(const std::string &name) {
         HWND palette = FindWindowExW(frame, nullptr, L"Tool_Bar_Window", nullptr);
         ASSERT_NE(palette, nullptr);
         RECT box{};
@@ -139,9 +140,9 @@ protected:
             PostClick(palette, x, y);
             Settled();
             const std::string log = Log().substr(from);
-            if (log.find("(Tool=Note14)") != std::string::npos) return;
+            if (log.find("(Tool=" + name + ")") != std::string::npos) return;
         }
-        FAIL() << "no quarter-note button on the palette";
+        FAIL() << "no " << name << " button on the palette";
     }
 
     // The export of the command into the next answered file, read back.
@@ -255,6 +256,26 @@ TEST_F(ScoreInput, ClicksPlaceNotesThatDeleteAndBothButtonsRemoveAndCtrlZRestore
 // Each click is a record of the undo list; the Ctrl+Z that takes the last
 // one greys Edit > Undo.  (A click enables it with the next paint, which
 // comes once the program has nothing else to do.)
+// A sign clicked onto a placed note attaches to it: a sharp from the
+// Accidentals page raises the C by a semitone, a dot from the Notes page
+// makes the D a dotted quarter, and the E starts that much later.
+TEST_F(ScoreInput, ASharpAndADotClickedOntoNotesChangeWhatTheyPlay) {
+    OpenMelody("attach_signs");
+    // The page's key, the tool, a click on the note.
+    auto attach = [this](uint32_t pageKey, const char *tool, const sPlaced &note) {
+        EXPECT_TRUE(PostKey(frame, pageKey));
+        Settled();
+        PressTool(tool);
+        PostClick(score, note.x + 2, note.y);
+        Settled();
+    };
+    attach(VK_F5, "Sharp", melody[0]);
+    EXPECT_EQ(Show(CsvRows()), Show({{1, 0, 480}, {5, 480, 480}, {10, 960, 960}})) << "the sharp on C";
+    attach(VK_F2, "Dot", melody[1]);
+    EXPECT_EQ(Show(CsvRows()), Show({{1, 0, 480}, {5, 480, 720}, {10, 1200, 960}})) << "the dot on D";
+    Screenshot(u"signs.png");
+}
+
 TEST_F(ScoreInput, CtrlZThatEmptiesTheUndoListGreysEditUndo) {
     OpenMelody("input_undo");
     EXPECT_FALSE(UndoEnabled()) << "a score just opened has nothing to undo";
