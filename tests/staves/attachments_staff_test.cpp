@@ -178,6 +178,25 @@ TEST_F(AttachmentsOnStaff, TransposedAccidentalsSpellTheMovedNoteAgainstTheNewKe
     }
 }
 
+// A transposition that starts at the accidental has met no key signature:
+// the accidental reads the staff as under C major.
+TEST_F(AttachmentsOnStaff, AnAccidentalTransposedWhereNoKeyHasRunReadsCMajor) {
+    staff->SetStartKey(KeySig2Flat::kClassId);
+    cPObjPoint *note = Note(Note14::kClassId, 100, 8);  // E
+    cPObjPoint *sharp = ClickOn(AccidSharpObject::kClassId, note);
+    ASSERT_EQ(Inside(sharp), note);
+    gMusicState.key = 0;
+    cMusicBase::sCmdTranspose record(2, 0);
+    record.clef = ClefG::kClassId;
+    record.key = 0;
+    EXPECT_EQ(sharp->OnCommand(kCmdTranspose, nullptr, &record), 0);
+    ASSERT_EQ(staff->GetChildCount(), 1);
+    EXPECT_EQ(staff->GetChild(0)->GetTypeId(), AccidDblSharpObject::kClassId);
+    EXPECT_EQ(Inside(staff->GetChild(0)), note);
+    EXPECT_EQ(note->GetY(), StepY(7));
+    EXPECT_EQ(gMusicState.key, 0) << "the running key is the record's again";
+}
+
 // ---- Attachments -------------------------------------------------------------------------
 
 TEST_F(AttachmentsOnStaff, AnAccentWrapsTheSharpOfItsNote) {
