@@ -1,3 +1,129 @@
-// Articulations and dots: everything they answer today comes from the
-// attachment base and the catalogue; what they do on the score goes here.
+// Articulations and dots: which notes they take, the dotted lengths, where a
+// dot is drawn and hit, how a sign is dragged and which way a fermata
+// faces.
 #include "notation/articulations.h"
+
+#include <cstring>
+
+#include "document/shape_images.h"
+#include "foundation/binary_file.h"
+#include "notation/staff_services.h"
+
+namespace {
+
+// A note carries one dot attachment at most; neither takes a chord whole or
+// a symbol of its own class.
+constexpr uint32_t kDotRefuses = kTypeIdMatch | kTypeChord | kTypeDot;
+constexpr uint32_t kFermataRefuses = kTypeIdMatch | kTypeChord;
+
+// The bits of the float 1.25.
+constexpr uint32_t kDefaultArcBits = 0x3FA00000;
+uint32_t gGraceArcBits = kDefaultArcBits;
+
+}  // namespace
+
+// ---- Dots ------------------------------------------------------------------------
+
+ArticDotObject::ArticDotObject() {
+    width = 10;
+    height = 0;
+}
+
+cPObjPoint *ArticDotObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
+    return AcceptNoteOrRest(obj, flags, kDotRefuses);
+}
+
+bool ArticDotObject::InsertChild(cPObjPoint *child) {
+    gEditMode = kEditResize;
+    return AttachedNoteBitMap::InsertChild(child);
+}
+
+int32_t ArticDotObject::GetDurationTicks() { return Held() ? Dotted(Held()->GetDurationTicks()) : 0; }
+
+int32_t ArticDotObject::GetTimeStep() { return Held() ? Dotted(Held()->GetTimeStep()) : 0; }
+
+int32_t ArticDotObject::GetBaseDuration() { return Held() ? Held()->GetDurationTicks() : 0; }
+
+void ArticDotObject::LayoutTime(cPObjBase *staff, int32_t limitX, uint8_t advance) {
+    cMusicBase::LayoutTime(staff, limitX, advance);
+}
+
+int32_t ArticDotObject::LineShift() {
+    cStaffServices *staff = StaffServicesOf(this);
+    if (!staff) return 0;
+    const int32_t at = y + height;
+    return staff->MoveOffLine(at) - at;
+}
+
+void ArticDotObject::DrawGroupParts() {
+    if (cShapeImg *glyph = cShapeImg::FindForClass(GetTypeId()))
+        glyph->DrawAt(x + width, y + height + LineShift(), gCurrentScoreWindow);
+}
+
+int32_t ArticDotObject::HitTest(int32_t px, int32_t py) { return HitsGlyph(px, py, LineShift()) ? 1 : 0; }
+
+// ---- Articulations and ornaments ---------------------------------------------------
+
+ArticAccentObject::ArticAccentObject() {
+    width = 0;
+    height = 5;
+}
+
+void ArticAccentObject::MoveBy(int32_t dx, int32_t dy) {
+    const int32_t x0 = x, y0 = y;
+    InvalidateBefore();
+    if (!attached) {
+        ScaledObject::MoveBy(dx, dy);
+        return;
+    }
+    if ((gEditMode & kEditModeMask) == kEditMove) {
+        attached->MoveBy(dx, 0);
+    } else {
+        MoveX(dx);
+        ResizeBy(0, dy);
+    }
+    InvalidateAfter();
+    if (owner) owner->OnChildMoved(this, x - x0, y - y0);
+}
+
+cPObjPoint *ArticFermataObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
+    return AcceptNoteOrRest(obj, flags, kFermataRefuses);
+}
+
+bool ArticFermataObject::InsertChild(cPObjPoint *child) {
+    gEditMode = kEditResize;
+    return ArticAccentObject::InsertChild(child);
+}
+
+void ArticFermataObject::DrawGroupParts() {
+    DrawGlyph(height > 0 ? ArticFermataUpObject::kClassId : ArticFermataObject::kClassId);
+}
+
+// ---- The grace-note mark -------------------------------------------------------------
+
+cNoteGrace::cNoteGrace() {
+    width = 0;
+    height = 0;
+}
+
+int32_t cNoteGrace::ResetClassData() {
+    gGraceArcBits = kDefaultArcBits;
+    return 0;
+}
+
+int32_t cNoteGrace::LoadClassData(cBinaryFileBase *file, int32_t size) {
+    uint32_t bits = 0;
+    if (!file || size < 4 || file->ReadU32(bits) < 0) return kFailed;
+    gGraceArcBits = bits;
+    return 0;
+}
+
+void cNoteGrace::SaveClassData(cBinaryFileBase *file) {
+    if (file) file->WriteU32(gGraceArcBits);
+}
+
+float cNoteGrace::GetArcFactor() {
+    float factor = 0;
+    std::memcpy(&factor, &gGraceArcBits, sizeof factor);
+    return factor;
+}

@@ -7,16 +7,53 @@
 #include "notation/attachments.h"
 #include "notation/symbol_class_template.h"
 
-// Dots are hit only on their own picture, not on the note they hold.
+// A dot lengthens what it holds by half (the double dot by three quarters);
+// it takes notes and rests, and a note carries at most one dot attachment.
+// It is drawn beside the head, off a staff line into the space above.
 PELMORA_SYMBOL_CLASS_BODY(ArticDotObject, 30, AttachedNoteBitMap) {
 public:
-    uint32_t GetHitTestFlags() override { return kHitOwnerItself; }
+    ArticDotObject();
+
+    cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
+    bool InsertChild(cPObjPoint *child) override;
+    // The catalogue's fixed duration of the class is 0: the dotted length is
+    // worked out here, for the double dot too.
+    int32_t GetDurationTicks() override;
+    int32_t GetTimeStep() override;
+    // The held note's own, undotted length.
+    int32_t GetBaseDuration() override;
+    // Only the dot takes a time step: the dotted length is the one end that
+    // the time walk waits for.
+    void LayoutTime(cPObjBase *staff, int32_t limitX, uint8_t advance) override;
+    void DrawGroupParts() override;
+    int32_t HitTest(int32_t px, int32_t py) override;
+
+protected:
+    // The dotted length of an undotted one.
+    virtual int32_t Dotted(int32_t ticks) { return ticks * 3 / 2; }
+
+private:
+    // How far the glyph is drawn above its offset: on a staff line it moves
+    // into the space above.
+    int32_t LineShift();
 };
-PELMORA_SYMBOL_CLASS_BODY(ArticDblDotObject, 31, AttachedNoteBitMap) {
+PELMORA_SYMBOL_CLASS_BODY(ArticDblDotObject, 31, ArticDotObject) {
 public:
-    uint32_t GetHitTestFlags() override { return kHitOwnerItself; }
+    int32_t GetDurationTicks() override { return ArticDotObject::GetDurationTicks(); }
+
+protected:
+    int32_t Dotted(int32_t ticks) override { return ticks * 7 / 4; }
 };
-PELMORA_SYMBOL_CLASS(ArticAccentObject, 86, AttachedNoteBitMap);
+
+// Accents, bowings and ornaments: a picture above or below the note, which
+// sounds as it would without it.  A vertical drag takes the sign further
+// from the note or to its other side; a sideways one moves both.
+PELMORA_SYMBOL_CLASS_BODY(ArticAccentObject, 86, AttachedNoteBitMap) {
+public:
+    ArticAccentObject();
+
+    void MoveBy(int32_t dx, int32_t dy) override;
+};
 PELMORA_SYMBOL_CLASS(ArticStacattoObject, 84, ArticAccentObject);
 PELMORA_SYMBOL_CLASS(ArticDashObject, 85, ArticAccentObject);
 PELMORA_SYMBOL_CLASS(ArticUpBowObject, 87, ArticAccentObject);
@@ -26,5 +63,29 @@ PELMORA_SYMBOL_CLASS(OrnmMordent1Object, 90, OrnmTrillObject);
 PELMORA_SYMBOL_CLASS(OrnmMordent2Object, 91, OrnmTrillObject);
 PELMORA_SYMBOL_CLASS(OrnmTurnUpObject, 92, OrnmTrillObject);
 PELMORA_SYMBOL_CLASS(OrnmTurnDownObject, 93, OrnmTrillObject);
-PELMORA_SYMBOL_CLASS(ArticFermataObject, 94, ArticAccentObject);
+// A fermata holds rests too; below the note it shows the glyph turned over,
+// whichever of the two classes it is.
+PELMORA_SYMBOL_CLASS_BODY(ArticFermataObject, 94, ArticAccentObject) {
+public:
+    cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
+    bool InsertChild(cPObjPoint *child) override;
+    void DrawGroupParts() override;
+};
 PELMORA_SYMBOL_CLASS(ArticFermataUpObject, 95, ArticFermataObject);
+
+// The grace-note mark of older files: a small note glyph over the note it
+// makes a grace note.  Files keep one arc factor for the class in their
+// class dictionary, which nothing reads; the mark keeps the bits it was
+// read with, so that a file saved again carries them unchanged.
+PELMORA_SYMBOL_CLASS_BODY(cNoteGrace, 42, AttachedMusicBitMap) {
+public:
+    cNoteGrace();
+
+    int32_t ResetClassData() override;
+    int16_t GetClassDataSize() override { return 4; }
+    int32_t LoadClassData(cBinaryFileBase *file, int32_t size) override;
+    void SaveClassData(cBinaryFileBase *file) override;
+
+    // 1.25 until a file brings another.
+    static float GetArcFactor();
+};

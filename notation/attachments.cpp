@@ -1,4 +1,393 @@
-// Attachments and accidentals: everything an accidental answers today comes from
-// the attachment base and the catalogue; what attachments do on the score
-// goes here.
+// Attachments and accidentals: how a decorating symbol takes its note, stands
+// for it towards the walks and the builders, is moved, hit and drawn, and
+// how the accidentals alter, remember and respell the note they hold.
 #include "notation/attachments.h"
+
+#include "document/music_commands.h"
+#include "document/owner_base.h"
+#include "document/shape_images.h"
+#include "notation/key_signatures.h"
+#include "notation/staff_services.h"
+#include "ui/graph_dvc.h"
+#include "ui/view_port.h"
+
+namespace {
+
+// Whatever the note is offered with: an attachment takes only a note, or an
+// attachment around one, and never a chord or a symbol of its own class.
+constexpr uint32_t kPlainNoteMask = kTypeIdMatch | kTypeNote | kTypeChord;
+// The accidentals also refuse a note that carries an accidental.
+constexpr uint32_t kAccidentalMask = kPlainNoteMask | kTypeAccidental;
+// A new attachment goes around everything that keeps the note a note, and
+// inside what groups or marks it.
+constexpr uint32_t kAttachStops = kTypeOrnament | kTypeBeam | kTypeTie | kTypeChord;
+// Glyphs smaller than this are hit as if they were this big.
+constexpr int32_t kMinHitSize = 6;
+
+// [low, high] widened to the least hit size, half on each side.
+void Widen(int32_t &low, int32_t &high) {
+    const int64_t size = int64_t(high) - low + 1;
+    if (size >= kMinHitSize) return;
+    const int32_t missing = int32_t((7 - size) & ~int64_t(1));
+    low -= missing / 2;
+    high += missing / 2;
+}
+
+}  // namespace
+
+// ---- AttachedMusicBitMap ---------------------------------------------------
+
+AttachedMusicBitMap::AttachedMusicBitMap() {
+    width = -10;
+    height = 0;
+    unit = 1;
+}
+
+uint32_t AttachedMusicBitMap::HeldNoteFlags(int16_t typeId) const {
+    return attached ? attached->GetTypeFlags(typeId) : 0u;
+}
+
+uint32_t AttachedMusicBitMap::FlagsAsSeenBy(const cPObjBase *obj) const { return obj->GetTypeFlags(GetTypeId()); }
+
+cPObjPoint *AttachedMusicBitMap::AcceptMasked(cPObjBase *obj, uint32_t flags, uint32_t mask, uint32_t wanted) const {
+    if (!obj || attached) return nullptr;
+    auto *point = dynamic_cast<cPObjPoint *>(obj);
+    const uint32_t t = FlagsAsSeenBy(obj);
+    const bool takes = flags == kAcceptByTool ? t == wanted : (t & mask) == wanted;
+    return takes ? point : nullptr;
+}
+
+cPObjPoint *AttachedMusicBitMap::AcceptNoteOrRest(cPObjBase *obj, uint32_t flags, uint32_t refused) const {
+    if (!obj || attached) return nullptr;
+    constexpr uint32_t kTimed = kTypeNote | kTypeRest;
+    const uint32_t t = FlagsAsSeenBy(obj);
+    const bool takes = (t & kTimed) != 0 && (flags == kAcceptByTool ? (t & ~kTimed) == 0 : (t & refused) == 0);
+    return takes ? dynamic_cast<cPObjPoint *>(obj) : nullptr;
+}
+
+cPObjPoint *AttachedMusicBitMap::AcceptsChild(cPObjBase *obj, uint32_t flags) {
+    return AcceptMasked(obj, flags, kPlainNoteMask, kTypeNote);
+}
+
+cPObjPoint *AttachedMusicBitMap::ResolveAttachTarget(cPObjPoint *obj) {
+    return obj ? dynamic_cast<cPObjPoint *>(obj->GetOuterUnit(kTypeNote, kAttachStops)) : nullptr;
+}
+
+bool AttachedMusicBitMap::InsertChild(cPObjPoint *child) {
+    gEditMode = kEditResize;
+    if (!child || AcceptsChild(child, kAcceptMember) != child) return false;
+    if (!SingleOwnerObject::InsertChild(child)) return false;
+    x = child->GetX();
+    y = child->GetY();
+    // Away from the stem: below a note whose stem points up.
+    const int32_t side = height < 0 ? -height : height;
+    height = child->IsStemUp() ? side : -side;
+    return true;
+}
+
+tStatus AttachedMusicBitMap::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
+    switch (commandId) {
+    case kCmdCondense:
+    case kCmdExport:
+    case kCmdMakeChords:
+    case kCmdMakeBeams: return cMusicBase::OnCommand(commandId, mask, record);
+    default: return SingleOwnerObject::OnCommand(commandId, mask, record);
+    }
+}
+
+tStatus AttachedMusicBitMap::OnLoaded(sCmdLoaded *record) {
+    SingleOwnerObject::OnLoaded(record);
+    Recalculate();
+    return 0;
+}
+
+cShapeImg *AttachedMusicBitMap::OwnGlyph() const { return cShapeImg::FindForClass(GetTypeId()); }
+
+int32_t AttachedMusicBitMap::GetLeft() {
+    cShapeImg *glyph = OwnGlyph();
+    return glyph ? glyph->LeftAt(x + width) : x + width;
+}
+
+int32_t AttachedMusicBitMap::GetTop() {
+    cShapeImg *glyph = OwnGlyph();
+    return glyph ? glyph->TopAt(y + height) : y + height;
+}
+
+int32_t AttachedMusicBitMap::GetRight() {
+    cShapeImg *glyph = OwnGlyph();
+    return glyph ? glyph->RightAt(x + width) : x + width;
+}
+
+int32_t AttachedMusicBitMap::GetBottom() {
+    cShapeImg *glyph = OwnGlyph();
+    return glyph ? glyph->BottomAt(y + height) : y + height;
+}
+
+bool AttachedMusicBitMap::Recalculate() {
+    if (cMusicBase *note = Held()) {
+        // The fields only: the note already stands where it stands.
+        x = note->GetX();
+        y = note->GetHeadY();
+    }
+    return SingleOwnerObject::Recalculate();
+}
+
+void AttachedMusicBitMap::MoveBy(int32_t dx, int32_t dy) {
+    const int32_t x0 = x, y0 = y;
+    InvalidateBefore();
+    if ((gEditMode & kEditModeMask) == kEditMove) {
+        MoveX(dx);
+    } else {
+        MoveY(dy);
+        SnapToStaff();
+        ResizeBy(dx, 0);
+    }
+    InvalidateAfter();
+    if (owner) owner->OnChildMoved(this, x - x0, y - y0);
+}
+
+sPitch AttachedMusicBitMap::GetMidiPitch() { return Held() ? Held()->GetMidiPitch() : sPitch(kNoPitch); }
+
+int32_t AttachedMusicBitMap::GetDurationTicks() { return Held() ? Held()->GetDurationTicks() : 0; }
+
+int32_t AttachedMusicBitMap::GetBaseDuration() { return Held() ? Held()->GetBaseDuration() : 0; }
+
+int32_t AttachedMusicBitMap::GetTimeStep() { return Held() ? Held()->GetTimeStep() : 0; }
+
+void AttachedMusicBitMap::ExportInGroup(sCommandPrm *record, int32_t time) {
+    if (Held()) Held()->ExportInGroup(record, time);
+}
+
+int32_t AttachedMusicBitMap::GetStemX(int32_t targetY) { return Held() ? Held()->GetStemX(targetY) : x; }
+
+int16_t AttachedMusicBitMap::GetHeadTypeId() {
+    return Held() ? Held()->GetHeadTypeId() : SingleOwnerObject::GetHeadTypeId();
+}
+
+int32_t AttachedMusicBitMap::GetStemFlipY() { return Held() ? Held()->GetStemFlipY() : y; }
+
+void AttachedMusicBitMap::DrawStem(int32_t toY, int32_t direction) {
+    DrawGroupParts();
+    cMusicBase *note = Held();
+    if (!note) return;
+    cGraphDvc *w = gCurrentScoreWindow;
+    if (!w || !attached->IsSelected()) {
+        note->DrawStem(toY, direction);
+        return;
+    }
+    const tColour keptBitmap = w->GetBitmapColour(), keptText = w->GetTextColour(), keptPen = w->GetPenColour();
+    w->SetBitmapColour(kSelectionColour);
+    w->SetTextColour(kSelectionColour);
+    w->SetColour(kSelectionColour);
+    note->DrawStem(toY, direction);
+    w->SetBitmapColour(keptBitmap);
+    w->SetTextColour(keptText);
+    w->SetColour(keptPen);
+}
+
+void AttachedMusicBitMap::LayoutTime(cPObjBase *staff, int32_t limitX, uint8_t advance) {
+    cMusicBase::LayoutTime(staff, limitX, advance);
+    if (Held()) Held()->LayoutTime(staff, limitX, advance);
+}
+
+cPObjPoint *AttachedMusicBitMap::OnSelect(cPObjPoint *previous) {
+    PlaySound();
+    return SingleOwnerObject::OnSelect(previous);
+}
+
+bool AttachedMusicBitMap::OnInsert() {
+    if (!SingleOwnerObject::OnInsert()) return false;
+    if (attached) x = attached->GetX();
+    SnapToStaff();
+    return true;
+}
+
+int32_t AttachedMusicBitMap::GetKeyStepUp() {
+    cStaffServices *staff = StaffServicesOf(this);
+    return staff ? -staff->GetCurrentHalfSpacing() : SingleOwnerObject::GetKeyStepUp();
+}
+
+int32_t AttachedMusicBitMap::GetKeyStepDown() {
+    cStaffServices *staff = StaffServicesOf(this);
+    return staff ? staff->GetCurrentHalfSpacing() : SingleOwnerObject::GetKeyStepDown();
+}
+
+// The point's drag: grabbed anywhere, an attachment is never taken by a
+// half of its extents as a scaled symbol is.
+cPObjPoint *AttachedMusicBitMap::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
+    return cPObjPoint::BeginDrag(px, py, hitKind);
+}
+
+void AttachedMusicBitMap::DrawGlyph(int16_t classId) {
+    if (cShapeImg *glyph = cShapeImg::FindForClass(classId)) glyph->DrawAt(x + width, y + height, gCurrentScoreWindow);
+}
+
+void AttachedMusicBitMap::DrawGroupParts() { DrawGlyph(GetTypeId()); }
+
+// ---- AttachedNoteBitMap ----------------------------------------------------
+
+bool AttachedNoteBitMap::HitsGlyph(int32_t px, int32_t py, int32_t dy) {
+    int32_t left = GetLeft(), right = GetRight();
+    int32_t top = GetTop() + dy, bottom = GetBottom() + dy;
+    Widen(left, right);
+    Widen(top, bottom);
+    return left <= px && px <= right && top <= py && py <= bottom;
+}
+
+int32_t AttachedNoteBitMap::HitTest(int32_t px, int32_t py) { return HitsGlyph(px, py, 0) ? 1 : 0; }
+
+int32_t AttachedNoteBitMap::HitTest(int32_t px, int32_t py, int32_t flags) {
+    if (flags & (kHitColumn | kHitUnitChildren)) return AttachedMusicBitMap::HitTest(px, py, flags);
+    return HitTest(px, py);
+}
+
+void AttachedNoteBitMap::MoveBy(int32_t dx, int32_t) { AttachedMusicBitMap::MoveBy(dx, 0); }
+
+int32_t AttachedNoteBitMap::GetHandleX() { return width < 0 ? x + width + 1 : x + width - 1; }
+
+int32_t AttachedNoteBitMap::GetHandleY() { return height < 0 ? y + height + 1 : y + height - 1; }
+
+// A drag of the glyph shifts it against the note; the note stays.
+cPObjPoint *AttachedNoteBitMap::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
+    AttachedMusicBitMap::BeginDrag(px, py, hitKind);
+    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    return this;
+}
+
+// ---- Accidentals -------------------------------------------------------------
+
+namespace {
+
+// Per accidental class: its alteration and the class that spells a
+// transposed note where the new key alters it by -1, 0, +1 or anything
+// else.
+struct sAccidentalRow {
+    int16_t classId;
+    int32_t alteration;
+    int16_t respelled[4];
+};
+constexpr sAccidentalRow kAccidentals[] = {
+    {AccidNaturalObject::kClassId, 0, {79, 79, 82, 79}},
+    {AccidSharpObject::kClassId, 1, {79, 80, 82, 80}},
+    {AccidFlatObject::kClassId, -1, {83, 81, 79, 81}},
+    {AccidDblSharpObject::kClassId, 2, {79, 80, 82, 82}},
+    {AccidDblFlatObject::kClassId, -2, {83, 81, 79, 83}},
+};
+
+const sAccidentalRow &RowOf(int16_t classId) {
+    for (const sAccidentalRow &row : kAccidentals)
+        if (row.classId == classId) return row;
+    return kAccidentals[1];
+}
+
+AccidSharpObject *AccidentalPrototype(int16_t classId) {
+    return dynamic_cast<AccidSharpObject *>(cPObjBase::PrototypeById(classId));
+}
+
+// The accidental that restates a key's alteration: natural, sharp or flat.
+int16_t RestatingClass(int32_t keyAlteration, int16_t own) {
+    switch (keyAlteration) {
+    case -1: return AccidFlatObject::kClassId;
+    case 0: return AccidNaturalObject::kClassId;
+    case 1: return AccidSharpObject::kClassId;
+    // A percussion staff's offsets name no key alteration: the accidental
+    // keeps its class.
+    default: return own;
+    }
+}
+
+}  // namespace
+
+int32_t AccidSharpObject::GetAlteration() { return RowOf(GetTypeId()).alteration; }
+
+int16_t AccidSharpObject::GetRespelledTypeId(int32_t keyAlteration) {
+    const int32_t column = keyAlteration >= -1 && keyAlteration <= 1 ? keyAlteration + 1 : 3;
+    return RowOf(GetTypeId()).respelled[column];
+}
+
+cPObjPoint *AccidSharpObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
+    return AcceptMasked(obj, flags, kAccidentalMask, kTypeNote);
+}
+
+bool AccidSharpObject::InsertChild(cPObjPoint *child) {
+    gEditMode = kEditResize;
+    return AttachedNoteBitMap::InsertChild(child);
+}
+
+sPitch AccidSharpObject::GetMidiPitch() {
+    const sPitch held = AttachedNoteBitMap::GetMidiPitch();
+    if (held.IsNone()) return held;
+    const sPitch pitch(int16_t(held.RoundToStep() + GetAlteration()));
+    gMusicState.accidentals.Set(pitch.value);
+    return pitch;
+}
+
+void AccidSharpObject::LayoutTime(cPObjBase *staff, int32_t limitX, uint8_t advance) {
+    AttachedNoteBitMap::LayoutTime(staff, limitX, advance);
+    GetMidiPitch();
+}
+
+tStatus AccidSharpObject::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
+    if (commandId == kCmdTranspose) return cMusicBase::OnCommand(commandId, mask, record);
+    return AttachedNoteBitMap::OnCommand(commandId, mask, record);
+}
+
+tStatus AccidSharpObject::OnTranspose(sCmdTranspose *record) {
+    if (!record) return 0;
+    cStaffServices *staff = StaffServicesOf(this);
+    cMusicBase *note = Held();
+    if (staff && note) {
+        SetRunningKey(record->key);
+        SetRunningClef(record->clef);
+        const int32_t before = staff->AlterationAtCurrent(note->GetHeadY(), note->GetHeadTypeId());
+        // The note moves to its transposed step (and anything around it
+        // inside this accidental with it).
+        attached->OnCommand(kCmdTranspose, nullptr, record);
+        KeySignature *oldKey = KeyPrototype(record->key);
+        const int16_t newKey = oldKey ? oldKey->GetTransposedKeyId(record->semitones) : 0;
+        const int32_t after = staff->AlterationAt(note->GetHeadY(), note->GetHeadTypeId(), newKey,
+                                                  int16_t(record->targetClef));
+        const int32_t alteration = GetAlteration();
+        const bool restates = alteration >= -1 && alteration <= 1 && alteration == before;
+        int16_t target;
+        if (restates) {
+            target = RestatingClass(after, GetTypeId());
+        } else if (alteration == 0) {
+            // A natural that cancelled the old key's sharp or flat turns
+            // into the sign that cancels in the same direction.
+            const bool flatKey = oldKey && oldKey->GetAccidentalCount() < 0;
+            AccidSharpObject *sign = AccidentalPrototype(flatKey ? AccidSharpObject::kClassId : AccidFlatObject::kClassId);
+            target = sign ? sign->GetRespelledTypeId(after) : GetTypeId();
+        } else {
+            target = GetRespelledTypeId(after);
+        }
+        // This object is gone once it has been exchanged.
+        ExchangeFor(target);
+    }
+    SetRunningKey(record->key);
+    SetRunningClef(record->clef);
+    return 0;
+}
+
+bool AccidSharpObject::ExchangeFor(int16_t classId) {
+    if (classId == GetTypeId() || !owner || !attached) return false;
+    cPObjPoint *made = NewById(classId);
+    auto *next = dynamic_cast<AccidSharpObject *>(made);
+    if (!next) {
+        delete made;
+        return false;
+    }
+    next->SetPosition(x, y);
+    next->SetSize(width, height);
+    next->SetUnitFlag(unit);
+    cPObjPoint *note = attached;
+    RemoveChild(note);
+    note->SetOwner(nullptr);
+    if (next->InsertChild(note) && owner->ReplaceChild(this, next, 0) == next) return true;
+    // Refused: the note comes back here and the new accidental goes.
+    next->RemoveChild(note);
+    note->SetOwner(this);
+    AddChild(note);
+    delete next;
+    return false;
+}

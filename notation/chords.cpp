@@ -34,7 +34,9 @@ bool PutBack(cPObjPoint *symbol, cPObjOwnBase *home) {
 eMoved MoveInto(cPObjPoint *symbol, cPObjOwnBase *group, bool detach) {
     cPObjOwnBase *home = symbol->FindOwner(0, 0);
     if (!home) return eMoved::kStayed;
-    if (detach) {
+    // A unit (a note with its attachments) moves whole: detached, it would
+    // dissolve into its owner and be gone.
+    if (detach && !symbol->IsUnit()) {
         symbol->Detach(0);
     } else {
         home->RemoveChild(symbol);

@@ -35,7 +35,7 @@ public:
     int16_t GetTypeId() const override { return Id; }
     uint32_t GetTypeFlags(int16_t typeId) const override {
         uint32_t flags = (typeId == Id ? uint32_t(kTypeIdMatch) : 0u) | Info().flags;
-        if constexpr (std::is_base_of_v<AttachedMusicBitMap, Base>) flags |= this->HeldNoteFlags();
+        if constexpr (std::is_base_of_v<AttachedMusicBitMap, Base>) flags |= this->HeldNoteFlags(typeId);
         return flags;
     }
     int32_t GetHelpTopic() override { return Info().helpTopic; }

@@ -1,6 +1,6 @@
 // Tuplets and grace notes: the tuplet is a beam with its own begin, end
-// link and group; a grace-note group is a two-ended symbol, and a single
-// grace note an attachment.
+// link and group; a grace-note group is a two-ended symbol.  The single
+// grace-note mark of older files is an articulation (articulations.h).
 #pragma once
 
 #include "notation/attachments.h"
@@ -12,7 +12,6 @@ PELMORA_SYMBOL_CLASS(cTuplet, 69, NoteBeamObject);
 PELMORA_SYMBOL_CLASS(cTupletEnd, 70, cBeamEnd);
 
 PELMORA_SYMBOL_CLASS(cGraceNote, 36, cDblEnd);
-PELMORA_SYMBOL_CLASS(cNoteGrace, 42, AttachedMusicBitMap);
 PELMORA_SYMBOL_CLASS_BODY(cGraceNoteEnd, 71, cDblEndLink) {
 public:
     cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;

@@ -3,7 +3,8 @@
 // points, Delete and a right click while the left button holds a note
 // remove it, Ctrl+Z brings it back and greys Edit > Undo once the list is
 // empty, Shift + drag makes a block that Ctrl+C and Ctrl+V copy, and a
-// right click opens "ObjectRBtn", whose Staff item selects the note's staff.
+// right click opens "ObjectRBtn", whose Staff item selects the note's staff;
+// a sharp and a dot clicked onto notes change what they play.
 // Positions come from the ASCII export, the result from the CSV export.
 #include <gtest/gtest.h>
 
@@ -114,6 +115,26 @@ TEST_F(ScoreInput, ClicksPlaceNotesThatDeleteAndBothButtonsRemoveAndCtrlZRestore
     EXPECT_EQ(CsvRows(), withoutE) << "both buttons";
     Ctrl('Z');
     EXPECT_EQ(CsvRows(), six) << "both buttons, Ctrl+Z";
+}
+
+// A sign clicked onto a placed note attaches to it: a sharp from the
+// Accidentals page raises the C by a semitone, a dot from the Notes page
+// makes the D a dotted quarter, and the E starts that much later.
+TEST_F(ScoreInput, ASharpAndADotClickedOntoNotesChangeWhatTheyPlay) {
+    OpenMelody("attach_signs");
+    // The page's key, the tool, a click on the note.
+    auto attach = [this](uint32_t pageKey, const char *tool, const sPlaced &note) {
+        EXPECT_TRUE(PostKey(frame, pageKey));
+        Settled();
+        PressTool(tool);
+        PostClick(score, note.x + 2, note.y);
+        Settled();
+    };
+    attach(VK_F5, "Sharp", melody[0]);
+    EXPECT_EQ(Show(CsvRows()), Show({{1, 0, 480}, {5, 480, 480}, {10, 960, 960}})) << "the sharp on C";
+    attach(VK_F2, "Dot", melody[1]);
+    EXPECT_EQ(Show(CsvRows()), Show({{1, 0, 480}, {5, 480, 720}, {10, 1200, 960}})) << "the dot on D";
+    Screenshot(u"signs.png");
 }
 
 // Each click is a record of the undo list; the Ctrl+Z that takes the last

@@ -569,7 +569,7 @@ TEST_F(CatalogueTest, AGlyphAttachesAtTheMiddleOfItsPicture) {
 
 TEST_F(CatalogueTest, HitTestFlagsOfDotsAndMarks) {
     Build();
-    for (auto [id, flags] : {std::pair<int16_t, uint32_t>{30, 8}, {31, 8}, {42, 2}, {80, 2}}) {
+    for (auto [id, flags] : {std::pair<int16_t, uint32_t>{30, 8}, {31, 8}, {42, 2}, {80, 8}, {86, 8}}) {
         auto *owner = dynamic_cast<cPObjOwnBase *>(cPObjBase::PrototypeById(id));
         ASSERT_NE(owner, nullptr) << id;
         EXPECT_EQ(owner->GetHitTestFlags(), flags) << id;

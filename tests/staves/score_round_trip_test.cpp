@@ -1,5 +1,5 @@
 // A staff holding one symbol of every class of notes, note heads and flags,
-// rests, time signatures and bar lines, with a clef and a key change in
+// attachments, rests, time signatures and bar lines, with a clef and a key change in
 // mid-staff, stored in both forms: the binary file saved, loaded and saved
 // again is the same bytes, the text exported, imported and exported again
 // is the same text, and the loaded staff holds the same classes at the same
@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "document/base_classes.h"
 #include "document/document_root.h"
@@ -40,6 +42,11 @@ std::string Describe(cPObjPoint *obj) {
         out << " head " << note->GetHeadGlyph() << " flag " << note->GetFlagGlyph() << " stem " << note->GetStemLength();
     if (auto *time = dynamic_cast<TimeC *>(obj))
         out << " " << time->GetNumerator() << "/" << (1 << time->GetLog2Denominator()) << " tempo " << time->GetTempo();
+    if (auto *unit = dynamic_cast<AttachedMusicBitMap *>(obj)) {
+        out << " offset " << unit->OffsetX() << "," << unit->OffsetY() << " unit " << int(unit->GetUnitFlag()) << " {";
+        if (cPObjPoint *held = unit->GetAttached()) out << Describe(held);
+        out << "}";
+    }
     if (auto *bar = dynamic_cast<BaseBar *>(obj)) {
         out << " " << bar->GetSizeWidth() << "x" << bar->GetSizeHeight() << " #" << bar->GetBarNumber() << " [";
         for (uint16_t i = 0; i < bar->GetChildSlots(); ++i)
@@ -110,7 +117,18 @@ protected:
         auto next = [&x] { return x += 30; };
         Put(102, next(), top + 2 * h);  // a bass clef in mid-staff
         Put(112, next(), top + 2 * h);  // two flats
-        for (int16_t id = 17; id <= 29; ++id) Put(id, next(), top + (id % 9) * h);
+        std::vector<cPObjPoint *> notes;
+        for (int16_t id = 17; id <= 29; ++id) notes.push_back(Put(id, next(), top + (id % 9) * h));
+        // One attachment of every class around those notes, the later ones
+        // around the earlier ones.
+        const int16_t attachments[] = {30, 31, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 42};
+        for (size_t i = 0; i < std::size(attachments); ++i) {
+            auto *unit = dynamic_cast<cPObjOwnBase *>(cPObjBase::NewById(attachments[i]));
+            ASSERT_NE(unit, nullptr);
+            cPObjPoint *note = notes[i % notes.size()];
+            unit->PlaceIn(doc, note->x, note->y);
+            ASSERT_TRUE(unit->AttachChild(note)) << attachments[i];
+        }
         for (int16_t id = 43; id <= 68; ++id) {
             auto *note = dynamic_cast<MusicBitMapNote *>(Put(id, next(), top + (id % 7) * h));
             if (!note) continue;
@@ -176,6 +194,8 @@ TEST_F(ScoreRoundTrip, BinaryFileSavedLoadedAndSavedAgainIsTheSame) {
     EXPECT_NE(before.find("TimeAny@"), std::string::npos);
     EXPECT_NE(before.find(" 7/8 tempo 132\n"), std::string::npos);
     EXPECT_NE(before.find(" [Sign1@"), std::string::npos);
+    EXPECT_NE(before.find("GraceNote@"), std::string::npos) << before;
+    EXPECT_NE(before.find("unit 1 {DoubleFlat@"), std::string::npos) << before;
     // Loading leaves the defaults of new staffs at the clef, key and time
     // the staff ends in and the part-name font at the window's: a file
     // written after one load is the one that then stays the same.
