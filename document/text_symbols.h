@@ -23,6 +23,11 @@ class cGrfStrKbd;
 // this wherever it is set, read or loaded, and a longer text with it.
 constexpr uint16_t kMaxTextChars = 32000;
 
+// Tab in a character or a lyric: ends the edit of the symbol and places a
+// new default symbol of its class at (px, py), selected, so that the next
+// keys type into it.  kFailed without a current document.
+tStatus PlaceNextOfClass(cPObjPoint &from, int32_t px, int32_t py);
+
 class CharObject : public ShapeObject {
 public:
     // The set-up record: the font of every character symbol and a frame
