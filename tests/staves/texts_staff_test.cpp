@@ -121,6 +121,25 @@ TEST_F(TextsStaffTest, TabPutsTheNextSyllableUnderTheNextNoteOrTwentyFurther) {
     EXPECT_EQ(staff->GetChildCount(), 5);
 }
 
+TEST_F(TextsStaffTest, TabCentresTheNextCharacterOnTheNextNote) {
+    cPObjPoint *before = Note(Note14::kClassId, 10);
+    auto *c = dynamic_cast<MusicChar *>(PutOn(staff, MusicChar::kClassId, X(20), kTop - 20));
+    ASSERT_NE(c, nullptr);
+    ASSERT_LT(before->x, c->x);
+    const int32_t width = c->GetWidth();
+    ASSERT_GT(width, 1);
+    // No note after it: two widths right of its right edge.
+    EXPECT_EQ(c->GetNextCharX(), c->GetRight() + 2 * width);
+    cPObjPoint *next = Note(Note14::kClassId, 90);
+    EXPECT_EQ(c->GetNextCharX(), next->GetTimeX() - width / 2);
+    EXPECT_EQ(c->OnKey(9, 0, 0), 0);
+    auto *placed = dynamic_cast<MusicChar *>(gSelectedObject);
+    ASSERT_NE(placed, nullptr);
+    ASSERT_NE(placed, c);
+    EXPECT_EQ(placed->x, next->GetTimeX() - width / 2);
+    EXPECT_EQ(placed->y, c->y);
+}
+
 // ---- Playback marks -----------------------------------------------------------------
 
 TEST_F(TextsStaffTest, ASyllableBetweenFarNotesIsSungWhenTheNotesBeforeItEnd) {
