@@ -86,6 +86,15 @@ int16_t ChordText::GetFontIndex() {
 
 int16_t ChordText::SetFontIndex(int16_t index) { return std::exchange(gChordFont, index); }
 
+sCommandPrm *ChordText::GetClassSetup(sCommandPrm *record) { return FillRecord(record, GetFontIndex()); }
+
+tStatus ChordText::SetClassSetup(sCommandPrm *record) {
+    auto *setup = dynamic_cast<sCmdSetupText *>(record);
+    if (!setup || setup->commandId != kCmdSetupText) return kFailed;
+    gChordFont = setup->fontIndex;
+    return 0;
+}
+
 // A root letter followed by 'b' or '#' is drawn with the music font's flat
 // or sharp, raised half the font's ascent: "F#m" shows F, the sharp glyph
 // and m.

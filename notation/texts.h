@@ -35,6 +35,9 @@ public:
     int16_t GetFontIndex() override;
     int16_t *GetFontIndexRef() override { return &gChordFont; }
     int16_t SetFontIndex(int16_t index) override;
+    // The font dialog of the class chooses the chord names' font.
+    sCommandPrm *GetClassSetup(sCommandPrm *record) override;
+    tStatus SetClassSetup(sCommandPrm *record) override;
     cPObjPoint *Draw() override;
     tStatus OnTranspose(sCmdTranspose *record) override;
 

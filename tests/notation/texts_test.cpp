@@ -116,6 +116,20 @@ TEST_F(TextsTest, ChordNamesShareOneFontOfTheirOwn) {
     // A new score looks it up again.
     a->ResetClassData();
     EXPECT_EQ(b->GetFontIndex(), font);
+
+    // The class's font dialog shows and sets the chord names' font.
+    const int16_t plainFont = plain.GetFontIndex();
+    std::unique_ptr<sCommandPrm> setup(a->GetClassSetup(nullptr));
+    auto *chosen = dynamic_cast<TextObject::sCmdSetupText *>(setup.get());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->fontIndex, font);
+    chosen->fontIndex = int16_t(other);
+    EXPECT_EQ(a->SetClassSetup(chosen), 0);
+    EXPECT_EQ(b->GetFontIndex(), int16_t(other));
+    EXPECT_EQ(plain.GetFontIndex(), plainFont);
+    cMusicBase::sCmdTranspose wrong;
+    EXPECT_LT(a->SetClassSetup(&wrong), 0);
+    EXPECT_EQ(b->GetFontIndex(), int16_t(other));
 }
 
 #if !defined(_WIN32)
