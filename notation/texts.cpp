@@ -96,7 +96,7 @@ tStatus ChordText::SetClassSetup(sCommandPrm *record) {
 }
 
 // A root letter followed by 'b' or '#' is drawn with the music font's flat
-// or sharp, raised half the font's ascent: "F#m" shows F, the sharp glyph
+// or sharp, halfway up the letter's cell: "F#m" shows F, the sharp glyph
 // and m.
 cPObjPoint *ChordText::Draw() {
     const char16_t *chars = GetText();
@@ -117,8 +117,9 @@ cPObjPoint *ChordText::Draw() {
     if (cShapeImg *glyph = accidental ? cShapeImg::FindForClass(accidental) : nullptr) {
         window.DrawChar(chars[0], x, y, font);
         const int32_t w = window.GetTextWidthN(chars, 1, font);
-        const int32_t ascent = cFontTable::GetCharBox(font)->y;
-        glyph->DrawAt(x + w + 2, y + ascent / 2 + 2, &window);
+        // The cell's top lies above the baseline (negative).
+        const int32_t cellTop = cFontTable::GetCharBox(font)->y;
+        glyph->DrawAt(x + w + 2, y + cellTop / 2 + 2, &window);
         restX = x + w + glyph->RightAt(0) + 4;
         chars += 2;
     }

@@ -174,10 +174,10 @@ TEST_F(TextsTest, ARootWithASharpOrFlatDrawsTheMusicFontsAccidental) {
         // The glyph 2 right of the letter, at half the cell's top (above
         // the baseline) and 2 lower.
         const int32_t w = window->GetTextWidthN(c.name, 1, font);
-        const int32_t ascent = cFontTable::GetCharBox(font)->y;
+        const int32_t cellTop = cFontTable::GetCharBox(font)->y;
         EXPECT_EQ(chars[1].text, std::u16string(1, glyph->GetGlyph()));
         EXPECT_EQ(chars[1].font, gMusicFontIndex);
-        EXPECT_EQ(chars[1].args, (std::vector<int32_t>{40 + w + 2, 60 + ascent / 2 + 2}));
+        EXPECT_EQ(chars[1].args, (std::vector<int32_t>{40 + w + 2, 60 + cellTop / 2 + 2}));
         // The rest after the glyph's right edge and 4 more.
         if (c.rest) {
             EXPECT_EQ(chars[2].text, c.rest);
