@@ -10,7 +10,8 @@
 //   two_pages.pmr  the melody on two staffs with a page break between them,
 //                  its footer "Two pages, page # of ##"
 //   lyrics.pmr     the melody with the syllables "Hal-", "le-", "lu-",
-//                  "jah" and "praise" under it
+//                  "jah" and "praise" under it and the chord name "F#m"
+//                  above it
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -166,8 +167,11 @@ TEST_F(ScoreFixtures, TheMelodyWithItsLyrics) {
         auto *text = dynamic_cast<TextObject *>(PutOn(staff, MusicSing::kClassId, px, 100));
         ASSERT_NE(text, nullptr);
         text->SetText(syllable);
-        px += 25;
+        px += 30;
     }
+    auto *chord = dynamic_cast<TextObject *>(PutOn(staff, ChordText::kClassId, 100, 25));
+    ASSERT_NE(chord, nullptr);
+    chord->SetText(u"F#m");
     const std::string file = Save(u"lyrics.pmr");
     ASSERT_FALSE(file.empty());
     Check("lyrics.pmr", file);

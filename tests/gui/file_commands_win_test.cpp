@@ -220,6 +220,8 @@ TEST_F(FileCommands, ExportSongbookPutsTheLyricsOfTheScoreOnTheClipboard) {
     how.commandLine = u"\"" + Copy("lyrics.pmr", u"lyrics.pmr") + u"\"";
     Launch(how);
     Settled();
+    // The chord name above the melody shows its sharp as the music glyph.
+    SaveScreenshot(frame, folder + u"lyrics.bmp");
     ASSERT_TRUE(PostCommand(frame, kCmdExportSongbook));
     Settled();
     EXPECT_EQ(ToUtf8(ClipboardText()), "Hallelujah praise\r\n");
