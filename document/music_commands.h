@@ -73,13 +73,13 @@ struct cMusicBase::sCmdTranspose : lcCommandRecord<sCmdTranspose> {
     sKeyAccidentals accidentals;
 };
 
-// Command 19: the songbook text of the lyrics and music texts.
+// Command 19: the songbook text of the lyrics and music texts: the y of the
+// line of syllables being collected (-1 before its first), that line, which
+// grows with every syllable, and the text lines met so far.
 struct cMusicBase::sCmdSongbook : lcCommandRecord<sCmdSongbook> {
-    static constexpr int32_t kTextCapacity = 800;
     sCmdSongbook() : lcCommandRecord(1636, kCmdSongbook, kCmdSongbook) {}
     int32_t lineY = -1;
-    char16_t text[kTextCapacity] = {};
-    int32_t length = 0;
+    std::u16string text;
     std::vector<cPObjBase *> texts;
 };
 

@@ -227,20 +227,22 @@ int32_t CharObject::ApplyClassDefaults() {
     return cPObjPoint::ApplyClassDefaults();
 }
 
-// The edit of this character ends as a mouse edit would; the new one, the
-// default character, is placed as a click of its tool would place it and
-// becomes the one typed over next.
-tStatus CharObject::PlaceNextChar(int32_t px, int32_t py) {
+// The edit of this symbol ends as a mouse edit would; the new one, a default
+// symbol of its class, is placed as a click of its tool would place it and
+// becomes the one typed into next.
+tStatus PlaceNextOfClass(cPObjPoint &from, int32_t px, int32_t py) {
     PointWindowObject *document = gCurrentDocument;
     if (!document) return kFailed;
     document->OnMouseUp();
-    ClearSelection(0, 0);
-    cPObjPoint *next = NewSameClassNamed(this);
-    // A document that refuses the new character leaves it to us.
+    from.ClearSelection(0, 0);
+    cPObjPoint *next = cPObjPoint::NewSameClassNamed(&from);
+    // A document that refuses the new symbol leaves it to us.
     if (next && !document->AddObject(next, px, py, 1)) delete next;
     document->OnMouseUp();
     return 0;
 }
+
+tStatus CharObject::PlaceNextChar(int32_t px, int32_t py) { return PlaceNextOfClass(*this, px, py); }
 
 tStatus CharObject::OnKey(int16_t key, int32_t px, int32_t py) {
     switch (key) {
@@ -427,9 +429,14 @@ void TextObject::ReplaceText(const char16_t *newText, uint32_t length, uint32_t 
 const char16_t *TextObject::SetTextN(const char16_t *newText, uint32_t length) {
     if (!newText || length == 0) return text.get();
     InvalidateBefore();
-    const uint32_t kept = std::min<uint32_t>(length, capacity);
-    std::copy(newText, newText + kept, text.get());
-    text[kept] = 0;
+    if (length > capacity) {
+        // A text rebuilt in place (a transposed chord name, a mark's tempo)
+        // may be longer than the one it replaces: the buffer grows.
+        ReplaceText(newText, length, length);
+    } else {
+        std::copy(newText, newText + length, text.get());
+        text[length] = 0;
+    }
     InvalidateAfter();
     // The editor's cursor may stand past the new end.
     if (this == gFocusObject) EndDrag();

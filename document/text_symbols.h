@@ -23,6 +23,11 @@ class cGrfStrKbd;
 // this wherever it is set, read or loaded, and a longer text with it.
 constexpr uint16_t kMaxTextChars = 32000;
 
+// Tab in a character or a lyric: ends the edit of the symbol and places a
+// new default symbol of its class at (px, py), selected, so that the next
+// keys type into it.  kFailed without a current document.
+tStatus PlaceNextOfClass(cPObjPoint &from, int32_t px, int32_t py);
+
 class CharObject : public ShapeObject {
 public:
     // The set-up record: the font of every character symbol and a frame
@@ -186,9 +191,10 @@ public:
     // The capacity that a new text of the class takes.
     virtual uint16_t GetDefaultCapacity() const { return gDefaultCapacity; }
 
-    // Replaces the text by at most capacity characters of the given ones;
-    // nothing changes for no text or a length of 0.  A text being edited
-    // gets a new editor on the new text.  Answers the text.
+    // Replaces the text by the given characters, growing the capacity to
+    // their length (up to kMaxTextChars); nothing changes for no text or a
+    // length of 0.  A text being edited gets a new editor on the new text.
+    // Answers the text.
     const char16_t *SetTextN(const char16_t *newText, uint32_t length);
     const char16_t *SetText(const char16_t *newText);
 

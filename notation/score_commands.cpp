@@ -59,7 +59,8 @@ tStatus cMusicBase::MakeSongbook(cPObjBase *root, sCommandMask *mask) {
     sCmdSongbook record;
     const tStatus result = SendCommand(root, kCmdSongbook, mask, &record, nullptr);
     ClipboardPutText();
-    record.length = 0;
+    record.text.clear();
+    record.text.shrink_to_fit();
     record.texts.clear();
     record.texts.shrink_to_fit();
     return result;

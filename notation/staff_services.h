@@ -64,6 +64,10 @@ public:
     virtual void DrawBarNumber(int32_t number, int32_t x) {}
     virtual void DrawRepeatDotsAfter(int32_t x) {}
     virtual void DrawRepeatDotsBefore(int32_t x) {}
+    // Moves a text sideways: centred over the staff, or its right edge on
+    // the staff's right edge.  A staff without a width leaves it.
+    virtual void CenterText(cPObjBase *text) {}
+    virtual void RightAlignText(cPObjBase *text) {}
 };
 
 // The staff services of the staff (class id 184) that owns the symbol, at

@@ -58,21 +58,19 @@ void AppendLine(const char16_t *text, int32_t length) {
 // text below it, or last.
 void FlushSongbook(cMusicBase::sCmdSongbook *record) {
     if (!record) return;
-    const int32_t capacity = cMusicBase::sCmdSongbook::kTextCapacity;
-    auto lineLength = [&] { return std::clamp(record->length, 0, capacity); };
+    auto flushLine = [&] {
+        AppendLine(record->text.data(), int32_t(record->text.size()));
+        record->text.clear();
+    };
     std::stable_sort(record->texts.begin(), record->texts.end(),
                      [](const cPObjBase *a, const cPObjBase *b) { return a->y < b->y; });
     for (cPObjBase *symbol : record->texts) {
-        if (record->length != 0 && record->lineY < symbol->y) {
-            AppendLine(record->text, lineLength());
-            record->length = 0;
-        }
+        if (!record->text.empty() && record->lineY < symbol->y) flushLine();
         auto *text = dynamic_cast<TextObject *>(symbol);
         const char16_t *chars = text && text->GetText() ? text->GetText() : u"";
         AppendLine(chars, int32_t(std::char_traits<char16_t>::length(chars)));
     }
-    if (record->length != 0) AppendLine(record->text, lineLength());
-    record->length = 0;
+    if (!record->text.empty()) flushLine();
     record->texts.clear();
     record->lineY = -1;
 }

@@ -189,8 +189,8 @@ public:
     void DrawLedgerLines(cMusicBase *note) override;
     cRectangl *LedgerLinesRect(cMusicBase *note) override;
     void ApplyMidiSetup(cPObjBase *symbol, cMusicTrack *track, int32_t time) override;
-    void CenterText(cPObjBase *text);
-    void RightAlignText(cPObjBase *text);
+    void CenterText(cPObjBase *text) override;
+    void RightAlignText(cPObjBase *text) override;
 
     // The defaults of new staffs; each also sets the running value and
     // answers the previous default.

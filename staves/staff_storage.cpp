@@ -21,6 +21,7 @@
 #include "staves/part_templates.h"
 #include "staves/percussion_sets.h"
 #include "staves/staff.h"
+#include "ui/font_table.h"
 #include "ui/graph_dvc.h"
 
 namespace {
@@ -97,7 +98,10 @@ bool ReadTemplate(cBinaryFileBase *file, cStaffBase::sTemplate &t) {
 void WriteStaffBaseData(cBinaryFileBase *file) {
     const uint16_t count = gStaffTemplates ? uint16_t(std::min(gStaffTemplates->Count(), 0xFFFF)) : 0;
     file->WriteU32(uint32_t(gBarNumberMode));
-    file->WriteU16(uint16_t(gPartNameFont));
+    // Font numbers in a score file number the file's own font table, which
+    // becomes the program's table when the file is read.
+    const bool known = gPartNameFont >= 0 && cFontTable::CheckIndex(uint16_t(gPartNameFont)) >= 0;
+    file->WriteU16(known ? cFontTable::Add(uint16_t(gPartNameFont)) : uint16_t(gPartNameFont));
     file->WriteU16(uint16_t(gNoteGrid));
     file->WriteU16(gCurrentTemplateIndex);
     file->WriteU16(count);

@@ -9,6 +9,9 @@
 //   melody.csv     what Export > csv lists of it
 //   two_pages.pmr  the melody on two staffs with a page break between them,
 //                  its footer "Two pages, page # of ##"
+//   lyrics.pmr     the melody with the syllables "Hal-", "le-", "lu-",
+//                  "jah" and "praise" under it and the chord name "F#m"
+//                  above it
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +20,7 @@
 
 #include "document/music_commands.h"
 #include "document/page_breaks.h"
+#include "foundation/clipboard_text.h"
 #include "foundation/text_util.h"
 #include "midi/music_track_csv.h"
 #include "platform/version_word.h"
@@ -151,6 +155,35 @@ TEST_F(ScoreFixtures, TwoPagesWithTheirFooter) {
     EXPECT_EQ(breaks, 1);
     ASSERT_NE(cPObjBreak::GetFooterText(), nullptr);
     EXPECT_EQ(std::u16string(cPObjBreak::GetFooterText()), kFooter);
+}
+
+TEST_F(ScoreFixtures, TheMelodyWithItsLyrics) {
+    root->SetFileName(u"lyrics.pmr");
+    Melody(40);
+    auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
+    ASSERT_NE(staff, nullptr);
+    int32_t px = 95;
+    for (const char16_t *syllable : {u"Hal-", u"le-", u"lu-", u"jah", u"praise"}) {
+        auto *text = dynamic_cast<TextObject *>(PutOn(staff, MusicSing::kClassId, px, 100));
+        ASSERT_NE(text, nullptr);
+        text->SetText(syllable);
+        px += 30;
+    }
+    auto *chord = dynamic_cast<TextObject *>(PutOn(staff, ChordText::kClassId, 100, 25));
+    ASSERT_NE(chord, nullptr);
+    chord->SetText(u"F#m");
+    const std::string file = Save(u"lyrics.pmr");
+    ASSERT_FALSE(file.empty());
+    Check("lyrics.pmr", file);
+
+    // File > Export > Songbook of the loaded score.
+    root->Clear(0);
+    ASSERT_EQ(root->LoadFile((folder + u"lyrics.pmr").c_str()), 0);
+    ClipboardEmptyForTest();
+    cMusicBase::MakeSongbook(root.get(), nullptr);
+    const auto *pasted = static_cast<const char16_t *>(ClipboardGetData(kClipUnicodeText));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(std::u16string(pasted), u"Hallelujah praise\r\n");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // tests/app/score_fixtures_test.cpp writes (tests/app/data/): opening
 // through the system's own dialog, Save as and reopening, the backup of
 // Save, the recent-file list, the exports (over an older file, to a name
-// outside the ANSI code page, a MIDI file for midicsv), printing every page
+// outside the ANSI code page, a MIDI file for midicsv, the songbook of the
+// lyrics onto the clipboard), printing every page
 // with its footer, Example Files without examples and a damaged file that a
 // later Save must not overwrite.
 #include <gtest/gtest.h>
@@ -213,6 +214,20 @@ TEST_F(FileCommands, ExportMidiWritesTheFileThatMidicsvReads) {
 
 // Printed on the recording spooler, which lists every page with the texts
 // drawn on it.
+TEST_F(FileCommands, ExportSongbookPutsTheLyricsOfTheScoreOnTheClipboard) {
+    Use("files_songbook");
+    sStart how;
+    how.commandLine = u"\"" + Copy("lyrics.pmr", u"lyrics.pmr") + u"\"";
+    Launch(how);
+    Settled();
+    // The chord name above the melody shows its sharp as the music glyph.
+    SaveScreenshot(frame, folder + u"lyrics.bmp");
+    ASSERT_TRUE(PostCommand(frame, kCmdExportSongbook));
+    Settled();
+    EXPECT_EQ(ToUtf8(ClipboardText()), "Hallelujah praise\r\n");
+    EXPECT_EQ(Exit(), 0u);
+}
+
 TEST_F(FileCommands, PrintPrintsEveryPageWithItsFooter) {
     Use("files_print");
     Copy("two_pages.pmr", u"two_pages.pmr");

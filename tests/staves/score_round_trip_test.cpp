@@ -47,6 +47,9 @@ std::string Describe(cPObjPoint *obj) {
         if (cPObjPoint *held = unit->GetAttached()) out << Describe(held);
         out << "}";
     }
+    if (auto *text = dynamic_cast<TextObject *>(obj))
+        out << " \"" << ToUtf8(text->GetText()) << "\" room " << text->GetCapacity();
+    if (auto *fontText = dynamic_cast<TextFontObject *>(obj)) out << " aligned " << int(fontText->GetAlignment());
     if (auto *bar = dynamic_cast<BaseBar *>(obj)) {
         out << " " << bar->GetSizeWidth() << "x" << bar->GetSizeHeight() << " #" << bar->GetBarNumber() << " [";
         for (uint16_t i = 0; i < bar->GetChildSlots(); ++i)
@@ -148,6 +151,30 @@ protected:
         }
         ASSERT_NE(FindFirst(127), nullptr);
         for (int16_t id = 166; id <= 172; ++id) Put(id, next(), top);
+        // The texts: a character, a chord name, a line, a centred text line,
+        // a syllable and a fixed text, above and below the staff.
+        TextObject unplaced;
+        auto putText = [&](int16_t id, int32_t py, const char16_t *chars) {
+            auto *text = dynamic_cast<TextObject *>(Put(id, next(), py));
+            EXPECT_NE(text, nullptr) << id;
+            if (!text) text = &unplaced;
+            text->SetText(chars);
+            return text;
+        };
+        // In a font that a load keeps: a load exchanges a bitmap font.
+        CharObject::SetClassFont(int16_t(window->FindFont(u"arial", -13, 0)));
+        Put(MusicChar::kClassId, next(), top - 20);
+        putText(ChordText::kClassId, top - 20, u"F#m7");
+        Put(MusicLine::kClassId, next(), top + 40);
+        auto *centred = new MusicText;
+        centred->SetAlignment(MusicText::kCentred);
+        centred->SetText(u"Allegro \"vivace\"");
+        centred->SetPosition(next(), top - 40);
+        ASSERT_TRUE(staff->InsertChild(centred));
+        putText(MusicSing::kClassId, top + 50, u"Hal-");
+        // A fixed text is in the music font once loaded.
+        putText(MusicStaticText::kClassId, top - 30, u"\uD15F = 96")
+            ->SetFontIndex(int16_t(window->FindFont(gMusicFontName.c_str(), -24, 0)));
         // A segno above the measure after the first bar line is its member.
         auto *sign = new Sign1;
         sign->SetPosition(FindFirst(166)->x + 10, top - 30);
@@ -177,8 +204,8 @@ protected:
 
     static constexpr int32_t kTop = 100;
     // A clef, a key, 13 notes, 26 head and flag classes, 7 rests, 10 time
-    // signatures and 7 bar lines.
-    static constexpr uint16_t kChildren = 2 + 13 + 26 + 7 + 10 + 7;
+    // signatures, 7 bar lines and 6 texts.
+    static constexpr uint16_t kChildren = 2 + 13 + 26 + 7 + 10 + 7 + 6;
     std::u16string folder;
     std::unique_ptr<test::LogCapture> log;
     ScoreObject *doc = nullptr;    // the fixture's score

@@ -583,12 +583,10 @@ TEST_F(StaffObjectTest, SongbookTextsFlushedAtTheStaffStartAndEnd) {
     };
     cMusicBase::sCmdSongbook record;
     record.texts = {text(u"Refrain", 50), text(u"Title", 10)};
-    const std::u16string line = u"la la";
-    std::copy(line.begin(), line.end(), record.text);
-    record.length = int32_t(line.size());
+    record.text = u"la la";
     record.lineY = 30;
     staff->OnCommand(kCmdSongbook, nullptr, &record);
-    EXPECT_EQ(record.length, 0);
+    EXPECT_TRUE(record.text.empty());
     EXPECT_TRUE(record.texts.empty());
     EXPECT_EQ(record.lineY, -1);
     ClipboardPutText();
