@@ -14,7 +14,6 @@
 #include "foundation/binary_file.h"
 #include "foundation/circle_arc.h"
 #include "foundation/text_util.h"
-#include "notation/symbol_catalogue.h"
 #include "ui/graph_dvc.h"
 
 namespace {
