@@ -14,6 +14,7 @@
 #include "document/music_commands.h"
 #include "foundation/circle_arc.h"
 #include "foundation/text_util.h"
+#include "midi/midi_file.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
@@ -50,6 +51,16 @@ protected:
         return player.events;
     }
 
+    // The score as a Standard MIDI File, velocities included; its bytes.
+    std::string ExportFile(const char *name) {
+        const std::u16string path = folder + WidenAscii(name);
+        {
+            cMidiFile file(path.c_str(), 480);
+            cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
+        }
+        return test::ReadFileBytes(path);
+    }
+
     std::string Save(const char *name) {
         const std::u16string path = folder + WidenAscii(name);
         EXPECT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
@@ -73,7 +84,7 @@ protected:
 // Velocities are never changed by a dynamic mark, and marks without a
 // duration take no time: a pp before the passage, an ff after it, one on a
 // note's own x and the hairpins and slur over the notes leave every event
-// of the recording track as it was.
+// of the recording track as it was, and the MIDI file the same bytes.
 TEST_F(DynamicsOnStaff, MarksAmongTheNotesLeaveWhatIsPlayedUnchanged) {
     Put(Time44::kClassId, 60, 4);
     Put(Note14::kClassId, 100, 10);
@@ -86,6 +97,8 @@ TEST_F(DynamicsOnStaff, MarksAmongTheNotesLeaveWhatIsPlayedUnchanged) {
     const std::vector<std::string> plain = Play();
     ASSERT_EQ(std::count_if(plain.begin(), plain.end(), [](const std::string &e) { return e.rfind("note ", 0) == 0; }),
               6);
+    const std::string plainFile = ExportFile("plain.mid");
+    ASSERT_FALSE(plainFile.empty());
     const uint16_t notes = staff->GetChildCount();
 
     Put(DynamicPP::kClassId, 85, 12);
@@ -98,6 +111,7 @@ TEST_F(DynamicsOnStaff, MarksAmongTheNotesLeaveWhatIsPlayedUnchanged) {
     Put(Text8va::kClassId, 300, -3);
     ASSERT_EQ(staff->GetChildCount(), notes + 8);
     EXPECT_EQ(Play(), plain);
+    EXPECT_EQ(ExportFile("marked.mid"), plainFile);
 }
 
 // A file that stores the factor 0 or NaN loads it as 1.25: a 90-wide slur
