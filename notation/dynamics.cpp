@@ -1,3 +1,183 @@
-// Dynamics and slurs: everything they answer today comes from the glyph
-// and scaled bases and the catalogue; what they do on the score goes here.
+// Dynamics and slurs: how the glyph marks are dragged, how the hairpins keep
+// their minimum size and draw their two lines, and the free slur's shared
+// arc, its height limits and its class data.
 #include "notation/dynamics.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+#include "foundation/ascii_file.h"
+#include "foundation/binary_file.h"
+#include "foundation/circle_arc.h"
+#include "foundation/text_util.h"
+#include "ui/graph_dvc.h"
+
+namespace {
+
+// The one arc of every slur, made by the first slur and deleted with the
+// class data.
+std::unique_ptr<cCircleArc> gSlurArc;
+
+int32_t Saturate(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return int32_t(v);
+}
+
+int32_t Saturate(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= double(INT32_MAX)) return INT32_MAX;
+    if (v <= double(INT32_MIN)) return INT32_MIN;
+    return int32_t(v);  // truncates toward zero
+}
+
+// One step of the draw budget; false when it is spent or there is nothing
+// to draw on.
+bool TakeDrawStep() {
+    if (gDrawBudget == 0) return false;
+    --gDrawBudget;
+    if (gCurrentScoreWindow) return true;
+    cPObjBase::ErrorInvalidDevice();
+    return false;
+}
+
+}  // namespace
+
+// ---- the free slur -------------------------------------------------------------
+
+float ArticSlur::gArcFactor = ArticSlur::kDefaultArcFactor;
+
+ArticSlur::ArticSlur() {
+    ScaledObject::SetSize(kMinWidth, 0);
+    PrepareArc();
+}
+
+float ArticSlur::SetArcFactor(float factor) {
+    gArcFactor = std::isfinite(factor) && factor >= 0.5f ? factor : kDefaultArcFactor;
+    return gArcFactor;
+}
+
+const cCircleArc &ArticSlur::PrepareArc() {
+    if (!gSlurArc) gSlurArc = std::make_unique<cCircleArc>();
+    gSlurArc->SetRadiusFactor(gArcFactor);
+    gSlurArc->SetStart(x, y);
+    gSlurArc->SetEnd(Saturate(int64_t(x) + width), Saturate(int64_t(y) + height));
+    return *gSlurArc;
+}
+
+int32_t ArticSlur::ResetClassData() {
+    gArcFactor = kDefaultArcFactor;
+    return 0;
+}
+
+int32_t ArticSlur::FreeClassData() {
+    gSlurArc.reset();
+    return ScaledObject::FreeClassData();
+}
+
+int32_t ArticSlur::LoadClassData(cBinaryFileBase *file, int32_t size) {
+    if (!file || size < 4 || file->BytesLeft() < 4) return 0;
+    uint32_t bits = 0;
+    if (file->ReadU32(bits) < 0) return 0;
+    float factor = 0;
+    std::memcpy(&factor, &bits, sizeof factor);
+    SetArcFactor(factor);
+    return 0;
+}
+
+void ArticSlur::SaveClassData(cBinaryFileBase *file) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &gArcFactor, sizeof bits);
+    file->WriteU32(bits);
+}
+
+// Nine significant digits give back the same float when read.
+void ArticSlur::ExportClassData(std::ostream &stream) { stream << " = " << FormatFloatNarrow(gArcFactor, 9); }
+
+tStatus ArticSlur::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) {
+    in.Expect(u"=");
+    const char16_t *token = in.ReadToken();
+    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
+    const std::string text = NarrowAscii(token ? token : u"");
+    float factor = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
+    if (error != std::errc() || end != text.data() + text.size()) return in.Refuse();
+    SetArcFactor(factor);
+    return 0;
+}
+
+int32_t ArticSlur::GetLeft() { return Saturate(int64_t(PrepareArc().Left()) - 1); }
+int32_t ArticSlur::GetTop() { return Saturate(int64_t(PrepareArc().Top()) - 2); }
+int32_t ArticSlur::GetRight() { return Saturate(int64_t(PrepareArc().Right()) + 1); }
+int32_t ArticSlur::GetBottom() { return Saturate(int64_t(PrepareArc().Bottom()) + 2); }
+
+int32_t ArticSlur::GetHandleX() { return Saturate(int64_t(x) + width); }
+int32_t ArticSlur::GetHandleY() { return Saturate(int64_t(y) + height); }
+
+// In double, whose product of a 32-bit width and a float factor is exact
+// enough, then truncated and held to the 32-bit range.
+int32_t ArticSlur::GetMaxHeight() { return Saturate(double(width) * gArcFactor * 2.0 / 3.0); }
+int32_t ArticSlur::GetMinHeight() { return Saturate(-double(width) * gArcFactor * 2.0 / 3.0); }
+
+// The part of the arc's circle from the start counter-clockwise to the end.
+cPObjPoint *ArticSlur::Draw() {
+    if (!TakeDrawStep()) return this;
+    const cCircleArc &arc = PrepareArc();
+    const int64_t r = arc.radius;
+    gCurrentScoreWindow->DrawArc(Saturate(arc.x - r), Saturate(arc.y - r), Saturate(2 * r), Saturate(2 * r),
+                                 arc.StartX(), arc.StartY(), arc.EndX(), arc.EndY());
+    return this;
+}
+
+// ---- hairpins ------------------------------------------------------------------
+
+void DynamicCres::SetSize(int32_t w, int32_t h) {
+    ScaledObject::SetSize(std::max(w, kMinWidth), std::max(h, kMinHeight));
+}
+
+cPObjPoint::cBlockPoint *DynamicCres::ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy,
+                                              int32_t oldW, int32_t oldH, int32_t newW, int32_t newH) {
+    cBlockPoint *scaled = ScaledObject::ScaleTo(node, x0, y0, dx, dy, oldW, oldH, newW, newH);
+    SetSize(width, height);
+    return scaled;
+}
+
+DynamicCres::sLines DynamicCres::Lines() const {
+    return {Saturate(int64_t(x) + width - 1), Saturate(int64_t(y) + height / 2), Saturate(int64_t(y) + height - 1)};
+}
+
+// Both lines start at the point: x and the middle.
+cPObjPoint *DynamicCres::Draw() {
+    if (!TakeDrawStep()) return this;
+    const sLines at = Lines();
+    gCurrentScoreWindow->DrawLine(x, at.middle, at.right, y);
+    gCurrentScoreWindow->DrawLine(x, at.middle, at.right, at.bottom);
+    return this;
+}
+
+int32_t DynamicCres::GetHandleY() {
+    return Saturate(int64_t(y) + (gEditMode == kEditMove ? height / 2 : height - 1));
+}
+
+// Both lines end at the point: the right edge and the middle.
+cPObjPoint *DynamicDim::Draw() {
+    if (!TakeDrawStep()) return this;
+    const sLines at = Lines();
+    gCurrentScoreWindow->DrawLine(x, y, at.right, at.middle);
+    gCurrentScoreWindow->DrawLine(x, at.bottom, at.right, at.middle);
+    return this;
+}
+
+int32_t DynamicDim::GetHandleY() { return Saturate(int64_t(y) + height / 2); }
+
+// ---- glyph marks ---------------------------------------------------------------
+
+cPObjPoint *DynamicF::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
+    cPObjPoint *dragged = MusicBitMap::BeginDrag(px, py, hitKind);
+    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    return dragged;
+}

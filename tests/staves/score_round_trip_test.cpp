@@ -1,5 +1,6 @@
 // A staff holding one symbol of every class of notes, note heads and flags,
-// attachments, rests, time signatures and bar lines, with a clef and a key change in
+// attachments, rests, time signatures, bar lines, texts, dynamics, hairpins
+// and slurs, with a clef and a key change in
 // mid-staff, stored in both forms: the binary file saved, loaded and saved
 // again is the same bytes, the text exported, imported and exported again
 // is the same text, and the loaded staff holds the same classes at the same
@@ -34,7 +35,8 @@ constexpr uint32_t kProgramWord = 0x020C0500;
 
 // "Name@x,y" and the fields a class stores: a note's head, flag and stem, a
 // time signature's numbers and tempo, a bar line's size and number and its
-// members in brackets.
+// members in brackets, a hairpin's size, a slur's size and the class's arc
+// factor.
 std::string Describe(cPObjPoint *obj) {
     std::ostringstream out;
     out << test::Narrow(obj->GetTypeName()) << "@" << obj->x << "," << obj->y;
@@ -50,6 +52,9 @@ std::string Describe(cPObjPoint *obj) {
     if (auto *text = dynamic_cast<TextObject *>(obj))
         out << " \"" << ToUtf8(text->GetText()) << "\" room " << text->GetCapacity();
     if (auto *fontText = dynamic_cast<TextFontObject *>(obj)) out << " aligned " << int(fontText->GetAlignment());
+    if (auto *pin = dynamic_cast<DynamicCres *>(obj)) out << " " << pin->GetSizeWidth() << "x" << pin->GetSizeHeight();
+    if (auto *slur = dynamic_cast<ArticSlur *>(obj))
+        out << " " << slur->GetSizeWidth() << "x" << slur->GetSizeHeight() << " factor " << ArticSlur::GetArcFactor();
     if (auto *bar = dynamic_cast<BaseBar *>(obj)) {
         out << " " << bar->GetSizeWidth() << "x" << bar->GetSizeHeight() << " #" << bar->GetBarNumber() << " [";
         for (uint16_t i = 0; i < bar->GetChildSlots(); ++i)
@@ -98,8 +103,9 @@ protected:
     }
     void TearDown() override {
         log.reset();
-        // The footer and the characters' class font that a test set.
-        for (int16_t id : {3, 15})
+        // The footer, the characters' class font and the slurs' arc factor
+        // that a test set.
+        for (int16_t id : {3, 15, 37})
             if (cPObjPoint *prototype = cPObjBase::PrototypeById(id)) prototype->ResetClassData();
         gBarClassWord = int16_t(0x8000);
         gProgramStatus = InitProgramStatus();
@@ -150,6 +156,14 @@ protected:
             free->SetTempo(132);
         }
         ASSERT_NE(FindFirst(127), nullptr);
+        // Dynamics, hairpins and marks below the staff, a slur above it
+        // with a class factor other than the default.
+        for (int16_t id = 139; id <= 150; ++id) Put(id, next(), top + (12 + id % 3) * h);
+        for (int16_t id = 161; id <= 165; ++id) Put(id, next(), top + (12 + id % 2) * h);
+        ArticSlur::SetArcFactor(1.5f);
+        if (auto *slur = dynamic_cast<ArticSlur *>(Put(37, next(), top - 4 * h))) slur->SetSize(80, -12);
+        for (int16_t id : {149, 150})
+            if (auto *pin = dynamic_cast<DynamicCres *>(FindFirst(id))) pin->SetSize(40 + id % 7, 6 + id % 3);
         for (int16_t id = 166; id <= 172; ++id) Put(id, next(), top);
         // The texts: a character, a chord name, a line, a centred text line,
         // a syllable and a fixed text, above and below the staff.
@@ -204,8 +218,9 @@ protected:
 
     static constexpr int32_t kTop = 100;
     // A clef, a key, 13 notes, 26 head and flag classes, 7 rests, 10 time
-    // signatures, 7 bar lines and 6 texts.
-    static constexpr uint16_t kChildren = 2 + 13 + 26 + 7 + 10 + 7 + 6;
+    // signatures, 12 dynamics and hairpins, 5 marks, a slur, 7 bar lines
+    // and 6 texts.
+    static constexpr uint16_t kChildren = 2 + 13 + 26 + 7 + 10 + 12 + 5 + 1 + 7 + 6;
     std::u16string folder;
     std::unique_ptr<test::LogCapture> log;
     ScoreObject *doc = nullptr;    // the fixture's score
@@ -223,6 +238,8 @@ TEST_F(ScoreRoundTrip, BinaryFileSavedLoadedAndSavedAgainIsTheSame) {
     EXPECT_NE(before.find(" [Sign1@"), std::string::npos);
     EXPECT_NE(before.find("GraceNote@"), std::string::npos) << before;
     EXPECT_NE(before.find("unit 1 {DoubleFlat@"), std::string::npos) << before;
+    EXPECT_NE(before.find(" 80x-12 factor 1.5\n"), std::string::npos) << before;
+    EXPECT_NE(before.find("Diminuendo@"), std::string::npos);
     // Loading leaves the defaults of new staffs at the clef, key and time
     // the staff ends in and the part-name font at the window's: a file
     // written after one load is the one that then stays the same.
