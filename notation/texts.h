@@ -1,5 +1,7 @@
 // Texts and lyrics: the music character, chord names, lines, free and
-// static texts, the sung text under a staff and the metronome mark.
+// static texts and the sung text under a staff.  The metronome mark, a
+// static text in the music font, is a family of its own
+// (metronome_marks.h).
 #pragma once
 
 #include "document/base_classes.h"
@@ -11,4 +13,3 @@ PELMORA_SYMBOL_CLASS(MusicLine, 177, cLineObject);
 PELMORA_SYMBOL_CLASS(MusicText, 178, TextFontObject);
 PELMORA_SYMBOL_CLASS(MusicSing, 179, TextObject);
 PELMORA_SYMBOL_CLASS(MusicStaticText, 180, StaticTextObject);
-PELMORA_SYMBOL_CLASS(MMSym, 128, MusicStaticText);
