@@ -7,10 +7,10 @@
 #include <string>
 
 #include "document/music_commands.h"
+#include "document/shape_images.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/char_string.h"
-#include "foundation/text_util.h"
 #include "midi/metronome.h"
 #include "midi/midi_track.h"
 #include "midi/music_track.h"
@@ -18,7 +18,6 @@
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
 #include "ui/graph_dvc.h"
-#include "ui/music_font_metrics.h"
 #include "ui/scroll_controls.h"
 
 namespace {
@@ -84,7 +83,9 @@ int32_t Decode32(const uint8_t *b) { return int32_t(uint32_t(b[0]) | uint32_t(b[
 }  // namespace
 
 MMSym::MMSym() {
-    if (gCurrentScoreWindow) font = int16_t(gCurrentScoreWindow->FindFont(kMusicFontFace, kMusicFontHeight, 0));
+    // The font the glyph pictures were made in: the registry looked the music
+    // font up on the score window once for all of them.
+    if (gMusicFontIndex != kFontNone) font = int16_t(gMusicFontIndex);
     const std::u16string shown = MarkText(tempo, unit);
     ReplaceText(shown.c_str(), uint32_t(shown.size()), capacity);
 }
