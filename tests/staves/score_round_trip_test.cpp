@@ -24,6 +24,7 @@
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/test_support.h"
+#include "ui/font_table.h"
 
 namespace {
 
@@ -40,6 +41,13 @@ std::string Describe(cPObjPoint *obj) {
         out << " head " << note->GetHeadGlyph() << " flag " << note->GetFlagGlyph() << " stem " << note->GetStemLength();
     if (auto *time = dynamic_cast<TimeC *>(obj))
         out << " " << time->GetNumerator() << "/" << (1 << time->GetLog2Denominator()) << " tempo " << time->GetTempo();
+    if (auto *mark = dynamic_cast<MMSym *>(obj)) {
+        const cGraphDvcFontBase *font = cFontTable::GetFont(uint16_t(mark->GetFontIndex()));
+        out << " " << mark->GetTempo() << " per " << mark->GetUnit() << " in " << test::Narrow(font ? font->GetFace() : u"?")
+            << std::hex;
+        for (const char16_t *c = mark->GetText(); c && *c; ++c) out << " " << uint32_t(*c);
+        out << std::dec;
+    }
     if (auto *bar = dynamic_cast<BaseBar *>(obj)) {
         out << " " << bar->GetSizeWidth() << "x" << bar->GetSizeHeight() << " #" << bar->GetBarNumber() << " [";
         for (uint16_t i = 0; i < bar->GetChildSlots(); ++i)
@@ -128,6 +136,7 @@ protected:
             free->SetTempo(132);
         }
         ASSERT_NE(FindFirst(127), nullptr);
+        if (auto *mark = dynamic_cast<MMSym *>(Put(MMSym::kClassId, next(), top - 20))) mark->SetTempo(72, 720);
         for (int16_t id = 166; id <= 172; ++id) Put(id, next(), top);
         // A segno above the measure after the first bar line is its member.
         auto *sign = new Sign1;
@@ -158,8 +167,8 @@ protected:
 
     static constexpr int32_t kTop = 100;
     // A clef, a key, 13 notes, 26 head and flag classes, 7 rests, 10 time
-    // signatures and 7 bar lines.
-    static constexpr uint16_t kChildren = 2 + 13 + 26 + 7 + 10 + 7;
+    // signatures, a metronome mark and 7 bar lines.
+    static constexpr uint16_t kChildren = 2 + 13 + 26 + 7 + 10 + 1 + 7;
     std::u16string folder;
     std::unique_ptr<test::LogCapture> log;
     ScoreObject *doc = nullptr;    // the fixture's score
@@ -175,6 +184,8 @@ TEST_F(ScoreRoundTrip, BinaryFileSavedLoadedAndSavedAgainIsTheSame) {
     EXPECT_NE(before.find("TimeAny@"), std::string::npos);
     EXPECT_NE(before.find(" 7/8 tempo 132\n"), std::string::npos);
     EXPECT_NE(before.find(" [Sign1@"), std::string::npos);
+    EXPECT_NE(before.find("MMSym@"), std::string::npos);
+    EXPECT_NE(before.find(" 72 per 720 in PelmoraMusic5a "), std::string::npos);
     // Loading leaves the defaults of new staffs at the clef, key and time
     // the staff ends in and the part-name font at the window's: a file
     // written after one load is the one that then stays the same.
@@ -318,7 +329,12 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     ASSERT_NE(cPObjBreak::GetFooterText(), nullptr);
     EXPECT_EQ(std::u16string(cPObjBreak::GetFooterText()), u"Duo page # of ##");
     EXPECT_EQ(cPObjBreak::GetFooterOffsetX(), 40);
-    EXPECT_EQ(CharObject::GetClassFont(), int16_t(arial));
+    // The binary load renumbered the fonts in the order the file holds
+    // them: the class font is the same font, not the same index.
+    const cGraphDvcFontBase *classFont = cFontTable::GetFont(uint16_t(CharObject::GetClassFont()));
+    ASSERT_NE(classFont, nullptr);
+    EXPECT_EQ(std::u16string(classFont->GetFace()), u"arial");
+    EXPECT_EQ(classFont->GetHeight(), -13);
     const std::string text = exportAs("first.txt");
     ASSERT_NE(text.find("Violin"), std::string::npos);
     KeepAsSeed("text_form/two_staffs.txt", text);
