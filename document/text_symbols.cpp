@@ -427,9 +427,14 @@ void TextObject::ReplaceText(const char16_t *newText, uint32_t length, uint32_t 
 const char16_t *TextObject::SetTextN(const char16_t *newText, uint32_t length) {
     if (!newText || length == 0) return text.get();
     InvalidateBefore();
-    const uint32_t kept = std::min<uint32_t>(length, capacity);
-    std::copy(newText, newText + kept, text.get());
-    text[kept] = 0;
+    if (length > capacity) {
+        // A text rebuilt in place (a transposed chord name, a mark's tempo)
+        // may be longer than the one it replaces: the buffer grows.
+        ReplaceText(newText, length, length);
+    } else {
+        std::copy(newText, newText + length, text.get());
+        text[length] = 0;
+    }
     InvalidateAfter();
     // The editor's cursor may stand past the new end.
     if (this == gFocusObject) EndDrag();

@@ -186,9 +186,10 @@ public:
     // The capacity that a new text of the class takes.
     virtual uint16_t GetDefaultCapacity() const { return gDefaultCapacity; }
 
-    // Replaces the text by at most capacity characters of the given ones;
-    // nothing changes for no text or a length of 0.  A text being edited
-    // gets a new editor on the new text.  Answers the text.
+    // Replaces the text by the given characters, growing the capacity to
+    // their length (up to kMaxTextChars); nothing changes for no text or a
+    // length of 0.  A text being edited gets a new editor on the new text.
+    // Answers the text.
     const char16_t *SetTextN(const char16_t *newText, uint32_t length);
     const char16_t *SetText(const char16_t *newText);
 

@@ -601,13 +601,16 @@ TEST_F(TextSymbolTest, TheCharacterDialogStoresTheCircleAndTheChosenFont) {
 
 // ---- Texts ------------------------------------------------------------------
 
-TEST_F(TextSymbolTest, ANewTextIsAnUnderscoreAndKeepsAtMostItsCapacity) {
+TEST_F(TextSymbolTest, ANewTextIsAnUnderscoreAndGrowsPastItsCapacity) {
     auto text = Make<TextObject>(0, 0);
     EXPECT_EQ(std::u16string(text->GetText()), u"_");
     EXPECT_EQ(text->GetCapacity(), 100);
     const std::u16string long150(150, u'x');
-    EXPECT_EQ(std::u16string(text->SetText(long150.c_str())), std::u16string(100, u'x'));
+    EXPECT_EQ(std::u16string(text->SetText(long150.c_str())), long150);
+    EXPECT_EQ(text->GetCapacity(), 150);
     EXPECT_EQ(std::u16string(text->SetTextN(u"abcdef", 3)), u"abc");
+    // A shorter text keeps the buffer.
+    EXPECT_EQ(text->GetCapacity(), 150);
     // No text, or none of it, changes nothing.
     text->SetTextN(u"zz", 0);
     text->SetText(nullptr);
@@ -972,6 +975,26 @@ TEST_F(TextSymbolTest, ATextReadWithACapacityTakesThatManyTypedCharacters) {
     // Typed over from the start, where the text was clicked: 50 fill it.
     for (int i = 0; i < 60; ++i) EXPECT_EQ(text->OnKey(u'x', 0, 0), 0);
     EXPECT_EQ(std::u16string(text->GetText()), std::u16string(50, u'x'));
+}
+
+// A text read with a capacity of its own length and rebuilt longer in place
+// keeps every character; one being edited gets an editor on the new buffer.
+TEST_F(TextSymbolTest, ATextRebuiltLongerThanItsCapacityGrows) {
+    cMeasuringWindow window;
+    auto text = Make<TextObject>(0, 0);
+    ASSERT_EQ(ImportFields(*text, " @ 10, 20 = 2, \"A7\""), 0);
+    ASSERT_EQ(text->GetCapacity(), 2);
+    EXPECT_EQ(std::u16string(text->SetText(u"Bb7")), u"Bb7");
+    EXPECT_EQ(text->GetCapacity(), 3);
+    text->Select();
+    text->BeginDrag(10, 20, 3);
+    text->EndDrag();
+    ASSERT_TRUE(text->IsEdited());
+    EXPECT_EQ(std::u16string(text->SetText(u"C#maj7")), u"C#maj7");
+    ASSERT_TRUE(text->IsEdited());
+    // The editor works in the new buffer: Delete at the start.
+    EXPECT_EQ(text->OnKey(cStringKbd::kDelete, 0, 0), 0);
+    EXPECT_EQ(std::u16string(text->GetText()), u"#maj7");
 }
 
 TEST_F(TextSymbolTest, TheEditorEditsTheTextThatEndedItsDrag) {
