@@ -86,8 +86,7 @@ MMSym::MMSym() {
     // The font the glyph pictures were made in: the registry looked the music
     // font up on the score window once for all of them.
     if (gMusicFontIndex != kFontNone) font = int16_t(gMusicFontIndex);
-    const std::u16string shown = MarkText(tempo, unit);
-    ReplaceText(shown.c_str(), uint32_t(shown.size()), capacity);
+    SetText(MarkText(tempo, unit).c_str());
 }
 
 char16_t MMSym::UnitGlyph(int32_t unit) {
@@ -113,10 +112,7 @@ void MMSym::KeepTempo(int32_t newTempo, int32_t newUnit) {
 void MMSym::SetTempo(int32_t newTempo, int32_t newUnit) {
     KeepTempo(newTempo, newUnit);
     // A buffer read from a file may be smaller than the new text: it grows.
-    const std::u16string shown = MarkText(tempo, unit);
-    InvalidateBefore();
-    ReplaceText(shown.c_str(), uint32_t(shown.size()), capacity);
-    InvalidateAfter();
+    SetText(MarkText(tempo, unit).c_str());
 }
 
 void MMSym::CopyFrom(const cPObjBase &other) {
