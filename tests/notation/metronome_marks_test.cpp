@@ -226,6 +226,10 @@ TEST_F(MetronomeMarks, TheBinaryRecordEndsWithTempoAndUnit) {
     EXPECT_EQ(back->GetUnit(), 720);
     EXPECT_EQ(TextOf(*back), TextOf(*mark));
     EXPECT_EQ(back->GetY(), 40);
+    // The font read is the file's number for it, which a score file's font
+    // table, read after the tree, turns into the program's: alone, the
+    // record keeps the number it was written with.
+    back->SetFontIndex(mark->GetFontIndex());
     EXPECT_EQ(Saved(*back), bytes);
 
     // Cut inside the numbers: refused.

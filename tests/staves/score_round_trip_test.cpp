@@ -261,6 +261,8 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     cPObjBreak::SetFooterOffsets(40, -5);
     const uint16_t arial = window->FindFont(u"arial", -13, 0);
     ASSERT_NE(arial, kFontNone);
+    // The face the system gave the font (a substitute where it has none).
+    const std::u16string arialFace = cFontTable::GetFont(arial)->GetFace();
     CharObject::SetClassFont(int16_t(arial));
     doc->SetTempo(96);
     doc->SetPlayRepeats(0);
@@ -333,7 +335,7 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     // them: the class font is the same font, not the same index.
     const cGraphDvcFontBase *classFont = cFontTable::GetFont(uint16_t(CharObject::GetClassFont()));
     ASSERT_NE(classFont, nullptr);
-    EXPECT_EQ(std::u16string(classFont->GetFace()), u"arial");
+    EXPECT_EQ(std::u16string(classFont->GetFace()), arialFace);
     EXPECT_EQ(classFont->GetHeight(), -13);
     const std::string text = exportAs("first.txt");
     ASSERT_NE(text.find("Violin"), std::string::npos);
