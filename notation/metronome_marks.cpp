@@ -11,6 +11,7 @@
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/char_string.h"
+#include "foundation/text_util.h"
 #include "midi/metronome.h"
 #include "midi/midi_track.h"
 #include "midi/music_track.h"
@@ -54,12 +55,6 @@ sOpenMark *gOpenMark = nullptr;
 
 uint16_t HeardTempo(int32_t tempo) { return uint16_t(tempo < 0 ? 0 : tempo > 0xFFFF ? 0xFFFF : tempo); }
 
-std::u16string DecimalText(int32_t value) {
-    std::u16string text;
-    for (char c : std::to_string(value)) text += char16_t(c);
-    return text;
-}
-
 // A blank-separated list of characters, as the mark writes its parts.
 void Append(std::u16string &text, char16_t c) {
     if (!text.empty()) text += u' ';
@@ -98,7 +93,7 @@ std::u16string MMSym::MarkText(int32_t tempo, int32_t unit) {
     std::u16string text;
     for (char16_t c : {kLeadIn, kLeadIn, UnitGlyph(unit), kEquals}) Append(text, c);
     text += u' ';
-    for (char16_t digit : DecimalText(tempo)) text += char16_t(kFirstDigit + (digit - u'0'));
+    for (char16_t digit : FormatInt(tempo)) text += char16_t(kFirstDigit + (digit - u'0'));
     return text;
 }
 
@@ -193,7 +188,7 @@ int32_t MMSym::Setup(sCommandPrm *record) {
     open.tempo = setup->tempo;
     open.heard = HeardTempo(open.tempo);
     int32_t chosenUnit = setup->unit;
-    std::u16string shown = DecimalText(open.tempo);
+    std::u16string shown = FormatInt(open.tempo);
 
     for (const sUnitButton &button : kUnitButtons)
         dialog->NewRadioButton(button.id, &chosenUnit, button.unit)->SetHint(button.hint);
