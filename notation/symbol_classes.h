@@ -12,6 +12,7 @@
 #include "notation/dynamics.h"
 #include "notation/glyph_symbols.h"
 #include "notation/key_signatures.h"
+#include "notation/metronome_marks.h"
 #include "notation/notes.h"
 #include "notation/page_marks.h"
 #include "notation/repeats.h"

@@ -1,9 +1,10 @@
 // Texts and lyrics: the music character, chord names, lines, free and
-// static texts, the sung text under a staff and the metronome mark.  They
-// store what their text bases store (document/text_symbols.h); here is what
-// they do on the score: stepping from note to note, aligning over a staff,
-// joining syllables into the songbook, marking sung syllables for playback
-// and transposing chord names.
+// static texts and the sung text under a staff.  They store what their
+// text bases store (document/text_symbols.h); here is what they do on the
+// score: stepping from note to note, aligning over a staff, joining
+// syllables into the songbook, marking sung syllables for playback and
+// transposing chord names.  The metronome mark, a static text in the music
+// font, is a family of its own (metronome_marks.h).
 #pragma once
 
 #include <cstdint>
@@ -101,5 +102,3 @@ public:
     cRectangl *GetSpacingRect() override;
     int32_t GetHandleY() override { return y; }
 };
-
-PELMORA_SYMBOL_CLASS(MMSym, 128, MusicStaticText);

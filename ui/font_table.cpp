@@ -373,6 +373,29 @@ const char16_t *GetDescription(uint16_t index, uint32_t resolution) {
     return TempStringOf(text);
 }
 
+namespace {
+
+// Past the words that close a description (the character set and the
+// pitch words of the device's font) to the line's end.  A number after them
+// is a field of the record that holds the font: the reader stops before its
+// comma and leaves it to that record.
+void SkipDescriptionEnd(cAsciiFile &reader) {
+    for (;;) {
+        const cAsciiFile::sMark before = reader.Mark();
+        if (reader.PeekOnLine() != ',' || reader.Expect(u",") != 0) break;
+        const int next = reader.PeekOnLine();
+        if (next == '-' || next == '+' || (next >= '0' && next <= '9')) {
+            reader.ReturnTo(before);
+            return;
+        }
+        if (next == '\n' || next < 0) break;
+        reader.ReadToken();
+    }
+    reader.SkipLine();
+}
+
+}  // namespace
+
 uint16_t ParseSpec(cAsciiFile &reader) {
     // A description never continues on the next line: a line that ends
     // first (a font without a description, as Dump writes none and default)
@@ -412,7 +435,7 @@ uint16_t ParseSpec(cAsciiFile &reader) {
     } else {
         index = Append(font);
     }
-    reader.SkipLine();
+    SkipDescriptionEnd(reader);
     return index;
 }
 

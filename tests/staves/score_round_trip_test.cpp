@@ -27,6 +27,7 @@
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/test_support.h"
+#include "ui/font_table.h"
 
 namespace {
 
@@ -55,6 +56,13 @@ std::string Describe(cPObjPoint *obj) {
     if (auto *pin = dynamic_cast<DynamicCres *>(obj)) out << " " << pin->GetSizeWidth() << "x" << pin->GetSizeHeight();
     if (auto *slur = dynamic_cast<ArticSlur *>(obj))
         out << " " << slur->GetSizeWidth() << "x" << slur->GetSizeHeight() << " factor " << ArticSlur::GetArcFactor();
+    if (auto *mark = dynamic_cast<MMSym *>(obj)) {
+        const cGraphDvcFontBase *font = cFontTable::GetFont(uint16_t(mark->GetFontIndex()));
+        out << " " << mark->GetTempo() << " per " << mark->GetUnit() << " in " << test::Narrow(font ? font->GetFace() : u"?")
+            << std::hex;
+        for (const char16_t *c = mark->GetText(); c && *c; ++c) out << " " << uint32_t(*c);
+        out << std::dec;
+    }
     if (auto *bar = dynamic_cast<BaseBar *>(obj)) {
         out << " " << bar->GetSizeWidth() << "x" << bar->GetSizeHeight() << " #" << bar->GetBarNumber() << " [";
         for (uint16_t i = 0; i < bar->GetChildSlots(); ++i)
@@ -164,6 +172,7 @@ protected:
         if (auto *slur = dynamic_cast<ArticSlur *>(Put(37, next(), top - 4 * h))) slur->SetSize(80, -12);
         for (int16_t id : {149, 150})
             if (auto *pin = dynamic_cast<DynamicCres *>(FindFirst(id))) pin->SetSize(40 + id % 7, 6 + id % 3);
+        if (auto *mark = dynamic_cast<MMSym *>(Put(MMSym::kClassId, next(), top - 20))) mark->SetTempo(72, 720);
         for (int16_t id = 166; id <= 172; ++id) Put(id, next(), top);
         // The texts: a character, a chord name, a line, a centred text line,
         // a syllable and a fixed text, above and below the staff.
@@ -218,9 +227,9 @@ protected:
 
     static constexpr int32_t kTop = 100;
     // A clef, a key, 13 notes, 26 head and flag classes, 7 rests, 10 time
-    // signatures, 12 dynamics and hairpins, 5 marks, a slur, 7 bar lines
-    // and 6 texts.
-    static constexpr uint16_t kChildren = 2 + 13 + 26 + 7 + 10 + 12 + 5 + 1 + 7 + 6;
+    // signatures, 12 dynamics and hairpins, 5 marks, a slur, a metronome
+    // mark, 7 bar lines and 6 texts.
+    static constexpr uint16_t kChildren = 2 + 13 + 26 + 7 + 10 + 12 + 5 + 1 + 1 + 7 + 6;
     std::u16string folder;
     std::unique_ptr<test::LogCapture> log;
     ScoreObject *doc = nullptr;    // the fixture's score
@@ -240,6 +249,8 @@ TEST_F(ScoreRoundTrip, BinaryFileSavedLoadedAndSavedAgainIsTheSame) {
     EXPECT_NE(before.find("unit 1 {DoubleFlat@"), std::string::npos) << before;
     EXPECT_NE(before.find(" 80x-12 factor 1.5\n"), std::string::npos) << before;
     EXPECT_NE(before.find("Diminuendo@"), std::string::npos);
+    EXPECT_NE(before.find("MMSym@"), std::string::npos);
+    EXPECT_NE(before.find(" 72 per 720 in PelmoraMusic5a "), std::string::npos);
     // Loading leaves the defaults of new staffs at the clef, key and time
     // the staff ends in and the part-name font at the window's: a file
     // written after one load is the one that then stays the same.
@@ -316,6 +327,8 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     cPObjBreak::SetFooterOffsets(40, -5);
     const uint16_t arial = window->FindFont(u"arial", -13, 0);
     ASSERT_NE(arial, kFontNone);
+    // The face the system gave the font (a substitute where it has none).
+    const std::u16string arialFace = cFontTable::GetFont(arial)->GetFace();
     CharObject::SetClassFont(int16_t(arial));
     doc->SetTempo(96);
     doc->SetPlayRepeats(0);
@@ -386,7 +399,12 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     ASSERT_NE(cPObjBreak::GetFooterText(), nullptr);
     EXPECT_EQ(std::u16string(cPObjBreak::GetFooterText()), u"Duo page # of ##");
     EXPECT_EQ(cPObjBreak::GetFooterOffsetX(), 40);
-    EXPECT_EQ(CharObject::GetClassFont(), int16_t(arial));
+    // The binary load renumbered the fonts in the order the file holds
+    // them: the class font is the same font, not the same index.
+    const cGraphDvcFontBase *classFont = cFontTable::GetFont(uint16_t(CharObject::GetClassFont()));
+    ASSERT_NE(classFont, nullptr);
+    EXPECT_EQ(std::u16string(classFont->GetFace()), arialFace);
+    EXPECT_EQ(classFont->GetHeight(), -13);
     const std::string text = exportAs("first.txt");
     ASSERT_NE(text.find("Violin"), std::string::npos);
     KeepAsSeed("text_form/two_staffs.txt", text);

@@ -284,4 +284,30 @@ TEST_F(FontTable, ParsingTheTextFormFindsOrAddsTheFont) {
     EXPECT_EQ(reader.GetErrorLatch(), 0);
 }
 
+TEST_F(FontTable, NumbersAfterADescriptionAreLeftToTheRecordThatHoldsTheFont) {
+    const std::string text =
+        "\"Held\", ttf, 24, N, 0, 18, 18, 24, 32, 255, ANSI, Fix, Vector, 72, -720\n"
+        "\"Plain\", ttf, 12, N, 0, 9, 9, 12, 32, 255, ANSI, Fix\n"
+        "\"Bare\", font, 9, N, 0, -6, 6, 9, 32, 255, 5\n";
+    cAsciiFile reader(text.data(), text.size());
+    const uint16_t held = cFontTable::ParseSpec(reader);
+    ASSERT_NE(held, kFontNone);
+    EXPECT_EQ(std::u16string(cFontTable::GetFont(held)->GetFace()), u"Held");
+    // The reader stands before the numbers' comma, on the same line.
+    EXPECT_EQ(reader.Expect(u","), 0);
+    EXPECT_EQ(reader.ReadInt(), 72);
+    EXPECT_EQ(reader.Expect(u","), 0);
+    EXPECT_EQ(reader.ReadInt(), -720);
+    EXPECT_EQ(reader.SkipLine(), 0);
+    // Without numbers the whole line is taken, as before.
+    const uint16_t plain = cFontTable::ParseSpec(reader);
+    EXPECT_EQ(std::u16string(cFontTable::GetFont(plain)->GetFace()), u"Plain");
+    EXPECT_EQ(reader.PeekOnLine(), '"');
+    const uint16_t bare = cFontTable::ParseSpec(reader);
+    EXPECT_EQ(std::u16string(cFontTable::GetFont(bare)->GetFace()), u"Bare");
+    EXPECT_EQ(reader.Expect(u","), 0);
+    EXPECT_EQ(reader.ReadInt(), 5);
+    EXPECT_EQ(reader.GetErrorLatch(), 0);
+}
+
 }  // namespace
