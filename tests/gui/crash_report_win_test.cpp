@@ -38,7 +38,7 @@ TEST(CrashReport, FaultInAHandlerIsReportedAndTheProgramRestartsOnTheReport) {
 
     EXPECT_EQ(RunToEnd(folder, u""), 0u);
 
-    std::string log = ReadFile(folder + TodaysLogName());
+    std::string log = ReadFile(folder + NewestLogName(folder));
     std::u16string reportPath = folder + u"ErrorReport.txt";
     std::string report = ReadFile(reportPath);
     ASSERT_FALSE(report.empty());
@@ -76,7 +76,7 @@ TEST(CrashReport, FaultInAHandlerIsReportedAndTheProgramRestartsOnTheReport) {
     // too: it neither reports nor asks to start again, and ends with 0.
     std::string parameters = requests[1].substr(requests[1].find('|') + 1);
     EXPECT_EQ(RunToEnd(folder, FromUtf8(parameters)), 0u);
-    std::string both = ReadFile(folder + TodaysLogName());
+    std::string both = ReadFile(folder + NewestLogName(folder));
     EXPECT_EQ(CountOf(both, "** Starting new session: "), 2);
     std::string second = both.substr(log.size());
     EXPECT_NE(second.find("Command line "), std::string::npos) << second;

@@ -89,7 +89,7 @@ TEST_F(FrameCommands, TheForumDialogShowsTheSupportTextAndForumOpensThePageWhile
     EXPECT_EQ(ItemText(dialog, kForum), u"Forum");
     // Every line on a line of its own (CR LF), the log's path last.
     const std::u16string text = WholeItemText(dialog, kSupportText);
-    const std::u16string last = u"\r\nLog file = " + folder + TodaysLogName();
+    const std::u16string last = u"\r\nLog file = " + folder + NewestLogName(folder);
     ASSERT_GE(text.size(), last.size());
     EXPECT_EQ(text.substr(text.size() - last.size()), last) << ToUtf8(text);
     for (size_t i = 0; i < text.size(); ++i) {

@@ -139,6 +139,20 @@ std::u16string TodaysLogName() {
     return WidenAscii(name);
 }
 
+std::u16string NewestLogName(const std::u16string &folder) {
+    std::u16string newest;
+    WIN32_FIND_DATAW found{};
+    const std::u16string pattern = folder + u"PelmoraLog_*.txt";
+    HANDLE search = FindFirstFileW(reinterpret_cast<const wchar_t *>(pattern.c_str()), &found);
+    if (search == INVALID_HANDLE_VALUE) return TodaysLogName();
+    do {
+        const std::u16string name(reinterpret_cast<const char16_t *>(found.cFileName));
+        if (name > newest) newest = name;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return newest.empty() ? TodaysLogName() : newest;
+}
+
 cProgram::~cProgram() { Kill(); }
 
 bool cProgram::Start(const sStart &how) {

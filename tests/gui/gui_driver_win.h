@@ -30,6 +30,10 @@ std::string Utf16File(const std::u16string &text);
 int CountOf(const std::string &bytes, const std::string &text);
 // The data folder's session log of today: "PelmoraLog_YY_MM_DD.txt".
 std::u16string TodaysLogName();
+// The newest session log in the data folder (the names sort by date), which
+// is the running program's even when the test crossed midnight; today's
+// name when there is none yet.
+std::u16string NewestLogName(const std::u16string &folder);
 
 // The class-name prefix of the program's frame window, whatever its title.
 constexpr const char16_t *kFrameClass = u"VPClassPelmora";

@@ -51,7 +51,7 @@ protected:
     // afterwards, and TearDown leaves the ended program alone.
     uint32_t WaitForEnd(uint32_t timeoutMs = 30000);
 
-    std::u16string LogPath() const { return folder + TodaysLogName(); }
+    std::u16string LogPath() const { return folder + NewestLogName(folder); }
     std::string Log() const { return ReadFile(LogPath()); }
     std::string Settings() const { return ReadFile(folder + kSettingsName); }
     // A text as it stands in a UTF-16 file such as the settings file (no
