@@ -197,7 +197,13 @@ bool ReadLinkNumbers(cAsciiFile &in, uint16_t &first, uint16_t *second) {
 
 // ---- cDblEnd ----------------------------------------------------------------------
 
-cDblEnd::cDblEnd() : serial(gDblEndSerial++), identity(++gLastIdentity) { gLiveBegins[identity] = this; }
+cDblEnd::cDblEnd() : identity(++gLastIdentity) {
+    // 65535 marks a link whose begin was not copied with it: a begin that
+    // took it would never be joined by its own links after a save and load.
+    if (gDblEndSerial == kNoSerial) gDblEndSerial = 0;
+    serial = gDblEndSerial++;
+    gLiveBegins[identity] = this;
+}
 
 cDblEnd::~cDblEnd() {
     for (cDblEndLink *link : LinksCopy()) {

@@ -336,6 +336,14 @@ TEST_F(TwoEndedFiles, AStoredSerialOf65535DoesNotMoveTheCounter) {
     EXPECT_EQ(gDblEndSerial, 41);
     tie->RegisterPendingLink(12, 1);
     EXPECT_EQ(gDblEndSerial, 41);
+    // The counter wraps, passing over the serial that marks a copied link
+    // without its begin.
+    gDblEndSerial = 0xFFFE;
+    std::unique_ptr<cPObjPoint> last(cPObjBase::NewById(cTieBeg::kClassId));
+    std::unique_ptr<cPObjPoint> wrapped(cPObjBase::NewById(cTieBeg::kClassId));
+    EXPECT_EQ(dynamic_cast<cDblEnd *>(last.get())->GetSerial(), 0xFFFE);
+    EXPECT_EQ(dynamic_cast<cDblEnd *>(wrapped.get())->GetSerial(), 0);
+    EXPECT_EQ(gDblEndSerial, 1);
     // The entries of a file go with the next file; the counter starts again.
     cPObjBase::ResetPrototypes();
     EXPECT_EQ(gDblEndSerial, 0);
