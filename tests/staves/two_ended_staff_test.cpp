@@ -5,6 +5,7 @@
 // again when a file is read and when blocks are copied and pasted.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -368,6 +369,14 @@ TEST_F(TwoEndedFiles, ABinaryFileKeepsEverySymbolAndRenumbersItsSerials) {
     ASSERT_EQ(root->LoadFile(path.c_str()), 0);
     ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
     EXPECT_EQ(test::ReadFileBytes(path), first);
+    // The score reader's fuzz target starts from this file too (its first
+    // byte says the binary form follows).
+    if (const char *corpora = std::getenv("PELMORA_FUZZ_SEEDS"); corpora && *corpora) {
+        std::u16string seed = FromUtf8(std::string(corpora) + "/music_score/two_ended.pmr.bin");
+        for (char16_t &c : seed)
+            if (c == u'/') c = u'\\';
+        test::WriteFileBytes(seed, std::string(1, '\0') + first);
+    }
 }
 
 TEST_F(TwoEndedFiles, ALineWithoutItsNumbersLeavesTheLinkUnjoined) {
