@@ -141,6 +141,14 @@ constexpr uint32_t kVersionChordStemX = 0x20A0100;
 
 cMusicBase *MemberAt(cPObjOwnBase *chord, uint16_t index) { return chord->GetChild(index); }
 
+// Whether the object, or an owner of it short of the staff, is a beam, a
+// tie or a chord.
+bool InsideGroup(cPObjBase *obj, const cPObjOwnBase *staff) {
+    for (cPObjBase *at = obj; at && at != staff; at = at->FindOwner(0, 0))
+        if (at->GetTypeFlags(0) & kGroupedNoteFlags) return true;
+    return false;
+}
+
 bool HasNoteFlags(cPObjBase *obj) {
     const uint32_t flags = obj->GetTypeFlags(0);
     return (flags & kTypeNote) && !(flags & kTypeChord);
@@ -387,7 +395,8 @@ void NoteChordObject::TakeNoteAtFarEnd() {
     if (!staff) return;
     cPObjPoint *hit = staff->HitTestChildren(x, y + height, 0, kHitOwnersFlags, kGroupedNoteFlags, this);
     cPObjPoint *note = hit ? ResolveAttachTarget(hit) : nullptr;
-    if (!note || AcceptsChild(note, kAcceptMember) != note) return;
+    // The search finds notes inside other groups too: those stay there.
+    if (!note || InsideGroup(note, staff) || AcceptsChild(note, kAcceptMember) != note) return;
     if (gCurrentScoreWindow) gCurrentScoreWindow->LogMousePos();
     MoveInto(note, this, true);
 }

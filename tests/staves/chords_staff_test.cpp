@@ -324,6 +324,47 @@ TEST_F(ChordsOnStaff, TheFarEndDraggedOntoAFreeNoteInResizeModeTakesIt) {
     EXPECT_EQ(other->FindOwner(0, 0), staff);
 }
 
+TEST_F(ChordsOnStaff, TheFarEndLeavesTheNotesOfAnotherChord) {
+    NoteChordObject *chord = ChordOf({{kQuarter, 4}, {kQuarter, 6}});
+    ASSERT_NE(chord, nullptr);
+    // A second chord of quarters in the same column, further down.
+    auto *other = dynamic_cast<cPObjOwnBase *>(PutOn(staff, NoteChordObject::kClassId, 100, StepY(9)));
+    ASSERT_NE(other, nullptr);
+    for (int32_t step : {9, 11}) ASSERT_TRUE(other->InsertChild(Note(kQuarter, 100, step)->Detach(0)));
+    ASSERT_EQ(other->GetChildCount(), 2);
+    gEditMode = kEditResize;
+    chord->MoveBy(0, 3 * half);
+    EXPECT_EQ(chord->GetChildCount(), 2);
+    EXPECT_EQ(other->GetChildCount(), 2);
+}
+
+// The chord tool clicked on a note and dragged down onto another: a chord
+// of both; released over nothing, the one note is left as it was.
+TEST_F(ChordsOnStaff, TheChordToolDraggedFromNoteToNoteJoinsThem) {
+    cPObjPoint *upper = Note(kQuarter, 100, 4);
+    cPObjPoint *lower = Note(kQuarter, 100, 7);
+    const auto drag = [this](cPObjPoint *from, int32_t toY) {
+        window->StoreMousePos(from->GetX(), from->GetY());
+        cPObjPoint *taken = root->OnMouseDown(NoteChordObject::kClassId, from->GetX(), from->GetY());
+        root->OnMouseMove(window->GetMouseX(), toY);
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        return taken;
+    };
+    cPObjPoint *taken = drag(upper, StepY(7));
+    auto *chord = dynamic_cast<NoteChordObject *>(taken);
+    ASSERT_NE(chord, nullptr);
+    EXPECT_EQ(Layout(), "c2");
+    EXPECT_EQ(upper->FindOwner(0, 0), chord);
+    EXPECT_EQ(lower->FindOwner(0, 0), chord);
+
+    staff->Clear(0);
+    cPObjPoint *alone = Note(kQuarter, 100, 4);
+    drag(alone, StepY(12));
+    EXPECT_EQ(Layout(), "n");
+    EXPECT_EQ(alone->FindOwner(0, 0), staff);
+}
+
 // ---- Duration, playback, files ----------------------------------------------------------
 
 TEST_F(ChordsOnStaff, AChordLastsItsShortestMemberAndAnEmptyOne15360) {
