@@ -108,7 +108,8 @@ tStatus cMusicBase::OnMakeChords(sCmdChords *record) {
 // ---- The group form ---------------------------------------------------------------
 
 tStatus cMusicGroup::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
-    if (commandId == kCmdMakeChords || commandId == kCmdMakeBeams) return cMusicBase::OnCommand(commandId, mask, record);
+    if (commandId == kCmdMakeChords || commandId == kCmdMakeBeams)
+        return cMusicBase::OnCommand(commandId, mask, record);
     return cPObjGroup::OnCommand(commandId, mask, record);
 }
 
