@@ -208,16 +208,21 @@ bool NoteChordObject::Recalculate() {
     cMusicBase *last = LastMember();
     if (first) {
         const int32_t top = first->GetHeadY(), bottom = last->GetHeadY();
+        // Heads read from a file may lie further apart than an extent can
+        // reach: the extent stops at its limit.
+        const auto span = [](int32_t from, int32_t to) {
+            return int32_t(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN + 1, INT32_MAX));
+        };
         if (height >= 0) {
             y = top;
-            height = bottom - top;
+            height = span(top, bottom);
             if (height < 0) {
                 y = bottom;
-                height = top - bottom;
+                height = span(bottom, top);
             }
         } else {
             y = bottom;
-            height = top - bottom;
+            height = span(bottom, top);
         }
     }
     return cMusicGroup::Recalculate();
