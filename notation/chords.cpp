@@ -172,8 +172,9 @@ cMusicBase *NoteChordObject::LastMember() {
 tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
     const bool addressed = (commandId == kCmdCondense || commandId == kCmdStems) && MatchesMask(mask) >= 0;
     if (!addressed) return cMusicGroup::OnCommand(commandId, mask, record);
-    // Re-spaced as one symbol.
-    if (commandId == kCmdCondense) return cMusicBase::OnCommand(commandId, mask, record);
+    // Re-spaced as one symbol (the mask has been asked: a second question
+    // could find it past its stop).
+    if (commandId == kCmdCondense) return Condense(static_cast<sCmdCondense *>(record));
     auto *stems = static_cast<sCmdStem *>(record);
     cMusicBase *first = FirstMember();
     cMusicBase *last = LastMember();
@@ -189,9 +190,9 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
 tStatus NoteChordObject::OnSetStem(sCmdStem *record) {
     InvalidateBefore();
     const int32_t direction = record ? record->direction : 1;
-    if (direction == 0 && height < 0) height = -height;
-    if (direction == 1) height = -height;
-    if (direction == 2 && height > 0) height = -height;
+    // A height read from a file may have no opposite.
+    const int32_t turned = height == INT32_MIN ? INT32_MAX : -height;
+    if ((direction == 0 && height < 0) || direction == 1 || (direction == 2 && height > 0)) height = turned;
     Recalculate();
     InvalidateAfter();
     return 0;

@@ -341,6 +341,21 @@ TEST_F(ChordsOnStaff, TheFarEndDraggedOntoAFreeNoteInResizeModeTakesIt) {
     EXPECT_EQ(other->FindOwner(0, 0), staff);
 }
 
+TEST_F(ChordsOnStaff, ReSpacingMovesAChordAsOneSymbol) {
+    Note(kQuarter, 40, 6);
+    NoteChordObject *chord = ChordOf({{kQuarter, 4}, {kQuarter, 6}, {kQuarter, 8}}, 200);
+    ASSERT_NE(chord, nullptr);
+    std::vector<int32_t> offsets;
+    for (uint16_t i = 0; i < 3; ++i) offsets.push_back(chord->GetChild(i)->GetX() - chord->GetX());
+    const int32_t before = chord->GetX();
+    staff->SendCondense(10, kFailed, nullptr);
+    EXPECT_NE(chord->GetX(), before);
+    for (uint16_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(chord->GetChild(i)->GetX() - chord->GetX(), offsets[i]) << i;
+        EXPECT_EQ(chord->GetChild(i)->GetStemXAtFlip(), chord->GetX()) << i;
+    }
+}
+
 TEST_F(ChordsOnStaff, TheFarEndLeavesTheNotesOfAnotherChord) {
     NoteChordObject *chord = ChordOf({{kQuarter, 4}, {kQuarter, 6}});
     ASSERT_NE(chord, nullptr);
