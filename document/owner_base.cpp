@@ -159,40 +159,37 @@ int32_t cPObjOwnBase::DeleteDependents() {
 }
 
 cPObjPoint *cPObjOwnBase::Draw() {
-    cGraphDvc *w = gCurrentScoreWindow;
-    if (!w) {
+    if (!gCurrentScoreWindow) {
         ErrorInvalidDevice();
         return this;
     }
-    const tColour keptBitmap = w->GetBitmapColour(), keptText = w->GetTextColour(), keptPen = w->GetPenColour();
-    auto select = [w] {
-        w->SetBitmapColour(kSelectionColour);
-        w->SetTextColour(kSelectionColour);
-        w->SetColour(kSelectionColour);
-    };
-    auto restore = [&] {
-        w->SetBitmapColour(keptBitmap);
-        w->SetTextColour(keptText);
-        w->SetColour(keptPen);
-    };
-    const bool selected = IsSelected();
-    if (selected) select();
+    const cSelectionColours own(IsSelected());
     DrawGroupParts();
     const uint16_t count = GetChildSlots();
     for (uint16_t i = 0; i < count; ++i) {
         cPObjPoint *c = GetChild(i);
         if (!c) continue;
-        if (c->IsSelected()) {
-            select();
-            c->Draw();
-            restore();
-            if (selected) select();
-        } else {
-            c->Draw();
-        }
+        const cSelectionColours child(c->IsSelected());
+        c->Draw();
     }
-    if (selected) restore();
     return this;
+}
+
+cSelectionColours::cSelectionColours(bool active) : window(active ? gCurrentScoreWindow : nullptr) {
+    if (!window) return;
+    bitmap = window->GetBitmapColour();
+    text = window->GetTextColour();
+    pen = window->GetPenColour();
+    window->SetBitmapColour(cPObjOwnBase::kSelectionColour);
+    window->SetTextColour(cPObjOwnBase::kSelectionColour);
+    window->SetColour(cPObjOwnBase::kSelectionColour);
+}
+
+cSelectionColours::~cSelectionColours() {
+    if (!window) return;
+    window->SetBitmapColour(bitmap);
+    window->SetTextColour(text);
+    window->SetColour(pen);
 }
 
 cPObjPoint *cPObjOwnBase::Detach(uint8_t deleteIt) {
@@ -634,11 +631,13 @@ void cMusicOwner::CloseBuiltGroup(cPObjOwnBase *group, bool isBeam) {
 bool cMusicOwner::ChordsToChild(cMusicBase::sCmdChords *record, cPObjPoint *child, cPObjPoint *previous) {
     if (!record) return true;
     const bool pass = !child || child->GetTypeId() != kChordTypeId;
-    if (child && previous) return pass;
     // An owner without children has nothing to close.  The first child
     // closes a chord that an outer owner left open (an owner among its
     // children walks its own): forgotten, a chord of one note would stay.
-    if (!child && !previous) return true;
+    // A bar line closes its measure's chord: the notes on its two sides
+    // belong to two measures, however close they stand.
+    const bool closes = child ? !previous || (child->GetTypeFlags(0) & kTypeBar) : previous != nullptr;
+    if (!closes) return pass;
     CloseBuiltGroup(record->openChord, false);
     record->openChord = nullptr;
     return pass;

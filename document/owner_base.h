@@ -287,3 +287,20 @@ public:
 };
 
 class cPointOwner : public cMusicOwner {};
+
+// While it lives, the score window draws bitmaps, text and lines in the
+// selection colour, when it is made active; its end puts the window's
+// previous colours back.  Inactive, or without a window, it changes nothing.
+class cSelectionColours {
+public:
+    explicit cSelectionColours(bool active);
+    ~cSelectionColours();
+    cSelectionColours(const cSelectionColours &) = delete;
+    cSelectionColours &operator=(const cSelectionColours &) = delete;
+
+private:
+    cGraphDvc *window = nullptr;
+    uint32_t bitmap = 0;
+    uint32_t text = 0;
+    uint32_t pen = 0;
+};

@@ -28,6 +28,7 @@
 #undef LoadAccelerators
 #undef LoadString
 #undef MessageBox
+#undef PlaySound
 #undef StartDoc
 #undef WinHelp
 

@@ -170,19 +170,8 @@ void AttachedMusicBitMap::DrawStem(int32_t toY, int32_t direction) {
     DrawGroupParts();
     cMusicBase *note = Held();
     if (!note) return;
-    cGraphDvc *w = gCurrentScoreWindow;
-    if (!w || !attached->IsSelected()) {
-        note->DrawStem(toY, direction);
-        return;
-    }
-    const tColour keptBitmap = w->GetBitmapColour(), keptText = w->GetTextColour(), keptPen = w->GetPenColour();
-    w->SetBitmapColour(kSelectionColour);
-    w->SetTextColour(kSelectionColour);
-    w->SetColour(kSelectionColour);
+    const cSelectionColours colours(attached->IsSelected());
     note->DrawStem(toY, direction);
-    w->SetBitmapColour(keptBitmap);
-    w->SetTextColour(keptText);
-    w->SetColour(keptPen);
 }
 
 void AttachedMusicBitMap::LayoutTime(cPObjBase *staff, int32_t limitX, uint8_t advance) {

@@ -2,11 +2,18 @@
 // with the beam builder (two_ended.cpp): a builder walks the owner's
 // children in order and moves each symbol that shares its column with the
 // open group into it, or opens a new group for it.  The owners' steps
-// between their children are cMusicOwner's (document/owner_base.cpp).
+// between their children are cMusicOwner's (document/owner_base.cpp).  Then
+// the group form of notes and the chord: which notes it takes, how it
+// follows its members, moves, draws, loads and turns its stem.
 #include "notation/chords.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include "document/music_commands.h"
 #include "document/owner_base.h"
+#include "platform/version_word.h"
+#include "ui/graph_dvc.h"
 
 namespace group_building {
 
@@ -96,4 +103,321 @@ tStatus cMusicBase::OnMakeChords(sCmdChords *record) {
     // next symbol or the end of the owner's children closes it.
     OpenGroup(kChordTypeId, self, &record->openChord);
     return 0;
+}
+
+// ---- The group form ---------------------------------------------------------------
+
+tStatus cMusicGroup::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
+    if (commandId == kCmdMakeChords || commandId == kCmdMakeBeams)
+        return cMusicBase::OnCommand(commandId, mask, record);
+    return cPObjGroup::OnCommand(commandId, mask, record);
+}
+
+cPObjPoint *cMusicGroup::RemovalInOwner() { return owner ? owner->GetRemovalTarget(this) : this; }
+
+cPObjPoint *cMusicGroup::GetRemovalTarget(cPObjPoint *member) {
+    return GetChildCount() > 1 ? member : RemovalInOwner();
+}
+
+// ---- The chord --------------------------------------------------------------------
+
+namespace {
+
+// A chord's own extent before its second head: from the head towards the
+// stem.
+constexpr int32_t kFirstHeadExtent = 4;
+// Where the stem turns without members: below the chord's point.
+constexpr int32_t kEmptyStemFlip = 20;
+// Whole notes have no stem to share.
+constexpr int32_t kWholeNoteTicks = 1920;
+// Notes that a chord dragged by its far end never takes: those already
+// inside a beam, a tie or a chord.
+constexpr uint32_t kGroupedNoteFlags = kTypeBeam | kTypeTie | kTypeChord;
+// A symbol attached to a member goes around the member's outer unit of
+// notes, short of beams and chords.
+constexpr uint32_t kAttachStops = kTypeBeam | kTypeChord;
+// Files before this version stored a chord's left edge as its x and its
+// extent as its width.
+constexpr uint32_t kVersionChordStemX = 0x20A0100;
+
+cMusicBase *MemberAt(cPObjOwnBase *chord, uint16_t index) { return chord->GetChild(index); }
+
+// Whether the object, or an owner of it short of the staff, is a beam, a
+// tie or a chord.
+bool InsideGroup(cPObjBase *obj, const cPObjOwnBase *staff) {
+    for (cPObjBase *at = obj; at && at != staff; at = at->FindOwner(0, 0))
+        if (at->GetTypeFlags(0) & kGroupedNoteFlags) return true;
+    return false;
+}
+
+bool HasNoteFlags(cPObjBase *obj) {
+    const uint32_t flags = obj->GetTypeFlags(0);
+    return (flags & kTypeNote) && !(flags & kTypeChord);
+}
+
+}  // namespace
+
+NoteChordObject::NoteChordObject() {
+    unit = 1;
+    width = 1;
+}
+
+cMusicBase *NoteChordObject::FirstMember() { return GetChildCount() ? MemberAt(this, 0) : nullptr; }
+
+cMusicBase *NoteChordObject::LastMember() {
+    const uint16_t count = GetChildCount();
+    return count ? MemberAt(this, uint16_t(count - 1)) : nullptr;
+}
+
+tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
+    const bool addressed = (commandId == kCmdCondense || commandId == kCmdStems) && MatchesMask(mask) >= 0;
+    if (!addressed) return cMusicGroup::OnCommand(commandId, mask, record);
+    // Re-spaced as one symbol (the mask has been asked: a second question
+    // could find it past its stop).
+    if (commandId == kCmdCondense) return Condense(static_cast<sCmdCondense *>(record));
+    auto *stems = static_cast<sCmdStem *>(record);
+    cMusicBase *first = FirstMember();
+    cMusicBase *last = LastMember();
+    // Two voices keep their stems: only the chord turns.
+    if (first && first->IsStemUp() == last->IsStemUp()) {
+        const int32_t kept = height;
+        cMusicGroup::OnCommand(commandId, mask, record);
+        height = kept;
+    }
+    return OnSetStem(stems);
+}
+
+tStatus NoteChordObject::OnSetStem(sCmdStem *record) {
+    InvalidateBefore();
+    const int32_t direction = record ? record->direction : 1;
+    // A height read from a file may have no opposite.
+    const int32_t turned = height == INT32_MIN ? INT32_MAX : -height;
+    if ((direction == 0 && height < 0) || direction == 1 || (direction == 2 && height > 0)) height = turned;
+    Recalculate();
+    InvalidateAfter();
+    return 0;
+}
+
+tStatus NoteChordObject::OnLoaded(sCmdLoaded *) {
+    width = 1;
+    Recalculate();
+    return 0;
+}
+
+bool NoteChordObject::Recalculate() {
+    cMusicBase *first = FirstMember();
+    cMusicBase *last = LastMember();
+    if (first) {
+        const int32_t top = first->GetHeadY(), bottom = last->GetHeadY();
+        // Heads read from a file may lie further apart than an extent can
+        // reach: the extent stops at its limit.
+        const auto span = [](int32_t from, int32_t to) {
+            return int32_t(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN + 1, INT32_MAX));
+        };
+        if (height >= 0) {
+            y = top;
+            height = span(top, bottom);
+            if (height < 0) {
+                y = bottom;
+                height = span(bottom, top);
+            }
+        } else {
+            y = bottom;
+            height = span(bottom, top);
+        }
+    }
+    return cMusicGroup::Recalculate();
+}
+
+int32_t NoteChordObject::HitTest(int32_t px, int32_t py, int32_t flags) {
+    return cMusicGroup::HitTest(px, py, flags | int32_t(kHitUnitChildren));
+}
+
+tStatus NoteChordObject::LoadBinary(cBinaryFileBase *file, uint16_t size) {
+    const tStatus result = cMusicGroup::LoadBinary(file, size);
+    if (result < 0 || MaskVersion(gFileVersion) >= kVersionChordStemX) return result;
+    // The stem stood on the far edge: the field only, the members stand
+    // where they were stored.
+    const int64_t stemX = int64_t(x) + width + (width < 0 ? 1 : -1);
+    x = int32_t(std::clamp<int64_t>(stemX, INT32_MIN, INT32_MAX));
+    width = 1;
+    return result;
+}
+
+int32_t NoteChordObject::GetTimeX() {
+    cMusicBase *first = FirstMember();
+    return first ? first->GetTimeX() : x;
+}
+
+int32_t NoteChordObject::GetDurationTicks() {
+    const uint16_t count = GetChildCount();
+    if (count == 0) return kEmptyChordDuration;
+    uint32_t least = UINT32_MAX;
+    for (uint16_t i = 0; i < count; ++i)
+        if (cMusicBase *member = MemberAt(this, i)) least = std::min(least, uint32_t(member->GetTimeStep()));
+    return int32_t(least);
+}
+
+void NoteChordObject::PlaySound() {
+    const uint16_t count = GetChildCount();
+    for (uint16_t i = 0; i < count; ++i)
+        if (cMusicBase *member = MemberAt(this, i)) member->PlaySound();
+}
+
+int32_t NoteChordObject::GetStemFlipY() {
+    cMusicBase *first = FirstMember();
+    if (!first) return y + kEmptyStemFlip;
+    return first->IsStemUp() ? first->GetStemFlipY() : LastMember()->GetStemFlipY();
+}
+
+void NoteChordObject::DrawMember(cPObjPoint *member, bool whole) {
+    const cSelectionColours colours(member->IsSelected());
+    if (whole)
+        member->Draw();
+    else
+        member->DrawStem(kFailed, 0);
+}
+
+void NoteChordObject::DrawStem(int32_t toY, int32_t direction) {
+    cMusicBase *first = FirstMember();
+    if (!first) return;
+    const uint16_t count = GetChildCount();
+    for (uint16_t i = 0; i < count; ++i)
+        if (cPObjPoint *member = GetChild(i)) DrawMember(member, false);
+    const cSelectionColours colours(IsSelected());
+    const int32_t offset = x - first->GetTimeX();
+    if (first->GetHeadY() > toY) first->DrawStem(toY, offset);
+    first->DrawStem(std::max(toY, LastMember()->GetHeadY()), offset);
+}
+
+cPObjPoint *NoteChordObject::Draw() {
+    DrawStem(height >= 0 ? y + height - 1 : y + height + 1, 0);
+    cMusicBase *first = FirstMember();
+    if (!first) return this;
+    cMusicBase *last = LastMember();
+    // The outer note on the stem's side adds the stem's free end and flag.
+    if (first->IsStemUp()) DrawMember(GetChild(0), true);
+    if (!last->IsStemUp()) DrawMember(GetChild(uint16_t(GetChildCount() - 1)), true);
+    return this;
+}
+
+cPObjPoint *NoteChordObject::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
+    cPObjPoint *dragged = ScaledObject::BeginDrag(px, py, hitKind);
+    PlaySound();
+    return dragged;
+}
+
+cPObjPoint *NoteChordObject::EndDrag() {
+    AutoArrange();
+    return cMusicGroup::EndDrag();
+}
+
+tStatus NoteChordObject::CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record,
+                                        cPObjPoint *child, cPObjPoint *previous, void **state) {
+    return cPObjOwnBase::CommandToChild(commandId, mask, record, child, previous, state);
+}
+
+bool NoteChordObject::IsCandidate(cPObjBase *obj, uint32_t flags) {
+    auto *music = dynamic_cast<cMusicBase *>(obj);
+    return music && HasNoteFlags(obj) && music->GetBaseDuration() < kWholeNoteTicks &&
+           obj->GetTypeId() != GetTypeId() && CountMember(obj, flags) == 0;
+}
+
+cPObjPoint *NoteChordObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
+    if (!obj || !IsCandidate(obj, flags)) return nullptr;
+    auto *note = dynamic_cast<cPObjPoint *>(obj);
+    cMusicBase *first = FirstMember();
+    if (!first || !note) return note;
+    cMusicBase *last = LastMember();
+    const int32_t noteY = note->GetHeadY();
+    const int32_t value = note->GetBaseDuration();
+    const int32_t firstValue = first->GetBaseDuration(), lastValue = last->GetBaseDuration();
+    const bool up = note->IsStemUp();
+    bool fits;
+    if (first->GetHeadY() > noteY) {
+        // Above the chord: the upper voice, stems up.
+        if (firstValue != lastValue)
+            fits = up && value == firstValue;
+        else if (!last->IsStemUp())
+            fits = up || value == firstValue;
+        else
+            fits = up && value == lastValue;
+    } else if (last->GetHeadY() < noteY) {
+        // Below the chord: the lower voice, stems down.
+        if (firstValue != lastValue)
+            fits = !up && value == lastValue;
+        else if (first->IsStemUp())
+            fits = !up || value == lastValue;
+        else
+            fits = !up && value == firstValue;
+    } else {
+        fits = value == lastValue || value == firstValue;
+    }
+    return fits ? note : nullptr;
+}
+
+tStatus NoteChordObject::CheckNotEmpty() { return GetChildCount() > 1 ? 0 : kFailed; }
+
+cPObjPoint *NoteChordObject::ResolveAttachTarget(cPObjPoint *obj) {
+    return obj ? dynamic_cast<cPObjPoint *>(obj->GetOuterUnit(kTypeNote, kAttachStops)) : nullptr;
+}
+
+cPObjPoint *NoteChordObject::GetRemovalTarget(cPObjPoint *member) {
+    const bool held = member && CountMember(member, 0) > 0;
+    return held && GetChildCount() > 2 ? member : RemovalInOwner();
+}
+
+bool NoteChordObject::InsertChild(cPObjPoint *child) {
+    gEditMode = kEditResize;
+    if (!child || !IsCandidate(child, kAcceptMember)) return false;
+    const bool firstMember = GetChildCount() == 0;
+    if (!cMusicGroup::InsertChild(child)) return false;
+    if (firstMember) {
+        x = child->GetStemXAtFlip();
+        y = child->GetHeadY();
+        height = child->IsStemUp() ? -kFirstHeadExtent : kFirstHeadExtent;
+    } else {
+        // The new member's stem onto the chord's.
+        child->SetX(x - (child->GetStemXAtFlip() - child->GetTimeX()));
+        Recalculate();
+    }
+    return true;
+}
+
+void NoteChordObject::OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) {
+    const int32_t x0 = x, y0 = y;
+    InvalidateBefore();
+    cPObjBase::MoveX(dx);
+    const uint16_t count = GetChildSlots();
+    for (uint16_t i = 0; i < count; ++i)
+        if (cPObjPoint *member = GetChild(i); member && member != child) member->MoveX(dx);
+    Recalculate();
+    if (x != x0 || y != y0) ReinsertInOwner();
+    if (owner) owner->OnChildMoved(this, x - x0, y - y0);
+    InvalidateAfter();
+}
+
+void NoteChordObject::TakeNoteAtFarEnd() {
+    auto *staff = FindOwner(kStaffTypeId, 0);
+    if (!staff) return;
+    cPObjPoint *hit = staff->HitTestChildren(x, y + height, 0, kHitOwnersFlags, kGroupedNoteFlags, this);
+    cPObjPoint *note = hit ? ResolveAttachTarget(hit) : nullptr;
+    // The search finds notes inside other groups too: those stay there.
+    if (!note || InsideGroup(note, staff) || AcceptsChild(note, kAcceptMember) != note) return;
+    if (gCurrentScoreWindow) gCurrentScoreWindow->LogMousePos();
+    MoveInto(note, this, true);
+}
+
+void NoteChordObject::MoveBy(int32_t dx, int32_t dy) {
+    const int32_t x0 = x, y0 = y;
+    InvalidateBefore();
+    const int32_t kept = height;
+    MoveXY(dx, 0);
+    height = kept;
+    if ((gEditMode & kEditModeMask) == kEditResize) {
+        height += dy;
+        TakeNoteAtFarEnd();
+    }
+    InvalidateAfter();
+    if (owner) owner->OnChildMoved(this, x - x0, y - y0);
 }

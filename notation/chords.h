@@ -9,14 +9,96 @@
 #include "notation/symbol_class_template.h"
 
 // The group form of notes: chords, and the ties, beams and tuplets of older
-// files.
+// files.  A group left with one member goes as a whole, and the chord and
+// beam builders take the group as one music symbol.
 class cMusicGroup : public cPObjGroup {
 public:
     const char16_t *GetTypeName() const override { return u"Group"; }
     int16_t GetTypeId() const override { return kFirstSymbolClassId; }
+
+    // The builders' commands go to the group itself; every other command
+    // reaches the members.
+    tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
+    // The member while the group keeps others; else what the group's owner
+    // removes for the group.
+    cPObjPoint *GetRemovalTarget(cPObjPoint *member) override;
+
+protected:
+    // What the group's owner removes in the group's place.
+    cPObjPoint *RemovalInOwner();
 };
 
-PELMORA_SYMBOL_CLASS(NoteChordObject, cMusicBase::kChordTypeId, cMusicGroup);  // 34
+// The duration an empty chord answers: it sorts after every real step.
+constexpr int32_t kEmptyChordDuration = 15360;
+
+// Notes sounding together on one stem.  Its x is the stem x of every
+// member; y and height span the heads from the first (highest) member to
+// the last (lowest), the sign of the height being the chord's orientation;
+// the width is 1.  Members are notes only, sorted by y then x.  A chord may
+// carry two voices of different values: the upper one with stems up, the
+// lower one with stems down.
+PELMORA_SYMBOL_CLASS_BODY(NoteChordObject, cMusicBase::kChordTypeId, cMusicGroup) {  // 34
+public:
+    NoteChordObject();
+
+    tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
+    tStatus OnLoaded(sCmdLoaded *record) override;
+    bool Recalculate() override;
+    using cMusicGroup::HitTest;
+    // Hit where any member is hit.
+    int32_t HitTest(int32_t px, int32_t py, int32_t flags) override;
+    int32_t GetChildOrder() const override { return 0; }
+    void MoveBy(int32_t dx, int32_t dy) override;
+    // Files before 2.10.1 stored the chord's left edge and extent.
+    tStatus LoadBinary(cBinaryFileBase *file, uint16_t size) override;
+
+    int32_t GetTimeX() override;
+    // The least time step of the members (compared unsigned).
+    int32_t GetDurationTicks() override;
+    void PlaySound() override;
+    int32_t GetStemX(int32_t targetY) override { return x; }
+    int32_t GetStemFlipY() override;
+    void DrawStem(int32_t toY, int32_t direction) override;
+    tStatus OnSetStem(sCmdStem *record) override;
+
+    cPObjPoint *Draw() override;
+    int32_t GetHandleX() override { return ScaledObject::GetHandleX(); }
+    int32_t GetHandleY() override { return ScaledObject::GetHandleY(); }
+    using cMusicGroup::SaveToBlockPoint;
+    cBlockPoint *SaveToBlockPoint(cBlockPoint *node) override { return ScaledObject::SaveToBlockPoint(node); }
+    // Picking a chord sounds it.
+    cPObjPoint *BeginDrag(int32_t px, int32_t py, int32_t hitKind) override;
+    cPObjPoint *EndDrag() override;
+
+    // Every member receives the commands, the export included: the members
+    // stand at one x and sound together, each with its own length.
+    tStatus CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
+                           cPObjPoint *previous, void **state) override;
+    // The note when it fits the chord (one voice of its value, or the
+    // second voice below or above), else null.
+    cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
+    tStatus CheckNotEmpty() override;
+    cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;
+    // A member of a chord of three or more goes alone; of two, the chord goes.
+    cPObjPoint *GetRemovalTarget(cPObjPoint *member) override;
+    // Checks the kind of the note, not whether it fits: callers ask
+    // AcceptsChild first.
+    bool InsertChild(cPObjPoint *child) override;
+    // A member moved sideways takes the whole chord along.
+    void OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) override;
+
+private:
+    // Whether the object is a note the chord can hold at all (whatever its
+    // place): a note, not a chord, shorter than a whole note, not of the
+    // chord's class, not a member yet.
+    bool IsCandidate(cPObjBase *obj, uint32_t flags);
+    cMusicBase *FirstMember();
+    cMusicBase *LastMember();
+    // A member drawn in the selection colour while it is the selected symbol.
+    void DrawMember(cPObjPoint *member, bool whole);
+    // In resize mode: the note under the chord's far end joins the chord.
+    void TakeNoteAtFarEnd();
+};
 
 // The steps the chord and beam builders share (chords.cpp).
 namespace group_building {

@@ -284,8 +284,10 @@ TEST_F(CatalogueTest, EveryClassAnswersItsCatalogueEntry) {
         EXPECT_EQ(prototype->GetTypeFlags(row.id), row.bits | kTypeIdMatch);
         EXPECT_EQ(prototype->GetTypeFlags(int16_t(row.id == 17 ? 18 : 17)), row.bits);
         EXPECT_EQ(prototype->GetHelpTopic(), row.help);
-        // A family's duration comes from what the symbol holds: nothing yet.
-        EXPECT_EQ(prototype->GetDurationTicks(), row.duration < 0 ? 0 : row.duration);
+        // A family's duration comes from what the symbol holds: nothing yet
+        // (an empty chord answers the longest value).
+        const int32_t heldNothing = row.id == NoteChordObject::kClassId ? kEmptyChordDuration : 0;
+        EXPECT_EQ(prototype->GetDurationTicks(), row.duration < 0 ? heldNothing : row.duration);
 
         // A new object of the class is another object of the same class.
         cPObjPoint *copy = cPObjPoint::NewSameClassNamed(prototype);

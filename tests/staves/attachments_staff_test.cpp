@@ -56,10 +56,7 @@ protected:
     std::vector<std::string> Played() {
         test::cRecordingMusicTrack player;
         cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
-        std::vector<std::string> notes;
-        for (const std::string &e : player.events)
-            if (e.compare(0, 5, "note ") == 0) notes.push_back(e.substr(5));
-        return notes;
+        return player.Notes();
     }
 
     static cPObjOwnBase *AsOwner(cPObjPoint *obj) { return dynamic_cast<cPObjOwnBase *>(obj); }

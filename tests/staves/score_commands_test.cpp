@@ -1,7 +1,7 @@
 // The score commands on a score of real staffs: the launchers (templates,
 // transposition, songbook, bar numbers, stems, chords, beams), the dispatch
-// of an id the music layer does not know, and the chord and beam builders
-// with groups that hold notes only.
+// of an id the music layer does not know, the chord builder with the real
+// chords and the beam builder with groups that hold notes only.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -375,17 +375,19 @@ TEST_F(ScoreCommandTest, BeamsFollowBeatGroupsMeasuresAndColumns) {
     }
 }
 
+// With the catalogue's chords.
 TEST_F(ScoreCommandTest, ChordsJoinOneColumnOfOneOwner) {
-    UseNoteGroups();
     const struct {
         const char *name;
         std::vector<sPlaced> symbols;
         const char *layout;
     } cases[] = {
         {"two columns around a single note",
-         {{kQuarter, 20, 12}, {kQuarter, 20, 18}, {kQuarter, 50}, {kEighth, 80, 6}, {kQuarter, 80, 15}},
+         {{kQuarter, 20, 12}, {kQuarter, 20, 18}, {kQuarter, 50}, {kEighth, 80, 6}, {kEighth, 80, 15}},
          "c2 n c2"},
         {"three tones", {{kQuarter, 20, 6}, {kQuarter, 20, 12}, {kQuarter, 20, 18}}, "c3"},
+        // One voice takes notes of its own value only.
+        {"an eighth over a quarter", {{kEighth, 20, 6}, {kQuarter, 20, 15}}, "n n"},
         {"a rest is no chord tone", {{kQuarter, 20}, {kEighthRest, 20, 18}}, "n r"},
         // A bar line with a sign walks its own members: the single note's
         // chord before it still goes.

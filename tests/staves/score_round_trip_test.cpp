@@ -1,5 +1,5 @@
 // A staff holding one symbol of every class of notes, note heads and flags,
-// attachments, rests, time signatures, bar lines, texts, dynamics, hairpins
+// attachments, a chord, rests, time signatures, bar lines, texts, dynamics, hairpins
 // and slurs, with a clef and a key change in
 // mid-staff, stored in both forms: the binary file saved, loaded and saved
 // again is the same bytes, the text exported, imported and exported again
@@ -62,6 +62,12 @@ std::string Describe(cPObjPoint *obj) {
             << std::hex;
         for (const char16_t *c = mark->GetText(); c && *c; ++c) out << " " << uint32_t(*c);
         out << std::dec;
+    }
+    if (auto *chord = dynamic_cast<NoteChordObject *>(obj)) {
+        out << " " << chord->GetSizeWidth() << "x" << chord->GetSizeHeight() << " {";
+        for (uint16_t i = 0; i < chord->GetChildSlots(); ++i)
+            if (cPObjPoint *member = chord->GetChild(i)) out << Describe(member) << ";";
+        out << "}";
     }
     if (auto *bar = dynamic_cast<BaseBar *>(obj)) {
         out << " " << bar->GetSizeWidth() << "x" << bar->GetSizeHeight() << " #" << bar->GetBarNumber() << " [";
@@ -146,6 +152,12 @@ protected:
             unit->PlaceIn(doc, note->x, note->y);
             ASSERT_TRUE(unit->AttachChild(note)) << attachments[i];
         }
+        // A chord of two voices: a stem-up quarter over a stem-down half.
+        const int32_t chordX = next();
+        auto *chord = dynamic_cast<cPObjOwnBase *>(Put(NoteChordObject::kClassId, chordX, top));
+        ASSERT_NE(chord, nullptr);
+        for (auto [id, step] : {std::pair<int16_t, int32_t>{26, 2}, {27, 6}})
+            ASSERT_TRUE(chord->InsertChild(Put(id, chordX, top + step * h)->Detach(0)));
         for (int16_t id = 43; id <= 68; ++id) {
             auto *note = dynamic_cast<MusicBitMapNote *>(Put(id, next(), top + (id % 7) * h));
             if (!note) continue;
@@ -226,10 +238,10 @@ protected:
     cPObjPoint *LoadedStaff() { return doc->GetChildCount() == 1 ? doc->GetChild(0) : nullptr; }
 
     static constexpr int32_t kTop = 100;
-    // A clef, a key, 13 notes, 26 head and flag classes, 7 rests, 10 time
+    // A clef, a key, 13 notes, a chord, 26 head and flag classes, 7 rests, 10 time
     // signatures, 12 dynamics and hairpins, 5 marks, a slur, a metronome
     // mark, 7 bar lines and 6 texts.
-    static constexpr uint16_t kChildren = 2 + 13 + 26 + 7 + 10 + 12 + 5 + 1 + 1 + 7 + 6;
+    static constexpr uint16_t kChildren = 2 + 13 + 1 + 26 + 7 + 10 + 12 + 5 + 1 + 1 + 7 + 6;
     std::u16string folder;
     std::unique_ptr<test::LogCapture> log;
     ScoreObject *doc = nullptr;    // the fixture's score
@@ -246,6 +258,7 @@ TEST_F(ScoreRoundTrip, BinaryFileSavedLoadedAndSavedAgainIsTheSame) {
     EXPECT_NE(before.find(" 7/8 tempo 132\n"), std::string::npos);
     EXPECT_NE(before.find(" [Sign1@"), std::string::npos);
     EXPECT_NE(before.find("GraceNote@"), std::string::npos) << before;
+    EXPECT_NE(before.find("Chord@"), std::string::npos) << before;
     EXPECT_NE(before.find("unit 1 {DoubleFlat@"), std::string::npos) << before;
     EXPECT_NE(before.find(" 80x-12 factor 1.5\n"), std::string::npos) << before;
     EXPECT_NE(before.find("Diminuendo@"), std::string::npos);

@@ -20,6 +20,14 @@ public:
 
     std::vector<std::string> events;
 
+    // The note events alone, each as "<pitch> <start> <duration>".
+    std::vector<std::string> Notes() const {
+        std::vector<std::string> notes;
+        for (const std::string &e : events)
+            if (e.compare(0, 5, "note ") == 0) notes.push_back(e.substr(5));
+        return notes;
+    }
+
     int32_t PutNote(int32_t pitch, uint32_t start, uint32_t duration) override {
         Add("note " + std::to_string(pitch) + " " + std::to_string(start) + " " + std::to_string(duration));
         return 0;
