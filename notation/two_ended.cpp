@@ -49,11 +49,7 @@ bool InBeamGroup(const cMusicBase::sCmdBeams &record, int32_t time, int32_t meas
     return uint32_t(time) - uint32_t(record.beamStart) + offset < length;
 }
 
-void CloseBeam(cMusicBase::sCmdBeams &record) {
-    cMusicOwner::CloseBuiltGroup(record.openBeam, true);
-    record.openBeam = nullptr;
-    record.beamMeasure = 0;
-}
+void CloseBeam(cMusicBase::sCmdBeams &record) { record.CloseOpenBeam(); }
 
 }  // namespace
 
@@ -81,9 +77,12 @@ tStatus cMusicBase::OnMakeBeams(sCmdBeams *record) {
         return 0;
     }
     // The symbol's start time and measure: the staff's time layout from its
-    // start up to the symbol, then the symbol's own step.
+    // start up to the symbol, then the symbol's own step.  The staff goes on
+    // from where it stood for the symbol before: run from the start for
+    // every symbol, beaming a staff took time growing with the square of its
+    // notes.
     cMusicOwner *staff = FindMusicOwner(kStaffTypeId);
-    if (staff) staff->RunContext(GetTimeX(), -1, record);
+    if (staff) staff->RunContextOnward(record->contextTrail, GetTimeX(), record);
     LayoutTime(staff, GetTimeX() + 1, 1);
     const int32_t now = GetCurrentTime();
     const int32_t measureStart = gMusicState.measureStart;
@@ -101,6 +100,9 @@ tStatus cMusicBase::OnMakeBeams(sCmdBeams *record) {
             record->lastNote = last;
             CloseBeam(*record);
         } else {
+            // The beam's members lay out their time as the beam decides:
+            // what the staff ran over it so far no longer holds.
+            record->contextTrail.ForgetFrom(beam->GetX());
             const eMoved moved = MoveInto(self, beam, false);
             record->lastNote = moved == eMoved::kStayed ? self : nullptr;
             return 0;

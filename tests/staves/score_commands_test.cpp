@@ -116,10 +116,11 @@ protected:
 
     // The staff's members in order: "n" a loose note, "r" a rest, "|" a bar
     // line, "C" a clef, "b<members>" a beam and "c<members>" a chord.
-    std::string Layout() {
+    std::string Layout(StaffObject *staff = nullptr) {
+        if (!staff) staff = first;
         std::string text;
-        for (uint16_t i = 0; i < first->GetChildSlots(); ++i) {
-            cPObjPoint *c = first->GetChild(i);
+        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
+            cPObjPoint *c = staff->GetChild(i);
             if (!c) continue;
             if (!text.empty()) text += ' ';
             const uint32_t flags = c->GetTypeFlags(0);
@@ -134,6 +135,8 @@ protected:
                 text += "|";
             else if (flags & kTypeClef)
                 text += "C";
+            else if (flags & kTypeTime)
+                text += "T";
             else
                 text += "?";
         }
@@ -402,6 +405,105 @@ TEST_F(ScoreCommandTest, ChordsJoinOneColumnOfOneOwner) {
         EXPECT_EQ(Layout(), c.layout);
         EXPECT_EQ(NoteCount(), notes);
     }
+}
+
+// A staff that runs its context from its start for every symbol, as the
+// beam builder first did: what the builder must agree with.
+class cFromStartStaff : public StaffObject {
+public:
+    void RunContextOnward(cContextTrailSlot &, int32_t x, sCommandPrm *record) override { RunContext(x, -1, record); }
+};
+
+// A staff of many kinds of symbols, the same for the same seed: notes of
+// every short value with stems either way, loose chord tones, rests, bar
+// lines, clefs and changes of meter.
+void FillVaried(StaffObject *staff, uint32_t seed, int32_t count) {
+    const int16_t kinds[] = {kEighth,        Note18Up::kClassId, kEighth,           Note116::kClassId,
+                             kQuarter,       Note12::kClassId,   Note132::kClassId, kEighthRest,
+                             Bar::kClassId,  ClefF::kClassId,    Time34::kClassId,  Time24::kClassId};
+    int32_t dx = staff->GetContentLeft() + 20;
+    for (int32_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t pick = (seed >> 16) % 16;
+        // Picks past the kinds are tones of the column before.
+        const bool tone = pick >= 12 && i > 0;
+        const int16_t id = tone ? kEighth : kinds[pick % 12];
+        if (!tone) dx += 20 + int32_t((seed >> 8) % 11);
+        const int32_t dy = id == Bar::kClassId ? 0 : tone ? 18 : 6 + int32_t((seed >> 4) % 4) * 3;
+        cPObjPoint *obj = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(id));
+        ASSERT_NE(obj, nullptr);
+        obj->SetPosition(dx, staff->GetY() + dy);
+        if (!staff->InsertChild(obj)) delete obj;
+    }
+}
+
+TEST_F(ScoreCommandTest, BeamingGoesOnFromTheSymbolBeforeWithTheSameBeams) {
+    UseNoteGroups();
+    auto *reference = new cFromStartStaff;
+    reference->SetPosition(0, 300);
+    ASSERT_TRUE(score->InsertChild(reference));
+    for (const uint32_t seed : {1u, 7u, 42u, 1234u}) {
+        for (const int32_t groupLength : {480, 960, 1920}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", group " << groupLength);
+            first->Clear(0);
+            reference->Clear(0);
+            FillVaried(first, seed, 120);
+            FillVaried(reference, seed, 120);
+            ASSERT_EQ(Layout(first), Layout(reference));
+            cMusicBase::MakeBeams(score, 479, 2, groupLength, nullptr);
+            const std::string beamed = Layout(first);
+            EXPECT_EQ(beamed, Layout(reference));
+            // Beams were made: the comparison is not between two untouched
+            // staffs.
+            EXPECT_NE(beamed.find('b'), std::string::npos);
+        }
+    }
+}
+
+// The context a staff runs onward is the one it runs from its start, also
+// after the walk told of a change and after a change it was not told of.
+TEST_F(ScoreCommandTest, TheContextRunOnwardIsTheContextRunFromTheStart) {
+    FillVaried(first, 99, 80);
+    struct sSeen {
+        int32_t time, measureStart, measureLength, lastX;
+        uint16_t word;
+        int16_t clef, key;
+        uint32_t earliest;
+        bool operator==(const sSeen &) const = default;
+    };
+    const auto seen = [&] {
+        return sSeen{gMusicState.currentTime, gMusicState.measureStart, gMusicState.measureLength,
+                     gMusicState.lastX,       gMusicState.timeWord,     gMusicState.clef,
+                     gMusicState.key,         score->GetPendingEnds()->Earliest()};
+    };
+    cMusicBase::sCmdBeams record;
+    cContextTrailSlot slot;
+    const auto check = [&](int32_t x) {
+        first->RunContextOnward(slot, x, &record);
+        const sSeen onward = seen();
+        first->RunContext(x, -1, &record);
+        EXPECT_TRUE(onward == seen()) << "at x " << x << ": time " << onward.time << " against "
+                                      << gMusicState.currentTime;
+    };
+    std::vector<int32_t> xs;
+    for (uint16_t i = 0; i < first->GetChildSlots(); ++i)
+        if (cPObjPoint *c = first->GetChild(i)) xs.push_back(c->GetX());
+    ASSERT_GT(xs.size(), 40u);
+    for (size_t i = 0; i < 20; ++i) check(xs[i]);
+    // Back to the left, and on again.
+    check(xs[5]);
+    check(xs[12]);
+    check(xs[21] + 1);
+    // A member left of where the walk stands goes, and the walk is told.
+    cPObjPoint *gone = first->GetChild(10);
+    ASSERT_NE(gone, nullptr);
+    slot.ForgetFrom(gone->GetX());
+    delete gone->Detach(0);
+    for (size_t i = 22; i < 30; ++i) check(xs[i]);
+    // One goes and it is not told: the walk sees the members moved.
+    delete first->GetChild(3)->Detach(0);
+    for (size_t i = 30; i < xs.size(); ++i) check(xs[i]);
+    check(INT32_MAX);
 }
 
 // The chord and beam classes of the catalogue do not group yet: the
