@@ -1057,9 +1057,6 @@ cPObjPoint *cDblEndLink::OuterUnitOf(cPObjPoint *obj, int32_t want, uint32_t sto
     return obj ? static_cast<cPObjPoint *>(obj->GetOuterUnit(want, stop)) : nullptr;
 }
 
-cPObjPoint *cBeamEnd::ResolveAttachTarget(cPObjPoint *obj) {
-    return OuterUnitOf(obj, kTypeOrnament | kTypeNote, kTypeTie);
-}
 
 using group_building::eMoved;
 using group_building::GroupPrototype;
@@ -1070,19 +1067,24 @@ using group_building::PutBack;
 
 namespace {
 
-// The last note of a beam: its last member, a beam end standing for the
-// note it holds.
+// The last note of a beam: the note of a two-ended beam's last end link
+// (its first note without links), else the group's last member; a beam end
+// stands for the note it holds.
 cPObjPoint *LastNoteOf(cPObjOwnBase *beam, int16_t beamEndId) {
     cPObjPoint *last = nullptr;
-    for (uint16_t i = beam->GetChildSlots(); i > 0 && !last; --i) last = beam->GetChild(uint16_t(i - 1));
+    if (auto *begin = dynamic_cast<cDblEnd *>(beam))
+        last = begin->GetLastNote();
+    else
+        for (uint16_t i = beam->GetChildSlots(); i > 0 && !last; --i) last = beam->GetChild(uint16_t(i - 1));
     if (last && last->GetTypeId() == beamEndId)
         if (auto *link = dynamic_cast<cPObjOwnBase *>(last)) return link->GetChild(0);
     return last;
 }
 
-// Takes the note out of the beam and puts it into the owner.
-void TakeOutOfBeam(cPObjPoint *note, cPObjOwnBase *owner) {
-    if (cPObjOwnBase *holder = note->FindOwner(0, 0)) holder->RemoveChild(note);
+// Takes the note out of the beam and puts it into the owner.  The beam lets
+// it go: a two-ended beam drops the end link that held it.
+void TakeOutOfBeam(cPObjPoint *note, cPObjOwnBase *beam, cPObjOwnBase *owner) {
+    beam->RemoveChild(note);
     note->SetOwner(nullptr);
     if (!owner->InsertChild(note)) PutBack(note, owner);
 }
@@ -1118,7 +1120,7 @@ tStatus cMusicBase::OnMakeBeams(sCmdBeams *record) {
         record->lastNote = self;
         if (record->openBeam) {
             cPObjPoint *last = LastNoteOf(record->openBeam, kBeamEndTypeId);
-            if (last && InColumnOf(self, last)) TakeOutOfBeam(last, home);
+            if (last && InColumnOf(self, last)) TakeOutOfBeam(last, record->openBeam, home);
             CloseBeam(*record);
         }
         return 0;
@@ -1143,7 +1145,7 @@ tStatus cMusicBase::OnMakeBeams(sCmdBeams *record) {
         } else if (cPObjPoint *last = LastNoteOf(beam, kBeamEndTypeId); last && InColumnOf(self, last)) {
             // A loose chord tone: neither it nor the note of its column is
             // beamed.
-            TakeOutOfBeam(last, home);
+            TakeOutOfBeam(last, beam, home);
             record->lastNote = last;
             CloseBeam(*record);
         } else {

@@ -115,7 +115,9 @@ protected:
     }
 
     // The staff's members in order: "n" a loose note, "r" a rest, "|" a bar
-    // line, "C" a clef, "b<members>" a beam and "c<members>" a chord.
+    // line, "C" a clef, "T" a time signature, "b<members>" a beam (a real
+    // beam counts the notes of its links, each link standing as "e") and
+    // "c<members>" a chord.
     std::string Layout(StaffObject *staff = nullptr) {
         if (!staff) staff = first;
         std::string text;
@@ -125,7 +127,11 @@ protected:
             if (!text.empty()) text += ' ';
             const uint32_t flags = c->GetTypeFlags(0);
             const int16_t id = c->GetTypeId();
-            if (auto *group = dynamic_cast<cPObjOwnBase *>(c); group && (id == 32 || id == 34))
+            if (auto *beam = dynamic_cast<cBeam *>(c))
+                text += "b" + std::to_string(beam->NoteCount());
+            else if (id == cBeamEnd::kClassId)
+                text += "e";
+            else if (auto *group = dynamic_cast<cPObjOwnBase *>(c); group && (id == 32 || id == 34))
                 text += (id == 32 ? "b" : "c") + std::to_string(group->GetChildCount());
             else if (flags & kTypeNote)
                 text += "n";
@@ -330,39 +336,49 @@ struct sPlaced {
     int32_t dy = 12;
 };
 
-TEST_F(ScoreCommandTest, BeamsFollowBeatGroupsMeasuresAndColumns) {
-    UseNoteGroups();
-    const struct {
-        const char *name;
-        int32_t groupLength;
-        std::vector<sPlaced> symbols;
-        const char *layout;
-    } cases[] = {
-        {"four eighths, one beat a group", 480, {{kEighth, 20}, {kEighth, 50}, {kEighth, 80}, {kEighth, 110}}, "b2 b2"},
-        {"four eighths, two beats a group", 960, {{kEighth, 20}, {kEighth, 50}, {kEighth, 80}, {kEighth, 110}}, "b4"},
+struct sBeamCase {
+    const char *name;
+    int32_t groupLength;
+    std::vector<sPlaced> symbols;
+    const char *layout;      // with groups that hold their notes
+    const char *realLayout;  // with the catalogue's beams and their end links
+};
+
+const std::vector<sBeamCase> &BeamCases() {
+    static const std::vector<sBeamCase> cases = {
+        {"four eighths, one beat a group", 480, {{kEighth, 20}, {kEighth, 50}, {kEighth, 80}, {kEighth, 110}},
+         "b2 b2", "b2 e b2 e"},
+        {"four eighths, two beats a group", 960, {{kEighth, 20}, {kEighth, 50}, {kEighth, 80}, {kEighth, 110}},
+         "b4", "b4 e e e"},
         {"eight eighths, two beats a group",
          960,
          {{kEighth, 20}, {kEighth, 50}, {kEighth, 80}, {kEighth, 110},
           {kEighth, 140}, {kEighth, 170}, {kEighth, 200}, {kEighth, 230}},
-         "b4 b4"},
+         "b4 b4", "b4 e e e b4 e e e"},
         {"eight eighths, four beats a group",
          1920,
          {{kEighth, 20}, {kEighth, 50}, {kEighth, 80}, {kEighth, 110},
           {kEighth, 140}, {kEighth, 170}, {kEighth, 200}, {kEighth, 230}},
-         "b8"},
+         "b8", "b8 e e e e e e e"},
         {"a quarter ends the beam", 1920, {{kEighth, 20}, {kEighth, 50}, {kQuarter, 80}, {kEighth, 110}, {kEighth, 140}},
-         "b2 n b2"},
-        {"a single eighth between quarters", 1920, {{kQuarter, 20}, {kEighth, 50}, {kQuarter, 80}}, "n n n"},
-        {"a rest ends the beam", 1920, {{kEighth, 20}, {kEighthRest, 50}, {kEighth, 80}}, "n r n"},
-        {"a clef leaves the beam open", 1920, {{kEighth, 20}, {ClefF::kClassId, 50}, {kEighth, 80}}, "b2 C"},
+         "b2 n b2", "b2 e n b2 e"},
+        {"a single eighth between quarters", 1920, {{kQuarter, 20}, {kEighth, 50}, {kQuarter, 80}}, "n n n", "n n n"},
+        {"a rest ends the beam", 1920, {{kEighth, 20}, {kEighthRest, 50}, {kEighth, 80}}, "n r n", "n r n"},
+        {"a clef leaves the beam open", 1920, {{kEighth, 20}, {ClefF::kClassId, 50}, {kEighth, 80}}, "b2 C", "b2 C e"},
         {"a bar line ends the measure's beam", 1920,
-         {{kEighth, 20}, {kEighth, 50}, {Bar::kClassId, 70, 0}, {kEighth, 90}, {kEighth, 120}}, "b2 | b2"},
+         {{kEighth, 20}, {kEighth, 50}, {Bar::kClassId, 70, 0}, {kEighth, 90}, {kEighth, 120}}, "b2 | b2",
+         "b2 e | b2 e"},
         // A loose chord tone takes the eighth of its column out of the beam,
         // and neither is beamed.
         {"a loose chord tone", 1920,
-         {{kEighth, 20}, {kEighth, 50}, {kEighth, 50, 18}, {kEighth, 80}, {kEighth, 110}}, "n n n b2"},
+         {{kEighth, 20}, {kEighth, 50}, {kEighth, 50, 18}, {kEighth, 80}, {kEighth, 110}}, "n n n b2", "n n n b2 e"},
     };
-    for (const auto &c : cases) {
+    return cases;
+}
+
+TEST_F(ScoreCommandTest, BeamsFollowBeatGroupsMeasuresAndColumns) {
+    UseNoteGroups();
+    for (const sBeamCase &c : BeamCases()) {
         SCOPED_TRACE(c.name);
         first->Clear(0);
         for (const sPlaced &p : c.symbols) Put(p.id, p.dx, first->GetY() + p.dy);
@@ -375,6 +391,27 @@ TEST_F(ScoreCommandTest, BeamsFollowBeatGroupsMeasuresAndColumns) {
         int32_t beams = 0;
         for (int16_t id : MemberIds()) beams += id == 32;
         EXPECT_EQ(cTestBeam::gArranged, beams);
+    }
+}
+
+// The same table with the catalogue's beams: each later note of a beam is
+// held by an end link standing in its place, and every beam is placed at
+// its stems.
+TEST_F(ScoreCommandTest, RealBeamsFollowBeatGroupsMeasuresAndColumns) {
+    for (const sBeamCase &c : BeamCases()) {
+        SCOPED_TRACE(c.name);
+        first->Clear(0);
+        for (const sPlaced &p : c.symbols) Put(p.id, p.dx, first->GetY() + p.dy);
+        const uint32_t notes = NoteCount();
+        cMusicBase::MakeBeams(score, 479, 2, c.groupLength, nullptr);
+        EXPECT_EQ(Layout(), c.realLayout);
+        EXPECT_EQ(NoteCount(), notes);
+        for (uint16_t i = 0; i < first->GetChildSlots(); ++i)
+            if (auto *beam = dynamic_cast<cBeam *>(first->GetChild(i))) {
+                EXPECT_EQ(beam->CheckNotEmpty(), 0);
+                EXPECT_EQ(beam->GetSizeHeight(), 0);
+                EXPECT_EQ(beam->GetY(), beam->GetStemEndY(beam->NoteAt(0)));
+            }
     }
 }
 
@@ -437,8 +474,21 @@ void FillVaried(StaffObject *staff, uint32_t seed, int32_t count) {
     }
 }
 
-TEST_F(ScoreCommandTest, BeamingGoesOnFromTheSymbolBeforeWithTheSameBeams) {
+class BeamingOnward : public ScoreCommandTest {
+protected:
+    // Beams the same varied staffs on a staff of each kind: they must end
+    // the same.
+    void CompareWithTheWalkFromTheStart();
+};
+
+TEST_F(BeamingOnward, GroupsThatHoldTheirNotesAreTheSame) {
     UseNoteGroups();
+    CompareWithTheWalkFromTheStart();
+}
+
+TEST_F(BeamingOnward, TheCataloguesBeamsAreTheSame) { CompareWithTheWalkFromTheStart(); }
+
+void BeamingOnward::CompareWithTheWalkFromTheStart() {
     auto *reference = new cFromStartStaff;
     reference->SetPosition(0, 300);
     ASSERT_TRUE(score->InsertChild(reference));
@@ -506,8 +556,7 @@ TEST_F(ScoreCommandTest, TheContextRunOnwardIsTheContextRunFromTheStart) {
     check(INT32_MAX);
 }
 
-// The chord and beam classes of the catalogue do not group yet: the
-// builders leave every note in the score.
+// The catalogue's chords and beams lose no note.
 TEST_F(ScoreCommandTest, TheCataloguesGroupsLoseNoNote) {
     for (int32_t dx = 20; dx <= 110; dx += 30) Put(kEighth, dx, first->GetY() + 12);
     Put(kEighth, 110, first->GetY() + 18);
