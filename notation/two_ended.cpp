@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <unordered_map>
 
 #include "document/commands.h"
@@ -41,10 +40,10 @@ public:
         slot->order = at;
         sSlot *entry = slot.get();
         entries.emplace(at, std::move(slot));
-        bySerial[entry->serial].insert(at);
-        if (entry->begin) byBegin[entry->begin].insert(at);
-        if (entry->source) bySource[entry->source].insert(at);
-        if (entry->link) byLink[entry->link].insert(at);
+        Index(bySerial, entry->serial, at);
+        if (entry->begin) Index(byBegin, entry->begin, at);
+        if (entry->source) Index(bySource, entry->source, at);
+        if (entry->link) Index(byLink, entry->link, at);
         return entry;
     }
 
@@ -62,14 +61,14 @@ public:
         sSlot *slot = static_cast<sSlot *>(entry);
         if (slot->source) Unindex(bySource, slot->source, slot->order);
         slot->source = source;
-        if (source) bySource[source].insert(slot->order);
+        if (source) Index(bySource, source, slot->order);
     }
 
     void SetLink(sDblEnd *entry, cDblEndLink *link) {
         sSlot *slot = static_cast<sSlot *>(entry);
         if (slot->link) Unindex(byLink, slot->link, slot->order);
         slot->link = link;
-        if (link) byLink[link].insert(slot->order);
+        if (link) Index(byLink, link, slot->order);
     }
 
     sDblEnd *FirstBySerial(uint16_t serial) const { return First(bySerial, serial); }
@@ -78,7 +77,7 @@ public:
     sDblEnd *FirstByLink(const cDblEndLink *link) const { return First(byLink, link); }
     sDblEnd *LastBySource(uint64_t source) const {
         auto found = bySource.find(source);
-        return found == bySource.end() || found->second.empty() ? nullptr : At(*found->second.rbegin());
+        return found == bySource.end() || found->second.empty() ? nullptr : At(found->second.back());
     }
     std::vector<sDblEnd *> AllByBegin(const cDblEnd *begin) const { return All(byBegin, begin); }
     std::vector<sDblEnd *> AllBySource(uint64_t source) const { return All(bySource, source); }
@@ -97,8 +96,10 @@ private:
     struct sSlot : sDblEnd {
         uint64_t order = 0;
     };
+    // Per key the places of its entries in table order; a key rarely has
+    // more than one.
     template <class Key>
-    using tIndex = std::unordered_map<Key, std::set<uint64_t>>;
+    using tIndex = std::unordered_map<Key, std::vector<uint64_t>>;
 
     sDblEnd *At(uint64_t at) const {
         auto found = entries.find(at);
@@ -107,7 +108,7 @@ private:
     template <class Key, class Given>
     sDblEnd *First(const tIndex<Key> &index, const Given &key) const {
         auto found = index.find(key);
-        return found == index.end() || found->second.empty() ? nullptr : At(*found->second.begin());
+        return found == index.end() || found->second.empty() ? nullptr : At(found->second.front());
     }
     template <class Key, class Given>
     std::vector<sDblEnd *> All(const tIndex<Key> &index, const Given &key) const {
@@ -121,8 +122,15 @@ private:
     static void Unindex(tIndex<Key> &index, const Given &key, uint64_t at) {
         auto found = index.find(key);
         if (found == index.end()) return;
-        found->second.erase(at);
-        if (found->second.empty()) index.erase(found);
+        std::vector<uint64_t> &places = found->second;
+        auto it = std::lower_bound(places.begin(), places.end(), at);
+        if (it != places.end() && *it == at) places.erase(it);
+        if (places.empty()) index.erase(found);
+    }
+    template <class Key, class Given>
+    static void Index(tIndex<Key> &index, const Given &key, uint64_t at) {
+        std::vector<uint64_t> &places = index[key];
+        places.insert(std::upper_bound(places.begin(), places.end(), at), at);
     }
 
     std::map<uint64_t, std::unique_ptr<sSlot>> entries;
@@ -197,7 +205,13 @@ bool ReadLinkNumbers(cAsciiFile &in, uint16_t &first, uint16_t *second) {
 
 // ---- cDblEnd ----------------------------------------------------------------------
 
-cDblEnd::cDblEnd() : serial(gDblEndSerial++), identity(++gLastIdentity) { gLiveBegins[identity] = this; }
+cDblEnd::cDblEnd() : identity(++gLastIdentity) {
+    // 65535 marks a link whose begin was not copied with it: a begin that
+    // took it would never be joined by its own links after a save and load.
+    if (gDblEndSerial == kNoSerial) gDblEndSerial = 0;
+    serial = gDblEndSerial++;
+    gLiveBegins[identity] = this;
+}
 
 cDblEnd::~cDblEnd() {
     for (cDblEndLink *link : LinksCopy()) {
