@@ -11,6 +11,7 @@
 #include "document/commands.h"
 #include "document/music_base.h"
 #include "document/music_state.h"
+#include "document/owner_base.h"
 #include "midi/pitch.h"
 
 class cMidiFile;
@@ -127,6 +128,10 @@ struct cMusicBase::sCmdBeams : lcCommandRecord<sCmdBeams> {
           maxStep(maxStep),
           reserved(reserved),
           groupLength(groupLength) {}
+    // Ends the open beam (cMusicOwner::CloseBuiltGroup) and forgets the
+    // context the staff ran over it, which closing may change.
+    void CloseOpenBeam();
+
     cPObjOwnBase *openBeam = nullptr;
     cPObjPoint *lastNote = nullptr;
     int32_t beamStart = 0;
@@ -134,4 +139,6 @@ struct cMusicBase::sCmdBeams : lcCommandRecord<sCmdBeams> {
     int32_t maxStep;
     int32_t reserved;
     int32_t groupLength;
+    // Where the staff's context stood for the symbols beamed so far.
+    cContextTrailSlot contextTrail;
 };

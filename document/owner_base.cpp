@@ -650,10 +650,15 @@ bool cMusicOwner::BeamsToChild(cMusicBase::sCmdBeams *record, cPObjPoint *child,
     if (child && previous) return pass;
     // As with chords: the first child closes what an outer owner left open.
     if (!child && !previous) return true;
-    CloseBuiltGroup(record->openBeam, true);
-    record->openBeam = nullptr;
-    record->beamMeasure = 0;
+    record->CloseOpenBeam();
     return pass;
+}
+
+void cMusicBase::sCmdBeams::CloseOpenBeam() {
+    if (openBeam) contextTrail.ForgetFrom(openBeam->GetX());
+    cMusicOwner::CloseBuiltGroup(openBeam, true);
+    openBeam = nullptr;
+    beamMeasure = 0;
 }
 
 bool cMusicOwner::ExportToChild(sCommandMask *mask, cMusicBase::sCmdExport *record, cPObjPoint *child) {

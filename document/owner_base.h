@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "document/scaled_symbol.h"
 
@@ -238,6 +239,33 @@ private:
     tStatus WalkChildren(int16_t commandId, sCommandMask *mask, sCommandPrm *record);
 };
 
+// What a staff kept of its running context for a walk that meets the
+// staff's symbols left to right (the beam builder): where the context stood
+// after each stretch it ran, so that the next symbol goes on from there
+// instead of from the staff's start.  A walk that changes symbols makes the
+// trail forget everything it kept from the leftmost x it changed.
+class cContextTrail {
+public:
+    virtual ~cContextTrail() = default;
+    virtual void ForgetFrom(int32_t x) = 0;
+};
+
+// A command record's hold on a trail.  Copies start empty: a kept or
+// repeated command must not go on from where an earlier walk stood.
+class cContextTrailSlot {
+public:
+    cContextTrailSlot() = default;
+    cContextTrailSlot(const cContextTrailSlot &) {}
+    cContextTrailSlot &operator=(const cContextTrailSlot &) {
+        trail.reset();
+        return *this;
+    }
+    void ForgetFrom(int32_t x) {
+        if (trail) trail->ForgetFrom(x);
+    }
+    std::unique_ptr<cContextTrail> trail;
+};
+
 // The owner level of the music layer: the per-child hooks of the export,
 // chord and beam commands (15, 23, 24).
 class cMusicOwner : public cPObjOwnBase {
@@ -249,6 +277,12 @@ public:
     // A staff runs its running musical context (clef, key, time signature,
     // measure and accidentals) up to x; other owners have none to run.
     virtual void RunContext(int32_t x, int32_t flags, sCommandPrm *record) {}
+    // RunContext(x, every flag, record) for a walk that keeps its place in
+    // the slot between calls; the same context, without running the staff
+    // again from its start.
+    virtual void RunContextOnward(cContextTrailSlot &slot, int32_t x, sCommandPrm *record) {
+        RunContext(x, -1, record);
+    }
     // The nearest y a staff places symbols on; other owners take any y.
     virtual int32_t SnapToStep(int32_t y) { return y; }
     // A staff puts a symbol that stands centred (a time signature) on its

@@ -7,6 +7,7 @@
 #include "notation/articulations.h"
 #include "notation/attachments.h"
 #include "notation/bar_lines.h"
+#include "notation/beams.h"
 #include "notation/chords.h"
 #include "notation/clefs.h"
 #include "notation/dynamics.h"

@@ -5,6 +5,7 @@
 
 #include "notation/attachments.h"
 #include "notation/symbol_class_template.h"
+#include "notation/beams.h"
 #include "notation/two_ended.h"
 
 PELMORA_SYMBOL_CLASS(cTupletBeg, 35, cBeam);

@@ -1071,9 +1071,6 @@ cPObjPoint *cDblEndLink::OuterUnitOf(cPObjPoint *obj, int32_t want, uint32_t sto
     return obj ? static_cast<cPObjPoint *>(obj->GetOuterUnit(want, stop)) : nullptr;
 }
 
-cPObjPoint *cBeamEnd::ResolveAttachTarget(cPObjPoint *obj) {
-    return OuterUnitOf(obj, kTypeOrnament | kTypeNote, kTypeTie);
-}
 
 using group_building::eMoved;
 using group_building::GroupPrototype;
@@ -1084,19 +1081,24 @@ using group_building::PutBack;
 
 namespace {
 
-// The last note of a beam: its last member, a beam end standing for the
-// note it holds.
+// The last note of a beam: the note of a two-ended beam's last end link
+// (its first note without links), else the group's last member; a beam end
+// stands for the note it holds.
 cPObjPoint *LastNoteOf(cPObjOwnBase *beam, int16_t beamEndId) {
     cPObjPoint *last = nullptr;
-    for (uint16_t i = beam->GetChildSlots(); i > 0 && !last; --i) last = beam->GetChild(uint16_t(i - 1));
+    if (auto *begin = dynamic_cast<cDblEnd *>(beam))
+        last = begin->GetLastNote();
+    else
+        for (uint16_t i = beam->GetChildSlots(); i > 0 && !last; --i) last = beam->GetChild(uint16_t(i - 1));
     if (last && last->GetTypeId() == beamEndId)
         if (auto *link = dynamic_cast<cPObjOwnBase *>(last)) return link->GetChild(0);
     return last;
 }
 
-// Takes the note out of the beam and puts it into the owner.
-void TakeOutOfBeam(cPObjPoint *note, cPObjOwnBase *owner) {
-    if (cPObjOwnBase *holder = note->FindOwner(0, 0)) holder->RemoveChild(note);
+// Takes the note out of the beam and puts it into the owner.  The beam lets
+// it go: a two-ended beam drops the end link that held it.
+void TakeOutOfBeam(cPObjPoint *note, cPObjOwnBase *beam, cPObjOwnBase *owner) {
+    beam->RemoveChild(note);
     note->SetOwner(nullptr);
     if (!owner->InsertChild(note)) PutBack(note, owner);
 }
@@ -1110,11 +1112,7 @@ bool InBeamGroup(const cMusicBase::sCmdBeams &record, int32_t time, int32_t meas
     return uint32_t(time) - uint32_t(record.beamStart) + offset < length;
 }
 
-void CloseBeam(cMusicBase::sCmdBeams &record) {
-    cMusicOwner::CloseBuiltGroup(record.openBeam, true);
-    record.openBeam = nullptr;
-    record.beamMeasure = 0;
-}
+void CloseBeam(cMusicBase::sCmdBeams &record) { record.CloseOpenBeam(); }
 
 }  // namespace
 
@@ -1136,15 +1134,18 @@ tStatus cMusicBase::OnMakeBeams(sCmdBeams *record) {
         record->lastNote = self;
         if (record->openBeam) {
             cPObjPoint *last = LastNoteOf(record->openBeam, kBeamEndTypeId);
-            if (last && InColumnOf(self, last)) TakeOutOfBeam(last, home);
+            if (last && InColumnOf(self, last)) TakeOutOfBeam(last, record->openBeam, home);
             CloseBeam(*record);
         }
         return 0;
     }
     // The symbol's start time and measure: the staff's time layout from its
-    // start up to the symbol, then the symbol's own step.
+    // start up to the symbol, then the symbol's own step.  The staff goes on
+    // from where it stood for the symbol before: run from the start for
+    // every symbol, beaming a staff took time growing with the square of its
+    // notes.
     cMusicOwner *staff = FindMusicOwner(kStaffTypeId);
-    if (staff) staff->RunContext(GetTimeX(), -1, record);
+    if (staff) staff->RunContextOnward(record->contextTrail, GetTimeX(), record);
     LayoutTime(staff, GetTimeX() + 1, 1);
     const int32_t now = GetCurrentTime();
     const int32_t measureStart = gMusicState.measureStart;
@@ -1158,10 +1159,13 @@ tStatus cMusicBase::OnMakeBeams(sCmdBeams *record) {
         } else if (cPObjPoint *last = LastNoteOf(beam, kBeamEndTypeId); last && InColumnOf(self, last)) {
             // A loose chord tone: neither it nor the note of its column is
             // beamed.
-            TakeOutOfBeam(last, home);
+            TakeOutOfBeam(last, beam, home);
             record->lastNote = last;
             CloseBeam(*record);
         } else {
+            // The beam's members lay out their time as the beam decides:
+            // what the staff ran over it so far no longer holds.
+            record->contextTrail.ForgetFrom(beam->GetX());
             const eMoved moved = MoveInto(self, beam, false);
             record->lastNote = moved == eMoved::kStayed ? self : nullptr;
             return 0;

@@ -275,6 +275,7 @@ public:
     // their bar line; time signatures set the running time.
     bool InsertChild(cPObjPoint *child) override;
     void RunContext(int32_t limitX, int32_t flags, sCommandPrm *record) override;
+    void RunContextOnward(cContextTrailSlot &slot, int32_t limitX, sCommandPrm *record) override;
 
     // The bottom line of a five-line staff of the current template.
     int32_t GetBottomLineY() override;
@@ -302,8 +303,20 @@ public:
     void DrawRepeatDotsBefore(int32_t px) override;
 
 private:
+    struct sContextPoint;
+    class cContextMarks;
+
     void DrawHeader();
     int32_t RepeatDots(int32_t dotX);
+
+    // The parts of RunContext (staff_context.cpp): the staff's start signs
+    // and, for a timed walk, times reset; the children from the point's
+    // index up to the limit, keeping in the marks (when given) where a
+    // later, further walk can go on; the brace's bar line after the last
+    // child laid out.
+    void StartContext(int32_t flags, bool timed);
+    void WalkContext(sContextPoint &point, int32_t limitX, int32_t flags, uint8_t advance, cContextMarks *marks);
+    void FinishContext(const sContextPoint &point, int32_t limitX, uint8_t advance);
 
     // The export of the staff's part begins before its first member: its
     // part's track of a MIDI file becomes the sink, which takes the part's

@@ -115,16 +115,23 @@ protected:
     }
 
     // The staff's members in order: "n" a loose note, "r" a rest, "|" a bar
-    // line, "C" a clef, "b<members>" a beam and "c<members>" a chord.
-    std::string Layout() {
+    // line, "C" a clef, "T" a time signature, "b<members>" a beam (a real
+    // beam counts the notes of its links, each link standing as "e") and
+    // "c<members>" a chord.
+    std::string Layout(StaffObject *staff = nullptr) {
+        if (!staff) staff = first;
         std::string text;
-        for (uint16_t i = 0; i < first->GetChildSlots(); ++i) {
-            cPObjPoint *c = first->GetChild(i);
+        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
+            cPObjPoint *c = staff->GetChild(i);
             if (!c) continue;
             if (!text.empty()) text += ' ';
             const uint32_t flags = c->GetTypeFlags(0);
             const int16_t id = c->GetTypeId();
-            if (auto *group = dynamic_cast<cPObjOwnBase *>(c); group && (id == 32 || id == 34))
+            if (auto *beam = dynamic_cast<cBeam *>(c))
+                text += "b" + std::to_string(beam->NoteCount());
+            else if (id == cBeamEnd::kClassId)
+                text += "e";
+            else if (auto *group = dynamic_cast<cPObjOwnBase *>(c); group && (id == 32 || id == 34))
                 text += (id == 32 ? "b" : "c") + std::to_string(group->GetChildCount());
             else if (flags & kTypeNote)
                 text += "n";
@@ -134,6 +141,8 @@ protected:
                 text += "|";
             else if (flags & kTypeClef)
                 text += "C";
+            else if (flags & kTypeTime)
+                text += "T";
             else
                 text += "?";
         }
@@ -327,39 +336,49 @@ struct sPlaced {
     int32_t dy = 12;
 };
 
-TEST_F(ScoreCommandTest, BeamsFollowBeatGroupsMeasuresAndColumns) {
-    UseNoteGroups();
-    const struct {
-        const char *name;
-        int32_t groupLength;
-        std::vector<sPlaced> symbols;
-        const char *layout;
-    } cases[] = {
-        {"four eighths, one beat a group", 480, {{kEighth, 20}, {kEighth, 50}, {kEighth, 80}, {kEighth, 110}}, "b2 b2"},
-        {"four eighths, two beats a group", 960, {{kEighth, 20}, {kEighth, 50}, {kEighth, 80}, {kEighth, 110}}, "b4"},
+struct sBeamCase {
+    const char *name;
+    int32_t groupLength;
+    std::vector<sPlaced> symbols;
+    const char *layout;      // with groups that hold their notes
+    const char *realLayout;  // with the catalogue's beams and their end links
+};
+
+const std::vector<sBeamCase> &BeamCases() {
+    static const std::vector<sBeamCase> cases = {
+        {"four eighths, one beat a group", 480, {{kEighth, 20}, {kEighth, 50}, {kEighth, 80}, {kEighth, 110}},
+         "b2 b2", "b2 e b2 e"},
+        {"four eighths, two beats a group", 960, {{kEighth, 20}, {kEighth, 50}, {kEighth, 80}, {kEighth, 110}},
+         "b4", "b4 e e e"},
         {"eight eighths, two beats a group",
          960,
          {{kEighth, 20}, {kEighth, 50}, {kEighth, 80}, {kEighth, 110},
           {kEighth, 140}, {kEighth, 170}, {kEighth, 200}, {kEighth, 230}},
-         "b4 b4"},
+         "b4 b4", "b4 e e e b4 e e e"},
         {"eight eighths, four beats a group",
          1920,
          {{kEighth, 20}, {kEighth, 50}, {kEighth, 80}, {kEighth, 110},
           {kEighth, 140}, {kEighth, 170}, {kEighth, 200}, {kEighth, 230}},
-         "b8"},
+         "b8", "b8 e e e e e e e"},
         {"a quarter ends the beam", 1920, {{kEighth, 20}, {kEighth, 50}, {kQuarter, 80}, {kEighth, 110}, {kEighth, 140}},
-         "b2 n b2"},
-        {"a single eighth between quarters", 1920, {{kQuarter, 20}, {kEighth, 50}, {kQuarter, 80}}, "n n n"},
-        {"a rest ends the beam", 1920, {{kEighth, 20}, {kEighthRest, 50}, {kEighth, 80}}, "n r n"},
-        {"a clef leaves the beam open", 1920, {{kEighth, 20}, {ClefF::kClassId, 50}, {kEighth, 80}}, "b2 C"},
+         "b2 n b2", "b2 e n b2 e"},
+        {"a single eighth between quarters", 1920, {{kQuarter, 20}, {kEighth, 50}, {kQuarter, 80}}, "n n n", "n n n"},
+        {"a rest ends the beam", 1920, {{kEighth, 20}, {kEighthRest, 50}, {kEighth, 80}}, "n r n", "n r n"},
+        {"a clef leaves the beam open", 1920, {{kEighth, 20}, {ClefF::kClassId, 50}, {kEighth, 80}}, "b2 C", "b2 C e"},
         {"a bar line ends the measure's beam", 1920,
-         {{kEighth, 20}, {kEighth, 50}, {Bar::kClassId, 70, 0}, {kEighth, 90}, {kEighth, 120}}, "b2 | b2"},
+         {{kEighth, 20}, {kEighth, 50}, {Bar::kClassId, 70, 0}, {kEighth, 90}, {kEighth, 120}}, "b2 | b2",
+         "b2 e | b2 e"},
         // A loose chord tone takes the eighth of its column out of the beam,
         // and neither is beamed.
         {"a loose chord tone", 1920,
-         {{kEighth, 20}, {kEighth, 50}, {kEighth, 50, 18}, {kEighth, 80}, {kEighth, 110}}, "n n n b2"},
+         {{kEighth, 20}, {kEighth, 50}, {kEighth, 50, 18}, {kEighth, 80}, {kEighth, 110}}, "n n n b2", "n n n b2 e"},
     };
-    for (const auto &c : cases) {
+    return cases;
+}
+
+TEST_F(ScoreCommandTest, BeamsFollowBeatGroupsMeasuresAndColumns) {
+    UseNoteGroups();
+    for (const sBeamCase &c : BeamCases()) {
         SCOPED_TRACE(c.name);
         first->Clear(0);
         for (const sPlaced &p : c.symbols) Put(p.id, p.dx, first->GetY() + p.dy);
@@ -372,6 +391,27 @@ TEST_F(ScoreCommandTest, BeamsFollowBeatGroupsMeasuresAndColumns) {
         int32_t beams = 0;
         for (int16_t id : MemberIds()) beams += id == 32;
         EXPECT_EQ(cTestBeam::gArranged, beams);
+    }
+}
+
+// The same table with the catalogue's beams: each later note of a beam is
+// held by an end link standing in its place, and every beam is placed at
+// its stems.
+TEST_F(ScoreCommandTest, RealBeamsFollowBeatGroupsMeasuresAndColumns) {
+    for (const sBeamCase &c : BeamCases()) {
+        SCOPED_TRACE(c.name);
+        first->Clear(0);
+        for (const sPlaced &p : c.symbols) Put(p.id, p.dx, first->GetY() + p.dy);
+        const uint32_t notes = NoteCount();
+        cMusicBase::MakeBeams(score, 479, 2, c.groupLength, nullptr);
+        EXPECT_EQ(Layout(), c.realLayout);
+        EXPECT_EQ(NoteCount(), notes);
+        for (uint16_t i = 0; i < first->GetChildSlots(); ++i)
+            if (auto *beam = dynamic_cast<cBeam *>(first->GetChild(i))) {
+                EXPECT_EQ(beam->CheckNotEmpty(), 0);
+                EXPECT_EQ(beam->GetSizeHeight(), 0);
+                EXPECT_EQ(beam->GetY(), beam->GetStemEndY(beam->NoteAt(0)));
+            }
     }
 }
 
@@ -406,8 +446,119 @@ TEST_F(ScoreCommandTest, ChordsJoinOneColumnOfOneOwner) {
     }
 }
 
-// The chord and beam classes of the catalogue do not group yet: the
-// builders leave every note in the score.
+// A staff that runs its context from its start for every symbol, as the
+// beam builder first did: what the builder must agree with.
+class cFromStartStaff : public StaffObject {
+public:
+    void RunContextOnward(cContextTrailSlot &, int32_t x, sCommandPrm *record) override { RunContext(x, -1, record); }
+};
+
+// A staff of many kinds of symbols, the same for the same seed: notes of
+// every short value with stems either way, loose chord tones, rests, bar
+// lines, clefs and changes of meter.
+void FillVaried(StaffObject *staff, uint32_t seed, int32_t count) {
+    const int16_t kinds[] = {kEighth,        Note18Up::kClassId, kEighth,           Note116::kClassId,
+                             kQuarter,       Note12::kClassId,   Note132::kClassId, kEighthRest,
+                             Bar::kClassId,  ClefF::kClassId,    Time34::kClassId,  Time24::kClassId};
+    int32_t dx = staff->GetContentLeft() + 20;
+    for (int32_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t pick = (seed >> 16) % 16;
+        // Picks past the kinds are tones of the column before.
+        const bool tone = pick >= 12 && i > 0;
+        const int16_t id = tone ? kEighth : kinds[pick % 12];
+        if (!tone) dx += 20 + int32_t((seed >> 8) % 11);
+        const int32_t dy = id == Bar::kClassId ? 0 : tone ? 18 : 6 + int32_t((seed >> 4) % 4) * 3;
+        cPObjPoint *obj = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(id));
+        ASSERT_NE(obj, nullptr);
+        obj->SetPosition(dx, staff->GetY() + dy);
+        if (!staff->InsertChild(obj)) delete obj;
+    }
+}
+
+class BeamingOnward : public ScoreCommandTest {
+protected:
+    // Beams the same varied staffs on a staff of each kind: they must end
+    // the same.
+    void CompareWithTheWalkFromTheStart();
+};
+
+TEST_F(BeamingOnward, GroupsThatHoldTheirNotesAreTheSame) {
+    UseNoteGroups();
+    CompareWithTheWalkFromTheStart();
+}
+
+TEST_F(BeamingOnward, TheCataloguesBeamsAreTheSame) { CompareWithTheWalkFromTheStart(); }
+
+void BeamingOnward::CompareWithTheWalkFromTheStart() {
+    auto *reference = new cFromStartStaff;
+    reference->SetPosition(0, 300);
+    ASSERT_TRUE(score->InsertChild(reference));
+    for (const uint32_t seed : {1u, 7u, 42u, 1234u}) {
+        for (const int32_t groupLength : {480, 960, 1920}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", group " << groupLength);
+            first->Clear(0);
+            reference->Clear(0);
+            FillVaried(first, seed, 120);
+            FillVaried(reference, seed, 120);
+            ASSERT_EQ(Layout(first), Layout(reference));
+            cMusicBase::MakeBeams(score, 479, 2, groupLength, nullptr);
+            const std::string beamed = Layout(first);
+            EXPECT_EQ(beamed, Layout(reference));
+            // Beams were made: the comparison is not between two untouched
+            // staffs.
+            EXPECT_NE(beamed.find('b'), std::string::npos);
+        }
+    }
+}
+
+// The context a staff runs onward is the one it runs from its start, also
+// after the walk told of a change and after a change it was not told of.
+TEST_F(ScoreCommandTest, TheContextRunOnwardIsTheContextRunFromTheStart) {
+    FillVaried(first, 99, 80);
+    struct sSeen {
+        int32_t time, measureStart, measureLength, lastX;
+        uint16_t word;
+        int16_t clef, key;
+        uint32_t earliest;
+        bool operator==(const sSeen &) const = default;
+    };
+    const auto seen = [&] {
+        return sSeen{gMusicState.currentTime, gMusicState.measureStart, gMusicState.measureLength,
+                     gMusicState.lastX,       gMusicState.timeWord,     gMusicState.clef,
+                     gMusicState.key,         score->GetPendingEnds()->Earliest()};
+    };
+    cMusicBase::sCmdBeams record;
+    cContextTrailSlot slot;
+    const auto check = [&](int32_t x) {
+        first->RunContextOnward(slot, x, &record);
+        const sSeen onward = seen();
+        first->RunContext(x, -1, &record);
+        EXPECT_TRUE(onward == seen()) << "at x " << x << ": time " << onward.time << " against "
+                                      << gMusicState.currentTime;
+    };
+    std::vector<int32_t> xs;
+    for (uint16_t i = 0; i < first->GetChildSlots(); ++i)
+        if (cPObjPoint *c = first->GetChild(i)) xs.push_back(c->GetX());
+    ASSERT_GT(xs.size(), 40u);
+    for (size_t i = 0; i < 20; ++i) check(xs[i]);
+    // Back to the left, and on again.
+    check(xs[5]);
+    check(xs[12]);
+    check(xs[21] + 1);
+    // A member left of where the walk stands goes, and the walk is told.
+    cPObjPoint *gone = first->GetChild(10);
+    ASSERT_NE(gone, nullptr);
+    slot.ForgetFrom(gone->GetX());
+    delete gone->Detach(0);
+    for (size_t i = 22; i < 30; ++i) check(xs[i]);
+    // One goes and it is not told: the walk sees the members moved.
+    delete first->GetChild(3)->Detach(0);
+    for (size_t i = 30; i < xs.size(); ++i) check(xs[i]);
+    check(INT32_MAX);
+}
+
+// The catalogue's chords and beams lose no note.
 TEST_F(ScoreCommandTest, TheCataloguesGroupsLoseNoNote) {
     for (int32_t dx = 20; dx <= 110; dx += 30) Put(kEighth, dx, first->GetY() + 12);
     Put(kEighth, 110, first->GetY() + 18);

@@ -102,10 +102,11 @@ TEST_F(TwoEnded, EachLaterNoteIsHeldByALinkInTheNotesPlace) {
     EXPECT_EQ(beam->GetLastNote(), beam->GetLink(1));
     // The link keeps the begin's height above its note.
     EXPECT_EQ(beam->GetLink(1)->GetY() - c->GetY(), beam->GetY() - a->GetY());
-    // The begin spans from its first note to its last link.
+    // The begin spans from its first note to its last link: a beam to the
+    // last link's stem, keeping the slope it had (flat) while notes join.
     EXPECT_EQ(beam->GetX(), 100);
-    EXPECT_EQ(beam->GetSizeWidth(), 61);
-    EXPECT_EQ(beam->GetSizeHeight(), beam->GetLink(1)->GetY() - beam->GetY() + 1);
+    EXPECT_EQ(beam->GetSizeWidth(), beam->GetLink(1)->GetStemX(beam->GetY()) - 100 + 1);
+    EXPECT_EQ(beam->GetSizeHeight(), 0);
     // A begin takes no other begin of its class; with links it may stay.
     EXPECT_EQ(beam->AcceptsChild(beam, kAcceptMember), nullptr);
     EXPECT_EQ(beam->CheckNotEmpty(), 0);
@@ -265,7 +266,7 @@ TEST_F(TwoEnded, AVerticalDragInMoveModeMovesTheBeginAndItsLastLinkOnly) {
     EXPECT_EQ(a->GetX(), 110);
     EXPECT_EQ(b->GetX(), 140);
     EXPECT_EQ(c->GetX(), 170);
-    EXPECT_EQ(beam->GetSizeWidth(), 61);
+    EXPECT_EQ(beam->GetSizeWidth(), beam->GetLink(1)->GetStemX(beam->GetY() + beam->GetSizeHeight()) - 110 + 1);
 }
 
 // ---- Reading a file ---------------------------------------------------------------------

@@ -1,0 +1,481 @@
+// Beams: which notes a beam takes, where its line lies, the lines and stems
+// it draws, how a drag tilts, stretches or extends it, how the stem command
+// flips it, how it shortens the walk's step, and its class data.
+#include "notation/beams.h"
+
+#include <algorithm>
+#include <climits>
+#include <ostream>
+
+#include "document/music_commands.h"
+#include "foundation/ascii_file.h"
+#include "foundation/binary_file.h"
+#include "foundation/char_string.h"
+#include "platform/version_word.h"
+#include "ui/graph_dvc.h"
+
+int16_t gBeamThickness = cBeam::kDefaultThickness;
+int16_t gBeamGap = cBeam::kDefaultGap;
+int16_t gBeamMinWidth = cBeam::kDefaultMinWidth;
+
+namespace {
+
+// A whole note and longer never stand under a beam.
+constexpr uint32_t kLongestBeamed = 1920;
+// A note longer than this under a beam, or one whose head lies beyond the
+// beam line, holds the walk back only until the next note's step (at most
+// an eighth).
+constexpr int32_t kLongestPlainStep = 479;
+constexpr int32_t kEighthTicks = 240;
+// The far-end drag looks at owners by their own hit flags and passes over
+// ties, beams and the chord bit's holders.
+constexpr uint32_t kFarEndExcluded = kTypeTie | kTypeBeam | kTypeChord;
+constexpr uint32_t kBeamWant = kTypeOrnament | kTypeNote;
+
+// The beam line at x across a width that may have come from a file as 0.
+int32_t LineYAt(int32_t bx, int32_t by, int32_t w, int32_t h, int32_t px) {
+    const int64_t across = int64_t(px) - bx;
+    return int32_t(by + across * h / std::max(w, 1));
+}
+
+cMusicBase *AsMusic(cPObjBase *obj) { return dynamic_cast<cMusicBase *>(obj); }
+
+// Whether the head lies on the far side of the beam line from the stem's
+// side: the stem does not reach the beam the usual way.
+bool HeadBeyondLine(cMusicBase *note, int32_t lineY) {
+    const int32_t ny = note->GetY();
+    return note->IsStemUp() ? ny < lineY : lineY < ny;
+}
+
+// The walk's step for a beamed note: after a note whose head lies beyond
+// the beam line, or a long one, the next note starts at most an eighth
+// (or its own step) later.  The note then exports itself.
+tStatus ExportBeamed(cMusicBase &holder, cMusicBase &note, int32_t lineY, cMusicBase *next,
+                     cMusicBase::sCmdExport *record) {
+    int32_t step = note.GetTimeStep();
+    holder.AssignTime(step);
+    if (next && (HeadBeyondLine(&note, lineY) || step > kLongestPlainStep)) {
+        const int32_t nextStep = next->GetTimeStep();
+        // A next note of no duration (a picture note of a file) would clear
+        // every pending end: it sets no limit.
+        if (nextStep > 0) {
+            step = std::min(kEighthTicks, nextStep);
+            holder.SetCurrentTime(holder.GetCurrentTime(), step);
+        }
+    }
+    if (record) record->timeStep = step;
+    const tStatus result = note.OnCommand(kCmdExport, nullptr, record);
+    if (record) record->timeStep = step;
+    return result;
+}
+
+// A run of notes carrying one level.
+struct sRun {
+    int32_t start = -1;
+    int32_t end = -1;
+    int32_t x0 = 0;
+    int32_t x1 = 0;
+};
+
+int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+bool TakesBeamNote(cPObjBase *obj, const cPObjPoint *own, int16_t askedAs) {
+    if (!obj || obj == own) return false;
+    if (!(obj->GetTypeFlags(askedAs) & kTypeNote)) return false;
+    cMusicBase *note = AsMusic(obj);
+    // A note of no duration (the picture classes of files, a grace note's
+    // begin) has no level to carry.
+    const uint32_t base = note ? uint32_t(note->GetBaseDuration()) : 0;
+    if (base == 0 || base >= kLongestBeamed) return false;
+    return (obj->GetInheritedTypeFlags() & kTypeBeam) == 0;
+}
+
+// ---- cBeam ---------------------------------------------------------------------------
+
+cBeam::cBeam() : extentBelow(gBeamThickness), extentAbove(-gBeamThickness) {
+    unit = 1;
+    y = gBeamThickness;
+    width = gBeamMinWidth + gBeamThickness;
+    height = 1;
+}
+
+int32_t cBeam::GetBeamYAt(int32_t px) { return LineYAt(x, y, width, height, px); }
+
+int32_t cBeam::GetStemEndY(cMusicBase *note) {
+    if (!note) return y;
+    const int32_t step = note->GetTimeStep();
+    // Each line beyond the first moves the stem end towards the beam.  A step
+    // of 0 (a grace note's begin, a picture note) takes no room.
+    int32_t e = 0;
+    if (step > 0 && step < kEighthTicks)
+        e = (gBeamThickness + gBeamGap) * (BitWidth(uint32_t(kEighthTicks / step)) - 1);
+    const int32_t end = note->GetStemFlipY();
+    return note->IsStemUp() ? end - e : end + e;
+}
+
+uint16_t cBeam::NoteCount() { return uint16_t((Held() ? 1 : 0) + GetLinkCount()); }
+
+cMusicBase *cBeam::HolderAt(uint16_t index) {
+    if (!Held()) return nullptr;
+    if (index == 0) return this;
+    return GetLink(int16_t(index - 1));
+}
+
+cMusicBase *cBeam::NoteAt(uint16_t index) {
+    if (index == 0) return Held();
+    cDblEndLink *link = GetLink(int16_t(index - 1));
+    return link ? AsMusic(link->Note()) : nullptr;
+}
+
+// ---- Class data ----------------------------------------------------------------------
+
+bool cBeam::SetClassValues(int32_t thickness, int32_t gap, int32_t minWidth) {
+    // A beam drawn with no line width, no gap, or a width the line position
+    // is divided by, would be drawn wrong or not at all.
+    if (thickness < 1 || gap < 1 || minWidth < 2 || thickness > INT16_MAX || gap > INT16_MAX ||
+        minWidth > INT16_MAX) {
+        gBeamThickness = kDefaultThickness;
+        gBeamGap = kDefaultGap;
+        gBeamMinWidth = kDefaultMinWidth;
+        return false;
+    }
+    gBeamThickness = int16_t(thickness);
+    gBeamGap = int16_t(gap);
+    gBeamMinWidth = int16_t(minWidth);
+    return true;
+}
+
+int32_t cBeam::ResetClassData() {
+    SetClassValues(kDefaultThickness, kDefaultGap, kDefaultMinWidth);
+    return cDblEnd::ResetClassData();
+}
+
+int32_t cBeam::LoadClassData(cBinaryFileBase *file, int32_t size) {
+    if (!file || size < 6 || file->BytesLeft() < 6) return 0;
+    uint16_t values[3] = {};
+    for (uint16_t &v : values)
+        if (file->ReadU16(v) < 0) return 0;
+    SetClassValues(int16_t(values[0]), int16_t(values[1]), int16_t(values[2]));
+    if (MaskVersion(gFileVersion) < kVersionMinWidth5) gBeamMinWidth = kOldMinWidth;
+    return 0;
+}
+
+void cBeam::SaveClassData(cBinaryFileBase *file) {
+    if (!file) return;
+    file->WriteU16(uint16_t(gBeamThickness));
+    file->WriteU16(uint16_t(gBeamGap));
+    file->WriteU16(uint16_t(gBeamMinWidth));
+}
+
+void cBeam::ExportClassData(std::ostream &stream) {
+    stream << " = " << unsigned(gDblEndSerial) << ", " << gBeamThickness << ", " << gBeamGap << ", "
+           << gBeamMinWidth;
+}
+
+tStatus cBeam::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) {
+    // The serial counter is the program's own: begins read get new serials.
+    in.Expect(u"=");
+    in.ReadUnsigned16();
+    int32_t values[3] = {};
+    for (int32_t &v : values) {
+        in.Expect(u",");
+        v = in.ReadInt();
+    }
+    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
+    SetClassValues(values[0], values[1], values[2]);
+    return 0;
+}
+
+// ---- Taking notes --------------------------------------------------------------------
+
+cPObjPoint *cBeam::AcceptsChild(cPObjBase *obj, uint32_t) {
+    if (!obj) return nullptr;
+    cMusicBase *own = Held();
+    if (own && !(obj->GetX() > x + GetHeadWidth())) return nullptr;
+    if (!TakesBeamNote(obj, attached, GetTypeId())) return nullptr;
+    return dynamic_cast<cPObjPoint *>(obj);
+}
+
+uint16_t cBeam::CountMember(const cPObjBase *obj, uint32_t flags) {
+    uint32_t count = obj && obj == attached ? 1 : 0;
+    for (cDblEndLink *link : LinksCopy()) {
+        if (link == obj || link->Note() == obj) ++count;
+        if (flags == kCountInOwners)
+            if (auto *inner = dynamic_cast<cPObjOwnBase *>(link->Note())) count += inner->CountMember(obj, flags);
+    }
+    return uint16_t(std::min<uint32_t>(count, UINT16_MAX));
+}
+
+tStatus cBeam::CheckNotEmpty() { return Held() && GetLinkCount() > 0 ? 0 : kFailed; }
+
+cPObjPoint *cBeam::ResolveAttachTarget(cPObjPoint *obj) {
+    return obj ? static_cast<cPObjPoint *>(obj->GetOuterUnit(kBeamWant, kTypeTie | kTypeBeam)) : nullptr;
+}
+
+bool cBeam::InsertChild(cPObjPoint *child) {
+    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    if (!child || AcceptsChild(child, 0) != child) return false;
+    if (!Held()) {
+        if (!cDblEnd::InsertChild(child)) return false;
+        cMusicBase *note = Held();
+        x = child->GetX();
+        y = note->GetStemFlipY() + (note->IsStemUp() ? -gBeamThickness : gBeamThickness);
+        return true;
+    }
+    // The line keeps its slope and length while the note joins.
+    const int32_t keptWidth = width, keptHeight = height;
+    if (!cDblEnd::InsertChild(child)) return false;
+    width = keptWidth;
+    height = keptHeight;
+    Recalculate();
+    return true;
+}
+
+bool cBeam::Recalculate() {
+    if (!Held() || GetLinkCount() == 0) return false;
+    x = attached->GetX();
+    cDblEndLink *last = GetLink(int16_t(GetLinkCount() - 1));
+    if (last->Note()) last->SetX(last->Note()->GetX());
+    const int64_t right = last->GetStemX(y + height);
+    width = Clamp32(std::max<int64_t>(right - x + 1, gBeamMinWidth));
+    return true;
+}
+
+// ---- Geometry and drawing ------------------------------------------------------------
+
+int32_t cBeam::HitTest(int32_t px, int32_t py) {
+    const int64_t left = int64_t(GetLeft()) - 2, right = int64_t(GetRight()) + 2;
+    const int64_t top = int64_t(GetTop()) - 2, bottom = int64_t(GetBottom()) + 2;
+    return px >= left && px <= right && py >= top && py <= bottom ? 1 : 0;
+}
+
+int32_t cBeam::GetTop() { return Clamp32(int64_t(cDblEnd::GetTop()) + extentAbove); }
+int32_t cBeam::GetBottom() { return Clamp32(int64_t(cDblEnd::GetBottom()) + extentBelow); }
+
+void cBeam::CopyFrom(const cPObjBase &other) {
+    cDblEnd::CopyFrom(other);
+    if (auto *from = dynamic_cast<const cBeam *>(&other)) {
+        extentBelow = from->extentBelow;
+        extentAbove = from->extentAbove;
+    }
+}
+
+cBeam::sShape cBeam::Shape() {
+    const int32_t T = gBeamThickness, G = gBeamGap;
+    const int32_t bx = x, by = y, W = std::max(width, 1), H = height;
+    sShape shape;
+    int64_t below = 0, above = INT32_MAX;
+    sRun runs[kLevels];
+    const int32_t n = NoteCount();
+    int32_t step = T + G, offset = T, target = by;
+    for (int32_t i = 0; i < n; ++i) {
+        cMusicBase *note = NoteAt(uint16_t(i));
+        cMusicBase *holder = HolderAt(uint16_t(i));
+        if (!note || !holder) continue;
+        uint32_t d = std::min<uint32_t>(kEighthTicks, uint32_t(note->GetBaseDuration()));
+        if (i < n - 1 && (HeadBeyondLine(note, by) || uint32_t(note->GetBaseDuration()) > uint32_t(kLongestPlainStep))) {
+            cMusicBase *next = NoteAt(uint16_t(i + 1));
+            if (next) d = std::min<uint32_t>(d, uint32_t(next->GetTimeStep()));
+        }
+        if (i == 0) {
+            // The beam below the first head: its lines climb towards the
+            // heads.
+            const bool below0 = note->GetY() < by;
+            step = below0 ? -(T + G) : T + G;
+            offset = below0 ? -T : T;
+            target = below0 ? std::max(by, by + H) : std::min(by, by + H);
+        }
+        for (int32_t j = 0; j < kLevels; ++j) {
+            sRun &run = runs[j];
+            const uint32_t k = 1u << j;
+            if (d / 15 <= 2 * k - 1) {
+                const int32_t stemX = holder->GetStemX(target);
+                if (run.start < 0) {
+                    run.start = i;
+                    run.x0 = stemX;
+                    run.x1 = Clamp32(int64_t(stemX) + W - 1);
+                } else {
+                    run.x1 = stemX;
+                }
+                run.end = i;
+            }
+            if (run.start >= 0 && (i != run.end || i == n - 1)) {
+                if (run.start == run.end && n >= 2) {
+                    bool left = run.start == n - 1;
+                    if (run.start > 0 && run.start < n - 1) {
+                        cMusicBase *before = NoteAt(uint16_t(run.start - 1));
+                        if (note->GetBaseDuration() % 22 != 0)
+                            left = true;
+                        else
+                            left = before && before->GetTimeStep() % 22 == 0 && run.start % 2 == 1;
+                    }
+                    if (left) {
+                        run.x1 = run.x0;
+                        run.x0 -= kStubLength;
+                    } else {
+                        run.x1 = run.x0 + kStubLength;
+                    }
+                }
+                if (run.end == n - 1) run.x1 = Clamp32(int64_t(bx) + W - 1);
+                const int64_t level = int64_t(by) + offset + int64_t(4 - j) * step;
+                const int64_t y0 = (int64_t(run.x0) - bx) * H / W + level;
+                const int64_t y1 = (int64_t(run.x1) - bx) * H / W + level;
+                below = std::max({below, y0, y1}) + T;
+                above = std::min({above, y0, y1}) - T;
+                if (above > int64_t(by) + 2 * H || above < int64_t(by) - 2 * H) ++above;
+                shape.lines.push_back({j, run.x0, Clamp32(y0), run.x1, Clamp32(y1)});
+                run.start = -1;
+            }
+            if (j == kLevels - 1) {
+                const int64_t stemX = holder->GetStemX(target);
+                shape.stems.push_back({holder, Clamp32(int64_t(by) + (stemX - bx) * H / W + offset)});
+            }
+        }
+    }
+    below -= by;
+    if (H > 0) below -= H;
+    above -= by;
+    if (H < 0) above -= H;
+    shape.extentBelow = Clamp32(std::max<int64_t>(below, 0));
+    shape.extentAbove = Clamp32(std::min<int64_t>(above, 0));
+    return shape;
+}
+
+cPObjPoint *cBeam::Draw() {
+    const sShape shape = Shape();
+    extentBelow = shape.extentBelow;
+    extentAbove = shape.extentAbove;
+    cGraphDvc *w = gCurrentScoreWindow;
+    if (!w) return this;
+    const int32_t kept = w->SetLineWidth(gBeamThickness);
+    for (const sLine &line : shape.lines) {
+        w->SetLineWidth(gBeamThickness);
+        w->DrawLine(line.x0, line.y0, line.x1, line.y1);
+    }
+    w->SetLineWidth(kept);
+    // Each holder draws its note's stem, in the selection colour when the
+    // note is selected.
+    for (const sStem &stem : shape.stems) stem.holder->DrawStem(stem.toY, 0);
+    return this;
+}
+
+int32_t cBeam::AutoArrange() {
+    const uint16_t n = NoteCount();
+    if (n == 0) return 0;
+    const bool up = Held()->IsStemUp();
+    int32_t placed = GetStemEndY(Held());
+    for (uint16_t i = 1; i < n; ++i)
+        if (cMusicBase *note = NoteAt(i)) {
+            const int32_t end = GetStemEndY(note);
+            placed = up ? std::min(placed, end) : std::max(placed, end);
+        }
+    y = placed;
+    height = 0;
+    Recalculate();
+    return 0;
+}
+
+// ---- Editing -------------------------------------------------------------------------
+
+void cBeam::MoveBy(int32_t dx, int32_t dy) {
+    const uint32_t mode = gEditMode & kEditModeMask;
+    if (mode == kEditMove || mode == 4) {
+        cDblEnd::MoveBy(dx, dy);
+        return;
+    }
+    const int32_t handleX = GetHandleX(), handleY = GetHandleY();
+    InvalidateBefore();
+    width = Clamp32(std::max<int64_t>(int64_t(width) + dx, gBeamMinWidth));
+    // A short beam moves; a longer one tilts and reaches for a note.
+    if (width > gBeamMinWidth + 2) {
+        height = Clamp32(int64_t(height) + dy);
+        TakeNoteAtFarEnd();
+    } else {
+        y = Clamp32(int64_t(y) + dy);
+    }
+    InvalidateAfter();
+    if (owner) owner->OnChildMoved(this, GetHandleX() - handleX, GetHandleY() - handleY);
+}
+
+void cBeam::TakeNoteAtFarEnd() {
+    cPObjOwnBase *staff = owner ? owner->FindOwner(kStaffTypeId, 0) : nullptr;
+    if (owner && owner->GetTypeId() == kStaffTypeId) staff = owner;
+    if (!staff) return;
+    cPObjPoint *hit = staff->HitTestChildren(x + width, y + height, 0, kHitOwnersFlags, kFarEndExcluded, this);
+    cPObjPoint *note = hit ? ResolveAttachTarget(hit) : nullptr;
+    if (!note || note == this || !(note->GetTypeFlags(0) & kTypeNote)) return;
+    if (CountMember(note, kCountInOwners) != 0) return;
+    if (gCurrentScoreWindow) gCurrentScoreWindow->LogMousePos();
+    cPObjOwnBase *home = note->FindOwner(0, 0);
+    if (home && !home->IsUnit()) {
+        // Out of its owner first: the beam's new link takes its place in
+        // the beam's owner.
+        note->Detach(0);
+        if (!InsertChild(note) && !note->FindOwner(0, 0) && !home->InsertChild(note)) delete note;
+        return;
+    }
+    InsertChild(note);
+}
+
+// ---- Commands ------------------------------------------------------------------------
+
+tStatus cBeam::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
+    if (commandId != kCmdStems || !record || MatchesMask(mask) < 0) return cDblEnd::OnCommand(commandId, mask, record);
+    auto *stems = static_cast<sCmdStem *>(record);
+    if (Held()) stems->firstNoteY = Held()->GetY();
+    stems->moved = 0;
+    // The beam's own turn comes after its notes turned, once.
+    turningNotes = true;
+    const tStatus result = cDblEnd::OnCommand(commandId, mask, record);
+    turningNotes = false;
+    OnSetStem(stems);
+    if (stems->moved) {
+        AutoArrange();
+        InvalidateAfter();
+    }
+    return result;
+}
+
+tStatus cBeam::OnSetStem(sCmdStem *record) {
+    if (!record || turningNotes) return 0;
+    InvalidateBefore();
+    record->moved = 0;
+    const int64_t diff = int64_t(y) - record->firstNoteY;
+    const bool flip = (record->direction == 0 && diff >= 0) || record->direction == 1 ||
+                      (record->direction == 2 && diff < 0);
+    if (flip) {
+        record->moved = 1;
+        y = Clamp32(record->firstNoteY - diff);
+        if (cDblEndLink *last = GetLink(int16_t(GetLinkCount() - 1))) last->MoveBy(0, 0);
+        InvalidateAfter();
+    }
+    return 0;
+}
+
+tStatus cBeam::OnExport(sCmdExport *record) {
+    cMusicBase *note = Held();
+    if (!note) return cDblEnd::OnExport(record);
+    return ExportBeamed(*this, *note, y, NoteAt(1), record);
+}
+
+// ---- cBeamEnd ------------------------------------------------------------------------
+
+cPObjPoint *cBeamEnd::AcceptsChild(cPObjBase *obj, uint32_t) {
+    if (Note() || !TakesBeamNote(obj, Note(), GetTypeId())) return nullptr;
+    return dynamic_cast<cPObjPoint *>(obj);
+}
+
+cPObjPoint *cBeamEnd::ResolveAttachTarget(cPObjPoint *obj) {
+    return OuterUnitOf(obj, kTypeOrnament | kTypeNote, kTypeTie);
+}
+
+tStatus cBeamEnd::OnExport(sCmdExport *record) {
+    cMusicBase *note = Held();
+    auto *beam = dynamic_cast<cBeam *>(GetBegin());
+    if (!note || !beam) return cDblEndLink::OnExport(record);
+    const uint16_t index = beam->IndexOfLink(this);
+    cDblEndLink *next = index == 0xFFFF ? nullptr : beam->GetLink(int16_t(index + 1));
+    return ExportBeamed(*this, *note, beam->GetBeamYAt(x), next ? AsMusic(next->Note()) : nullptr, record);
+}

@@ -1,0 +1,128 @@
+// Beams: a two-ended symbol whose begin holds the first note of a run of
+// short notes and draws the beam lines and the stems of every note it
+// joins; each later note is held by an end link that draws nothing.  The
+// tuplets build on both (tuplets.h).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "notation/symbol_class_template.h"
+#include "notation/two_ended.h"
+
+// The class data of beams, shared by every beam and tuplet.
+extern int16_t gBeamThickness;  // the width of a beam line and its distance from the stem end
+extern int16_t gBeamGap;        // between two beam lines
+extern int16_t gBeamMinWidth;   // the narrowest a beam becomes
+
+// The beam line runs from (x, y) to (x + width - 1, y + height); the lines
+// are drawn at up to five levels from it towards the heads, level 4 (every
+// note) nearest the beam line.
+PELMORA_SYMBOL_CLASS_BODY(cBeam, cMusicBase::kBeamTypeId, cDblEnd) {  // 32
+public:
+    static constexpr int16_t kDefaultThickness = 3;
+    static constexpr int16_t kDefaultGap = 3;
+    static constexpr int16_t kDefaultMinWidth = 5;
+    // Files older than this drew beams a little wider.
+    static constexpr uint32_t kVersionMinWidth5 = 0x2080600;
+    static constexpr int16_t kOldMinWidth = 6;
+    // A note alone at a level gets a short line of this length.
+    static constexpr int32_t kStubLength = 6;
+    static constexpr int32_t kLevels = 5;
+
+    // One line of the beam at a level (0 the shortest notes, 4 all).
+    struct sLine {
+        int32_t level, x0, y0, x1, y1;
+        bool operator==(const sLine &) const = default;
+    };
+    // A stem drawn from the note to the beam.
+    struct sStem {
+        cMusicBase *holder;  // the beam or the link that holds the note
+        int32_t toY;
+    };
+    // What the drawing draws, and how far its lines reach beyond the beam
+    // line (below: 0 or more; above: 0 or less).
+    struct sShape {
+        std::vector<sLine> lines;
+        std::vector<sStem> stems;
+        int32_t extentBelow = 0;
+        int32_t extentAbove = 0;
+    };
+
+    // Flat, unit, as wide as the class allows, until its first note.
+    cBeam();
+
+    // The beam line's y at x.
+    virtual int32_t GetBeamYAt(int32_t px);
+    // Where a note's stem ends under the beam: its own stem end moved
+    // towards the beam by the room its extra lines take.
+    virtual int32_t GetStemEndY(cMusicBase *note);
+
+    // The lines and stems of the beam as it stands; pure, no device.
+    sShape Shape();
+
+    int32_t ResetClassData() override;
+    int16_t GetClassDataSize() override { return 6; }
+    int32_t LoadClassData(cBinaryFileBase *file, int32_t size) override;
+    void SaveClassData(cBinaryFileBase *file) override;
+    void ExportClassData(std::ostream &stream) override;
+    tStatus ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) override;
+    // Sets the class data; values no beam can be drawn with give the
+    // defaults.  Answers whether they were taken as given.
+    static bool SetClassValues(int32_t thickness, int32_t gap, int32_t minWidth);
+
+    cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
+    uint16_t CountMember(const cPObjBase *obj, uint32_t flags) override;
+    tStatus CheckNotEmpty() override;
+    cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;
+    bool InsertChild(cPObjPoint *child) override;
+    bool Recalculate() override;
+    void MoveBy(int32_t dx, int32_t dy) override;
+    using cDblEnd::HitTest;
+    int32_t HitTest(int32_t px, int32_t py) override;
+    int32_t GetTop() override;
+    int32_t GetBottom() override;
+    void CopyFrom(const cPObjBase &other) override;
+    cPObjPoint *Draw() override;
+    void DrawGroupParts() override {}
+    int32_t AutoArrange() override;
+    int32_t GetMinWidth() override { return gBeamMinWidth; }
+
+    tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
+    tStatus OnSetStem(sCmdStem *record) override;
+    tStatus OnExport(sCmdExport *record) override;
+
+    int32_t GetExtentBelow() const { return extentBelow; }
+    int32_t GetExtentAbove() const { return extentAbove; }
+
+    // The note the beam holds at an index: 0 its own, i the note of link
+    // i - 1; null past the end.
+    cMusicBase *NoteAt(uint16_t index);
+    // The holder of that note (the beam itself or the link).
+    cMusicBase *HolderAt(uint16_t index);
+    uint16_t NoteCount();
+
+private:
+    // The far-end drag over a note that is not yet a member adds it.
+    void TakeNoteAtFarEnd();
+
+    int32_t extentBelow;
+    int32_t extentAbove;
+    // While the stem command turns the notes: the beam turns after them.
+    bool turningNotes = false;
+};
+
+// The end link of a beam: holds one later note and draws nothing.  Symbols
+// attached to its note go to the note's outer unit of notes and ornaments,
+// short of a tie.
+PELMORA_SYMBOL_CLASS_BODY(cBeamEnd, cMusicBase::kBeamEndTypeId, cDblEndLink) {  // 40
+public:
+    cPObjPoint *Draw() override { return this; }
+    cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
+    cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;
+    tStatus OnExport(sCmdExport *record) override;
+};
+
+// Whether a note can stand under a beam: a note of a duration between 0 and
+// a whole, not already beamed, other than the one asked for.
+bool TakesBeamNote(cPObjBase *obj, const cPObjPoint *own, int16_t askedAs);
