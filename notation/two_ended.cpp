@@ -722,6 +722,18 @@ tStatus cDblEnd::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *r
     }
 }
 
+tStatus cDblEnd::Condense(sCmdCondense *record) {
+    cPObjPoint *note = FirstNote();
+    if (!note) return AttachedMusicBitMap::Condense(record);
+    const int32_t nx = note->GetX(), ny = note->GetY();
+    const tStatus result = note->Condense(record);
+    x += note->GetX() - nx;
+    y += note->GetY() - ny;
+    Recalculate();
+    ReinsertInOwner();
+    return result;
+}
+
 // --- Records ---
 
 uint16_t cDblEnd::DataSize() { return uint16_t(AttachedMusicBitMap::DataSize() + 4); }
@@ -1027,6 +1039,18 @@ tStatus cDblEndLink::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPr
     }
     default: return AttachedMusicBitMap::OnCommand(commandId, mask, record);
     }
+}
+
+tStatus cDblEndLink::Condense(sCmdCondense *record) {
+    cPObjPoint *note = Note();
+    if (!note) return AttachedMusicBitMap::Condense(record);
+    const int32_t nx = note->GetX(), ny = note->GetY();
+    const tStatus result = note->Condense(record);
+    x += note->GetX() - nx;
+    y += note->GetY() - ny;
+    Recalculate();
+    ReinsertInOwner();
+    return result;
 }
 
 uint16_t cDblEndLink::DataSize() { return uint16_t(AttachedMusicBitMap::DataSize() + 2); }

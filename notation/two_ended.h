@@ -134,6 +134,9 @@ public:
     // Re-spacing, stems and transposition as two-ended symbols take them;
     // every other command as an attachment.
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
+    // The note re-spaces itself and the begin follows it (each link follows
+    // its own note when the pass reaches it).
+    tStatus Condense(sCmdCondense *record) override;
 
     // The family's fields come first, then serial, link count and the
     // owner record with the first note.
@@ -238,6 +241,7 @@ public:
     // Re-spacing, stems and transposition as two-ended symbols take them;
     // every other command as an attachment.
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
+    tStatus Condense(sCmdCondense *record) override;
 
     uint16_t DataSize() override;
     tStatus SaveBinary(sCmdFileSave *record) override;

@@ -268,6 +268,21 @@ TEST_F(TwoEnded, AVerticalDragInMoveModeMovesTheBeginAndItsLastLinkOnly) {
     EXPECT_EQ(beam->GetSizeWidth(), 61);
 }
 
+TEST_F(TwoEnded, ReSpacingMovesEachEndWithItsNote) {
+    cPObjPoint *a = Note(100), *b = Note(200), *c = Note(300);
+    cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});
+    ASSERT_EQ(staff->SendCondense(10, kFailed, nullptr), 0);
+    // The notes stand evenly again, the tied ones among them.
+    ASSERT_LT(b->GetX() - a->GetX(), 100);
+    EXPECT_GT(b->GetX() - a->GetX(), 0);
+    EXPECT_EQ(c->GetX() - b->GetX(), b->GetX() - a->GetX());
+    EXPECT_EQ(tie->GetX(), a->GetX());
+    ASSERT_EQ(tie->GetLinkCount(), 1);
+    EXPECT_EQ(tie->GetLink(0)->GetX(), b->GetX());
+    EXPECT_EQ(tie->GetLink(0)->GetBegin(), tie);
+    EXPECT_EQ(tie->GetSizeWidth(), b->GetX() - a->GetX() + 1);
+}
+
 // ---- Reading a file ---------------------------------------------------------------------
 
 class TwoEndedFiles : public TwoEnded {
