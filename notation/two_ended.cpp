@@ -214,7 +214,11 @@ cDblEnd::cDblEnd() : identity(++gLastIdentity) {
 }
 
 cDblEnd::~cDblEnd() {
-    for (cDblEndLink *link : LinksCopy()) {
+    // The list goes first: what a link's owner asks while it takes the note
+    // back (its bounds, with this begin's) must not reach a deleted link.
+    const std::vector<cDblEndLink *> all = LinksCopy();
+    links.reset();
+    for (cDblEndLink *link : all) {
         link->begin = nullptr;
         link->beginIdentity = 0;
         if (gMovingMeasures == 1) continue;
@@ -225,7 +229,6 @@ cDblEnd::~cDblEnd() {
         link->GiveNoteBack();
         delete link;
     }
-    links.reset();
     if (gPendingDblEnds) {
         for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
         if (gMovingMeasures != 1)
@@ -613,6 +616,7 @@ cPObjPoint *cDblEnd::Detach(uint8_t deleteIt) {
         link->SetOwner(nullptr);
         if (keep) continue;
         // The note belongs to the link's owner again.
+        RemoveLink(link);
         link->Clear(3);
         link->begin = nullptr;
         link->beginIdentity = 0;
@@ -628,14 +632,15 @@ cPObjPoint *cDblEnd::Detach(uint8_t deleteIt) {
 }
 
 void cDblEnd::DeleteLinksKeepingNotes() {
-    for (cDblEndLink *link : LinksCopy()) {
+    const std::vector<cDblEndLink *> all = LinksCopy();
+    links.reset();
+    for (cDblEndLink *link : all) {
         link->Clear(3);
         link->SetOwner(nullptr);
         link->begin = nullptr;
         link->beginIdentity = 0;
         delete link;
     }
-    links.reset();
 }
 
 bool cDblEnd::RestoreLinks(cPObjOwnBase *newOwner) {

@@ -185,6 +185,23 @@ TEST_F(TwoEnded, UndoingATiesDeletionAfterItsEndNoteWentDropsTheTie) {
     EXPECT_EQ(gLiveSymbolCount, live - 2);
 }
 
+TEST_F(TwoEnded, ALinkKeptForUndoOutlivingItsBeginGoesAloneWhenUndone) {
+    cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160), *d = Note(190);
+    cDblEnd *beam = Span(cBeam::kClassId, {a, b, c, d});
+    gPointUndo->Clear();
+    // The last link goes with an undo record; then the beam goes for good.
+    beam->GetLink(2)->Detach(1);
+    ASSERT_EQ(beam->GetLinkCount(), 2);
+    delete beam->Detach(0);
+    EXPECT_EQ(Children(), (std::vector<std::string>{"Note18@100", "Note18@130", "Note18@160", "Note18@190"}));
+    // Undone, the link finds no begin and leaves its note where it is.
+    const uint32_t live = gLiveSymbolCount;
+    gPointUndo->Undo();
+    EXPECT_EQ(gLiveSymbolCount, live - 1);
+    EXPECT_EQ(d->FindOwner(0, 0), staff);
+    EXPECT_EQ(Children().back(), "Note18@190");
+}
+
 TEST_F(TwoEnded, DiscardingTheUndoRecordOfADeletedSymbolLeavesItsNotes) {
     cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160);
     Span(cBeam::kClassId, {a, b, c})->Detach(1);
@@ -484,7 +501,10 @@ TEST_F(TwoEndedBlocks, ACopiedEndLinkAloneGets65535AndDissolvesLeavingItsNote) {
     auto *link = dynamic_cast<cDblEndLink *>(copy.get());
     EXPECT_EQ(link->GetSerial(), 0xFFFF);
     EXPECT_EQ(link->GetBegin(), nullptr);
-    // In a staff it never joins, and dissolves into its note.
+    // In a staff it never joins, not even a begin a file stored with that
+    // serial, and dissolves into its note.
+    std::unique_ptr<cPObjPoint> stored(cPObjBase::NewById(cTieBeg::kClassId));
+    dynamic_cast<cDblEnd *>(stored.get())->RegisterPendingLink(0xFFFF, 1);
     link->SetPosition(300, end->GetY());
     ASSERT_TRUE(staff->InsertChild(copy.release()));
     EXPECT_EQ(link->GetBegin(), nullptr);
