@@ -141,16 +141,22 @@ private:
     uint64_t next = 0;
 };
 
-std::unique_ptr<cPendingTable> gPendingDblEnds;
+// A plain pointer: begins destroyed as the program ends may still ask for
+// it after every global with a destructor is gone.
+cPendingTable *gPendingDblEnds = nullptr;
 
 cPendingTable &Pending() {
-    if (!gPendingDblEnds) gPendingDblEnds = std::make_unique<cPendingTable>();
+    if (!gPendingDblEnds) gPendingDblEnds = new cPendingTable;
     return *gPendingDblEnds;
 }
 
 // The begins alive now, by identity: how a link kept by the undo list, or a
 // pending entry, tells that the begin it names still exists.
-std::unordered_map<uint64_t, cDblEnd *> gLiveBegins;
+// Never destroyed, for the same reason as the table.
+std::unordered_map<uint64_t, cDblEnd *> &LiveBegins() {
+    static auto *live = new std::unordered_map<uint64_t, cDblEnd *>;
+    return *live;
+}
 uint64_t gLastIdentity = 0;
 
 constexpr uint16_t kNoSerial = 0xFFFF;
@@ -210,7 +216,7 @@ cDblEnd::cDblEnd() : identity(++gLastIdentity) {
     // took it would never be joined by its own links after a save and load.
     if (gDblEndSerial == kNoSerial) gDblEndSerial = 0;
     serial = gDblEndSerial++;
-    gLiveBegins[identity] = this;
+    LiveBegins()[identity] = this;
 }
 
 cDblEnd::~cDblEnd() {
@@ -229,12 +235,17 @@ cDblEnd::~cDblEnd() {
         link->GiveNoteBack();
         delete link;
     }
-    if (gPendingDblEnds) {
-        for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
-        if (gMovingMeasures != 1)
-            for (sDblEnd *entry : gPendingDblEnds->AllBySource(identity)) gPendingDblEnds->SetSource(entry, 0);
-    }
-    gLiveBegins.erase(identity);
+    CleanPending();
+    LiveBegins().erase(identity);
+}
+
+void cDblEnd::CleanPending() {
+    if (!gPendingDblEnds) return;
+    for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
+    // While measures move, a copy made from this begin still has to find
+    // the link it was copied with.
+    if (gMovingMeasures != 1)
+        for (sDblEnd *entry : gPendingDblEnds->AllBySource(identity)) gPendingDblEnds->SetSource(entry, 0);
 }
 
 std::vector<cDblEndLink *> cDblEnd::LinksCopy() const {
@@ -367,7 +378,8 @@ int32_t cDblEnd::ResetClassData() {
 }
 
 int32_t cDblEnd::FreeClassData() {
-    gPendingDblEnds.reset();
+    delete gPendingDblEnds;
+    gPendingDblEnds = nullptr;
     gDblEndSerial = 0;
     return 0;
 }
@@ -623,11 +635,7 @@ cPObjPoint *cDblEnd::Detach(uint8_t deleteIt) {
         delete link;
     }
     if (!keep) links.reset();
-    if (gPendingDblEnds) {
-        for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
-        if (gMovingMeasures != 1)
-            for (sDblEnd *entry : gPendingDblEnds->AllBySource(identity)) gPendingDblEnds->SetSource(entry, 0);
-    }
+    CleanPending();
     return AttachedMusicBitMap::Detach(deleteIt);
 }
 
@@ -784,8 +792,9 @@ cDblEndLink::~cDblEndLink() {
 
 cDblEnd *cDblEndLink::GetBegin() const {
     if (!begin) return nullptr;
-    auto found = gLiveBegins.find(beginIdentity);
-    return found != gLiveBegins.end() && found->second == begin ? begin : nullptr;
+    const auto &live = LiveBegins();
+    auto found = live.find(beginIdentity);
+    return found != live.end() && found->second == begin ? begin : nullptr;
 }
 
 cDblEnd *cDblEndLink::SetBegin(cDblEnd *newBegin, uint16_t newSerial) {

@@ -173,6 +173,8 @@ private:
     bool RestoreLinks(cPObjOwnBase *newOwner);
     // Unhooks and deletes every link (their notes stay where they are).
     void DeleteLinksKeepingNotes();
+    // The pending entries of this begin go; those of its copies forget it.
+    void CleanPending();
 
     uint64_t identity = 0;
 };
