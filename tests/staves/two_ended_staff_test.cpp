@@ -325,6 +325,36 @@ TEST_F(TwoEnded, ReSpacingMovesEachEndWithItsNote) {
     EXPECT_EQ(tie->GetSizeWidth(), b->GetX() - a->GetX() + 1);
 }
 
+TEST_F(TwoEnded, StemsTurnThroughTheBeginOnceForEveryNote) {
+    cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160, 2);
+    cDblEnd *beam = Span(cBeam::kClassId, {a, b, c});
+    // A turned note is exchanged for its twin class: ask the holders.
+    auto ups = [beam] {
+        return std::vector<bool>{Held(beam)->IsStemUp(), Held(beam->GetLink(0))->IsStemUp(),
+                                 Held(beam->GetLink(1))->IsStemUp()};
+    };
+    const std::vector<bool> before = ups();
+    const int32_t beginY = beam->GetY();
+    // Reversed once each: the links leave their notes to the begin.
+    ASSERT_EQ(cMusicBase::SetStems(root.get(), 1, nullptr), 0);
+    ASSERT_EQ(beam->GetLinkCount(), 2);
+    const std::vector<bool> after = ups();
+    for (size_t i = 0; i < 3; ++i) EXPECT_NE(after[i], before[i]) << i;
+    EXPECT_EQ(beam->GetY(), beginY);
+}
+
+TEST_F(TwoEnded, TransposedNotesTakeTheirEndsAlong) {
+    cPObjPoint *a = Note(100), *b = Note(130);
+    cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});
+    const int32_t offset = tie->GetY() - a->GetY(), linkOffset = tie->GetLink(0)->GetY() - b->GetY();
+    const int32_t ya = a->GetY();
+    ASSERT_EQ(cMusicBase::Transpose(root.get(), 2, 0, nullptr), 0);
+    ASSERT_NE(a->GetY(), ya);
+    EXPECT_EQ(tie->GetY() - a->GetY(), offset);
+    EXPECT_EQ(tie->GetLink(0)->GetY() - b->GetY(), linkOffset);
+    EXPECT_EQ(tie->GetLink(0)->GetBegin(), tie);
+}
+
 // ---- Reading a file ---------------------------------------------------------------------
 
 class TwoEndedFiles : public TwoEnded {
