@@ -462,8 +462,10 @@ cPObjPoint *cDblEnd::RemoveChild(cPObjPoint *child) {
         DropEmptyList();
         if (cPObjOwnBase *o = link->FindOwner(0, 0)) o->RemoveChild(link);
         link->SetOwner(nullptr);
-        link->Clear(2);
+        link->Clear(3);
         delete link;
+        // Released: the caller places it.
+        child->SetOwner(nullptr);
         Recalculate();
         return child;
     }

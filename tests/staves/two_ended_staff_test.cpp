@@ -111,6 +111,18 @@ TEST_F(TwoEnded, EachLaterNoteIsHeldByALinkInTheNotesPlace) {
     EXPECT_EQ(beam->CheckNotEmpty(), 0);
 }
 
+TEST_F(TwoEnded, ABeginReleasingALinkedNoteDeletesItsLink) {
+    cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160);
+    cDblEnd *beam = Span(cBeam::kClassId, {a, b, c});
+    std::unique_ptr<cPObjPoint> released(beam->RemoveChild(c));
+    ASSERT_EQ(released.get(), c);
+    EXPECT_EQ(c->FindOwner(0, 0), nullptr);
+    ASSERT_EQ(beam->GetLinkCount(), 1);
+    EXPECT_EQ(Held(beam->GetLink(0)), b);
+    EXPECT_EQ(Children(), (std::vector<std::string>{"NoteBeam@100{Note18@100}", "Beamed@130{Note18@130}"}));
+    EXPECT_EQ(beam->GetSizeWidth(), 31);
+}
+
 TEST_F(TwoEnded, ABeginWithoutALinkMayNotStay) {
     cPObjPoint *a = Note(100);
     cDblEnd *tie = Span(cTieBeg::kClassId, {a});
