@@ -156,8 +156,8 @@ protected:
     // be taken.
     cDblEndLink *LinkNote(cPObjPoint *note, bool byDrag);
     // The far-corner drag of a begin without links: the note under the far
-    // corner, if any, is linked.
-    void LinkNoteAtFarCorner();
+    // corner, if any, is linked.  A family that grows otherwise replaces it.
+    virtual void LinkNoteAtFarCorner();
     // The links in their order (the list may be absent).
     std::vector<cDblEndLink *> LinksCopy() const;
     // Frees the list once it is empty.
