@@ -141,16 +141,22 @@ private:
     uint64_t next = 0;
 };
 
-std::unique_ptr<cPendingTable> gPendingDblEnds;
+// A plain pointer: begins destroyed as the program ends may still ask for
+// it after every global with a destructor is gone.
+cPendingTable *gPendingDblEnds = nullptr;
 
 cPendingTable &Pending() {
-    if (!gPendingDblEnds) gPendingDblEnds = std::make_unique<cPendingTable>();
+    if (!gPendingDblEnds) gPendingDblEnds = new cPendingTable;
     return *gPendingDblEnds;
 }
 
 // The begins alive now, by identity: how a link kept by the undo list, or a
 // pending entry, tells that the begin it names still exists.
-std::unordered_map<uint64_t, cDblEnd *> gLiveBegins;
+// Never destroyed, for the same reason as the table.
+std::unordered_map<uint64_t, cDblEnd *> &LiveBegins() {
+    static auto *live = new std::unordered_map<uint64_t, cDblEnd *>;
+    return *live;
+}
 uint64_t gLastIdentity = 0;
 
 constexpr uint16_t kNoSerial = 0xFFFF;
@@ -210,11 +216,15 @@ cDblEnd::cDblEnd() : identity(++gLastIdentity) {
     // took it would never be joined by its own links after a save and load.
     if (gDblEndSerial == kNoSerial) gDblEndSerial = 0;
     serial = gDblEndSerial++;
-    gLiveBegins[identity] = this;
+    LiveBegins()[identity] = this;
 }
 
 cDblEnd::~cDblEnd() {
-    for (cDblEndLink *link : LinksCopy()) {
+    // The list goes first: what a link's owner asks while it takes the note
+    // back (its bounds, with this begin's) must not reach a deleted link.
+    const std::vector<cDblEndLink *> all = LinksCopy();
+    links.reset();
+    for (cDblEndLink *link : all) {
         link->begin = nullptr;
         link->beginIdentity = 0;
         if (gMovingMeasures == 1) continue;
@@ -225,13 +235,17 @@ cDblEnd::~cDblEnd() {
         link->GiveNoteBack();
         delete link;
     }
-    links.reset();
-    if (gPendingDblEnds) {
-        for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
-        if (gMovingMeasures != 1)
-            for (sDblEnd *entry : gPendingDblEnds->AllBySource(identity)) gPendingDblEnds->SetSource(entry, 0);
-    }
-    gLiveBegins.erase(identity);
+    CleanPending();
+    LiveBegins().erase(identity);
+}
+
+void cDblEnd::CleanPending() {
+    if (!gPendingDblEnds) return;
+    for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
+    // While measures move, a copy made from this begin still has to find
+    // the link it was copied with.
+    if (gMovingMeasures != 1)
+        for (sDblEnd *entry : gPendingDblEnds->AllBySource(identity)) gPendingDblEnds->SetSource(entry, 0);
 }
 
 std::vector<cDblEndLink *> cDblEnd::LinksCopy() const {
@@ -364,7 +378,8 @@ int32_t cDblEnd::ResetClassData() {
 }
 
 int32_t cDblEnd::FreeClassData() {
-    gPendingDblEnds.reset();
+    delete gPendingDblEnds;
+    gPendingDblEnds = nullptr;
     gDblEndSerial = 0;
     return 0;
 }
@@ -447,8 +462,10 @@ cPObjPoint *cDblEnd::RemoveChild(cPObjPoint *child) {
         DropEmptyList();
         if (cPObjOwnBase *o = link->FindOwner(0, 0)) o->RemoveChild(link);
         link->SetOwner(nullptr);
-        link->Clear(2);
+        link->Clear(3);
         delete link;
+        // Released: the caller places it.
+        child->SetOwner(nullptr);
         Recalculate();
         return child;
     }
@@ -613,29 +630,27 @@ cPObjPoint *cDblEnd::Detach(uint8_t deleteIt) {
         link->SetOwner(nullptr);
         if (keep) continue;
         // The note belongs to the link's owner again.
+        RemoveLink(link);
         link->Clear(3);
         link->begin = nullptr;
         link->beginIdentity = 0;
         delete link;
     }
     if (!keep) links.reset();
-    if (gPendingDblEnds) {
-        for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
-        if (gMovingMeasures != 1)
-            for (sDblEnd *entry : gPendingDblEnds->AllBySource(identity)) gPendingDblEnds->SetSource(entry, 0);
-    }
+    CleanPending();
     return AttachedMusicBitMap::Detach(deleteIt);
 }
 
 void cDblEnd::DeleteLinksKeepingNotes() {
-    for (cDblEndLink *link : LinksCopy()) {
+    const std::vector<cDblEndLink *> all = LinksCopy();
+    links.reset();
+    for (cDblEndLink *link : all) {
         link->Clear(3);
         link->SetOwner(nullptr);
         link->begin = nullptr;
         link->beginIdentity = 0;
         delete link;
     }
-    links.reset();
 }
 
 bool cDblEnd::RestoreLinks(cPObjOwnBase *newOwner) {
@@ -722,6 +737,18 @@ tStatus cDblEnd::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *r
     }
 }
 
+tStatus cDblEnd::Condense(sCmdCondense *record) {
+    cPObjPoint *note = FirstNote();
+    if (!note) return AttachedMusicBitMap::Condense(record);
+    const int32_t nx = note->GetX(), ny = note->GetY();
+    const tStatus result = note->Condense(record);
+    x += note->GetX() - nx;
+    y += note->GetY() - ny;
+    Recalculate();
+    ReinsertInOwner();
+    return result;
+}
+
 // --- Records ---
 
 uint16_t cDblEnd::DataSize() { return uint16_t(AttachedMusicBitMap::DataSize() + 4); }
@@ -767,8 +794,9 @@ cDblEndLink::~cDblEndLink() {
 
 cDblEnd *cDblEndLink::GetBegin() const {
     if (!begin) return nullptr;
-    auto found = gLiveBegins.find(beginIdentity);
-    return found != gLiveBegins.end() && found->second == begin ? begin : nullptr;
+    const auto &live = LiveBegins();
+    auto found = live.find(beginIdentity);
+    return found != live.end() && found->second == begin ? begin : nullptr;
 }
 
 cDblEnd *cDblEndLink::SetBegin(cDblEnd *newBegin, uint16_t newSerial) {
@@ -1027,6 +1055,18 @@ tStatus cDblEndLink::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPr
     }
     default: return AttachedMusicBitMap::OnCommand(commandId, mask, record);
     }
+}
+
+tStatus cDblEndLink::Condense(sCmdCondense *record) {
+    cPObjPoint *note = Note();
+    if (!note) return AttachedMusicBitMap::Condense(record);
+    const int32_t nx = note->GetX(), ny = note->GetY();
+    const tStatus result = note->Condense(record);
+    x += note->GetX() - nx;
+    y += note->GetY() - ny;
+    Recalculate();
+    ReinsertInOwner();
+    return result;
 }
 
 uint16_t cDblEndLink::DataSize() { return uint16_t(AttachedMusicBitMap::DataSize() + 2); }
