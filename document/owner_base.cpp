@@ -557,7 +557,7 @@ uint16_t cPObjOwnBase::IndexOfChild(const cPObjBase *child, int16_t typeId, uint
     return kNoChildIndex;
 }
 
-cPObjPoint *cPObjOwnBase::FindLeftmostOfKind(int16_t typeId, uint32_t flags) {
+cPObjPoint *cPObjOwnBase::FindRightmostOfKind(int16_t typeId, uint32_t flags) {
     cPObjPoint *found = nullptr;
     int32_t foundLeft = 0;
     auto take = [&](cPObjPoint *candidate) {
@@ -577,7 +577,7 @@ cPObjPoint *cPObjOwnBase::FindLeftmostOfKind(int16_t typeId, uint32_t flags) {
             continue;
         }
         if (IsOfKind(c, typeId, flags)) take(c);
-        if (cPObjPoint *inner = o->FindLeftmostOfKind(typeId, flags)) take(inner);
+        if (cPObjPoint *inner = o->FindRightmostOfKind(typeId, flags)) take(inner);
     }
     return found;
 }

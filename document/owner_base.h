@@ -182,8 +182,10 @@ public:
     // Children of the kind before the child; 0xFFFF for a null child or one
     // that is not a child.
     virtual uint16_t IndexOfChild(const cPObjBase *child, int16_t typeId, uint32_t flags);
-    // The descendant of a kind lying furthest left.
-    virtual cPObjPoint *FindLeftmostOfKind(int16_t typeId, uint32_t flags);
+    // The descendant of a kind, at any depth, whose bounds begin furthest
+    // left (a tie begin asks it for a tie end inside it; a staff for its
+    // last symbol).  Null when there is none.
+    virtual cPObjPoint *FindRightmostOfKind(int16_t typeId, uint32_t flags);
     // The last child of a kind; with lookInside a child owner's own answer
     // (asked without the flag) replaces it when it finds one.
     virtual cPObjPoint *FindLastOfKindDeep(int16_t typeId, uint32_t flags, uint8_t lookInside);

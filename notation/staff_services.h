@@ -68,6 +68,9 @@ public:
     // the staff's right edge.  A staff without a width leaves it.
     virtual void CenterText(cPObjBase *text) {}
     virtual void RightAlignText(cPObjBase *text) {}
+    // The staff below this one in its system; null for the last one, a free
+    // staff, or a staff that does not know its system.
+    virtual cPObjPoint *NextStaffInSystem() { return nullptr; }
 };
 
 // The staff services of the staff (class id 184) that owns the symbol, at

@@ -1,10 +1,1057 @@
-// Two-ended symbols, ties and beams: where symbols attached to a beamed note
-// go, and the beam builder of Format > Make beams, which shares its steps
-// with the chord builder (chords.cpp).
+// Two-ended symbols, ties and beams: the begin and its end links (how the
+// symbol grows, moves, is deleted and restored, stored and read), the table
+// through which the ends find each other again, where symbols attached to a
+// beamed note go, and the beam builder of Format > Make beams, which shares
+// its steps with the chord builder (chords.cpp).
 #include "notation/two_ended.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "document/commands.h"
 #include "document/music_commands.h"
 #include "document/owner_base.h"
+#include "document/undo_list.h"
+#include "foundation/ascii_file.h"
+#include "foundation/binary_file.h"
+#include "notation/staff_services.h"
+#include "ui/graph_dvc.h"
+
+int32_t gMovingMeasures = 0;
+uint16_t gDblEndSerial = 0;
+
+namespace {
+
+// ---- The pending table ------------------------------------------------------------
+//
+// Entries keep the order they were made in, which decides which begin a link
+// joins when several wait under one serial.  Every lookup the joins make is
+// indexed, so a file of n two-ended symbols is read in about n log n steps.
+
+class cPendingTable {
+public:
+    using sDblEnd = cDblEnd::sDblEnd;
+
+    sDblEnd *Append(const sDblEnd &values) {
+        const uint64_t at = next++;
+        auto slot = std::make_unique<sSlot>();
+        static_cast<sDblEnd &>(*slot) = values;
+        slot->order = at;
+        sSlot *entry = slot.get();
+        entries.emplace(at, std::move(slot));
+        bySerial[entry->serial].insert(at);
+        if (entry->begin) byBegin[entry->begin].insert(at);
+        if (entry->source) bySource[entry->source].insert(at);
+        if (entry->link) byLink[entry->link].insert(at);
+        return entry;
+    }
+
+    void Remove(sDblEnd *entry) {
+        sSlot *slot = static_cast<sSlot *>(entry);
+        const uint64_t at = slot->order;
+        Unindex(bySerial, slot->serial, at);
+        if (slot->begin) Unindex(byBegin, slot->begin, at);
+        if (slot->source) Unindex(bySource, slot->source, at);
+        if (slot->link) Unindex(byLink, slot->link, at);
+        entries.erase(at);
+    }
+
+    void SetSource(sDblEnd *entry, uint64_t source) {
+        sSlot *slot = static_cast<sSlot *>(entry);
+        if (slot->source) Unindex(bySource, slot->source, slot->order);
+        slot->source = source;
+        if (source) bySource[source].insert(slot->order);
+    }
+
+    void SetLink(sDblEnd *entry, cDblEndLink *link) {
+        sSlot *slot = static_cast<sSlot *>(entry);
+        if (slot->link) Unindex(byLink, slot->link, slot->order);
+        slot->link = link;
+        if (link) byLink[link].insert(slot->order);
+    }
+
+    sDblEnd *FirstBySerial(uint16_t serial) const { return First(bySerial, serial); }
+    sDblEnd *FirstByBegin(const cDblEnd *begin) const { return First(byBegin, begin); }
+    sDblEnd *FirstBySource(uint64_t source) const { return First(bySource, source); }
+    sDblEnd *FirstByLink(const cDblEndLink *link) const { return First(byLink, link); }
+    sDblEnd *LastBySource(uint64_t source) const {
+        auto found = bySource.find(source);
+        return found == bySource.end() || found->second.empty() ? nullptr : At(*found->second.rbegin());
+    }
+    std::vector<sDblEnd *> AllByBegin(const cDblEnd *begin) const { return All(byBegin, begin); }
+    std::vector<sDblEnd *> AllBySource(uint64_t source) const { return All(bySource, source); }
+
+    // The entries a file left: those not made by a copy.
+    void DropFileEntries() {
+        std::vector<sDblEnd *> doomed;
+        for (auto &[at, slot] : entries)
+            if (!slot->source) doomed.push_back(slot.get());
+        for (sDblEnd *entry : doomed) Remove(entry);
+    }
+
+    size_t Size() const { return entries.size(); }
+
+private:
+    struct sSlot : sDblEnd {
+        uint64_t order = 0;
+    };
+    template <class Key>
+    using tIndex = std::unordered_map<Key, std::set<uint64_t>>;
+
+    sDblEnd *At(uint64_t at) const {
+        auto found = entries.find(at);
+        return found == entries.end() ? nullptr : found->second.get();
+    }
+    template <class Key, class Given>
+    sDblEnd *First(const tIndex<Key> &index, const Given &key) const {
+        auto found = index.find(key);
+        return found == index.end() || found->second.empty() ? nullptr : At(*found->second.begin());
+    }
+    template <class Key, class Given>
+    std::vector<sDblEnd *> All(const tIndex<Key> &index, const Given &key) const {
+        std::vector<sDblEnd *> out;
+        auto found = index.find(key);
+        if (found != index.end())
+            for (uint64_t at : found->second) out.push_back(At(at));
+        return out;
+    }
+    template <class Key, class Given>
+    static void Unindex(tIndex<Key> &index, const Given &key, uint64_t at) {
+        auto found = index.find(key);
+        if (found == index.end()) return;
+        found->second.erase(at);
+        if (found->second.empty()) index.erase(found);
+    }
+
+    std::map<uint64_t, std::unique_ptr<sSlot>> entries;
+    tIndex<uint16_t> bySerial;
+    tIndex<const cDblEnd *> byBegin;
+    tIndex<uint64_t> bySource;
+    tIndex<const cDblEndLink *> byLink;
+    uint64_t next = 0;
+};
+
+std::unique_ptr<cPendingTable> gPendingDblEnds;
+
+cPendingTable &Pending() {
+    if (!gPendingDblEnds) gPendingDblEnds = std::make_unique<cPendingTable>();
+    return *gPendingDblEnds;
+}
+
+// The begins alive now, by identity: how a link kept by the undo list, or a
+// pending entry, tells that the begin it names still exists.
+std::unordered_map<uint64_t, cDblEnd *> gLiveBegins;
+uint64_t gLastIdentity = 0;
+
+constexpr uint16_t kNoSerial = 0xFFFF;
+constexpr uint16_t kNotListed = 0xFFFF;
+// The far-corner drag looks for plain notes: no tie, beam or chord.
+constexpr uint32_t kFarCornerExcluded = kTypeTie | kTypeBeam | kTypeChord;
+// What a two-ended symbol attaches to: the outer unit of notes and
+// ornaments, short of a chord.
+constexpr uint32_t kTwoEndedWant = kTypeOrnament | kTypeNote;
+
+cPObjOwnBase *AsOwner(cPObjBase *obj) { return obj && obj->IsOwner() ? static_cast<cPObjOwnBase *>(obj) : nullptr; }
+
+// The staff an owner stands in (the owner itself when it is one).
+cPObjOwnBase *StaffOf(cPObjOwnBase *o) {
+    if (!o) return nullptr;
+    return o->GetTypeId() == cMusicBase::kStaffTypeId ? o : o->FindOwner(cMusicBase::kStaffTypeId, 0);
+}
+
+// Puts `in` where `out` stood among the owner's children; false when the
+// owner refuses it (then `out` is gone from the owner all the same).
+bool PutInPlaceOf(cPObjOwnBase *o, cPObjPoint *out, cPObjPoint *in) {
+    const int32_t at = o->FindChildIndex(out);
+    o->RemoveChild(out);
+    o->SetInsertHint(at);
+    in->SetOwner(o);
+    if (o->AddChild(in)) return true;
+    o->SetInsertHint(-1);
+    in->SetOwner(nullptr);
+    return false;
+}
+
+uint16_t DecodeU16(const uint8_t *b) { return uint16_t(b[0] | b[1] << 8); }
+
+bool WriteU16(cBinaryFileBase *file, uint16_t value) {
+    const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
+    return file->Write(bytes, 2) >= 0;
+}
+
+// " = " and the numbers after the owner fields of a text line; false, with
+// nothing read, when the "=" is missing or the reader failed.
+bool ReadLinkNumbers(cAsciiFile &in, uint16_t &first, uint16_t *second) {
+    if (in.GetErrorLatch() < 0 || in.PeekOnLine() != '=' || in.Expect(u"=") != 0) return false;
+    first = in.ReadUnsigned16();
+    if (second) {
+        if (in.Expect(u",") != 0) return false;
+        *second = in.ReadUnsigned16();
+    }
+    return in.GetErrorLatch() >= 0;
+}
+
+}  // namespace
+
+// ---- cDblEnd ----------------------------------------------------------------------
+
+cDblEnd::cDblEnd() : serial(gDblEndSerial++), identity(++gLastIdentity) { gLiveBegins[identity] = this; }
+
+cDblEnd::~cDblEnd() {
+    for (cDblEndLink *link : LinksCopy()) {
+        link->begin = nullptr;
+        link->beginIdentity = 0;
+        if (gMovingMeasures == 1) continue;
+        // An owner that is being cleared holds its children no longer and
+        // deletes them itself: the link stays for it.
+        cPObjOwnBase *o = link->FindOwner(0, 0);
+        if (!o || !o->HoldsChild(link)) continue;
+        link->GiveNoteBack();
+        delete link;
+    }
+    links.reset();
+    if (gPendingDblEnds) {
+        for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
+        if (gMovingMeasures != 1)
+            for (sDblEnd *entry : gPendingDblEnds->AllBySource(identity)) gPendingDblEnds->SetSource(entry, 0);
+    }
+    gLiveBegins.erase(identity);
+}
+
+std::vector<cDblEndLink *> cDblEnd::LinksCopy() const {
+    return links ? *links : std::vector<cDblEndLink *>();
+}
+
+void cDblEnd::DropEmptyList() {
+    if (links && links->empty()) links.reset();
+}
+
+tStatus cDblEnd::AddLink(cDblEndLink *link) {
+    if (!link) return 0;
+    if (!links) links = std::make_unique<std::vector<cDblEndLink *>>();
+    const int32_t kept = gSortMode;
+    gSortMode = GetChildOrder();
+    auto at = std::find_if(links->begin(), links->end(),
+                           [link](cDblEndLink *other) { return link->SortsBefore(*other); });
+    gSortMode = kept;
+    links->insert(at, link);
+    return 0;
+}
+
+tStatus cDblEnd::AddLinkFor(cDblEndLink *link) { return AddLink(link); }
+
+tStatus cDblEnd::RegisterPendingLink(uint16_t storedSerial, int16_t linkCount) {
+    sDblEnd entry;
+    entry.serial = storedSerial;
+    entry.begin = this;
+    entry.linkCount = linkCount;
+    Pending().Append(entry);
+    // Begins made later must not take a serial of this file; 65535 is the
+    // mark of a link that found no begin, never a begin's own.
+    if (storedSerial >= gDblEndSerial && storedSerial != kNoSerial) gDblEndSerial = uint16_t(storedSerial + 1);
+    return 0;
+}
+
+void cDblEnd::RemoveLink(cDblEndLink *link) {
+    if (!links) return;
+    for (size_t i = links->size(); i-- > 0;) {
+        if ((*links)[i] == link) {
+            links->erase(links->begin() + std::ptrdiff_t(i));
+            return;
+        }
+    }
+}
+
+cDblEndLink *cDblEnd::NewLink() {
+    cPObjPoint *made = NewById(GetLinkTypeId());
+    auto *link = dynamic_cast<cDblEndLink *>(made);
+    if (!link) delete made;
+    return link;
+}
+
+cPObjPoint *cDblEnd::GetLastNote() {
+    if (links && !links->empty()) return links->back();
+    return FirstNote();
+}
+
+uint16_t cDblEnd::IndexOfLink(const cDblEndLink *link) {
+    if (!links) return kNotListed;
+    for (size_t i = 0; i < links->size() && i < kNotListed; ++i)
+        if ((*links)[i] == link) return uint16_t(i);
+    return kNotListed;
+}
+
+cDblEndLink *cDblEnd::GetLink(int16_t index) {
+    if (!links || index < 0 || size_t(index) >= links->size()) return nullptr;
+    return (*links)[size_t(index)];
+}
+
+int32_t cDblEnd::GetStartY() { return FirstNote() ? FirstNote()->GetAttachY(0) : y; }
+
+int16_t cDblEnd::GetLinkTypeId() {
+    switch (GetTypeId()) {
+    case kBeamTypeId: return kBeamEndTypeId;
+    case 35: return 70;  // tuplet
+    case 36: return 71;  // grace-note group
+    default: return 39;  // tie end
+    }
+}
+
+// --- Copies and the joins ---
+
+void cDblEnd::CopyFrom(const cPObjBase &other) { AttachedMusicBitMap::CopyFrom(other); }
+
+void cDblEnd::Assign(const cPObjBase &other) {
+    AttachedMusicBitMap::Assign(other);
+    auto *from = dynamic_cast<const cDblEnd *>(&other);
+    if (!from || from == this) return;
+    cPendingTable &table = Pending();
+    // A second copy of the same begin replaces the first copy's entry.
+    if (sDblEnd *older = table.LastBySource(from->identity)) table.Remove(older);
+    sDblEnd entry;
+    entry.serial = serial;
+    entry.begin = this;
+    entry.source = from->identity;
+    entry.linkCount = int16_t(from->GetLinkCount());
+    if (gMovingMeasures == 1) {
+        // The link that stays behind (or was moved ahead) when measures
+        // move between staffs: the begin finds it there by Relink.
+        sDblEnd *fromEntry = table.FirstByBegin(from);
+        if (fromEntry && fromEntry->link)
+            entry.link = fromEntry->link;
+        else if (from->links && !from->links->empty())
+            entry.link = from->links->back();
+    }
+    table.Append(entry);
+}
+
+int32_t cDblEnd::Relink() {
+    if (GetLinkCount() > 0 || !gPendingDblEnds) return 0;
+    sDblEnd *entry = gPendingDblEnds->FirstByBegin(this);
+    if (!entry || !entry->link) return 0;
+    cDblEndLink *link = entry->link;
+    cPObjOwnBase *staff = StaffOf(owner);
+    cPObjPoint *found = staff ? staff->FindChild(link) : nullptr;
+    if (!found && staff)
+        if (cStaffServices *services = dynamic_cast<cStaffServices *>(staff))
+            if (cPObjOwnBase *nextStaff = AsOwner(services->NextStaffInSystem())) found = nextStaff->FindChild(link);
+    if (!found) return 0;
+    AddLink(link);
+    link->SetBegin(this, serial);
+    return 1;
+}
+
+int32_t cDblEnd::ResetClassData() {
+    if (gPendingDblEnds) gPendingDblEnds->DropFileEntries();
+    gDblEndSerial = 0;
+    return 0;
+}
+
+int32_t cDblEnd::FreeClassData() {
+    gPendingDblEnds.reset();
+    gDblEndSerial = 0;
+    return 0;
+}
+
+// --- Taking notes ---
+
+cPObjPoint *cDblEnd::AcceptsChild(cPObjBase *obj, uint32_t) {
+    if (!obj || obj == this) return nullptr;
+    const uint32_t t = obj->GetTypeFlags(GetTypeId());
+    if (!(t & kTypeNote) || (t & (kTypeChord | kTypeIdMatch))) return nullptr;
+    return dynamic_cast<cPObjPoint *>(obj);
+}
+
+bool cDblEnd::InsertChild(cPObjPoint *child) {
+    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    if (!child || AcceptsChild(child, kAcceptMember) != child) return false;
+    if (!FirstNote()) {
+        if (!AttachedMusicBitMap::InsertChild(child)) return false;
+        x = child->GetX();
+        y = GetStartY();
+        SetSize(5, 0);
+        return true;
+    }
+    if (!LinkNote(child, false)) return false;
+    Recalculate();
+    return true;
+}
+
+cDblEndLink *cDblEnd::LinkNote(cPObjPoint *note, bool byDrag) {
+    cPObjPoint *first = FirstNote();
+    if (!note || !first) return nullptr;
+    cDblEndLink *link = NewLink();
+    if (!link) return nullptr;
+    const int32_t offsetX = x - first->GetX(), offsetY = y - first->GetY();
+    cPObjOwnBase *home = note->FindOwner(0, 0);
+    link->PlaceIn(home ? home : owner, note->GetX() + offsetX, note->GetY() + offsetY);
+    link->SetBegin(this, serial);
+    bool placed;
+    if (home) {
+        placed = home->ReplaceChild(note, link, 1) == link;
+    } else {
+        cPObjOwnBase *up = owner;
+        while (up && up->IsUnit()) up = up->FindOwner(0, 0);
+        link->SetOwner(nullptr);
+        placed = link->InsertChild(note);
+        if (placed && !(up && up->InsertChild(link))) {
+            link->RemoveChild(note);
+            note->SetOwner(nullptr);
+            placed = false;
+        }
+    }
+    if (!placed) {
+        link->SetBegin(nullptr, 0);
+        link->SetOwner(nullptr);
+        delete link;
+        return nullptr;
+    }
+    link->y = note->GetY() + offsetY;
+    if (byDrag)
+        AddLinkFor(link);
+    else
+        AddLink(link);
+    return link;
+}
+
+tStatus cDblEnd::CheckNotEmpty() { return GetLinkCount() == 0 ? kFailed : 0; }
+
+cPObjPoint *cDblEnd::GetRemovalTarget(cPObjPoint *child) {
+    auto *link = dynamic_cast<cDblEndLink *>(child);
+    if (link && IndexOfLink(link) != kNotListed && GetLinkCount() >= 2) return link;
+    return owner ? owner->GetRemovalTarget(this) : this;
+}
+
+cPObjPoint *cDblEnd::RemoveChild(cPObjPoint *child) {
+    if (!child || child == FirstNote()) return AttachedMusicBitMap::RemoveChild(child);
+    for (cDblEndLink *link : LinksCopy()) {
+        if (link->Note() != child) continue;
+        link->SetBegin(nullptr, link->serial);
+        RemoveLink(link);
+        DropEmptyList();
+        if (cPObjOwnBase *o = link->FindOwner(0, 0)) o->RemoveChild(link);
+        link->SetOwner(nullptr);
+        link->Clear(2);
+        delete link;
+        Recalculate();
+        return child;
+    }
+    return child;
+}
+
+cPObjPoint *cDblEnd::ReplaceChild(cPObjPoint *oldChild, cPObjPoint *newChild, int32_t mode) {
+    const int32_t kx = x, ky = y, kw = width, kh = height;
+    cPObjPoint *answer = AttachedMusicBitMap::ReplaceChild(oldChild, newChild, mode);
+    x = kx;
+    y = ky;
+    width = kw;
+    height = kh;
+    return answer;
+}
+
+cPObjPoint *cDblEnd::ResolveAttachTarget(cPObjPoint *obj) {
+    return obj ? dynamic_cast<cPObjPoint *>(obj->GetOuterUnit(kTwoEndedWant, kTypeChord)) : nullptr;
+}
+
+// --- Geometry ---
+
+cRectangl *cDblEnd::GetBounds() {
+    cRectangl all = *AttachedMusicBitMap::GetBounds();
+    if (links)
+        for (cDblEndLink *link : *links) all.Union(*link->GetBounds());
+    return cRectangl::TempCopy(all);
+}
+
+cRectangl *cDblEnd::GetSpacingRect() {
+    return FirstNote() ? FirstNote()->GetSpacingRect() : cPObjBase::GetBounds();
+}
+
+void cDblEnd::InvalidateBefore() { AddRedrawArea(*GetBounds()); }
+
+void cDblEnd::InvalidateAfter() { AddRedrawArea(*GetBounds()); }
+
+int32_t cDblEnd::HitTest(int32_t px, int32_t py, int32_t flags) {
+    if (!(flags & kHitColumn)) return AttachedMusicBitMap::HitTest(px, py, flags);
+    if (px == x && py >= GetTop() && py <= GetBottom()) return 1;
+    if ((flags & kHitUnitChildren) && FirstNote()) return FirstNote()->HitTest(px, py, flags);
+    return 0;
+}
+
+int32_t cDblEnd::GetTimeX() { return Held() ? Held()->GetTimeX() : x; }
+int32_t cDblEnd::GetHeadY() { return Held() ? Held()->GetHeadY() : y; }
+bool cDblEnd::IsStemUp() { return Held() ? Held()->IsStemUp() : cMusicBase::IsStemUp(); }
+int32_t cDblEnd::GetDurationTicks() { return Held() ? Held()->GetDurationTicks() : 0; }
+int32_t cDblEnd::GetBaseDuration() { return Held() ? Held()->GetDurationTicks() : 0; }
+
+bool cDblEnd::Recalculate() {
+    cPObjPoint *first = FirstNote();
+    if (!first) return false;
+    x = first->GetX();
+    if (links && !links->empty()) {
+        cDblEndLink *last = links->back();
+        if (last->Note()) last->x = last->Note()->GetX();
+        width = std::max(last->x - x + 1, GetMinWidth());
+        height = last->y - y + 1;
+    }
+    return true;
+}
+
+void cDblEnd::MoveX(int32_t dx) {
+    AttachedMusicBitMap::MoveX(dx);
+    Recalculate();
+}
+
+cPObjPoint::cBlockPoint *cDblEnd::ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy,
+                                          int32_t oldW, int32_t oldH, int32_t newW, int32_t newH) {
+    cBlockPoint *answer = AttachedMusicBitMap::ScaleTo(node, x0, y0, dx, dy, oldW, oldH, newW, newH);
+    Recalculate();
+    return answer;
+}
+
+int32_t cDblEnd::GetHandleX() { return ScaledObject::GetHandleX(); }
+int32_t cDblEnd::GetHandleY() { return ScaledObject::GetHandleY(); }
+
+void cDblEnd::MoveBy(int32_t dx, int32_t dy) {
+    const int32_t handleX = GetHandleX(), handleY = GetHandleY();
+    InvalidateBefore();
+    const uint32_t mode = gEditMode & kEditModeMask;
+    cDblEndLink *last = links && !links->empty() ? links->back() : nullptr;
+    if (mode == kEditMove || mode == 4) {
+        const int32_t x0 = x;
+        MoveX(dx);
+        const int32_t moved = x - x0;
+        for (cDblEndLink *link : LinksCopy()) {
+            link->MoveX(moved);
+            if (cPObjOwnBase *o = link->FindOwner(0, 0)) o->OnChildMoved(link, moved, 0);
+        }
+        MoveY(dy);
+        // The links between keep their heights: the slope of the symbol
+        // follows its first and last notes.
+        if (mode == kEditMove && last) {
+            last->MoveY(dy);
+            if (cPObjOwnBase *o = last->FindOwner(0, 0)) o->OnChildMoved(last, 0, dy);
+        }
+    } else if (!last) {
+        width = std::max(width + dx, GetMinWidth());
+        height = std::max(height + dy, GetMinHeight());
+        LinkNoteAtFarCorner();
+    } else {
+        last->MoveX(dx);
+        last->MoveY(dy);
+        if (cPObjOwnBase *o = last->FindOwner(0, 0)) o->OnChildMoved(last, dx, dy);
+    }
+    Recalculate();
+    InvalidateAfter();
+    if (owner) owner->OnChildMoved(this, GetHandleX() - handleX, GetHandleY() - handleY);
+}
+
+void cDblEnd::LinkNoteAtFarCorner() {
+    cPObjOwnBase *staff = StaffOf(owner);
+    if (!staff) return;
+    const int32_t cornerX = x + width, cornerY = y + height;
+    cPObjPoint *hit = staff->HitTestChildren(cornerX, cornerY, 0, kHitColumn, kFarCornerExcluded, this);
+    // Only a drag that ends below and to the left reaches the next staff
+    // (a symbol that continues on the next system).
+    if (!hit && height > 0 && width < 0)
+        if (cStaffServices *services = dynamic_cast<cStaffServices *>(staff))
+            if (cPObjOwnBase *nextStaff = AsOwner(services->NextStaffInSystem()))
+                hit = nextStaff->HitTestChildren(cornerX, cornerY, 0, kHitColumn, kFarCornerExcluded, this);
+    cPObjPoint *target = hit ? ResolveAttachTarget(hit) : nullptr;
+    if (!target || target == this) return;
+    const uint32_t t = target->GetTypeFlags(0);
+    const bool plainNote = (t & kTypeNote) && !(t & kTypeChord);
+    if (!plainNote && target->GetTypeId() != GetTypeId()) return;
+    if (CountMember(target, kCountInOwners) != 0) return;
+    for (cDblEndLink *link : LinksCopy())
+        if (link == target || link->Note() == target) return;
+    if (gCurrentScoreWindow) gCurrentScoreWindow->LogMousePos();
+    LinkNote(target, true);
+}
+
+int32_t cDblEnd::RestoreFrom(const cPObjBase &copy) {
+    const uint32_t kept = gEditMode;
+    const auto *scaled = dynamic_cast<const ScaledObject *>(&copy);
+    gEditMode = (kept & ~kEditModeMask) | kEditMove;
+    MoveBy(copy.GetX() - x, copy.GetY() - y);
+    if (scaled) {
+        gEditMode = (kept & ~kEditModeMask) | kEditResize;
+        const int32_t dw = scaled->GetSizeWidth() - width, dh = scaled->GetSizeHeight() - height;
+        if (dw || dh) MoveBy(dw, dh);
+    }
+    gEditMode = kept;
+    return 0;
+}
+
+// --- Deleting and undo ---
+
+cPObjPoint *cDblEnd::Detach(uint8_t deleteIt) {
+    InvalidateBefore();
+    const bool keep = deleteIt && gPointUndo;
+    std::vector<cDblEndLink *> all = LinksCopy();
+    for (size_t i = all.size(); i-- > 0;) {
+        cDblEndLink *link = all[i];
+        cPObjOwnBase *o = link->FindOwner(0, 0);
+        cPObjPoint *note = link->Note();
+        if (o && note) PutInPlaceOf(o, link, note);
+        else if (o) o->RemoveChild(link);
+        link->SetOwner(nullptr);
+        if (keep) continue;
+        // The note belongs to the link's owner again.
+        link->Clear(3);
+        link->begin = nullptr;
+        link->beginIdentity = 0;
+        delete link;
+    }
+    if (!keep) links.reset();
+    if (gPendingDblEnds) {
+        for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
+        if (gMovingMeasures != 1)
+            for (sDblEnd *entry : gPendingDblEnds->AllBySource(identity)) gPendingDblEnds->SetSource(entry, 0);
+    }
+    return AttachedMusicBitMap::Detach(deleteIt);
+}
+
+void cDblEnd::DeleteLinksKeepingNotes() {
+    for (cDblEndLink *link : LinksCopy()) {
+        link->Clear(3);
+        link->SetOwner(nullptr);
+        link->begin = nullptr;
+        link->beginIdentity = 0;
+        delete link;
+    }
+    links.reset();
+}
+
+bool cDblEnd::RestoreLinks(cPObjOwnBase *newOwner) {
+    cPObjOwnBase *staff = StaffOf(newOwner);
+    for (cDblEndLink *link : LinksCopy()) {
+        if (staff && link->Note() && staff->FindChild(link->Note())) continue;
+        RemoveLink(link);
+        link->Clear(3);
+        link->begin = nullptr;
+        link->beginIdentity = 0;
+        delete link;
+    }
+    DropEmptyList();
+    return GetLinkCount() > 0;
+}
+
+int32_t cDblEnd::AttachTo(cPObjOwnBase *newOwner) {
+    cPObjPoint *first = FirstNote();
+    const bool found = newOwner && first && newOwner->FindChild(first);
+    if (found && RestoreLinks(newOwner)) {
+        cPObjOwnBase *holder = first->FindOwner(0, 0);
+        if (holder) holder->RemoveChild(first);
+        first->SetOwner(this);
+        SetOwner(holder ? holder : newOwner);
+        owner->AddChild(this);
+        for (cDblEndLink *link : LinksCopy()) {
+            cPObjPoint *note = link->Note();
+            cPObjOwnBase *o = note->FindOwner(0, 0);
+            if (!o) continue;
+            const int32_t at = o->FindChildIndex(note);
+            o->RemoveChild(note);
+            note->SetOwner(link);
+            link->SetOwner(o);
+            o->SetInsertHint(at);
+            o->AddChild(link);
+            link->SetBegin(this, serial);
+        }
+        Recalculate();
+        return 0;
+    }
+    // The first note or every end note is gone: the symbol is dropped, its
+    // notes stay where they are.
+    DeleteLinksKeepingNotes();
+    Clear(3);
+    SetOwner(nullptr);
+    delete this;
+    return 0;
+}
+
+int32_t cDblEnd::DeleteDependents() {
+    DeleteLinksKeepingNotes();
+    Clear(3);
+    return 0;
+}
+
+// --- Commands ---
+
+tStatus cDblEnd::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
+    switch (commandId) {
+    case kCmdStems: {
+        if (MatchesMask(mask) < 0) return AttachedMusicBitMap::OnCommand(commandId, mask, record);
+        // Stems change through the begin only: it turns every note it holds
+        // and stays at its height.
+        const int32_t keptY = y;
+        tStatus result = AttachedMusicBitMap::OnCommand(commandId, mask, record);
+        for (cDblEndLink *link : LinksCopy())
+            if (cPObjPoint *note = link->Note()) result = std::min(result, note->OnCommand(commandId, mask, record));
+        y = keptY;
+        Recalculate();
+        return result;
+    }
+    case kCmdTranspose: {
+        cPObjPoint *note = FirstNote();
+        const int32_t nx = note ? note->GetX() : 0, ny = note ? note->GetY() : 0;
+        const tStatus result = AttachedMusicBitMap::OnCommand(commandId, mask, record);
+        if (note && FirstNote() == note) {
+            x += note->GetX() - nx;
+            y += note->GetY() - ny;
+            Recalculate();
+        }
+        return result;
+    }
+    default: return AttachedMusicBitMap::OnCommand(commandId, mask, record);
+    }
+}
+
+// --- Records ---
+
+uint16_t cDblEnd::DataSize() { return uint16_t(AttachedMusicBitMap::DataSize() + 4); }
+
+tStatus cDblEnd::SaveBinary(sCmdFileSave *record) {
+    cBinaryFileBase *file = record ? record->file : nullptr;
+    if (!file) {
+        ErrorInvalidStream();
+        return kFailed;
+    }
+    if (!WriteU16(file, serial) || !WriteU16(file, GetLinkCount())) return kFailed;
+    return AttachedMusicBitMap::SaveBinary(record);
+}
+
+tStatus cDblEnd::LoadBinary(cBinaryFileBase *file, uint16_t size) {
+    uint8_t numbers[4] = {};
+    if (!file || !ReadBytes(file, numbers, 4)) return kFailed;
+    RegisterPendingLink(DecodeU16(numbers), int16_t(DecodeU16(numbers + 2)));
+    return AttachedMusicBitMap::LoadBinary(file, size);
+}
+
+tStatus cDblEnd::ExportText(sCmdExpAsc *record) {
+    const tStatus result = AttachedMusicBitMap::ExportText(record);
+    if (result < 0 || !record || !record->output) return result;
+    *record->output << " = " << unsigned(serial) << ", " << unsigned(GetLinkCount());
+    return 0;
+}
+
+tStatus cDblEnd::ImportText(sCmdImpAsc *record) {
+    const tStatus result = AttachedMusicBitMap::ImportText(record);
+    if (result < 0 || !record || !record->input) return result;
+    uint16_t stored = 0, count = 0;
+    if (ReadLinkNumbers(*record->input, stored, &count)) RegisterPendingLink(stored, int16_t(count));
+    return record->input->GetErrorLatch();
+}
+
+// ---- cDblEndLink ------------------------------------------------------------------
+
+cDblEndLink::~cDblEndLink() {
+    if (cDblEnd *b = GetBegin()) b->RemoveLink(this);
+    ForgetPending(this);
+}
+
+cDblEnd *cDblEndLink::GetBegin() const {
+    if (!begin) return nullptr;
+    auto found = gLiveBegins.find(beginIdentity);
+    return found != gLiveBegins.end() && found->second == begin ? begin : nullptr;
+}
+
+cDblEnd *cDblEndLink::SetBegin(cDblEnd *newBegin, uint16_t newSerial) {
+    cDblEnd *previous = GetBegin();
+    begin = newBegin;
+    beginIdentity = newBegin ? newBegin->Identity() : 0;
+    serial = newSerial;
+    return previous;
+}
+
+cDblEnd::sDblEnd *cDblEndLink::FindPending(const cDblEndLink *link, const cDblEnd *source, const cDblEnd *begin) {
+    cPendingTable &table = Pending();
+    if (source) return table.FirstBySource(source->Identity());
+    if (begin) return table.FirstByBegin(begin);
+    return link ? table.FirstBySerial(link->serial) : nullptr;
+}
+
+void cDblEndLink::ForgetPending(const cDblEndLink *link) {
+    if (!gPendingDblEnds || !link) return;
+    if (cDblEnd::sDblEnd *entry = gPendingDblEnds->FirstByLink(link)) gPendingDblEnds->SetLink(entry, nullptr);
+}
+
+cDblEnd *cDblEndLink::JoinPending(cDblEndLink *link, cDblEnd *source) {
+    if (!link) return nullptr;
+    if (!source) {
+        // A link that found no begin when it was copied never joins one.
+        if (link->serial == kNoSerial) return nullptr;
+        cDblEnd::sDblEnd *entry = FindPending(link, nullptr, nullptr);
+        cDblEnd *found = entry ? entry->begin : nullptr;
+        if (!found) return nullptr;
+        // File order, not sorted order: the links of a file come as stored.
+        if (found->IndexOfLink(link) == kNotListed) {
+            if (!found->links) found->links = std::make_unique<std::vector<cDblEndLink *>>();
+            found->links->push_back(link);
+        }
+        link->SetBegin(found, found->serial);
+        return found;
+    }
+    cPendingTable &table = Pending();
+    if (cDblEnd::sDblEnd *entry = FindPending(link, source, nullptr)) {
+        link->SetBegin(nullptr, entry->begin->serial);
+        table.SetLink(entry, nullptr);
+        return entry->begin;
+    }
+    if (gMovingMeasures == 1) {
+        cDblEnd::sDblEnd entry;
+        entry.serial = source->serial;
+        entry.begin = source;
+        entry.source = source->Identity();
+        entry.linkCount = int16_t(source->GetLinkCount());
+        table.Append(entry);
+        link->SetBegin(nullptr, source->serial);
+        return source;
+    }
+    return nullptr;
+}
+
+void cDblEndLink::CopyFrom(const cPObjBase &other) {
+    AttachedMusicBitMap::CopyFrom(other);
+    if (auto *from = dynamic_cast<const cDblEndLink *>(&other)) serial = from->serial;
+}
+
+void cDblEndLink::Assign(const cPObjBase &other) {
+    AttachedMusicBitMap::Assign(other);
+    auto *from = dynamic_cast<const cDblEndLink *>(&other);
+    if (!from || from == this) return;
+    cDblEnd *source = from->GetBegin();
+    if (!source || !JoinPending(this, source)) SetBegin(nullptr, kNoSerial);
+}
+
+int32_t cDblEndLink::Relink() {
+    if (!GetBegin()) JoinPending(this, nullptr);
+    return 0;
+}
+
+bool cDblEndLink::OnInsert() {
+    if (!GetBegin()) JoinPending(this, nullptr);
+    return true;
+}
+
+cPObjPoint *cDblEndLink::GetRemovalTarget(cPObjPoint *child) {
+    if (cDblEnd *b = GetBegin()) {
+        cPObjPoint *target = b->GetRemovalTarget(this);
+        if (target != this) return target;
+    }
+    if (child != Note()) return child;
+    return owner ? owner->GetRemovalTarget(this) : this;
+}
+
+cPObjPoint *cDblEndLink::ReplaceChild(cPObjPoint *oldChild, cPObjPoint *newChild, int32_t mode) {
+    const int32_t kx = x, ky = y, kw = width, kh = height;
+    cPObjPoint *answer = AttachedMusicBitMap::ReplaceChild(oldChild, newChild, mode);
+    x = kx;
+    y = ky;
+    width = kw;
+    height = kh;
+    return answer;
+}
+
+cPObjPoint *cDblEndLink::ResolveAttachTarget(cPObjPoint *obj) {
+    return obj ? dynamic_cast<cPObjPoint *>(obj->GetOuterUnit(kTwoEndedWant, kTypeChord)) : nullptr;
+}
+
+cRectangl *cDblEndLink::GetBounds() { return cPObjBase::GetBounds(); }
+
+cRectangl *cDblEndLink::GetSpacingRect() { return Note() ? Note()->GetSpacingRect() : cPObjBase::GetBounds(); }
+
+void cDblEndLink::InvalidateBefore() {
+    if (cDblEnd *b = GetBegin())
+        b->InvalidateBefore();
+    else
+        AddRedrawArea(*GetBounds());
+}
+
+void cDblEndLink::InvalidateAfter() {
+    if (cDblEnd *b = GetBegin())
+        b->InvalidateAfter();
+    else
+        AddRedrawArea(*GetBounds());
+}
+
+int32_t cDblEndLink::HitTest(int32_t px, int32_t py, int32_t flags) {
+    if (!(flags & kHitColumn)) return AttachedMusicBitMap::HitTest(px, py, flags);
+    if (px == x && py >= GetTop() && py <= GetBottom()) return 1;
+    if ((flags & kHitUnitChildren) && Note()) return Note()->HitTest(px, py, flags);
+    return 0;
+}
+
+bool cDblEndLink::IsSelected() const {
+    if (AttachedMusicBitMap::IsSelected()) return true;
+    cDblEnd *b = GetBegin();
+    return b && b->IsSelected();
+}
+
+int32_t cDblEndLink::GetTimeX() { return Held() ? Held()->GetTimeX() : x; }
+int32_t cDblEndLink::GetHeadY() { return Held() ? Held()->GetHeadY() : y; }
+bool cDblEndLink::IsStemUp() { return Held() ? Held()->IsStemUp() : cMusicBase::IsStemUp(); }
+int32_t cDblEndLink::GetDurationTicks() { return Held() ? Held()->GetDurationTicks() : 0; }
+int32_t cDblEndLink::GetBaseDuration() { return Held() ? Held()->GetDurationTicks() : 0; }
+
+bool cDblEndLink::Recalculate() {
+    cDblEnd *b = GetBegin();
+    const bool answer = b ? b->Recalculate() : true;
+    if (Note()) x = Note()->GetX();
+    return answer;
+}
+
+void cDblEndLink::MoveX(int32_t dx) {
+    AttachedMusicBitMap::MoveX(dx);
+    Recalculate();
+}
+
+cPObjPoint::cBlockPoint *cDblEndLink::ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy,
+                                              int32_t oldW, int32_t oldH, int32_t newW, int32_t newH) {
+    cBlockPoint *answer = AttachedMusicBitMap::ScaleTo(node, x0, y0, dx, dy, oldW, oldH, newW, newH);
+    Recalculate();
+    return answer;
+}
+
+void cDblEndLink::MoveBy(int32_t dx, int32_t dy) {
+    if ((gEditMode & kEditModeMask) == kEditMove) {
+        cPObjBase::MoveBy(dx, dy);
+        return;
+    }
+    InvalidateBefore();
+    MoveY(dy);
+    MoveX(dx);
+    Recalculate();
+    InvalidateAfter();
+    if (owner) owner->OnChildMoved(this, dx, dy);
+}
+
+int32_t cDblEndLink::RestoreFrom(const cPObjBase &copy) {
+    const uint32_t kept = gEditMode;
+    gEditMode = (kept & ~kEditModeMask) | kEditMove;
+    MoveBy(copy.GetX() - x, copy.GetY() - y);
+    gEditMode = kept;
+    return 0;
+}
+
+cPObjPoint *cDblEndLink::Detach(uint8_t deleteIt) {
+    InvalidateBefore();
+    cDblEnd *b = GetBegin();
+    if (b) b->RemoveLink(this);
+    cPObjPoint *answer = AttachedMusicBitMap::Detach(deleteIt);
+    if (b) b->Recalculate();
+    return answer;
+}
+
+int32_t cDblEndLink::AttachTo(cPObjOwnBase *newOwner) {
+    cDblEnd *b = GetBegin();
+    cPObjOwnBase *staff = StaffOf(newOwner);
+    cPObjOwnBase *within = staff ? staff : newOwner;
+    cPObjPoint *note = Note();
+    cPObjOwnBase *holder = note ? note->FindOwner(0, 0) : nullptr;
+    if (b && within && within->FindChild(b) && holder && newOwner->FindChild(note)) {
+        const int32_t at = holder->FindChildIndex(note);
+        holder->RemoveChild(note);
+        note->SetOwner(this);
+        SetOwner(holder);
+        holder->SetInsertHint(at);
+        holder->AddChild(this);
+        b->AddLink(this);
+        Recalculate();
+        return 0;
+    }
+    // The begin or the note is no longer there: the link goes alone.
+    Clear(3);
+    SetOwner(nullptr);
+    begin = nullptr;
+    beginIdentity = 0;
+    delete this;
+    return 0;
+}
+
+int32_t cDblEndLink::AutoArrange() {
+    if (GetBegin()) return 0;
+    // Unjoined: the note goes back to the owner in the link's place.
+    GiveNoteBack();
+    delete this;
+    return 1;
+}
+
+void cDblEndLink::GiveNoteBack() {
+    cPObjOwnBase *o = FindOwner(0, 0);
+    cPObjPoint *note = Note();
+    Clear(3);
+    if (!o) {
+        delete note;
+        return;
+    }
+    if (note && PutInPlaceOf(o, this, note)) {
+        note->Recalculate();
+    } else {
+        o->RemoveChild(this);
+        delete note;
+        o->Recalculate();
+    }
+    SetOwner(nullptr);
+}
+
+tStatus cDblEndLink::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
+    switch (commandId) {
+    // Stems change only through the begin.
+    case kCmdStems: return 0;
+    case kCmdTranspose: {
+        cPObjPoint *note = Note();
+        const int32_t nx = note ? note->GetX() : 0, ny = note ? note->GetY() : 0;
+        const tStatus result = AttachedMusicBitMap::OnCommand(commandId, mask, record);
+        if (note && Note() == note) {
+            x += note->GetX() - nx;
+            y += note->GetY() - ny;
+            Recalculate();
+        }
+        return result;
+    }
+    default: return AttachedMusicBitMap::OnCommand(commandId, mask, record);
+    }
+}
+
+uint16_t cDblEndLink::DataSize() { return uint16_t(AttachedMusicBitMap::DataSize() + 2); }
+
+tStatus cDblEndLink::SaveBinary(sCmdFileSave *record) {
+    cBinaryFileBase *file = record ? record->file : nullptr;
+    if (!file) {
+        ErrorInvalidStream();
+        return kFailed;
+    }
+    if (!WriteU16(file, serial)) return kFailed;
+    return AttachedMusicBitMap::SaveBinary(record);
+}
+
+tStatus cDblEndLink::LoadBinary(cBinaryFileBase *file, uint16_t size) {
+    uint8_t number[2] = {};
+    if (!file || !ReadBytes(file, number, 2)) return kFailed;
+    serial = DecodeU16(number);
+    JoinPending(this, nullptr);
+    return AttachedMusicBitMap::LoadBinary(file, size);
+}
+
+tStatus cDblEndLink::ExportText(sCmdExpAsc *record) {
+    const tStatus result = AttachedMusicBitMap::ExportText(record);
+    if (result < 0 || !record || !record->output) return result;
+    *record->output << " = " << unsigned(serial);
+    return 0;
+}
+
+tStatus cDblEndLink::ImportText(sCmdImpAsc *record) {
+    const tStatus result = AttachedMusicBitMap::ImportText(record);
+    if (result < 0 || !record || !record->input) return result;
+    uint16_t stored = 0;
+    if (ReadLinkNumbers(*record->input, stored, nullptr)) {
+        serial = stored;
+        JoinPending(this, nullptr);
+    }
+    return record->input->GetErrorLatch();
+}
 
 cPObjPoint *cDblEndLink::OuterUnitOf(cPObjPoint *obj, int32_t want, uint32_t stop) {
     return obj ? static_cast<cPObjPoint *>(obj->GetOuterUnit(want, stop)) : nullptr;

@@ -1,27 +1,270 @@
 // Two-ended symbols, ties and beams: the begin of a symbol over several
-// notes and the link that holds each later note, the tie and beam classes
-// built on them, and the tie and beam groups of older files.  The beam
-// builder of Format > Make beams is in two_ended.cpp.
+// notes and the link that holds each later note, the table through which
+// the ends find each other again, the tie and beam classes built on them,
+// and the tie and beam groups of older files.  The beam builder of Format >
+// Make beams is in two_ended.cpp too.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "notation/attachments.h"
 #include "notation/chords.h"
 #include "notation/symbol_class_template.h"
 
+class cDblEndLink;
+
+// 1 while a staff moves measures to a neighbouring staff by cut and paste:
+// copied ends then keep their partners instead of dissolving.
+extern int32_t gMovingMeasures;
+// The serial the next begin takes.
+extern uint16_t gDblEndSerial;
+
 // The begin of a symbol over several notes (tie, beam, tuplet, grace-note
-// group), and the link that holds each later note.
-class cDblEnd : public AttachedMusicBitMap {};
+// group): the attachment of the first note, which carries the shape.  Every
+// later note is held by an end link standing in the note's place in its own
+// owner; the begin lists its links without owning them.  Begin and links
+// share a 16-bit serial, the only connection a file stores.
+class cDblEnd : public AttachedMusicBitMap {
+public:
+    // A begin waiting for the links of its serial (a file being read, a
+    // block being pasted, measures moving to another staff).
+    struct sDblEnd {
+        uint16_t serial = 0;
+        cDblEnd *begin = nullptr;
+        // The identity (Identity()) of the begin that `begin` was copied
+        // from; 0 for entries made while reading a file.  An identity, not
+        // an address: while measures move the copied begin may be destroyed
+        // and its address reused before the entry goes.
+        uint64_t source = 0;
+        int16_t linkCount = 0;
+        // An end link still to be joined to `begin` (measure moves only).
+        cDblEndLink *link = nullptr;
+    };
+
+    // Takes the next serial.
+    cDblEnd();
+    // Lets go of its links (giving their notes back to their owners unless
+    // measures are moving) and cleans the pending table.
+    ~cDblEnd() override;
+
+    // --- Operations of the two-ended symbols -----------------------------
+    // Inserts the link before the first link it sorts before (the begin's
+    // child order), else at the end.  No test for duplicates.  0.
+    virtual tStatus AddLink(cDblEndLink *link);
+    // AddLink; ties add their cross-staff handling.
+    virtual tStatus AddLinkFor(cDblEndLink *link);
+    // Registers this begin, read from a file, under the stored serial.  0.
+    virtual tStatus RegisterPendingLink(uint16_t storedSerial, int16_t linkCount);
+    // Removes the last occurrence of the link from the list.
+    virtual void RemoveLink(cDblEndLink *link);
+    // A new end link of the family's class: a copy of the registered
+    // prototype of GetLinkTypeId; null without one.
+    virtual cDblEndLink *NewLink();
+    // The last end link, or the first note without links.
+    virtual cPObjPoint *GetLastNote();
+    // 0xFFFF when the link is not listed.
+    virtual uint16_t IndexOfLink(const cDblEndLink *link);
+    // Null for -1, an index past the end, or no list.
+    virtual cDblEndLink *GetLink(int16_t index);
+    // Where the shape starts: the first note's attach point by the stem.
+    virtual int32_t GetStartY();
+    // The class id of the family's end links: the tie end, except for the
+    // begins whose family is known here (beam, tuplet, grace-note group).
+    virtual int16_t GetLinkTypeId();
+
+    uint16_t GetSerial() const { return serial; }
+    uint16_t GetLinkCount() const { return links ? uint16_t(links->size()) : 0; }
+    // A process-wide number no other begin ever had, by which pending
+    // entries name the begin they were copied from.
+    uint64_t Identity() const { return identity; }
+
+    friend class cDblEndLink;
+
+    // --- Overrides of the symbol interface ------------------------------
+    void Assign(const cPObjBase &other) override;
+    void CopyFrom(const cPObjBase &other) override;
+    int32_t Relink() override;
+    bool OnInsert() override { return true; }
+    int32_t ResetClassData() override;
+    int32_t FreeClassData() override;
+    int16_t GetClassDataSize() override { return 0; }
+
+    cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
+    bool InsertChild(cPObjPoint *child) override;
+    tStatus CheckNotEmpty() override;
+    cPObjPoint *GetRemovalTarget(cPObjPoint *child) override;
+    cPObjPoint *RemoveChild(cPObjPoint *child) override;
+    cPObjPoint *ReplaceChild(cPObjPoint *oldChild, cPObjPoint *newChild, int32_t mode) override;
+    cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;
+    uint32_t GetHitTestFlags() override { return kHitOwnerItself; }
+
+    cRectangl *GetBounds() override;
+    int32_t GetLeft() override { return ScaledObject::GetLeft(); }
+    int32_t GetTop() override { return ScaledObject::GetTop(); }
+    int32_t GetRight() override { return ScaledObject::GetRight(); }
+    int32_t GetBottom() override { return ScaledObject::GetBottom(); }
+    cRectangl *GetSpacingRect() override;
+    void InvalidateBefore() override;
+    void InvalidateAfter() override;
+    using AttachedMusicBitMap::HitTest;
+    int32_t HitTest(int32_t px, int32_t py, int32_t flags) override;
+
+    int32_t GetTimeX() override;
+    int32_t GetHeadY() override;
+    bool IsStemUp() override;
+    int32_t GetDurationTicks() override;
+    int32_t GetBaseDuration() override;
+
+    bool Recalculate() override;
+    void MoveX(int32_t dx) override;
+    cBlockPoint *ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t oldW,
+                         int32_t oldH, int32_t newW, int32_t newH) override;
+    void MoveBy(int32_t dx, int32_t dy) override;
+    int32_t RestoreFrom(const cPObjBase &copy) override;
+    int32_t GetHandleX() override;
+    int32_t GetHandleY() override;
+
+    cPObjPoint *Detach(uint8_t deleteIt) override;
+    int32_t AttachTo(cPObjOwnBase *newOwner) override;
+    int32_t DeleteDependents() override;
+    int32_t AutoArrange() override { return 0; }
+
+    // Re-spacing, stems and transposition as two-ended symbols take them;
+    // every other command as an attachment.
+    tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
+
+    // The family's fields come first, then serial, link count and the
+    // owner record with the first note.
+    uint16_t DataSize() override;
+    tStatus SaveBinary(sCmdFileSave *record) override;
+    tStatus LoadBinary(cBinaryFileBase *file, uint16_t size) override;
+    tStatus ExportText(sCmdExpAsc *record) override;
+    tStatus ImportText(sCmdImpAsc *record) override;
+
+protected:
+    // The first note as a point; null without one.
+    cPObjPoint *FirstNote() const { return attached; }
+    // Makes a link for the note (owned by the note's owner, or by the first
+    // owner above the begin that is not a unit when the note has none),
+    // places it at the begin's offset from its first note and lists it
+    // (AddLinkFor when byDrag, else AddLink).  Null when the note could not
+    // be taken.
+    cDblEndLink *LinkNote(cPObjPoint *note, bool byDrag);
+    // The far-corner drag of a begin without links: the note under the far
+    // corner, if any, is linked.
+    void LinkNoteAtFarCorner();
+    // The links in their order (the list may be absent).
+    std::vector<cDblEndLink *> LinksCopy() const;
+    // Frees the list once it is empty.
+    void DropEmptyList();
+
+    // Null until the first link; the begin only lists its links.
+    std::unique_ptr<std::vector<cDblEndLink *>> links;
+    uint16_t serial = 0;
+
+private:
+    // The first undo path step: links whose notes left the staff go, the
+    // rest take their notes back.
+    bool RestoreLinks(cPObjOwnBase *newOwner);
+    // Unhooks and deletes every link (their notes stay where they are).
+    void DeleteLinksKeepingNotes();
+
+    uint64_t identity = 0;
+};
+
+// The end link: the attachment of one later note, pointing back at its
+// begin.  Unjoined (no begin) while it waits for its begin or after the
+// begin went; an unjoined link dissolves at AutoArrange.
 class cDblEndLink : public AttachedMusicBitMap {
 public:
+    ~cDblEndLink() override;
+
+    // Stores begin and serial; answers the previous begin.
+    virtual cDblEnd *SetBegin(cDblEnd *newBegin, uint16_t newSerial);
+
+    // The begin while it lives: a link kept by the undo list may outlast
+    // its begin, and is never led to the address the begin had.
+    cDblEnd *GetBegin() const;
+    uint16_t GetSerial() const { return serial; }
+
+    // The first pending entry that matches: by source when given, else by
+    // begin when given, else by the link's serial.
+    static cDblEnd::sDblEnd *FindPending(const cDblEndLink *link, const cDblEnd *source, const cDblEnd *begin);
+    // Clears `link` of the first entry that holds the link.
+    static void ForgetPending(const cDblEndLink *link);
+    // Joins the link (no source: a file or a paste) or prepares a copied one
+    // (source: the begin of the link copied from).  The begin found, or null.
+    static cDblEnd *JoinPending(cDblEndLink *link, cDblEnd *source);
+
+    void Assign(const cPObjBase &other) override;
+    void CopyFrom(const cPObjBase &other) override;
+    int32_t Relink() override;
+    bool OnInsert() override;
+
+    cPObjPoint *GetRemovalTarget(cPObjPoint *child) override;
+    cPObjPoint *ReplaceChild(cPObjPoint *oldChild, cPObjPoint *newChild, int32_t mode) override;
+    cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;
+    int32_t GetLeft() override { return ScaledObject::GetLeft(); }
+    int32_t GetTop() override { return ScaledObject::GetTop(); }
+    int32_t GetRight() override { return ScaledObject::GetRight(); }
+    int32_t GetBottom() override { return ScaledObject::GetBottom(); }
+    cRectangl *GetBounds() override;
+    cRectangl *GetSpacingRect() override;
+    void InvalidateBefore() override;
+    void InvalidateAfter() override;
+    using AttachedMusicBitMap::HitTest;
+    int32_t HitTest(int32_t px, int32_t py, int32_t flags) override;
+    bool IsSelected() const override;
+
+    int32_t GetTimeX() override;
+    int32_t GetHeadY() override;
+    bool IsStemUp() override;
+    int32_t GetDurationTicks() override;
+    int32_t GetBaseDuration() override;
+
+    bool Recalculate() override;
+    void MoveX(int32_t dx) override;
+    cBlockPoint *ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t oldW,
+                         int32_t oldH, int32_t newW, int32_t newH) override;
+    void MoveBy(int32_t dx, int32_t dy) override;
+    int32_t RestoreFrom(const cPObjBase &copy) override;
+
+    cPObjPoint *Detach(uint8_t deleteIt) override;
+    int32_t AttachTo(cPObjOwnBase *newOwner) override;
+    int32_t AutoArrange() override;
+
+    // Re-spacing, stems and transposition as two-ended symbols take them;
+    // every other command as an attachment.
+    tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
+
+    uint16_t DataSize() override;
+    tStatus SaveBinary(sCmdFileSave *record) override;
+    tStatus LoadBinary(cBinaryFileBase *file, uint16_t size) override;
+    tStatus ExportText(sCmdExpAsc *record) override;
+    tStatus ImportText(sCmdImpAsc *record) override;
+
     // The begin draws the whole symbol.
     void DrawGroupParts() override {}
+
+    // The note this link holds; null without one.
+    cPObjPoint *Note() const { return attached; }
 
 protected:
     // The unit around the note that takes symbols attached to a linked note,
     // or the note itself when there is none.
     static cPObjPoint *OuterUnitOf(cPObjPoint *obj, int32_t want, uint32_t stop);
+
+    cDblEnd *begin = nullptr;
+    uint16_t serial = 0;
+
+private:
+    friend class cDblEnd;
+    // The identity of `begin`, by which GetBegin tells it still lives.
+    uint64_t beginIdentity = 0;
+    // Takes the link out of its owner and puts its note in its place.
+    void GiveNoteBack();
 };
 
 PELMORA_SYMBOL_CLASS(cBeam, cMusicBase::kBeamTypeId, cDblEnd);  // 32

@@ -280,7 +280,7 @@ cPObjPoint *cStaffBase::NextInSystem(cPObjPoint *obj) {
 
 cPObjPoint *cStaffBase::NextStaffInSystem() { return NextInSystem(this); }
 
-cPObjPoint *cStaffBase::FindLastSymbol() { return FindLeftmostOfKind(0, 0); }
+cPObjPoint *cStaffBase::FindLastSymbol() { return FindRightmostOfKind(0, 0); }
 
 cPObjPoint *cStaffBase::FindLastOfKind(int16_t typeId, uint32_t flags) { return FindLastOfKindDeep(typeId, flags, 0); }
 

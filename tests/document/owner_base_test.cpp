@@ -375,7 +375,7 @@ TEST_F(OwnerTest, DeepQueriesAndCounts) {
     cPObjPoint *farLeft = AddAt(*inner, -20, 0);
     cPObjPoint *p = AddAt(root, 5, 0);
     EXPECT_EQ(root.CountDescendants(), 3u);
-    EXPECT_EQ(root.FindLeftmostOfKind(1, 0), farLeft);
+    EXPECT_EQ(root.FindRightmostOfKind(1, 0), farLeft);
     EXPECT_EQ(root.FindLastOfKindDeep(1, 0, 0), p);
     EXPECT_EQ(root.FindChild(farLeft), farLeft);
     EXPECT_EQ(inner->FindChild(p), nullptr);

@@ -590,7 +590,9 @@ TEST_F(CatalogueTest, EndLinksAttachToTheirNotesOuterUnit) {
     ASSERT_TRUE(tie->InsertChild(accent));
     for (int16_t id : {int16_t(40), int16_t(70), int16_t(71), int16_t(39)}) {
         auto *link = dynamic_cast<cPObjOwnBase *>(cPObjBase::PrototypeById(id));
-        cPObjPoint *expected = id == 71 ? note : id == 39 ? note : static_cast<cPObjPoint *>(accent);
+        // A tie end climbs through ornaments and ties alike, short of a
+        // chord; a beam end stops below the tie.
+        cPObjPoint *expected = id == 71 ? note : id == 39 ? static_cast<cPObjPoint *>(tie) : static_cast<cPObjPoint *>(accent);
         EXPECT_EQ(link->ResolveAttachTarget(note), expected) << id;
     }
     delete tie;

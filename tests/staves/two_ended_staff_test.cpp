@@ -1,0 +1,479 @@
+// Two-ended symbols on real staffs, with the registered tie and beam
+// classes: which deletion removes what, deleting a tie and undoing it,
+// linking a note by dragging the far corner (on the next staff only below
+// and to the left), moving in move mode, and how the ends find each other
+// again when a file is read and when blocks are copied and pasted.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "document/block_mark.h"
+#include "document/document_root.h"
+#include "foundation/ascii_file.h"
+#include "foundation/text_util.h"
+#include "tests/document/undo_check.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/test_support.h"
+
+namespace {
+
+class TwoEnded : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        staff = AddStaffAt(kTop);
+        cPObjBase::ResetPrototypes();
+    }
+    void TearDown() override {
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        gEditMode = kEditMove;
+        gMovingMeasures = 0;
+        cPObjBlockMark::SetCurrent(nullptr);
+        cPObjBlockGroup::DeleteClipboard();
+        StaffTest::TearDown();
+    }
+
+    cPObjPoint *Note(StaffObject *on, int32_t px, int32_t step = 6) {
+        return PutOn(on, Note18::kClassId, px, on->GetY() + step * on->LineSpacing() / 2);
+    }
+    cPObjPoint *Note(int32_t px, int32_t step = 6) { return Note(staff, px, step); }
+
+    // A new two-ended symbol of the class over the notes, built as the
+    // editor builds it: attached to the first, given each further one.
+    static cDblEnd *Span(int16_t id, const std::vector<cPObjPoint *> &notes) {
+        auto *begin = dynamic_cast<cDblEnd *>(cPObjBase::NewById(id));
+        EXPECT_NE(begin, nullptr);
+        if (!begin || notes.empty()) return begin;
+        begin->SetPosition(notes[0]->GetX(), notes[0]->GetY());
+        EXPECT_TRUE(begin->AttachChild(notes[0]));
+        for (size_t i = 1; i < notes.size(); ++i) EXPECT_TRUE(begin->InsertChild(notes[i])) << i;
+        return begin;
+    }
+
+    static cPObjPoint *Held(cPObjPoint *unit) {
+        auto *owner = dynamic_cast<cPObjOwnBase *>(unit);
+        return owner ? owner->GetChild(0) : nullptr;
+    }
+
+    // The class names of the staff's children, each with what it holds.
+    std::vector<std::string> Children(StaffObject *on) {
+        std::vector<std::string> out;
+        for (uint16_t i = 0; i < on->GetChildSlots(); ++i) {
+            cPObjPoint *c = on->GetChild(i);
+            if (!c) continue;
+            std::string name = test::Narrow(c->GetTypeName()) + "@" + std::to_string(c->GetX());
+            if (auto *unit = dynamic_cast<AttachedMusicBitMap *>(c))
+                if (cPObjPoint *held = unit->GetAttached())
+                    name += "{" + test::Narrow(held->GetTypeName()) + "@" + std::to_string(held->GetX()) + "}";
+            out.push_back(name);
+        }
+        return out;
+    }
+    std::vector<std::string> Children() { return Children(staff); }
+
+    static constexpr int32_t kTop = 100;
+    StaffObject *staff = nullptr;
+};
+
+// ---- What the symbol is made of ---------------------------------------------------
+
+TEST_F(TwoEnded, EachLaterNoteIsHeldByALinkInTheNotesPlace) {
+    cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160, 4);
+    cDblEnd *beam = Span(cBeam::kClassId, {a, b, c});
+    ASSERT_EQ(beam->GetLinkCount(), 2);
+    EXPECT_EQ(Children(), (std::vector<std::string>{"NoteBeam@100{Note18@100}", "Beamed@130{Note18@130}",
+                                                    "Beamed@160{Note18@160}"}));
+    for (int16_t i = 0; i < 2; ++i) {
+        cDblEndLink *link = beam->GetLink(i);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->GetBegin(), beam);
+        EXPECT_EQ(link->GetSerial(), beam->GetSerial());
+        EXPECT_EQ(link->FindOwner(0, 0), staff);
+        EXPECT_EQ(beam->IndexOfLink(link), uint16_t(i));
+    }
+    EXPECT_EQ(beam->GetLink(-1), nullptr);
+    EXPECT_EQ(beam->GetLink(2), nullptr);
+    EXPECT_EQ(beam->GetLastNote(), beam->GetLink(1));
+    // The link keeps the begin's height above its note.
+    EXPECT_EQ(beam->GetLink(1)->GetY() - c->GetY(), beam->GetY() - a->GetY());
+    // The begin spans from its first note to its last link.
+    EXPECT_EQ(beam->GetX(), 100);
+    EXPECT_EQ(beam->GetSizeWidth(), 61);
+    EXPECT_EQ(beam->GetSizeHeight(), beam->GetLink(1)->GetY() - beam->GetY() + 1);
+    // A begin takes no other begin of its class; with links it may stay.
+    EXPECT_EQ(beam->AcceptsChild(beam, kAcceptMember), nullptr);
+    EXPECT_EQ(beam->CheckNotEmpty(), 0);
+}
+
+TEST_F(TwoEnded, ABeginWithoutALinkMayNotStay) {
+    cPObjPoint *a = Note(100);
+    cDblEnd *tie = Span(cTieBeg::kClassId, {a});
+    EXPECT_EQ(Held(tie), a);
+    EXPECT_EQ(tie->CheckNotEmpty(), kFailed);
+    EXPECT_EQ(tie->GetLastNote(), a);
+    EXPECT_EQ(tie->GetSizeWidth(), 5);
+    EXPECT_EQ(tie->GetSizeHeight(), 0);
+}
+
+// ---- Deleting -------------------------------------------------------------------------
+
+TEST_F(TwoEnded, DeletingANoteRemovesWhatItsPlaceInTheSymbolDemands) {
+    const struct {
+        const char *what;
+        int16_t id;
+        int32_t notes;
+        int32_t deleted;  // index of the note deleted
+        std::vector<std::string> left;
+    } cases[] = {
+        {"the end note of a beam of three links", cBeam::kClassId, 4, 3,
+         {"NoteBeam@100{Note18@100}", "Beamed@130{Note18@130}", "Beamed@160{Note18@160}"}},
+        {"the end of a tie", cTieBeg::kClassId, 2, 1, {"Note18@100"}},
+        {"the first note of a beam", cBeam::kClassId, 4, 0, {"Note18@130", "Note18@160", "Note18@190"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        staff->Clear(0);
+        gPointUndo->Clear();
+        std::vector<cPObjPoint *> notes;
+        for (int32_t i = 0; i < c.notes; ++i) notes.push_back(Note(100 + 30 * i));
+        Span(c.id, notes);
+        // As the editor deletes the focused symbol: with an undo record.
+        notes[size_t(c.deleted)]->Detach(1);
+        EXPECT_EQ(Children(), c.left);
+        // Whatever stayed a two-ended symbol still lists exactly its links.
+        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+            if (auto *begin = dynamic_cast<cDblEnd *>(staff->GetChild(i)))
+                EXPECT_EQ(begin->GetLinkCount(), c.notes - 2);
+    }
+}
+
+TEST_F(TwoEnded, DeletingATieAndUndoingRestoresItAroundTheSameNotes) {
+    cPObjPoint *a = Note(100), *b = Note(130);
+    cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});
+    gPointUndo->Clear();
+    EXPECT_EQ(tie->Detach(1), nullptr);
+    EXPECT_EQ(Children(), (std::vector<std::string>{"Note18@100", "Note18@130"}));
+    ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
+    EXPECT_TRUE(test::IsUndoRecord(0, u"Undelete", tie));
+
+    gPointUndo->Undo();
+    EXPECT_EQ(Children(), (std::vector<std::string>{"TieSlur@100{Note18@100}", "Tied@130{Note18@130}"}));
+    ASSERT_EQ(tie->GetLinkCount(), 1);
+    EXPECT_EQ(Held(tie->GetLink(0)), b);
+    EXPECT_EQ(tie->GetLink(0)->GetBegin(), tie);
+    EXPECT_EQ(a->FindOwner(0, 0), tie);
+}
+
+TEST_F(TwoEnded, UndoingATiesDeletionAfterItsEndNoteWentDropsTheTie) {
+    cPObjPoint *a = Note(100), *b = Note(130);
+    cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});
+    gPointUndo->Clear();
+    tie->Detach(1);
+    // The end note goes for good (no record of its own).
+    delete b->Detach(0);
+    const uint32_t live = gLiveSymbolCount;
+    gPointUndo->Undo();
+    EXPECT_EQ(Children(), (std::vector<std::string>{"Note18@100"}));
+    EXPECT_EQ(a->FindOwner(0, 0), staff);
+    // The tie and its link are gone, the first note stays.
+    EXPECT_EQ(gLiveSymbolCount, live - 2);
+}
+
+TEST_F(TwoEnded, DiscardingTheUndoRecordOfADeletedSymbolLeavesItsNotes) {
+    cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160);
+    Span(cBeam::kClassId, {a, b, c})->Detach(1);
+    const uint32_t live = gLiveSymbolCount;
+    gPointUndo->Clear();
+    EXPECT_EQ(gLiveSymbolCount, live - 3);
+    EXPECT_EQ(Children(), (std::vector<std::string>{"Note18@100", "Note18@130", "Note18@160"}));
+}
+
+TEST_F(TwoEnded, DestroyingABeginGivesEveryLinkedNoteBackToItsOwner) {
+    cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160);
+    cDblEnd *beam = Span(cBeam::kClassId, {a, b, c});
+    staff->RemoveChild(beam);
+    beam->SetOwner(nullptr);
+    delete beam;  // the first note goes with it
+    EXPECT_EQ(Children(), (std::vector<std::string>{"Note18@130", "Note18@160"}));
+    EXPECT_EQ(b->FindOwner(0, 0), staff);
+}
+
+TEST_F(TwoEnded, AStaffClearedWithItsSymbolsDeletesEachOnce) {
+    Span(cBeam::kClassId, {Note(100), Note(130), Note(160)});
+    Span(cTieBeg::kClassId, {Note(200), Note(230)});
+    const uint32_t live = gLiveSymbolCount;
+    staff->Clear(0);
+    EXPECT_EQ(gLiveSymbolCount, live - 10);
+    EXPECT_EQ(staff->GetChildCount(), 0);
+}
+
+// ---- Drags ------------------------------------------------------------------------------
+
+TEST_F(TwoEnded, DraggingTheFarCornerOntoANoteLinksIt) {
+    cPObjPoint *a = Note(100), *b = Note(140);
+    cDblEnd *tie = Span(cTieBeg::kClassId, {a});
+    gEditMode = kEditResize;
+    tie->MoveBy(b->GetX() - (tie->GetX() + tie->GetSizeWidth()), b->GetY() - (tie->GetY() + tie->GetSizeHeight()));
+    ASSERT_EQ(tie->GetLinkCount(), 1);
+    EXPECT_EQ(Held(tie->GetLink(0)), b);
+    EXPECT_EQ(Children(), (std::vector<std::string>{"TieSlur@100{Note18@100}", "Tied@140{Note18@140}"}));
+    // Dragged further with a link, the far end moves the last note.
+    const int32_t y0 = b->GetY();
+    tie->MoveBy(0, 6);
+    EXPECT_EQ(b->GetY(), y0 + 6);
+    EXPECT_EQ(tie->GetLinkCount(), 1);
+}
+
+TEST_F(TwoEnded, TheNextStaffIsReachedOnlyByADragThatEndsBelowAndLeft) {
+    StaffObject *lower = AddStaffAt(kTop + 100);
+    ASSERT_EQ(staff->NextStaffInSystem(), lower);
+    cPObjPoint *left = Note(lower, 60), *right = Note(lower, 260);
+    for (bool leftward : {false, true}) {
+        SCOPED_TRACE(leftward ? "below and left" : "below and right");
+        cPObjPoint *first = Note(150);
+        cDblEnd *tie = Span(cTieBeg::kClassId, {first});
+        cPObjPoint *target = leftward ? left : right;
+        gEditMode = kEditResize;
+        tie->MoveBy(target->GetX() - (tie->GetX() + tie->GetSizeWidth()),
+                    target->GetY() - (tie->GetY() + tie->GetSizeHeight()));
+        EXPECT_EQ(tie->GetLinkCount(), leftward ? 1 : 0);
+        EXPECT_EQ(target->FindOwner(0, 0)->GetTypeId(), leftward ? cTieEnd::kClassId : StaffObject::kClassId);
+        delete tie->Detach(0);
+    }
+}
+
+TEST_F(TwoEnded, AVerticalDragInMoveModeMovesTheBeginAndItsLastLinkOnly) {
+    cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160);
+    cDblEnd *beam = Span(cBeam::kClassId, {a, b, c});
+    const int32_t ya = a->GetY(), yb = b->GetY(), yc = c->GetY(), beginY = beam->GetY();
+    const int32_t middleLink = beam->GetLink(0)->GetY();
+    gEditMode = kEditMove;
+    beam->MoveBy(0, 6);
+    EXPECT_EQ(beam->GetY(), beginY + 6);
+    EXPECT_EQ(a->GetY(), ya + 6);
+    EXPECT_EQ(b->GetY(), yb);
+    EXPECT_EQ(beam->GetLink(0)->GetY(), middleLink);
+    EXPECT_EQ(c->GetY(), yc + 6);
+    // A horizontal one moves every note.
+    beam->MoveBy(10, 0);
+    EXPECT_EQ(a->GetX(), 110);
+    EXPECT_EQ(b->GetX(), 140);
+    EXPECT_EQ(c->GetX(), 170);
+    EXPECT_EQ(beam->GetSizeWidth(), 61);
+}
+
+// ---- Reading a file ---------------------------------------------------------------------
+
+class TwoEndedFiles : public TwoEnded {
+protected:
+    void SetUp() override {
+        TwoEnded::SetUp();
+        folder = test::MakeTempFolder("two_ended");
+    }
+
+    std::string Export(const char *name) {
+        const std::u16string path = folder + WidenAscii(name);
+        EXPECT_EQ(root->ExportTextFile(path.c_str(), nullptr), RC_OK);
+        return test::ReadFileBytes(path);
+    }
+    void Import(const std::string &text) {
+        cAsciiFile reader(text.data(), text.size());
+        ASSERT_EQ(root->LoadText(reader, (folder + u"read.txt").c_str()), 0);
+    }
+    std::vector<cDblEnd *> Begins() {
+        std::vector<cDblEnd *> out;
+        for (uint16_t s = 0; s < root->GetChildSlots(); ++s)
+            if (auto *on = dynamic_cast<cPObjOwnBase *>(root->GetChild(s)))
+                for (uint16_t i = 0; i < on->GetChildSlots(); ++i)
+                    if (auto *begin = dynamic_cast<cDblEnd *>(on->GetChild(i))) out.push_back(begin);
+        return out;
+    }
+
+    std::u16string folder;
+};
+
+TEST_F(TwoEndedFiles, LinksOfAStoredSerialJoinTheirBeginInFileOrder) {
+    // The second link lies left of the first but on the next staff: it is
+    // stored after it.
+    StaffObject *lower = AddStaffAt(kTop + 100);
+    cPObjPoint *a = Note(100), *b = Note(300), *c = Note(lower, 250);
+    Span(cBeam::kClassId, {a, b, c});
+    std::string text = Export("seven.txt");
+    // Every serial of the file becomes 7.
+    text = std::regex_replace(text, std::regex(" = [0-9]+"), " = 7");
+    ASSERT_NE(text.find(" = 7, 2"), std::string::npos) << text;
+
+    Import(text);
+    const std::vector<cDblEnd *> begins = Begins();
+    ASSERT_EQ(begins.size(), 1u);
+    cDblEnd *beam = begins[0];
+    ASSERT_EQ(beam->GetLinkCount(), 2);
+    EXPECT_EQ(Held(beam->GetLink(0))->GetX(), 300);
+    EXPECT_EQ(Held(beam->GetLink(1))->GetX(), 250);
+    for (int16_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(beam->GetLink(i)->GetBegin(), beam);
+        EXPECT_EQ(beam->GetLink(i)->GetSerial(), beam->GetSerial());
+    }
+    // Begins made afterwards never take a serial of the file.
+    std::unique_ptr<cPObjPoint> later(cPObjBase::NewById(cTieBeg::kClassId));
+    EXPECT_GE(dynamic_cast<cDblEnd *>(later.get())->GetSerial(), 8);
+}
+
+TEST_F(TwoEndedFiles, AStoredSerialOf65535DoesNotMoveTheCounter) {
+    cPObjBase::ResetPrototypes();
+    ASSERT_EQ(gDblEndSerial, 0);
+    std::unique_ptr<cPObjPoint> made(cPObjBase::NewById(cTieBeg::kClassId));
+    auto *tie = dynamic_cast<cDblEnd *>(made.get());
+    EXPECT_EQ(tie->GetSerial(), 0);
+    tie->RegisterPendingLink(0xFFFF, 1);
+    EXPECT_EQ(gDblEndSerial, 1);
+    tie->RegisterPendingLink(40, 1);
+    EXPECT_EQ(gDblEndSerial, 41);
+    tie->RegisterPendingLink(12, 1);
+    EXPECT_EQ(gDblEndSerial, 41);
+    // The entries of a file go with the next file; the counter starts again.
+    cPObjBase::ResetPrototypes();
+    EXPECT_EQ(gDblEndSerial, 0);
+    EXPECT_EQ(cDblEndLink::FindPending(nullptr, nullptr, tie), nullptr);
+}
+
+TEST_F(TwoEndedFiles, ABinaryFileKeepsEverySymbolAndRenumbersItsSerials) {
+    Span(cBeam::kClassId, {Note(100), Note(130), Note(160)});
+    Span(cTieBeg::kClassId, {Note(200), Note(230)});
+    const std::u16string path = folder + u"ends.pmr";
+    ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+    ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+    const std::vector<cDblEnd *> begins = Begins();
+    ASSERT_EQ(begins.size(), 2u);
+    EXPECT_EQ(begins[0]->GetLinkCount(), 2);
+    EXPECT_EQ(begins[1]->GetLinkCount(), 1);
+    EXPECT_NE(begins[0]->GetSerial(), begins[1]->GetSerial());
+    for (cDblEnd *begin : begins)
+        for (int16_t i = 0; i < begin->GetLinkCount(); ++i) EXPECT_EQ(begin->GetLink(i)->GetSerial(), begin->GetSerial());
+    // From the second save on the file stays the same.
+    const std::string first = (cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), test::ReadFileBytes(path));
+    ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+    ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+    EXPECT_EQ(test::ReadFileBytes(path), first);
+}
+
+TEST_F(TwoEndedFiles, ALineWithoutItsNumbersLeavesTheLinkUnjoined) {
+    Span(cTieBeg::kClassId, {Note(100), Note(130)});
+    std::string text = Export("plain.txt");
+    const size_t at = text.find(" = ", text.find("\t\tTied "));
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, text.find(" owns", at) - at);
+    // The begin's serial is one no new link has.
+    text = std::regex_replace(text, std::regex("(TieSlur .*) = [0-9]+, 1"), "$1 = 5, 1");
+    ASSERT_NE(text.find(" = 5, 1"), std::string::npos);
+    Import(text);
+    const std::vector<cDblEnd *> begins = Begins();
+    ASSERT_EQ(begins.size(), 1u);
+    EXPECT_EQ(begins[0]->GetLinkCount(), 0);
+}
+
+// ---- Copy and paste ---------------------------------------------------------------------
+
+class TwoEndedBlocks : public TwoEnded {
+protected:
+    cPObjBlockMark *Mark(int32_t px, int32_t w) {
+        auto *mark = new cPObjBlockMark;
+        mark->PlaceIn(staff, px, kTop - 20);
+        staff->AddChild(mark);
+        mark->Open(staff, px, kTop - 20, w, 80);
+        return mark;
+    }
+    // Copies what lies between the x positions and pastes it at the x.
+    void CopyAndPaste(int32_t from, int32_t to, int32_t at) {
+        cPObjBlockMark *source = Mark(from, to - from);
+        cPObjBlockMark::SetCurrent(source);
+        ASSERT_NE(cPObjBlockMark::CopyBlock(nullptr), nullptr);
+        delete source->Detach(1);
+        cPObjBlockMark *target = Mark(at, 5);
+        cPObjBlockMark::SetCurrent(target);
+        ASSERT_NE(cPObjBlockMark::PasteBlock(nullptr, nullptr, nullptr), nullptr);
+        cPObjBlockMark::SetCurrent(nullptr);
+        delete target->Detach(1);
+    }
+};
+
+TEST_F(TwoEndedBlocks, APastedTieHasItsOwnSerialWithBothEndsJoined) {
+    cDblEnd *tie = Span(cTieBeg::kClassId, {Note(100), Note(130)});
+    CopyAndPaste(90, 140, 300);
+    cDblEnd *pasted = nullptr;
+    for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+        if (auto *begin = dynamic_cast<cDblEnd *>(staff->GetChild(i)); begin && begin != tie) pasted = begin;
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted->GetSerial(), tie->GetSerial());
+    ASSERT_EQ(pasted->GetLinkCount(), 1);
+    EXPECT_EQ(pasted->GetLink(0)->GetBegin(), pasted);
+    EXPECT_EQ(pasted->GetLink(0)->GetSerial(), pasted->GetSerial());
+    EXPECT_GT(pasted->GetLink(0)->GetX(), 300);
+    // The original is untouched.
+    ASSERT_EQ(tie->GetLinkCount(), 1);
+    EXPECT_EQ(tie->GetLink(0)->GetBegin(), tie);
+}
+
+TEST_F(TwoEndedBlocks, ACopiedEndLinkAloneGets65535AndDissolvesLeavingItsNote) {
+    cDblEnd *tie = Span(cTieBeg::kClassId, {Note(100), Note(130)});
+    cDblEndLink *end = tie->GetLink(0);
+    std::unique_ptr<cPObjPoint> copy(cPObjPoint::NewSameClassNamed(end));
+    copy->Assign(*end);
+    auto *link = dynamic_cast<cDblEndLink *>(copy.get());
+    EXPECT_EQ(link->GetSerial(), 0xFFFF);
+    EXPECT_EQ(link->GetBegin(), nullptr);
+    // In a staff it never joins, and dissolves into its note.
+    link->SetPosition(300, end->GetY());
+    ASSERT_TRUE(staff->InsertChild(copy.release()));
+    EXPECT_EQ(link->GetBegin(), nullptr);
+    EXPECT_EQ(link->AutoArrange(), 1);
+    EXPECT_EQ(Children(), (std::vector<std::string>{"TieSlur@100{Note18@100}", "Tied@130{Note18@130}", "Note18@300"}));
+    EXPECT_EQ(tie->GetLinkCount(), 1);
+}
+
+TEST_F(TwoEndedBlocks, CopyingOneBeginTwiceLeavesOneEntry) {
+    cDblEnd *tie = Span(cTieBeg::kClassId, {Note(100), Note(130)});
+    std::unique_ptr<cPObjPoint> first(cPObjPoint::NewSameClassNamed(tie)), second(cPObjPoint::NewSameClassNamed(tie));
+    first->Assign(*tie);
+    second->Assign(*tie);
+    cDblEnd::sDblEnd *entry = cDblEndLink::FindPending(nullptr, tie, nullptr);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->begin, second.get());
+    EXPECT_EQ(entry->linkCount, 1);
+    EXPECT_EQ(cDblEndLink::FindPending(nullptr, nullptr, dynamic_cast<cDblEnd *>(first.get())), nullptr);
+    // A link copied after it joins the second copy.
+    std::unique_ptr<cPObjPoint> link(cPObjPoint::NewSameClassNamed(tie->GetLink(0)));
+    link->Assign(*tie->GetLink(0));
+    EXPECT_EQ(dynamic_cast<cDblEndLink *>(link.get())->GetSerial(), dynamic_cast<cDblEnd *>(second.get())->GetSerial());
+    EXPECT_EQ(entry->link, nullptr);
+}
+
+TEST_F(TwoEndedBlocks, WhileMeasuresMoveACopiedBeginFindsTheLinkThatStayed) {
+    StaffObject *lower = AddStaffAt(kTop + 100);
+    cPObjPoint *a = Note(300);
+    cPObjPoint *b = Note(lower, 60);
+    cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});
+    cDblEndLink *stayed = tie->GetLink(0);
+    gMovingMeasures = 1;
+    // The begin's measure is copied to the next staff and cut here.
+    cPObjPoint *copy = cPObjPoint::NewSameClassNamed(tie);
+    copy->Assign(*tie);
+    staff->RemoveChild(tie);
+    tie->SetOwner(nullptr);
+    delete tie;
+    copy->SetPosition(20, lower->GetY() + 12);
+    ASSERT_TRUE(lower->InsertChild(copy));
+    gMovingMeasures = 0;
+    auto *moved = dynamic_cast<cDblEnd *>(copy);
+    ASSERT_EQ(moved->GetLinkCount(), 1);
+    EXPECT_EQ(moved->GetLink(0), stayed);
+    EXPECT_EQ(stayed->GetBegin(), moved);
+    EXPECT_EQ(stayed->GetSerial(), moved->GetSerial());
+}
+
+}  // namespace
