@@ -1,8 +1,8 @@
-// Two-ended symbols, ties and beams: the begin of a symbol over several
-// notes and the link that holds each later note, the table through which
-// the ends find each other again, the tie and beam classes built on them,
-// and the tie and beam groups of older files.  The beam builder of Format >
-// Make beams is in two_ended.cpp too.
+// Two-ended symbols and beams: the begin of a symbol over several notes and
+// the link that holds each later note, the table through which the ends
+// find each other again, the beam classes built on them, and the tie and
+// beam groups of older files (the ties themselves are in ties.h).  The beam
+// builder of Format > Make beams is in two_ended.cpp too.
 #pragma once
 
 #include <cstdint>
@@ -268,8 +268,6 @@ private:
 };
 
 PELMORA_SYMBOL_CLASS(cBeam, cMusicBase::kBeamTypeId, cDblEnd);  // 32
-PELMORA_SYMBOL_CLASS(cTieBeg, 33, cDblEnd);
-PELMORA_SYMBOL_CLASS(cTieEnd, 39, cDblEndLink);
 // A beam's end link draws nothing: the begin draws the beam and every stem.
 // Symbols attached to its note go to the note's outer unit of notes and
 // ornaments, short of a tie.
