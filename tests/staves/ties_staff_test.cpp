@@ -415,8 +415,9 @@ TEST_F(TiesAcrossStaffs, OlderFilesGetTheirHalvesRepairedWhenLoaded) {
         tie->ScaledObject::SetSize(200, 40);
         end->ScaledObject::SetSize(7, 3);
         gFileVersion = version | 0x01;
+        // The command every symbol of a loaded score gets.
         cPObjBase::sCmdLoaded loaded;
-        end->OnLoaded(&loaded);
+        cPObjBase::SendCommand(root.get(), kCmdLoaded, nullptr, &loaded, nullptr);
         const bool repaired = version < 0x2081000u;
         EXPECT_EQ(tie->GetSizeWidth(), repaired ? cTieBeg::kStubLength : 200);
         EXPECT_EQ(tie->GetSizeHeight(), repaired ? 0 : 40);
