@@ -407,6 +407,12 @@ T *InnerOfKind(cPObjOwnBase *tie) {
 }  // namespace
 
 void cTieBeg::SetPlayed(const sTiedNote &note) {
+    // A note still held is complete: its end was not reached before the
+    // walk came back here (a replay).
+    if (!played.IsEmpty()) {
+        played.SendTo(nullptr);
+        ClearCopies();
+    }
     played = note;
     Forget(this);
     if (!played.IsEmpty()) gHoldingTies.push_back(this);

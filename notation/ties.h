@@ -136,9 +136,9 @@ public:
     // The export step: remembers the note for the tie's end (merging in
     // the note of a tie this note ends); nothing is sent here.
     tStatus OnExport(sCmdExport *record) override;
-    // The note the tie remembers for its end.  SetPlayed replaces it;
-    // ClearPlayed empties it and the note of a tie begin inside or around
-    // this one, which remembers the same note.
+    // The note the tie remembers for its end.  SetPlayed sends a note still
+    // held and takes the new one; ClearPlayed empties it and the note of a
+    // tie begin inside or around this one, which remembers the same note.
     void SetPlayed(const sTiedNote &note);
     void ClearPlayed();
     const sTiedNote &GetPlayed() const { return played; }

@@ -223,11 +223,20 @@ TEST_F(TiesOnStaff, ABeginWalkedAgainSendsTheNoteItStillHolds) {
     gMusicState.currentTime = 0;
     ASSERT_EQ(tie->OnExport(&record), 0);
     EXPECT_TRUE(Notes(player).empty());
-    gMusicState.currentTime = 960;
-    gMusicState.lastX = 0;
     ASSERT_EQ(tie->OnExport(&record), 0);
     EXPECT_EQ(Notes(player), std::vector<std::string>{"15 0 240"});
     EXPECT_EQ(tie->GetPlayed().duration, 240);
+    // Handed a note by a tie that ends where it starts, it completes the
+    // one it holds too.
+    sTiedNote next;
+    next.time = 1440;
+    next.duration = 480;
+    next.pitch = 15;
+    next.track = &player;
+    const std::string held = "15 " + std::to_string(tie->GetPlayed().time) + " 240";
+    tie->SetPlayed(next);
+    EXPECT_EQ(Notes(player), (std::vector<std::string>{"15 0 240", held}));
+    EXPECT_EQ(tie->GetPlayed().time, 1440);
     cTieBeg::ForgetHeldNotes();
     EXPECT_TRUE(tie->GetPlayed().IsEmpty());
 }
