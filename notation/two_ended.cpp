@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <unordered_map>
 
 #include "document/commands.h"
@@ -41,10 +40,10 @@ public:
         slot->order = at;
         sSlot *entry = slot.get();
         entries.emplace(at, std::move(slot));
-        bySerial[entry->serial].insert(at);
-        if (entry->begin) byBegin[entry->begin].insert(at);
-        if (entry->source) bySource[entry->source].insert(at);
-        if (entry->link) byLink[entry->link].insert(at);
+        Index(bySerial, entry->serial, at);
+        if (entry->begin) Index(byBegin, entry->begin, at);
+        if (entry->source) Index(bySource, entry->source, at);
+        if (entry->link) Index(byLink, entry->link, at);
         return entry;
     }
 
@@ -62,14 +61,14 @@ public:
         sSlot *slot = static_cast<sSlot *>(entry);
         if (slot->source) Unindex(bySource, slot->source, slot->order);
         slot->source = source;
-        if (source) bySource[source].insert(slot->order);
+        if (source) Index(bySource, source, slot->order);
     }
 
     void SetLink(sDblEnd *entry, cDblEndLink *link) {
         sSlot *slot = static_cast<sSlot *>(entry);
         if (slot->link) Unindex(byLink, slot->link, slot->order);
         slot->link = link;
-        if (link) byLink[link].insert(slot->order);
+        if (link) Index(byLink, link, slot->order);
     }
 
     sDblEnd *FirstBySerial(uint16_t serial) const { return First(bySerial, serial); }
@@ -78,7 +77,7 @@ public:
     sDblEnd *FirstByLink(const cDblEndLink *link) const { return First(byLink, link); }
     sDblEnd *LastBySource(uint64_t source) const {
         auto found = bySource.find(source);
-        return found == bySource.end() || found->second.empty() ? nullptr : At(*found->second.rbegin());
+        return found == bySource.end() || found->second.empty() ? nullptr : At(found->second.back());
     }
     std::vector<sDblEnd *> AllByBegin(const cDblEnd *begin) const { return All(byBegin, begin); }
     std::vector<sDblEnd *> AllBySource(uint64_t source) const { return All(bySource, source); }
@@ -97,8 +96,10 @@ private:
     struct sSlot : sDblEnd {
         uint64_t order = 0;
     };
+    // Per key the places of its entries in table order; a key rarely has
+    // more than one.
     template <class Key>
-    using tIndex = std::unordered_map<Key, std::set<uint64_t>>;
+    using tIndex = std::unordered_map<Key, std::vector<uint64_t>>;
 
     sDblEnd *At(uint64_t at) const {
         auto found = entries.find(at);
@@ -107,7 +108,7 @@ private:
     template <class Key, class Given>
     sDblEnd *First(const tIndex<Key> &index, const Given &key) const {
         auto found = index.find(key);
-        return found == index.end() || found->second.empty() ? nullptr : At(*found->second.begin());
+        return found == index.end() || found->second.empty() ? nullptr : At(found->second.front());
     }
     template <class Key, class Given>
     std::vector<sDblEnd *> All(const tIndex<Key> &index, const Given &key) const {
@@ -121,8 +122,15 @@ private:
     static void Unindex(tIndex<Key> &index, const Given &key, uint64_t at) {
         auto found = index.find(key);
         if (found == index.end()) return;
-        found->second.erase(at);
-        if (found->second.empty()) index.erase(found);
+        std::vector<uint64_t> &places = found->second;
+        auto it = std::lower_bound(places.begin(), places.end(), at);
+        if (it != places.end() && *it == at) places.erase(it);
+        if (places.empty()) index.erase(found);
+    }
+    template <class Key, class Given>
+    static void Index(tIndex<Key> &index, const Given &key, uint64_t at) {
+        std::vector<uint64_t> &places = index[key];
+        places.insert(std::upper_bound(places.begin(), places.end(), at), at);
     }
 
     std::map<uint64_t, std::unique_ptr<sSlot>> entries;
@@ -133,16 +141,22 @@ private:
     uint64_t next = 0;
 };
 
-std::unique_ptr<cPendingTable> gPendingDblEnds;
+// A plain pointer: begins destroyed as the program ends may still ask for
+// it after every global with a destructor is gone.
+cPendingTable *gPendingDblEnds = nullptr;
 
 cPendingTable &Pending() {
-    if (!gPendingDblEnds) gPendingDblEnds = std::make_unique<cPendingTable>();
+    if (!gPendingDblEnds) gPendingDblEnds = new cPendingTable;
     return *gPendingDblEnds;
 }
 
 // The begins alive now, by identity: how a link kept by the undo list, or a
 // pending entry, tells that the begin it names still exists.
-std::unordered_map<uint64_t, cDblEnd *> gLiveBegins;
+// Never destroyed, for the same reason as the table.
+std::unordered_map<uint64_t, cDblEnd *> &LiveBegins() {
+    static auto *live = new std::unordered_map<uint64_t, cDblEnd *>;
+    return *live;
+}
 uint64_t gLastIdentity = 0;
 
 constexpr uint16_t kNoSerial = 0xFFFF;
@@ -197,10 +211,20 @@ bool ReadLinkNumbers(cAsciiFile &in, uint16_t &first, uint16_t *second) {
 
 // ---- cDblEnd ----------------------------------------------------------------------
 
-cDblEnd::cDblEnd() : serial(gDblEndSerial++), identity(++gLastIdentity) { gLiveBegins[identity] = this; }
+cDblEnd::cDblEnd() : identity(++gLastIdentity) {
+    // 65535 marks a link whose begin was not copied with it: a begin that
+    // took it would never be joined by its own links after a save and load.
+    if (gDblEndSerial == kNoSerial) gDblEndSerial = 0;
+    serial = gDblEndSerial++;
+    LiveBegins()[identity] = this;
+}
 
 cDblEnd::~cDblEnd() {
-    for (cDblEndLink *link : LinksCopy()) {
+    // The list goes first: what a link's owner asks while it takes the note
+    // back (its bounds, with this begin's) must not reach a deleted link.
+    const std::vector<cDblEndLink *> all = LinksCopy();
+    links.reset();
+    for (cDblEndLink *link : all) {
         link->begin = nullptr;
         link->beginIdentity = 0;
         if (gMovingMeasures == 1) continue;
@@ -211,13 +235,17 @@ cDblEnd::~cDblEnd() {
         link->GiveNoteBack();
         delete link;
     }
-    links.reset();
-    if (gPendingDblEnds) {
-        for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
-        if (gMovingMeasures != 1)
-            for (sDblEnd *entry : gPendingDblEnds->AllBySource(identity)) gPendingDblEnds->SetSource(entry, 0);
-    }
-    gLiveBegins.erase(identity);
+    CleanPending();
+    LiveBegins().erase(identity);
+}
+
+void cDblEnd::CleanPending() {
+    if (!gPendingDblEnds) return;
+    for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
+    // While measures move, a copy made from this begin still has to find
+    // the link it was copied with.
+    if (gMovingMeasures != 1)
+        for (sDblEnd *entry : gPendingDblEnds->AllBySource(identity)) gPendingDblEnds->SetSource(entry, 0);
 }
 
 std::vector<cDblEndLink *> cDblEnd::LinksCopy() const {
@@ -350,7 +378,8 @@ int32_t cDblEnd::ResetClassData() {
 }
 
 int32_t cDblEnd::FreeClassData() {
-    gPendingDblEnds.reset();
+    delete gPendingDblEnds;
+    gPendingDblEnds = nullptr;
     gDblEndSerial = 0;
     return 0;
 }
@@ -433,8 +462,10 @@ cPObjPoint *cDblEnd::RemoveChild(cPObjPoint *child) {
         DropEmptyList();
         if (cPObjOwnBase *o = link->FindOwner(0, 0)) o->RemoveChild(link);
         link->SetOwner(nullptr);
-        link->Clear(2);
+        link->Clear(3);
         delete link;
+        // Released: the caller places it.
+        child->SetOwner(nullptr);
         Recalculate();
         return child;
     }
@@ -599,29 +630,27 @@ cPObjPoint *cDblEnd::Detach(uint8_t deleteIt) {
         link->SetOwner(nullptr);
         if (keep) continue;
         // The note belongs to the link's owner again.
+        RemoveLink(link);
         link->Clear(3);
         link->begin = nullptr;
         link->beginIdentity = 0;
         delete link;
     }
     if (!keep) links.reset();
-    if (gPendingDblEnds) {
-        for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
-        if (gMovingMeasures != 1)
-            for (sDblEnd *entry : gPendingDblEnds->AllBySource(identity)) gPendingDblEnds->SetSource(entry, 0);
-    }
+    CleanPending();
     return AttachedMusicBitMap::Detach(deleteIt);
 }
 
 void cDblEnd::DeleteLinksKeepingNotes() {
-    for (cDblEndLink *link : LinksCopy()) {
+    const std::vector<cDblEndLink *> all = LinksCopy();
+    links.reset();
+    for (cDblEndLink *link : all) {
         link->Clear(3);
         link->SetOwner(nullptr);
         link->begin = nullptr;
         link->beginIdentity = 0;
         delete link;
     }
-    links.reset();
 }
 
 bool cDblEnd::RestoreLinks(cPObjOwnBase *newOwner) {
@@ -708,6 +737,18 @@ tStatus cDblEnd::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *r
     }
 }
 
+tStatus cDblEnd::Condense(sCmdCondense *record) {
+    cPObjPoint *note = FirstNote();
+    if (!note) return AttachedMusicBitMap::Condense(record);
+    const int32_t nx = note->GetX(), ny = note->GetY();
+    const tStatus result = note->Condense(record);
+    x += note->GetX() - nx;
+    y += note->GetY() - ny;
+    Recalculate();
+    ReinsertInOwner();
+    return result;
+}
+
 // --- Records ---
 
 uint16_t cDblEnd::DataSize() { return uint16_t(AttachedMusicBitMap::DataSize() + 4); }
@@ -753,8 +794,9 @@ cDblEndLink::~cDblEndLink() {
 
 cDblEnd *cDblEndLink::GetBegin() const {
     if (!begin) return nullptr;
-    auto found = gLiveBegins.find(beginIdentity);
-    return found != gLiveBegins.end() && found->second == begin ? begin : nullptr;
+    const auto &live = LiveBegins();
+    auto found = live.find(beginIdentity);
+    return found != live.end() && found->second == begin ? begin : nullptr;
 }
 
 cDblEnd *cDblEndLink::SetBegin(cDblEnd *newBegin, uint16_t newSerial) {
@@ -1013,6 +1055,18 @@ tStatus cDblEndLink::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPr
     }
     default: return AttachedMusicBitMap::OnCommand(commandId, mask, record);
     }
+}
+
+tStatus cDblEndLink::Condense(sCmdCondense *record) {
+    cPObjPoint *note = Note();
+    if (!note) return AttachedMusicBitMap::Condense(record);
+    const int32_t nx = note->GetX(), ny = note->GetY();
+    const tStatus result = note->Condense(record);
+    x += note->GetX() - nx;
+    y += note->GetY() - ny;
+    Recalculate();
+    ReinsertInOwner();
+    return result;
 }
 
 uint16_t cDblEndLink::DataSize() { return uint16_t(AttachedMusicBitMap::DataSize() + 2); }

@@ -134,6 +134,9 @@ public:
     // Re-spacing, stems and transposition as two-ended symbols take them;
     // every other command as an attachment.
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
+    // The note re-spaces itself and the begin follows it (each link follows
+    // its own note when the pass reaches it).
+    tStatus Condense(sCmdCondense *record) override;
 
     // The family's fields come first, then serial, link count and the
     // owner record with the first note.
@@ -170,6 +173,8 @@ private:
     bool RestoreLinks(cPObjOwnBase *newOwner);
     // Unhooks and deletes every link (their notes stay where they are).
     void DeleteLinksKeepingNotes();
+    // The pending entries of this begin go; those of its copies forget it.
+    void CleanPending();
 
     uint64_t identity = 0;
 };
@@ -238,6 +243,7 @@ public:
     // Re-spacing, stems and transposition as two-ended symbols take them;
     // every other command as an attachment.
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
+    tStatus Condense(sCmdCondense *record) override;
 
     uint16_t DataSize() override;
     tStatus SaveBinary(sCmdFileSave *record) override;

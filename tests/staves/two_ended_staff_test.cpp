@@ -5,6 +5,7 @@
 // again when a file is read and when blocks are copied and pasted.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -110,6 +111,18 @@ TEST_F(TwoEnded, EachLaterNoteIsHeldByALinkInTheNotesPlace) {
     EXPECT_EQ(beam->CheckNotEmpty(), 0);
 }
 
+TEST_F(TwoEnded, ABeginReleasingALinkedNoteDeletesItsLink) {
+    cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160);
+    cDblEnd *beam = Span(cBeam::kClassId, {a, b, c});
+    std::unique_ptr<cPObjPoint> released(beam->RemoveChild(c));
+    ASSERT_EQ(released.get(), c);
+    EXPECT_EQ(c->FindOwner(0, 0), nullptr);
+    ASSERT_EQ(beam->GetLinkCount(), 1);
+    EXPECT_EQ(Held(beam->GetLink(0)), b);
+    EXPECT_EQ(Children(), (std::vector<std::string>{"NoteBeam@100{Note18@100}", "Beamed@130{Note18@130}"}));
+    EXPECT_EQ(beam->GetSizeWidth(), 31);
+}
+
 TEST_F(TwoEnded, ABeginWithoutALinkMayNotStay) {
     cPObjPoint *a = Note(100);
     cDblEnd *tie = Span(cTieBeg::kClassId, {a});
@@ -184,6 +197,23 @@ TEST_F(TwoEnded, UndoingATiesDeletionAfterItsEndNoteWentDropsTheTie) {
     EXPECT_EQ(gLiveSymbolCount, live - 2);
 }
 
+TEST_F(TwoEnded, ALinkKeptForUndoOutlivingItsBeginGoesAloneWhenUndone) {
+    cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160), *d = Note(190);
+    cDblEnd *beam = Span(cBeam::kClassId, {a, b, c, d});
+    gPointUndo->Clear();
+    // The last link goes with an undo record; then the beam goes for good.
+    beam->GetLink(2)->Detach(1);
+    ASSERT_EQ(beam->GetLinkCount(), 2);
+    delete beam->Detach(0);
+    EXPECT_EQ(Children(), (std::vector<std::string>{"Note18@100", "Note18@130", "Note18@160", "Note18@190"}));
+    // Undone, the link finds no begin and leaves its note where it is.
+    const uint32_t live = gLiveSymbolCount;
+    gPointUndo->Undo();
+    EXPECT_EQ(gLiveSymbolCount, live - 1);
+    EXPECT_EQ(d->FindOwner(0, 0), staff);
+    EXPECT_EQ(Children().back(), "Note18@190");
+}
+
 TEST_F(TwoEnded, DiscardingTheUndoRecordOfADeletedSymbolLeavesItsNotes) {
     cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160);
     Span(cBeam::kClassId, {a, b, c})->Detach(1);
@@ -229,6 +259,31 @@ TEST_F(TwoEnded, DraggingTheFarCornerOntoANoteLinksIt) {
     EXPECT_EQ(tie->GetLinkCount(), 1);
 }
 
+TEST_F(TwoEnded, TheTieToolClickedOnANoteAndDraggedToAnotherTiesThem) {
+    cPObjPoint *a = Note(100), *b = Note(140);
+    window->StoreMousePos(a->GetX(), a->GetY());
+    auto *tie = dynamic_cast<cDblEnd *>(root->OnMouseDown(cTieBeg::kClassId, a->GetX(), a->GetY()));
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(Held(tie), a);
+    // The pointer stands on the far corner, which the drag takes onto the
+    // second note.
+    EXPECT_EQ(tie->GetHandleX(), tie->GetX() + tie->GetSizeWidth() - 1);
+    root->OnMouseMove(b->GetX(), b->GetY());
+    ASSERT_EQ(root->OnMouseUp(), tie);
+    ASSERT_EQ(tie->GetLinkCount(), 1);
+    EXPECT_EQ(Held(tie->GetLink(0)), b);
+    EXPECT_EQ(Children(), (std::vector<std::string>{"TieSlur@100{Note18@100}", "Tied@140{Note18@140}"}));
+
+    // A tie dragged onto nothing may not stay: the release drops it.
+    cPObjPoint *c = Note(300);
+    window->StoreMousePos(c->GetX(), c->GetY());
+    ASSERT_NE(root->OnMouseDown(cTieBeg::kClassId, c->GetX(), c->GetY()), c);
+    root->OnMouseMove(c->GetX() + 100, c->GetY() + 200);
+    root->OnMouseUp();
+    EXPECT_EQ(Children().back(), "Note18@300");
+    EXPECT_EQ(c->FindOwner(0, 0), staff);
+}
+
 TEST_F(TwoEnded, TheNextStaffIsReachedOnlyByADragThatEndsBelowAndLeft) {
     StaffObject *lower = AddStaffAt(kTop + 100);
     ASSERT_EQ(staff->NextStaffInSystem(), lower);
@@ -265,6 +320,51 @@ TEST_F(TwoEnded, AVerticalDragInMoveModeMovesTheBeginAndItsLastLinkOnly) {
     EXPECT_EQ(b->GetX(), 140);
     EXPECT_EQ(c->GetX(), 170);
     EXPECT_EQ(beam->GetSizeWidth(), 61);
+}
+
+TEST_F(TwoEnded, ReSpacingMovesEachEndWithItsNote) {
+    cPObjPoint *a = Note(100), *b = Note(200), *c = Note(300);
+    cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});
+    ASSERT_EQ(staff->SendCondense(10, kFailed, nullptr), 0);
+    // The notes stand evenly again, the tied ones among them.
+    ASSERT_LT(b->GetX() - a->GetX(), 100);
+    EXPECT_GT(b->GetX() - a->GetX(), 0);
+    EXPECT_EQ(c->GetX() - b->GetX(), b->GetX() - a->GetX());
+    EXPECT_EQ(tie->GetX(), a->GetX());
+    ASSERT_EQ(tie->GetLinkCount(), 1);
+    EXPECT_EQ(tie->GetLink(0)->GetX(), b->GetX());
+    EXPECT_EQ(tie->GetLink(0)->GetBegin(), tie);
+    EXPECT_EQ(tie->GetSizeWidth(), b->GetX() - a->GetX() + 1);
+}
+
+TEST_F(TwoEnded, StemsTurnThroughTheBeginOnceForEveryNote) {
+    cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160, 2);
+    cDblEnd *beam = Span(cBeam::kClassId, {a, b, c});
+    // A turned note is exchanged for its twin class: ask the holders.
+    auto ups = [beam] {
+        return std::vector<bool>{Held(beam)->IsStemUp(), Held(beam->GetLink(0))->IsStemUp(),
+                                 Held(beam->GetLink(1))->IsStemUp()};
+    };
+    const std::vector<bool> before = ups();
+    const int32_t beginY = beam->GetY();
+    // Reversed once each: the links leave their notes to the begin.
+    ASSERT_EQ(cMusicBase::SetStems(root.get(), 1, nullptr), 0);
+    ASSERT_EQ(beam->GetLinkCount(), 2);
+    const std::vector<bool> after = ups();
+    for (size_t i = 0; i < 3; ++i) EXPECT_NE(after[i], before[i]) << i;
+    EXPECT_EQ(beam->GetY(), beginY);
+}
+
+TEST_F(TwoEnded, TransposedNotesTakeTheirEndsAlong) {
+    cPObjPoint *a = Note(100), *b = Note(130);
+    cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});
+    const int32_t offset = tie->GetY() - a->GetY(), linkOffset = tie->GetLink(0)->GetY() - b->GetY();
+    const int32_t ya = a->GetY();
+    ASSERT_EQ(cMusicBase::Transpose(root.get(), 2, 0, nullptr), 0);
+    ASSERT_NE(a->GetY(), ya);
+    EXPECT_EQ(tie->GetY() - a->GetY(), offset);
+    EXPECT_EQ(tie->GetLink(0)->GetY() - b->GetY(), linkOffset);
+    EXPECT_EQ(tie->GetLink(0)->GetBegin(), tie);
 }
 
 // ---- Reading a file ---------------------------------------------------------------------
@@ -336,6 +436,14 @@ TEST_F(TwoEndedFiles, AStoredSerialOf65535DoesNotMoveTheCounter) {
     EXPECT_EQ(gDblEndSerial, 41);
     tie->RegisterPendingLink(12, 1);
     EXPECT_EQ(gDblEndSerial, 41);
+    // The counter wraps, passing over the serial that marks a copied link
+    // without its begin.
+    gDblEndSerial = 0xFFFE;
+    std::unique_ptr<cPObjPoint> last(cPObjBase::NewById(cTieBeg::kClassId));
+    std::unique_ptr<cPObjPoint> wrapped(cPObjBase::NewById(cTieBeg::kClassId));
+    EXPECT_EQ(dynamic_cast<cDblEnd *>(last.get())->GetSerial(), 0xFFFE);
+    EXPECT_EQ(dynamic_cast<cDblEnd *>(wrapped.get())->GetSerial(), 0);
+    EXPECT_EQ(gDblEndSerial, 1);
     // The entries of a file go with the next file; the counter starts again.
     cPObjBase::ResetPrototypes();
     EXPECT_EQ(gDblEndSerial, 0);
@@ -360,6 +468,14 @@ TEST_F(TwoEndedFiles, ABinaryFileKeepsEverySymbolAndRenumbersItsSerials) {
     ASSERT_EQ(root->LoadFile(path.c_str()), 0);
     ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
     EXPECT_EQ(test::ReadFileBytes(path), first);
+    // The score reader's fuzz target starts from this file too (its first
+    // byte says the binary form follows).
+    if (const char *corpora = std::getenv("PELMORA_FUZZ_SEEDS"); corpora && *corpora) {
+        std::u16string seed = FromUtf8(std::string(corpora) + "/music_score/two_ended.pmr.bin");
+        for (char16_t &c : seed)
+            if (c == u'/') c = u'\\';
+        test::WriteFileBytes(seed, std::string(1, '\0') + first);
+    }
 }
 
 TEST_F(TwoEndedFiles, ALineWithoutItsNumbersLeavesTheLinkUnjoined) {
@@ -427,7 +543,10 @@ TEST_F(TwoEndedBlocks, ACopiedEndLinkAloneGets65535AndDissolvesLeavingItsNote) {
     auto *link = dynamic_cast<cDblEndLink *>(copy.get());
     EXPECT_EQ(link->GetSerial(), 0xFFFF);
     EXPECT_EQ(link->GetBegin(), nullptr);
-    // In a staff it never joins, and dissolves into its note.
+    // In a staff it never joins, not even a begin a file stored with that
+    // serial, and dissolves into its note.
+    std::unique_ptr<cPObjPoint> stored(cPObjBase::NewById(cTieBeg::kClassId));
+    dynamic_cast<cDblEnd *>(stored.get())->RegisterPendingLink(0xFFFF, 1);
     link->SetPosition(300, end->GetY());
     ASSERT_TRUE(staff->InsertChild(copy.release()));
     EXPECT_EQ(link->GetBegin(), nullptr);
