@@ -31,6 +31,9 @@
 #undef PlaySound
 #undef StartDoc
 #undef WinHelp
+// The old name of GetTickCount, a macro as well; the music symbols have a
+// GetCurrentTime of their own.
+#undef GetCurrentTime
 
 // Hands UTF-16 text to a Win32 call.  wchar_t is 16 bits on Windows.
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "wchar_t must be UTF-16 on Windows");

@@ -90,7 +90,11 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
     record.playRepeats = (sink && selected) ? 0 : uint8_t(ScorePlaysRepeats());
 
     cPObjBase *start = sink ? selected : nullptr;
+    cTieBeg::ForgetHeldNotes();
     const tStatus result = SendCommand(root, kCmdExport, mask, &record, start);
+    // Tied notes whose end the walk never reached (a tie begin walked
+    // alone, an end that never came) are complete now.
+    cTieBeg::SendHeldNotes();
 
     if (sink) {
         sink->PutEndOfTrack();

@@ -20,6 +20,7 @@
 #include "notation/rests.h"
 #include "notation/symbol_class_template.h"
 #include "notation/texts.h"
+#include "notation/ties.h"
 #include "notation/time_signatures.h"
 #include "notation/tuplets.h"
 #include "notation/two_ended.h"

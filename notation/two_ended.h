@@ -1,8 +1,8 @@
-// Two-ended symbols and ties: the begin of a symbol over several notes and
-// the link that holds each later note, the table through which the ends
-// find each other again, the tie classes built on them, and the tie and
-// beam groups of older files.  The beams are beams.h; their builder of
-// Format > Make beams is in two_ended.cpp.
+// Two-ended symbols: the begin of a symbol over several notes and the link
+// that holds each later note, the table through which the ends find each
+// other again, and the tie and beam groups of older files.  Ties are
+// ties.h, beams beams.h; the beam builder of Format > Make beams is in
+// two_ended.cpp.
 #pragma once
 
 #include <cstdint>
@@ -273,8 +273,6 @@ private:
     void GiveNoteBack();
 };
 
-PELMORA_SYMBOL_CLASS(cTieBeg, 33, cDblEnd);
-PELMORA_SYMBOL_CLASS(cTieEnd, 39, cDblEndLink);
 
 PELMORA_SYMBOL_CLASS(TieSlur, 38, cMusicGroup);
 PELMORA_SYMBOL_CLASS(NoteBeamObject, 41, cMusicGroup);

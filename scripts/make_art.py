@@ -16,8 +16,9 @@ by the rasteriser in raster.py: nothing is taken from another program.
   * the keyboard-and-mouse window's pictures and the product window's
     picture: 24-bit colour at the sizes the windows blit them;
   * icon 100: 16, 32 and 48 pixels, 32-bit with transparency;
-  * the icons of the language dialogs (28631 to 28639): 16 and 32 pixels,
-    32-bit with transparency.
+  * the icons of the language dialogs (28631 to 28639) and of the tie
+    dialog (115 to 117, 132 and 133): 16 and 32 pixels, 32-bit with
+    transparency.
 
 The output is the same byte for byte on every run.
 """
@@ -660,6 +661,102 @@ def dialog_icons(fonts):
     return out
 
 
+# ---- icons of the tie dialog --------------------------------------------
+
+TIE_INK = (20, 20, 20)
+TIE_ARROW = (30, 90, 180)
+
+
+def _tie_head(fonts, c, cx, cy, em, stem, s):
+    """A filled note head centred on (cx, cy) with its stem: "up" on the
+    right edge, "down" on the left edge; the stem is 3 heads long."""
+    x0, y0, x1, y1 = fonts.music.bounds(HEAD_BLACK, em)
+    ox, oy = cx - (x0 + x1) / 2, cy - (y0 + y1) / 2
+    c.fill(fonts.music.glyph(HEAD_BLACK, em, ox, oy), TIE_INK)
+    length = (y1 - y0) * 3
+    w = max(1.0, round(s))
+    if stem == "up":
+        x = round(ox + x1) - w
+        c.fill(Path().rect(x, cy - length, x + w, cy), TIE_INK)
+    else:
+        x = round(ox + x0)
+        c.fill(Path().rect(x, cy, x + w, cy + length), TIE_INK)
+
+
+def _tie_arc(c, xa, xb, y, bow, s):
+    """A tie from xa to xb at y, thickest in its middle, bowing by 'bow'
+    pixels (negative: upwards)."""
+    t = 3 * s * (1 if bow > 0 else -1)
+    outer = cubic_points((xa, y), (xa + (xb - xa) / 4, y + bow), (xb - (xb - xa) / 4, y + bow), (xb, y))
+    inner = cubic_points((xb, y), (xb - (xb - xa) / 4, y + bow - t), (xa + (xb - xa) / 4, y + bow - t), (xa, y))
+    arc = Path().move(*outer[0])
+    for pt in outer[1:] + inner[1:]:
+        arc.line(*pt)
+    c.fill(arc, TIE_INK)
+
+
+def _arrow(c, x0, y0, x1, y1, s, both=False):
+    """A stroke from (x0, y0) to (x1, y1) with a filled head at the end
+    (and at the start too when 'both')."""
+    dx, dy = x1 - x0, y1 - y0
+    n = (dx * dx + dy * dy) ** 0.5
+    ux, uy = dx / n, dy / n
+    head, half = 4.5 * s, 3.2 * s
+    ends = [(x1, y1, ux, uy)] + ([(x0, y0, -ux, -uy)] if both else [])
+    sx0, sy0 = (x0 + ux * head * 0.8, y0 + uy * head * 0.8) if both else (x0, y0)
+    c.fill(Path().stroke_line(sx0, sy0, x1 - ux * head * 0.8, y1 - uy * head * 0.8, 1.6 * s), TIE_ARROW)
+    for ex, ey, vx, vy in ends:
+        bx, by = ex - vx * head, ey - vy * head
+        c.fill(Path().move(ex, ey).line(bx - vy * half, by + vx * half).line(bx + vy * half, by - vx * half),
+               TIE_ARROW)
+
+
+def pic_tie_icon(fonts, size, kind):
+    """The pictures of the tie dialog on a white card: "above" a tie above
+    two stem-down notes, "below" one below two stem-up notes, "opposite"
+    a pair of each with the tie away from the stems; "resize" a tie whose
+    end is dragged, "move" a tie moved as a whole."""
+    s = size / 32.0
+    c = Canvas(size, size, WHITE)
+    card = Path().round_rect(0.5 * s, 0.5 * s, size - 0.5 * s, size - 0.5 * s, 4 * s)
+    rim = Path().round_rect(0, 0, size, size, 4.5 * s)
+    c.fill(rim, (120, 120, 120))
+    c.fill(card, WHITE)
+    em = 17 * s
+    if kind == "above":
+        for cx in (9 * s, 23 * s):
+            _tie_head(fonts, c, cx, 15 * s, em, "down", s)
+        _tie_arc(c, 8 * s, 24 * s, 11 * s, -6 * s, s)
+    elif kind == "below":
+        for cx in (9 * s, 23 * s):
+            _tie_head(fonts, c, cx, 17 * s, em, "up", s)
+        _tie_arc(c, 8 * s, 24 * s, 21 * s, 6 * s, s)
+    elif kind == "opposite":
+        em = 13 * s
+        for cx in (5.5 * s, 13.5 * s):
+            _tie_head(fonts, c, cx, 13 * s, em, "up", s)
+        _tie_arc(c, 5 * s, 14 * s, 16 * s, 4 * s, s)
+        for cx in (18.5 * s, 26.5 * s):
+            _tie_head(fonts, c, cx, 18 * s, em, "down", s)
+        _tie_arc(c, 18 * s, 27 * s, 15 * s, -4 * s, s)
+    elif kind == "resize":
+        _tie_arc(c, 4 * s, 20 * s, 22 * s, -9 * s, s)
+        _arrow(c, 17 * s, 25 * s, 29 * s, 13 * s, s, both=True)
+    else:
+        _tie_arc(c, 4 * s, 28 * s, 28 * s, -7 * s, s)
+        cx, cy, r = 16 * s, 11.5 * s, 9 * s
+        for vx, vy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            _arrow(c, cx, cy, cx + vx * r, cy + vy * r, s)
+    return _icon_rows(c, rim)
+
+
+def tie_icons(fonts):
+    """(resource id, file name, pictures at 16 and 32 pixels) of the icons
+    of the tie dialog: the three placements and the two edit modes."""
+    kinds = ((115, "above"), (116, "below"), (117, "opposite"), (132, "resize"), (133, "move"))
+    return [(n, "icon%d.ico" % n, [pic_tie_icon(fonts, z, kind) for z in (16, 32)]) for n, kind in kinds]
+
+
 # ---- the list -----------------------------------------------------------
 
 def pictures(fonts):
@@ -721,8 +818,8 @@ def pictures(fonts):
 RC_HEAD = """\
 // Pictures of the program: the palette's symbols, the keyboard-and-mouse
 // window, the product window, the program's icon and the icons of the
-// language dialogs.  Made by scripts/make_art.py ("make art"); do not edit
-// the pictures by hand.
+// language dialogs and of the tie dialog.  Made by scripts/make_art.py
+// ("make art"); do not edit the pictures by hand.
 """
 
 
@@ -773,9 +870,13 @@ def main():
             with open(os.path.join(args.preview, "icon%d.png" % s), "wb") as f:
                 f.write(png(rows))
     picture_count = len(lines) - 2
-    for number, file_name, images in dialog_icons(fonts):
+    for number, file_name, images in dialog_icons(fonts) + tie_icons(fonts):
         with open(os.path.join(bitmaps, file_name), "wb") as f:
             f.write(ico(images))
+        if args.preview:
+            rows = [[tuple((v * p[3] + 255 * (255 - p[3])) // 255 for v in p[:3]) for p in row] for row in images[-1]]
+            with open(os.path.join(args.preview, file_name[:-4] + ".png"), "wb") as f:
+                f.write(png(rows))
         lines.append("%d ICON \"bitmaps/%s\"\n" % (number, file_name))
     with open(os.path.join(args.out_dir, "art.rc"), "w") as f:
         f.write("".join(lines))

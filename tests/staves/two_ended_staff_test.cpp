@@ -268,7 +268,7 @@ TEST_F(TwoEnded, TheTieToolClickedOnANoteAndDraggedToAnotherTiesThem) {
     EXPECT_EQ(Held(tie), a);
     // The pointer stands on the far corner, which the drag takes onto the
     // second note.
-    EXPECT_EQ(tie->GetHandleX(), tie->GetRight());
+    EXPECT_EQ(tie->GetHandleX(), tie->GetX() + tie->GetSizeWidth() - 1);
     root->OnMouseMove(b->GetX(), b->GetY());
     ASSERT_EQ(root->OnMouseUp(), tie);
     ASSERT_EQ(tie->GetLinkCount(), 1);
