@@ -121,7 +121,8 @@ TEST_F(TwoEnded, ABeginReleasingALinkedNoteDeletesItsLink) {
     ASSERT_EQ(beam->GetLinkCount(), 1);
     EXPECT_EQ(Held(beam->GetLink(0)), b);
     EXPECT_EQ(Children(), (std::vector<std::string>{"NoteBeam@100{Note18@100}", "Beamed@130{Note18@130}"}));
-    EXPECT_EQ(beam->GetSizeWidth(), 31);
+    // The beam ends at its new last stem.
+    EXPECT_EQ(beam->GetSizeWidth(), beam->GetLink(0)->GetStemX(beam->GetY()) - 100 + 1);
 }
 
 TEST_F(TwoEnded, ABeginWithoutALinkMayNotStay) {
@@ -348,12 +349,15 @@ TEST_F(TwoEnded, StemsTurnThroughTheBeginOnceForEveryNote) {
     };
     const std::vector<bool> before = ups();
     const int32_t beginY = beam->GetY();
+    const bool belowBefore = beginY > Held(beam)->GetHeadY();
     // Reversed once each: the links leave their notes to the begin.
     ASSERT_EQ(cMusicBase::SetStems(root.get(), 1, nullptr), 0);
     ASSERT_EQ(beam->GetLinkCount(), 2);
     const std::vector<bool> after = ups();
     for (size_t i = 0; i < 3; ++i) EXPECT_NE(after[i], before[i]) << i;
-    EXPECT_EQ(beam->GetY(), beginY);
+    // The beam goes over to the other ends of the turned stems.
+    EXPECT_NE(beam->GetY(), beginY);
+    EXPECT_NE(beam->GetY() > Held(beam)->GetHeadY(), belowBefore);
 }
 
 TEST_F(TwoEnded, TransposedNotesTakeTheirEndsAlong) {
