@@ -69,6 +69,18 @@ std::string Describe(cPObjPoint *obj) {
             if (cPObjPoint *member = chord->GetChild(i)) out << Describe(member) << ";";
         out << "}";
     }
+    // A two-ended symbol by what it joins: its serials are numbered anew by
+    // every load.
+    if (auto *begin = dynamic_cast<cDblEnd *>(obj)) {
+        out << " " << begin->GetSizeWidth() << "x" << begin->GetSizeHeight() << " links " << begin->GetLinkCount();
+        for (int16_t i = 0; i < begin->GetLinkCount(); ++i)
+            out << (begin->GetLink(i)->GetSerial() == begin->GetSerial() ? " same" : " other");
+        if (cPObjPoint *held = begin->GetChild(0)) out << " {" << Describe(held) << "}";
+    }
+    if (auto *link = dynamic_cast<cDblEndLink *>(obj)) {
+        out << " joined " << (link->GetBegin() != nullptr);
+        if (cPObjPoint *held = link->GetChild(0)) out << " {" << Describe(held) << "}";
+    }
     if (auto *bar = dynamic_cast<BaseBar *>(obj)) {
         out << " " << bar->GetSizeWidth() << "x" << bar->GetSizeHeight() << " #" << bar->GetBarNumber() << " [";
         for (uint16_t i = 0; i < bar->GetChildSlots(); ++i)
@@ -110,6 +122,9 @@ protected:
         // Positions take the fewest bytes only in files of a current version.
         gFileVersion = kProgramWord;
         Build();
+        // As the program has it for a new score once its classes are made:
+        // the two-ended symbols numbered from 0, in the order they are made.
+        gDblEndSerial = 0;
         cStaffBase::MakeDefaultTemplates();
         folder = test::MakeTempFolder("score_round_trip");
         log = std::make_unique<test::LogCapture>("score_round_trip_log");
@@ -158,6 +173,18 @@ protected:
         ASSERT_NE(chord, nullptr);
         for (auto [id, step] : {std::pair<int16_t, int32_t>{26, 2}, {27, 6}})
             ASSERT_TRUE(chord->InsertChild(Put(id, chordX, top + step * h)->Detach(0)));
+        // Three eighths under one beam and two quarters of one pitch tied.
+        const auto span = [&](int16_t id, int16_t noteId, int count, int32_t step) {
+            std::vector<cPObjPoint *> held;
+            for (int i = 0; i < count; ++i) held.push_back(Put(noteId, next(), top + (step + i % 2) * h));
+            auto *begin = dynamic_cast<cDblEnd *>(cPObjBase::NewById(id));
+            ASSERT_NE(begin, nullptr);
+            begin->PlaceIn(doc, held[0]->x, held[0]->y);
+            ASSERT_TRUE(begin->AttachChild(held[0]));
+            for (size_t i = 1; i < held.size(); ++i) ASSERT_TRUE(begin->InsertChild(held[i])) << i;
+        };
+        span(cBeam::kClassId, Note18::kClassId, 3, 5);
+        span(cTieBeg::kClassId, Note14::kClassId, 2, 3);
         for (int16_t id = 43; id <= 68; ++id) {
             auto *note = dynamic_cast<MusicBitMapNote *>(Put(id, next(), top + (id % 7) * h));
             if (!note) continue;
@@ -238,10 +265,10 @@ protected:
     cPObjPoint *LoadedStaff() { return doc->GetChildCount() == 1 ? doc->GetChild(0) : nullptr; }
 
     static constexpr int32_t kTop = 100;
-    // A clef, a key, 13 notes, a chord, 26 head and flag classes, 7 rests, 10 time
+    // A clef, a key, 13 notes, a chord, a beam of three, a tie of two, 26 head and flag classes, 7 rests, 10 time
     // signatures, 12 dynamics and hairpins, 5 marks, a slur, a metronome
     // mark, 7 bar lines and 6 texts.
-    static constexpr uint16_t kChildren = 2 + 13 + 1 + 26 + 7 + 10 + 12 + 5 + 1 + 1 + 7 + 6;
+    static constexpr uint16_t kChildren = 2 + 13 + 1 + 3 + 2 + 26 + 7 + 10 + 12 + 5 + 1 + 1 + 7 + 6;
     std::u16string folder;
     std::unique_ptr<test::LogCapture> log;
     ScoreObject *doc = nullptr;    // the fixture's score
@@ -259,6 +286,8 @@ TEST_F(ScoreRoundTrip, BinaryFileSavedLoadedAndSavedAgainIsTheSame) {
     EXPECT_NE(before.find(" [Sign1@"), std::string::npos);
     EXPECT_NE(before.find("GraceNote@"), std::string::npos) << before;
     EXPECT_NE(before.find("Chord@"), std::string::npos) << before;
+    EXPECT_NE(before.find(" links 2 same same {Note18@"), std::string::npos) << before;
+    EXPECT_NE(before.find(" links 1 same {Note14@"), std::string::npos) << before;
     EXPECT_NE(before.find("unit 1 {DoubleFlat@"), std::string::npos) << before;
     EXPECT_NE(before.find(" 80x-12 factor 1.5\n"), std::string::npos) << before;
     EXPECT_NE(before.find("Diminuendo@"), std::string::npos);
