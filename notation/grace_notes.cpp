@@ -294,6 +294,12 @@ void cGraceNote::MoveBy(int32_t dx, int32_t dy) {
     InvalidateAfter();
 }
 
+bool cGraceNote::SortsBefore(const cPObjBase &other) const {
+    if (cDblEnd::SortsBefore(other)) return true;
+    auto *link = dynamic_cast<const cGraceNoteEnd *>(&other);
+    return link && link->GetBegin() == this && other.x == x && other.y == y;
+}
+
 // ---- deleting and undo ----
 
 cPObjPoint *cGraceNote::Detach(uint8_t deleteIt) {

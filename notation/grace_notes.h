@@ -79,6 +79,9 @@ public:
     // sounding when the step changed.
     void MoveBy(int32_t dx, int32_t dy) override;
     bool Recalculate() override;
+    // Standing where its main note stands, the begin comes before its
+    // link: a file read back joins the link to a begin read before it.
+    bool SortsBefore(const cPObjBase &other) const override;
     int32_t GetHandleX() override { return x; }
     int32_t GetHandleY() override { return y; }
 
