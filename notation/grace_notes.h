@@ -25,6 +25,7 @@ public:
     // What the grace note sounds for, and how far before the main note.
     static constexpr int32_t kGraceTicks = 60;
     static constexpr int32_t kSlurHeight = 3;
+    static constexpr int32_t kSlurLineWidth = 1;
     // The slur's length while the group has no main note.
     static constexpr int32_t kLooseSlurLength = 8;
 
