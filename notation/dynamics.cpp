@@ -14,6 +14,7 @@
 #include "foundation/binary_file.h"
 #include "foundation/circle_arc.h"
 #include "foundation/text_util.h"
+#include "notation/arc_groups.h"
 #include "ui/graph_dvc.h"
 
 namespace {
@@ -35,15 +36,7 @@ int32_t Saturate(double v) {
     return int32_t(v);  // truncates toward zero
 }
 
-// One step of the draw budget; false when it is spent or there is nothing
-// to draw on.
-bool TakeDrawStep() {
-    if (gDrawBudget == 0) return false;
-    --gDrawBudget;
-    if (gCurrentScoreWindow) return true;
-    cPObjBase::ErrorInvalidDevice();
-    return false;
-}
+using arc_groups::TakeDrawStep;
 
 }  // namespace
 
