@@ -232,7 +232,7 @@ tStatus BaseBar::OnExport(sCmdExport *record) {
         // a whole measure.  A measure of no length has no end to move to.
         const uint32_t t = uint32_t(end.currentTime), length = uint32_t(end.measureLength);
         if (length != 0) end.SetCurrentTime(int32_t(t + length - t % length));
-        record->states[4] = end;
+        record->states[sCmdExport::kAtEndingEnd] = end;
     }
     return 0;
 }
@@ -255,6 +255,7 @@ tStatus BaseBar::OnNumberBars(sCmdBarNum *record) {
             record->staffShown = record->first;
         }
     }
+    LayOutEnding(record);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "document/base_classes.h"
+#include "document/music_state.h"
 #include "notation/staff_services.h"
 #include "notation/symbol_class_template.h"
 
@@ -44,6 +45,20 @@ public:
     // around it, the first before every bar line, the last after them.
     // False (nothing inserted) when the staff has no bar line.
     static bool AddToMeasureAt(cPObjPoint *symbol, cPObjOwnBase *staff);
+
+    // Plays a stretch of the score again during the export walk, from the
+    // start object (the beginning of the score when null or the walk's
+    // root) up to and including the stop object (to the end when null),
+    // with the running context saved where the stretch began, at the time
+    // the walk has reached.  Nothing happens while repeats are not played
+    // or in a walk that is not the one to replay (an earlier staff of a
+    // system).  Answers the replay's result, 0 when nothing was replayed.
+    virtual tStatus ReplayRepeat(sCmdExport *record, const sMusicState &saved, cPObjBase *start, cPObjBase *stop);
+    // The bar numbering's step for the ending brackets: a first-ending
+    // mark on this bar line opens a sequence; the bracket over the measure
+    // that ends here is made, kept, re-laid or removed as the sequence
+    // goes on (repeats.cpp).
+    void LayOutEnding(sCmdBarNum *record);
 
     // --- Root operations ----------------------------------------------------
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
@@ -106,6 +121,19 @@ PELMORA_SYMBOL_CLASS(Bar, 166, BaseBar);
 PELMORA_SYMBOL_CLASS(BarDouble, 167, BaseBar);
 PELMORA_SYMBOL_CLASS(BarLeftDouble, 168, BaseBar);
 PELMORA_SYMBOL_CLASS(BarRightDouble, 169, BarLeftDouble);
-PELMORA_SYMBOL_CLASS(BarLeftRepeat, 170, BarLeftDouble);
-PELMORA_SYMBOL_CLASS(BarRightRepeat, 171, BarRightDouble);
-PELMORA_SYMBOL_CLASS(BarDoubleRepeat, 172, BaseBar);
+// The repeat bars' export steps replay (repeats.cpp).
+PELMORA_SYMBOL_CLASS_BODY(BarLeftRepeat, 170, BarLeftDouble) {
+public:
+    // Where a repeated stretch starts: the context here is kept.
+    tStatus OnExport(sCmdExport *record) override;
+};
+PELMORA_SYMBOL_CLASS_BODY(BarRightRepeat, 171, BarRightDouble) {
+public:
+    // Plays the stretch from the last repeat start once more.
+    tStatus OnExport(sCmdExport *record) override;
+};
+PELMORA_SYMBOL_CLASS_BODY(BarDoubleRepeat, 172, BaseBar) {
+public:
+    // Closes one repeated stretch and opens the next.
+    tStatus OnExport(sCmdExport *record) override;
+};

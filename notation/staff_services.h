@@ -64,6 +64,8 @@ public:
     virtual void DrawBarNumber(int32_t number, int32_t x) {}
     virtual void DrawRepeatDotsAfter(int32_t x) {}
     virtual void DrawRepeatDotsBefore(int32_t x) {}
+    // The font of part names, which the ending brackets' numbers use too.
+    virtual uint16_t GetPartNameFont() { return 0xFFFF; }
     // Moves a text sideways: centred over the staff, or its right edge on
     // the staff's right edge.  A staff without a width leaves it.
     virtual void CenterText(cPObjBase *text) {}

@@ -169,6 +169,7 @@ public:
     // rectangle is then 1 x 1 on the top line).
     cRectangl *GetBarNumberRect(int32_t number, int32_t px) override;
     void DrawBarNumber(int32_t number, int32_t px) override;
+    uint16_t GetPartNameFont() override;
     // The output window's zoom from the current template; 0 without one.
     static float ApplyTemplateZoom();
     // The ticks of one measure of the time word under the grid (2 quarter,

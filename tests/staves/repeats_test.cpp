@@ -1,0 +1,225 @@
+// Repeats and navigation marks in the export walk: small scores written as
+// a line of tokens, played into the recording track, and the order of the
+// notes heard compared with the performance the marks ask for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/music_commands.h"
+#include "document/symbol_tags.h"
+#include "midi/music_track_csv.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/support/recording_music_track.h"
+
+namespace {
+
+// What a token of a score line puts on the staff.  Notes are letters A to
+// G, quarters rising from middle C; a sign stands on the bar line before
+// it.
+struct sToken {
+    const char *text;
+    int16_t classId;
+    bool sign;
+};
+
+const sToken kTokens[] = {
+    {"|", Bar::kClassId, false},
+    {"|:", BarLeftRepeat::kClassId, false},
+    {":|", BarRightRepeat::kClassId, false},
+    {":|:", BarDoubleRepeat::kClassId, false},
+    {"1.", RepeatEnding12::kClassId, true},
+    {"Segno", Sign1::kClassId, true},
+    {"Segno2", Sign2::kClassId, true},
+    {"Coda", Coda::kClassId, true},
+    {"Fine", TextFine::kClassId, true},
+    {"DS", TextDS::kClassId, true},
+    {"DC", TextDC::kClassId, true},
+    {"DSFine", TextDSFine::kClassId, true},
+    {"DCFine", TextDCFine::kClassId, true},
+    {"DSCoda", TextDSCoda::kClassId, true},
+    {"DCCoda", TextDCCoda::kClassId, true},
+};
+
+constexpr int32_t kStep = 30;
+
+class RepeatsTest : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+    }
+    void TearDown() override {
+        gSelectedObject = nullptr;
+        StaffTest::TearDown();
+    }
+
+    // The staff of a score line, tokens separated by spaces; the symbols
+    // made, in order, by their token.
+    StaffObject *Write(const std::string &line, int32_t top = 40) {
+        StaffObject *staff = AddStaffAt(top);
+        std::istringstream in(line);
+        std::string word;
+        int32_t x = 40, barX = 0;
+        while (in >> word) {
+            if (word.size() == 1 && word[0] >= 'A' && word[0] <= 'G') {
+                // Middle C is 10 half spaces under the treble staff's top.
+                made.push_back(PutOn(staff, Note14::kClassId, x += kStep, top + (10 - (word[0] - 'A')) * 3));
+                continue;
+            }
+            const sToken *token = nullptr;
+            for (const sToken &t : kTokens)
+                if (word == t.text) token = &t;
+            EXPECT_NE(token, nullptr) << word;
+            if (!token) continue;
+            if (token->sign) {
+                made.push_back(PutOn(staff, token->classId, barX, top - 20));
+            } else {
+                barX = x += kStep;
+                made.push_back(PutOn(staff, token->classId, barX, top));
+            }
+        }
+        return staff;
+    }
+
+    // The notes heard, as their letters, when every quarter follows the one
+    // before; a note out of step is shown with its time.
+    std::string Heard(test::cRecordingMusicTrack &player) {
+        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+        std::string heard;
+        int32_t expected = 0;
+        for (const std::string &n : player.Notes()) {
+            int32_t pitch = 0, start = 0, length = 0;
+            std::istringstream(n) >> pitch >> start >> length;
+            if (!heard.empty()) heard += ' ';
+            heard += char('A' + pitch / 5);
+            if (start != expected || length != 480) heard += "@" + std::to_string(start);
+            expected = start + 480;
+        }
+        return heard;
+    }
+    std::string Heard() {
+        test::cRecordingMusicTrack player;
+        return Heard(player);
+    }
+
+    std::vector<cPObjPoint *> made;
+};
+
+TEST_F(RepeatsTest, TheScoreIsPlayedInPerformanceOrder) {
+    struct sCase {
+        const char *score;
+        const char *withRepeats;
+        const char *withoutRepeats;
+    };
+    const sCase cases[] = {
+        {"|: A B :| C", "A B A B C", "A B C"},
+        {"A :| C", "A A C", "A C"},
+        {"A B :| C :| D", "A B A B C A B C D", "A B C D"},
+        {"|: A | 1. B :| C | D", "A B A C D", "A B C D"},
+        {"|: A :|: B :| C", "A A B B C", "A B C"},
+        {"A |: B C :| D", "A B C B C D", "A B C D"},
+        // A second right repeat without a left repeat between replays from
+        // the same start again.
+        {"A |: B :| C :| D", "A B B C B C D", "A B C D"},
+        // D.S. al Fine: from the segno's bar line up to the Fine's.
+        {"A | Segno B | Fine C | DSFine E", "A B C B E", "A B C E"},
+        {"A | Segno2 B | DS C", "A B B C", "A B C"},
+        // Without a segno a D.S. starts at the beginning of the score.
+        {"A B | DS C", "A B A B C", "A B C"},
+        {"A | Fine B | DCFine C", "A B A C", "A B C"},
+        {"A B | DC C", "A B A B C", "A B C"},
+        // A Fine the walk has not met stops nothing: the replay runs to the
+        // end of the score, which has then been played.
+        {"A | DCFine B | Fine C", "A A B C", "A B C"},
+        {"A | DSCoda B | Coda C", "A A B C", "A B C"},
+        // A jump to the end after a repeat: the repeat is not taken again.
+        {"|: A :| B | DC C", "A A B A B C", "A B C"},
+        // D.C. al Coda: back to the start, to the coda sign, then what
+        // follows the mark once; the walk ends there.
+        {"A | Coda B | DCCoda C D", "A B A C D", "A B C D"},
+        {"A | Segno B | Coda C | DSCoda D", "A B C B D", "A B C D"},
+        // Of two coda signs the first stops the jump back.
+        {"A | Coda B | Coda C | DCCoda D", "A B C A D", "A B C D"},
+    };
+    for (const sCase &c : cases) {
+        for (bool repeats : {true, false}) {
+            root = std::make_unique<ScoreObject>(window.get());
+            root->SetPlayRepeats(repeats);
+            Write(c.score);
+            EXPECT_EQ(Heard(), repeats ? c.withRepeats : c.withoutRepeats) << c.score << " repeats " << repeats;
+        }
+    }
+}
+
+// A note selected plays alone, whatever the repeats around it.
+TEST_F(RepeatsTest, PlayingASelectedNotePlaysItOnceWithoutRepeats) {
+    root->SetPlayRepeats(1);
+    Write("|: A B :| C");
+    ASSERT_EQ(made.size(), 5u);
+    gSelectedObject = made[2];  // the B
+    EXPECT_EQ(Heard(), "B");
+    gSelectedObject = made[3];  // the right repeat: nothing sounds
+    EXPECT_EQ(Heard(), "");
+}
+
+// The playback cursor jumps back with the music: the replay marks the
+// owner of the bar line it starts from at the time it starts.
+TEST_F(RepeatsTest, AReplayMarksWhereTheMusicJumpsBack) {
+    root->SetPlayRepeats(1);
+    StaffObject *staff = Write("A |: B C :| D");
+    test::cRecordingMusicTrack player;
+    EXPECT_EQ(Heard(player), "A B C B C D");
+    const std::string mark = "mark " + std::to_string(TagOfSymbol(staff)) + " 1440";
+    const auto at = [&](const std::string &event) {
+        return std::find(player.events.begin(), player.events.end(), event) - player.events.begin();
+    };
+    EXPECT_LT(at(mark), at("note 5 1440 480")) << mark;
+}
+
+// The replay starts with the context saved at the repeat start, and the
+// walk goes on after it with the context it had before: a key signature
+// inside the repeated stretch holds from its place each time.
+TEST_F(RepeatsTest, AReplayTakesTheContextOfItsStartAndTheWalkKeepsItsOwn) {
+    root->SetPlayRepeats(1);
+    StaffObject *staff = AddStaffAt(40);
+    const int32_t f = 40 + 7 * 3;  // F4 under the treble clef
+    PutOn(staff, BarLeftRepeat::kClassId, 70, 40);
+    PutOn(staff, Note14::kClassId, 100, f);
+    PutOn(staff, KeySig1Sharp::kClassId, 130, 40);
+    PutOn(staff, Note14::kClassId, 160, f);
+    PutOn(staff, BarRightRepeat::kClassId, 190, 40);
+    PutOn(staff, Note14::kClassId, 220, f);
+    test::cRecordingMusicTrack player;
+    cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+    // F4 is 15 in pitch units; the sharp of the key adds one.
+    EXPECT_EQ(player.Notes(), (std::vector<std::string>{"15 0 480", "16 480 480", "15 960 480", "16 1440 480",
+                                                        "16 1920 480"}));
+}
+
+// The CSV list follows the same order as the player.
+TEST_F(RepeatsTest, TheCsvListFollowsTheRepeats) {
+    root->SetPlayRepeats(1);
+    Write("|: A B :| C");
+    std::ostringstream out;
+    {
+        cMusicTrackCsv list(&out, 480, 1024, nullptr);
+        cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+    }
+    // Each line: track, instrument, pitch, ..., start, length, ...
+    std::vector<std::string> notes;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+        if (fields.size() >= 6) notes.push_back(fields[2] + " " + fields[4]);
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{"0 0", "5 480", "0 960", "5 1440", "10 1920"})) << out.str();
+}
+
+}  // namespace
