@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +15,8 @@
 #include "midi/music_track_csv.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/recording_music_track.h"
+#include "tests/test_support.h"
+#include "ui/graph_dvc.h"
 
 namespace {
 
@@ -221,5 +224,177 @@ TEST_F(RepeatsTest, TheCsvListFollowsTheRepeats) {
     }
     EXPECT_EQ(notes, (std::vector<std::string>{"0 0", "5 480", "0 960", "5 1440", "10 1920"})) << out.str();
 }
+
+// ---- Ending brackets ----------------------------------------------------------------------
+
+// The bracket a bar line holds after numbering; null without one.
+RepeatDrawEnding *DrawnOn(cPObjPoint *bar) {
+    auto *owner = dynamic_cast<cPObjOwnBase *>(bar);
+    return owner ? dynamic_cast<RepeatDrawEnding *>(owner->FirstChildOfKind(RepeatDrawEnding::kClassId, 0)) : nullptr;
+}
+
+// |: A | 1. B :| C | D: the mark on the bar line after A opens the first
+// ending, closed at the right repeat, and the measure after it is the
+// second ending.
+class EndingsTest : public RepeatsTest {
+protected:
+    void SetUp() override {
+        RepeatsTest::SetUp();
+        staff = Write("|: A | 1. B :| C | D");
+        ASSERT_EQ(made.size(), 9u);
+        mark = dynamic_cast<RepeatEnding12 *>(made[3]);
+        ASSERT_NE(mark, nullptr);
+        ASSERT_EQ(mark->FindOwner(0, 0), made[2]);
+    }
+    void Renumber() {
+        ASSERT_NE(gDocumentFlags & kDocumentBarsChanged, 0u);
+        root->UpdateBarNumbers();
+    }
+
+    StaffObject *staff = nullptr;
+    RepeatEnding12 *mark = nullptr;
+};
+
+TEST_F(EndingsTest, NumberingLaysOutTheFirstAndSecondEnding) {
+    Renumber();
+    const int32_t b1 = made[2]->GetX(), right = made[5]->GetX(), b2 = made[7]->GetX();
+    EXPECT_EQ(mark->GetKind(), kEndingMark);
+    EXPECT_EQ(mark->GetX(), b1);
+    EXPECT_EQ(mark->GetSizeWidth(), 1);
+    const int32_t h = mark->GetSizeHeight();
+    EXPECT_GT(h, 3);
+
+    EXPECT_EQ(DrawnOn(made[0]), nullptr);
+    EXPECT_EQ(DrawnOn(made[2]), nullptr);
+    RepeatDrawEnding *first = DrawnOn(made[5]);
+    RepeatDrawEnding *second = DrawnOn(made[7]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetKind(), kEndingFirstOnly);
+    EXPECT_EQ(second->GetKind(), kEndingSecond);
+    for (RepeatDrawEnding *drawn : {first, second}) {
+        EXPECT_EQ(drawn->GetPartner(), mark);
+        EXPECT_EQ(drawn->GetY(), mark->GetY());
+        EXPECT_EQ(drawn->GetSizeHeight(), h);
+        EXPECT_EQ(drawn->GetEditTarget(), mark);
+    }
+    EXPECT_EQ(first->GetX(), b1);
+    EXPECT_EQ(first->GetSizeWidth(), right - b1 + 1);
+    EXPECT_EQ(second->GetX(), right);
+    EXPECT_EQ(second->GetSizeWidth(), b2 - right + 1);
+
+    // Numbering again keeps one bracket per measure.
+    gDocumentFlags |= kDocumentBarsChanged;
+    Renumber();
+    EXPECT_EQ(DrawnOn(made[5]), first);
+    EXPECT_EQ(DrawnOn(made[7]), second);
+    // Without the mark the brackets go at the next numbering.
+    delete mark->Detach(0);
+    Renumber();
+    EXPECT_EQ(DrawnOn(made[5]), nullptr);
+    EXPECT_EQ(DrawnOn(made[7]), nullptr);
+}
+
+// Kinds along a sequence of several measures, with and without a repeat
+// closing it.
+TEST_F(RepeatsTest, ALongerFirstEndingIsOpenedContinuedAndClosed) {
+    Write("|: A | 1. B | C | D :| E | F");
+    ASSERT_EQ(made.size(), 13u);
+    root->UpdateBarNumbers();
+    const int kinds[] = {DrawnOn(made[5]) ? DrawnOn(made[5])->GetKind() : -1,
+                         DrawnOn(made[7]) ? DrawnOn(made[7])->GetKind() : -1,
+                         DrawnOn(made[9]) ? DrawnOn(made[9])->GetKind() : -1,
+                         DrawnOn(made[11]) ? DrawnOn(made[11])->GetKind() : -1};
+    EXPECT_EQ(std::vector<int>(std::begin(kinds), std::end(kinds)),
+              (std::vector<int>{kEndingFirstOpen, kEndingFirstMiddle, kEndingFirstLast, kEndingSecond}));
+}
+
+// Moving the mark, or any bracket of its sequence, moves every bracket
+// after the next numbering; sideways nothing moves.
+TEST_F(EndingsTest, MovingTheMarkUpMovesItsWholeSequence) {
+    Renumber();
+    const int32_t y = mark->GetY(), x = mark->GetX();
+    mark->MoveBy(7, -10);
+    EXPECT_EQ(mark->GetX(), x);
+    Renumber();
+    EXPECT_EQ(mark->GetY(), y - 10);
+    EXPECT_EQ(DrawnOn(made[5])->GetY(), y - 10);
+    EXPECT_EQ(DrawnOn(made[7])->GetY(), y - 10);
+
+    DrawnOn(made[7])->MoveBy(0, 4);
+    EXPECT_EQ(mark->GetY(), y - 6);
+    Renumber();
+    EXPECT_EQ(DrawnOn(made[5])->GetY(), y - 6);
+}
+
+#if !defined(_WIN32)
+TEST_F(EndingsTest, BracketsDrawTheirNumbersAndLines) {
+    Renumber();
+    const int32_t b1 = made[2]->GetX(), right = made[5]->GetX(), b2 = made[7]->GetX();
+    const int32_t y = mark->GetY(), h = mark->GetSizeHeight();
+    const struct {
+        cPObjPoint *drawn;
+        std::u16string text;
+        std::vector<std::vector<int32_t>> args;
+    } cases[] = {
+        {mark, u"", {}},
+        {DrawnOn(made[5]),
+         u"1.",
+         {{b1 + 3, y + h - 1}, {b1, y, b1, y + h - 1}, {b1, y, right - 2, y}, {right - 2, y, right - 2, y + h - 1}}},
+        {DrawnOn(made[7]), u"2.", {{right + 6, y + h - 1}, {right + 3, y, right + 3, y + h - 1}, {right + 3, y, b2 - 3, y}}},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.drawn, nullptr);
+        window->MoveTo(11, 12);
+        window->ClearRecords();
+        c.drawn->Draw();
+        std::vector<std::vector<int32_t>> args;
+        std::u16string text;
+        for (const sDrawRecord &r : window->Records()) {
+            if (r.op == "DrawChars") {
+                text += r.text;
+                args.push_back({r.args[0], r.args[1]});
+            } else if (r.op == "DrawLine") {
+                args.push_back(r.args);
+            }
+        }
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(args, c.args);
+        // The pen is where it was.
+        EXPECT_EQ(window->GetPenX(), 11);
+        EXPECT_EQ(window->GetPenY(), 12);
+    }
+}
+
+// A bracket read from a file has no partner and draws nothing until the
+// bars are numbered; the score numbers them when it loads a file.
+TEST_F(EndingsTest, ABracketReadFromAFileIsDrawnOnlyAfterNumbering) {
+    Renumber();
+    const std::u16string folder = test::MakeTempFolder("repeats");
+    const std::u16string path = folder + u"endings.pmr";
+    ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+    made.clear();
+    ASSERT_GE(root->PointWindowObject::LoadFile(path.c_str()), 0);
+    auto *loaded = dynamic_cast<cPObjOwnBase *>(root->GetChild(0));
+    ASSERT_NE(loaded, nullptr);
+    RepeatDrawEnding *drawn = DrawnOn(loaded->FirstChildOfKind(BarRightRepeat::kClassId, 0));
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->GetKind(), kEndingFirstOnly);
+    EXPECT_EQ(drawn->GetPartner(), nullptr);
+    window->ClearRecords();
+    drawn->Draw();
+    EXPECT_TRUE(window->Records().empty());
+
+    ASSERT_GE(root->LoadFile(path.c_str()), 0);
+    loaded = dynamic_cast<cPObjOwnBase *>(root->GetChild(0));
+    drawn = DrawnOn(loaded->FirstChildOfKind(BarRightRepeat::kClassId, 0));
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NE(drawn->GetPartner(), nullptr);
+    window->ClearRecords();
+    drawn->Draw();
+    EXPECT_FALSE(window->Records().empty());
+    test::RemoveTree(folder);
+}
+#endif
 
 }  // namespace
