@@ -22,6 +22,19 @@ constexpr int16_t kNoBarNumber = int16_t(0x8000);
 // The bar lines' word of the class dictionary of score files; nothing else
 // reads it.
 extern int16_t gBarClassWord;
+// How a dragged bar line acts (the low bits of gEditMode): it moves alone,
+// or it stretches the measure before it and squeezes the one after.
+enum : uint32_t { kBarMoveOnly = 2, kBarResize = 3 };
+// Edit flag: the stretch reaches from the staff's content start to its last
+// bar line, and measures move between staffs at the staff's end.
+constexpr uint32_t kBarResizeAll = 0x10;
+
+class cMusicBlock;
+// The block marks over the measures before and after the selected bar
+// line, which its drag stretches and squeezes; null when none.
+extern cMusicBlock *gBarBlockBefore;
+extern cMusicBlock *gBarBlockAfter;
+
 // The next bar line of the brace that a staff walk still has to pass (the
 // staffs walk it; a bar line that goes clears it, so that no walk reaches a
 // deleted one).
@@ -29,6 +42,19 @@ extern cPObjPoint *gPendingBar;
 
 class BaseBar : public cPObjGroup {
 public:
+    // Command 28: the move mode and the edit flags (only kBarResizeAll).
+    struct sCmdSetupBar : lcCommandRecord<sCmdSetupBar, ScaledObject::sCmdSetupScaled> {
+        sCmdSetupBar() : lcCommandRecord(kSize, kCmdSetupBar, kCmdSetupBar) {}
+        static constexpr uint16_t kSize = ScaledObject::sCmdSetupScaled::kSize + 8;
+        int32_t moveMode = kBarResize;
+        int32_t moveFlags = 0;
+    };
+    static constexpr uint32_t kSetupDialog = 1020;
+    static constexpr uint32_t kSetupHelpTopic = 1018;
+    static constexpr uint32_t kResizeButton = 26725;
+    static constexpr uint32_t kMoveButton = 26726;
+    static constexpr uint32_t kResizeAllButton = 26727;
+
     // Width 2, no number; the numbers are out of date.
     BaseBar();
     ~BaseBar() override;
@@ -76,6 +102,8 @@ public:
     // The bar line alone: its members do not widen the space it keeps.
     cRectangl *GetSpacingRect() override { return cPObjBase::GetBounds(); }
     int32_t HitTest(int32_t px, int32_t py) override;
+    // Sideways only; the selected bar line stretches the measure before it
+    // and squeezes the one after, unless it moves alone.
     void MoveBy(int32_t dx, int32_t dy) override;
     int16_t GetClassDataSize() override { return 2; }
     int32_t LoadClassData(cBinaryFileBase *file, int32_t size) override;
@@ -94,8 +122,29 @@ public:
 
     // --- Point operations -------------------------------------------------------
     cPObjPoint *Draw() override;
+    // Selected, the bar line marks the measures its drag stretches (not
+    // when it moves alone); deselected, the marks go.
     cPObjPoint *OnSelect(cPObjPoint *previous) override;
     int32_t OnDeselect() override;
+    // A drag stretches, or moves the bar line alone when the hit was on its
+    // resize handle.
+    cPObjPoint *BeginDrag(int32_t px, int32_t py, int32_t hitKind) override;
+    // With Resize All, a last bar line dragged past the staff's end sends
+    // the overflowing measures on, and one dragged back pulls a measure up.
+    cPObjPoint *EndDrag() override;
+    // A new mode or Resize All rebuilds the measure marks.
+    int32_t OnEditModeChanged(int32_t change) override;
+    // The move-mode set-up (dialog 1020); the object's is the class's.
+    int32_t Setup(sCommandPrm *record) override;
+    sCommandPrm *GetClassSetup(sCommandPrm *record) override;
+    tStatus SetClassSetup(sCommandPrm *record) override;
+    sCommandPrm *GetObjectSetup(sCommandPrm *record) override;
+    tStatus SetObjectSetup(sCommandPrm *record) override { return SetClassSetup(record); }
+
+    // Deletes both measure marks.
+    static void DeleteMeasureBlocks();
+    // A measure mark being destroyed is no longer one.
+    static void ForgetMeasureBlock(const cPObjBase *block);
     // Only where a staff encloses the new owner; the bar line then starts at
     // the staff's top line.
     bool OnInsert() override;
@@ -113,6 +162,10 @@ public:
     cStaffServices *Staff() const;
 
 protected:
+    // Marks the measures before and after the bar line, or deletes the
+    // marks in move-only mode.
+    void BuildMeasureBlocks();
+
     int16_t barNumber = kNoBarNumber;
 };
 

@@ -70,6 +70,12 @@ public:
     // the staff's right edge.  A staff without a width leaves it.
     virtual void CenterText(cPObjBase *text) {}
     virtual void RightAlignText(cPObjBase *text) {}
+    // The measures that overflow the staff's end go on to the next staff
+    // (that staff arranged too when asked); the first measure of this staff
+    // goes back to the previous one (arranged after the move when asked;
+    // forced also when it hardly fits).  Each answers 0 when measures moved.
+    virtual tStatus PushOverflowToNext(bool arrangeNext) { return kFailed; }
+    virtual tStatus PullBackToPrevious(bool arrange, bool force) { return kFailed; }
     // The staff below this one in its system; null for the last one, a free
     // staff, or a staff that does not know its system.
     virtual cPObjPoint *NextStaffInSystem() { return nullptr; }
