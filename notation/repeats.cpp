@@ -244,10 +244,18 @@ tStatus RepeatEnding12::SaveBinary(sCmdFileSave *record) {
 }
 
 tStatus RepeatEnding12::LoadBinary(cBinaryFileBase *file, uint16_t size) {
+    if (!file) return kFailed;
+    const uint32_t start = file->GetPosition();
     const tStatus result = cLineObject::LoadBinary(file, size);
     if (result < 0) return result;
     uint32_t value = 0;
     if (file->ReadU32(value) < 0) return kFailed;
+    // The kind must lie inside the record: a shorter record would have it
+    // taken from the next one.
+    if (file->GetPosition() - start > size) {
+        ErrorInvalidStream();
+        return kFailed;
+    }
     kind = int32_t(value);
     return 0;
 }

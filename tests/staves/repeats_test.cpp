@@ -12,6 +12,7 @@
 
 #include "document/music_commands.h"
 #include "document/symbol_tags.h"
+#include "foundation/memory_binary_file.h"
 #include "midi/music_track_csv.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/recording_music_track.h"
@@ -325,6 +326,33 @@ TEST_F(EndingsTest, MovingTheMarkUpMovesItsWholeSequence) {
     EXPECT_EQ(mark->GetY(), y - 6);
     Renumber();
     EXPECT_EQ(DrawnOn(made[5])->GetY(), y - 6);
+}
+
+// The record of an ending: the line object's, then the kind; a record that
+// claims less than its fields is refused, and a drawn bracket's text line
+// names no partner a reader could take.
+TEST_F(RepeatsTest, AnEndingRecordKeepsItsKindAndRefusesOneTooShortForIt) {
+    gFileVersion = 0x020C0500;  // a file of this program's time
+    RepeatEnding12 mark(kEndingFirstLast);
+    mark.SetPosition(120, 20);
+    mark.SetSize(1, 12);
+    cMemoryBinaryFile out(u"ending", "", cMemoryBinaryFile::kWrite);
+    cPObjBase::sCmdFileSave save(&out);
+    ASSERT_EQ(mark.SaveBinary(&save), 0);
+    const std::string bytes = out.Bytes();
+    ASSERT_EQ(bytes.size(), size_t(mark.DataSize()));
+
+    cMemoryBinaryFile file(u"ending", bytes);
+    RepeatEnding12 read;
+    ASSERT_EQ(read.LoadBinary(&file, uint16_t(bytes.size())), 0);
+    EXPECT_EQ(read.GetKind(), kEndingFirstLast);
+    EXPECT_EQ(read.GetX(), 120);
+    EXPECT_EQ(read.GetSizeHeight(), 12);
+
+    cMemoryBinaryFile shortFile(u"short", bytes + "\x01\x02\x03\x04");
+    RepeatEnding12 other;
+    EXPECT_LT(other.LoadBinary(&shortFile, uint16_t(bytes.size() - 4)), 0);
+    EXPECT_EQ(other.GetKind(), kEndingNone);
 }
 
 #if !defined(_WIN32)
