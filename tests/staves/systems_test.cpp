@@ -12,6 +12,8 @@
 #include "document/music_commands.h"
 #include "notation/page_marks.h"
 #include "notation/texts.h"
+#include "notation/ties.h"
+#include "notation/two_ended.h"
 #include "staves/score_object.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/recording_music_track.h"
@@ -216,6 +218,50 @@ TEST_F(SystemsTest, WithOnePartOfTwoHiddenAClickOnTheOtherStaffSelectsTheSystem)
     EXPECT_EQ(brace->GetBottomLineY(), staffs[0]->GetBottomLineY());
 }
 
+#if !defined(_WIN32)
+TEST_F(SystemsTest, TwoVisibleStaffsShowTheBracketAndPartNamesAndOneShowsNeither) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    // The bracket's lines: x and x - 5 from the system's top line to its
+    // bottom line, the second three units wide.
+    auto bracket = [&] {
+        std::vector<std::vector<int32_t>> lines;
+        for (const sDrawRecord &r : window->Records())
+            if (r.op == "DrawLine" && r.args[0] == r.args[2] && r.args[0] <= brace->GetX())
+                lines.push_back({r.args[0], r.args[1], r.args[3], r.lineWidth});
+        return lines;
+    };
+    auto names = [&] {
+        std::vector<std::u16string> texts;
+        for (const sDrawRecord &r : window->Records())
+            if (r.op == "DrawChars") texts.push_back(r.text);
+        return texts;
+    };
+    gDrawBudget = 100;
+    window->ClearRecords();
+    brace->DrawGroupParts();
+    const int32_t top = staffs[0]->GetY(), bottom = staffs[1]->GetBottomLineY();
+    const int32_t bx = brace->GetX();
+    EXPECT_EQ(bracket(), (std::vector<std::vector<int32_t>>{{bx, top, bottom, 1}, {bx - 5, top, bottom, 3}}));
+    EXPECT_EQ(names(), (std::vector<std::u16string>{u"Part 1", u"Part 2"}));
+    EXPECT_EQ(gDrawBudget, 99u);
+
+    gStaffTemplates->At(1)->visible = 0;
+    gScoreStaffFlags |= kScoreHiddenPart;
+    window->ClearRecords();
+    brace->DrawGroupParts();
+    EXPECT_TRUE(bracket().empty());
+    EXPECT_TRUE(names().empty());
+    // A used-up budget draws nothing.
+    gStaffTemplates->At(1)->visible = 1;
+    gDrawBudget = 0;
+    window->ClearRecords();
+    brace->DrawGroupParts();
+    EXPECT_TRUE(bracket().empty());
+}
+#endif
+
 TEST_F(SystemsTest, AnEmptiedSystemReportsItselfEmpty) {
     cMObjBrace *brace = DropBrace(100);
     EXPECT_EQ(brace->CheckNotEmpty(), 0);
@@ -344,30 +390,120 @@ TEST_F(ReflowTest, PullingBackTakesWholeMeasuresOrWithoutBarLinesWhatFits) {
     struct sCase {
         const char *name;
         bool bars;
+        bool force;
         int expectedMoved;
     };
-    // The previous staff has room for some 150 units.
-    const sCase cases[] = {{"bar lines: the first measure only", true, 2}, {"no bar lines: what fits", false, 3}};
+    // The previous staff has room for some 100 units: two notes fit, the
+    // third does not; the first measure holds one note, the first two
+    // measures would not fit.
+    const sCase cases[] = {{"bar lines: the first measure only", true, false, 1},
+                           {"no bar lines: what fits", false, false, 2},
+                           {"a first measure wider than the room stays", true, false, 0},
+                           {"forced, it goes all the same", true, true, 3}};
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.name);
         score->Clear(0);
         StaffObject *upper = FreeStaff(40);
         StaffObject *lower = FreeStaff(200);
         const int32_t right = upper->GetRight() + 1;
-        Put(upper, Note14::kClassId, right - 170, 10);
+        Put(upper, Note14::kClassId, right - 120, 10);
         const int32_t left = lower->GetContentLeft() + 10;
+        const bool wide = c.expectedMoved == 0 || c.force;
         Put(lower, Note14::kClassId, left, 10);
+        if (c.bars && !wide) Put(lower, Bar::kClassId, left + 20, 0);
         Put(lower, Note14::kClassId, left + 40, 9);
-        if (c.bars) Put(lower, Bar::kClassId, left + 70, 0);
         Put(lower, Note14::kClassId, left + 100, 8);
         if (c.bars) Put(lower, Bar::kClassId, left + 130, 0);
         Put(lower, Note14::kClassId, left + 200, 7);
-        ASSERT_EQ(lower->PullBackToPrevious(false, false), 0);
+        gDocumentFlags = 0;
+        ASSERT_EQ(lower->PullBackToPrevious(false, c.force), 0);
         EXPECT_EQ(upper->CountOfKind(0, kTypeNote), 1 + c.expectedMoved);
         EXPECT_EQ(lower->CountOfKind(0, kTypeNote), 4 - c.expectedMoved);
-        // What stays moved left by what went.
-        EXPECT_LT(lower->FindLastOfKind(0, 0)->GetX(), left + 200);
+        if (c.expectedMoved > 0) {
+            // What stays moved left by what went, and the bars are to be
+            // numbered again.
+            EXPECT_LT(lower->FindLastOfKind(0, 0)->GetX(), left + 200);
+            EXPECT_TRUE(gDocumentFlags & kDocumentBarsChanged);
+        }
     }
+}
+
+TEST_F(ReflowTest, WithoutAPreviousStaffOrMusicNothingIsPulledBack) {
+    StaffObject *upper = FreeStaff(40);
+    EXPECT_EQ(upper->PullBackToPrevious(false, false), kFailed);
+    StaffObject *lower = FreeStaff(200);
+    EXPECT_EQ(lower->PullBackToPrevious(false, false), kFailed);
+    EXPECT_EQ(upper->PushOverflowToNext(false), kFailed);
+}
+
+TEST_F(ReflowTest, RespacingSendsTheOverflowOnAndPullsItBackWhenThereIsRoom) {
+    StaffObject *staff = FreeStaff(40);
+    const int32_t right = staff->GetRight() + 1;
+    // Notes every 60 units to past the right edge.
+    int32_t count = 0;
+    for (int32_t px = staff->GetContentLeft() + 20; px < right + 100; px += 60, ++count)
+        Put(staff, Note14::kClassId, px, 10 - count % 5);
+    score->SendCondense(80, 10, nullptr);
+    auto *next = dynamic_cast<StaffObject *>(staff->NextOfSameKind(0));
+    ASSERT_NE(next, nullptr);
+    const int32_t moved = next->CountOfKind(0, kTypeNote);
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(staff->CountOfKind(0, kTypeNote) + moved, count);
+    // Everything left on the first staff lies inside it.
+    EXPECT_LE(staff->FindLastOfKind(0, 0)->GetBounds()->Right(), right + staff->GetHeadWidth());
+    // The notes play in the same order as before.
+    test::cRecordingMusicTrack player;
+    cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+    EXPECT_EQ(player.Notes().size(), size_t(count));
+    int32_t lastStart = -1;
+    for (const std::string &note : player.Notes()) {
+        EXPECT_GT(Start(note), lastStart);
+        lastStart = Start(note);
+    }
+
+    // With a tighter spacing it all fits on the first staff again.
+    score->SendCondense(2, 10, nullptr);
+    EXPECT_EQ(staff->CountOfKind(0, kTypeNote), count);
+}
+
+// A tie whose notes move with the measure stays one tie: its begin and its
+// end land in the staff together and still name each other.
+TEST_F(ReflowTest, ATieAcrossTheMovedMeasuresStaysLinked) {
+    StaffObject *upper = FreeStaff(40);
+    StaffObject *lower = FreeStaff(200);
+    const int32_t right = upper->GetRight() + 1;
+    Put(upper, Note14::kClassId, right - 150, 10);
+    const int32_t left = lower->GetContentLeft() + 10;
+    cPObjPoint *first = Put(lower, Note14::kClassId, left, 10);
+    cPObjPoint *second = Put(lower, Note14::kClassId, left + 40, 10);
+    Put(lower, Bar::kClassId, left + 70, 0);
+    Put(lower, Note14::kClassId, left + 300, 8);
+    // The tie tool clicked on the first note and dragged onto the second.
+    const int32_t px = first->GetX() + 2, py = first->GetY();
+    window->StoreMousePos(px, py);
+    auto *tie = dynamic_cast<cTieBeg *>(root->OnMouseDown(cTieBeg::kClassId, px, py));
+    ASSERT_NE(tie, nullptr);
+    const int32_t mx = second->GetX() + 2 + tie->GetHandleX() - (tie->GetX() + tie->GetSizeWidth());
+    const int32_t my = second->GetY() + tie->GetHandleY() - (tie->GetY() + tie->GetSizeHeight());
+    window->StoreMousePos(mx, my);
+    root->OnMouseMove(mx, my);
+    root->OnMouseUp();
+    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    ASSERT_EQ(lower->CountOfKind(cTieBeg::kClassId, 0), 1);
+    const std::vector<std::string> before = PlayedNotes();
+
+    ASSERT_EQ(lower->PullBackToPrevious(false, false), 0);
+    EXPECT_EQ(lower->CountOfKind(cTieBeg::kClassId, 0), 0);
+    auto *moved = dynamic_cast<cTieBeg *>(upper->FirstChildOfKind(cTieBeg::kClassId, 0));
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(moved->GetLinkCount(), 1);
+    cDblEndLink *end = moved->GetLink(0);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->GetBegin(), moved);
+    EXPECT_EQ(end->GetSerial(), moved->GetSerial());
+    EXPECT_EQ(end->FindOwner(0, 0), upper);
+    // The tied notes still sound as one.
+    EXPECT_EQ(PlayedNotes().size(), before.size());
 }
 
 TEST_F(ReflowTest, ASystemPushesOnlyIntoASystemOfAsManyStaffs) {
