@@ -10,6 +10,7 @@
 
 #include "document/block_mark.h"
 #include "document/music_commands.h"
+#include "notation/chords.h"
 #include "notation/page_marks.h"
 #include "notation/texts.h"
 #include "notation/ties.h"
@@ -328,25 +329,33 @@ TEST_F(SystemsTest, OnlyVisibleStaffsCountForTheLastPassOfASystem) {
 
 // ---- Re-spacing -------------------------------------------------------------------------------
 
-TEST_F(SystemsTest, SymbolsAtOneTimeInTwoStaffsShareAColumnAfterRespacing) {
+TEST_F(SystemsTest, AChordAndAHalfNoteOfOneTimeInTwoStaffsShareAColumnAfterRespacing) {
     cMObjBrace *brace = DropBrace(100);
     const std::vector<StaffObject *> staffs = StaffsOf(brace);
     ASSERT_EQ(staffs.size(), 2u);
-    cPObjPoint *a1 = Put(staffs[0], Note14::kClassId, 120, 10);
-    cPObjPoint *a2 = Put(staffs[0], Note14::kClassId, 122, 8);  // a second head of the same time
+    Put(staffs[0], Note14::kClassId, 120, 10);
+    Put(staffs[0], Note14::kClassId, 120, 6);
     cPObjPoint *half = Put(staffs[1], Note12::kClassId, 121, 4);
     cPObjPoint *after1 = Put(staffs[0], Note14::kClassId, 300, 10);
     cPObjPoint *after2 = Put(staffs[1], Note14::kClassId, 302, 4);
     cPObjPoint *later = Put(staffs[1], Note14::kClassId, 420, 4);
-    ASSERT_TRUE(a1 && a2 && half && after1 && after2 && later);
+    ASSERT_TRUE(half && after1 && after2 && later);
+    cMusicBase::MakeChords(root.get(), nullptr);
+    NoteChordObject *chord = nullptr;
+    for (uint16_t i = 0; i < staffs[0]->GetChildCount() && !chord; ++i)
+        chord = dynamic_cast<NoteChordObject *>(staffs[0]->GetChild(i));
+    ASSERT_NE(chord, nullptr);
+    ASSERT_EQ(chord->GetChildCount(), 2);
+    const int32_t offset = half->GetX() - chord->GetX();
+
     score->SendCondense(10, kFailed, nullptr);
-    EXPECT_EQ(half->GetX() - a1->GetX(), 121 - 120);
-    EXPECT_EQ(a2->GetX() - a1->GetX(), 2);
+    // One column: the chord and the half note keep their places to each
+    // other, wherever the column went.
+    EXPECT_EQ(half->GetX() - chord->GetX(), offset);
     // The next symbols of both staffs follow in the next column, at the gap
     // after the widest of the first.
     EXPECT_LT(after1->GetX(), 300);
-    EXPECT_GT(after1->GetX(), a2->GetBounds()->Right());
-    EXPECT_GE(after1->GetX() - a1->GetX(), 10);
+    EXPECT_GE(after1->GetBounds()->Left() - std::max(chord->GetBounds()->Right(), half->GetBounds()->Right()), 10);
     EXPECT_EQ(after2->GetX() - after1->GetX(), 2);
     // A symbol of one staff alone makes a column of its own.
     EXPECT_LT(later->GetX(), 420);
