@@ -536,4 +536,27 @@ TEST_F(ReflowTest, ASystemPushesOnlyIntoASystemOfAsManyStaffs) {
     EXPECT_EQ(StaffsOf(lower)[1]->CountOfKind(0, kTypeNote), 0);
 }
 
+TEST_F(ReflowTest, ASystemWithoutOneBelowMakesTheNextSystemLikeItself) {
+    cMObjBrace *upper = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(upper);
+    ASSERT_EQ(staffs.size(), 2u);
+    const int32_t right = staffs[0]->GetRight() + 1;
+    Put(staffs[0], Note14::kClassId, right - 100, 10);
+    Put(staffs[0], Note14::kClassId, right + 40, 10);
+    Put(staffs[1], Note12::kClassId, right + 40, 4);
+    const int32_t bottom = upper->GetBounds()->Bottom();
+    ASSERT_EQ(upper->PushOverflowToNext(false), 0);
+    auto *made = dynamic_cast<cMObjBrace *>(upper->NextOfSameKind(0));
+    ASSERT_NE(made, nullptr);
+    const std::vector<StaffObject *> lower = StaffsOf(made);
+    ASSERT_EQ(lower.size(), 2u);
+    EXPECT_EQ(lower[0]->GetY(), bottom + 30);
+    EXPECT_EQ(lower[1]->GetStartClef(), ClefF::kClassId);
+    // Each staff's overflow went to its own staff below.
+    EXPECT_EQ(staffs[0]->CountOfKind(0, kTypeNote), 1);
+    EXPECT_EQ(lower[0]->CountOfKind(Note14::kClassId, 0), 1);
+    EXPECT_EQ(lower[1]->CountOfKind(Note12::kClassId, 0), 1);
+    EXPECT_EQ(staffs[1]->CountOfKind(0, kTypeNote), 0);
+}
+
 }  // namespace
