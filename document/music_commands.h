@@ -39,8 +39,9 @@ struct cMusicBase::sCmdExport : lcCommandRecord<sCmdExport> {
     cPObjBase *repeatStart = nullptr;
     cPObjBase *coda = nullptr;
     cPObjBase *fine = nullptr;
-    // 0 at the segno, 1 at the last left repeat, 2 the walk's start, 3 at
-    // the coda, 4 at the end of a first ending's measure.
+    // The running context at the segno, at the last left repeat, at the
+    // walk's start, at the coda and at the end of a first ending's measure.
+    enum : int { kAtSegno = 0, kAtRepeatStart = 1, kAtStart = 2, kAtCoda = 3, kAtEndingEnd = 4 };
     sMusicState states[5];
 };
 

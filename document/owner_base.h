@@ -237,6 +237,8 @@ protected:
 private:
     tStatus ImportChildren(sCmdImpAsc *record, sCommandMask *mask);
     tStatus WalkChildren(int16_t commandId, sCommandMask *mask, sCommandPrm *record);
+    // The index of the first child a walk needs to visit.
+    uint16_t FirstChildToWalk(int16_t commandId, const sCommandMask *mask);
 };
 
 // What a staff kept of its running context for a walk that meets the

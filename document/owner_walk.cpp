@@ -101,12 +101,29 @@ tStatus cPObjOwnBase::OnCommand(int16_t commandId, sCommandMask *mask, sCommandP
     return WalkChildren(commandId, mask, record);
 }
 
+// A replay of the export walk starts at a symbol deep in the score and stops
+// at another: the children before the one that leads to the start and those
+// after the stop are not walked at all, so that a replay costs what it
+// plays, not the whole score.
+uint16_t cPObjOwnBase::FirstChildToWalk(int16_t commandId, const sCommandMask *mask) {
+    if (commandId != kCmdExport || !mask || mask->flags == kMaskPassOver || !(mask->flags & kMaskFromStart))
+        return 0;
+    for (const cPObjBase *o = mask->startObject; o; o = o->FindOwner(0, 0))
+        if (o->FindOwner(0, 0) == this) {
+            const int32_t index = FindChildIndex(o);
+            return index < 0 ? 0 : uint16_t(index);
+        }
+    return 0;
+}
+
 tStatus cPObjOwnBase::WalkChildren(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
     // A snapshot: children may leave (or delete themselves) while they get
     // the command; those are skipped.
+    const uint16_t first = FirstChildToWalk(commandId, mask);
     const uint16_t count = GetChildSlots();
-    std::vector<cPObjPoint *> snapshot(count);
-    for (uint16_t i = 0; i < count; ++i) snapshot[i] = GetChild(i);
+    std::vector<cPObjPoint *> snapshot(count - first);
+    for (uint16_t i = first; i < count; ++i) snapshot[i - first] = GetChild(i);
+    const bool stopsAtPassOver = commandId == kCmdExport && mask;
     cBinaryFileBase *file = nullptr;
     if (commandId == kCmdSaveBinary) file = record ? static_cast<sCmdFileSave *>(record)->file : nullptr;
     void *state = nullptr;
@@ -115,8 +132,9 @@ tStatus cPObjOwnBase::WalkChildren(int16_t commandId, sCommandMask *mask, sComma
     // Where the next entry is expected: an entry found there is still a
     // child (and the store has just fetched it, should it leave); any other
     // is looked for as the Part says.
-    uint16_t cursor = 0;
+    uint16_t cursor = first;
     for (cPObjPoint *entry : snapshot) {
+        if (stopsAtPassOver && mask->flags == kMaskPassOver) break;
         if (!entry) continue;
         if (GetChild(cursor) == entry) {
         } else if (cursor > 0 && GetChild(uint16_t(cursor - 1)) == entry) {

@@ -80,6 +80,7 @@ BaseBar::BaseBar() {
 BaseBar::~BaseBar() {
     gDocumentFlags |= kDocumentBarsChanged;
     gPendingBar = nullptr;
+    DeleteMeasureBlocks();
 }
 
 bool BaseBar::IsRepeatStart() { return ShapeOf(GetTypeId()).repeatStart; }
@@ -128,22 +129,7 @@ int32_t BaseBar::HitTest(int32_t px, int32_t py) {
     return GetLeft() - 2 <= px && px <= GetRight() + 2 && GetTop() <= py && py <= GetBottom() ? 1 : 0;
 }
 
-void BaseBar::MoveBy(int32_t dx, int32_t dy) {
-    cPObjGroup::MoveBy(dx, dy);
-    gDocumentFlags |= kDocumentBarsChanged;
-}
-
 // ---- Editing ---------------------------------------------------------------------
-
-cPObjPoint *BaseBar::OnSelect(cPObjPoint *previous) {
-    gDocumentFlags |= kDocumentBarsChanged;
-    return cPObjGroup::OnSelect(previous);
-}
-
-int32_t BaseBar::OnDeselect() {
-    gDocumentFlags |= kDocumentBarsChanged;
-    return cPObjGroup::OnDeselect();
-}
 
 bool BaseBar::OnInsert() {
     cStaffServices *staff = Staff();
@@ -232,7 +218,7 @@ tStatus BaseBar::OnExport(sCmdExport *record) {
         // a whole measure.  A measure of no length has no end to move to.
         const uint32_t t = uint32_t(end.currentTime), length = uint32_t(end.measureLength);
         if (length != 0) end.SetCurrentTime(int32_t(t + length - t % length));
-        record->states[4] = end;
+        record->states[sCmdExport::kAtEndingEnd] = end;
     }
     return 0;
 }
@@ -255,6 +241,7 @@ tStatus BaseBar::OnNumberBars(sCmdBarNum *record) {
             record->staffShown = record->first;
         }
     }
+    LayOutEnding(record);
     return 0;
 }
 

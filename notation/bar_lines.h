@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "document/base_classes.h"
+#include "document/music_state.h"
 #include "notation/staff_services.h"
 #include "notation/symbol_class_template.h"
 
@@ -21,6 +22,19 @@ constexpr int16_t kNoBarNumber = int16_t(0x8000);
 // The bar lines' word of the class dictionary of score files; nothing else
 // reads it.
 extern int16_t gBarClassWord;
+// How a dragged bar line acts (the low bits of gEditMode): it moves alone,
+// or it stretches the measure before it and squeezes the one after.
+enum : uint32_t { kBarMoveOnly = 2, kBarResize = 3 };
+// Edit flag: the stretch reaches from the staff's content start to its last
+// bar line, and measures move between staffs at the staff's end.
+constexpr uint32_t kBarResizeAll = 0x10;
+
+class cMusicBlock;
+// The block marks over the measures before and after the selected bar
+// line, which its drag stretches and squeezes; null when none.
+extern cMusicBlock *gBarBlockBefore;
+extern cMusicBlock *gBarBlockAfter;
+
 // The next bar line of the brace that a staff walk still has to pass (the
 // staffs walk it; a bar line that goes clears it, so that no walk reaches a
 // deleted one).
@@ -28,6 +42,19 @@ extern cPObjPoint *gPendingBar;
 
 class BaseBar : public cPObjGroup {
 public:
+    // Command 28: the move mode and the edit flags (only kBarResizeAll).
+    struct sCmdSetupBar : lcCommandRecord<sCmdSetupBar, ScaledObject::sCmdSetupScaled> {
+        sCmdSetupBar() : lcCommandRecord(kSize, kCmdSetupBar, kCmdSetupBar) {}
+        static constexpr uint16_t kSize = ScaledObject::sCmdSetupScaled::kSize + 8;
+        int32_t moveMode = kBarResize;
+        int32_t moveFlags = 0;
+    };
+    static constexpr uint32_t kSetupDialog = 1020;
+    static constexpr uint32_t kSetupHelpTopic = 1018;
+    static constexpr uint32_t kResizeButton = 26725;
+    static constexpr uint32_t kMoveButton = 26726;
+    static constexpr uint32_t kResizeAllButton = 26727;
+
     // Width 2, no number; the numbers are out of date.
     BaseBar();
     ~BaseBar() override;
@@ -45,6 +72,20 @@ public:
     // False (nothing inserted) when the staff has no bar line.
     static bool AddToMeasureAt(cPObjPoint *symbol, cPObjOwnBase *staff);
 
+    // Plays a stretch of the score again during the export walk, from the
+    // start object (the beginning of the score when null or the walk's
+    // root) up to and including the stop object (to the end when null),
+    // with the running context saved where the stretch began, at the time
+    // the walk has reached.  Nothing happens while repeats are not played
+    // or in a walk that is not the one to replay (an earlier staff of a
+    // system).  Answers the replay's result, 0 when nothing was replayed.
+    virtual tStatus ReplayRepeat(sCmdExport *record, const sMusicState &saved, cPObjBase *start, cPObjBase *stop);
+    // The bar numbering's step for the ending brackets: a first-ending
+    // mark on this bar line opens a sequence; the bracket over the measure
+    // that ends here is made, kept, re-laid or removed as the sequence
+    // goes on (repeats.cpp).
+    void LayOutEnding(sCmdBarNum *record);
+
     // --- Root operations ----------------------------------------------------
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
     tStatus ImportText(sCmdImpAsc *record) override;
@@ -61,6 +102,8 @@ public:
     // The bar line alone: its members do not widen the space it keeps.
     cRectangl *GetSpacingRect() override { return cPObjBase::GetBounds(); }
     int32_t HitTest(int32_t px, int32_t py) override;
+    // Sideways only; the selected bar line stretches the measure before it
+    // and squeezes the one after, unless it moves alone.
     void MoveBy(int32_t dx, int32_t dy) override;
     int16_t GetClassDataSize() override { return 2; }
     int32_t LoadClassData(cBinaryFileBase *file, int32_t size) override;
@@ -79,8 +122,29 @@ public:
 
     // --- Point operations -------------------------------------------------------
     cPObjPoint *Draw() override;
+    // Selected, the bar line marks the measures its drag stretches (not
+    // when it moves alone); deselected, the marks go.
     cPObjPoint *OnSelect(cPObjPoint *previous) override;
     int32_t OnDeselect() override;
+    // A drag stretches, or moves the bar line alone when the hit was on its
+    // resize handle.
+    cPObjPoint *BeginDrag(int32_t px, int32_t py, int32_t hitKind) override;
+    // With Resize All, a last bar line dragged past the staff's end sends
+    // the overflowing measures on, and one dragged back pulls a measure up.
+    cPObjPoint *EndDrag() override;
+    // A new mode or Resize All rebuilds the measure marks.
+    int32_t OnEditModeChanged(int32_t change) override;
+    // The move-mode set-up (dialog 1020); the object's is the class's.
+    int32_t Setup(sCommandPrm *record) override;
+    sCommandPrm *GetClassSetup(sCommandPrm *record) override;
+    tStatus SetClassSetup(sCommandPrm *record) override;
+    sCommandPrm *GetObjectSetup(sCommandPrm *record) override;
+    tStatus SetObjectSetup(sCommandPrm *record) override { return SetClassSetup(record); }
+
+    // Deletes both measure marks.
+    static void DeleteMeasureBlocks();
+    // A measure mark being destroyed is no longer one.
+    static void ForgetMeasureBlock(const cPObjBase *block);
     // Only where a staff encloses the new owner; the bar line then starts at
     // the staff's top line.
     bool OnInsert() override;
@@ -98,6 +162,10 @@ public:
     cStaffServices *Staff() const;
 
 protected:
+    // Marks the measures before and after the bar line, or deletes the
+    // marks in move-only mode.
+    void BuildMeasureBlocks();
+
     int16_t barNumber = kNoBarNumber;
 };
 
@@ -106,6 +174,19 @@ PELMORA_SYMBOL_CLASS(Bar, 166, BaseBar);
 PELMORA_SYMBOL_CLASS(BarDouble, 167, BaseBar);
 PELMORA_SYMBOL_CLASS(BarLeftDouble, 168, BaseBar);
 PELMORA_SYMBOL_CLASS(BarRightDouble, 169, BarLeftDouble);
-PELMORA_SYMBOL_CLASS(BarLeftRepeat, 170, BarLeftDouble);
-PELMORA_SYMBOL_CLASS(BarRightRepeat, 171, BarRightDouble);
-PELMORA_SYMBOL_CLASS(BarDoubleRepeat, 172, BaseBar);
+// The repeat bars' export steps replay (repeats.cpp).
+PELMORA_SYMBOL_CLASS_BODY(BarLeftRepeat, 170, BarLeftDouble) {
+public:
+    // Where a repeated stretch starts: the context here is kept.
+    tStatus OnExport(sCmdExport *record) override;
+};
+PELMORA_SYMBOL_CLASS_BODY(BarRightRepeat, 171, BarRightDouble) {
+public:
+    // Plays the stretch from the last repeat start once more.
+    tStatus OnExport(sCmdExport *record) override;
+};
+PELMORA_SYMBOL_CLASS_BODY(BarDoubleRepeat, 172, BaseBar) {
+public:
+    // Closes one repeated stretch and opens the next.
+    tStatus OnExport(sCmdExport *record) override;
+};

@@ -14,6 +14,8 @@ PELMORA_SYMBOL_CLASS(cMusicPageBreak, 182, cPObjFmtBreak);
 PELMORA_SYMBOL_CLASS_BODY(cMusicBlock, 185, cPObjBlockMark) {
 public:
     cMusicBlock() { followY = 0; }
+    // A bar line's measure mark that goes is forgotten by the bar lines.
+    ~cMusicBlock() override;
     // From one line above its owner's top edge to one line below its bottom.
     bool OnInsert() override;
 };

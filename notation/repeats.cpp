@@ -1,4 +1,392 @@
-// Repeats and endings: everything the navigation marks and ending brackets
-// answer today comes from their bases and the catalogue, and the bar line
-// that holds them (bar_lines.cpp); what they do on the score goes here.
+// Repeats and endings: the replay of a stretch of the score during the
+// export walk, the export steps of the repeat bars and of the navigation
+// marks that start and stop the replays, and the ending brackets: their
+// layout by the bar numbering, drawing, moving and records.
 #include "notation/repeats.h"
+
+#include "document/music_commands.h"
+#include "document/symbol_tags.h"
+#include "foundation/ascii_file.h"
+#include "foundation/binary_file.h"
+#include "midi/music_track.h"
+#include "notation/bar_lines.h"
+#include "notation/staff_services.h"
+#include "ui/graph_dvc.h"
+
+namespace {
+
+using sCmdExport = cMusicBase::sCmdExport;
+
+// The object the walk was sent to: the score, whose whole tree a replay
+// walks again.
+cPObjBase *WalkRoot(sCmdExport &record, cPObjBase &from) {
+    if (record.target) return record.target;
+    cPObjBase *top = &from;
+    while (cPObjBase *above = top->FindOwner(0, 0)) top = above;
+    return top;
+}
+
+// A right repeat's step, also the first half of a double repeat's: the
+// stretch from the last repeat start is replayed up to this bar line, or
+// up to the bar line holding a first-ending mark met on the way, so that
+// the first ending is played once only.  A staff that does not replay (an
+// earlier staff of a system) moves its later notes on by the length of the
+// stretch the last staff replays.
+tStatus CloseRepeat(BaseBar &bar, sCmdExport *record) {
+    bar.BaseBar::OnExport(record);
+    if (!record) return 0;
+    cPObjBase *stop = record->stopObject ? record->stopObject : &bar;
+    const tStatus result = bar.ReplayRepeat(record, record->states[sCmdExport::kAtRepeatStart], record->repeatStart, stop);
+    if (record->pass == 1) {
+        record->stopObject = nullptr;
+    } else if (record->playRepeats) {
+        const int32_t end =
+            record->stopObject ? record->states[sCmdExport::kAtEndingEnd].currentTime : gMusicState.currentTime;
+        gMusicState.ShiftTimes(end - record->states[sCmdExport::kAtRepeatStart].currentTime);
+    }
+    return result;
+}
+
+}  // namespace
+
+// ---- Replays ---------------------------------------------------------------------------
+
+tStatus BaseBar::ReplayRepeat(sCmdExport *record, const sMusicState &saved, cPObjBase *start, cPObjBase *stop) {
+    if (!record || !record->playRepeats) return 0;
+    // Standing right of its measure's notes, the bar line starts the time
+    // step where they end.
+    AssignTime(0);
+    if (record->pass != 1) return 0;
+    cPObjBase *root = WalkRoot(*record, *this);
+    if (start == root) start = nullptr;
+
+    // The stretch is played now, with the clef, key, meter and accidentals
+    // that held where it began.  The saved state may be the running one.
+    sMusicState kept = gMusicState;
+    gMusicState = saved;
+    gMusicState.SetCurrentTime(kept.currentTime);
+
+    sCommandMask mask(root, 0);
+    if (start) {
+        mask.startObject = start;
+        mask.flags |= kMaskFromStart;
+    }
+    if (stop) {
+        mask.stopObject = stop;
+        mask.flags |= kMaskUntilStop;
+    }
+    // Replays never nest: the marks met again in the stretch only record.
+    record->playRepeats = 0;
+    cPObjBase *startOwner = start ? start->FindOwner(0, 0) : nullptr;
+    if (startOwner && record->sink)
+        record->sink->PutPositionMark(TagOfSymbol(startOwner), uint32_t(kept.currentTime));
+
+    // The staffs walked again pick their part's track and their place in a
+    // system; the walk that replays goes on with its own.
+    cMusicTrack *sink = record->sink;
+    const int32_t pass = record->pass;
+    const tStatus result = SendCommand(root, kCmdExport, &mask, record, nullptr);
+    record->sink = sink;
+    record->pass = pass;
+    record->target = root;
+
+    // On after the replay, in the context from before it.
+    kept.currentTime = gMusicState.currentTime;
+    kept.measureStart = gMusicState.measureStart;
+    kept.markTime = gMusicState.markTime;
+    gMusicState = kept;
+    record->playRepeats = 1;
+    return result;
+}
+
+tStatus BarLeftRepeat::OnExport(sCmdExport *record) {
+    const tStatus result = BaseBar::OnExport(record);
+    if (record && record->playRepeats) {
+        AssignTime(0);
+        record->states[sCmdExport::kAtRepeatStart] = gMusicState;
+        record->repeatStart = this;
+    }
+    return result;
+}
+
+tStatus BarRightRepeat::OnExport(sCmdExport *record) { return CloseRepeat(*this, record); }
+
+tStatus BarDoubleRepeat::OnExport(sCmdExport *record) {
+    const tStatus result = CloseRepeat(*this, record);
+    if (record) {
+        record->states[sCmdExport::kAtRepeatStart] = gMusicState;
+        record->repeatStart = this;
+    }
+    return result;
+}
+
+// ---- Navigation marks ------------------------------------------------------------------
+
+BaseBar *Sign1::MarkBar() const { return dynamic_cast<BaseBar *>(FindOwner(0, kTypeBar)); }
+
+tStatus Sign1::OnExport(sCmdExport *record) {
+    BaseBar *bar = MarkBar();
+    if (record && bar) {
+        record->segno = bar;
+        record->states[sCmdExport::kAtSegno] = gMusicState;
+    }
+    return MusicBitMap::OnExport(record);
+}
+
+tStatus Coda::OnExport(sCmdExport *record) {
+    BaseBar *bar = MarkBar();
+    if (record && bar && !record->coda) {
+        record->coda = bar;
+        record->states[sCmdExport::kAtCoda] = gMusicState;
+    }
+    return MusicBitMap::OnExport(record);
+}
+
+tStatus TextFine::OnExport(sCmdExport *record) {
+    BaseBar *bar = MarkBar();
+    if (record && bar) record->fine = bar;
+    return MusicBitMap::OnExport(record);
+}
+
+tStatus Sign1::JumpBack(sCmdExport *record, bool fromSegno, eJumpStop stop) {
+    MusicBitMap::OnExport(record);
+    BaseBar *bar = MarkBar();
+    if (!record || !bar) return 0;
+    const sMusicState &saved = record->states[fromSegno ? sCmdExport::kAtSegno : sCmdExport::kAtStart];
+    cPObjBase *start = fromSegno ? record->segno : nullptr;
+    // A Fine or coda not met yet stops nothing: the replay runs to the end.
+    cPObjBase *until = stop == kToFine ? record->fine : stop == kToCoda ? record->coda : nullptr;
+    bar->ReplayRepeat(record, saved, start, until);
+    // Only the walk that replayed has played the rest.
+    if (!record->playRepeats || record->pass != 1) return 0;
+    // A jump that ran to the end of the score has played what follows the
+    // mark already: played again, it would sound twice.
+    if (!until) return 1;
+    if (stop != kToCoda) return 0;
+    // The coda section: what follows this bar line, played after the jump;
+    // the rest of the walk has then been played.
+    bar->ReplayRepeat(record, gMusicState, bar, nullptr);
+    return 1;
+}
+
+// ---- Ending brackets -------------------------------------------------------------------
+
+RepeatEnding12::RepeatEnding12(int32_t kind) : kind(kind) { gDocumentFlags |= kDocumentBarsChanged; }
+
+RepeatEnding12::~RepeatEnding12() { gDocumentFlags |= kDocumentBarsChanged; }
+
+cPObjPoint *RepeatEnding12::OnSelect(cPObjPoint *previous) {
+    gDocumentFlags |= kDocumentBarsChanged;
+    return cLineObject::OnSelect(previous);
+}
+
+int32_t RepeatEnding12::OnDeselect() {
+    gDocumentFlags |= kDocumentBarsChanged;
+    return cLineObject::OnDeselect();
+}
+
+cRectangl *RepeatEnding12::GetSpacingRect() {
+    cRectangl *bounds = cPObjBase::GetBounds();
+    bounds->SetSize(3, bounds->Height());
+    return bounds;
+}
+
+void RepeatEnding12::MoveBy(int32_t, int32_t dy) {
+    if (cPObjOwnBase *staff = FindOwner(0, kTypeStaff)) staff->InvalidateBefore();
+    cPObjBase::MoveBy(0, dy);
+    gDocumentFlags |= kDocumentBarsChanged;
+}
+
+cPObjPoint *RepeatEnding12::Draw() {
+    DrawEnding(this);
+    return this;
+}
+
+void RepeatEnding12::DrawEnding(RepeatEnding12 *object) {
+    cGraphDvc *w = gCurrentScoreWindow;
+    if (!w || !object) return;
+    cPObjOwnBase *bar = object->FindOwner(0, kTypeBar);
+    auto *staff = bar ? dynamic_cast<cStaffServices *>(bar->FindOwner(0, kTypeStaff)) : nullptr;
+    if (!staff) return;
+    const int32_t penX = w->GetPenX(), penY = w->GetPenY();
+    const int32_t bx = object->x, by = object->y, bw = object->width, bh = object->height;
+    const uint16_t font = staff->GetPartNameFont();
+    switch (object->kind) {
+    case kEndingFirstOpen:
+        w->DrawTextAt(u"1.", bx + 3, by + bh - 1, font);
+        w->DrawLine(bx, by, bx, by + bh - 1);
+        w->DrawLine(bx, by, bx + bw - 1, by);
+        break;
+    case kEndingFirstMiddle: w->DrawLine(bx, by, bx + bw - 1, by); break;
+    case kEndingFirstOnly:
+        w->DrawTextAt(u"1.", bx + 3, by + bh - 1, font);
+        w->DrawLine(bx, by, bx, by + bh - 1);
+        w->DrawLine(bx, by, bx + bw - 3, by);
+        w->DrawLine(bx + bw - 3, by, bx + bw - 3, by + bh - 1);
+        break;
+    case kEndingFirstLast:
+        w->DrawLine(bx, by, bx + bw - 3, by);
+        w->DrawLine(bx + bw - 3, by, bx + bw - 3, by + bh - 1);
+        break;
+    case kEndingSecond:
+        w->DrawTextAt(u"2.", bx + 6, by + bh - 1, font);
+        w->DrawLine(bx + 3, by, bx + 3, by + bh - 1);
+        w->DrawLine(bx + 3, by, bx + bw - 4, by);
+        break;
+    default: break;
+    }
+    w->MoveTo(penX, penY);
+}
+
+tStatus RepeatEnding12::SaveBinary(sCmdFileSave *record) {
+    if (cLineObject::SaveBinary(record) < 0) return kFailed;
+    return record->file->WriteU32(uint32_t(kind)) < 0 ? kFailed : 0;
+}
+
+tStatus RepeatEnding12::LoadBinary(cBinaryFileBase *file, uint16_t size) {
+    if (!file) return kFailed;
+    const uint32_t start = file->GetPosition();
+    const tStatus result = cLineObject::LoadBinary(file, size);
+    if (result < 0) return result;
+    uint32_t value = 0;
+    if (file->ReadU32(value) < 0) return kFailed;
+    // The kind must lie inside the record: a shorter record would have it
+    // taken from the next one.
+    if (file->GetPosition() - start > size) {
+        ErrorInvalidStream();
+        return kFailed;
+    }
+    kind = int32_t(value);
+    return 0;
+}
+
+tStatus RepeatEnding12::ExportText(sCmdExpAsc *record) {
+    const tStatus result = cLineObject::ExportText(record);
+    if (result < 0) return result;
+    *record->output << ", " << kind;
+    return 0;
+}
+
+tStatus RepeatEnding12::ImportText(sCmdImpAsc *record) {
+    const tStatus result = cLineObject::ImportText(record);
+    if (result != 0 || !record) return result;
+    cAsciiFile &in = *record->input;
+    if (in.PeekAfterWhiteSpace() == ',' && in.Expect(u",") == 0) {
+        const int32_t value = in.ReadInt();
+        if (in.GetErrorLatch() == 0) kind = value;
+    }
+    return in.GetErrorLatch();
+}
+
+RepeatEnding12 *RepeatDrawEnding::GetPartner() const {
+    return partnerTag ? dynamic_cast<RepeatEnding12 *>(SymbolOfTag(partnerTag)) : nullptr;
+}
+
+void RepeatDrawEnding::SetPartner(RepeatEnding12 *mark) { partnerTag = TagOfSymbol(mark); }
+
+cPObjPoint *RepeatDrawEnding::Draw() {
+    if (RepeatEnding12 *partner = GetPartner()) partner->DrawEnding(this);
+    return this;
+}
+
+cPObjBase *RepeatDrawEnding::GetEditTarget() {
+    RepeatEnding12 *partner = GetPartner();
+    return partner ? static_cast<cPObjBase *>(partner) : this;
+}
+
+void RepeatDrawEnding::MoveBy(int32_t dx, int32_t dy) {
+    RepeatEnding12::MoveBy(dx, dy);
+    if (RepeatEnding12 *partner = GetPartner()) partner->MoveBy(0, dy);
+}
+
+tStatus RepeatDrawEnding::ExportText(sCmdExpAsc *record) {
+    const tStatus result = RepeatEnding12::ExportText(record);
+    if (result < 0) return result;
+    // Partners are not kept: the number only tells whether it had one.
+    *record->output << ", " << (GetPartner() ? 1 : 0);
+    return 0;
+}
+
+tStatus RepeatDrawEnding::ImportText(sCmdImpAsc *record) {
+    const tStatus result = RepeatEnding12::ImportText(record);
+    if (result != 0 || !record) return result;
+    cAsciiFile &in = *record->input;
+    if (in.PeekAfterWhiteSpace() == ',' && in.Expect(u",") == 0) in.ReadInt();
+    return in.GetErrorLatch();
+}
+
+// ---- Ending layout -----------------------------------------------------------------------
+
+namespace {
+
+// The state of the sequence after a drawn bracket over the measure that
+// ends at a bar line, by whether that bar line closes a repeat.
+int32_t NextEndingState(int32_t state, bool closesRepeat) {
+    switch (state) {
+    case kEndingMark: return closesRepeat ? kEndingFirstOnly : kEndingFirstOpen;
+    case kEndingFirstOpen:
+    case kEndingFirstMiddle: return closesRepeat ? kEndingFirstLast : kEndingFirstMiddle;
+    default: return kEndingSecond;
+    }
+}
+
+bool EndsSequence(int32_t state) { return state == kEndingNone || state == kEndingSecond; }
+
+}  // namespace
+
+void BaseBar::LayOutEnding(sCmdBarNum *record) {
+    if (!record) return;
+    auto *ending = dynamic_cast<RepeatEnding12 *>(FirstChildOfKind(0, kTypeEnding));
+    cPObjOwnBase *barOwner = FindOwner(0, 0);
+    cPObjPoint *previous = barOwner ? PrevSibling(this, 0, kTypeBar, 0) : nullptr;
+    cPObjOwnBase *staff = FindStaff();
+    int32_t h = 8, x0 = x;
+    if (staff) {
+        x0 = staff->GetContentLeft();
+        cStaffServices *services = Staff();
+        cRectangl *box = gCurrentScoreWindow && services
+                             ? gCurrentScoreWindow->GetGlyphBox(u'1', services->GetPartNameFont())
+                             : nullptr;
+        if (box) h = box->Height() + 3;
+    }
+    const int32_t state = record->endingState;
+    if (ending && ending->GetTypeId() == RepeatDrawEnding::kClassId && EndsSequence(state)) {
+        delete ending->Detach(0);
+        ending = nullptr;
+    }
+    if (!ending && !EndsSequence(state)) {
+        ending = new RepeatDrawEnding(state);
+        // Laying out never changes the edit mode that inserting a line
+        // object sets.
+        const uint32_t mode = gEditMode;
+        if (!InsertChild(ending)) {
+            delete ending;
+            ending = nullptr;
+        }
+        gEditMode = mode;
+    }
+    if (!ending) return;
+    if (ending->GetTypeId() == RepeatEnding12::kClassId) {
+        record->endingStart = ending;
+        record->endingState = kEndingMark;
+        ending->SetKind(kEndingMark);
+        ending->SetX(x);
+        ending->SetSize(1, h);
+        return;
+    }
+    auto *drawn = dynamic_cast<RepeatDrawEnding *>(ending);
+    if (!drawn) return;
+    const int32_t next = NextEndingState(state, IsRepeatEnd());
+    record->endingState = next;
+    auto *mark = dynamic_cast<RepeatEnding12 *>(record->endingStart);
+    drawn->SetPartner(mark);
+    drawn->SetKind(next);
+    if (staff && mark) {
+        // Every bracket keeps the height above its staff that the mark has
+        // above its own.
+        cPObjOwnBase *markStaff = mark->FindOwner(0, kTypeStaff);
+        drawn->SetY(markStaff ? staff->GetY() + (mark->GetY() - markStaff->GetY()) : staff->GetY() - mark->GetHeight());
+    }
+    drawn->SetX(previous ? previous->GetX() : x0);
+    drawn->SetSize(x - drawn->GetX() + 1, h);
+}

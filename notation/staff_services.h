@@ -64,10 +64,18 @@ public:
     virtual void DrawBarNumber(int32_t number, int32_t x) {}
     virtual void DrawRepeatDotsAfter(int32_t x) {}
     virtual void DrawRepeatDotsBefore(int32_t x) {}
+    // The font of part names, which the ending brackets' numbers use too.
+    virtual uint16_t GetPartNameFont() { return 0xFFFF; }
     // Moves a text sideways: centred over the staff, or its right edge on
     // the staff's right edge.  A staff without a width leaves it.
     virtual void CenterText(cPObjBase *text) {}
     virtual void RightAlignText(cPObjBase *text) {}
+    // The measures that overflow the staff's end go on to the next staff
+    // (that staff arranged too when asked); the first measure of this staff
+    // goes back to the previous one (arranged after the move when asked;
+    // forced also when it hardly fits).  Each answers 0 when measures moved.
+    virtual tStatus PushOverflowToNext(bool arrangeNext) { return kFailed; }
+    virtual tStatus PullBackToPrevious(bool arrange, bool force) { return kFailed; }
     // The staff below this one in its system; null for the last one, a free
     // staff, or a staff that does not know its system.
     virtual cPObjPoint *NextStaffInSystem() { return nullptr; }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "document/base_classes.h"
 #include "document/music_commands.h"
@@ -23,6 +24,7 @@
 #include "notation/symbol_classes.h"
 
 class cMusicTrack;
+class cPObjBlockMark;
 
 class cStaffBase : public lcSymbolClass<cStaffBase, 181, cPObjGroup>, public cStaffServices {
 public:
@@ -107,9 +109,34 @@ public:
     virtual void ClearStaffs();
     // A free time signature at x, inserted and made the default.
     virtual cPObjPoint *InsertTimeSignature(int32_t px, int32_t numerator, int32_t log2Denominator);
-    virtual int32_t CountStaffs() { return 0; }
+    // The staffs the object stands for; with visibleOnly only those whose
+    // part shows.
+    virtual int32_t CountStaffs(bool visibleOnly = false) { return 0; }
     virtual cStaffBase *GetFirstStaff() { return nullptr; }
     virtual int32_t GetStoredY() const { return storedY; }
+
+    // --- Measure reflow (staff_reflow.cpp) ------------------------------------
+    // With a horizontal gap: measures come back from the previous staff of
+    // the same kind and what overflows the right edge goes on to the next;
+    // then the staff keeps the vertical gap from the one before it.
+    tStatus Condense(sCmdCondense *record) override;
+    // New music blocks over the whole staff and over an x range of it; the
+    // caller deletes them.
+    cPObjBlockMark *NewBlockOverStaff();
+    cPObjBlockMark *NewBlockOverRange(int32_t fromX, int32_t toX);
+    // The measures past the right edge go to the start of the next staff of
+    // the same kind (made when missing): 0 when measures moved, kFailed
+    // otherwise.
+    tStatus PushOverflowToNext(bool arrangeNext) override;
+    // The first measures go back to the end of the previous staff of the
+    // same kind as far as there is room (forced: at least the first).
+    tStatus PullBackToPrevious(bool arrangeThis, bool force) override;
+    // The content stretched or moved to end at the right edge, a last bar
+    // line standing there.
+    int32_t AutoArrange() override;
+    // The neighbour of the same class standing for as many staffs.
+    cStaffBase *NextOfKind();
+    cStaffBase *PrevOfKind();
 
     // --- Part templates --------------------------------------------------------
     uint16_t GetTemplateIndex() const { return templateIndex; }
@@ -169,6 +196,7 @@ public:
     // rectangle is then 1 x 1 on the top line).
     cRectangl *GetBarNumberRect(int32_t number, int32_t px) override;
     void DrawBarNumber(int32_t number, int32_t px) override;
+    uint16_t GetPartNameFont() override;
     // The output window's zoom from the current template; 0 without one.
     static float ApplyTemplateZoom();
     // The ticks of one measure of the time word under the grid (2 quarter,
@@ -279,7 +307,7 @@ public:
 
     // The bottom line of a five-line staff of the current template.
     int32_t GetBottomLineY() override;
-    int32_t CountStaffs() override { return 1; }
+    int32_t CountStaffs(bool visibleOnly = false) override { return !visibleOnly || IsVisible() ? 1 : 0; }
     cStaffBase *GetFirstStaff() override { return this; }
 
     // The header's parts: the width of the starting clef's picture, the x
@@ -328,11 +356,74 @@ private:
     uint16_t timeWord;
 };
 
-// A system of staffs (its own behaviour comes with the systems).
+// A system: the staffs of one line of a multi-part score and the bar lines
+// that run through all of them (brace.cpp).  It places dropped symbols on
+// the staff under them, builds its staffs when inserted empty, draws the
+// bracket and part names, keeps its staffs at one time while the music is
+// exported and lines their simultaneous symbols up when re-spaced.
 class cMObjBrace : public lcSymbolClass<cMObjBrace, kBraceClassId, cStaffBase> {
 public:
+    // The score has systems from the first brace on.
+    cMObjBrace();
+
     // A system's staffs lie one below the other: kept by y, then x.
     int32_t GetChildOrder() const override { return 0; }
+    uint32_t GetHitTestFlags() override { return 4; }
+    tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
+    // The staffs lined up in columns, then the system against the one above.
+    tStatus Condense(sCmdCondense *record) override;
+    tStatus OnLoaded(sCmdLoaded *record) override;
+    // Room for the bracket on the left; the rest from the visible staffs.
+    int32_t GetLeft() override { return x - 6; }
+    int32_t GetTop() override;
+    int32_t GetRight() override;
+    int32_t GetBottom() override;
+    bool Recalculate() override;
+    cRectangl *GetBounds() override;
+    cRectangl *GetTotalBounds() override;
+    void SetPosition(int32_t px, int32_t py) override;
+    // No class data of its own.
+    int16_t GetClassDataSize() override { return 0; }
+    int32_t LoadClassData(cBinaryFileBase *, int32_t) override { return 0; }
+    void SaveClassData(cBinaryFileBase *) override {}
+    void ExportClassData(std::ostream &) override {}
+    tStatus ImportClassData(cAsciiFile &, const sClassLineNumbers &) override { return 0; }
+    // An empty brace builds its staffs: those of the system above it, or a
+    // treble and a bass staff.
+    bool OnInsert() override;
+    tStatus CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
+                           cPObjPoint *previous, void **state) override;
+    // A block drawn in the system covers the system, then each staff.
+    cPObjPoint *NextCovered(cPObjPoint *previous, const cPObjBase *source = nullptr) override;
+    int32_t GetContentLeft() override;
+    // Empty once its last staff went.
+    tStatus CheckNotEmpty() override;
+    bool InsertChild(cPObjPoint *child) override;
+    void DrawGroupParts() override;
+    cPObjPoint *HitTestChildren(int32_t px, int32_t py, int16_t typeId, uint32_t flags, uint32_t excludeFlags,
+                                const cPObjBase *excluded) override;
+
+    // The staff family asked of a system: over its staffs.
+    cPObjPoint *FindLastSymbol() override;
+    cPObjPoint *FindLastOfKind(int16_t typeId, uint32_t flags) override;
+    int32_t GetTopLineY() override;
+    int32_t GetBottomLineY() override;
+    void ClearStaffs() override;
+    void DrawRepeatDotsAfter(int32_t px) override;
+    void DrawRepeatDotsBefore(int32_t px) override;
+    cPObjPoint *InsertTimeSignature(int32_t px, int32_t numerator, int32_t log2Denominator) override;
+    int32_t CountStaffs(bool visibleOnly = false) override;
+    cStaffBase *GetFirstStaff() override;
+
+    // What a walk of the system's export keeps to start every staff alike.
+    struct sCmdLocalBrace;
+
+private:
+    std::vector<cStaffBase *> Staffs(bool visibleOnly);
+    tStatus ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjPoint *child, cPObjPoint *previous,
+                          void **state);
+    tStatus AlignStaffs(sCmdCondense *record);
+    void BuildStaffs();
 };
 
 // ---- Class-wide state of the staffs ----

@@ -23,6 +23,8 @@ uint16_t PartNameFont() { return uint16_t(gPartNameFont); }
 
 }  // namespace
 
+uint16_t cStaffBase::GetPartNameFont() { return PartNameFont(); }
+
 int32_t cStaffBase::NoteGridCells(uint16_t timeWord, int32_t grid) {
     // Anything but a quarter, eighth or sixteenth grid shows no grid: the
     // value is a shift count, and other values would shift by negative

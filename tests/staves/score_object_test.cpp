@@ -302,7 +302,11 @@ TEST_F(ScoreObjectTest, ANoteBetweenASystemAndTheStaffBelowGoesToTheNearer) {
     ASSERT_EQ(below->FindOwner(0, 0), score);
     const int32_t systemBottom = system->GetY() + system->GetHeight();
     const int32_t middle = (systemBottom + below->GetY()) / 2;
-    EXPECT_EQ(DropNote(300, middle - 5)->FindOwner(0, 0), system);
+    // The system gives the note to its staff under it.
+    cPObjPoint *upper = DropNote(300, middle - 5);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(upper->FindOwner(0, 0)->FindOwner(0, 0), system);
+    EXPECT_EQ(upper->FindOwner(0, 0)->GetTypeId(), StaffObject::kClassId);
     EXPECT_EQ(DropNote(300, middle + 5)->FindOwner(0, 0), below);
     // Measured from the system's top the first would have gone below.
     EXPECT_GT(std::abs(system->GetY() - (middle - 5)), std::abs(below->GetY() - (middle - 5)));

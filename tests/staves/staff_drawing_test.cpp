@@ -139,14 +139,17 @@ TEST_F(StaffDrawing, TheBoundsTakeInTheHeaderThePartNameAndTheBrace) {
     gScoreStaffFlags = 0;
     plain->TemplateOf()->visible = 1;
 
-    // In a brace the staff's left edge is the brace's when that lies
+    // In a brace the staff stands at the system's x, and its left edge is
+    // the brace's, which leaves room for the bracket, when that lies
     // further left.
     auto brace = std::make_unique<cMObjBrace>();
     const int32_t staffX = plain->GetX();
     brace->SetX(staffX - 30);
     StaffObject *braced = plain.release();
     ASSERT_TRUE(brace->InsertChild(braced));
-    EXPECT_EQ(braced->GetLeft(), staffX - 30);
+    EXPECT_EQ(braced->GetX(), staffX - 30);
+    EXPECT_EQ(brace->GetLeft(), staffX - 36);
+    EXPECT_EQ(braced->GetLeft(), brace->GetLeft());
     brace->SetX(staffX + 30);
     braced->SetX(staffX);
     EXPECT_EQ(braced->GetLeft(), staffX);

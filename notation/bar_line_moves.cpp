@@ -1,0 +1,212 @@
+// Moving bar lines: the measure marks a selected bar line keeps over its
+// neighbouring measures, the drag that moves it alone or stretches and
+// squeezes those measures, measures sent on to the next staff or pulled
+// back at the staff's end, and the move-mode set-up with its dialog.
+#include <algorithm>
+#include <memory>
+
+#include "document/block_mark.h"
+#include "document/commands.h"
+#include "notation/bar_lines.h"
+#include "notation/page_marks.h"
+#include "ui/button_controls.h"
+#include "ui/dialog_box.h"
+#include "ui/view_port.h"
+
+cMusicBlock *gBarBlockBefore = nullptr;
+cMusicBlock *gBarBlockAfter = nullptr;
+
+namespace {
+
+uint32_t MoveMode() { return gEditMode & kEditModeMask; }
+
+void DeleteBlock(cMusicBlock *&block) {
+    cMusicBlock *gone = block;
+    block = nullptr;
+    if (gone) delete gone->Detach(0);
+}
+
+// Opens the mark (made when missing) over the staff from x on, w wide.
+void OpenBlock(cMusicBlock *&block, cPObjOwnBase *staff, int32_t from, int32_t top, int32_t w, int32_t h) {
+    if (!block) block = new cMusicBlock;
+    block->Open(staff, from, top, w, h);
+}
+
+// The left edge of whatever of the staff begins furthest left, its
+// members' members included; the staff's own x without any.
+int32_t LeftmostEdge(cPObjOwnBase &staff) {
+    int32_t left = staff.GetX();
+    bool found = false;
+    for (uint16_t i = 0; i < staff.GetChildSlots(); ++i) {
+        cPObjPoint *c = staff.GetChild(i);
+        if (!c) continue;
+        const int32_t edge = c->GetBounds()->Left();
+        if (!found || edge < left) left = edge;
+        found = true;
+        if (auto *owner = dynamic_cast<cPObjOwnBase *>(c))
+            for (uint16_t j = 0; j < owner->GetChildSlots(); ++j)
+                if (cPObjPoint *m = owner->GetChild(j)) left = std::min(left, m->GetBounds()->Left());
+    }
+    return left;
+}
+
+}  // namespace
+
+void BaseBar::DeleteMeasureBlocks() {
+    DeleteBlock(gBarBlockBefore);
+    DeleteBlock(gBarBlockAfter);
+}
+
+void BaseBar::ForgetMeasureBlock(const cPObjBase *block) {
+    if (block == gBarBlockBefore) gBarBlockBefore = nullptr;
+    if (block == gBarBlockAfter) gBarBlockAfter = nullptr;
+}
+
+void BaseBar::BuildMeasureBlocks() {
+    cPObjOwnBase *staff = FindStaff();
+    if (MoveMode() == kBarMoveOnly) {
+        DeleteMeasureBlocks();
+        return;
+    }
+    if (!staff) return;
+    DeleteMeasureBlocks();
+    staff->DeleteBlockMarks();
+    const cRectangl bounds = *staff->GetBounds();
+    const int32_t top = bounds.Top() - 1, height = bounds.Height() + 2;
+    const bool all = (gEditFlags & kBarResizeAll) != 0;
+
+    const int32_t contentStart = staff->GetContentLeft();
+    if (GetLeft() > contentStart - 1) {
+        cPObjPoint *previous = all ? nullptr : PrevSibling(this, 0, kTypeBar, 0);
+        const int32_t from = previous ? previous->GetRight() + 1 : contentStart - 1;
+        OpenBlock(gBarBlockBefore, staff, from, top, GetLeft() - from, height);
+    }
+    cPObjPoint *next = all ? staff->LastChildOfKind(0, kTypeBar) : NextSibling(this, 0, kTypeBar, 0);
+    if (next == this) next = nullptr;
+    if (next) OpenBlock(gBarBlockAfter, staff, GetRight(), top, next->GetLeft() - GetRight(), height);
+}
+
+cPObjPoint *BaseBar::OnSelect(cPObjPoint *previous) {
+    gDocumentFlags |= kDocumentBarsChanged;
+    BuildMeasureBlocks();
+    return cPObjGroup::OnSelect(previous);
+}
+
+int32_t BaseBar::OnDeselect() {
+    DeleteMeasureBlocks();
+    gDocumentFlags |= kDocumentBarsChanged;
+    return cPObjGroup::OnDeselect();
+}
+
+cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
+    // A bar line is never wide enough to be moved by its left half: the
+    // drag start makes the mode a resize.  The word is written directly,
+    // so the marks made at selection stay as they are.
+    cPObjGroup::BeginDrag(px, py, 0);
+    if (hitKind == kHitResize) gEditMode = (gEditMode & ~kEditModeMask) | kBarMoveOnly;
+    return this;
+}
+
+void BaseBar::MoveBy(int32_t dx, int32_t) {
+    cPObjGroup::MoveBy(dx, 0);
+    // Only the selected bar line's marks are its measures.  A bar line
+    // selected while it moved alone has none, and then moves alone.
+    if (MoveMode() != kBarMoveOnly && IsSelected()) {
+        // Before: stretched with its left end fixed; after: moved, then its
+        // right end moved back, so that its right end stays.
+        if (gBarBlockBefore) gBarBlockBefore->MoveBy(dx, 0);
+        if (gBarBlockAfter) gBarBlockAfter->MoveBlock(dx, 0, kBarResize);
+    }
+    gDocumentFlags |= kDocumentBarsChanged;
+}
+
+cPObjPoint *BaseBar::EndDrag() {
+    cPObjPoint *result = cPObjGroup::EndDrag();
+    cPObjOwnBase *staffOwner = FindStaff();
+    cStaffServices *staff = Staff();
+    if (!(gEditFlags & kBarResizeAll) || !staffOwner || !staff) return result;
+    const int32_t keptSort = gSortMode;
+    gSortMode = 1;
+    const int32_t right = staffOwner->GetRight();
+    if (right < x) {
+        // Past the staff's end by more than a quarter of its measure.
+        cPObjPoint *previous = PrevSibling(this, 0, kTypeBar, 0);
+        if (previous && right + (x - previous->GetX()) / 4 < x) {
+            OnDeselect();
+            staff->PushOverflowToNext(true);
+        }
+    } else if (staffOwner->LastChildOfKind(0, 0) == this) {
+        // Back far enough that three quarters of the next staff's first
+        // measure fit behind the bar line.
+        auto *next = dynamic_cast<cPObjOwnBase *>(staffOwner->NextOfSameKind(0));
+        cPObjPoint *firstBar = next ? next->FirstChildOfKind(0, kTypeBar) : nullptr;
+        auto *nextStaff = dynamic_cast<cStaffServices *>(next);
+        if (firstBar && nextStaff &&
+            next->GetRight() - 3 * (firstBar->GetRight() - LeftmostEdge(*next)) / 4 > x) {
+            OnDeselect();
+            nextStaff->PullBackToPrevious(true, true);
+        }
+    }
+    gSortMode = keptSort;
+    return result;
+}
+
+int32_t BaseBar::OnEditModeChanged(int32_t change) {
+    if ((uint32_t(change) & kEditModeMask) == kBarMoveOnly) gEditFlags &= ~kBarResizeAll;
+    if (gEditFlags & kBarResizeAll) gEditMode = (gEditMode & ~kEditModeMask) | kBarResize;
+    // Opening a mark puts the document in resize mode: the mode chosen
+    // stays.
+    const uint32_t mode = gEditMode;
+    BuildMeasureBlocks();
+    gEditMode = mode;
+    return cPObjGroup::OnEditModeChanged(change);
+}
+
+// ---- Set-up ------------------------------------------------------------------------------
+
+namespace {
+
+BaseBar::sCmdSetupBar *AsBarRecord(sCommandPrm *record) {
+    auto *bar = dynamic_cast<BaseBar::sCmdSetupBar *>(record);
+    return bar && bar->commandId == kCmdSetupBar ? bar : nullptr;
+}
+
+}  // namespace
+
+sCommandPrm *BaseBar::GetClassSetup(sCommandPrm *record) {
+    std::unique_ptr<sCmdSetupBar> made;
+    if (!record) made = std::make_unique<sCmdSetupBar>();
+    auto *bar = made ? made.get() : dynamic_cast<sCmdSetupBar *>(record);
+    if (!bar) return nullptr;
+    bar->moveMode = int32_t(gEditMode);
+    bar->moveFlags = int32_t(gEditFlags);
+    made.release();
+    return bar;
+}
+
+sCommandPrm *BaseBar::GetObjectSetup(sCommandPrm *record) { return GetClassSetup(record); }
+
+tStatus BaseBar::SetClassSetup(sCommandPrm *record) {
+    sCmdSetupBar *bar = AsBarRecord(record);
+    if (!bar) return kFailed;
+    SetEditMode(uint32_t(bar->moveMode) & kEditModeMask);
+    ChangeEditFlags(uint32_t(bar->moveFlags), kBarResizeAll);
+    return 0;
+}
+
+int32_t BaseBar::Setup(sCommandPrm *record) {
+    sCmdSetupBar *bar = AsBarRecord(record);
+    if (!bar || !gCurrentScoreWindow) return 0;
+    std::unique_ptr<cDialogBox> dialog(gCurrentScoreWindow->NewDialogBox(kSetupDialog, kSetupHelpTopic));
+    if (!dialog) return 0;
+    int32_t value = int32_t(bar->moveMode == int32_t(kBarMoveOnly) ? kBarMoveOnly : kBarResize) |
+                    (bar->moveFlags & int32_t(kBarResizeAll));
+    dialog->NewRadioButton(kResizeButton, &value, kBarResize)->SetHint(u"Resize measures before and after the bar line");
+    dialog->NewRadioButton(kMoveButton, &value, kBarMoveOnly)->SetHint(u"Just move the bar line");
+    dialog->NewRadioButton(kResizeAllButton, &value, kBarResize | kBarResizeAll)
+        ->SetHint(u"Resize the entire staff or brace");
+    if (dialog->Open() != RC_OK) return 0;
+    bar->moveMode = value & int32_t(kEditModeMask);
+    bar->moveFlags = value & int32_t(kBarResizeAll);
+    return 1;
+}

@@ -1,0 +1,524 @@
+// Systems: the brace that holds the staffs of one line of a multi-part score
+// and the bar lines running through all of them.  It answers the staff
+// family's questions by asking its staffs, places dropped symbols on the
+// staff under them, builds its staffs when inserted empty, draws the bracket
+// and part names, starts every staff at the same time while the music is
+// exported, and lines up what sounds together when the score is re-spaced.
+#include <algorithm>
+#include <vector>
+
+#include "document/commands.h"
+#include "document/music_commands.h"
+#include "notation/bar_lines.h"
+#include "notation/page_marks.h"
+#include "notation/texts.h"
+#include "staves/part_templates.h"
+#include "staves/score_object.h"
+#include "staves/staff.h"
+#include "ui/graph_dvc.h"
+
+namespace {
+
+constexpr int16_t kStaffId = StaffObject::kClassId;
+
+bool IsStaff(const cPObjBase *obj) { return obj && obj->GetTypeId() == kStaffId; }
+bool IsBarLine(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeBar) != 0; }
+
+// Where the bracket's thick line stands left of the thin one, and its width.
+constexpr int32_t kBracketGap = 5;
+constexpr int32_t kBracketWidth = 3;
+
+}  // namespace
+
+// One walk of the system's export: where every staff starts, and how far the
+// longest one reached.
+struct cMObjBrace::sCmdLocalBrace {
+    int32_t startTime = 0;
+    int32_t nextEndAtStart = 0;
+    int32_t measureStart = 0;
+    int32_t markTime = 0;
+    int32_t furthestTime = 0;
+    int32_t furthestNextEnd = 0;
+    uint16_t maskFlags = 0;
+    cPObjBase *repeatStart = nullptr;
+    sMusicState snapshot;
+};
+
+cMObjBrace::cMObjBrace() {
+    gScoreStaffFlags |= kScoreHasBrace;
+    // Without staffs the system begins at its part's left margin.
+    if (const sTemplate *t = TemplateOf()) x = t->MarginUnits();
+}
+
+std::vector<cStaffBase *> cMObjBrace::Staffs(bool visibleOnly) {
+    std::vector<cStaffBase *> staffs;
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!IsStaff(c) || (visibleOnly && !c->IsVisible())) continue;
+        if (auto *staff = dynamic_cast<cStaffBase *>(c)) staffs.push_back(staff);
+    }
+    return staffs;
+}
+
+int32_t cMObjBrace::CountStaffs(bool visibleOnly) { return int32_t(Staffs(visibleOnly).size()); }
+
+cStaffBase *cMObjBrace::GetFirstStaff() { return dynamic_cast<cStaffBase *>(FirstChildOfKind(kStaffId, 0)); }
+
+// ---- Commands -----------------------------------------------------------------------
+
+tStatus cMObjBrace::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
+    // Part templates belong to the staffs, not to the system.
+    if (commandId == kCmdStaffTemplate) return cPObjOwnBase::OnCommand(commandId, mask, record);
+    if (commandId == kCmdCondense && MatchesMask(mask) >= 0) return Condense(static_cast<sCmdCondense *>(record));
+    return cStaffBase::OnCommand(commandId, mask, record);
+}
+
+tStatus cMObjBrace::CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
+                                   cPObjPoint *previous, void **state) {
+    switch (commandId) {
+    case kCmdExport:
+        if (record) return ExportToChild(mask, static_cast<sCmdExport *>(record), child, previous, state);
+        break;
+    case kCmdCondense:
+        if (!child) {
+            Recalculate();
+            break;
+        }
+        if (!(child->GetTypeFlags(0) & (kTypeBar | kTypeStaff))) return 0;
+        break;
+    case kCmdStaffHide: {
+        auto *hide = static_cast<sCmdStfHide *>(record);
+        if (child && !previous && hide && hide->flags == 0) {
+            if (cStaffBase *first = GetFirstStaff()) {
+                const int32_t stored = first->GetStoredY();
+                MoveXY(0, (stored == kNoStoredY ? first->GetY() : stored) - y);
+            }
+        }
+        if (!child) {
+            const tStatus result = cStaffBase::CommandToChild(commandId, mask, record, child, previous, state);
+            if (hide && hide->flags != 0 && hide->changed != 0) AutoArrange();
+            Recalculate();
+            return result;
+        }
+        break;
+    }
+    default: break;
+    }
+    return cStaffBase::CommandToChild(commandId, mask, record, child, previous, state);
+}
+
+tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjPoint *child, cPObjPoint *previous,
+                                  void **state) {
+    if (!state) return cStaffBase::CommandToChild(kCmdExport, mask, record, child, previous, state);
+    void *&slot = *state;
+    auto *local = static_cast<sCmdLocalBrace *>(slot);
+    if (!child) {
+        if (!previous) return 0;
+        cStaffBase::CommandToChild(kCmdExport, mask, record, child, previous, state);
+        if (!local) {
+            Error(kStaffObjFileExport);
+        } else {
+            // The next system starts where the longest staff ended.
+            if (GetCurrentTime() < local->furthestNextEnd) SetCurrentTime(local->furthestNextEnd, 0);
+            delete local;
+            slot = nullptr;
+        }
+        gPendingBar = nullptr;
+        return 0;
+    }
+    if (!previous) {
+        if (local) {
+            Error(kStaffObjFileExport);
+            delete local;
+        }
+        local = new sCmdLocalBrace;
+        slot = local;
+        local->startTime = GetCurrentTime();
+        local->nextEndAtStart = GetNextEndTime();
+        local->measureStart = gMusicState.measureStart;
+        local->markTime = gMusicState.markTime;
+        local->furthestTime = local->startTime;
+        local->furthestNextEnd = local->nextEndAtStart;
+        local->maskFlags = mask ? mask->flags : 0;
+        local->repeatStart = record->repeatStart;
+        local->snapshot = record->states[1];
+    } else if (local && ((child->GetTypeFlags(0) & kTypeBlockMark) || (IsStaff(child) && child->IsVisible()))) {
+        if (local->furthestTime < GetCurrentTime()) {
+            local->furthestTime = GetCurrentTime();
+            local->furthestNextEnd = GetNextEndTime();
+        }
+        // Every staff starts at the system's start, in the same repeat
+        // state.
+        SetCurrentTime(local->nextEndAtStart, 0);
+        gMusicState.measureStart = local->measureStart;
+        gMusicState.markTime = local->markTime;
+        SetLastX(0);
+        if (mask) mask->flags = local->maskFlags;
+        record->repeatStart = local->repeatStart;
+        record->states[1] = local->snapshot;
+    }
+    // The system's bar lines are walked by each staff among its members.
+    gPendingBar = FirstChildOfKind(0, kTypeBar);
+    if (IsBarLine(child)) return 0;
+    const tStatus result = cStaffBase::CommandToChild(kCmdExport, mask, record, child, previous, state);
+    // Repeats are replayed only while the last visible staff walks: a hidden
+    // staff walks nothing and does not count.
+    if (IsStaff(child) && child->IsVisible()) --record->pass;
+    return result;
+}
+
+// ---- Alignment across the staffs ------------------------------------------------------
+
+tStatus cMObjBrace::Condense(sCmdCondense *r) {
+    if (!r) return 0;
+    const std::vector<cStaffBase *> staffs = Staffs(false);
+    if (staffs.empty()) return 0;
+    tStatus least = 0;
+    if (r->gapX != kFailed) least = std::min(least, AlignStaffs(r));
+    if (r->gapY != kFailed) {
+        const int32_t gapX = r->gapX;
+        r->gapX = kFailed;
+        least = std::min(least, cStaffBase::Condense(r));
+        bool first = true;
+        for (cStaffBase *staff : Staffs(true)) {
+            if (first) {
+                r->lastY = staff->GetY();
+                r->lastOldY = staff->GetY();
+                r->maxBottom = staff->GetBounds()->Bottom();
+                first = false;
+                continue;
+            }
+            least = std::min(least, staff->Condense(r));
+        }
+        r->gapX = gapX;
+    }
+    return least;
+}
+
+tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
+    struct sEntry {
+        cPObjPoint *symbol;
+        int32_t x;
+    };
+    // List 0 holds the system's bar lines, then one list per staff, each in
+    // child order with the x each symbol had before the pass.
+    std::vector<cPObjOwnBase *> owners{this};
+    std::vector<std::vector<sEntry>> lists(1);
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = GetChild(i); IsBarLine(c)) lists[0].push_back({c, c->GetX()});
+    for (cStaffBase *staff : Staffs(false)) {
+        owners.push_back(staff);
+        lists.emplace_back();
+        const uint16_t count = staff->GetChildSlots();
+        for (uint16_t i = 0; i < count; ++i)
+            if (cPObjPoint *c = staff->GetChild(i)) lists.back().push_back({c, c->GetX()});
+    }
+    const int32_t gapY = r->gapY;
+    r->gapY = kFailed;
+    std::vector<size_t> next(lists.size(), 0);
+    std::vector<void *> states(lists.size(), nullptr);
+    cPObjPoint *previous = nullptr;
+    for (;;) {
+        size_t chosen = lists.size();
+        for (size_t i = 0; i < lists.size(); ++i) {
+            if (next[i] >= lists[i].size()) continue;
+            if (chosen == lists.size() || lists[i][next[i]].x < lists[chosen][next[chosen]].x) chosen = i;
+        }
+        if (chosen == lists.size()) break;
+        cPObjPoint *symbol = lists[chosen][next[chosen]++].symbol;
+        cPObjOwnBase *owner = owners[chosen];
+        // A symbol an earlier step took away (a chord's member) is passed
+        // over.
+        if (!owner->HoldsChild(symbol)) continue;
+        owner->CommandToChild(kCmdCondense, nullptr, r, symbol, previous, &states[chosen]);
+        if (owner->HoldsChild(symbol)) previous = symbol;
+    }
+    const tStatus own = cStaffBase::Condense(r);
+    r->gapY = gapY;
+    return std::min<tStatus>(own, 0);
+}
+
+// ---- Geometry -----------------------------------------------------------------------
+
+int32_t cMObjBrace::GetTop() {
+    const std::vector<cStaffBase *> visible = Staffs(true);
+    return visible.empty() ? y : visible.front()->GetTop();
+}
+
+int32_t cMObjBrace::GetRight() {
+    cStaffBase *first = GetFirstStaff();
+    return first ? first->GetRight() : x;
+}
+
+int32_t cMObjBrace::GetBottom() {
+    const std::vector<cStaffBase *> visible = Staffs(true);
+    return visible.empty() ? y : visible.back()->GetBottom();
+}
+
+int32_t cMObjBrace::GetTopLineY() {
+    const std::vector<cStaffBase *> visible = Staffs(true);
+    return visible.empty() ? y : visible.front()->GetTopLineY();
+}
+
+int32_t cMObjBrace::GetBottomLineY() {
+    const std::vector<cStaffBase *> visible = Staffs(true);
+    return visible.empty() ? y : visible.back()->GetBottomLineY();
+}
+
+bool cMObjBrace::Recalculate() {
+    y = GetTopLineY();
+    // The height reaches the last visible staff's bottom line, so that the
+    // score can tell what lies between two systems.
+    height = std::max(1, GetBottomLineY() - y + 1);
+    for (int32_t i = int32_t(GetChildSlots()) - 1; i >= 0; --i)
+        if (cPObjPoint *c = GetChild(uint16_t(i)); IsBarLine(c) && c->GetY() != y) c->SetY(y);
+    return cStaffBase::Recalculate();
+}
+
+cRectangl *cMObjBrace::GetBounds() {
+    cRectangl area(GetLeft(), y, x + width - GetLeft(), std::max(1, height));
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c || (IsStaff(c) && !c->IsVisible())) continue;
+        area.Union(*c->GetBounds());
+    }
+    return cRectangl::TempCopy(area);
+}
+
+cRectangl *cMObjBrace::GetTotalBounds() {
+    bool any = false;
+    cRectangl area(x, y, 1, 1);
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c || (IsStaff(c) && !c->IsVisible())) continue;
+        const cRectangl b = *c->GetTotalBounds();
+        if (!any)
+            area = b;
+        else
+            area.Union(b);
+        any = true;
+    }
+    return cRectangl::TempCopy(area);
+}
+
+void cMObjBrace::SetPosition(int32_t, int32_t py) {
+    if (cStaffBase *first = GetFirstStaff())
+        x = first->GetX();
+    else if (const sTemplate *t = TemplateOf())
+        x = t->MarginUnits();
+    if (py != y) MoveXY(0, py - y);
+}
+
+int32_t cMObjBrace::GetContentLeft() {
+    int32_t left = x + width;
+    for (cStaffBase *staff : Staffs(true)) left = std::min(left, staff->GetContentLeft());
+    return left;
+}
+
+tStatus cMObjBrace::OnLoaded(sCmdLoaded *record) {
+    cStaffBase::OnLoaded(record);
+    const size_t n = Staffs(false).size();
+    int32_t widest = 0;
+    for (size_t i = 0; i < n && i < GetChildSlots(); ++i)
+        if (auto *staff = dynamic_cast<cStaffBase *>(GetChild(uint16_t(i))); IsStaff(staff))
+            widest = std::max(widest, staff->GetSizeWidth());
+    if (widest > 0) width = widest;
+    return 0;
+}
+
+// ---- Children -----------------------------------------------------------------------
+
+tStatus cMObjBrace::CheckNotEmpty() { return FirstChildOfKind(kStaffId, 0) ? 0 : kFailed; }
+
+cPObjPoint *cMObjBrace::NextCovered(cPObjPoint *previous, const cPObjBase *) {
+    if (!previous) return this;
+    if (previous == this) return GetFirstStaff();
+    if (!IsStaff(previous) || previous->FindOwner(0, 0) != this) return nullptr;
+    return previous->NextSibling(previous, kStaffId, 0, 0);
+}
+
+bool cMObjBrace::InsertChild(cPObjPoint *child) {
+    if (!child || child == this) return false;
+    const uint32_t flags = child->GetTypeFlags(0);
+    if (flags & kTypeSign) {
+        const bool added = BaseBar::AddToMeasureAt(child, this);
+        if (gDocumentFlags & kDocumentBarsChanged)
+            if (auto *score = dynamic_cast<ScoreObject *>(owner)) score->UpdateBarNumbers();
+        return added;
+    }
+    if (IsStaff(child)) {
+        auto *staff = dynamic_cast<cStaffBase *>(child);
+        if (!staff) return false;
+        child->MoveXY(x - child->GetX(), 0);
+        // The staffs of the first system name the parts: each new one takes
+        // the next template, made when missing.
+        if (!PrevOfSameKind(0)) AddTemplatesUpTo(staff, CountStaffs(false));
+        if (staff->GetX() + staff->GetSizeWidth() - 1 > x + width - 1) width = staff->GetSizeWidth();
+        return cStaffBase::InsertChild(child);
+    }
+    if (flags & kTypeBar) return cStaffBase::InsertChild(child);
+
+    auto *staff = dynamic_cast<cStaffBase *>(FindInsertPosition(child->GetX(), child->GetY(), kStaffId, 0, 0));
+    if (!staff) return false;
+    const int16_t id = child->GetTypeId();
+    if (id == cMusicBlock::kClassId || id == MusicText::kClassId) {
+        const int32_t px = child->GetX(), py = child->GetY();
+        const bool inside = px >= staff->GetX() && px < staff->GetX() + staff->GetSizeWidth() && py >= staff->GetY() &&
+                            py < staff->GetY() + staff->GetSizeHeight();
+        if (!inside) {
+            // Collapsed hidden parts leave no place outside the staffs that
+            // would stay meaningful.
+            if (gScoreStaffFlags & kScoreHiddenPart) return false;
+            return cStaffBase::InsertChild(child);
+        }
+        if (!staff->IsVisible()) return false;
+    }
+    return staff->InsertChild(child);
+}
+
+bool cMObjBrace::OnInsert() {
+    gScoreStaffFlags |= kScoreHasBrace;
+    if (!FirstChildOfKind(kStaffId, 0)) BuildStaffs();
+    return cStaffBase::OnInsert();
+}
+
+void cMObjBrace::BuildStaffs() {
+    auto *above = owner ? dynamic_cast<cMObjBrace *>(
+                              owner->FindInsertPosition(x, y, kClassId, 0, kInsertStepBack))
+                        : nullptr;
+    if (above && above != this && above->GetChildCount() > 0) {
+        // The new system continues the one above: its staffs, each in the
+        // clef, key and time in force at its end.
+        const int32_t ownY = y;
+        CopyFrom(*above);
+        y = ownY;
+        for (cStaffBase *from : above->Staffs(false)) {
+            cPObjPoint *made = NewSameClassNamed(from);
+            if (!made) continue;
+            made->CopyFrom(*from);
+            made->PlaceIn(this, x, y + (from->GetY() - above->GetY()));
+            if (!InsertChild(made)) {
+                delete made;
+                continue;
+            }
+            made->TakeSettingsFrom(from);
+        }
+        return;
+    }
+    // A piano pair: a treble staff and a bass staff two staff heights below.
+    StaffObject::SetDefaultClefOnly(ClefG::kClassId);
+    cPObjPoint *upper = NewById(kStaffId);
+    if (!upper) return;
+    upper->PlaceIn(this, x, y);
+    if (!InsertChild(upper)) {
+        delete upper;
+        return;
+    }
+    StaffObject::SetDefaultClefOnly(ClefF::kClassId);
+    auto *lower = dynamic_cast<cStaffBase *>(NewById(kStaffId));
+    if (!lower) return;
+    lower->PlaceIn(this, x, y + 2 * lower->GetSizeHeight());
+    if (!InsertChild(lower)) delete lower;
+}
+
+// ---- Drawing and hit test ----------------------------------------------------------
+
+void cMObjBrace::DrawGroupParts() {
+    if (!LastChildOfKind(kStaffId, 0)) return;
+    if (gDrawBudget == 0) return;
+    --gDrawBudget;
+    if (CountStaffs(true) > 1) {
+        for (cStaffBase *staff : Staffs(false)) staff->DrawPartName();
+        if (cGraphDvc *w = gCurrentScoreWindow) {
+            const int32_t top = GetTopLineY(), bottom = GetBottomLineY();
+            w->DrawLine(x, top, x, bottom);
+            const int32_t kept = w->SetLineWidth(kBracketWidth);
+            w->DrawLine(x - kBracketGap, top, x - kBracketGap, bottom);
+            w->SetLineWidth(kept);
+        }
+    }
+    cStaffBase::DrawGroupParts();
+}
+
+cPObjPoint *cMObjBrace::HitTestChildren(int32_t px, int32_t py, int16_t typeId, uint32_t flags, uint32_t excludeFlags,
+                                        const cPObjBase *excluded) {
+    cPObjPoint *hit = cStaffBase::HitTestChildren(px, py, typeId, flags, excludeFlags, excluded);
+    if (!IsStaff(hit) || !(gScoreStaffFlags & kScoreHiddenPart)) return hit;
+    if (!hit->IsVisible()) return nullptr;
+    // With a part hidden, a system of one visible staff is taken whole.
+    return CountStaffs(true) < 2 ? this : hit;
+}
+
+// ---- The staff family -----------------------------------------------------------------
+
+cPObjPoint *cMObjBrace::FindLastSymbol() {
+    const int32_t keptMode = gSortMode;
+    gSortMode = 1;
+    cPObjPoint *best = nullptr;
+    int32_t bestLeft = 0;
+    for (cStaffBase *staff : Staffs(false)) {
+        cPObjPoint *candidate = staff->FindLastSymbol();
+        if (!candidate) continue;
+        const int32_t left = candidate->GetBounds()->Left();
+        if (!best || left < bestLeft) {
+            best = candidate;
+            bestLeft = left;
+        }
+    }
+    gSortMode = keptMode;
+    return best;
+}
+
+cPObjPoint *cMObjBrace::FindLastOfKind(int16_t typeId, uint32_t flags) {
+    const int32_t keptMode = gSortMode;
+    gSortMode = 1;
+    cPObjPoint *result = LastChildOfKind(0, kTypeBar);
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c) continue;
+        cPObjPoint *candidate = c;
+        if (IsStaff(c)) {
+            auto *staff = dynamic_cast<cStaffBase *>(c);
+            candidate = staff ? staff->FindLastOfKind(typeId, flags) : nullptr;
+        } else if (!IsOfKind(c, typeId, flags)) {
+            continue;
+        }
+        if (!candidate) continue;
+        if (!result || result->SortsBefore(*candidate)) result = candidate;
+    }
+    gSortMode = keptMode;
+    return result;
+}
+
+void cMObjBrace::ClearStaffs() {
+    for (int32_t i = int32_t(GetChildSlots()) - 1; i >= 0; --i) {
+        cPObjPoint *c = GetChild(uint16_t(i));
+        if (!c) {
+            Error(kStaffObjInvalidObject);
+            continue;
+        }
+        if (IsStaff(c)) continue;
+        RemoveChild(c);
+        delete c;
+    }
+    for (cStaffBase *staff : Staffs(false)) staff->ClearStaffs();
+}
+
+void cMObjBrace::DrawRepeatDotsAfter(int32_t px) {
+    for (cStaffBase *staff : Staffs(false)) staff->DrawRepeatDotsAfter(px);
+}
+
+void cMObjBrace::DrawRepeatDotsBefore(int32_t px) {
+    for (cStaffBase *staff : Staffs(false)) staff->DrawRepeatDotsBefore(px);
+}
+
+cPObjPoint *cMObjBrace::InsertTimeSignature(int32_t px, int32_t numerator, int32_t log2Denominator) {
+    cPObjPoint *last = nullptr;
+    for (cStaffBase *staff : Staffs(false)) last = staff->InsertTimeSignature(px, numerator, log2Denominator);
+    return last;
+}

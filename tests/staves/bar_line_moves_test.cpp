@@ -1,0 +1,259 @@
+// Bar lines dragged with the mouse on a real staff: the measure marks made
+// at selection, the resize drag that stretches the measure before and
+// squeezes the one after, the bar line moved alone, the modes changed while
+// a bar line has the focus, and the move-mode set-up with its dialog.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "document/music_commands.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/support/dialog_script.h"
+#include "ui/dialog_box.h"
+
+namespace {
+
+class BarLineMoves : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        staff = AddStaffAt(kTop);
+        // Two measures of two quarters: notes at 100 and 130, the bar line
+        // at 160, notes at 190 and 220, the closing bar line at 250.
+        for (int32_t px : {100, 130}) before.push_back(PutOn(staff, Note14::kClassId, px, kTop + 15));
+        bar = dynamic_cast<BaseBar *>(PutOn(staff, Bar::kClassId, 160, kTop));
+        for (int32_t px : {190, 220}) after.push_back(PutOn(staff, Note14::kClassId, px, kTop + 15));
+        closing = dynamic_cast<BaseBar *>(PutOn(staff, Bar::kClassId, 250, kTop));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(closing, nullptr);
+        gEditMode = kBarResize;
+        gEditFlags = 0;
+    }
+    void TearDown() override {
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        BaseBar::DeleteMeasureBlocks();
+        gEditMode = 0;
+        gEditFlags = 0;
+        StaffTest::TearDown();
+    }
+
+    // Clicks the bar line without a tool (selecting it) and lets go.
+    void Click(cPObjPoint *obj) {
+        window->StoreMousePos(obj->GetX(), kTop + 2);
+        ASSERT_EQ(root->OnMouseDown(0, obj->GetX(), kTop + 2), obj);
+    }
+    // Drags the symbol taken by the click dx units sideways and lets go.
+    void DragBy(int32_t dx) {
+        root->OnMouseMove(window->GetMouseX() + dx, window->GetMouseY());
+        root->OnMouseUp();
+    }
+
+    static std::vector<int32_t> Xs(const std::vector<cPObjPoint *> &symbols) {
+        std::vector<int32_t> xs;
+        for (cPObjPoint *s : symbols) xs.push_back(s->GetX());
+        return xs;
+    }
+
+    static constexpr int32_t kTop = 40;
+    StaffObject *staff = nullptr;
+    BaseBar *bar = nullptr;
+    BaseBar *closing = nullptr;
+    std::vector<cPObjPoint *> before, after;
+};
+
+// The measure before keeps its start and stretches in proportion; the one
+// after keeps its end and is squeezed.
+TEST_F(BarLineMoves, AResizeDragStretchesTheMeasureBeforeAndSqueezesTheOneAfter) {
+    Click(bar);
+    ASSERT_NE(gBarBlockBefore, nullptr);
+    ASSERT_NE(gBarBlockAfter, nullptr);
+    const int32_t from = staff->GetContentLeft() - 1;
+    EXPECT_EQ(gBarBlockBefore->GetX(), from);
+    EXPECT_EQ(gBarBlockAfter->GetX(), bar->GetRight());
+    DragBy(20);
+    EXPECT_EQ(bar->GetX(), 180);
+    EXPECT_EQ(closing->GetX(), 250);
+    // Before: from + (x - from) x (w + 20) / w, w = 160 - from.
+    const int32_t w = 160 - from;
+    std::vector<int32_t> stretched;
+    for (int32_t px : {100, 130}) stretched.push_back(from + ((px - from) * (w + 20) + w / 2) / w);
+    EXPECT_EQ(Xs(before), stretched);
+    EXPECT_GT(stretched[1] - stretched[0], 30);
+    // After: every note moves right, the first more than the last.
+    const std::vector<int32_t> squeezed = Xs(after);
+    EXPECT_GT(squeezed[0], 190);
+    EXPECT_GT(squeezed[1], 220);
+    EXPECT_LT(squeezed[1] - squeezed[0], 30);
+    EXPECT_LT(squeezed[1], 250);
+}
+
+// Dragging by the resize handle moves the bar line alone, whatever marks
+// the selection made.
+TEST_F(BarLineMoves, InMoveModeOnlyTheBarLineMoves) {
+    Click(bar);
+    ASSERT_NE(gBarBlockBefore, nullptr);
+    bar->BeginDrag(bar->GetX(), kTop + 2, kHitResize);
+    EXPECT_EQ(gEditMode & kEditModeMask, kBarMoveOnly);
+    DragBy(20);
+    EXPECT_EQ(bar->GetX(), 180);
+    EXPECT_EQ(Xs(before), (std::vector<int32_t>{100, 130}));
+    EXPECT_EQ(Xs(after), (std::vector<int32_t>{190, 220}));
+}
+
+// Selected while the mode is move-only, the bar line gets no marks; the
+// drag start then turns the mode into a resize, and the drag must move the
+// bar line alone rather than reach for marks that are not there.
+TEST_F(BarLineMoves, SelectedInMoveOnlyModeTheBarLineIsDraggedAlone) {
+    gEditMode = kBarMoveOnly;
+    Click(bar);
+    EXPECT_EQ(gBarBlockBefore, nullptr);
+    EXPECT_EQ(gBarBlockAfter, nullptr);
+    EXPECT_EQ(gEditMode & kEditModeMask, kBarResize);
+    DragBy(20);
+    EXPECT_EQ(bar->GetX(), 180);
+    EXPECT_EQ(Xs(before), (std::vector<int32_t>{100, 130}));
+    EXPECT_EQ(Xs(after), (std::vector<int32_t>{190, 220}));
+}
+
+// The marks go with the selection and with a deleted bar line.
+TEST_F(BarLineMoves, TheMeasureMarksGoWhenTheirBarLineOrTheirStaffLetsGo) {
+    Click(bar);
+    ASSERT_NE(gBarBlockAfter, nullptr);
+    bar->OnDeselect();
+    EXPECT_EQ(gBarBlockBefore, nullptr);
+    EXPECT_EQ(gBarBlockAfter, nullptr);
+
+    // A mark destroyed by anyone else is forgotten.
+    bar->OnSelect(nullptr);
+    ASSERT_NE(gBarBlockBefore, nullptr);
+    delete gBarBlockBefore->Detach(0);
+    EXPECT_EQ(gBarBlockBefore, nullptr);
+    ASSERT_NE(gBarBlockAfter, nullptr);
+    bar->OnDeselect();
+    EXPECT_EQ(gBarBlockAfter, nullptr);
+
+    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    closing->OnSelect(nullptr);
+    ASSERT_NE(gBarBlockBefore, nullptr);
+    EXPECT_EQ(gBarBlockAfter, nullptr);  // no bar line after the last
+    delete closing->Detach(0);
+    closing = nullptr;
+    EXPECT_EQ(gBarBlockBefore, nullptr);
+}
+
+// A mode chosen while the bar line has the focus rebuilds the marks: none
+// when it moves alone, the whole staff with Resize All; choosing Move
+// clears Resize All.
+TEST_F(BarLineMoves, ANewModeRebuildsTheMarksOfTheFocusedBarLine) {
+    gEditMode = kBarMoveOnly;
+    Click(bar);
+    root->OnMouseUp();
+    ASSERT_EQ(gFocusObject, bar);
+    ASSERT_EQ(gBarBlockBefore, nullptr);
+
+    cPObjBase::SetEditMode(kBarResize);
+    ASSERT_NE(gBarBlockBefore, nullptr);
+    EXPECT_EQ(gEditMode & kEditModeMask, kBarResize);
+    EXPECT_EQ(gBarBlockAfter->GetX() + gBarBlockAfter->GetSizeWidth(), closing->GetLeft());
+
+    cPObjBase::ChangeEditFlags(kBarResizeAll, 0);
+    EXPECT_EQ(gEditFlags & kBarResizeAll, kBarResizeAll);
+    EXPECT_EQ(gEditMode & kEditModeMask, kBarResize);
+    ASSERT_NE(gBarBlockBefore, nullptr);
+    EXPECT_EQ(gBarBlockBefore->GetX(), staff->GetContentLeft() - 1);
+
+    cPObjBase::SetEditMode(kBarMoveOnly);
+    EXPECT_EQ(gEditFlags & kBarResizeAll, 0u);
+    EXPECT_EQ(gEditMode & kEditModeMask, kBarMoveOnly);
+    EXPECT_EQ(gBarBlockBefore, nullptr);
+    EXPECT_EQ(gBarBlockAfter, nullptr);
+}
+
+// ---- Set-up ------------------------------------------------------------------------------
+
+TEST_F(BarLineMoves, TheClassSetupReadsAndWritesTheModeAndRefusesOtherRecords) {
+    gEditMode = kBarMoveOnly;
+    gEditFlags = 0x20;
+    std::unique_ptr<sCommandPrm> made(bar->GetObjectSetup(nullptr));
+    auto *record = dynamic_cast<BaseBar::sCmdSetupBar *>(made.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->commandId, kCmdSetupBar);
+    EXPECT_EQ(record->GetSize(), BaseBar::sCmdSetupBar::kSize);
+    EXPECT_EQ(record->moveMode, int32_t(kBarMoveOnly));
+    EXPECT_EQ(record->moveFlags, 0x20);
+
+    record->moveMode = kBarResize;
+    record->moveFlags = kBarResizeAll;
+    EXPECT_EQ(bar->SetClassSetup(record), 0);
+    EXPECT_EQ(gEditMode & kEditModeMask, kBarResize);
+    // Only Resize All is taken from the flags; the others stay.
+    EXPECT_EQ(gEditFlags, 0x20u | kBarResizeAll);
+    record->moveMode = kBarMoveOnly;
+    record->moveFlags = 0;
+    EXPECT_EQ(bar->SetObjectSetup(record), 0);
+    EXPECT_EQ(gEditFlags, 0x20u);
+
+    ScaledObject::sCmdSetupScaled other;
+    EXPECT_EQ(bar->SetClassSetup(&other), kFailed);
+    BaseBar::sCmdSetupBar renamed;
+    renamed.commandId = kCmdSetupTieBeg;
+    EXPECT_EQ(bar->SetClassSetup(&renamed), kFailed);
+    EXPECT_EQ(bar->SetClassSetup(nullptr), kFailed);
+    EXPECT_EQ(gEditMode & kEditModeMask, kBarMoveOnly);
+}
+
+#if !defined(_WIN32)
+TEST_F(BarLineMoves, TheDialogGivesTheModeOfEachButton) {
+    struct sCase {
+        int32_t mode, flags;
+        uint32_t button;  // 0: none pressed
+        uint32_t end;
+        int32_t answer, wantMode, wantFlags;
+    };
+    const sCase cases[] = {
+        {kBarResize, 0, BaseBar::kResizeButton, 1, 1, kBarResize, 0},
+        {kBarResize, 0, BaseBar::kMoveButton, 1, 1, kBarMoveOnly, 0},
+        {kBarResize, 0, BaseBar::kResizeAllButton, 1, 1, kBarResize, kBarResizeAll},
+        // Move clears Resize All; Resize keeps the mode without it.
+        {kBarResize, kBarResizeAll, BaseBar::kMoveButton, 1, 1, kBarMoveOnly, 0},
+        {kBarResize, kBarResizeAll, BaseBar::kResizeButton, 1, 1, kBarResize, 0},
+        // Nothing pressed: the mode as it was; any mode but 2 is a resize.
+        {kBarMoveOnly, 0, 0, 1, 1, kBarMoveOnly, 0},
+        {7, kBarResizeAll | 0x20, 0, 1, 1, kBarResize, kBarResizeAll},
+        // Cancel leaves the record.
+        {kBarResize, 0, BaseBar::kMoveButton, 2, 0, kBarResize, 0},
+    };
+    for (const sCase &c : cases) {
+        uint32_t templateId = 0, helpTopic = 0;
+        test::ScriptScope script([&](cDialogBox &d) {
+            templateId = d.GetTemplateId();
+            helpTopic = d.GetHelpTopic();
+            if (c.button) d.Command(c.button);
+            d.Command(c.end);
+        });
+        BaseBar::sCmdSetupBar record;
+        record.moveMode = c.mode;
+        record.moveFlags = c.flags;
+        EXPECT_EQ(bar->Setup(&record), c.answer) << c.button;
+        EXPECT_EQ(templateId, BaseBar::kSetupDialog);
+        EXPECT_EQ(helpTopic, BaseBar::kSetupHelpTopic);
+        EXPECT_EQ(record.moveMode, c.wantMode) << c.mode << " " << c.button;
+        EXPECT_EQ(record.moveFlags, c.wantFlags) << c.mode << " " << c.button;
+    }
+
+    // A record of another command opens no dialog.
+    bool opened = false;
+    test::ScriptScope script([&](cDialogBox &d) {
+        opened = true;
+        d.Command(1);
+    });
+    ScaledObject::sCmdSetupScaled other;
+    EXPECT_EQ(bar->Setup(&other), 0);
+    EXPECT_EQ(bar->Setup(nullptr), 0);
+    EXPECT_FALSE(opened);
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,562 @@
+// Systems: a brace dropped into a score builds its staffs, new staffs of the
+// first system name new parts, dropped symbols find their staff, blocks
+// cover every staff, the export starts the staffs of a system together, the
+// re-spacing lines their columns up, hidden parts, and measures that move
+// between staffs when the score is re-spaced.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/block_mark.h"
+#include "document/music_commands.h"
+#include "notation/chords.h"
+#include "notation/page_marks.h"
+#include "notation/texts.h"
+#include "notation/ties.h"
+#include "notation/two_ended.h"
+#include "staves/score_object.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/support/recording_music_track.h"
+
+namespace {
+
+class SystemsTest : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        score = root.get();
+    }
+    void TearDown() override {
+        gSelectedObject = nullptr;
+        StaffTest::TearDown();
+    }
+
+    // An empty brace dropped into the score at the height.
+    cMObjBrace *DropBrace(int32_t py) {
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, py);
+        EXPECT_TRUE(score->InsertChild(brace));
+        return brace;
+    }
+    static std::vector<StaffObject *> StaffsOf(cMObjBrace *brace) {
+        std::vector<StaffObject *> staffs;
+        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
+            if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(s);
+        return staffs;
+    }
+    // A symbol `steps` diatonic steps below the staff's top line.
+    cPObjPoint *Put(StaffObject *staff, int16_t classId, int32_t px, int32_t steps) {
+        return PutOn(staff, classId, px, staff->GetY() + steps * staff->LineSpacing() / 2);
+    }
+    std::vector<std::string> PlayedNotes() {
+        test::cRecordingMusicTrack player;
+        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+        return player.Notes();
+    }
+    static int32_t Start(const std::string &note) {
+        const size_t first = note.find(' ');
+        return std::stoi(note.substr(first + 1, note.find(' ', first + 1) - first - 1));
+    }
+
+    ScoreObject *score = nullptr;
+};
+
+// ---- Building the staffs ------------------------------------------------------------------
+
+TEST_F(SystemsTest, ABraceDroppedIntoAnEmptyScoreMakesATrebleAndABassStaffTwoHeightsApart) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    EXPECT_EQ(staffs[0]->GetStartClef(), ClefG::kClassId);
+    EXPECT_EQ(staffs[1]->GetStartClef(), ClefF::kClassId);
+    EXPECT_EQ(staffs[0]->GetY(), 100);
+    EXPECT_EQ(staffs[1]->GetY() - staffs[0]->GetY(), 50);
+    EXPECT_EQ(staffs[1]->GetY() - staffs[0]->GetY(), 2 * staffs[0]->GetSizeHeight());
+    EXPECT_EQ(brace->CountStaffs(), 2);
+    EXPECT_EQ(brace->GetFirstStaff(), staffs[0]);
+    EXPECT_TRUE(gScoreStaffFlags & kScoreHasBrace);
+    // Each staff stands at the system's left edge.
+    EXPECT_EQ(staffs[0]->GetX(), brace->GetX());
+    EXPECT_EQ(staffs[1]->GetX(), brace->GetX());
+    EXPECT_EQ(brace->GetTopLineY(), 100);
+    EXPECT_EQ(brace->GetBottomLineY(), staffs[1]->GetBottomLineY());
+}
+
+TEST_F(SystemsTest, ABraceDroppedBelowASystemCopiesItsStaffsInTheSettingsAtTheirEnds) {
+    cMObjBrace *first = DropBrace(100);
+    std::vector<StaffObject *> upper = StaffsOf(first);
+    ASSERT_EQ(upper.size(), 2u);
+    // The first staff ends in two sharps and 3/4; the second in a treble
+    // clef.
+    Put(upper[0], KeySig2Sharp::kClassId, 200, 0);
+    Put(upper[0], Time34::kClassId, 260, 4);
+    Put(upper[1], ClefG::kClassId, 300, 6);
+    cMObjBrace *second = DropBrace(400);
+    const std::vector<StaffObject *> lower = StaffsOf(second);
+    ASSERT_EQ(lower.size(), 2u);
+    EXPECT_EQ(lower[0]->GetY(), 400);
+    EXPECT_EQ(lower[1]->GetY() - lower[0]->GetY(), upper[1]->GetY() - upper[0]->GetY());
+    EXPECT_EQ(lower[0]->GetStartKey(), KeySig2Sharp::kClassId);
+    EXPECT_EQ(lower[0]->GetStartTimeWord(), 0x302);
+    EXPECT_EQ(lower[0]->GetStartClef(), ClefG::kClassId);
+    EXPECT_EQ(lower[1]->GetStartClef(), ClefG::kClassId);
+    EXPECT_EQ(lower[1]->GetStartKey(), upper[1]->GetStartKey());
+    // The parts go on: the same templates, no new one.
+    EXPECT_EQ(lower[0]->GetTemplateIndex(), upper[0]->GetTemplateIndex());
+    EXPECT_EQ(lower[1]->GetTemplateIndex(), upper[1]->GetTemplateIndex());
+    // The copies are new staffs, empty of music.
+    EXPECT_NE(lower[0], upper[0]);
+    EXPECT_EQ(lower[0]->GetChildCount(), 0);
+}
+
+TEST_F(SystemsTest, TheSecondStaffOfTheFirstSystemNamesANewPartAndLaterSystemsKeepTheirs) {
+    ASSERT_EQ(gStaffTemplates->Count(), 1);
+    cMObjBrace *first = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(first);
+    ASSERT_EQ(staffs.size(), 2u);
+    EXPECT_EQ(staffs[0]->GetTemplateIndex(), 0);
+    EXPECT_EQ(staffs[1]->GetTemplateIndex(), 1);
+    ASSERT_EQ(gStaffTemplates->Count(), 2);
+    EXPECT_EQ(gStaffTemplates->At(1)->name, u"Part 2");
+    // A staff added to a later system keeps the current template.
+    cMObjBrace *later = DropBrace(400);
+    auto *extra = new StaffObject;
+    extra->SetPosition(0, 520);
+    ASSERT_TRUE(later->InsertChild(extra));
+    EXPECT_EQ(extra->GetTemplateIndex(), gCurrentTemplateIndex);
+    EXPECT_EQ(gStaffTemplates->Count(), 2);
+}
+
+// ---- Dropped symbols, blocks and hidden parts ----------------------------------------------
+
+TEST_F(SystemsTest, ATextOutsideEveryStaffStaysWithTheSystemUnlessAPartIsHidden) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    // Between the two staffs: outside both rectangles.
+    const int32_t between = staffs[0]->GetY() + staffs[0]->GetSizeHeight() + 5;
+    auto *text = new MusicText;
+    text->SetPosition(brace->GetX() + 100, between);
+    ASSERT_TRUE(brace->InsertChild(text));
+    EXPECT_EQ(text->FindOwner(0, 0), brace);
+    // Inside a staff it goes to the staff.
+    auto *inside = new MusicText;
+    inside->SetPosition(brace->GetX() + 100, staffs[1]->GetY() + 3);
+    ASSERT_TRUE(brace->InsertChild(inside));
+    EXPECT_EQ(inside->FindOwner(0, 0), staffs[1]);
+    // A note always goes to a staff.
+    auto *note = new Note14;
+    note->SetPosition(brace->GetX() + 150, staffs[1]->GetY() + 6);
+    ASSERT_TRUE(brace->InsertChild(note));
+    EXPECT_EQ(note->FindOwner(0, 0), staffs[1]);
+
+    gScoreStaffFlags |= kScoreHiddenPart;
+    auto *refused = new MusicText;
+    refused->SetPosition(brace->GetX() + 100, between);
+    EXPECT_FALSE(brace->InsertChild(refused));
+    delete refused;
+}
+
+TEST_F(SystemsTest, ABlockInASystemCoversTheSystemThenEachStaff) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    EXPECT_EQ(brace->NextCovered(nullptr), brace);
+    EXPECT_EQ(brace->NextCovered(brace), staffs[0]);
+    EXPECT_EQ(brace->NextCovered(staffs[0]), staffs[1]);
+    EXPECT_EQ(brace->NextCovered(staffs[1]), nullptr);
+}
+
+TEST_F(SystemsTest, CopyingABlockOverASystemCopiesTheNotesOfEveryStaff) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    Put(staffs[0], Note14::kClassId, 100, 10);
+    Put(staffs[1], Note12::kClassId, 100, 4);
+    Put(staffs[1], Note14::kClassId, 140, 5);
+    auto *mark = new cMusicBlock;
+    mark->Open(brace, 80, 60, 100, 150);
+    std::unique_ptr<cPObjBlockGroup> copy(cPObjBlockMark::CopyBlock(mark));
+    ASSERT_NE(copy, nullptr);
+    // The notes of both staffs are in the copy, the second staff's in its
+    // own group after the first's.
+    std::vector<int32_t> perGroup;
+    for (uint16_t i = 0; i < copy->GetChildCount(); ++i)
+        if (auto *group = dynamic_cast<cPObjBlockGroup *>(copy->GetChild(i))) perGroup.push_back(group->GetChildCount());
+    EXPECT_EQ(perGroup, (std::vector<int32_t>{1, 2}));
+
+    // Pasted into an empty system below, each staff gets its notes.
+    cMObjBrace *below = DropBrace(400);
+    const std::vector<StaffObject *> target = StaffsOf(below);
+    ASSERT_EQ(target.size(), 2u);
+    auto *at = new cMusicBlock;
+    at->Open(below, 80, 360, 100, 150);
+    EXPECT_EQ(cPObjBlockMark::PasteBlock(at, copy.get(), nullptr), below);
+    EXPECT_EQ(target[0]->CountOfKind(0, kTypeNote), 1);
+    EXPECT_EQ(target[1]->CountOfKind(0, kTypeNote), 2);
+    delete mark->Detach(1);
+    delete at->Detach(1);
+}
+
+TEST_F(SystemsTest, WithOnePartOfTwoHiddenAClickOnTheOtherStaffSelectsTheSystem) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    const int32_t px = brace->GetX() + 200, py = staffs[0]->GetY() + 6;
+    EXPECT_EQ(brace->HitTestChildren(px, py, 0, 0, 0, nullptr), staffs[0]);
+    EXPECT_EQ(brace->CountStaffs(true), 2);
+
+    gStaffTemplates->At(1)->visible = 0;
+    gScoreStaffFlags |= kScoreHiddenPart;
+    EXPECT_EQ(brace->CountStaffs(true), 1);
+    EXPECT_EQ(brace->CountStaffs(false), 2);
+    EXPECT_EQ(brace->HitTestChildren(px, py, 0, 0, 0, nullptr), brace);
+    EXPECT_EQ(brace->HitTestChildren(px, staffs[1]->GetY() + 6, 0, 0, 0, nullptr), nullptr);
+    // The system's outline follows the visible staff alone.
+    EXPECT_EQ(brace->GetBottomLineY(), staffs[0]->GetBottomLineY());
+}
+
+#if !defined(_WIN32)
+TEST_F(SystemsTest, TwoVisibleStaffsShowTheBracketAndPartNamesAndOneShowsNeither) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    // The bracket's lines: x and x - 5 from the system's top line to its
+    // bottom line, the second three units wide.
+    auto bracket = [&] {
+        std::vector<std::vector<int32_t>> lines;
+        for (const sDrawRecord &r : window->Records())
+            if (r.op == "DrawLine" && r.args[0] == r.args[2] && r.args[0] <= brace->GetX())
+                lines.push_back({r.args[0], r.args[1], r.args[3], r.lineWidth});
+        return lines;
+    };
+    auto names = [&] {
+        std::vector<std::u16string> texts;
+        for (const sDrawRecord &r : window->Records())
+            if (r.op == "DrawChars") texts.push_back(r.text);
+        return texts;
+    };
+    gDrawBudget = 100;
+    window->ClearRecords();
+    brace->DrawGroupParts();
+    const int32_t top = staffs[0]->GetY(), bottom = staffs[1]->GetBottomLineY();
+    const int32_t bx = brace->GetX();
+    EXPECT_EQ(bracket(), (std::vector<std::vector<int32_t>>{{bx, top, bottom, 1}, {bx - 5, top, bottom, 3}}));
+    EXPECT_EQ(names(), (std::vector<std::u16string>{u"Part 1", u"Part 2"}));
+    EXPECT_EQ(gDrawBudget, 99u);
+
+    gStaffTemplates->At(1)->visible = 0;
+    gScoreStaffFlags |= kScoreHiddenPart;
+    window->ClearRecords();
+    brace->DrawGroupParts();
+    EXPECT_TRUE(bracket().empty());
+    EXPECT_TRUE(names().empty());
+    // A used-up budget draws nothing.
+    gStaffTemplates->At(1)->visible = 1;
+    gDrawBudget = 0;
+    window->ClearRecords();
+    brace->DrawGroupParts();
+    EXPECT_TRUE(bracket().empty());
+}
+#endif
+
+TEST_F(SystemsTest, AnEmptiedSystemReportsItselfEmpty) {
+    cMObjBrace *brace = DropBrace(100);
+    EXPECT_EQ(brace->CheckNotEmpty(), 0);
+    for (StaffObject *staff : StaffsOf(brace)) delete staff->Detach(0);
+    EXPECT_EQ(brace->CheckNotEmpty(), kFailed);
+}
+
+// ---- Export ---------------------------------------------------------------------------------
+
+TEST_F(SystemsTest, TheStaffsOfASystemStartTogetherAndTheNextSystemAfterTheLongest) {
+    struct sCase {
+        const char *name;
+        int upperQuarters;  // quarters in the first staff
+        int lowerHalves;    // halves in the second
+    };
+    const sCase cases[] = {{"upper longer", 3, 1}, {"lower longer", 1, 2}, {"equal", 2, 1}};
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        score->Clear(0);
+        cMObjBrace *brace = DropBrace(100);
+        const std::vector<StaffObject *> staffs = StaffsOf(brace);
+        ASSERT_EQ(staffs.size(), 2u);
+        for (int i = 0; i < c.upperQuarters; ++i) Put(staffs[0], Note14::kClassId, 100 + 30 * i, 10);
+        for (int i = 0; i < c.lowerHalves; ++i) Put(staffs[1], Note12::kClassId, 100 + 60 * i, 4);
+        cMObjBrace *next = DropBrace(400);
+        Put(StaffsOf(next)[0], Note14::kClassId, 100, 3);
+        const std::vector<std::string> notes = PlayedNotes();
+        ASSERT_EQ(notes.size(), size_t(c.upperQuarters + c.lowerHalves + 1));
+        // Both staffs begin at tick 0.
+        EXPECT_EQ(Start(notes[0]), 0);
+        EXPECT_EQ(Start(notes[c.upperQuarters]), 0);
+        const int32_t longest = std::max(c.upperQuarters * 480, c.lowerHalves * 960);
+        EXPECT_EQ(Start(notes.back()), longest);
+    }
+}
+
+TEST_F(SystemsTest, OnlyVisibleStaffsCountForTheLastPassOfASystem) {
+    cMObjBrace *brace = DropBrace(100);
+    auto *third = new StaffObject;
+    third->SetPosition(0, 250);
+    ASSERT_TRUE(brace->InsertChild(third));
+    ASSERT_EQ(brace->CountStaffs(), 3);
+    struct sCase {
+        const char *name;
+        int hidden;  // template index hidden, -1 none
+        int32_t pass;
+    };
+    const sCase cases[] = {{"none hidden", -1, 3}, {"first hidden", 0, 2}, {"middle hidden", 1, 2}};
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->visible = i == c.hidden ? 0 : 1;
+        cMusicBase::sCmdExport record;
+        test::cRecordingMusicTrack player;
+        record.sink = &player;
+        void *state = nullptr;
+        score->CommandToChild(kCmdExport, nullptr, &record, brace, nullptr, &state);
+        // The score sets the pass to the visible staffs; the walk counts
+        // each visible staff down, so that the last one walks with pass 1.
+        EXPECT_EQ(record.pass, 0);
+        score->CommandToChild(kCmdExport, nullptr, &record, nullptr, brace, &state);
+        EXPECT_EQ(brace->CountStaffs(true), c.pass);
+    }
+}
+
+// ---- Re-spacing -------------------------------------------------------------------------------
+
+TEST_F(SystemsTest, AChordAndAHalfNoteOfOneTimeInTwoStaffsShareAColumnAfterRespacing) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    Put(staffs[0], Note14::kClassId, 120, 10);
+    Put(staffs[0], Note14::kClassId, 120, 6);
+    cPObjPoint *half = Put(staffs[1], Note12::kClassId, 121, 4);
+    cPObjPoint *after1 = Put(staffs[0], Note14::kClassId, 300, 10);
+    cPObjPoint *after2 = Put(staffs[1], Note14::kClassId, 302, 4);
+    cPObjPoint *later = Put(staffs[1], Note14::kClassId, 420, 4);
+    ASSERT_TRUE(half && after1 && after2 && later);
+    cMusicBase::MakeChords(root.get(), nullptr);
+    NoteChordObject *chord = nullptr;
+    for (uint16_t i = 0; i < staffs[0]->GetChildCount() && !chord; ++i)
+        chord = dynamic_cast<NoteChordObject *>(staffs[0]->GetChild(i));
+    ASSERT_NE(chord, nullptr);
+    ASSERT_EQ(chord->GetChildCount(), 2);
+    const int32_t offset = half->GetX() - chord->GetX();
+
+    score->SendCondense(10, kFailed, nullptr);
+    // One column: the chord and the half note keep their places to each
+    // other, wherever the column went.
+    EXPECT_EQ(half->GetX() - chord->GetX(), offset);
+    // The next symbols of both staffs follow in the next column, at the gap
+    // after the widest of the first.
+    EXPECT_LT(after1->GetX(), 300);
+    EXPECT_GE(after1->GetBounds()->Left() - std::max(chord->GetBounds()->Right(), half->GetBounds()->Right()), 10);
+    EXPECT_EQ(after2->GetX() - after1->GetX(), 2);
+    // A symbol of one staff alone makes a column of its own.
+    EXPECT_LT(later->GetX(), 420);
+    EXPECT_GE(later->GetBounds()->Left() - std::max(after1->GetBounds()->Right(), after2->GetBounds()->Right()), 10);
+}
+
+// ---- Reflow ---------------------------------------------------------------------------------
+
+class ReflowTest : public SystemsTest {
+protected:
+    StaffObject *FreeStaff(int32_t top) { return AddStaffAt(top); }
+};
+
+TEST_F(ReflowTest, NotesAfterTheLastBarLineThatOverflowGoToANewStaffBelow) {
+    StaffObject *staff = FreeStaff(40);
+    const int32_t right = staff->GetRight() + 1;
+    Put(staff, Note14::kClassId, right - 200, 10);
+    cPObjPoint *bar = Put(staff, Bar::kClassId, right - 150, 0);
+    cPObjPoint *inside = Put(staff, Note14::kClassId, right - 100, 9);
+    cPObjPoint *beyond = Put(staff, Note14::kClassId, right + 20, 8);
+    ASSERT_TRUE(bar && inside && beyond);
+    const int32_t bottom = staff->GetBounds()->Bottom();
+    gDocumentFlags = 0;
+    ASSERT_EQ(staff->PushOverflowToNext(false), 0);
+    auto *made = dynamic_cast<StaffObject *>(staff->NextOfSameKind(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetY(), bottom + 30);
+    EXPECT_EQ(made->GetX(), staff->GetX());
+    EXPECT_EQ(made->GetSizeWidth(), staff->GetSizeWidth());
+    EXPECT_EQ(made->GetTemplateIndex(), staff->GetTemplateIndex());
+    // The whole measure after the bar line went, not only the note beyond
+    // the edge.
+    EXPECT_EQ(staff->CountOfKind(0, kTypeNote), 1);
+    EXPECT_EQ(made->CountOfKind(0, kTypeNote), 2);
+    EXPECT_TRUE(gDocumentFlags & kDocumentBarsChanged);
+    // Nothing overflows now.
+    EXPECT_EQ(staff->PushOverflowToNext(false), kFailed);
+}
+
+TEST_F(ReflowTest, PullingBackTakesWholeMeasuresOrWithoutBarLinesWhatFits) {
+    struct sCase {
+        const char *name;
+        bool bars;
+        bool force;
+        int expectedMoved;
+    };
+    // The previous staff has room for some 100 units: two notes fit, the
+    // third does not; the first measure holds one note, the first two
+    // measures would not fit.
+    const sCase cases[] = {{"bar lines: the first measure only", true, false, 1},
+                           {"no bar lines: what fits", false, false, 2},
+                           {"a first measure wider than the room stays", true, false, 0},
+                           {"forced, it goes all the same", true, true, 3}};
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        score->Clear(0);
+        StaffObject *upper = FreeStaff(40);
+        StaffObject *lower = FreeStaff(200);
+        const int32_t right = upper->GetRight() + 1;
+        Put(upper, Note14::kClassId, right - 120, 10);
+        const int32_t left = lower->GetContentLeft() + 10;
+        const bool wide = c.expectedMoved == 0 || c.force;
+        Put(lower, Note14::kClassId, left, 10);
+        if (c.bars && !wide) Put(lower, Bar::kClassId, left + 20, 0);
+        Put(lower, Note14::kClassId, left + 40, 9);
+        Put(lower, Note14::kClassId, left + 100, 8);
+        if (c.bars) Put(lower, Bar::kClassId, left + 130, 0);
+        Put(lower, Note14::kClassId, left + 200, 7);
+        gDocumentFlags = 0;
+        ASSERT_EQ(lower->PullBackToPrevious(false, c.force), 0);
+        EXPECT_EQ(upper->CountOfKind(0, kTypeNote), 1 + c.expectedMoved);
+        EXPECT_EQ(lower->CountOfKind(0, kTypeNote), 4 - c.expectedMoved);
+        if (c.expectedMoved > 0) {
+            // What stays moved left by what went, and the bars are to be
+            // numbered again.
+            EXPECT_LT(lower->FindLastOfKind(0, 0)->GetX(), left + 200);
+            EXPECT_TRUE(gDocumentFlags & kDocumentBarsChanged);
+        }
+    }
+}
+
+TEST_F(ReflowTest, WithoutAPreviousStaffOrMusicNothingIsPulledBack) {
+    StaffObject *upper = FreeStaff(40);
+    EXPECT_EQ(upper->PullBackToPrevious(false, false), kFailed);
+    StaffObject *lower = FreeStaff(200);
+    EXPECT_EQ(lower->PullBackToPrevious(false, false), kFailed);
+    EXPECT_EQ(upper->PushOverflowToNext(false), kFailed);
+}
+
+TEST_F(ReflowTest, RespacingSendsTheOverflowOnAndPullsItBackWhenThereIsRoom) {
+    StaffObject *staff = FreeStaff(40);
+    const int32_t right = staff->GetRight() + 1;
+    // Notes every 60 units to past the right edge.
+    int32_t count = 0;
+    for (int32_t px = staff->GetContentLeft() + 20; px < right + 100; px += 60, ++count)
+        Put(staff, Note14::kClassId, px, 10 - count % 5);
+    score->SendCondense(80, 10, nullptr);
+    auto *next = dynamic_cast<StaffObject *>(staff->NextOfSameKind(0));
+    ASSERT_NE(next, nullptr);
+    const int32_t moved = next->CountOfKind(0, kTypeNote);
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(staff->CountOfKind(0, kTypeNote) + moved, count);
+    // Everything left on the first staff lies inside it.
+    EXPECT_LE(staff->FindLastOfKind(0, 0)->GetBounds()->Right(), right + staff->GetHeadWidth());
+    // The notes play in the same order as before.
+    test::cRecordingMusicTrack player;
+    cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+    EXPECT_EQ(player.Notes().size(), size_t(count));
+    int32_t lastStart = -1;
+    for (const std::string &note : player.Notes()) {
+        EXPECT_GT(Start(note), lastStart);
+        lastStart = Start(note);
+    }
+
+    // With a tighter spacing it all fits on the first staff again.
+    score->SendCondense(2, 10, nullptr);
+    EXPECT_EQ(staff->CountOfKind(0, kTypeNote), count);
+}
+
+// A tie whose notes move with the measure stays one tie: its begin and its
+// end land in the staff together and still name each other.
+TEST_F(ReflowTest, ATieAcrossTheMovedMeasuresStaysLinked) {
+    StaffObject *upper = FreeStaff(40);
+    StaffObject *lower = FreeStaff(200);
+    const int32_t right = upper->GetRight() + 1;
+    Put(upper, Note14::kClassId, right - 150, 10);
+    const int32_t left = lower->GetContentLeft() + 10;
+    cPObjPoint *first = Put(lower, Note14::kClassId, left, 10);
+    cPObjPoint *second = Put(lower, Note14::kClassId, left + 40, 10);
+    Put(lower, Bar::kClassId, left + 70, 0);
+    Put(lower, Note14::kClassId, left + 300, 8);
+    // The tie tool clicked on the first note and dragged onto the second.
+    const int32_t px = first->GetX() + 2, py = first->GetY();
+    window->StoreMousePos(px, py);
+    auto *tie = dynamic_cast<cTieBeg *>(root->OnMouseDown(cTieBeg::kClassId, px, py));
+    ASSERT_NE(tie, nullptr);
+    const int32_t mx = second->GetX() + 2 + tie->GetHandleX() - (tie->GetX() + tie->GetSizeWidth());
+    const int32_t my = second->GetY() + tie->GetHandleY() - (tie->GetY() + tie->GetSizeHeight());
+    window->StoreMousePos(mx, my);
+    root->OnMouseMove(mx, my);
+    root->OnMouseUp();
+    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    ASSERT_EQ(lower->CountOfKind(cTieBeg::kClassId, 0), 1);
+    const std::vector<std::string> before = PlayedNotes();
+
+    ASSERT_EQ(lower->PullBackToPrevious(false, false), 0);
+    EXPECT_EQ(lower->CountOfKind(cTieBeg::kClassId, 0), 0);
+    auto *moved = dynamic_cast<cTieBeg *>(upper->FirstChildOfKind(cTieBeg::kClassId, 0));
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(moved->GetLinkCount(), 1);
+    cDblEndLink *end = moved->GetLink(0);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->GetBegin(), moved);
+    EXPECT_EQ(end->GetSerial(), moved->GetSerial());
+    EXPECT_EQ(end->FindOwner(0, 0), upper);
+    // The tied notes still sound as one.
+    EXPECT_EQ(PlayedNotes().size(), before.size());
+}
+
+TEST_F(ReflowTest, ASystemPushesOnlyIntoASystemOfAsManyStaffs) {
+    cMObjBrace *upper = DropBrace(100);
+    cMObjBrace *lower = DropBrace(400);
+    auto *extra = new StaffObject;
+    extra->SetPosition(0, 520);
+    ASSERT_TRUE(lower->InsertChild(extra));
+    ASSERT_EQ(lower->CountStaffs(), 3);
+    StaffObject *first = StaffsOf(upper)[0];
+    const int32_t right = first->GetRight() + 1;
+    Put(first, Note14::kClassId, right - 100, 10);
+    Put(first, Note14::kClassId, right + 40, 10);
+    EXPECT_EQ(upper->PushOverflowToNext(false), kFailed);
+    EXPECT_EQ(first->CountOfKind(0, kTypeNote), 2);
+    // With as many staffs the overflow goes on into the same staff below.
+    delete extra->Detach(0);
+    ASSERT_EQ(upper->PushOverflowToNext(false), 0);
+    EXPECT_EQ(first->CountOfKind(0, kTypeNote), 1);
+    EXPECT_EQ(StaffsOf(lower)[0]->CountOfKind(0, kTypeNote), 1);
+    EXPECT_EQ(StaffsOf(lower)[1]->CountOfKind(0, kTypeNote), 0);
+}
+
+TEST_F(ReflowTest, ASystemWithoutOneBelowMakesTheNextSystemLikeItself) {
+    cMObjBrace *upper = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(upper);
+    ASSERT_EQ(staffs.size(), 2u);
+    const int32_t right = staffs[0]->GetRight() + 1;
+    Put(staffs[0], Note14::kClassId, right - 100, 10);
+    Put(staffs[0], Note14::kClassId, right + 40, 10);
+    Put(staffs[1], Note12::kClassId, right + 40, 4);
+    const int32_t bottom = upper->GetBounds()->Bottom();
+    ASSERT_EQ(upper->PushOverflowToNext(false), 0);
+    auto *made = dynamic_cast<cMObjBrace *>(upper->NextOfSameKind(0));
+    ASSERT_NE(made, nullptr);
+    const std::vector<StaffObject *> lower = StaffsOf(made);
+    ASSERT_EQ(lower.size(), 2u);
+    EXPECT_EQ(lower[0]->GetY(), bottom + 30);
+    EXPECT_EQ(lower[1]->GetStartClef(), ClefF::kClassId);
+    // Each staff's overflow went to its own staff below.
+    EXPECT_EQ(staffs[0]->CountOfKind(0, kTypeNote), 1);
+    EXPECT_EQ(lower[0]->CountOfKind(Note14::kClassId, 0), 1);
+    EXPECT_EQ(lower[1]->CountOfKind(Note12::kClassId, 0), 1);
+    EXPECT_EQ(staffs[1]->CountOfKind(0, kTypeNote), 0);
+}
+
+}  // namespace
