@@ -2,13 +2,17 @@
 #include "document/block_mark.h"
 
 #include <algorithm>
+#include <iomanip>
+#include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "document/commands.h"
 #include "document/undo_list.h"
 #include "foundation/ascii_file.h"
+#include "foundation/text_util.h"
 #include "ui/view_port.h"
 
 cPObjBlockMark *gCurrentBlockMark = nullptr;
@@ -504,6 +508,8 @@ void cPObjBlockMark::CutRun() {
                 holder->RemoveChild(obj);
                 holder->Recalculate();
             }
+            // No record may name it once it is gone.
+            if (gPointUndo) gPointUndo->Purge(obj);
             delete obj;
         }
         obj = index < kNoChildIndex ? from->NthChildOfKind(index, 0, 0) : nullptr;
@@ -511,8 +517,116 @@ void cPObjBlockMark::CutRun() {
     }
 }
 
+namespace {
+
+// One paste as one undo step: every clone it put into the score comes out
+// again, newest first, and the mark goes back to the place and size it had
+// before the paste moved it over the clones.  The mark is only compared
+// until it is found to be the current one: a record outlives no current
+// mark, since making another mark current clears the list.
+class cUnpaste : public cPObjBase::cPointUndo::cUndelete {
+public:
+    explicit cUnpaste(cPObjBlockMark *pastingMark) : cUndelete(nullptr), mark(pastingMark) {
+        if (!mark) return;
+        markX = mark->GetX();
+        markY = mark->GetY();
+        markWidth = mark->GetSizeWidth();
+        markHeight = mark->GetSizeHeight();
+    }
+
+    void AddClones(const std::vector<cPObjPoint *> &clones) {
+        for (cPObjPoint *clone : clones) parts.push_back(std::make_unique<cPObjBase::cPointUndo::cUncreate>(clone));
+    }
+    bool IsEmpty() const { return parts.empty(); }
+
+    const char16_t *TypeName() const override { return u"UnPaste"; }
+
+    cCharString Describe() const override {
+        cCharString text(TypeName());
+        text += u": ";
+        if (Validate() != 0) {
+            text += u"invalid";
+            return text;
+        }
+        text.AppendInt(int32_t(parts.size()));
+        text += u" symbols";
+        return text;
+    }
+
+    // The record's line of the undo dump: the type name as the other
+    // records write it, then how many symbols it takes out.
+    void Dump(std::ostream &stream) const override {
+        std::ostringstream line;
+        line << std::left << std::setw(13) << ("\"" + NarrowAscii(TypeName()) + "\"") << std::right;
+        if (Validate() != 0)
+            line << "invalid";
+        else
+            line << parts.size() << " symbols";
+        stream << line.str() << '\n';
+    }
+
+    tStatus RefersTo(const cPObjBase *obj) const override {
+        for (const auto &part : parts)
+            if (part->RefersTo(obj) == 0) return 0;
+        return kFailed;
+    }
+
+    // Valid while any clone still stands where the paste put it.
+    tStatus Validate() const override {
+        for (const auto &part : parts)
+            if (part->Validate() == 0) return 0;
+        return kFailed;
+    }
+
+    tStatus Apply() override {
+        if (Validate() != 0) return 0;
+        for (auto part = parts.rbegin(); part != parts.rend(); ++part) (*part)->Apply();
+        parts.clear();
+        if (mark && mark == gCurrentBlockMark) mark->ReturnTo(markX, markY, markWidth, markHeight);
+        return 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<cPObjBase::cPointUndo::cUncreate>> parts;
+    cPObjBlockMark *mark;
+    int32_t markX = 0;
+    int32_t markY = 0;
+    int32_t markWidth = 0;
+    int32_t markHeight = 0;
+};
+
+}  // namespace
+
 cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *group,
                                          cPObjOwnBase *previousTarget) {
+    if (previousTarget) return PasteClones(mark, group, previousTarget, nullptr);
+    cPObjBlockMark *m = mark ? mark : gCurrentBlockMark;
+    auto record = std::make_unique<cUnpaste>(m);
+    std::vector<cPObjPoint *> pasted;
+    cPObjOwnBase *target = PasteClones(m, group, nullptr, &pasted);
+    if (!target || !gPointUndo) return target;
+    record->AddClones(pasted);
+    // Only the current mark's paste is undone: another mark's would leave
+    // older records naming the objects it moved.
+    if (m == gCurrentBlockMark && !record->IsEmpty())
+        gPointUndo->Push(record.release());
+    else if (m != gCurrentBlockMark)
+        gPointUndo->Clear();
+    return target;
+}
+
+void cPObjBlockMark::ReturnTo(int32_t px, int32_t py, int32_t w, int32_t h) {
+    InvalidateAfter();
+    x = px;
+    y = py;
+    SetSize(w, h);
+    Clear(0);
+    Recalculate();
+    InvalidateAfter();
+}
+
+cPObjOwnBase *cPObjBlockMark::PasteClones(cPObjBlockMark *mark, cPObjBlockGroup *group,
+                                          cPObjOwnBase *previousTarget, std::vector<cPObjPoint *> *pasted) {
     cBlockEditMode blockMode;
     cPObjBlockMark *m = mark ? mark : gCurrentBlockMark;
     cPObjBlockGroup *g = group ? group : gBlockClipboard;
@@ -532,7 +646,7 @@ cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *
         if (c->GetTypeId() == cPObjBlockGroup::kClassId) {
             // Nested groups go into the following covered owners, while
             // there are any.
-            if (nextTarget) nextTarget = PasteBlock(m, static_cast<cPObjBlockGroup *>(c), nextTarget);
+            if (nextTarget) nextTarget = PasteClones(m, static_cast<cPObjBlockGroup *>(c), nextTarget, pasted);
             continue;
         }
         cPObjPoint *clone = NewSameClassNamed(c);
@@ -540,7 +654,12 @@ cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *
         clone->Assign(*c);
         clone->SetOwner(target);
         clone->MoveXY(baseX, baseY);
-        target->AddChild(clone);
+        // A clone the owner refuses belongs to nobody.
+        if (!target->AddChild(clone)) {
+            delete clone;
+            continue;
+        }
+        if (pasted) pasted->push_back(clone);
     }
     if (!previousTarget) {
         // The mark takes the pasted block's place and size and covers the

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "document/owner_groups.h"
 
@@ -133,8 +134,12 @@ public:
     // Pastes clones of the group (the clipboard when null) into the owners
     // the mark (the current one when null) covers, after previousTarget.
     // Answers the owner pasted into; null, changing nothing, when there is
-    // no mark, no group or no covered owner.
+    // no mark, no group or no covered owner.  A paste through the current
+    // mark (previousTarget null) is one step of the undo list, which takes
+    // the clones out and puts the mark back where it was.
     static cPObjOwnBase *PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *group, cPObjOwnBase *previousTarget);
+    // The mark at that place and size again, covering what lies there now.
+    void ReturnTo(int32_t px, int32_t py, int32_t w, int32_t h);
     // Makes the mark current and answers the previous one; the undo list is
     // cleared in every case.
     static cPObjBlockMark *SetCurrent(cPObjBlockMark *mark);
@@ -171,6 +176,10 @@ private:
     tStatus ExportHead(sCmdExpAsc *record);
     // Destroys the run of covered objects inside the mark from the first.
     void CutRun();
+    // PasteBlock's work; each clone that goes into the score is added to
+    // pasted when it is given.
+    static cPObjOwnBase *PasteClones(cPObjBlockMark *mark, cPObjBlockGroup *group, cPObjOwnBase *previousTarget,
+                                     std::vector<cPObjPoint *> *pasted);
 
     cBlockPoint selection;
     cPObjBlockMark *parentMark = nullptr;

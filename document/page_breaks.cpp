@@ -280,9 +280,7 @@ int32_t cPObjBreak::LoadClassData(cBinaryFileBase *file, int32_t size) {
     sFooterCapacity = capacity;
     sFooterText = std::move(text);
     sFooterOffsetX = int32_t(offsetX);
-    // Stored offsets are not trusted: every footer sits at the default
-    // height above its line.
-    sFooterOffsetY = kDefaultOffsetY;
+    sFooterOffsetY = int32_t(offsetY);
     return 0;
 }
 
@@ -308,15 +306,14 @@ tStatus cPObjBreak::ImportClassData(cAsciiFile &in, const sClassLineNumbers &num
     in.Expect(u",");
     const int32_t offsetX = in.ReadInt();
     in.Expect(u",");
-    in.ReadInt();
+    const int32_t offsetY = in.ReadInt();
     if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
     if (text.size() > capacity) text.resize(capacity);
     sFooterFont = numbers.Font(font);
     sFooterCapacity = capacity;
     sFooterText = hasText ? std::optional<std::u16string>(std::move(text)) : std::nullopt;
     sFooterOffsetX = offsetX;
-    // The y offset is not trusted here either, as in the binary file.
-    sFooterOffsetY = kDefaultOffsetY;
+    sFooterOffsetY = offsetY;
     return 0;
 }
 

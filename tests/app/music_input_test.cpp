@@ -193,6 +193,12 @@ protected:
         return order;
     }
     int32_t UndoRecords() { return gPointUndo ? gPointUndo->GetRecordCount() : 0; }
+    // A block drawn with Shift held from one point to the other.
+    void ShiftDrag(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        gOpSys->SetTestModifiers(cOpSysBase::kTestShift);
+        Drag(x0, y0, x1, y1);
+        gOpSys->SetTestModifiers(0);
+    }
     // Three quarter notes C4, D4, E4 placed by clicks left to right.
     void ClickThreeNotes() {
         UseTool(kQuarterId);
@@ -409,6 +415,78 @@ TEST_F(MusicInputTest, ShiftDragMakesABlockThatTheKeysCopyPasteAndCut) {
     // Ctrl+X takes everything the mark covers out; the A is left.
     Key(24);
     const std::vector<sNote> left = {{25, 9, 0, 480}};
+    EXPECT_EQ(Notes(), left);
+}
+
+// Ctrl+Z right after Ctrl+V takes every pasted symbol out in one step and
+// leaves the rest of the score and the block as they were; a second paste
+// is undone on its own, newest first.
+TEST_F(MusicInputTest, CtrlZAfterAPasteTakesThePastedSymbolsOutAgain) {
+    UseTool(kQuarterId);
+    Click(StaffX(100), StaffY(3));
+    Click(StaffX(140), StaffY(4));
+    Click(StaffX(180), StaffY(5));
+    const std::vector<sNote> placed = {{35, 12, 0, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
+    ASSERT_EQ(Notes(), placed);
+    ShiftDrag(StaffX(80), StaffY(-2), StaffX(160), StaffY(12));
+    ASSERT_NE(gCurrentBlockMark, nullptr);
+    const int32_t markX = gCurrentBlockMark->GetX(), markY = gCurrentBlockMark->GetY();
+    const int32_t markWidth = gCurrentBlockMark->GetSizeWidth();
+    Key(3);
+    ASSERT_NE(gBlockClipboard, nullptr);
+    ASSERT_EQ(gBlockClipboard->GetChildCount(), 2);
+    const uint32_t symbols = score->CountDescendants();
+
+    const int32_t undoBefore = UndoRecords();
+    Key(22);
+    ASSERT_EQ(score->CountDescendants(), symbols + 2);
+    EXPECT_EQ(UndoRecords(), undoBefore + 1) << "the paste is one step";
+    Key(26);
+    EXPECT_EQ(score->CountDescendants(), symbols);
+    EXPECT_EQ(Notes(), placed);
+    EXPECT_EQ(UndoRecords(), undoBefore);
+    ASSERT_NE(gCurrentBlockMark, nullptr);
+    EXPECT_EQ(gCurrentBlockMark->GetX(), markX);
+    EXPECT_EQ(gCurrentBlockMark->GetY(), markY);
+    EXPECT_EQ(gCurrentBlockMark->GetSizeWidth(), markWidth);
+
+    // The block still covers the C and the B: copied again, they are two
+    // (nothing of the clones is left in it).
+    Key(3);
+    ASSERT_NE(gBlockClipboard, nullptr);
+    EXPECT_EQ(gBlockClipboard->GetChildCount(), 2);
+
+    // Two pastes, two steps.
+    Key(22);
+    Key(22);
+    ASSERT_EQ(score->CountDescendants(), symbols + 4);
+    Key(26);
+    EXPECT_EQ(score->CountDescendants(), symbols + 2);
+    const std::vector<sNote> pastedOnce = {
+        {35, 12, 0, 480}, {35, 12, 0, 480}, {30, 11, 480, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
+    EXPECT_EQ(Notes(), pastedOnce);
+    Key(26);
+    EXPECT_EQ(Notes(), placed);
+}
+
+// A pasted block cut again takes its undo step with it: no record names
+// symbols that are gone, and Ctrl+Z leaves what the cut left.
+TEST_F(MusicInputTest, CuttingAPastedBlockDropsItsUndoStep) {
+    UseTool(kQuarterId);
+    Click(StaffX(100), StaffY(3));
+    Click(StaffX(140), StaffY(4));
+    Click(StaffX(180), StaffY(5));
+    ShiftDrag(StaffX(80), StaffY(-2), StaffX(160), StaffY(12));
+    ASSERT_NE(gCurrentBlockMark, nullptr);
+    Key(3);
+    const int32_t undoBefore = UndoRecords();
+    Key(22);
+    ASSERT_EQ(UndoRecords(), undoBefore + 1);
+    Key(24);
+    EXPECT_EQ(UndoRecords(), undoBefore);
+    const std::vector<sNote> left = {{25, 9, 0, 480}};
+    ASSERT_EQ(Notes(), left);
+    Key(26);
     EXPECT_EQ(Notes(), left);
 }
 

@@ -792,7 +792,7 @@ TEST_F(PageBreakFileTest, TheClassDataTakesFourteenBytesAndTwoPerCharacter) {
     }
 }
 
-TEST_F(PageBreakFileTest, TheSettingsComeBackWithTheFileAndTheFooterSitsFiveAboveItsLine) {
+TEST_F(PageBreakFileTest, TheSettingsAndBothFooterOffsetsComeBackWithTheFile) {
     const uint16_t font = window->FindFont(u"Serif", -27, kFontItalic);
     const std::u16string description = cFontTable::GetDescription(font, 96);
     auto *format = new cPObjFmtBreak;
@@ -813,7 +813,7 @@ TEST_F(PageBreakFileTest, TheSettingsComeBackWithTheFileAndTheFooterSitsFiveAbov
     EXPECT_EQ(std::u16string(cPObjBreak::GetFooterText()), text);
     EXPECT_EQ(cPObjBreak::GetFooterCapacity(), 100);
     EXPECT_EQ(cPObjBreak::GetFooterOffsetX(), 40);
-    EXPECT_EQ(cPObjBreak::GetFooterOffsetY(), -5);
+    EXPECT_EQ(cPObjBreak::GetFooterOffsetY(), -12);
     // The footer font is the file's, found in the file's font table.
     const char16_t *loaded = cFontTable::GetDescription(uint16_t(cPObjBreak::GetFooterFont()), 96);
     ASSERT_NE(loaded, nullptr);
@@ -852,8 +852,9 @@ TEST_F(PageBreakFileTest, OlderFilesCarryTwoMorePositionsAndNoSettings) {
         if (c.settings) {
             EXPECT_EQ(Narrow(cPObjBreak::GetFooterText()), footer);
             EXPECT_EQ(cPObjBreak::GetFooterCapacity(), 50);
+            // Both offsets as stored: a file saved again keeps them.
             EXPECT_EQ(cPObjBreak::GetFooterOffsetX(), 30);
-            EXPECT_EQ(cPObjBreak::GetFooterOffsetY(), -5);
+            EXPECT_EQ(cPObjBreak::GetFooterOffsetY(), -20);
         } else {
             // The load starts from the reset settings; the first break read
             // gives the footer the document's name.

@@ -509,12 +509,14 @@ TEST_F(TextFormTest, TheClassLinesReadBack) {
     TextFontObject::SetFontClassDefaultCapacity(300);
     cPObjBreak::SetFooterText(u"Sonata page # of ##");
     cPObjBreak::SetFooterFont(int16_t(arial));
-    cPObjBreak::SetFooterOffsets(40, -5);
+    // The offsets are not the defaults (25, -5), so that a reader that
+    // drops either is seen.
+    cPObjBreak::SetFooterOffsets(40, -12);
     Add<cPObjPoint>(doc, 1, 2);
     // The document is named as the load will name it.
     doc->SetFileName((folder + u"in.pmr").c_str());
     const std::string first = Dump("first.txt");
-    ASSERT_NE(first.find("\"PageBreak\", 15, vector = " + std::to_string(arial) + ", 100, \\u\"Sonata page # of ##\", 40, -5"),
+    ASSERT_NE(first.find("\"PageBreak\", 15, vector = " + std::to_string(arial) + ", 100, \\u\"Sonata page # of ##\", 40, -12"),
               std::string::npos)
         << first;
 
@@ -527,6 +529,7 @@ TEST_F(TextFormTest, TheClassLinesReadBack) {
     EXPECT_EQ(std::u16string(cPObjBreak::GetFooterText()), u"Sonata page # of ##");
     EXPECT_EQ(cPObjBreak::GetFooterFont(), int16_t(arial));
     EXPECT_EQ(cPObjBreak::GetFooterOffsetX(), 40);
+    EXPECT_EQ(cPObjBreak::GetFooterOffsetY(), -12);
     EXPECT_EQ(Dump("again.txt"), first);
 
     // The line of a class this program lacks, with lines of its own below

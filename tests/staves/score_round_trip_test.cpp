@@ -373,7 +373,8 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     gBarClassWord = 0x1234;
     // A footer and a class font, which the class lines carry.
     cPObjBreak::SetFooterText(u"Duo page # of ##");
-    cPObjBreak::SetFooterOffsets(40, -5);
+    // Offsets other than the defaults (25, -5): both forms keep them.
+    cPObjBreak::SetFooterOffsets(40, -12);
     const uint16_t arial = window->FindFont(u"arial", -13, 0);
     ASSERT_NE(arial, kFontNone);
     // The face the system gave the font (a substitute where it has none).
@@ -422,6 +423,8 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     EXPECT_EQ(gStaffTemplates->At(1)->ledgerWidth, 12);
     EXPECT_EQ(doc->GetTempo(), 96);
     EXPECT_EQ(doc->GetPlayRepeats(), 0);
+    EXPECT_EQ(cPObjBreak::GetFooterOffsetX(), 40);
+    EXPECT_EQ(cPObjBreak::GetFooterOffsetY(), -12);
     EXPECT_EQ(Save("second.pmr"), first);
 
     // Text.
@@ -448,6 +451,7 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     ASSERT_NE(cPObjBreak::GetFooterText(), nullptr);
     EXPECT_EQ(std::u16string(cPObjBreak::GetFooterText()), u"Duo page # of ##");
     EXPECT_EQ(cPObjBreak::GetFooterOffsetX(), 40);
+    EXPECT_EQ(cPObjBreak::GetFooterOffsetY(), -12);
     // The binary load renumbered the fonts in the order the file holds
     // them: the class font is the same font, not the same index.
     const cGraphDvcFontBase *classFont = cFontTable::GetFont(uint16_t(CharObject::GetClassFont()));
