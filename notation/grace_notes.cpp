@@ -275,6 +275,14 @@ bool cGraceNote::SortsBefore(const cPObjBase &other) const {
 
 // ---- deleting and undo ----
 
+int32_t cGraceNote::RestoreFrom(const cPObjBase &copy) {
+    InvalidateBefore();
+    const int32_t result = ScaledObject::RestoreFrom(copy);
+    if (cMusicBase *head = Held()) head->SetPosition(x, y);
+    InvalidateAfter();
+    return result;
+}
+
 cPObjPoint *cGraceNote::Detach(uint8_t deleteIt) {
     InvalidateBefore();
     ReleaseLinks(deleteIt);

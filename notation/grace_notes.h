@@ -83,6 +83,9 @@ public:
     // Standing where its main note stands, the begin comes before its
     // link: a file read back joins the link to a begin read before it.
     bool SortsBefore(const cPObjBase &other) const override;
+    // Undone moves put the begin back where it stood, up and down too, and
+    // its grace head with it.
+    int32_t RestoreFrom(const cPObjBase &copy) override;
     int32_t GetHandleX() override { return x; }
     int32_t GetHandleY() override { return y; }
 

@@ -247,6 +247,23 @@ TEST_F(GraceNotesOnStaff, AVerticalDragMovesTheGraceNoteOnlyInResizeModeAndSound
     gMainMenu = nullptr;
 }
 
+TEST_F(GraceNotesOnStaff, UndoingADragPutsTheGraceNoteBackUpAndDown) {
+    cGraceNote *group = GroupOn(Put(kQuarter, 140));
+    ASSERT_NE(group, nullptr);
+    const int32_t x0 = group->GetX(), y0 = group->GetY();
+    gPointUndo->Clear();
+    gPointUndo->RecordMove(group);
+    gEditMode = kEditResize;
+    group->MoveBy(-12, 2 * half);
+    ASSERT_EQ(group->GetY(), y0 + 2 * half);
+    gPointUndo->Undo();
+    EXPECT_EQ(group->GetX(), x0);
+    EXPECT_EQ(group->GetY(), y0);
+    ASSERT_NE(group->GraceHead(), nullptr);
+    EXPECT_EQ(group->GraceHead()->GetX(), x0);
+    EXPECT_EQ(group->GraceHead()->GetY(), y0);
+}
+
 // ---- Loading and deleting ---------------------------------------------------------------
 
 TEST_F(GraceNotesOnStaff, AStoredGroupWithoutItsHeadGetsANewOneOnLoading) {
