@@ -305,6 +305,11 @@ int32_t cGraceNote::AttachTo(cPObjOwnBase *newOwner) {
     return 0;
 }
 
+int32_t cGraceNote::DeleteDependents() {
+    DeleteLinksKeepingNotes();
+    return 0;
+}
+
 // ---- timing and playback ----
 
 int32_t cGraceNote::GetDurationTicks() {

@@ -93,6 +93,8 @@ public:
     // grace head.
     cPObjPoint *Detach(uint8_t deleteIt) override;
     int32_t AttachTo(cPObjOwnBase *newOwner) override;
+    // The links go; the grace head stays the begin's and goes with it.
+    int32_t DeleteDependents() override;
 
     // Half the main note's length, at most 60 and never 0.
     int32_t GetDurationTicks() override;

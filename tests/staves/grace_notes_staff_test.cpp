@@ -316,6 +316,20 @@ TEST_F(GraceNotesOnStaff, DeletingTheGroupAndUndoingBringsItBackAroundTheMainNot
     EXPECT_EQ(Played().size(), 2u);
 }
 
+TEST_F(GraceNotesOnStaff, DiscardingTheUndoRecordOfADeletedGroupDeletesItsGraceNoteAndLink) {
+    cPObjPoint *main = Put(kQuarter, 140);
+    cGraceNote *group = GroupOn(main);
+    ASSERT_NE(group, nullptr);
+    gPointUndo->Clear();
+    group->Detach(1);
+    const uint32_t live = gLiveSymbolCount;
+    gPointUndo->Clear();
+    // The begin, its grace head and its link.
+    EXPECT_EQ(gLiveSymbolCount, live - 3);
+    EXPECT_EQ(main->FindOwner(0, 0), staff);
+    EXPECT_EQ(Played().size(), 1u);
+}
+
 // ---- Drawing ----------------------------------------------------------------------------
 
 #if !defined(_WIN32)
