@@ -263,6 +263,58 @@ TEST_F(SystemsTest, TwoVisibleStaffsShowTheBracketAndPartNamesAndOneShowsNeither
 }
 #endif
 
+TEST_F(SystemsTest, ASystemAnswersTheStaffQuestionsOverItsStaffsAndKeepsItsBarLines) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    // A bar line dropped on the system runs through it: the brace keeps it
+    // at the system's top line.
+    auto *bar = new Bar;
+    bar->SetPosition(brace->GetX() + 200, staffs[1]->GetY() + 4);
+    ASSERT_TRUE(score->InsertChild(bar));
+    EXPECT_EQ(bar->FindOwner(0, 0), brace);
+    EXPECT_EQ(bar->GetY(), brace->GetTopLineY());
+    // The latest symbol in x over the staffs and the system's bar lines.
+    cPObjPoint *early = Put(staffs[0], Note14::kClassId, brace->GetX() + 100, 10);
+    EXPECT_EQ(brace->FindLastOfKind(0, 0), bar);
+    cPObjPoint *late = Put(staffs[1], Note14::kClassId, brace->GetX() + 300, 4);
+    EXPECT_EQ(brace->FindLastOfKind(0, 0), late);
+    ASSERT_NE(early, nullptr);
+    // Every staff takes a time signature; the last staff's is the answer.
+    cPObjPoint *time = brace->InsertTimeSignature(brace->GetX() + 250, 3, 2);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->FindOwner(0, 0), staffs[1]);
+    EXPECT_EQ(staffs[0]->CountOfKind(0, kTypeTime), 1);
+    // The music played through the system's bar line in both staffs.
+    EXPECT_EQ(PlayedNotes().size(), 2u);
+    // Clearing takes the bar lines and the staffs' music; the staffs stay.
+    brace->ClearStaffs();
+    EXPECT_EQ(brace->GetChildCount(), 2);
+    EXPECT_EQ(staffs[0]->GetChildCount(), 0);
+    EXPECT_EQ(staffs[1]->GetChildCount(), 0);
+    EXPECT_EQ(brace->FindLastOfKind(0, 0), nullptr);
+}
+
+TEST_F(SystemsTest, BringingHiddenPartsBackPutsTheSystemAtItsFirstStaffsStoredPlace) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    gStaffTemplates->At(0)->visible = 0;
+    cMusicBase::sCmdStfHide collapse(cMusicBase::sCmdStfHide::kCollapseHidden);
+    brace->OnCommand(kCmdStaffHide, nullptr, &collapse);
+    ASSERT_TRUE(gScoreStaffFlags & kScoreHiddenPart);
+    ASSERT_EQ(staffs[0]->GetStoredY(), 100);
+    // The hidden first staff no longer makes the system's top.
+    EXPECT_EQ(brace->GetTopLineY(), staffs[1]->GetY());
+    EXPECT_EQ(brace->GetY(), staffs[1]->GetY());
+    brace->MoveXY(0, 40);
+    cMusicBase::sCmdStfHide restore(0);
+    gStaffTemplates->At(0)->visible = 1;
+    brace->OnCommand(kCmdStaffHide, nullptr, &restore);
+    EXPECT_EQ(staffs[0]->GetY(), 100);
+    EXPECT_EQ(brace->GetY(), 100);
+}
+
 TEST_F(SystemsTest, AnEmptiedSystemReportsItselfEmpty) {
     cMObjBrace *brace = DropBrace(100);
     EXPECT_EQ(brace->CheckNotEmpty(), 0);
