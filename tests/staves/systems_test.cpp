@@ -18,6 +18,7 @@
 #include "staves/score_object.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/recording_music_track.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -313,6 +314,55 @@ TEST_F(SystemsTest, BringingHiddenPartsBackPutsTheSystemAtItsFirstStaffsStoredPl
     brace->OnCommand(kCmdStaffHide, nullptr, &restore);
     EXPECT_EQ(staffs[0]->GetY(), 100);
     EXPECT_EQ(brace->GetY(), 100);
+}
+
+TEST_F(SystemsTest, ASystemSurvivesTheFileAndTheTextForm) {
+    const std::u16string folder = test::MakeTempFolder("systems_trip");
+    cMObjBrace *brace = DropBrace(100);
+    std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    Put(staffs[0], Note14::kClassId, brace->GetX() + 100, 10);
+    Put(staffs[1], Note12::kClassId, brace->GetX() + 100, 4);
+    auto *bar = new Bar;
+    bar->SetPosition(brace->GetX() + 200, 100);
+    ASSERT_TRUE(brace->InsertChild(bar));
+    const int32_t width = brace->GetSizeWidth();
+    const std::vector<std::string> played = PlayedNotes();
+    auto loadedBrace = [this]() -> cMObjBrace * {
+        for (uint16_t i = 0; i < score->GetChildCount(); ++i)
+            if (auto *b = dynamic_cast<cMObjBrace *>(score->GetChild(i))) return b;
+        return nullptr;
+    };
+    auto save = [&](const char16_t *name) {
+        const std::u16string path = folder + name;
+        EXPECT_EQ(cPObjPoint::SaveFile(score, path.c_str(), nullptr), 0);
+        return test::ReadFileBytes(path);
+    };
+    const std::string first = save(u"first.pmr");
+    ASSERT_EQ(score->LoadFile((folder + u"first.pmr").c_str()), 0);
+    cMObjBrace *loaded = loadedBrace();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->CountStaffs(), 2);
+    EXPECT_EQ(loaded->GetSizeWidth(), width);
+    EXPECT_EQ(loaded->CountOfKind(Bar::kClassId, 0), 1);
+    EXPECT_EQ(PlayedNotes(), played);
+    const std::string second = save(u"second.pmr");
+    EXPECT_EQ(save(u"third.pmr"), second);
+
+    const std::u16string text = folder + u"trip.txt";
+    ASSERT_EQ(score->ExportTextFile(text.c_str(), nullptr), RC_OK);
+    const std::string exported = test::ReadFileBytes(text);
+    EXPECT_NE(exported.find("Brace"), std::string::npos);
+    ASSERT_EQ(score->LoadFile(text.c_str()), 0);
+    ASSERT_NE(loadedBrace(), nullptr);
+    EXPECT_EQ(loadedBrace()->CountStaffs(), 2);
+    EXPECT_EQ(PlayedNotes(), played);
+    const std::u16string again = folder + u"again.txt";
+    ASSERT_EQ(score->ExportTextFile(again.c_str(), nullptr), RC_OK);
+    // The same text after the header, which names the score's file.
+    auto body = [](const std::string &text) { return text.substr(std::min(text.size(), text.find("[symbols]"))); };
+    EXPECT_EQ(body(test::ReadFileBytes(again)), body(exported));
+    test::RemoveTree(folder);
 }
 
 TEST_F(SystemsTest, AnEmptiedSystemReportsItselfEmpty) {
