@@ -17,6 +17,7 @@
 #include "notation/two_ended.h"
 #include "staves/score_object.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
 
@@ -275,6 +276,11 @@ TEST_F(SystemsTest, ASystemAnswersTheStaffQuestionsOverItsStaffsAndKeepsItsBarLi
     ASSERT_TRUE(score->InsertChild(bar));
     EXPECT_EQ(bar->FindOwner(0, 0), brace);
     EXPECT_EQ(bar->GetY(), brace->GetTopLineY());
+    // A sign dropped after it belongs to its measure.
+    auto *segno = new Sign1;
+    segno->SetPosition(bar->GetX() + 20, brace->GetY() - 20);
+    ASSERT_TRUE(score->InsertChild(segno));
+    EXPECT_EQ(segno->FindOwner(0, 0), bar);
     // The latest symbol in x over the staffs and the system's bar lines.
     cPObjPoint *early = Put(staffs[0], Note14::kClassId, brace->GetX() + 100, 10);
     EXPECT_EQ(brace->FindLastOfKind(0, 0), bar);
@@ -399,6 +405,28 @@ TEST_F(SystemsTest, TheStaffsOfASystemStartTogetherAndTheNextSystemAfterTheLonge
         const int32_t longest = std::max(c.upperQuarters * 480, c.lowerHalves * 960);
         EXPECT_EQ(Start(notes.back()), longest);
     }
+}
+
+TEST_F(SystemsTest, AWalkOfASystemBegunTwiceOrEndedWithoutBeginningIsReported) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    test::LogCapture log("systems_walk_log");
+    cMusicBase::sCmdExport record;
+    void *state = nullptr;
+    brace->CommandToChild(kCmdExport, nullptr, &record, staffs[0], nullptr, &state);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(log.Text().find("File Export"), std::string::npos);
+    // Begun again while the first walk's record is there.
+    brace->CommandToChild(kCmdExport, nullptr, &record, staffs[0], nullptr, &state);
+    EXPECT_NE(log.Text().find("File Export"), std::string::npos);
+    brace->CommandToChild(kCmdExport, nullptr, &record, nullptr, staffs[1], &state);
+    EXPECT_EQ(state, nullptr);
+    const size_t reported = log.Text().size();
+    // Ended without a record.
+    brace->CommandToChild(kCmdExport, nullptr, &record, nullptr, staffs[1], &state);
+    EXPECT_GT(log.Text().size(), reported);
+    EXPECT_EQ(state, nullptr);
 }
 
 TEST_F(SystemsTest, OnlyVisibleStaffsCountForTheLastPassOfASystem) {
