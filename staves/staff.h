@@ -368,6 +368,8 @@ public:
 
     // A system's staffs lie one below the other: kept by y, then x.
     int32_t GetChildOrder() const override { return 0; }
+    // Asked for its own flags, the system is found through its staffs and
+    // bar lines, never in the space between them.
     uint32_t GetHitTestFlags() override { return 4; }
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
     // The staffs lined up in columns, then the system against the one above.

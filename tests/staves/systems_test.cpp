@@ -17,7 +17,9 @@
 #include "notation/two_ended.h"
 #include "staves/score_object.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/recording_music_track.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -263,6 +265,112 @@ TEST_F(SystemsTest, TwoVisibleStaffsShowTheBracketAndPartNamesAndOneShowsNeither
 }
 #endif
 
+TEST_F(SystemsTest, ASystemAnswersTheStaffQuestionsOverItsStaffsAndKeepsItsBarLines) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    // A bar line dropped on the system runs through it: the brace keeps it
+    // at the system's top line.
+    auto *bar = new Bar;
+    bar->SetPosition(brace->GetX() + 200, staffs[1]->GetY() + 4);
+    ASSERT_TRUE(score->InsertChild(bar));
+    EXPECT_EQ(bar->FindOwner(0, 0), brace);
+    EXPECT_EQ(bar->GetY(), brace->GetTopLineY());
+    // A sign dropped after it belongs to its measure.
+    auto *segno = new Sign1;
+    segno->SetPosition(bar->GetX() + 20, brace->GetY() - 20);
+    ASSERT_TRUE(score->InsertChild(segno));
+    EXPECT_EQ(segno->FindOwner(0, 0), bar);
+    // The latest symbol in x over the staffs and the system's bar lines.
+    cPObjPoint *early = Put(staffs[0], Note14::kClassId, brace->GetX() + 100, 10);
+    EXPECT_EQ(brace->FindLastOfKind(0, 0), bar);
+    cPObjPoint *late = Put(staffs[1], Note14::kClassId, brace->GetX() + 300, 4);
+    EXPECT_EQ(brace->FindLastOfKind(0, 0), late);
+    ASSERT_NE(early, nullptr);
+    // Every staff takes a time signature; the last staff's is the answer.
+    cPObjPoint *time = brace->InsertTimeSignature(brace->GetX() + 250, 3, 2);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->FindOwner(0, 0), staffs[1]);
+    EXPECT_EQ(staffs[0]->CountOfKind(0, kTypeTime), 1);
+    // The music played through the system's bar line in both staffs.
+    EXPECT_EQ(PlayedNotes().size(), 2u);
+    // Clearing takes the bar lines and the staffs' music; the staffs stay.
+    brace->ClearStaffs();
+    EXPECT_EQ(brace->GetChildCount(), 2);
+    EXPECT_EQ(staffs[0]->GetChildCount(), 0);
+    EXPECT_EQ(staffs[1]->GetChildCount(), 0);
+    EXPECT_EQ(brace->FindLastOfKind(0, 0), nullptr);
+}
+
+TEST_F(SystemsTest, BringingHiddenPartsBackPutsTheSystemAtItsFirstStaffsStoredPlace) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    gStaffTemplates->At(0)->visible = 0;
+    cMusicBase::sCmdStfHide collapse(cMusicBase::sCmdStfHide::kCollapseHidden);
+    brace->OnCommand(kCmdStaffHide, nullptr, &collapse);
+    ASSERT_TRUE(gScoreStaffFlags & kScoreHiddenPart);
+    ASSERT_EQ(staffs[0]->GetStoredY(), 100);
+    // The hidden first staff no longer makes the system's top.
+    EXPECT_EQ(brace->GetTopLineY(), staffs[1]->GetY());
+    EXPECT_EQ(brace->GetY(), staffs[1]->GetY());
+    brace->MoveXY(0, 40);
+    cMusicBase::sCmdStfHide restore(0);
+    gStaffTemplates->At(0)->visible = 1;
+    brace->OnCommand(kCmdStaffHide, nullptr, &restore);
+    EXPECT_EQ(staffs[0]->GetY(), 100);
+    EXPECT_EQ(brace->GetY(), 100);
+}
+
+TEST_F(SystemsTest, ASystemSurvivesTheFileAndTheTextForm) {
+    const std::u16string folder = test::MakeTempFolder("systems_trip");
+    cMObjBrace *brace = DropBrace(100);
+    std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    Put(staffs[0], Note14::kClassId, brace->GetX() + 100, 10);
+    Put(staffs[1], Note12::kClassId, brace->GetX() + 100, 4);
+    auto *bar = new Bar;
+    bar->SetPosition(brace->GetX() + 200, 100);
+    ASSERT_TRUE(brace->InsertChild(bar));
+    const int32_t width = brace->GetSizeWidth();
+    const std::vector<std::string> played = PlayedNotes();
+    auto loadedBrace = [this]() -> cMObjBrace * {
+        for (uint16_t i = 0; i < score->GetChildCount(); ++i)
+            if (auto *b = dynamic_cast<cMObjBrace *>(score->GetChild(i))) return b;
+        return nullptr;
+    };
+    auto save = [&](const char16_t *name) {
+        const std::u16string path = folder + name;
+        EXPECT_EQ(cPObjPoint::SaveFile(score, path.c_str(), nullptr), 0);
+        return test::ReadFileBytes(path);
+    };
+    const std::string first = save(u"first.pmr");
+    ASSERT_EQ(score->LoadFile((folder + u"first.pmr").c_str()), 0);
+    cMObjBrace *loaded = loadedBrace();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->CountStaffs(), 2);
+    EXPECT_EQ(loaded->GetSizeWidth(), width);
+    EXPECT_EQ(loaded->CountOfKind(Bar::kClassId, 0), 1);
+    EXPECT_EQ(PlayedNotes(), played);
+    const std::string second = save(u"second.pmr");
+    EXPECT_EQ(save(u"third.pmr"), second);
+
+    const std::u16string text = folder + u"trip.txt";
+    ASSERT_EQ(score->ExportTextFile(text.c_str(), nullptr), RC_OK);
+    const std::string exported = test::ReadFileBytes(text);
+    EXPECT_NE(exported.find("Brace"), std::string::npos);
+    ASSERT_EQ(score->LoadFile(text.c_str()), 0);
+    ASSERT_NE(loadedBrace(), nullptr);
+    EXPECT_EQ(loadedBrace()->CountStaffs(), 2);
+    EXPECT_EQ(PlayedNotes(), played);
+    const std::u16string again = folder + u"again.txt";
+    ASSERT_EQ(score->ExportTextFile(again.c_str(), nullptr), RC_OK);
+    // The same text after the header, which names the score's file.
+    auto body = [](const std::string &text) { return text.substr(std::min(text.size(), text.find("[symbols]"))); };
+    EXPECT_EQ(body(test::ReadFileBytes(again)), body(exported));
+    test::RemoveTree(folder);
+}
+
 TEST_F(SystemsTest, AnEmptiedSystemReportsItselfEmpty) {
     cMObjBrace *brace = DropBrace(100);
     EXPECT_EQ(brace->CheckNotEmpty(), 0);
@@ -297,6 +405,28 @@ TEST_F(SystemsTest, TheStaffsOfASystemStartTogetherAndTheNextSystemAfterTheLonge
         const int32_t longest = std::max(c.upperQuarters * 480, c.lowerHalves * 960);
         EXPECT_EQ(Start(notes.back()), longest);
     }
+}
+
+TEST_F(SystemsTest, AWalkOfASystemBegunTwiceOrEndedWithoutBeginningIsReported) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    test::LogCapture log("systems_walk_log");
+    cMusicBase::sCmdExport record;
+    void *state = nullptr;
+    brace->CommandToChild(kCmdExport, nullptr, &record, staffs[0], nullptr, &state);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(log.Text().find("File Export"), std::string::npos);
+    // Begun again while the first walk's record is there.
+    brace->CommandToChild(kCmdExport, nullptr, &record, staffs[0], nullptr, &state);
+    EXPECT_NE(log.Text().find("File Export"), std::string::npos);
+    brace->CommandToChild(kCmdExport, nullptr, &record, nullptr, staffs[1], &state);
+    EXPECT_EQ(state, nullptr);
+    const size_t reported = log.Text().size();
+    // Ended without a record.
+    brace->CommandToChild(kCmdExport, nullptr, &record, nullptr, staffs[1], &state);
+    EXPECT_GT(log.Text().size(), reported);
+    EXPECT_EQ(state, nullptr);
 }
 
 TEST_F(SystemsTest, OnlyVisibleStaffsCountForTheLastPassOfASystem) {
