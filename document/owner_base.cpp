@@ -390,7 +390,7 @@ cPObjPoint *cPObjOwnBase::FindInsertPosition(int32_t px, int32_t py, int16_t typ
 }
 
 cPObjPoint *cPObjOwnBase::RemoveChild(cPObjPoint *child) {
-    if (owner) GetOuterUnit(-1, 0)->InvalidateBefore();
+    if (owner && !cRedrawHold::Active()) GetOuterUnit(-1, 0)->InvalidateBefore();
     gDocumentFlags |= kDocumentRemoved;
     return child;
 }

@@ -80,11 +80,33 @@ int32_t cPObjBase::HitTest(int32_t px, int32_t py) {
     return GetLeft() <= px && px <= GetRight() && GetTop() <= py && py <= GetBottom() ? 1 : 0;
 }
 
-void cPObjBase::InvalidateBefore() { AddRedrawArea(*GetOuterUnit(-1, 0)->GetBounds()); }
+void cPObjBase::InvalidateBefore() {
+    if (!cRedrawHold::Active()) AddRedrawArea(*GetOuterUnit(-1, 0)->GetBounds());
+}
 
 void cPObjBase::AddRedrawArea(const cRectangl &rect) { gRedrawArea.Union(rect); }
 
-void cPObjBase::InvalidateAfter() { gOwnerRedrawArea.Union(*GetOuterUnit(-1, 0)->GetBounds()); }
+void cPObjBase::InvalidateAfter() {
+    if (!cRedrawHold::Active()) gOwnerRedrawArea.Union(*GetOuterUnit(-1, 0)->GetBounds());
+}
+
+namespace {
+int32_t gRedrawHolds = 0;
+}  // namespace
+
+// The covered symbol's own invalidation marks its extent before the hold
+// starts and after it ends, so what moved inside is drawn again in full.
+cPObjBase::cRedrawHold::cRedrawHold(cPObjBase *covered) : covered(covered) {
+    if (covered && gRedrawHolds == 0) covered->InvalidateBefore();
+    ++gRedrawHolds;
+}
+
+cPObjBase::cRedrawHold::~cRedrawHold() {
+    --gRedrawHolds;
+    if (covered && gRedrawHolds == 0) covered->InvalidateBefore();
+}
+
+bool cPObjBase::cRedrawHold::Active() { return gRedrawHolds > 0; }
 
 cGraphDvc *cPObjBase::SetCurrentWindow(cGraphDvc *window) {
     cGraphDvc *previous = gCurrentScoreWindow;

@@ -323,6 +323,22 @@ public:
     };
     static cGraphDvc *SetOutputWindow(cGraphDvc *window);
 
+    // While a hold lives, symbols changed one by one add no redraw area of
+    // their own: the hold marks the whole extent of what it covers once as
+    // it starts and once as it ends.  A command that moves thousands of
+    // notes would otherwise measure their staff's whole extent for each.
+    class cRedrawHold {
+    public:
+        explicit cRedrawHold(cPObjBase *covered);
+        ~cRedrawHold();
+        cRedrawHold(const cRedrawHold &) = delete;
+        cRedrawHold &operator=(const cRedrawHold &) = delete;
+        static bool Active();
+
+    private:
+        cPObjBase *const covered;
+    };
+
     // Pending redraw areas.
     static cRectangl *GetRedrawArea() { return cRectangl::TempCopy(gRedrawArea); }
     static cRectangl *GetOwnerRedrawArea() { return cRectangl::TempCopy(gOwnerRedrawArea); }

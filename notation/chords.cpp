@@ -41,6 +41,10 @@ bool PutBack(cPObjPoint *symbol, cPObjOwnBase *home) {
 eMoved MoveInto(cPObjPoint *symbol, cPObjOwnBase *group, bool detach) {
     cPObjOwnBase *home = symbol->FindOwner(0, 0);
     if (!home) return eMoved::kStayed;
+    // Whatever comes into the owner for the symbol (a beam's end link, or
+    // the symbol itself put back) stands where it stood: the owner looks
+    // for the place from there instead of from its first child.
+    const int32_t at = home->FindChildIndex(symbol);
     // A unit (a note with its attachments) moves whole: detached, it would
     // dissolve into its owner and be gone.
     if (detach && !symbol->IsUnit()) {
@@ -49,8 +53,11 @@ eMoved MoveInto(cPObjPoint *symbol, cPObjOwnBase *group, bool detach) {
         home->RemoveChild(symbol);
         symbol->SetOwner(nullptr);
     }
-    if (group->InsertChild(symbol)) return eMoved::kIntoGroup;
-    return PutBack(symbol, home) ? eMoved::kStayed : eMoved::kGone;
+    home->SetInsertHint(at);
+    eMoved moved = eMoved::kIntoGroup;
+    if (!group->InsertChild(symbol)) moved = PutBack(symbol, home) ? eMoved::kStayed : eMoved::kGone;
+    home->SetInsertHint(-1);
+    return moved;
 }
 
 eMoved OpenGroup(int16_t id, cPObjPoint *symbol, cPObjOwnBase **group) {
@@ -63,7 +70,10 @@ eMoved OpenGroup(int16_t id, cPObjPoint *symbol, cPObjOwnBase **group) {
         return eMoved::kStayed;
     }
     opened->PlaceIn(home, symbol->GetTimeX(), symbol->GetY());
-    if (!home->InsertChild(opened)) {
+    home->SetInsertHint(home->FindChildIndex(symbol));
+    const bool inserted = home->InsertChild(opened);
+    home->SetInsertHint(-1);
+    if (!inserted) {
         opened->SetOwner(nullptr);
         delete opened;
         return eMoved::kStayed;

@@ -91,5 +91,6 @@ tStatus cMusicBase::MakeBeams(cPObjBase *root, int32_t maxStep, int32_t reserved
     ClearUndoList();
     if (!SelectionTakesGroups()) return 0;
     sCmdBeams record(maxStep, reserved, groupLength);
+    cRedrawHold hold(root);
     return SendCommand(root, kCmdMakeBeams, mask, &record, gSelectedObject);
 }

@@ -129,13 +129,16 @@ void StaffObject::WalkContext(sContextPoint &point, int32_t limitX, int32_t flag
             continue;
         }
         if (child->GetX() >= limitX) break;
-        // A member whose own members reach the limit lays out only those
-        // left of it: a further walk must lay it out again, so no point is
-        // kept after it in this walk.
+        // A point before every member: a change in the staff forgets only
+        // the points at and after it, and the next walk goes on from the
+        // member before the change, not from the staff's start.  A member
+        // whose own members reach the limit lays out only those left of it:
+        // a further walk must lay it out again, so no point is kept after it
+        // in this walk.
         const int32_t reach = ReachOfMembers(child);
-        if (marks && reach >= limitX) {
+        if (marks) {
             marks->Keep(point);
-            marks = nullptr;
+            if (reach >= limitX) marks = nullptr;
         }
         // At most one bar line of the brace before each member.
         if (gPendingBar && gPendingBar->GetX() < child->GetX()) {

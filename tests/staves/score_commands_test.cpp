@@ -4,6 +4,7 @@
 // chords and the beam builder with groups that hold notes only.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "document/text_symbols.h"
 #include "document/undo_list.h"
 #include "foundation/clipboard_text.h"
+#include "foundation/memory_binary_file.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -510,6 +513,98 @@ void BeamingOnward::CompareWithTheWalkFromTheStart() {
             EXPECT_NE(beamed.find('b'), std::string::npos);
         }
     }
+}
+
+// The staffs beamed are saved byte for byte as the checked-in file holds
+// them: beaming faster must not beam differently, nor put the staff's
+// members in another order.  Natively only: the stems' ends come from the
+// fonts, and the system's fonts under Windows are not the headless table's.
+TEST_F(ScoreCommandTest, VariedStaffsBeamedAreSavedAsBefore) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the records hold what the headless fonts lay out";
+#endif
+    // The staff's records only: the file's header carries the class data
+    // and fonts that other tests may have loaded.
+    std::string all;
+    for (const uint32_t seed : {3u, 11u, 2024u}) {
+        for (const int32_t groupLength : {480, 960, 1920}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", group " << groupLength);
+            first->Clear(0);
+            FillVaried(first, seed, 150);
+            cMusicBase::MakeBeams(score, 479, 2, groupLength, nullptr);
+            ASSERT_NE(Layout().find('b'), std::string::npos);
+            cMemoryBinaryFile file(u"staff", std::string(), cBinaryFileBase::kWrite);
+            cPObjBase::sCmdFileSave record(&file);
+            sCommandMask mask(first, kMaskEveryObject);
+            cPObjBase::SendCommand(first, kCmdSaveBinary, &mask, &record, nullptr);
+            ASSERT_FALSE(record.refused);
+            ASSERT_FALSE(file.HasIoError());
+            ASSERT_GT(file.Bytes().size(), 150u * 8);
+            all += file.Bytes();
+        }
+    }
+    const char *relative = "tests/data/staves/beamed_varied.bin";
+    const std::u16string checkedIn = test::SourcePath(relative);
+    if (const char *rewrite = std::getenv("PELMORA_WRITE_FIXTURES"); rewrite && *rewrite) {
+        test::WriteFileBytes(checkedIn, all);
+        return;
+    }
+    EXPECT_TRUE(test::ReadFileBytes(checkedIn) == all)
+        << relative << " is not what beaming the staffs writes now. Only if the change is meant, write it again "
+        << "with `PELMORA_WRITE_FIXTURES=1 <build>/tests/staves_tests --gtest_filter=*SavedAsBefore` (natively).";
+}
+
+// Beaming marks the score's whole extent for redrawing, as it stood before
+// and after, instead of a staff's extent for every note it moves; while a
+// hold lives, a changed symbol marks nothing of its own.
+TEST_F(ScoreCommandTest, BeamingRedrawsTheScoreAsAWhole) {
+    cPObjPoint *note = Put(kEighth, 20, first->GetY() + 12);
+    Put(kEighth, 50, first->GetY() + 12);
+    cPObjBase::ClearRedrawArea();
+    cPObjBase::ClearOwnerRedrawArea();
+    {
+        cPObjBase::cRedrawHold hold(nullptr);
+        EXPECT_TRUE(cPObjBase::cRedrawHold::Active());
+        note->InvalidateBefore();
+        note->InvalidateAfter();
+        first->RemoveChild(note);
+        note->SetOwner(first);
+        first->AddChild(note);
+        EXPECT_TRUE(cPObjBase::GetRedrawArea()->IsEmpty());
+        EXPECT_TRUE(cPObjBase::GetOwnerRedrawArea()->IsEmpty());
+    }
+    EXPECT_FALSE(cPObjBase::cRedrawHold::Active());
+    note->InvalidateBefore();
+    EXPECT_FALSE(cPObjBase::GetRedrawArea()->IsEmpty());
+
+    // What the score marks of itself: the window's view.
+    cPObjBase::ClearRedrawArea();
+    score->InvalidateBefore();
+    const cRectangl whole = *cPObjBase::GetRedrawArea();
+    ASSERT_FALSE(whole.IsEmpty());
+    cPObjBase::ClearRedrawArea();
+    cMusicBase::MakeBeams(score, 479, 2, 1920, nullptr);
+    EXPECT_EQ(Layout(), "b2 e");
+    EXPECT_FALSE(cPObjBase::cRedrawHold::Active());
+    const cRectangl marked = *cPObjBase::GetRedrawArea();
+    EXPECT_EQ(marked.Left(), whole.Left());
+    EXPECT_EQ(marked.Top(), whole.Top());
+    EXPECT_EQ(marked.Right(), whole.Right());
+    EXPECT_EQ(marked.Bottom(), whole.Bottom());
+    // Over a staff, the hold marks the staff's extent before and after.
+    cPObjBase::ClearRedrawArea();
+    cPObjBase::ClearOwnerRedrawArea();
+    const cRectangl staffBefore = *first->GetBounds();
+    {
+        cPObjBase::cRedrawHold hold(first);
+        Put(kEighth, 1500, first->GetY() + 12);
+    }
+    cRectangl staffWhole = staffBefore;
+    staffWhole.Union(*first->GetBounds());
+    const cRectangl staffMarked = *cPObjBase::GetRedrawArea();
+    EXPECT_EQ(staffMarked.Left(), staffWhole.Left());
+    EXPECT_EQ(staffMarked.Right(), staffWhole.Right());
+    EXPECT_GT(staffWhole.Right(), staffBefore.Right());
 }
 
 // The context a staff runs onward is the one it runs from its start, also
