@@ -4,7 +4,6 @@
 #include "notation/ties.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "foundation/circle_arc.h"
 #include "foundation/text_util.h"
 #include "midi/music_track.h"
+#include "notation/arc_factor.h"
 #include "platform/version_word.h"
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
@@ -149,14 +149,7 @@ tStatus cTieBeg::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) {
     in.Expect(u"=");
     in.ReadUnsigned();
     in.Expect(u",");
-    const char16_t *token = in.ReadToken();
-    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
-    const std::string text = NarrowAscii(token ? token : u"");
-    float factor = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
-    if (error != std::errc() || end != text.data() + text.size()) return in.Refuse();
-    gArcFactor = factor;
-    return 0;
+    return arc_factor::ReadFactor(in, gArcFactor);
 }
 
 cPObjPoint *cTieBeg::AcceptsChild(cPObjBase *obj, uint32_t) {

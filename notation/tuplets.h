@@ -9,7 +9,6 @@
 #include "notation/two_ended.h"
 
 PELMORA_SYMBOL_CLASS(cTupletBeg, 35, cBeam);
-PELMORA_SYMBOL_CLASS(cTuplet, 69, NoteBeamObject);
 PELMORA_SYMBOL_CLASS(cTupletEnd, 70, cBeamEnd);
 
 PELMORA_SYMBOL_CLASS(cGraceNote, 36, cDblEnd);
