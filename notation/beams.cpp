@@ -387,7 +387,7 @@ void cBeam::MoveBy(int32_t dx, int32_t dy) {
     }
     const int32_t handleX = GetHandleX(), handleY = GetHandleY();
     InvalidateBefore();
-    width = Clamp32(std::max<int64_t>(int64_t(width) + dx, gBeamMinWidth));
+    width = Clamp32(std::max<int64_t>(int64_t(width) + dx, GetMinWidth()));
     // A short beam moves; a longer one tilts and reaches for a note.
     if (width > gBeamMinWidth + 2) {
         height = Clamp32(int64_t(height) + dy);
@@ -405,7 +405,7 @@ void cBeam::TakeNoteAtFarEnd() {
     if (!staff) return;
     cPObjPoint *hit = staff->HitTestChildren(x + width, y + height, 0, kHitOwnersFlags, kFarEndExcluded, this);
     cPObjPoint *note = hit ? ResolveAttachTarget(hit) : nullptr;
-    if (!note || note == this || !(note->GetTypeFlags(0) & kTypeNote)) return;
+    if (!note || note == this || !TakesAtFarEnd(note)) return;
     if (CountMember(note, kCountInOwners) != 0) return;
     if (gCurrentScoreWindow) gCurrentScoreWindow->LogMousePos();
     cPObjOwnBase *home = note->FindOwner(0, 0);
@@ -418,6 +418,8 @@ void cBeam::TakeNoteAtFarEnd() {
     }
     InsertChild(note);
 }
+
+bool cBeam::TakesAtFarEnd(cPObjPoint *obj) { return (obj->GetTypeFlags(0) & kTypeNote) != 0; }
 
 // ---- Commands ------------------------------------------------------------------------
 

@@ -102,6 +102,11 @@ public:
     cMusicBase *HolderAt(uint16_t index);
     uint16_t NoteCount();
 
+protected:
+    // What the far-end drag may add: a note (a tuplet also takes rests and
+    // its own kind).
+    virtual bool TakesAtFarEnd(cPObjPoint *obj);
+
 private:
     // The far-end drag over a note that is not yet a member adds it.
     void TakeNoteAtFarEnd();

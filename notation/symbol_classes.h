@@ -12,6 +12,7 @@
 #include "notation/clefs.h"
 #include "notation/dynamics.h"
 #include "notation/glyph_symbols.h"
+#include "notation/grace_notes.h"
 #include "notation/key_signatures.h"
 #include "notation/metronome_marks.h"
 #include "notation/notes.h"

@@ -1,6 +1,460 @@
-// Tuplets and grace notes: where symbols attached to a linked grace note go.
+// Tuplets: the ratio from the members' written values, which members a
+// tuplet takes, the bracket and number it draws, how the whole group and
+// each member are timed in the export walk, and the class data and stored
+// forms.
 #include "notation/tuplets.h"
 
-cPObjPoint *cGraceNoteEnd::ResolveAttachTarget(cPObjPoint *obj) {
-    return OuterUnitOf(obj, kTypeNote, kTypeOrnament | kTypeBeam | kTypeTie | kTypeChord);
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+#include "document/music_commands.h"
+#include "document/owner_base.h"
+#include "document/shape_images.h"
+#include "foundation/ascii_file.h"
+#include "foundation/binary_file.h"
+#include "foundation/circle_arc.h"
+#include "foundation/text_util.h"
+#include "midi/music_track.h"
+#include "ui/graph_dvc.h"
+
+float gTupletArcFactor = cTupletBeg::kDefaultArcFactor;
+
+namespace {
+
+// The one bracket arc of every tuplet, made by the first tuplet and deleted
+// with the class data.
+std::unique_ptr<cCircleArc> gTupletArc;
+
+cCircleArc &TupletArc() {
+    if (!gTupletArc) {
+        gTupletArc = std::make_unique<cCircleArc>();
+        gTupletArc->SetHeight(cTupletBeg::kFirstArcHeight);
+    }
+    return *gTupletArc;
+}
+
+// A member is a note or a rest; what the bracket spans.
+constexpr uint32_t kMemberBits = kTypeNote | kTypeRest;
+// A new tuplet goes around the note, its dots and its ornaments, and inside
+// its ties and beams.
+constexpr int32_t kTupletWant = kTypeOrnament | kTypeRest | kTypeNote;
+constexpr uint32_t kTupletStops = kTypeTie | kTypeBeam;
+// The recalculated bracket factor never falls below this.
+constexpr float kLeastArcFactor = 0.55f;
+constexpr float kArcFactorWidth = 90.0f;
+
+int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+cMusicBase *AsMusic(cPObjBase *obj) { return dynamic_cast<cMusicBase *>(obj); }
+
+uint32_t BaseOf(cPObjBase *obj) {
+    cMusicBase *music = AsMusic(obj);
+    const int32_t base = music ? music->GetBaseDuration() : 0;
+    return base > 0 ? uint32_t(base) : 0;
+}
+
+// One member's export step, for the begin and for each link (the holder):
+// the holder's timing answers from the tuplet's own time for links.  A
+// chord sends each of its notes at the member's time with the scaled
+// length; otherwise the holder sends its note as any timed symbol.  A
+// group inside the member (a grace note) then plays its part.
+tStatus ExportMember(cMusicBase &holder, cMusicBase &note, cMusicBase::sCmdExport *record) {
+    const int32_t step = holder.GetTimeStep();
+    if (record) record->timeStep = step;
+    if (note.GetTypeId() == cMusicBase::kChordTypeId) {
+        const int32_t d = holder.GetDurationTicks();
+        if (d != 0) {
+            holder.AssignTime(step);
+            auto *chord = dynamic_cast<cPObjOwnBase *>(&note);
+            const uint16_t count = chord ? chord->GetChildSlots() : 0;
+            for (uint16_t i = 0; i < count; ++i) {
+                cMusicBase *member = AsMusic(chord->GetChild(i));
+                const sPitch pitch = member ? member->GetMidiPitch() : sPitch(kNoPitch);
+                if (!pitch.IsNone() && record && record->sink)
+                    record->sink->PutNote(pitch.value, uint32_t(holder.GetCurrentTime()), uint32_t(d));
+            }
+        }
+    } else {
+        holder.cMusicBase::OnExport(record);
+    }
+    note.ExportInGroup(record, holder.GetCurrentTime());
+    return 0;
+}
+
+// Draws the arc's circle from one point counter-clockwise to the other,
+// line width 2.
+void DrawBracketArc(cGraphDvc &w, const cCircleArc &arc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int64_t r = arc.radius;
+    const int32_t kept = w.SetLineWidth(2);
+    w.DrawArc(Clamp32(arc.x - r), Clamp32(arc.y - r), Clamp32(2 * r), Clamp32(2 * r), x1, y1, x2, y2);
+    w.SetLineWidth(kept);
+}
+
+}  // namespace
+
+// ---- the begin --------------------------------------------------------------------
+
+cTupletBeg::cTupletBeg() : arcFactor(gTupletArcFactor), groupLastX(x) { TupletArc(); }
+
+int32_t cTupletBeg::SetGroupLastX(int32_t value) {
+    const int32_t old = groupLastX;
+    groupLastX = value;
+    return old;
+}
+
+int32_t cTupletBeg::SetGroupTime(int32_t time, int32_t duration) {
+    const int32_t old = groupEndTime;
+    groupTime = time;
+    groupEndTime = Clamp32(int64_t(time) + duration);
+    return old;
+}
+
+uint32_t cTupletBeg::ScaleTime(uint32_t ticks) {
+    if (shortest == 0 || total == 0) return ticks;
+    const uint32_t n = total / shortest;
+    if (n % 2 == 1) return ticks * (n - 1) / n;
+    return ticks + ticks / 2;
+}
+
+tStatus cTupletBeg::SumDurations() {
+    total = shortest = longest = 0;
+    hasRest = 0;
+    bool first = true;
+    auto add = [&](cPObjBase *member) {
+        if (!member) return;
+        const uint32_t d = BaseOf(member);
+        total += d;
+        shortest = first ? d : std::min(shortest, d);
+        longest = first ? d : std::max(longest, d);
+        first = false;
+        if (member->GetTypeFlags(0) & kTypeRest) hasRest = 1;
+    };
+    add(Held());
+    for (cDblEndLink *link : LinksCopy()) add(link->Note());
+    return hasRest || longest >= kLongestBeamed ? kFailed : 0;
+}
+
+std::u16string cTupletBeg::NumberText(uint32_t n) {
+    // Only files bring numbers of 10 or more: their decimal digits.
+    std::u16string text;
+    do {
+        text.insert(text.begin(), char16_t(kDigitBase + n % 10));
+        n /= 10;
+    } while (n != 0);
+    return text;
+}
+
+// ---- class data ----
+
+int32_t cTupletBeg::ResetClassData() {
+    gTupletArcFactor = kDefaultArcFactor;
+    return cDblEnd::ResetClassData();
+}
+
+int32_t cTupletBeg::FreeClassData() {
+    gTupletArc.reset();
+    return cDblEnd::FreeClassData();
+}
+
+int32_t cTupletBeg::LoadClassData(cBinaryFileBase *file, int32_t size) {
+    if (!file || size < 4 || file->BytesLeft() < 4) return 0;
+    uint32_t bits = 0;
+    if (file->ReadU32(bits) < 0) return 0;
+    std::memcpy(&gTupletArcFactor, &bits, sizeof gTupletArcFactor);
+    return 0;
+}
+
+void cTupletBeg::SaveClassData(cBinaryFileBase *file) {
+    if (!file) return;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &gTupletArcFactor, sizeof bits);
+    file->WriteU32(bits);
+}
+
+// Nine significant digits give back the same float when read.
+void cTupletBeg::ExportClassData(std::ostream &stream) {
+    stream << " = " << unsigned(gDblEndSerial) << ", " << FormatFloatNarrow(gTupletArcFactor, 9);
+}
+
+namespace {
+
+// A float as the text form writes it; false (the reader refused) when the
+// token is no number.
+bool ReadFloat(cAsciiFile &in, float &value) {
+    const char16_t *token = in.ReadToken();
+    if (in.GetErrorLatch() != 0) return false;
+    const std::string text = NarrowAscii(token ? token : u"");
+    float read = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        in.Refuse();
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+}  // namespace
+
+// The serial counter is the program's own: begins read get new serials.
+tStatus cTupletBeg::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) {
+    in.Expect(u"=");
+    in.ReadUnsigned();
+    in.Expect(u",");
+    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
+    float factor = 0;
+    if (!ReadFloat(in, factor)) return in.GetErrorLatch();
+    gTupletArcFactor = factor;
+    return 0;
+}
+
+// ---- taking members ----
+
+cPObjPoint *cTupletBeg::AcceptsChild(cPObjBase *obj, uint32_t flags) {
+    if (!obj || obj == this || obj == FirstNote()) return nullptr;
+    if (Held() && !(int64_t(obj->GetX()) > int64_t(x) + GetHeadWidth())) return nullptr;
+    if (!(obj->GetTypeFlags(kClassId) & kMemberBits)) return nullptr;
+    if (obj->GetInheritedTypeFlags() & kTypeBeam) return nullptr;
+    if (CountMember(obj, flags) != 0) return nullptr;
+    // A member of no written value (the picture notes of files) would leave
+    // the ratio undefined.
+    const uint32_t base = BaseOf(obj);
+    if (base == 0) return nullptr;
+    SumDurations();
+    if (total != 0 && shortest != 0 && (uint64_t(base) + total) / std::min(shortest, base) >= kNumberLimit)
+        return nullptr;
+    return dynamic_cast<cPObjPoint *>(obj);
+}
+
+cPObjPoint *cTupletBeg::ResolveAttachTarget(cPObjPoint *obj) {
+    return obj ? dynamic_cast<cPObjPoint *>(obj->GetOuterUnit(kTupletWant, kTupletStops)) : nullptr;
+}
+
+bool cTupletBeg::TakesAtFarEnd(cPObjPoint *obj) {
+    return (obj->GetTypeFlags(0) & kMemberBits) != 0 || obj->GetTypeId() == kClassId;
+}
+
+bool cTupletBeg::InsertChild(cPObjPoint *child) {
+    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    if (!child || AcceptsChild(child, 0) != child) return false;
+    // The first member: placed at it, 5 wide and flat (the two-ended
+    // insertion), the bracket on its stem side.
+    if (!cDblEnd::InsertChild(child)) return false;
+    Recalculate();
+    return true;
+}
+
+int32_t cTupletBeg::GetStartY() {
+    cPObjPoint *note = FirstNote();
+    if (!note) return y;
+    if (Held()->IsStemUp()) return Clamp32(int64_t(note->GetAttachY(-1)) - kBracketDistance);
+    return Clamp32(int64_t(note->GetAttachY(1)) + kBracketDistance);
+}
+
+bool cTupletBeg::Recalculate() {
+    SumDurations();
+    const bool result = cBeam::Recalculate();
+    const float stretched = float(width) / kArcFactorWidth;
+    arcFactor = stretched > kLeastArcFactor ? stretched : kLeastArcFactor;
+    return result;
+}
+
+// ---- the bracket ----
+
+const cCircleArc &cTupletBeg::PrepareBracket() {
+    cCircleArc &arc = TupletArc();
+    arc.SetHeight(kBracketHeight);
+    const int32_t x1 = Clamp32(int64_t(x) + width), y1 = Clamp32(int64_t(y) + height);
+    if (Held() && Held()->GetHeadY() < y) {
+        arc.SetStart(x, y);
+        arc.SetEnd(x1, y1);
+    } else {
+        arc.SetStart(x1, y1);
+        arc.SetEnd(x, y);
+    }
+    return arc;
+}
+
+int32_t cTupletBeg::GetLeft() { return Clamp32(int64_t(PrepareBracket().Left()) - 1); }
+int32_t cTupletBeg::GetTop() { return Clamp32(int64_t(PrepareBracket().Top()) - 2); }
+int32_t cTupletBeg::GetRight() { return Clamp32(int64_t(PrepareBracket().Right()) + 1); }
+int32_t cTupletBeg::GetBottom() { return Clamp32(int64_t(PrepareBracket().Bottom()) + 2); }
+
+void cTupletBeg::CopyFrom(const cPObjBase &other) {
+    cBeam::CopyFrom(other);
+    if (auto *from = dynamic_cast<const cTupletBeg *>(&other)) arcFactor = from->arcFactor;
+}
+
+cPObjPoint *cTupletBeg::Draw() {
+    if (SumDurations() != 0) return cDblEnd::Draw();
+    drawingBeam = true;
+    cBeam::Draw();
+    drawingBeam = false;
+    DrawGroupParts();
+    return this;
+}
+
+void cTupletBeg::DrawGroupParts() {
+    if (drawingBeam || gDrawBudget == 0) return;
+    --gDrawBudget;
+    cGraphDvc *w = gCurrentScoreWindow;
+    if (!w) {
+        ErrorInvalidDevice();
+        return;
+    }
+    const cCircleArc &arc = PrepareBracket();
+    const int32_t x1 = Clamp32(int64_t(x) + width), y1 = Clamp32(int64_t(y) + height);
+    const bool above = !Held() || y < Held()->GetHeadY();
+    if (above)
+        DrawBracketArc(*w, arc, x1, y1, x, y);
+    else
+        DrawBracketArc(*w, arc, x, y, x1, y1);
+    const uint32_t n = Number();
+    if (n == 0) return;
+    const int32_t kept = w->SetBackgroundMode(2);
+    const int32_t tx = Clamp32(int64_t(x) + width / 2 - 5);
+    const int32_t ty = Clamp32(int64_t(y) + height / 2 + (above ? 2 : 10));
+    const std::u16string text = NumberText(n);
+    if (text.size() == 1)
+        w->DrawChar(text[0], tx, ty, gMusicFontIndex);
+    else
+        w->DrawChars(text.data(), uint32_t(text.size()), tx, ty, gMusicFontIndex);
+    w->SetBackgroundMode(kept);
+}
+
+// ---- timing ----
+
+int32_t cTupletBeg::AssignTime(int32_t) {
+    SumDurations();
+    const int32_t t = cMusicBase::AssignTime(int32_t(ScaleTime(total)));
+    groupTime = GetCurrentTime();
+    groupEndTime = Clamp32(int64_t(groupTime) + GetDurationTicks());
+    groupLastX = GetLastX();
+    return t;
+}
+
+int32_t cTupletBeg::GetDurationTicks() { return Held() ? int32_t(ScaleTime(uint32_t(Held()->GetDurationTicks()))) : 0; }
+
+int32_t cTupletBeg::GetTimeStep() { return Held() ? int32_t(ScaleTime(uint32_t(Held()->GetTimeStep()))) : 0; }
+
+void cTupletBeg::LayoutTime(cPObjBase *, int32_t, uint8_t advance) {
+    if (advance && Held()) AssignTime(0);
+}
+
+tStatus cTupletBeg::OnExport(sCmdExport *record) {
+    cMusicBase *note = Held();
+    if (!note) return cMusicBase::OnExport(record);
+    return ExportMember(*this, *note, record);
+}
+
+// ---- stored forms ----
+
+uint16_t cTupletBeg::DataSize() { return uint16_t(cBeam::DataSize() + 4); }
+
+tStatus cTupletBeg::SaveBinary(sCmdFileSave *record) {
+    if (!record || !record->file) return kFailed;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &arcFactor, sizeof bits);
+    if (record->file->WriteU32(bits) < 0) return kFailed;
+    return cBeam::SaveBinary(record);
+}
+
+tStatus cTupletBeg::LoadBinary(cBinaryFileBase *file, uint16_t size) {
+    if (!file || size < 4) return kFailed;
+    uint32_t bits = 0;
+    if (file->ReadU32(bits) < 0) return kFailed;
+    std::memcpy(&arcFactor, &bits, sizeof arcFactor);
+    // The size is the whole record's, as the owner compares it.
+    return cBeam::LoadBinary(file, size);
+}
+
+tStatus cTupletBeg::ExportText(sCmdExpAsc *record) {
+    const tStatus result = cBeam::ExportText(record);
+    if (result < 0 || !record || !record->output) return result;
+    *record->output << ", " << FormatFloatNarrow(arcFactor, 9);
+    return 0;
+}
+
+tStatus cTupletBeg::ImportText(sCmdImpAsc *record) {
+    const tStatus result = cBeam::ImportText(record);
+    if (result != 0 || !record || !record->input) return result;
+    cAsciiFile &in = *record->input;
+    if (in.PeekOnLine() == ',' && in.Expect(u",") == 0) {
+        float factor = 0;
+        if (ReadFloat(in, factor)) arcFactor = factor;
+    }
+    return in.GetErrorLatch();
+}
+
+// ---- the end link -----------------------------------------------------------------
+
+cTupletBeg *cTupletEnd::Begin() const { return dynamic_cast<cTupletBeg *>(GetBegin()); }
+
+cPObjPoint *cTupletEnd::AcceptsChild(cPObjBase *obj, uint32_t flags) {
+    if (!obj || obj == this || Note()) return nullptr;
+    if (!(obj->GetTypeFlags(kClassId) & kMemberBits)) return nullptr;
+    if (obj->GetInheritedTypeFlags() & kTypeBeam) return nullptr;
+    if (CountMember(obj, flags) != 0) return nullptr;
+    return dynamic_cast<cPObjPoint *>(obj);
+}
+
+cPObjPoint *cTupletEnd::Draw() {
+    cTupletBeg *b = Begin();
+    if (!b || b->SumDurations() != 0) return cDblEndLink::Draw();
+    return this;
+}
+
+int32_t cTupletEnd::GetDurationTicks() {
+    const int32_t own = cBeamEnd::GetDurationTicks();
+    cTupletBeg *b = Begin();
+    return b ? int32_t(b->ScaleTime(uint32_t(own))) : own;
+}
+
+int32_t cTupletEnd::GetTimeStep() {
+    const int32_t own = Held() ? Held()->GetTimeStep() : 0;
+    cTupletBeg *b = Begin();
+    return b ? int32_t(b->ScaleTime(uint32_t(own))) : own;
+}
+
+int32_t cTupletEnd::GetCurrentTime() {
+    cTupletBeg *b = Begin();
+    return b ? b->GetGroupTime() : cBeamEnd::GetCurrentTime();
+}
+
+int32_t cTupletEnd::GetLastX() {
+    cTupletBeg *b = Begin();
+    return b ? b->GetGroupLastX() : cBeamEnd::GetLastX();
+}
+
+void cTupletEnd::SetLastX(int32_t value) {
+    if (cTupletBeg *b = Begin())
+        b->SetGroupLastX(value);
+    else
+        cBeamEnd::SetLastX(value);
+}
+
+int32_t cTupletEnd::GetNextEndTime() {
+    cTupletBeg *b = Begin();
+    return b ? b->GetGroupEndTime() : cBeamEnd::GetNextEndTime();
+}
+
+int32_t cTupletEnd::SetCurrentTime(int32_t time, int32_t duration) {
+    cTupletBeg *b = Begin();
+    if (!b) return cBeamEnd::SetCurrentTime(time, duration);
+    b->SetGroupTime(time, duration);
+    return duration;
+}
+
+void cTupletEnd::LayoutTime(cPObjBase *, int32_t, uint8_t advance) {
+    if (advance && GetTimeStep() != 0) AssignTime(GetTimeStep());
+}
+
+tStatus cTupletEnd::OnExport(sCmdExport *record) {
+    cMusicBase *note = Held();
+    if (!note) return cMusicBase::OnExport(record);
+    return ExportMember(*this, *note, record);
 }

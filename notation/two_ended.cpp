@@ -619,6 +619,12 @@ int32_t cDblEnd::RestoreFrom(const cPObjBase &copy) {
 
 cPObjPoint *cDblEnd::Detach(uint8_t deleteIt) {
     InvalidateBefore();
+    ReleaseLinks(deleteIt);
+    CleanPending();
+    return AttachedMusicBitMap::Detach(deleteIt);
+}
+
+void cDblEnd::ReleaseLinks(uint8_t deleteIt) {
     const bool keep = deleteIt && gPointUndo;
     std::vector<cDblEndLink *> all = LinksCopy();
     for (size_t i = all.size(); i-- > 0;) {
@@ -637,8 +643,6 @@ cPObjPoint *cDblEnd::Detach(uint8_t deleteIt) {
         delete link;
     }
     if (!keep) links.reset();
-    CleanPending();
-    return AttachedMusicBitMap::Detach(deleteIt);
 }
 
 void cDblEnd::DeleteLinksKeepingNotes() {
@@ -676,18 +680,7 @@ int32_t cDblEnd::AttachTo(cPObjOwnBase *newOwner) {
         first->SetOwner(this);
         SetOwner(holder ? holder : newOwner);
         owner->AddChild(this);
-        for (cDblEndLink *link : LinksCopy()) {
-            cPObjPoint *note = link->Note();
-            cPObjOwnBase *o = note->FindOwner(0, 0);
-            if (!o) continue;
-            const int32_t at = o->FindChildIndex(note);
-            o->RemoveChild(note);
-            note->SetOwner(link);
-            link->SetOwner(o);
-            o->SetInsertHint(at);
-            o->AddChild(link);
-            link->SetBegin(this, serial);
-        }
+        TakeLinkNotesBack();
         Recalculate();
         return 0;
     }
@@ -698,6 +691,21 @@ int32_t cDblEnd::AttachTo(cPObjOwnBase *newOwner) {
     SetOwner(nullptr);
     delete this;
     return 0;
+}
+
+void cDblEnd::TakeLinkNotesBack() {
+    for (cDblEndLink *link : LinksCopy()) {
+        cPObjPoint *note = link->Note();
+        cPObjOwnBase *o = note ? note->FindOwner(0, 0) : nullptr;
+        if (!o) continue;
+        const int32_t at = o->FindChildIndex(note);
+        o->RemoveChild(note);
+        note->SetOwner(link);
+        link->SetOwner(o);
+        o->SetInsertHint(at);
+        o->AddChild(link);
+        link->SetBegin(this, serial);
+    }
 }
 
 int32_t cDblEnd::DeleteDependents() {

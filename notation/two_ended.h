@@ -167,12 +167,20 @@ protected:
     std::unique_ptr<std::vector<cDblEndLink *>> links;
     uint16_t serial = 0;
 
-private:
     // The first undo path step: links whose notes left the staff go, the
     // rest take their notes back.
     bool RestoreLinks(cPObjOwnBase *newOwner);
     // Unhooks and deletes every link (their notes stay where they are).
     void DeleteLinksKeepingNotes();
+    // Each link takes its note back from the note's owner and stands in
+    // its place (the undo path, after RestoreLinks).
+    void TakeLinkNotesBack();
+    // Each link, from the last, gives its note back to its owner in its
+    // place; the links stay listed when the deletion is kept for undo,
+    // else they are deleted.
+    void ReleaseLinks(uint8_t deleteIt);
+
+private:
     // The pending entries of this begin go; those of its copies forget it.
     void CleanPending();
 

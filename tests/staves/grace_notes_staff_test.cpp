@@ -1,0 +1,335 @@
+// Grace-note groups on a real staff, made with the grace tool as the score
+// window does: the grace note sounds for its short length just before the
+// main note (read from the recording track), a group on the first note
+// moves the staff's time on, the group refuses notes that already belong to
+// one, a drag moves the grace note sideways or along the staff, a stored
+// group without its grace head gets one on loading, and the class data goes
+// through both file forms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/commands.h"
+#include "document/music_commands.h"
+#include "foundation/ascii_file.h"
+#include "foundation/binary_file.h"
+#include "midi/music_track.h"
+#include "tests/midi/memory_file.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/support/recording_music_track.h"
+#include "tests/support/test_menu.h"
+
+namespace {
+
+constexpr int16_t kQuarter = Note14::kClassId;
+
+class GraceNotesOnStaff : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        staff = AddStaffAt(kTop);
+        staff->SetStartClef(ClefG::kClassId);
+        staff->SetStartKey(KeySigC::kClassId);
+        half = staff->LineSpacing() / 2;
+    }
+    void TearDown() override {
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        gEditMode = kEditMove;
+        gGraceArcFactor = cGraceNote::kDefaultArcFactor;
+        StaffTest::TearDown();
+    }
+
+    int32_t StepY(int32_t step) const { return kTop + step * half; }
+    cPObjPoint *Put(int16_t id, int32_t px, int32_t step = 7) { return PutOn(staff, id, px, StepY(step)); }
+
+    // The grace tool clicked on the symbol and released; answers what the
+    // click took.
+    cPObjPoint *ClickOn(cPObjPoint *obj) {
+        const int32_t px = obj->GetX(), py = obj->GetY();
+        window->StoreMousePos(px, py);
+        cPObjPoint *taken = root->OnMouseDown(cGraceNote::kClassId, px, py);
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        return taken;
+    }
+    // A group made by the tool on the note; null (and a failure) when none.
+    cGraceNote *GroupOn(cPObjPoint *note) {
+        auto *group = dynamic_cast<cGraceNote *>(ClickOn(note));
+        EXPECT_NE(group, nullptr) << "the tool made no group";
+        return group;
+    }
+    uint16_t Groups() { return staff->CountOfKind(cGraceNote::kClassId, 0); }
+
+    // "pitch start length" of each note played, sorted by start.
+    std::vector<std::string> Played() {
+        test::cRecordingMusicTrack player;
+        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+        std::vector<std::string> notes = player.Notes();
+        std::stable_sort(notes.begin(), notes.end(), [](const std::string &a, const std::string &b) {
+            return std::stoi(a.substr(a.find(' ') + 1)) < std::stoi(b.substr(b.find(' ') + 1));
+        });
+        return notes;
+    }
+    static std::string Timing(const std::string &note) { return note.substr(note.find(' ') + 1); }
+
+    static constexpr int32_t kTop = 100;
+    StaffObject *staff = nullptr;
+    int32_t half = 3;
+};
+
+// ---- Making a group ---------------------------------------------------------------------
+
+TEST_F(GraceNotesOnStaff, TheToolMakesAGroupWhoseLinkStandsInTheMainNotesPlace) {
+    cPObjPoint *note = Put(kQuarter, 140);
+    cGraceNote *group = GroupOn(note);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->FindOwner(0, 0), staff);
+    ASSERT_NE(group->GraceHead(), nullptr);
+    EXPECT_EQ(group->GraceHead()->GetTypeId(), GraceNoteHead::kClassId);
+    EXPECT_EQ(group->GraceHead()->GetDurationTicks(), 60);
+    EXPECT_EQ(group->GraceHead()->GetX(), note->GetX());
+    ASSERT_EQ(group->GetLinkCount(), 1);
+    auto *end = dynamic_cast<cGraceNoteEnd *>(group->GetLink(0));
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->Note(), note);
+    EXPECT_EQ(end->FindOwner(0, 0), staff);
+    EXPECT_EQ(group->MainNote(), dynamic_cast<cMusicBase *>(note));
+    // Both answer for ornaments besides their notes.
+    EXPECT_TRUE(group->GetTypeFlags(0) & kTypeOrnament);
+    EXPECT_TRUE(end->GetTypeFlags(0) & kTypeOrnament);
+    EXPECT_EQ(group->CheckNotEmpty(), 0);
+    EXPECT_EQ(end->CheckNotEmpty(), 0);
+}
+
+TEST_F(GraceNotesOnStaff, TheToolOnAMainNoteOrOnAGraceNoteMakesNoSecondGroup) {
+    cPObjPoint *note = Put(kQuarter, 140);
+    cGraceNote *group = GroupOn(note);
+    ASSERT_NE(group, nullptr);
+    // The grace note stands on the main note: the click takes the group.
+    EXPECT_EQ(ClickOn(note), group);
+    EXPECT_EQ(Groups(), 1);
+    // The grace note moved to the left: a click on either makes no group.
+    gEditMode = kEditMove;
+    group->MoveBy(-20, 0);
+    ASSERT_EQ(group->GraceHead()->GetX(), note->GetX() - 20);
+    ClickOn(dynamic_cast<cPObjPoint *>(group->GraceHead()));
+    EXPECT_EQ(Groups(), 1);
+    ClickOn(note);
+    EXPECT_EQ(Groups(), 1);
+    EXPECT_EQ(group->GetLinkCount(), 1);
+    // Nor does the group's own resolution take either.
+    auto *prototype = dynamic_cast<cGraceNote *>(cPObjBase::PrototypeById(cGraceNote::kClassId));
+    ASSERT_NE(prototype, nullptr);
+    EXPECT_EQ(prototype->ResolveAttachTarget(note), nullptr);
+    EXPECT_EQ(prototype->ResolveAttachTarget(group->GetLink(0)), nullptr);
+    EXPECT_EQ(prototype->ResolveAttachTarget(dynamic_cast<cPObjPoint *>(group->GraceHead())), nullptr);
+}
+
+// A note outside every staff has no staff for the group's begin.
+TEST_F(GraceNotesOnStaff, ANoteOutsideAStaffIsRefusedWithoutAFault) {
+    // A chord that belongs to no staff, as a damaged file may leave one.
+    std::unique_ptr<cPObjPoint> chordMade(cPObjBase::NewById(NoteChordObject::kClassId));
+    auto *chord = dynamic_cast<cPObjOwnBase *>(chordMade.get());
+    ASSERT_NE(chord, nullptr);
+    auto *loose = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(kQuarter));
+    ASSERT_NE(loose, nullptr);
+    loose->SetPosition(400, 20);
+    ASSERT_TRUE(chord->InsertChild(loose));
+    std::unique_ptr<cPObjPoint> made(cPObjBase::NewById(cGraceNote::kClassId));
+    auto *group = dynamic_cast<cGraceNote *>(made.get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(group->AttachChild(loose));
+    EXPECT_EQ(loose->FindOwner(0, 0), chord);
+    EXPECT_EQ(chord->GetChildCount(), 1u);
+    EXPECT_EQ(group->GetLinkCount(), 0);
+}
+
+// ---- Playback ---------------------------------------------------------------------------
+
+TEST_F(GraceNotesOnStaff, TheGraceNoteSoundsJustBeforeTheMainNote) {
+    Put(kQuarter, 100);
+    cPObjPoint *main = Put(kQuarter, 160);
+    cGraceNote *group = GroupOn(main);
+    ASSERT_NE(group, nullptr);
+    gEditMode = kEditResize;
+    group->MoveBy(-20, -3 * half);
+    const std::vector<std::string> played = Played();
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(Timing(played[0]), "0 480");
+    EXPECT_EQ(Timing(played[1]), "420 60");
+    EXPECT_EQ(Timing(played[2]), "480 480");
+    // The grace note sounds its own pitch, three steps above the main note.
+    EXPECT_NE(played[1].substr(0, played[1].find(' ')), played[2].substr(0, played[2].find(' ')));
+}
+
+TEST_F(GraceNotesOnStaff, AGroupOnTheFirstNoteMovesTheStaffsTimeOn) {
+    cPObjPoint *main = Put(kQuarter, 100);
+    Put(kQuarter, 160);
+    ASSERT_NE(GroupOn(main), nullptr);
+    const std::vector<std::string> played = Played();
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(Timing(played[0]), "0 60");
+    EXPECT_EQ(Timing(played[1]), "60 480");
+    EXPECT_EQ(Timing(played[2]), "540 480");
+}
+
+TEST_F(GraceNotesOnStaff, TheGroupsLengthIsHalfTheMainNotesUpTo60) {
+    const struct {
+        int16_t main;
+        int32_t length;
+    } cases[] = {
+        {kQuarter, 60}, {Note18::kClassId, 60}, {Note116::kClassId, 60}, {Note132::kClassId, 30},
+        {Note164::kClassId, 15},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.main);
+        staff->Clear(0);
+        cGraceNote *group = GroupOn(Put(c.main, 140));
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->GetDurationTicks(), c.length);
+        EXPECT_EQ(group->GetTimeStep(), 0);
+        EXPECT_EQ(group->GetBaseDuration(), 60);
+    }
+    std::unique_ptr<cPObjPoint> made(cPObjBase::NewById(cGraceNote::kClassId));
+    auto *alone = dynamic_cast<cGraceNote *>(made.get());
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->GetDurationTicks(), 60);
+    EXPECT_EQ(alone->GetBaseDuration(), 0);
+    EXPECT_NE(alone->CheckNotEmpty(), 0);
+}
+
+// ---- Dragging ---------------------------------------------------------------------------
+
+// A placement output that notes what it was asked to sound.
+class cSoundCatcher : public test::cRecordingMusicTrack {
+public:
+    int32_t GetPlayState() override { return 0; }
+};
+
+TEST_F(GraceNotesOnStaff, AVerticalDragMovesTheGraceNoteOnlyInResizeModeAndSoundsIt) {
+    std::vector<test::cTestMenu::sInstall> installs;
+    test::cTestMenu menu{nullptr, 1, nullptr, &installs};
+    menu.Sub(u"Setup", 600)->Leaf(u"Sound", kSoundCommand);
+    menu.CheckCommand(kSoundCommand);
+    gMainMenu = &menu;
+    cSoundCatcher output;
+    cMusicTrack *const previous = gSoundOutput;
+    gSoundOutput = &output;
+
+    cPObjPoint *main = Put(kQuarter, 140);
+    cGraceNote *group = GroupOn(main);
+    ASSERT_NE(group, nullptr);
+    const int32_t y0 = group->GetY();
+    output.events.clear();
+    gEditMode = kEditMove;
+    group->MoveBy(-10, 2 * half);
+    EXPECT_EQ(group->GetY(), y0);
+    EXPECT_EQ(group->GraceHead()->GetY(), y0);
+    EXPECT_EQ(group->GraceHead()->GetX(), main->GetX() - 10);
+    EXPECT_TRUE(output.Notes().empty());
+    // The main note stays.
+    EXPECT_EQ(main->GetY(), StepY(7));
+
+    gEditMode = kEditResize;
+    group->MoveBy(0, 2 * half);
+    EXPECT_EQ(group->GetY(), y0 + 2 * half);
+    EXPECT_EQ(group->GraceHead()->GetY(), y0 + 2 * half);
+    EXPECT_EQ(output.Notes().size(), 1u);
+    EXPECT_EQ(main->GetY(), StepY(7));
+
+    gSoundOutput = previous;
+    gMainMenu = nullptr;
+}
+
+// ---- Loading and deleting ---------------------------------------------------------------
+
+TEST_F(GraceNotesOnStaff, AStoredGroupWithoutItsHeadGetsANewOneOnLoading) {
+    std::unique_ptr<cPObjPoint> made(cPObjBase::NewById(cGraceNote::kClassId));
+    auto *group = dynamic_cast<cGraceNote *>(made.get());
+    ASSERT_NE(group, nullptr);
+    group->SetPosition(120, StepY(5));
+    ASSERT_EQ(group->GraceHead(), nullptr);
+    cPObjBase::sCmdLoaded loaded;
+    group->OnCommand(kCmdLoaded, nullptr, &loaded);
+    ASSERT_NE(group->GraceHead(), nullptr);
+    EXPECT_EQ(group->GraceHead()->GetTypeId(), GraceNoteHead::kClassId);
+    EXPECT_EQ(group->GraceHead()->GetX(), 120);
+    EXPECT_EQ(group->GraceHead()->GetY(), StepY(5));
+    EXPECT_EQ(group->GraceHead()->FindOwner(0, 0), group);
+}
+
+TEST_F(GraceNotesOnStaff, DeletingTheGroupGivesTheMainNoteBackAndTakesTheGraceNote) {
+    cPObjPoint *main = Put(kQuarter, 140);
+    cGraceNote *group = GroupOn(main);
+    ASSERT_NE(group, nullptr);
+    delete group->Detach(0);
+    EXPECT_EQ(main->FindOwner(0, 0), staff);
+    EXPECT_EQ(Groups(), 0);
+    EXPECT_EQ(staff->CountOfKind(GraceNoteHead::kClassId, 0), 0);
+    EXPECT_EQ(staff->CountOfKind(cGraceNoteEnd::kClassId, 0), 0);
+    EXPECT_EQ(Played().size(), 1u);
+}
+
+// ---- Drawing ----------------------------------------------------------------------------
+
+#if !defined(_WIN32)
+TEST_F(GraceNotesOnStaff, TheSlurRunsFromTheGraceNoteToTheMainNotesLeft) {
+    cPObjPoint *main = Put(kQuarter, 140);
+    cGraceNote *group = GroupOn(main);
+    ASSERT_NE(group, nullptr);
+    gEditMode = kEditMove;
+    group->MoveBy(-16, 0);
+    window->ClearRecords();
+    gDrawBudget = 100;
+    group->DrawGroupParts();
+    std::vector<sDrawRecord> arcs;
+    for (const sDrawRecord &r : window->Records())
+        if (r.op == "DrawArc") arcs.push_back(r);
+    ASSERT_EQ(arcs.size(), 1u);
+    ASSERT_EQ(arcs[0].args.size(), 8u);
+    EXPECT_EQ(arcs[0].args[4], group->GetX());
+    EXPECT_EQ(arcs[0].args[5], group->GetY());
+    EXPECT_EQ(arcs[0].args[6], main->GetX() - group->GetHeadWidth() / 2);
+    EXPECT_EQ(arcs[0].args[7], main->GetY());
+    EXPECT_EQ(arcs[0].lineWidth, 1);
+    // With the draw budget spent nothing is drawn.
+    window->ClearRecords();
+    gDrawBudget = 0;
+    group->DrawGroupParts();
+    EXPECT_TRUE(window->Records().empty());
+    gDrawBudget = 100;
+}
+#endif
+
+// ---- Class data -------------------------------------------------------------------------
+
+TEST_F(GraceNotesOnStaff, ClassDataIsAFactorInBothForms) {
+    auto *prototype = dynamic_cast<cGraceNote *>(cPObjBase::PrototypeById(cGraceNote::kClassId));
+    ASSERT_NE(prototype, nullptr);
+    EXPECT_EQ(prototype->GetClassDataSize(), 4);
+    gGraceArcFactor = 1.5f;
+    test::cMemoryFile out({}, cBinaryFileBase::kWrite);
+    prototype->SaveClassData(&out);
+    ASSERT_EQ(out.Bytes().size(), 4u);
+    gGraceArcFactor = 0;
+    test::cMemoryFile in(out.Bytes());
+    prototype->LoadClassData(&in, 4);
+    EXPECT_EQ(gGraceArcFactor, 1.5f);
+    gDblEndSerial = 3;
+    std::ostringstream text;
+    prototype->ExportClassData(text);
+    EXPECT_EQ(text.str(), " = 3, 1.5");
+    gGraceArcFactor = 0;
+    const std::string line = text.str() + "\n";
+    cAsciiFile reader(line.data(), line.size());
+    EXPECT_EQ(prototype->ImportClassData(reader, {}), 0);
+    EXPECT_EQ(gGraceArcFactor, 1.5f);
+}
+
+}  // namespace
