@@ -2,17 +2,15 @@
 // height limits, and drawing the arc.
 #include "notation/arc_factor.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <ostream>
-#include <string>
 
 #include "document/point_symbol.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/circle_arc.h"
 #include "foundation/text_util.h"
+#include "notation/arc_groups.h"
 #include "ui/graph_dvc.h"
 
 namespace arc_factor {
@@ -41,17 +39,14 @@ int32_t HeightLimit(int64_t width, float factor) {
 
 bool Read(cBinaryFileBase *file, int32_t size, float &factor) {
     if (!file || size < 4 || file->BytesLeft() < 4) return false;
-    uint32_t bits = 0;
-    if (file->ReadU32(bits) < 0) return false;
-    std::memcpy(&factor, &bits, sizeof factor);
+    arc_groups::LoadFactor(file, size, factor);
     return true;
 }
 
 bool Write(cBinaryFileBase *file, float factor) {
     if (!file) return false;
-    uint32_t bits = 0;
-    std::memcpy(&bits, &factor, sizeof bits);
-    return file->WriteU32(bits) >= 0;
+    arc_groups::SaveFactor(file, factor);
+    return !file->HasIoError();
 }
 
 void Export(std::ostream &stream, float factor) { stream << " = " << FormatFloatNarrow(factor, 9); }
@@ -62,22 +57,8 @@ tStatus Import(cAsciiFile &in, float &factor) {
 }
 
 tStatus ReadFactor(cAsciiFile &in, float &factor) {
-    const char16_t *token = in.ReadToken();
-    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
-    const std::string text = NarrowAscii(token ? token : u"");
-    float read = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
-    if (error != std::errc() || end != text.data() + text.size()) return in.Refuse();
-    factor = read;
-    return 0;
-}
-
-bool TakeDrawStep() {
-    if (gDrawBudget == 0) return false;
-    --gDrawBudget;
-    if (gCurrentScoreWindow) return true;
-    cPObjBase::ErrorInvalidDevice();
-    return false;
+    arc_groups::ReadFloat(in, factor);
+    return in.GetErrorLatch();
 }
 
 void Draw(const cCircleArc &arc) {

@@ -1,6 +1,8 @@
-// The arc factor that the free slur and the tie group keep as class data:
-// how it is checked, stored and read, and the height limits it gives a
-// symbol drawn as one circular arc from its start to its end point.
+// The arc factor that the free slur and the tie group keep as class data
+// (" = " and the factor in the text form, without the serial counter of the
+// two-ended families, arc_groups.h): how it is checked, stored and read,
+// and the height limits it gives a symbol drawn as one circular arc from
+// its start to its end point.
 #pragma once
 
 #include <cstdint>
@@ -38,9 +40,6 @@ tStatus ReadFactor(cAsciiFile &in, float &factor);
 // Reads "=" and the factor.
 tStatus Import(cAsciiFile &in, float &factor);
 
-// One step of the draw budget; false when it is spent or there is nothing
-// to draw on.
-bool TakeDrawStep();
 // Draws the prepared arc on the score window (there must be one) from its
 // start counter-clockwise to its end.
 void Draw(const cCircleArc &arc);

@@ -7,6 +7,7 @@
 
 #include "document/shape_images.h"
 #include "foundation/binary_file.h"
+#include "notation/grace_notes.h"
 #include "notation/staff_services.h"
 
 namespace {
@@ -126,4 +127,47 @@ float cNoteGrace::GetArcFactor() {
     float factor = 0;
     std::memcpy(&factor, &gGraceArcBits, sizeof factor);
     return factor;
+}
+
+tStatus cNoteGrace::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
+    if (commandId == kCmdLoaded) return OnLoaded(static_cast<sCmdLoaded *>(record));
+    return AttachedMusicBitMap::OnCommand(commandId, mask, record);
+}
+
+tStatus cNoteGrace::OnLoaded(sCmdLoaded *record) {
+    AttachedMusicBitMap::OnLoaded(record);
+    cPObjOwnBase *home = owner;
+    cPObjPoint *note = attached;
+    cPObjOwnBase *staff = home ? home->FindOwner(cMusicBase::kStaffTypeId, 0) : nullptr;
+    if (home && !staff && home->GetTypeId() == cMusicBase::kStaffTypeId) staff = home;
+    // Read in a system outside its staffs, or at the score's top level,
+    // the mark has no staff for a group's begin.
+    if (!home || !note || !staff) return 0;
+    auto *group = dynamic_cast<cGraceNote *>(NewById(cGraceNote::kClassId));
+    if (!group) return 0;
+    const int32_t at = home->FindChildIndex(this);
+    home->RemoveChild(this);
+    note->SetOwner(home);
+    attached = nullptr;
+    if (!group->InsertChild(note)) {
+        // The mark keeps its note and its place.
+        delete group;
+        note->SetOwner(this);
+        attached = note;
+        home->SetInsertHint(at);
+        if (!home->AddChild(this)) SetOwner(nullptr);
+        return 0;
+    }
+    group->PlaceIn(staff, x, y);
+    if (cMusicBase *head = group->GraceHead()) head->SetPosition(x, y);
+    staff->AddChild(group);
+    if (cPObjPoint *end = group->GetLastNote()) {
+        home->SetInsertHint(at);
+        home->AddChild(end);
+        home->OnChildMoved(end, end->GetX() - home->GetX(), end->GetY() - home->GetY());
+    }
+    home->ReinsertInOwner();
+    SetOwner(nullptr);
+    delete this;
+    return 0;
 }

@@ -88,4 +88,12 @@ public:
 
     // 1.25 until a file brings another.
     static float GetArcFactor();
+
+    // A loaded mark turns into a grace-note group holding its note, the
+    // group's begin in the mark's staff and its link in the mark's place.
+    // A mark with no staff above it stays a mark.
+    tStatus OnLoaded(sCmdLoaded *record) override;
+    // The loaded command goes to OnLoaded alone: the mark may be gone
+    // after it, its note with the group.
+    tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
 };

@@ -8,6 +8,7 @@
 
 #include "foundation/circle_arc.h"
 #include "notation/arc_factor.h"
+#include "notation/arc_groups.h"
 #include "ui/graph_dvc.h"
 
 namespace {
@@ -21,6 +22,8 @@ int32_t Saturate(int64_t v) {
     if (v < INT32_MIN) return INT32_MIN;
     return int32_t(v);
 }
+
+using arc_groups::TakeDrawStep;
 
 }  // namespace
 
@@ -87,7 +90,7 @@ int32_t ArticSlur::GetMaxHeight() { return arc_factor::HeightLimit(width, gArcFa
 int32_t ArticSlur::GetMinHeight() { return arc_factor::HeightLimit(-int64_t(width), gArcFactor); }
 
 cPObjPoint *ArticSlur::Draw() {
-    if (arc_factor::TakeDrawStep()) arc_factor::Draw(PrepareArc());
+    if (TakeDrawStep()) arc_factor::Draw(PrepareArc());
     return this;
 }
 
@@ -110,7 +113,7 @@ DynamicCres::sLines DynamicCres::Lines() const {
 
 // Both lines start at the point: x and the middle.
 cPObjPoint *DynamicCres::Draw() {
-    if (!arc_factor::TakeDrawStep()) return this;
+    if (!TakeDrawStep()) return this;
     const sLines at = Lines();
     gCurrentScoreWindow->DrawLine(x, at.middle, at.right, y);
     gCurrentScoreWindow->DrawLine(x, at.middle, at.right, at.bottom);
@@ -123,7 +126,7 @@ int32_t DynamicCres::GetHandleY() {
 
 // Both lines end at the point: the right edge and the middle.
 cPObjPoint *DynamicDim::Draw() {
-    if (!arc_factor::TakeDrawStep()) return this;
+    if (!TakeDrawStep()) return this;
     const sLines at = Lines();
     gCurrentScoreWindow->DrawLine(x, y, at.right, at.middle);
     gCurrentScoreWindow->DrawLine(x, at.bottom, at.right, at.middle);

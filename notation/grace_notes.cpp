@@ -4,20 +4,15 @@
 #include "notation/grace_notes.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
-#include <cstring>
 #include <memory>
-#include <ostream>
 
 #include "document/music_commands.h"
 #include "document/owner_base.h"
 #include "document/shape_images.h"
-#include "foundation/ascii_file.h"
-#include "foundation/binary_file.h"
 #include "foundation/circle_arc.h"
-#include "foundation/text_util.h"
 #include "midi/music_track.h"
+#include "notation/arc_groups.h"
 #include "notation/notes.h"
 #include "ui/graph_dvc.h"
 
@@ -89,37 +84,15 @@ int32_t cGraceNote::FreeClassData() {
 }
 
 int32_t cGraceNote::LoadClassData(cBinaryFileBase *file, int32_t size) {
-    if (!file || size < 4 || file->BytesLeft() < 4) return 0;
-    uint32_t bits = 0;
-    if (file->ReadU32(bits) < 0) return 0;
-    std::memcpy(&gGraceArcFactor, &bits, sizeof gGraceArcFactor);
-    return 0;
+    return arc_groups::LoadFactor(file, size, gGraceArcFactor);
 }
 
-void cGraceNote::SaveClassData(cBinaryFileBase *file) {
-    if (!file) return;
-    uint32_t bits = 0;
-    std::memcpy(&bits, &gGraceArcFactor, sizeof bits);
-    file->WriteU32(bits);
-}
+void cGraceNote::SaveClassData(cBinaryFileBase *file) { arc_groups::SaveFactor(file, gGraceArcFactor); }
 
-void cGraceNote::ExportClassData(std::ostream &stream) {
-    stream << " = " << unsigned(gDblEndSerial) << ", " << FormatFloatNarrow(gGraceArcFactor, 9);
-}
+void cGraceNote::ExportClassData(std::ostream &stream) { arc_groups::ExportFactor(stream, gGraceArcFactor); }
 
-// The serial counter is the program's own: begins read get new serials.
 tStatus cGraceNote::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) {
-    in.Expect(u"=");
-    in.ReadUnsigned();
-    in.Expect(u",");
-    const char16_t *token = in.ReadToken();
-    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
-    const std::string text = NarrowAscii(token ? token : u"");
-    float factor = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
-    if (error != std::errc() || end != text.data() + text.size()) return in.Refuse();
-    gGraceArcFactor = factor;
-    return 0;
+    return arc_groups::ImportFactor(in, gGraceArcFactor);
 }
 
 // ---- making a group ----
@@ -294,6 +267,12 @@ void cGraceNote::MoveBy(int32_t dx, int32_t dy) {
     InvalidateAfter();
 }
 
+bool cGraceNote::SortsBefore(const cPObjBase &other) const {
+    if (cDblEnd::SortsBefore(other)) return true;
+    auto *link = dynamic_cast<const cGraceNoteEnd *>(&other);
+    return link && link->GetBegin() == this && other.x == x && other.y == y;
+}
+
 // ---- deleting and undo ----
 
 cPObjPoint *cGraceNote::Detach(uint8_t deleteIt) {
@@ -377,23 +356,14 @@ const cCircleArc &cGraceNote::PrepareSlur() {
 }
 
 void cGraceNote::DrawGroupParts() {
-    if (gDrawBudget == 0) return;
-    --gDrawBudget;
-    cGraphDvc *w = gCurrentScoreWindow;
-    if (!w) {
-        ErrorInvalidDevice();
-        return;
-    }
+    if (!arc_groups::TakeDrawStep()) return;
     const cCircleArc &arc = PrepareSlur();
     const int32_t headWidth = GetHeadWidth();
     cDblEndLink *link = GetLink(0);
     cPObjPoint *main = link ? link->Note() : nullptr;
     const int32_t ex = main ? Clamp32(int64_t(main->GetX()) - headWidth / 2) : Clamp32(int64_t(x) + headWidth);
     const int32_t ey = main ? main->GetY() : y;
-    const int64_t r = arc.radius;
-    const int32_t kept = w->SetLineWidth(1);
-    w->DrawArc(Clamp32(arc.x - r), Clamp32(arc.y - r), Clamp32(2 * r), Clamp32(2 * r), x, y, ex, ey);
-    w->SetLineWidth(kept);
+    arc_groups::DrawArcBetween(*gCurrentScoreWindow, arc, x, y, ex, ey, kSlurLineWidth);
 }
 
 // ---- the end link -----------------------------------------------------------------

@@ -25,6 +25,7 @@ public:
     // What the grace note sounds for, and how far before the main note.
     static constexpr int32_t kGraceTicks = 60;
     static constexpr int32_t kSlurHeight = 3;
+    static constexpr int32_t kSlurLineWidth = 1;
     // The slur's length while the group has no main note.
     static constexpr int32_t kLooseSlurLength = 8;
 
@@ -79,6 +80,9 @@ public:
     // sounding when the step changed.
     void MoveBy(int32_t dx, int32_t dy) override;
     bool Recalculate() override;
+    // Standing where its main note stands, the begin comes before its
+    // link: a file read back joins the link to a begin read before it.
+    bool SortsBefore(const cPObjBase &other) const override;
     int32_t GetHandleX() override { return x; }
     int32_t GetHandleY() override { return y; }
 

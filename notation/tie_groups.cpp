@@ -10,6 +10,7 @@
 #include "document/owner_base.h"
 #include "foundation/circle_arc.h"
 #include "notation/arc_factor.h"
+#include "notation/arc_groups.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ int32_t TieSlur::GetMaxHeight() { return arc_factor::HeightLimit(width, gArcFact
 int32_t TieSlur::GetMinHeight() { return arc_factor::HeightLimit(-int64_t(width), gArcFactor); }
 
 cPObjPoint *TieSlur::Draw() {
-    if (!arc_factor::TakeDrawStep()) return this;
+    if (!arc_groups::TakeDrawStep()) return this;
     cMusicGroup::Draw();
     arc_factor::Draw(PrepareArc());
     return this;

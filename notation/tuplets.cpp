@@ -5,7 +5,6 @@
 #include "notation/tuplets.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "foundation/circle_arc.h"
 #include "foundation/text_util.h"
 #include "midi/music_track.h"
+#include "notation/arc_groups.h"
 #include "ui/graph_dvc.h"
 
 float gTupletArcFactor = cTupletBeg::kDefaultArcFactor;
@@ -83,15 +83,6 @@ tStatus ExportMember(cMusicBase &holder, cMusicBase &note, cMusicBase::sCmdExpor
     }
     note.ExportInGroup(record, holder.GetCurrentTime());
     return 0;
-}
-
-// Draws the arc's circle from one point counter-clockwise to the other,
-// line width 2.
-void DrawBracketArc(cGraphDvc &w, const cCircleArc &arc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const int64_t r = arc.radius;
-    const int32_t kept = w.SetLineWidth(2);
-    w.DrawArc(Clamp32(arc.x - r), Clamp32(arc.y - r), Clamp32(2 * r), Clamp32(2 * r), x1, y1, x2, y2);
-    w.SetLineWidth(kept);
 }
 
 }  // namespace
@@ -161,55 +152,15 @@ int32_t cTupletBeg::FreeClassData() {
 }
 
 int32_t cTupletBeg::LoadClassData(cBinaryFileBase *file, int32_t size) {
-    if (!file || size < 4 || file->BytesLeft() < 4) return 0;
-    uint32_t bits = 0;
-    if (file->ReadU32(bits) < 0) return 0;
-    std::memcpy(&gTupletArcFactor, &bits, sizeof gTupletArcFactor);
-    return 0;
+    return arc_groups::LoadFactor(file, size, gTupletArcFactor);
 }
 
-void cTupletBeg::SaveClassData(cBinaryFileBase *file) {
-    if (!file) return;
-    uint32_t bits = 0;
-    std::memcpy(&bits, &gTupletArcFactor, sizeof bits);
-    file->WriteU32(bits);
-}
+void cTupletBeg::SaveClassData(cBinaryFileBase *file) { arc_groups::SaveFactor(file, gTupletArcFactor); }
 
-// Nine significant digits give back the same float when read.
-void cTupletBeg::ExportClassData(std::ostream &stream) {
-    stream << " = " << unsigned(gDblEndSerial) << ", " << FormatFloatNarrow(gTupletArcFactor, 9);
-}
+void cTupletBeg::ExportClassData(std::ostream &stream) { arc_groups::ExportFactor(stream, gTupletArcFactor); }
 
-namespace {
-
-// A float as the text form writes it; false (the reader refused) when the
-// token is no number.
-bool ReadFloat(cAsciiFile &in, float &value) {
-    const char16_t *token = in.ReadToken();
-    if (in.GetErrorLatch() != 0) return false;
-    const std::string text = NarrowAscii(token ? token : u"");
-    float read = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        in.Refuse();
-        return false;
-    }
-    value = read;
-    return true;
-}
-
-}  // namespace
-
-// The serial counter is the program's own: begins read get new serials.
 tStatus cTupletBeg::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) {
-    in.Expect(u"=");
-    in.ReadUnsigned();
-    in.Expect(u",");
-    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
-    float factor = 0;
-    if (!ReadFloat(in, factor)) return in.GetErrorLatch();
-    gTupletArcFactor = factor;
-    return 0;
+    return arc_groups::ImportFactor(in, gTupletArcFactor);
 }
 
 // ---- taking members ----
@@ -299,20 +250,15 @@ cPObjPoint *cTupletBeg::Draw() {
 }
 
 void cTupletBeg::DrawGroupParts() {
-    if (drawingBeam || gDrawBudget == 0) return;
-    --gDrawBudget;
+    if (drawingBeam || !arc_groups::TakeDrawStep()) return;
     cGraphDvc *w = gCurrentScoreWindow;
-    if (!w) {
-        ErrorInvalidDevice();
-        return;
-    }
     const cCircleArc &arc = PrepareBracket();
     const int32_t x1 = Clamp32(int64_t(x) + width), y1 = Clamp32(int64_t(y) + height);
     const bool above = !Held() || y < Held()->GetHeadY();
     if (above)
-        DrawBracketArc(*w, arc, x1, y1, x, y);
+        arc_groups::DrawArcBetween(*w, arc, x1, y1, x, y, kBracketLineWidth);
     else
-        DrawBracketArc(*w, arc, x, y, x1, y1);
+        arc_groups::DrawArcBetween(*w, arc, x, y, x1, y1, kBracketLineWidth);
     const uint32_t n = Number();
     if (n == 0) return;
     const int32_t kept = w->SetBackgroundMode(2);
@@ -385,7 +331,7 @@ tStatus cTupletBeg::ImportText(sCmdImpAsc *record) {
     cAsciiFile &in = *record->input;
     if (in.PeekOnLine() == ',' && in.Expect(u",") == 0) {
         float factor = 0;
-        if (ReadFloat(in, factor)) arcFactor = factor;
+        if (arc_groups::ReadFloat(in, factor)) arcFactor = factor;
     }
     return in.GetErrorLatch();
 }

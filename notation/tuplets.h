@@ -30,6 +30,7 @@ public:
     // by the first tuplet.
     static constexpr int32_t kBracketHeight = 12;
     static constexpr int32_t kFirstArcHeight = 8;
+    static constexpr int32_t kBracketLineWidth = 2;
     // The bracket lies this far beyond the first note on its stem side.
     static constexpr int32_t kBracketDistance = 20;
     // A tuplet never reaches this number by editing.

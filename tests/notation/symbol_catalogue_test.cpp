@@ -285,8 +285,11 @@ TEST_F(CatalogueTest, EveryClassAnswersItsCatalogueEntry) {
         EXPECT_EQ(prototype->GetTypeFlags(int16_t(row.id == 17 ? 18 : 17)), row.bits);
         EXPECT_EQ(prototype->GetHelpTopic(), row.help);
         // A family's duration comes from what the symbol holds: nothing yet
-        // (an empty chord answers the longest value).
-        const int32_t heldNothing = row.id == NoteChordObject::kClassId ? kEmptyChordDuration : 0;
+        // (an empty chord answers the longest value, a grace-note group
+        // without its main note the grace note's 60).
+        const int32_t heldNothing = row.id == NoteChordObject::kClassId ? kEmptyChordDuration
+                                    : row.id == cGraceNote::kClassId    ? cGraceNote::kGraceTicks
+                                                                        : 0;
         EXPECT_EQ(prototype->GetDurationTicks(), row.duration < 0 ? heldNothing : row.duration);
 
         // A new object of the class is another object of the same class.

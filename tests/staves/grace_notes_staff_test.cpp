@@ -276,6 +276,29 @@ TEST_F(GraceNotesOnStaff, DeletingTheGroupGivesTheMainNoteBackAndTakesTheGraceNo
     EXPECT_EQ(Played().size(), 1u);
 }
 
+TEST_F(GraceNotesOnStaff, DeletingTheGroupAndUndoingBringsItBackAroundTheMainNote) {
+    cPObjPoint *main = Put(kQuarter, 140);
+    cGraceNote *group = GroupOn(main);
+    ASSERT_NE(group, nullptr);
+    gPointUndo->Clear();
+    // Kept by the undo list, the group leaves whole with its grace note.
+    EXPECT_EQ(group->Detach(1), group);
+    EXPECT_EQ(main->FindOwner(0, 0), staff);
+    EXPECT_EQ(Groups(), 0);
+    EXPECT_EQ(staff->CountOfKind(cGraceNoteEnd::kClassId, 0), 0);
+
+    gPointUndo->Undo();
+    EXPECT_EQ(Groups(), 1);
+    EXPECT_EQ(group->FindOwner(0, 0), staff);
+    ASSERT_EQ(group->GetLinkCount(), 1);
+    EXPECT_EQ(group->GetLink(0)->Note(), main);
+    EXPECT_EQ(main->FindOwner(0, 0), group->GetLink(0));
+    EXPECT_EQ(group->GetLink(0)->FindOwner(0, 0), staff);
+    ASSERT_NE(group->GraceHead(), nullptr);
+    EXPECT_EQ(dynamic_cast<cPObjPoint *>(group->GraceHead())->FindOwner(0, 0), group);
+    EXPECT_EQ(Played().size(), 2u);
+}
+
 // ---- Drawing ----------------------------------------------------------------------------
 
 #if !defined(_WIN32)

@@ -132,6 +132,9 @@ protected:
     // vary; the glyph classes with heads and flags that differ from their
     // defaults, stems of both directions.
     void BuildStaff(int32_t top = kTop) {
+        // A load numbers the two-ended begins from 0 in file order: so does
+        // the score built here.
+        gDblEndSerial = 0;
         staff = new StaffObject;
         staff->SetPosition(0, top);
         ASSERT_TRUE(doc->InsertChild(staff));
@@ -143,8 +146,10 @@ protected:
         std::vector<cPObjPoint *> notes;
         for (int16_t id = 17; id <= 29; ++id) notes.push_back(Put(id, next(), top + (id % 9) * h));
         // One attachment of every class around those notes, the later ones
-        // around the earlier ones.
-        const int16_t attachments[] = {30, 31, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 42};
+        // around the earlier ones, and a grace-note group (whose begin joins
+        // the staff).  The grace-note mark of older files becomes a group
+        // when loaded: it has a round of its own (grace_notes_staff_test).
+        const int16_t attachments[] = {30, 31, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 36};
         for (size_t i = 0; i < std::size(attachments); ++i) {
             auto *unit = dynamic_cast<cPObjOwnBase *>(cPObjBase::NewById(attachments[i]));
             ASSERT_NE(unit, nullptr);
@@ -238,10 +243,10 @@ protected:
     cPObjPoint *LoadedStaff() { return doc->GetChildCount() == 1 ? doc->GetChild(0) : nullptr; }
 
     static constexpr int32_t kTop = 100;
-    // A clef, a key, 13 notes, a chord, 26 head and flag classes, 7 rests, 10 time
-    // signatures, 12 dynamics and hairpins, 5 marks, a slur, a metronome
-    // mark, 7 bar lines and 6 texts.
-    static constexpr uint16_t kChildren = 2 + 13 + 1 + 26 + 7 + 10 + 12 + 5 + 1 + 1 + 7 + 6;
+    // A clef, a key, 13 notes, a grace-note group, a chord, 26 head and flag
+    // classes, 7 rests, 10 time signatures, 12 dynamics and hairpins, 5
+    // marks, a slur, a metronome mark, 7 bar lines and 6 texts.
+    static constexpr uint16_t kChildren = 2 + 13 + 1 + 1 + 26 + 7 + 10 + 12 + 5 + 1 + 1 + 7 + 6;
     std::u16string folder;
     std::unique_ptr<test::LogCapture> log;
     ScoreObject *doc = nullptr;    // the fixture's score
@@ -257,7 +262,8 @@ TEST_F(ScoreRoundTrip, BinaryFileSavedLoadedAndSavedAgainIsTheSame) {
     EXPECT_NE(before.find("TimeAny@"), std::string::npos);
     EXPECT_NE(before.find(" 7/8 tempo 132\n"), std::string::npos);
     EXPECT_NE(before.find(" [Sign1@"), std::string::npos);
-    EXPECT_NE(before.find("GraceNote@"), std::string::npos) << before;
+    EXPECT_NE(before.find("GraceNote1@"), std::string::npos) << before;
+    EXPECT_NE(before.find("GraceNote2@"), std::string::npos) << before;
     EXPECT_NE(before.find("Chord@"), std::string::npos) << before;
     EXPECT_NE(before.find("unit 1 {DoubleFlat@"), std::string::npos) << before;
     EXPECT_NE(before.find(" 80x-12 factor 1.5\n"), std::string::npos) << before;

@@ -292,6 +292,17 @@ TEST_F(TupletsOnStaff, TheToolClickedOnTheFirstEighthAndDraggedToTheThirdMakesAT
     EXPECT_EQ(Played(), (std::vector<std::string>{"0 160", "160 160", "320 160", "480 480"}));
 }
 
+// Dragged over a rest, the far end takes it as a member, as it takes notes.
+TEST_F(TupletsOnStaff, TheToolsDragTakesARestBetweenNotes) {
+    std::vector<cPObjPoint *> row = PutRow({kEighth, Rest18::kClassId, kEighth});
+    cTupletBeg *tuplet = ToolOver(row);
+    ASSERT_NE(tuplet, nullptr);
+    ASSERT_EQ(tuplet->GetLinkCount(), 2);
+    EXPECT_EQ(tuplet->NoteAt(1), dynamic_cast<cMusicBase *>(row[1]));
+    EXPECT_TRUE(tuplet->HasRest());
+    EXPECT_EQ(Played(), (std::vector<std::string>{"0 160", "320 160"}));
+}
+
 TEST_F(TupletsOnStaff, TheBracketLiesBeyondTheFirstNoteOnItsStemSide) {
     for (const int16_t id : {kEighth, Note18Up::kClassId}) {
         SCOPED_TRACE(id);

@@ -1,0 +1,203 @@
+// Tuplets and grace notes in score files: a staff holding a triplet of
+// eighths, a tuplet with a rest, a grace-note group and a grace-note mark of
+// an older file is saved and loaded in both forms.  The mark turns into a
+// grace-note group on loading; from the second save on the files stay the
+// same bytes and the score plays the same notes.  A mark with no staff above
+// it stays a mark.
+//
+// The files the rounds save are seeds of the score fuzz target: run with
+// PELMORA_FUZZ_SEEDS naming tests/fuzz/corpus, they are written there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/commands.h"
+#include "document/document_root.h"
+#include "foundation/text_util.h"
+#include "platform/version_word.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/support/recording_music_track.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr int16_t kEighth = Note18::kClassId;
+constexpr int16_t kQuarter = Note14::kClassId;
+
+class TupletGraceFiles : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        keptWord = gProgramStatus.word;
+        keptVersion = gFileVersion;
+        gFileVersion = gProgramStatus.word;
+        staff = AddStaffAt(kTop);
+        staff->SetStartClef(ClefG::kClassId);
+        staff->SetStartKey(KeySigC::kClassId);
+        half = staff->LineSpacing() / 2;
+        folder = test::MakeTempFolder("tuplet_grace_files");
+    }
+    void TearDown() override {
+        test::RemoveTree(folder);
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        gEditMode = kEditMove;
+        gFileVersion = keptVersion;
+        gProgramStatus.word = keptWord;
+        StaffTest::TearDown();
+    }
+
+    cPObjPoint *Put(int16_t id, int32_t px, int32_t step = 7) {
+        return PutOn(staff, id, px, kTop + step * half);
+    }
+    // The tool clicked on the symbol (and released); what the click took.
+    cPObjPoint *Click(int16_t tool, cPObjPoint *on) {
+        window->StoreMousePos(on->GetX(), on->GetY());
+        cPObjPoint *taken = root->OnMouseDown(tool, on->GetX(), on->GetY());
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        return taken;
+    }
+    // A tuplet over the symbols as a program builds one: placed at the
+    // first, each taken out of the staff into it.
+    cTupletBeg *TupletOver(const std::vector<cPObjPoint *> &members) {
+        auto *tuplet = dynamic_cast<cTupletBeg *>(cPObjBase::NewById(cTupletBeg::kClassId));
+        EXPECT_NE(tuplet, nullptr);
+        if (!tuplet) return nullptr;
+        tuplet->PlaceIn(staff, members[0]->GetTimeX(), members[0]->GetY());
+        EXPECT_TRUE(staff->InsertChild(tuplet));
+        for (cPObjPoint *m : members) {
+            staff->RemoveChild(m);
+            m->SetOwner(nullptr);
+            EXPECT_TRUE(tuplet->InsertChild(m));
+        }
+        return tuplet;
+    }
+
+    // The classes of the staff's children in order, each with the class of
+    // what it holds, and the notes played.
+    std::string Describe() {
+        std::string out;
+        for (uint16_t s = 0; s < root->GetChildSlots(); ++s) {
+            auto *on = dynamic_cast<cPObjOwnBase *>(root->GetChild(s));
+            for (uint16_t i = 0; on && i < on->GetChildSlots(); ++i) {
+                cPObjPoint *c = on->GetChild(i);
+                if (!c) continue;
+                out += test::Narrow(c->GetTypeName());
+                if (auto *unit = dynamic_cast<AttachedMusicBitMap *>(c))
+                    if (cPObjPoint *held = unit->GetAttached()) out += "(" + test::Narrow(held->GetTypeName()) + ")";
+                out += " ";
+            }
+        }
+        test::cRecordingMusicTrack player;
+        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+        for (const std::string &n : player.Notes()) out += "\n" + n;
+        out += "\n";
+        return out;
+    }
+
+    std::string Save(const std::u16string &path, bool text) {
+        if (text)
+            EXPECT_EQ(root->ExportTextFile(path.c_str(), nullptr), RC_OK);
+        else
+            EXPECT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+        return test::ReadFileBytes(path);
+    }
+
+    static void KeepAsSeed(const char *relative, char form, const std::string &bytes) {
+        const char *corpora = std::getenv("PELMORA_FUZZ_SEEDS");
+        if (!corpora || !*corpora) return;
+        std::u16string path = FromUtf8(std::string(corpora) + "/music_score/" + relative);
+        for (char16_t &c : path)
+            if (c == u'/') c = u'\\';
+        test::WriteFileBytes(path, std::string(1, form) + bytes);
+    }
+
+    static constexpr int32_t kTop = 100;
+    StaffObject *staff = nullptr;
+    int32_t half = 3;
+    std::u16string folder;
+    uint32_t keptWord = 0, keptVersion = 0;
+};
+
+TEST_F(TupletGraceFiles, ATupletsAndGraceNotesScoreStaysTheSameFromTheSecondSaveOn) {
+    // The begins take their serials in the order of the file: a load
+    // numbers them the same.
+    gDblEndSerial = 0;
+    TupletOver({Put(kEighth, 100), Put(kEighth, 130), Put(kEighth, 160)});
+    TupletOver({Put(kEighth, 200), Put(Rest18::kClassId, 230), Put(kEighth, 260)});
+    auto *grace = dynamic_cast<cGraceNote *>(cPObjBase::NewById(cGraceNote::kClassId));
+    ASSERT_NE(grace, nullptr);
+    if (!grace->AttachChild(Put(kQuarter, 320, 5))) {
+        delete grace;
+        FAIL() << "no grace-note group";
+    }
+    cPObjPoint *marked = Put(kQuarter, 400);
+    cPObjPoint *mark = Click(cNoteGrace::kClassId, marked);
+    ASSERT_NE(mark, nullptr);
+    ASSERT_EQ(mark->GetTypeId(), cNoteGrace::kClassId);
+    ASSERT_EQ(marked->FindOwner(0, 0), mark);
+    const std::string built = Describe();
+    ASSERT_NE(built.find("GraceNote(Note14)"), std::string::npos) << built;
+
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text" : "binary");
+        const std::u16string path = folder + (text ? u"score.txt" : u"score.pmr");
+        ASSERT_FALSE(Save(path, text).empty());
+        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+        // The mark is a group now: its begin in the staff, its link in the
+        // mark's place holding the note.
+        const std::string loaded = Describe();
+        EXPECT_EQ(loaded.find("GraceNote(Note14)"), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find("GraceNote2(Note14)"), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find("Tuplet1(Note18) Tuplet2(Note18) Tuplet2(Note18)"), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find("Tuplet1(Note18) Tuplet2(Rest18) Tuplet2(Note18)"), std::string::npos) << loaded;
+        // Two triplets of 160, a grace before the quarter at 960, and one
+        // before the converted mark's quarter at 1440.
+        EXPECT_NE(loaded.find(" 0 160\n"), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find(" 320 160\n"), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find(" 900 60\n"), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find(" 1380 60\n"), std::string::npos) << loaded;
+        EXPECT_NE(loaded.find(" 1440 480"), std::string::npos) << loaded;
+
+        // From the second save on the symbols' records stay the same bytes;
+        // the serial counter of the class lines settles once the begins
+        // were read back in file order (a load numbers them anew, each above
+        // the serials read before it).
+        const std::string second = Save(path, text);
+        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+        EXPECT_EQ(Describe(), loaded);
+        const std::string third = Save(path, text);
+        EXPECT_EQ(third, second);
+        KeepAsSeed(text ? "tuplets_grace.txt.bin" : "tuplets_grace.pmr.bin", text ? '\1' : '\0', third);
+        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+        EXPECT_EQ(Describe(), loaded);
+    }
+}
+
+// A mark left without a staff above it (a file may put it in a system
+// outside its staffs) keeps its note and stays a mark.
+TEST_F(TupletGraceFiles, AMarkWithoutAStaffStaysAMark) {
+    std::unique_ptr<cPObjPoint> chordMade(cPObjBase::NewById(NoteChordObject::kClassId));
+    auto *chord = dynamic_cast<cPObjOwnBase *>(chordMade.get());
+    ASSERT_NE(chord, nullptr);
+    auto *mark = dynamic_cast<cPObjOwnBase *>(cPObjBase::NewById(cNoteGrace::kClassId));
+    ASSERT_NE(mark, nullptr);
+    auto *note = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(kQuarter));
+    ASSERT_NE(note, nullptr);
+    note->SetPosition(300, 20);
+    ASSERT_TRUE(mark->InsertChild(note));
+    mark->SetOwner(chord);
+    ASSERT_TRUE(chord->AddChild(mark));
+    cPObjBase::sCmdLoaded loaded;
+    EXPECT_EQ(chord->OnCommand(kCmdLoaded, nullptr, &loaded), 0);
+    ASSERT_EQ(chord->GetChildCount(), 1u);
+    EXPECT_EQ(chord->GetChild(0), mark);
+    EXPECT_EQ(note->FindOwner(0, 0), mark);
+}
+
+}  // namespace
