@@ -110,13 +110,11 @@ protected:
 
 TEST_F(OldGroups, ABeamGroupAndATupletGroupLoadAsTheTwoEndedForms) {
     LoadSource("old_groups.txt");
-    // The grace-note mark at 350 is the grace family's to convert.
-    std::vector<std::string> children = Children();
-    std::erase_if(children, [](const std::string &c) { return c.find("@350") != std::string::npos; });
-    EXPECT_EQ(children, (std::vector<std::string>{
-                            "NoteBeam@100{Note18Up@100}", "Beamed@130{Note18Up@130}", "Beamed@160{Note18Up@160}",
-                            "Beamed@190{Note18Up@190}", "Tuplet1@240{Note18Up@240}", "Tuplet2@270{Note18Up@270}",
-                            "Tuplet2@300{Note18Up@300}", "Note14Up@380"}));
+    EXPECT_EQ(Children(), (std::vector<std::string>{
+                              "NoteBeam@100{Note18Up@100}", "Beamed@130{Note18Up@130}", "Beamed@160{Note18Up@160}",
+                              "Beamed@190{Note18Up@190}", "Tuplet1@240{Note18Up@240}", "Tuplet2@270{Note18Up@270}",
+                              "Tuplet2@300{Note18Up@300}", "GraceNote1@350{GraceNoteHead@350}",
+                              "GraceNote2@350{Note14Up@350}", "Note14Up@380"}));
     auto *beam = First<cBeam>();
     ASSERT_NE(beam, nullptr);
     EXPECT_EQ(beam->GetTypeId(), cBeam::kClassId);
