@@ -108,8 +108,12 @@ protected:
     ScoreObject *doc = nullptr;
 };
 
+// The hand-made file is a seed of the score fuzz target: the older
+// groups' records in the text form.
 TEST_F(OldGroups, ABeamGroupAndATupletGroupLoadAsTheTwoEndedForms) {
     LoadSource("old_groups.txt");
+    test::KeepAsScoreSeed("old_group_records.txt.bin", 1,
+                          test::ReadFileBytes(test::SourcePath("tests/staves/data/old_groups.txt")));
     EXPECT_EQ(Children(), (std::vector<std::string>{
                               "NoteBeam@100{Note18Up@100}", "Beamed@130{Note18Up@130}", "Beamed@160{Note18Up@160}",
                               "Beamed@190{Note18Up@190}", "Tuplet1@240{Note18Up@240}", "Tuplet2@270{Note18Up@270}",
@@ -238,6 +242,40 @@ TEST_F(OldGroups, AWholeNoteInABeamGroupStaysLooseAndTheEighthsAreBeamed) {
     const std::string binary = Save("whole.pmr");
     ASSERT_EQ(doc->LoadFile((folder + u"whole.pmr").c_str()), 0);
     EXPECT_EQ(Save("whole2.pmr"), binary);
+}
+
+// The binary form converts as the text form does: a staff holding a beam
+// group and a tuplet group as an older program stored them, saved and
+// loaded.  The saved file is a seed of the score fuzz target, the one that
+// carries the groups' own records.
+TEST_F(OldGroups, GroupsReadFromABinaryFileAreConvertedToo) {
+    auto *staff = AddStaffAt(100);
+    staff->SetStartClef(ClefG::kClassId);
+    staff->SetStartKey(KeySigC::kClassId);
+    auto group = [&](int16_t id, int32_t from, int count) {
+        cPObjOwnBase *opened = nullptr;
+        for (int i = 0; i < count; ++i) {
+            cPObjPoint *note = PutOn(staff, Note18Up::kClassId, from + 30 * i, 118);
+            if (i == 0)
+                EXPECT_EQ(group_building::OpenGroup(id, note, &opened), group_building::eMoved::kIntoGroup);
+            else if (opened)
+                EXPECT_EQ(group_building::MoveInto(note, opened, true), group_building::eMoved::kIntoGroup);
+        }
+        return opened;
+    };
+    ASSERT_NE(group(NoteBeamObject::kClassId, 100, 4), nullptr);
+    auto *tuplet = dynamic_cast<cTuplet *>(group(cTuplet::kClassId, 240, 3));
+    ASSERT_NE(tuplet, nullptr);
+    EXPECT_EQ(Children(), (std::vector<std::string>{"Beam@100", "Tuplet@240"}));
+    const std::string stored = Save("groups.pmr");
+    ASSERT_FALSE(stored.empty());
+    test::KeepAsScoreSeed("old_group_records.pmr.bin", 0, stored);
+
+    ASSERT_EQ(doc->LoadFile((folder + u"groups.pmr").c_str()), 0);
+    EXPECT_EQ(Children(), (std::vector<std::string>{
+                              "NoteBeam@100{Note18Up@100}", "Beamed@130{Note18Up@130}", "Beamed@160{Note18Up@160}",
+                              "Beamed@190{Note18Up@190}", "Tuplet1@240{Note18Up@240}", "Tuplet2@270{Note18Up@270}",
+                              "Tuplet2@300{Note18Up@300}"}));
 }
 
 // A tuplet takes at most nine equal members: the tenth of an older tuplet
