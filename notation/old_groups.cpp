@@ -167,7 +167,9 @@ void cTuplet::SaveClassData(cBinaryFileBase *file) { arc_factor::Write(file, gAr
 
 void cTuplet::ExportClassData(std::ostream &stream) { arc_factor::Export(stream, gArcFactor); }
 
-tStatus cTuplet::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) { return arc_factor::Import(in, gArcFactor); }
+tStatus cTuplet::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) {
+    return arc_factor::Import(in, gArcFactor);
+}
 
 uint16_t cTuplet::DataSize() { return uint16_t(NoteBeamObject::DataSize() + 4); }
 

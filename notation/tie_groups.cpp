@@ -29,7 +29,17 @@ int32_t Saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, I
 
 bool IsPlainNote(const cPObjBase *obj) { return (obj->GetTypeFlags(0) & (kTypeNote | kTypeChord)) == kTypeNote; }
 
-TieSlur *AsTieGroup(cPObjPoint *obj) { return obj && obj->GetTypeId() == TieSlur::kClassId ? dynamic_cast<TieSlur *>(obj) : nullptr; }
+TieSlur *AsTieGroup(cPObjPoint *obj) {
+    return obj && obj->GetTypeId() == TieSlur::kClassId ? dynamic_cast<TieSlur *>(obj) : nullptr;
+}
+
+cCircleArc &SharedArc() {
+    if (!gTieGroupArc) {
+        gTieGroupArc = std::make_unique<cCircleArc>();
+        gTieGroupArc->SetHeight(TieSlur::kArcHeight);
+    }
+    return *gTieGroupArc;
+}
 
 }  // namespace
 
@@ -37,10 +47,7 @@ float TieSlur::gArcFactor = TieSlur::kDefaultArcFactor;
 
 TieSlur::TieSlur() {
     unit = 1;
-    if (!gTieGroupArc) {
-        gTieGroupArc = std::make_unique<cCircleArc>();
-        gTieGroupArc->SetHeight(kArcHeight);
-    }
+    SharedArc();
 }
 
 // ---- class data ----------------------------------------------------------------
@@ -87,21 +94,18 @@ bool TieSlur::ReferenceStemUp() {
 }
 
 const cCircleArc &TieSlur::PrepareArc() {
-    if (!gTieGroupArc) {
-        gTieGroupArc = std::make_unique<cCircleArc>();
-        gTieGroupArc->SetHeight(kArcHeight);
-    }
+    cCircleArc &arc = SharedArc();
     const int32_t endX = GetHandleX(), endY = GetHandleY();
     // The arc bows to the right of its way from start to end: starting at
     // the far end turns it over.
     if (ReferenceStemUp()) {
-        gTieGroupArc->SetStart(x, y);
-        gTieGroupArc->SetEnd(endX, endY);
+        arc.SetStart(x, y);
+        arc.SetEnd(endX, endY);
     } else {
-        gTieGroupArc->SetStart(endX, endY);
-        gTieGroupArc->SetEnd(x, y);
+        arc.SetStart(endX, endY);
+        arc.SetEnd(x, y);
     }
-    return *gTieGroupArc;
+    return arc;
 }
 
 int32_t TieSlur::GetLeft() { return Saturate(int64_t(PrepareArc().Left()) - 1); }
@@ -230,7 +234,8 @@ int32_t TieSlur::GetStemFlipY() {
 
 tStatus TieSlur::CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                                 cPObjPoint *previous, void **state) {
-    if (commandId != kCmdExport || !child) return cMusicGroup::CommandToChild(commandId, mask, record, child, previous, state);
+    if (commandId != kCmdExport || !child)
+        return cMusicGroup::CommandToChild(commandId, mask, record, child, previous, state);
     auto *exported = static_cast<sCmdExport *>(record);
     // A slur, or a group the mask passes over: each member by itself.
     if (ExportToChild(mask, exported, child))

@@ -54,7 +54,8 @@ protected:
 
     // Loads the hand-made text file of the source tree.
     void LoadSource(const char *name) {
-        const std::string text = test::ReadFileBytes(test::SourcePath((std::string("tests/staves/data/") + name).c_str()));
+        const std::string relative = std::string("tests/staves/data/") + name;
+        const std::string text = test::ReadFileBytes(test::SourcePath(relative.c_str()));
         ASSERT_FALSE(text.empty()) << name;
         const std::u16string path = folder + WidenAscii(name);
         test::WriteFileBytes(path, text);
@@ -283,7 +284,10 @@ TEST_F(OldGroups, GroupsReadFromABinaryFileAreConvertedToo) {
 TEST_F(OldGroups, TheTenthEqualMemberOfATupletGroupStaysLoose) {
     LoadSource("old_tuplet_of_ten.txt");
     std::vector<std::string> expected = {"Tuplet1@100{Note18Up@100}"};
-    for (int i = 1; i < 9; ++i) expected.push_back("Tuplet2@" + std::to_string(100 + 30 * i) + "{Note18Up@" + std::to_string(100 + 30 * i) + "}");
+    for (int i = 1; i < 9; ++i) {
+        const std::string at = std::to_string(100 + 30 * i);
+        expected.push_back("Tuplet2@" + at + "{Note18Up@" + at + "}");
+    }
     expected.push_back("Note18Up@370");
     EXPECT_EQ(Children(), expected);
     auto *tuplet = First<cTupletBeg>();

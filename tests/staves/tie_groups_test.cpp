@@ -43,7 +43,8 @@ protected:
     // A tie group made around the notes in order, standing in the staff.
     TieSlur *Group(const std::vector<cPObjPoint *> &notes) {
         cPObjOwnBase *opened = nullptr;
-        EXPECT_EQ(group_building::OpenGroup(TieSlur::kClassId, notes.at(0), &opened), group_building::eMoved::kIntoGroup);
+        EXPECT_EQ(group_building::OpenGroup(TieSlur::kClassId, notes.at(0), &opened),
+                  group_building::eMoved::kIntoGroup);
         auto *group = dynamic_cast<TieSlur *>(opened);
         if (!group) return nullptr;
         for (size_t i = 1; i < notes.size(); ++i)
