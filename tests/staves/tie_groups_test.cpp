@@ -146,6 +146,40 @@ TEST_F(TieGroups, AFirstMemberWithAStemGivesTheSide) {
     EXPECT_EQ(group->ReferenceStemUp(), first->IsStemUp());
 }
 
+#if !defined(_WIN32)
+// The group takes one step of the draw budget, draws its members and then
+// its arc from the prepared start to the prepared end; with the budget
+// spent nothing is drawn.
+TEST_F(TieGroups, TheGroupDrawsItsNotesAndOneArc) {
+    TieSlur *group = Group({Note(Note14::kClassId, 100, 7), Note(Note14::kClassId, 160, 7)});
+    ASSERT_NE(group, nullptr);
+    const uint32_t keptBudget = gDrawBudget;
+    const cCircleArc arc = group->PrepareArc();
+    window->ClearRecords();
+    gDrawBudget = 100;
+    group->Draw();
+    std::vector<sDrawRecord> arcs;
+    size_t others = 0;
+    for (const sDrawRecord &r : window->Records()) {
+        if (r.op == "DrawArc")
+            arcs.push_back(r);
+        else
+            ++others;
+    }
+    ASSERT_EQ(arcs.size(), 1u);
+    const int32_t r = arc.radius;
+    EXPECT_EQ(arcs[0].args, (std::vector<int32_t>{arc.x - r, arc.y - r, 2 * r, 2 * r, arc.StartX(), arc.StartY(),
+                                                  arc.EndX(), arc.EndY()}));
+    EXPECT_GT(others, 0u) << "the notes are drawn";
+    EXPECT_LT(gDrawBudget, 100u);
+    window->ClearRecords();
+    gDrawBudget = 0;
+    group->Draw();
+    EXPECT_TRUE(window->Records().empty());
+    gDrawBudget = keptBudget;
+}
+#endif
+
 // ---- dragging the end --------------------------------------------------------------
 
 TEST_F(TieGroups, DraggingTheEndOntoAFreeNoteAddsIt) {
