@@ -275,6 +275,14 @@ bool cGraceNote::SortsBefore(const cPObjBase &other) const {
 
 // ---- deleting and undo ----
 
+int32_t cGraceNote::RestoreFrom(const cPObjBase &copy) {
+    InvalidateBefore();
+    const int32_t result = ScaledObject::RestoreFrom(copy);
+    if (cMusicBase *head = Held()) head->SetPosition(x, y);
+    InvalidateAfter();
+    return result;
+}
+
 cPObjPoint *cGraceNote::Detach(uint8_t deleteIt) {
     InvalidateBefore();
     ReleaseLinks(deleteIt);
@@ -294,6 +302,11 @@ int32_t cGraceNote::AttachTo(cPObjOwnBase *newOwner) {
     newOwner->AddChild(this);
     TakeLinkNotesBack();
     Recalculate();
+    return 0;
+}
+
+int32_t cGraceNote::DeleteDependents() {
+    DeleteLinksKeepingNotes();
     return 0;
 }
 

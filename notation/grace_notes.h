@@ -83,6 +83,9 @@ public:
     // Standing where its main note stands, the begin comes before its
     // link: a file read back joins the link to a begin read before it.
     bool SortsBefore(const cPObjBase &other) const override;
+    // Undone moves put the begin back where it stood, up and down too, and
+    // its grace head with it.
+    int32_t RestoreFrom(const cPObjBase &copy) override;
     int32_t GetHandleX() override { return x; }
     int32_t GetHandleY() override { return y; }
 
@@ -90,6 +93,8 @@ public:
     // grace head.
     cPObjPoint *Detach(uint8_t deleteIt) override;
     int32_t AttachTo(cPObjOwnBase *newOwner) override;
+    // The links go; the grace head stays the begin's and goes with it.
+    int32_t DeleteDependents() override;
 
     // Half the main note's length, at most 60 and never 0.
     int32_t GetDurationTicks() override;

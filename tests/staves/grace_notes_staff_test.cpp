@@ -247,6 +247,23 @@ TEST_F(GraceNotesOnStaff, AVerticalDragMovesTheGraceNoteOnlyInResizeModeAndSound
     gMainMenu = nullptr;
 }
 
+TEST_F(GraceNotesOnStaff, UndoingADragPutsTheGraceNoteBackUpAndDown) {
+    cGraceNote *group = GroupOn(Put(kQuarter, 140));
+    ASSERT_NE(group, nullptr);
+    const int32_t x0 = group->GetX(), y0 = group->GetY();
+    gPointUndo->Clear();
+    gPointUndo->RecordMove(group);
+    gEditMode = kEditResize;
+    group->MoveBy(-12, 2 * half);
+    ASSERT_EQ(group->GetY(), y0 + 2 * half);
+    gPointUndo->Undo();
+    EXPECT_EQ(group->GetX(), x0);
+    EXPECT_EQ(group->GetY(), y0);
+    ASSERT_NE(group->GraceHead(), nullptr);
+    EXPECT_EQ(group->GraceHead()->GetX(), x0);
+    EXPECT_EQ(group->GraceHead()->GetY(), y0);
+}
+
 // ---- Loading and deleting ---------------------------------------------------------------
 
 TEST_F(GraceNotesOnStaff, AStoredGroupWithoutItsHeadGetsANewOneOnLoading) {
@@ -297,6 +314,20 @@ TEST_F(GraceNotesOnStaff, DeletingTheGroupAndUndoingBringsItBackAroundTheMainNot
     ASSERT_NE(group->GraceHead(), nullptr);
     EXPECT_EQ(dynamic_cast<cPObjPoint *>(group->GraceHead())->FindOwner(0, 0), group);
     EXPECT_EQ(Played().size(), 2u);
+}
+
+TEST_F(GraceNotesOnStaff, DiscardingTheUndoRecordOfADeletedGroupDeletesItsGraceNoteAndLink) {
+    cPObjPoint *main = Put(kQuarter, 140);
+    cGraceNote *group = GroupOn(main);
+    ASSERT_NE(group, nullptr);
+    gPointUndo->Clear();
+    group->Detach(1);
+    const uint32_t live = gLiveSymbolCount;
+    gPointUndo->Clear();
+    // The begin, its grace head and its link.
+    EXPECT_EQ(gLiveSymbolCount, live - 3);
+    EXPECT_EQ(main->FindOwner(0, 0), staff);
+    EXPECT_EQ(Played().size(), 1u);
 }
 
 // ---- Drawing ----------------------------------------------------------------------------

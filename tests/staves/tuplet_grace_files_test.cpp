@@ -179,8 +179,28 @@ TEST_F(TupletGraceFiles, ATupletsAndGraceNotesScoreStaysTheSameFromTheSecondSave
     }
 }
 
-// A mark left without a staff above it (a file may put it in a system
-// outside its staffs) keeps its note and stays a mark.
+// A mark read in a system outside its staffs has no staff for a group:
+// the loaded command leaves it a mark, holding its note in its place.
+TEST_F(TupletGraceFiles, AMarkInASystemOutsideItsStaffsStaysAMark) {
+    std::unique_ptr<cPObjPoint> systemMade(cPObjBase::NewById(kBraceClassId));
+    auto *system = dynamic_cast<cPObjOwnBase *>(systemMade.get());
+    ASSERT_NE(system, nullptr);
+    auto *mark = dynamic_cast<cPObjOwnBase *>(cPObjBase::NewById(cNoteGrace::kClassId));
+    ASSERT_NE(mark, nullptr);
+    auto *note = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(kQuarter));
+    ASSERT_NE(note, nullptr);
+    note->SetPosition(300, 20);
+    ASSERT_TRUE(mark->InsertChild(note));
+    mark->SetOwner(system);
+    ASSERT_TRUE(system->AddChild(mark));
+    cPObjBase::sCmdLoaded loaded;
+    mark->OnCommand(kCmdLoaded, nullptr, &loaded);
+    EXPECT_EQ(system->FindChildIndex(mark), 0);
+    EXPECT_EQ(note->FindOwner(0, 0), mark);
+    EXPECT_EQ(system->CountOfKind(cGraceNote::kClassId, 0), 0);
+}
+
+// A mark left without a staff above it keeps its note and stays a mark.
 TEST_F(TupletGraceFiles, AMarkWithoutAStaffStaysAMark) {
     std::unique_ptr<cPObjPoint> chordMade(cPObjBase::NewById(NoteChordObject::kClassId));
     auto *chord = dynamic_cast<cPObjOwnBase *>(chordMade.get());
