@@ -4,16 +4,10 @@
 #include "notation/dynamics.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstring>
 #include <memory>
-#include <ostream>
 
-#include "foundation/ascii_file.h"
-#include "foundation/binary_file.h"
 #include "foundation/circle_arc.h"
-#include "foundation/text_util.h"
+#include "notation/arc_factor.h"
 #include "notation/arc_groups.h"
 #include "ui/graph_dvc.h"
 
@@ -27,13 +21,6 @@ int32_t Saturate(int64_t v) {
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
     return int32_t(v);
-}
-
-int32_t Saturate(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= double(INT32_MAX)) return INT32_MAX;
-    if (v <= double(INT32_MIN)) return INT32_MIN;
-    return int32_t(v);  // truncates toward zero
 }
 
 using arc_groups::TakeDrawStep;
@@ -50,7 +37,7 @@ ArticSlur::ArticSlur() {
 }
 
 float ArticSlur::SetArcFactor(float factor) {
-    gArcFactor = std::isfinite(factor) && factor >= 0.5f ? factor : kDefaultArcFactor;
+    gArcFactor = arc_factor::Checked(factor, kDefaultArcFactor);
     return gArcFactor;
 }
 
@@ -73,34 +60,20 @@ int32_t ArticSlur::FreeClassData() {
 }
 
 int32_t ArticSlur::LoadClassData(cBinaryFileBase *file, int32_t size) {
-    if (!file || size < 4 || file->BytesLeft() < 4) return 0;
-    uint32_t bits = 0;
-    if (file->ReadU32(bits) < 0) return 0;
     float factor = 0;
-    std::memcpy(&factor, &bits, sizeof factor);
-    SetArcFactor(factor);
+    if (arc_factor::Read(file, size, factor)) SetArcFactor(factor);
     return 0;
 }
 
-void ArticSlur::SaveClassData(cBinaryFileBase *file) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &gArcFactor, sizeof bits);
-    file->WriteU32(bits);
-}
+void ArticSlur::SaveClassData(cBinaryFileBase *file) { arc_factor::Write(file, gArcFactor); }
 
-// Nine significant digits give back the same float when read.
-void ArticSlur::ExportClassData(std::ostream &stream) { stream << " = " << FormatFloatNarrow(gArcFactor, 9); }
+void ArticSlur::ExportClassData(std::ostream &stream) { arc_factor::Export(stream, gArcFactor); }
 
 tStatus ArticSlur::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) {
-    in.Expect(u"=");
-    const char16_t *token = in.ReadToken();
-    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
-    const std::string text = NarrowAscii(token ? token : u"");
     float factor = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
-    if (error != std::errc() || end != text.data() + text.size()) return in.Refuse();
-    SetArcFactor(factor);
-    return 0;
+    const tStatus result = arc_factor::Import(in, factor);
+    if (result == 0) SetArcFactor(factor);
+    return result;
 }
 
 int32_t ArticSlur::GetLeft() { return Saturate(int64_t(PrepareArc().Left()) - 1); }
@@ -113,16 +86,11 @@ int32_t ArticSlur::GetHandleY() { return Saturate(int64_t(y) + height); }
 
 // In double, whose product of a 32-bit width and a float factor is exact
 // enough, then truncated and held to the 32-bit range.
-int32_t ArticSlur::GetMaxHeight() { return Saturate(double(width) * gArcFactor * 2.0 / 3.0); }
-int32_t ArticSlur::GetMinHeight() { return Saturate(-double(width) * gArcFactor * 2.0 / 3.0); }
+int32_t ArticSlur::GetMaxHeight() { return arc_factor::HeightLimit(width, gArcFactor); }
+int32_t ArticSlur::GetMinHeight() { return arc_factor::HeightLimit(-int64_t(width), gArcFactor); }
 
-// The part of the arc's circle from the start counter-clockwise to the end.
 cPObjPoint *ArticSlur::Draw() {
-    if (!TakeDrawStep()) return this;
-    const cCircleArc &arc = PrepareArc();
-    const int64_t r = arc.radius;
-    gCurrentScoreWindow->DrawArc(Saturate(arc.x - r), Saturate(arc.y - r), Saturate(2 * r), Saturate(2 * r),
-                                 arc.StartX(), arc.StartY(), arc.EndX(), arc.EndY());
+    if (TakeDrawStep()) arc_factor::Draw(PrepareArc());
     return this;
 }
 

@@ -4,7 +4,6 @@
 #include "notation/ties.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "foundation/circle_arc.h"
 #include "foundation/text_util.h"
 #include "midi/music_track.h"
+#include "notation/arc_groups.h"
 #include "platform/version_word.h"
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
@@ -125,38 +125,18 @@ int32_t cTieBeg::FreeClassData() {
 }
 
 int32_t cTieBeg::LoadClassData(cBinaryFileBase *file, int32_t size) {
-    if (!file || size < 4 || file->BytesLeft() < 4) return 0;
-    uint32_t bits = 0;
-    if (file->ReadU32(bits) < 0) return 0;
-    std::memcpy(&gArcFactor, &bits, sizeof gArcFactor);
-    return 0;
+    return arc_groups::LoadFactor(file, size, gArcFactor);
 }
 
-void cTieBeg::SaveClassData(cBinaryFileBase *file) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &gArcFactor, sizeof bits);
-    file->WriteU32(bits);
-}
+void cTieBeg::SaveClassData(cBinaryFileBase *file) { arc_groups::SaveFactor(file, gArcFactor); }
 
 // The serial counter of the two-ended symbols, then the factor with nine
 // significant digits, which give back the same float when read.
-void cTieBeg::ExportClassData(std::ostream &stream) {
-    stream << " = " << gDblEndSerial << ", " << FormatFloatNarrow(gArcFactor, 9);
-}
+void cTieBeg::ExportClassData(std::ostream &stream) { arc_groups::ExportFactor(stream, gArcFactor); }
 
 // The counter is not taken: the begins read raise it above their serials.
 tStatus cTieBeg::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) {
-    in.Expect(u"=");
-    in.ReadUnsigned();
-    in.Expect(u",");
-    const char16_t *token = in.ReadToken();
-    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
-    const std::string text = NarrowAscii(token ? token : u"");
-    float factor = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
-    if (error != std::errc() || end != text.data() + text.size()) return in.Refuse();
-    gArcFactor = factor;
-    return 0;
+    return arc_groups::ImportFactor(in, gArcFactor);
 }
 
 cPObjPoint *cTieBeg::AcceptsChild(cPObjBase *obj, uint32_t) {

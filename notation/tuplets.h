@@ -140,8 +140,6 @@ private:
     bool drawingBeam = false;
 };
 
-PELMORA_SYMBOL_CLASS(cTuplet, 69, NoteBeamObject);
-
 // The end link of a tuplet: holds one later member and times it inside the
 // tuplet's own time.
 PELMORA_SYMBOL_CLASS_BODY(cTupletEnd, 70, cBeamEnd) {

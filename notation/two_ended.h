@@ -1,8 +1,8 @@
 // Two-ended symbols: the begin of a symbol over several notes and the link
-// that holds each later note, the table through which the ends find each
-// other again, and the tie and beam groups of older files.  Ties are
-// ties.h, beams beams.h; the beam builder of Format > Make beams is in
-// two_ended.cpp.
+// that holds each later note, and the table through which the ends find
+// each other again.  Ties are ties.h, beams beams.h; the beam builder of
+// Format > Make beams is in two_ended.cpp.  The tie, beam and tuplet groups
+// of older files are tie_groups.h and old_groups.h.
 #pragma once
 
 #include <cstdint>
@@ -281,6 +281,3 @@ private:
     void GiveNoteBack();
 };
 
-
-PELMORA_SYMBOL_CLASS(TieSlur, 38, cMusicGroup);
-PELMORA_SYMBOL_CLASS(NoteBeamObject, 41, cMusicGroup);

@@ -82,6 +82,15 @@ void KeepForCheck(const std::u16string &path, const char *name) {
 #endif
 }
 
+void KeepAsScoreSeed(const char *relative, char form, const std::string &bytes) {
+    const char *corpora = std::getenv("PELMORA_FUZZ_SEEDS");
+    if (!corpora || !*corpora) return;
+    std::u16string path = FromUtf8(std::string(corpora) + "/music_score/" + relative);
+    for (char16_t &c : path)
+        if (c == u'/') c = u'\\';
+    WriteFileBytes(path, std::string(1, form) + bytes);
+}
+
 std::u16string SourcePath(const char *relative) {
     std::u16string path = FromUtf8(std::string(PELMORA_SOURCE_DIR) + "/" + relative);
 #if defined(_WIN32)

@@ -29,6 +29,11 @@ std::vector<std::u16string> FolderEntries(const std::u16string &folder);
 // under Wine the Unix root is drive Z:.
 std::u16string SourcePath(const char *relative);
 
+// Writes the bytes as a seed of the score fuzz target (under
+// "music_score/" of the corpora) when PELMORA_FUZZ_SEEDS names the corpora's
+// folder; the first byte says the form (0 binary, 1 text).
+void KeepAsScoreSeed(const char *relative, char form, const std::string &bytes);
+
 // Leaves a file that the program wrote under Wine (a MIDI export, say) for
 // the independent reader that scripts/run-tests runs after the Windows
 // tests (ExportedFiles in tests/midi/real_files_posix_test.cpp): copies it

@@ -25,18 +25,6 @@
 
 namespace {
 
-// Writes the bytes as a seed of the score fuzz target when
-// PELMORA_FUZZ_SEEDS names the corpora's folder; the first byte says the
-// form (0 binary, 1 text).
-void KeepAsSeed(const char *relative, char form, const std::string &bytes) {
-    const char *corpora = std::getenv("PELMORA_FUZZ_SEEDS");
-    if (!corpora || !*corpora) return;
-    std::u16string path = FromUtf8(std::string(corpora) + "/music_score/" + relative);
-    for (char16_t &c : path)
-        if (c == u'/') c = u'\\';
-    test::WriteFileBytes(path, std::string(1, form) + bytes);
-}
-
 class TiesOnStaff : public test::StaffTest {
 protected:
     void SetUp() override {
@@ -496,7 +484,7 @@ TEST_F(TiesAcrossStaffs, BothFileFormsKeepTheTiesJoined) {
             saved = save();
         }
         EXPECT_EQ(saved, previous);
-        KeepAsSeed(text ? "ties.txt.bin" : "ties.pmr.bin", text ? '\1' : '\0', saved);
+        test::KeepAsScoreSeed(text ? "ties.txt.bin" : "ties.pmr.bin", text ? '\1' : '\0', saved);
         if (!text) continue;
         // The placement follows the two-ended fields: 2 edited into 7.
         std::string edited = saved;
