@@ -9,8 +9,10 @@
 
 #include "document/music_commands.h"
 #include "tests/staves/staff_fixture.h"
-#include "tests/support/dialog_script.h"
 #include "ui/dialog_box.h"
+#if !defined(_WIN32)
+#include "tests/support/dialog_script.h"
+#endif
 
 namespace {
 
