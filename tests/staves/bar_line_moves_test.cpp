@@ -120,7 +120,7 @@ TEST_F(BarLineMoves, SelectedInMoveOnlyModeTheBarLineIsDraggedAlone) {
 }
 
 // The marks go with the selection and with a deleted bar line.
-TEST_F(BarLineMoves, TheMeasureMarksGoWhenTheirBarLineOrTheirStaffLetsGo) {
+TEST_F(BarLineMoves, TheMeasureMarksGoWithTheSelectionAndWithTheirBarLine) {
     Click(bar);
     ASSERT_NE(gBarBlockAfter, nullptr);
     bar->OnDeselect();
