@@ -227,6 +227,18 @@ TEST_F(RepeatsTest, TheCsvListFollowsTheRepeats) {
     EXPECT_EQ(notes, (std::vector<std::string>{"0 0", "5 480", "0 960", "5 1440", "10 1920"})) << out.str();
 }
 
+// A navigation mark dragged follows the mouse both ways, whatever mode the
+// drag starts in.
+TEST_F(RepeatsTest, ADraggedMarkIsResized) {
+    Write("A | Segno B | DCCoda C");
+    for (cPObjPoint *mark : {made[2], made[5]}) {
+        gEditMode = kEditMove;
+        mark->BeginDrag(mark->GetX(), mark->GetY(), kHitMove);
+        EXPECT_EQ(gEditMode & kEditModeMask, uint32_t(kEditResize)) << mark->GetTypeId();
+    }
+    gEditMode = 0;
+}
+
 // ---- Systems --------------------------------------------------------------------------
 
 // |: A B :| C on each staff of a system of three: only the last visible
