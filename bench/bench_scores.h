@@ -3,8 +3,10 @@
 // free staffs of one part.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <streambuf>
 
 #include "bench/bench_documents.h"
 #include "notation/symbol_classes.h"
@@ -60,5 +62,22 @@ inline std::unique_ptr<ScoreObject> NewScore(int64_t notes) {
     }
     return score;
 }
+
+// A CSV list's lines counted and dropped: a list kept in memory would
+// measure the growth of one large string, which a file stream never has.
+class cLineCounter : public std::streambuf {
+public:
+    size_t lines = 0;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c == '\n') ++lines;
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char *s, std::streamsize n) override {
+        lines += size_t(std::count(s, s + n, '\n'));
+        return n;
+    }
+};
 
 }  // namespace bench

@@ -41,29 +41,12 @@ void BM_ExportMidiFile(benchmark::State &state) {
 }
 BENCHMARK(BM_ExportMidiFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// The list's lines counted and dropped: a list kept in memory would
-// measure the growth of one large string, which a file stream never has.
-class cLineCounter : public std::streambuf {
-public:
-    size_t lines = 0;
-
-protected:
-    int_type overflow(int_type c) override {
-        if (c == '\n') ++lines;
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char *s, std::streamsize n) override {
-        lines += size_t(std::count(s, s + n, '\n'));
-        return n;
-    }
-};
-
 void BM_ExportCsvList(benchmark::State &state) {
     bench::PrepareScores();
     std::unique_ptr<ScoreObject> score = NewScore(state.range(0));
     size_t lines = 0;
     for (auto _ : state) {
-        cLineCounter counter;
+        bench::cLineCounter counter;
         std::ostream out(&counter);
         cMusicTrackCsv list(&out, 480, 1024, nullptr);
         cMusicBase::ExportMidi(score.get(), &list, nullptr, nullptr);

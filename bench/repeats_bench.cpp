@@ -5,10 +5,8 @@
 // time) and the fitted O(N); the notes counted must be the performance's.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <ostream>
-#include <streambuf>
 
 #include "bench/bench_scores.h"
 #include "document/music_commands.h"
@@ -51,27 +49,13 @@ size_t PerformedNotes(int64_t notes) {
     return size_t(notes + notes / perRepeat * perRepeat);
 }
 
-class cLineCounter : public std::streambuf {
-public:
-    size_t lines = 0;
-
-protected:
-    int_type overflow(int_type c) override {
-        if (c == '\n') ++lines;
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char *s, std::streamsize n) override {
-        lines += size_t(std::count(s, s + n, '\n'));
-        return n;
-    }
-};
 
 void BM_ExportWithRepeats(benchmark::State &state) {
     bench::PrepareScores();
     std::unique_ptr<ScoreObject> score = NewRepeatedScore(state.range(0));
     size_t lines = 0;
     for (auto _ : state) {
-        cLineCounter counter;
+        bench::cLineCounter counter;
         std::ostream out(&counter);
         cMusicTrackCsv list(&out, 480, 1024, nullptr);
         cMusicBase::ExportMidi(score.get(), &list, nullptr, nullptr);

@@ -133,6 +133,12 @@ tStatus Sign1::OnExport(sCmdExport *record) {
     return MusicBitMap::OnExport(record);
 }
 
+cPObjPoint *Sign1::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
+    MusicBitMap::BeginDrag(px, py, hitKind);
+    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    return this;
+}
+
 tStatus Coda::OnExport(sCmdExport *record) {
     BaseBar *bar = MarkBar();
     if (record && bar && !record->coda) {

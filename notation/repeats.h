@@ -14,6 +14,8 @@ class BaseBar;
 PELMORA_SYMBOL_CLASS_BODY(Sign1, 151, MusicBitMap) {
 public:
     tStatus OnExport(sCmdExport *record) override;
+    // A mark follows the mouse both ways: the drag is a resize.
+    cPObjPoint *BeginDrag(int32_t px, int32_t py, int32_t hitKind) override;
 
 protected:
     // Where a jump back ends.

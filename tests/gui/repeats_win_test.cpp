@@ -55,7 +55,7 @@ TEST_F(RepeatsInProgram, ARepeatWrittenWithTheBarToolsIsPlayedTwiceInTheCsvList)
     const std::string placed = Export(kCmdExportAscii);
     std::vector<std::string> order;
     for (const sPlaced &s : StaffSymbols(placed))
-        if (s.depth == 2 && s.x > melody.back().x + 30) order.push_back(s.name);
+        if (s.depth == 2 && s.x >= x0) order.push_back(s.name);
     EXPECT_EQ(order, (std::vector<std::string>{"LeftRepeatBar", "Note14", "Note14", "RightRepeatBar", "Note14"}))
         << placed;
 

@@ -9,8 +9,10 @@
 
 #include "document/music_commands.h"
 #include "tests/staves/staff_fixture.h"
-#include "tests/support/dialog_script.h"
 #include "ui/dialog_box.h"
+#if !defined(_WIN32)
+#include "tests/support/dialog_script.h"
+#endif
 
 namespace {
 
@@ -118,7 +120,7 @@ TEST_F(BarLineMoves, SelectedInMoveOnlyModeTheBarLineIsDraggedAlone) {
 }
 
 // The marks go with the selection and with a deleted bar line.
-TEST_F(BarLineMoves, TheMeasureMarksGoWhenTheirBarLineOrTheirStaffLetsGo) {
+TEST_F(BarLineMoves, TheMeasureMarksGoWithTheSelectionAndWithTheirBarLine) {
     Click(bar);
     ASSERT_NE(gBarBlockAfter, nullptr);
     bar->OnDeselect();
@@ -169,6 +171,55 @@ TEST_F(BarLineMoves, ANewModeRebuildsTheMarksOfTheFocusedBarLine) {
     EXPECT_EQ(gEditMode & kEditModeMask, kBarMoveOnly);
     EXPECT_EQ(gBarBlockBefore, nullptr);
     EXPECT_EQ(gBarBlockAfter, nullptr);
+}
+
+// With Resize All the whole staff stretches; its last bar line dragged
+// well past the staff's end sends the measures that overflow on to the
+// next staff, made below it.
+TEST_F(BarLineMoves, WithResizeAllTheLastBarLineDraggedPastTheEndSendsTheOverflowOn) {
+    gEditFlags = kBarResizeAll;
+    Click(closing);
+    ASSERT_NE(gBarBlockBefore, nullptr);
+    EXPECT_EQ(gBarBlockBefore->GetX(), staff->GetContentLeft() - 1);
+    EXPECT_EQ(gBarBlockAfter, nullptr);
+    const int32_t right = staff->GetRight();
+    DragBy(right - closing->GetX() + 300);
+    auto *next = dynamic_cast<StaffObject *>(staff->NextOfSameKind(0));
+    ASSERT_NE(next, nullptr);
+    EXPECT_GT(next->GetY(), staff->GetY());
+    EXPECT_GT(next->CountOfKind(0, kTypeNote), 0);
+    EXPECT_EQ(staff->CountOfKind(0, kTypeNote) + next->CountOfKind(0, kTypeNote), 4);
+    EXPECT_LT(staff->CountOfKind(0, kTypeNote), 4);
+}
+
+// Dragged back far enough, the last bar line makes room for the next
+// staff's first measure, which comes up.
+TEST_F(BarLineMoves, WithResizeAllTheLastBarLineDraggedBackPullsAMeasureUp) {
+    StaffObject *lower = AddStaffAt(200);
+    const int32_t left = lower->GetContentLeft() + 10;
+    PutOn(lower, Note14::kClassId, left, 215);
+    PutOn(lower, Bar::kClassId, left + 30, 200);
+    PutOn(lower, Note14::kClassId, left + 60, 215);
+    PutOn(lower, Note14::kClassId, left + 90, 215);
+    gEditFlags = kBarResizeAll;
+    Click(closing);
+    DragBy(-10);
+    EXPECT_EQ(staff->CountOfKind(0, kTypeNote), 5);
+    EXPECT_EQ(lower->CountOfKind(0, kTypeNote), 2);
+}
+
+// Without Resize All the end of the staff is no border.
+TEST_F(BarLineMoves, WithoutResizeAllNoMeasureChangesStaff) {
+    StaffObject *lower = AddStaffAt(200);
+    PutOn(lower, Note14::kClassId, lower->GetContentLeft() + 10, 215);
+    PutOn(lower, Bar::kClassId, lower->GetContentLeft() + 40, 200);
+    Click(closing);
+    DragBy(-10);
+    EXPECT_EQ(staff->CountOfKind(0, kTypeNote), 4);
+    Click(closing);
+    DragBy(staff->GetRight() - closing->GetX() + 300);
+    EXPECT_EQ(staff->CountOfKind(0, kTypeNote), 4);
+    EXPECT_EQ(lower->CountOfKind(0, kTypeNote), 1);
 }
 
 // ---- Set-up ------------------------------------------------------------------------------

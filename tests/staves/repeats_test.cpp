@@ -64,8 +64,9 @@ protected:
 
     // The staff of a score line, tokens separated by spaces; the symbols
     // made, in order, by their token.
-    StaffObject *Write(const std::string &line, int32_t top = 40) {
-        StaffObject *staff = AddStaffAt(top);
+    StaffObject *Write(const std::string &line, int32_t top = 40) { return WriteOn(AddStaffAt(top), line); }
+    StaffObject *WriteOn(StaffObject *staff, const std::string &line) {
+        const int32_t top = staff->GetY();
         std::istringstream in(line);
         std::string word;
         int32_t x = 40, barX = 0;
@@ -224,6 +225,65 @@ TEST_F(RepeatsTest, TheCsvListFollowsTheRepeats) {
         if (fields.size() >= 6) notes.push_back(fields[2] + " " + fields[4]);
     }
     EXPECT_EQ(notes, (std::vector<std::string>{"0 0", "5 480", "0 960", "5 1440", "10 1920"})) << out.str();
+}
+
+// A navigation mark dragged follows the mouse both ways, whatever mode the
+// drag starts in.
+TEST_F(RepeatsTest, ADraggedMarkIsResized) {
+    Write("A | Segno B | DCCoda C");
+    for (cPObjPoint *mark : {made[2], made[5]}) {
+        gEditMode = kEditMove;
+        mark->BeginDrag(mark->GetX(), mark->GetY(), kHitMove);
+        EXPECT_EQ(gEditMode & kEditModeMask, uint32_t(kEditResize)) << mark->GetTypeId();
+    }
+    gEditMode = 0;
+}
+
+// ---- Systems --------------------------------------------------------------------------
+
+// |: A B :| C on each staff of a system of three: only the last visible
+// staff replays, once; the staffs before it move their later notes on by
+// the length of the repeated stretch, so that the C of every staff starts
+// together.  A hidden staff walks nothing and does not count.
+TEST_F(RepeatsTest, InASystemOnlyTheLastVisibleStaffReplays) {
+    struct sCase {
+        const char *name;
+        int hidden;  // template index hidden, -1 none
+        std::vector<int32_t> starts;
+    };
+    const sCase cases[] = {
+        {"none hidden", -1, {0, 0, 0, 480, 480, 480, 960, 1440, 1920, 1920, 1920}},
+        {"first hidden", 0, {0, 0, 480, 480, 960, 1440, 1920, 1920}},
+        {"middle hidden", 1, {0, 0, 480, 480, 960, 1440, 1920, 1920}},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        root = std::make_unique<ScoreObject>(window.get());
+        root->SetPlayRepeats(1);
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, 100);
+        ASSERT_TRUE(root->InsertChild(brace));
+        auto *third = new StaffObject;
+        third->SetPosition(0, 250);
+        ASSERT_TRUE(brace->InsertChild(third));
+        std::vector<StaffObject *> staffs;
+        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
+            if (auto *staff = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(staff);
+        ASSERT_EQ(staffs.size(), 3u);
+        for (StaffObject *staff : staffs) WriteOn(staff, "|: A B :| C");
+        for (int i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->visible = i == c.hidden ? 0 : 1;
+
+        test::cRecordingMusicTrack player;
+        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+        std::vector<int32_t> starts;
+        for (const std::string &n : player.Notes()) {
+            int32_t pitch = 0, start = 0;
+            std::istringstream(n) >> pitch >> start;
+            starts.push_back(start);
+        }
+        std::sort(starts.begin(), starts.end());
+        EXPECT_EQ(starts, c.starts);
+    }
 }
 
 // ---- Ending brackets ----------------------------------------------------------------------
