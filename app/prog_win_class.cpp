@@ -94,12 +94,6 @@ tStatus ProgWinClass::Open() {
     if (opSys->ChooseLanguage(kLanguageFilePattern) == RC_OK) cPObjBase::LoadClassTexts(&opSys->GetTranslateFile());
     OpenStaticPalette();
     scoreWin->TakeFocus();
-    // The devices go into the log before editing begins, so that a report
-    // of a sound or printing problem shows what the program found.
-    cWideStream devices;
-    if (cWinPrint *printer = scoreWin->GetPrinter()) devices << printer->Describe() << u"\n";
-    devices << GetMidiDeviceReport() << u"\n" << u"[edit]" << u"\n";
-    opSys->Log().WriteWideStream(devices, 0);
     Layout();
     if (!opSys->GetCommandLine().empty()) {
         if (ScoreObject *score = scoreWin->GetScore()) {
@@ -111,6 +105,7 @@ tStatus ProgWinClass::Open() {
     }
     RestoreSetup();
     ShowAndPaint();
+    LogDevices();
     if (firstRun == RC_FAIL) {
         ShowWelcomeDialog();
         // The first run leaves a settings file behind at once, so that the
@@ -118,6 +113,19 @@ tStatus ProgWinClass::Open() {
         opSys->Settings().Save(nullptr);
     }
     return RC_OK;
+}
+
+// The devices go into the log before editing begins, so that a report of a
+// sound or printing problem shows what the program found.  Asking for the
+// MIDI devices loads the system's MIDI drivers, which is slow: the score is
+// painted first.
+void ProgWinClass::LogDevices() {
+    cOpSysVirtual *opSys = OpSys();
+    if (!opSys) return;
+    cWideStream devices;
+    if (cWinPrint *printer = scoreWin ? scoreWin->GetPrinter() : nullptr) devices << printer->Describe() << u"\n";
+    devices << GetMidiDeviceReport() << u"\n" << u"[edit]" << u"\n";
+    opSys->Log().WriteWideStream(devices, 0);
 }
 
 void ProgWinClass::OpenStatusBar() {

@@ -141,6 +141,8 @@ protected:
     // Shows the frame, made hidden, in its show mode and paints the score
     // window, then the frame and every other child, at once.
     void ShowAndPaint();
+    // The printer and the MIDI devices into the session log, then "[edit]".
+    void LogDevices();
     void ShowWelcomeDialog();
 
 private:

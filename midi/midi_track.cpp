@@ -46,6 +46,14 @@ cMidiTrack::cMidiTrack(uint16_t tpq, uint32_t bufferSize)
         headers[i] = std::make_unique<sMidiStreamBuffer>();
         headers[i]->user = i;
     }
+    volume = 50;
+}
+
+// Asking the system for its devices loads the MIDI driver stack, which is
+// slow; a player that is never used never pays for it.
+bool cMidiTrack::OpenStream() {
+    if (streamTried) return stream != nullptr;
+    streamTried = true;
     sMidiOutCaps caps;
     if (driver->GetDevCaps(kMidiMapper, caps) != kMidiOk) {
         // Without a mapper: the first device that can sound notes.  When
@@ -58,11 +66,11 @@ cMidiTrack::cMidiTrack(uint16_t tpq, uint32_t bufferSize)
         }
         deviceId = id;
     }
-    volume = 50;
     if (driver->StreamOpen(deviceId, this, &stream) != kMidiOk)
         stream = nullptr;
     else
         driver->SetTimeDivision(stream, timeDivision);
+    return stream != nullptr;
 }
 
 cMidiTrack::~cMidiTrack() {
@@ -336,7 +344,7 @@ void cMidiTrack::ReleaseChunks() {
 }
 
 void cMidiTrack::Play() {
-    if (!stream) {
+    if (!OpenStream()) {
         RaiseWinMidiError(kWinMidiStreamError);
         return;
     }
@@ -427,6 +435,8 @@ void cMidiTrack::SendShortMessage(uint32_t message) {
 void cMidiTrack::PlayNote(int32_t pitch, uint32_t duration) {
     EndPreviewNote();
     if (int16_t(pitch) == kNoPitch) return;
+    // Opened here, before the timer whose thread sends the note-off.
+    OpenStream();
     int32_t key = std::clamp<int32_t>(PitchToSemitone(int16_t(pitch)) + int16_t(transpose) + 60, 0, 127);
     uint32_t ch = channel & 0x0F;
     uint32_t vel = velocity & 0x7F;
@@ -469,7 +479,7 @@ void cMidiTrack::OnTimer(uint32_t timerId) {
 }
 
 int32_t cMidiTrack::SetVolume(int32_t newVolume) {
-    if (stream) {
+    if (OpenStream()) {
         uint32_t word = uint32_t(std::clamp<int32_t>(newVolume, 0, 100)) * 655;
         driver->OutSetVolume(stream, word | word << 16);
     }
@@ -478,6 +488,6 @@ int32_t cMidiTrack::SetVolume(int32_t newVolume) {
 
 int32_t cMidiTrack::GetVolume() {
     uint32_t word = 0;
-    if (stream && driver->OutGetVolume(stream, &word) == kMidiOk) volume = int32_t((word & 0xFFFF) / 655);
+    if (OpenStream() && driver->OutGetVolume(stream, &word) == kMidiOk) volume = int32_t((word & 0xFFFF) / 655);
     return volume;
 }

@@ -50,15 +50,23 @@ public:
         kEventCallbackFlag = 0x40,
     };
 
-    // Opens a stream on the MIDI mapper, else on the first device with
-    // voices and notes; without one the player has no stream and plays
-    // nothing.  The stream's time division stays ticksPerQuarter.
+    // The stream is opened on first use (OpenStream), not here.
     cMidiTrack(uint16_t ticksPerQuarter, uint32_t bufferSize);
     ~cMidiTrack() override;
 
-    // Whether a stream is open: without one Play only logs "Stream error".
-    bool HasStream() const { return stream != nullptr; }
-    uint32_t GetDeviceId() const { return deviceId; }
+    // The first call opens a stream on the MIDI mapper, else on the first
+    // device with voices and notes; without one the player has no stream
+    // and plays nothing.  The stream's time division stays ticksPerQuarter.
+    // Play, PlayNote and the volume open it; answers whether one is open.
+    bool OpenStream();
+    // Whether a stream is open (opened by this call when none was tried
+    // yet): without one Play only logs "Stream error".
+    bool HasStream() { return OpenStream(); }
+    // The device the stream is for, chosen by the first OpenStream.
+    uint32_t GetDeviceId() {
+        OpenStream();
+        return deviceId;
+    }
 
     // Stops the output, unprepares every chunk and empties the buffer.
     void Reset() override;
@@ -148,6 +156,9 @@ private:
     std::unique_ptr<sMidiStreamBuffer> headers[kMaxChunks];
     bool prepared[kMaxChunks] = {};
     tMidiStream stream = nullptr;
+    // Set by the first OpenStream, on the caller's thread before any timer
+    // or stream thread can look.
+    bool streamTried = false;
     std::atomic<tWindowHandle> notifyWindow{nullptr};
     uint32_t timeDivision;
     uint32_t deviceId = kMidiMapper;

@@ -182,6 +182,8 @@ public:
     uint32_t MalformedBuffers() { return Read(malformed); }
     uint32_t ChangedWhileQueued() { return Read(changedWhileQueued); }
     uint32_t CallsFromDriverThread() { return Read(callsFromDriverThread); }
+    // How often the device capabilities were asked for.
+    uint32_t DeviceQuestions() { return Read(deviceQuestions); }
     uint32_t QueuedUnprepared() { return Read(queuedUnprepared); }
 
     // Fires a pending timer on the calling thread; false when it is not
@@ -216,6 +218,10 @@ public:
     uint32_t GetNumDevs() override { return uint32_t(devices.size()); }
 
     uint32_t GetDevCaps(uint32_t id, sMidiOutCaps &caps) override {
+        {
+            std::lock_guard<std::mutex> lk(m);
+            ++deviceQuestions;
+        }
         if (id == kMidiMapper) {
             if (!hasMapper) return kMidiBadDeviceId;
             caps = mapperCaps;
@@ -599,6 +605,7 @@ private:
     uint32_t malformed = 0;
     uint32_t changedWhileQueued = 0;
     uint32_t callsFromDriverThread = 0;
+    uint32_t deviceQuestions = 0;
     uint32_t queuedUnprepared = 0;
 
     std::map<uint32_t, sTimer> pendingTimers;

@@ -5,6 +5,7 @@
 
 #include "platform/op_sys_base.h"
 #include "foundation/win32_win.h"
+#include "foundation/late_library_win.h"
 #include "ui/log_font_win.h"
 #include "ui/graph_dvc.h"
 #include "ui/win_print.h"
@@ -224,7 +225,8 @@ uint16_t cGraphDvc::ChooseFontDialog(uint16_t index) {
         choose.nFontType = 0x6000;
     }
     uint16_t answer = kFontNone;
-    if (ChooseFontW(&choose)) {
+    static const auto chooseFont = LateFunction<decltype(&ChooseFontW)>(kCommonDialogLibrary, "ChooseFontW");
+    if (chooseFont && chooseFont(&choose)) {
         font->SetFromLogFont(nullptr, FromLogFontW(lf));
         answer = FindOrAddFont(font);
     } else {

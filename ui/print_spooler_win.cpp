@@ -5,6 +5,7 @@
 
 #include "platform/op_sys_base.h"
 #include "foundation/win32_win.h"
+#include "foundation/late_library_win.h"
 #include "ui/print_spooler.h"
 
 namespace {
@@ -14,27 +15,31 @@ std::u16string TextOf(const wchar_t *text) { return text ? std::u16string(U(text
 class cWindowsSpooler : public cPrintSpooler {
 public:
     tStatus GetDefaultPrinter(std::u16string &name) override {
+        static const auto getDefault = LateFunction<decltype(&GetDefaultPrinterW)>(kSpoolerLibrary, "GetDefaultPrinterW");
+        if (!getDefault) return RC_FAIL;
         DWORD size = 0;
         SetLastError(0);
-        GetDefaultPrinterW(nullptr, &size);
+        getDefault(nullptr, &size);
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return RC_FAIL;
         std::vector<wchar_t> buffer(size + 1, 0);
-        if (!GetDefaultPrinterW(buffer.data(), &size)) return RC_FAIL;
+        if (!getDefault(buffer.data(), &size)) return RC_FAIL;
         name = TextOf(buffer.data());
         return RC_OK;
     }
 
     tStatus EnumPrinters(uint32_t flags, std::vector<sPrinterInfo> &list) override {
         list.clear();
+        static const auto enumPrinters = LateFunction<decltype(&EnumPrintersW)>(kSpoolerLibrary, "EnumPrintersW");
+        if (!enumPrinters) return RC_FAIL;
         DWORD needed = 0, returned = 0;
         BYTE probe[4];
-        if (EnumPrintersW(flags, nullptr, 2, probe, sizeof probe, &needed, &returned)) return RC_OK;
+        if (enumPrinters(flags, nullptr, 2, probe, sizeof probe, &needed, &returned)) return RC_OK;
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return RC_FAIL;
         // Whole records, as the spooler fills them.
         size_t records = (needed + sizeof(PRINTER_INFO_2W) - 1) / sizeof(PRINTER_INFO_2W);
         std::vector<PRINTER_INFO_2W> buffer(records);
         DWORD bytes = static_cast<DWORD>(records * sizeof(PRINTER_INFO_2W));
-        if (!EnumPrintersW(flags, nullptr, 2, reinterpret_cast<BYTE *>(buffer.data()), bytes, &needed, &returned))
+        if (!enumPrinters(flags, nullptr, 2, reinterpret_cast<BYTE *>(buffer.data()), bytes, &needed, &returned))
             return RC_FAIL;
         for (DWORD i = 0; i < returned; i++) {
             const PRINTER_INFO_2W &p = buffer[i];
@@ -56,7 +61,8 @@ public:
         dialog.lStructSize = sizeof dialog;
         dialog.hwndOwner = owner;
         dialog.Flags = PD_PRINTSETUP | PD_NOPAGENUMS;
-        if (!PrintDlgW(&dialog)) return RC_FAIL;
+        static const auto printDialog = LateFunction<decltype(&PrintDlgW)>(kCommonDialogLibrary, "PrintDlgW");
+        if (!printDialog || !printDialog(&dialog)) return RC_FAIL;
         if (dialog.hDevMode && !GlobalLock(dialog.hDevMode) && gOpSys) gOpSys->ShowLastError(u"GlobalLock");
         if (dialog.hDevNames) {
             if (auto *names = static_cast<DEVNAMES *>(GlobalLock(dialog.hDevNames))) {

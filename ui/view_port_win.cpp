@@ -3,6 +3,7 @@
 #include "foundation/char_string.h"
 #include "platform/op_sys.h"
 #include "foundation/win32_win.h"
+#include "foundation/late_library_win.h"
 #include "ui/client_origin_win.h"
 #include "ui/window_proc_win.h"
 #include "ui/sub_menu.h"
@@ -177,15 +178,17 @@ int32_t cViewPort::ShowWindowBox(const char16_t *text, const char16_t *caption, 
 const char16_t *cViewPort::AskOpenFileName(const char16_t *filter, const char16_t *extension) {
     const char16_t *chosen = nullptr;
     if (TakeScriptedFileDialog(u"Open", chosen)) return chosen;
+    static const auto ask = LateFunction<decltype(&GetOpenFileNameW)>(kCommonDialogLibrary, "GetOpenFileNameW");
     sFileDialog dialog(windowHandle, filter, extension, OFN_FILEMUSTEXIST);
-    return dialog.Result(GetOpenFileNameW(&dialog.record));
+    return dialog.Result(ask && ask(&dialog.record));
 }
 
 const char16_t *cViewPort::AskSaveFileName(const char16_t *filter, const char16_t *extension) {
     const char16_t *chosen = nullptr;
     if (TakeScriptedFileDialog(u"Save", chosen)) return chosen;
+    static const auto ask = LateFunction<decltype(&GetSaveFileNameW)>(kCommonDialogLibrary, "GetSaveFileNameW");
     sFileDialog dialog(windowHandle, filter, extension, OFN_OVERWRITEPROMPT);
-    return dialog.Result(GetSaveFileNameW(&dialog.record));
+    return dialog.Result(ask && ask(&dialog.record));
 }
 
 tStatus cViewPort::LoadMenuResource(uint16_t resourceId, const char16_t *const *hints, int32_t hintCount,

@@ -157,8 +157,8 @@ TEST_F(ScoreInput, CtrlZThatEmptiesTheUndoListGreysEditUndo) {
 // A block spans the staff's height: three notes are placed on its lines
 // right of the melody (D, B and G), and Shift + drag across the first two
 // marks them.  Ctrl+C copies them and Ctrl+V adds the copies at the mark,
-// each beside its original.
-TEST_F(ScoreInput, ShiftDragMakesABlockThatCtrlCAndCtrlVCopy) {
+// each beside its original; Ctrl+Z takes the copies out again.
+TEST_F(ScoreInput, ShiftDragMakesABlockThatCtrlCAndCtrlVCopyAndCtrlZTakesThePasteBack) {
     OpenMelody("input_block");
     const int32_t x0 = melody.back().x + 40;
     for (int32_t i = 0; i < 3; ++i) PostClick(score, x0 + 30 * i, staff.Line(i + 1));
@@ -179,6 +179,11 @@ TEST_F(ScoreInput, ShiftDragMakesABlockThatCtrlCAndCtrlVCopy) {
     std::vector<sRow> want = placed;
     want.insert(want.end(), {placed[3], placed[4]});
     EXPECT_EQ(Sorted(rows), Sorted(want)) << Show(rows);
+
+    // Ctrl+Z takes both copies out again, in one step.
+    Ctrl('Z');
+    Settled();
+    EXPECT_EQ(Sorted(CsvRows()), Sorted(placed));
 }
 
 // On the selected note the popup offers Deselect; elsewhere (where the

@@ -86,6 +86,43 @@ TEST_F(Player, ChoosesTheMapperElseTheFirstDeviceThatSounds) {
     EXPECT_EQ(driver.OpenStreams(), 0u);
 }
 
+// Asking for the devices loads the system's MIDI drivers: a player that is
+// made and filled asks nothing and opens nothing; its first use that needs
+// the device opens the stream, once.
+TEST_F(Player, OpensItsStreamOnFirstUseOnly) {
+    struct Case {
+        const char *what;
+        void (*use)(cMidiTrack &track);
+    } cases[] = {
+        {"HasStream", [](cMidiTrack &t) { EXPECT_TRUE(t.HasStream()); }},
+        {"Play", [](cMidiTrack &t) { t.Play(); }},
+        {"PlayNote", [](cMidiTrack &t) { t.PlayNote(0, 48); }},
+        {"SetVolume", [](cMidiTrack &t) { t.SetVolume(70); }},
+        {"GetDeviceId", [](cMidiTrack &t) { EXPECT_EQ(t.GetDeviceId(), kMidiMapper); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        driver.ClearCalls();
+        const uint32_t asked = driver.DeviceQuestions();
+        cMidiTrack track(480, 1024);
+        FillScore(track, 3);
+        track.Stop();
+        track.ResetState();
+        EXPECT_EQ(driver.DeviceQuestions(), asked) << "made, filled, stopped";
+        EXPECT_EQ(driver.OpenStreams(), 0u);
+        c.use(track);
+        EXPECT_GT(driver.DeviceQuestions(), asked);
+        EXPECT_EQ(driver.OpenStreams(), 1u);
+        EXPECT_EQ(driver.TimeDivision(), 480u);
+        track.HasStream();
+        track.SetVolume(60);
+        EXPECT_EQ(driver.OpenStreams(), 1u) << "opened once";
+        track.EndPreviewNote();
+        track.Stop();
+    }
+    EXPECT_EQ(driver.OpenStreams(), 0u);
+}
+
 TEST_F(Player, PlaysEveryChunkInOrderAndReportsMarksAndTheEnd) {
     cMidiTrack track(480, 1024);
     const uint32_t onsets = 5000;
@@ -98,8 +135,9 @@ TEST_F(Player, PlaysEveryChunkInOrderAndReportsMarksAndTheEnd) {
     EXPECT_EQ(track.GetPlayState(), 2);
     ASSERT_TRUE(driver.WaitForNotices(HasDone));
 
-    // Every chunk prepared, then all queued in order, then the stream started.
-    std::vector<std::string> expected = {"stop"};
+    // The first play opens the stream; then every chunk prepared, all
+    // queued in order, and the stream started.
+    std::vector<std::string> expected = {"open", "stop"};
     for (uint32_t i = 0; i < chunks; ++i) expected.push_back("prepare " + std::to_string(i));
     for (uint32_t i = 0; i < chunks; ++i) expected.push_back("out " + std::to_string(i));
     expected.push_back("restart");
