@@ -66,6 +66,10 @@ public:
     cPObjPoint *HitTestChildren(int32_t px, int32_t py, int16_t typeId, uint32_t flags, uint32_t excludeFlags,
                                 const cPObjBase *excluded) override;
     uint32_t GetHitTestFlags() override { return 8; }
+    // A block keeps the group by its place and size, as a chord: its head
+    // and link go with it, not as members of their own.
+    using AttachedMusicBitMap::SaveToBlockPoint;
+    cBlockPoint *SaveToBlockPoint(cBlockPoint *node) override { return ScaledObject::SaveToBlockPoint(node); }
 
     int32_t GetLeft() override;
     int32_t GetTop() override;
