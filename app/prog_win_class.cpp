@@ -73,6 +73,9 @@ tStatus ProgWinClass::Open() {
     // The frame stays hidden while its children are made, laid out and
     // filled: on a shown frame every step repaints at once what the next
     // step changes again, and the score's first paint waits for all of it.
+    // The score window's printer device wants the default printer; the
+    // spooler answers while the frame is made.
+    StartDefaultPrinterLookup();
     const int32_t showMode = GetShowMode();
     SetShowMode(kHiddenShowMode);
     cViewPortTop::Open();

@@ -1,5 +1,8 @@
 #include "ui/win_print.h"
 
+#include <future>
+#include <system_error>
+
 #include "foundation/char_string.h"
 #include "platform/op_sys_base.h"
 
@@ -42,7 +45,51 @@ private:
     tDcHandle taken = nullptr;
 };
 
+// What the spooler says of the default printer: its name and index in the
+// list searched for it, when one was searched.
+struct sDefaultPrinter {
+    bool searched = false;
+    std::vector<sPrinterInfo> list;
+    int32_t index = RC_FAIL;
+    bool named = false;
+    std::u16string name;
+};
+
+// Uses only the spooler and its own list, so that it may run on another
+// thread.
+sDefaultPrinter LookUpDefaultPrinter() {
+    sDefaultPrinter found;
+    cPrintSpooler &spooler = GetPrintSpooler();
+    if (IsNt()) {
+        std::u16string name;
+        if (spooler.GetDefaultPrinter(name) == RC_OK) {
+            found.searched = true;
+            found.named = true;
+            found.name = name;
+            found.index = cWinPrint::FindPrinterIn(found.list, kPrinterEnumLocal, name.c_str());
+        }
+    } else {
+        found.searched = true;
+        if (cWinPrint::FindPrinterIn(found.list, kPrinterEnumDefault, nullptr) >= 0) {
+            found.named = true;
+            found.name = found.list[0].printerName;
+        }
+    }
+    return found;
+}
+
+std::future<sDefaultPrinter> gDefaultPrinterLookup;
+
 }  // namespace
+
+void StartDefaultPrinterLookup() {
+    if (gDefaultPrinterLookup.valid()) return;
+    try {
+        gDefaultPrinterLookup = std::async(std::launch::async, LookUpDefaultPrinter);
+    } catch (const std::system_error &) {
+        // Without a thread the printer device asks the spooler itself.
+    }
+}
 
 cWinPrint::cWinPrint() : cGraphDvc(nullptr) {
     resolution = 300;
@@ -52,16 +99,13 @@ cWinPrint::cWinPrint() : cGraphDvc(nullptr) {
     frameRect.Assign(deviceRect);
     if (!gCurrentPrinter) gCurrentPrinter = this;
 
-    cPrintSpooler &spooler = GetPrintSpooler();
-    if (IsNt()) {
-        std::u16string name;
-        if (spooler.GetDefaultPrinter(name) == RC_OK) {
-            printerName = name;
-            chosenPrinter = FindPrinter(kPrinterEnumLocal, name.c_str());
-        }
-    } else if (FindPrinter(kPrinterEnumDefault, nullptr) >= 0) {
-        printerName = (*gPrinterList)[0].printerName;
-    }
+    sDefaultPrinter found = gDefaultPrinterLookup.valid() ? gDefaultPrinterLookup.get() : LookUpDefaultPrinter();
+    if (!found.searched) return;
+    delete gPrinterList;
+    gPrinterList = new std::vector<sPrinterInfo>(std::move(found.list));
+    if (found.named) printerName = found.name;
+    // Without the NT spooler the default printer is named, not chosen.
+    if (IsNt()) chosenPrinter = found.index;
 }
 
 cWinPrint::~cWinPrint() {
@@ -75,14 +119,19 @@ cWinPrint::~cWinPrint() {
 int32_t cWinPrint::FindPrinter(uint32_t flags, const char16_t *name) {
     delete gPrinterList;
     gPrinterList = new std::vector<sPrinterInfo>();
-    if (GetPrintSpooler().EnumPrinters(flags, *gPrinterList) < 0) return RC_FAIL;
+    return FindPrinterIn(*gPrinterList, flags, name);
+}
+
+int32_t cWinPrint::FindPrinterIn(std::vector<sPrinterInfo> &list, uint32_t flags, const char16_t *name) {
+    list.clear();
+    if (GetPrintSpooler().EnumPrinters(flags, list) < 0) return RC_FAIL;
     // An index always names a record of the list.
-    if (gPrinterList->empty()) return RC_FAIL;
+    if (list.empty()) return RC_FAIL;
     if (!name || flags == kPrinterEnumDefault) return 0;
-    for (size_t i = 0; i < gPrinterList->size(); i++) {
-        if ((*gPrinterList)[i].printerName == name) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < list.size(); i++) {
+        if (list[i].printerName == name) return static_cast<int32_t>(i);
     }
-    if (flags & kPrinterEnumLocal) return FindPrinter(kPrinterEnumConnectionsByName, name);
+    if (flags & kPrinterEnumLocal) return FindPrinterIn(list, kPrinterEnumConnectionsByName, name);
     return RC_FAIL;
 }
 

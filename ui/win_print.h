@@ -38,6 +38,9 @@ public:
     // printer of that exact name (the first one without a name or with the
     // default flag); RC_FAIL when there is none.
     int32_t FindPrinter(uint32_t flags, const char16_t *name);
+    // The same search into the list given, which it replaces; gPrinterList
+    // stays as it is.
+    static int32_t FindPrinterIn(std::vector<sPrinterInfo> &list, uint32_t flags, const char16_t *name);
     const char16_t *GetPrinterName() const { return printerName.c_str(); }
     int32_t GetChosenPrinter() const { return chosenPrinter; }
     bool HasPrinter() const;
@@ -54,6 +57,12 @@ private:
     std::u16string documentName;
     int32_t chosenPrinter = -1;
 };
+
+// Starts asking the spooler for the default printer and the printer list on
+// a helper thread; the next cWinPrint made takes the answer instead of
+// asking itself.  Loading the spooler is slow, and the program's start has
+// other work to do meanwhile.
+void StartDefaultPrinterLookup();
 
 // The printer device made first that still exists; the font dialog asks it
 // for an information context.

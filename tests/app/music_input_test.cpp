@@ -193,10 +193,15 @@ protected:
         return order;
     }
     int32_t UndoRecords() { return gPointUndo ? gPointUndo->GetRecordCount() : 0; }
-    // A block drawn with Shift held from one point to the other.
-    void ShiftDrag(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    // C5, B4 and A4 placed by clicks, and a block drawn with Shift held
+    // over the C and the B (a block spans the staff's height).
+    void MarkTheFirstTwoOfThree() {
+        UseTool(kQuarterId);
+        Click(StaffX(100), StaffY(3));
+        Click(StaffX(140), StaffY(4));
+        Click(StaffX(180), StaffY(5));
         gOpSys->SetTestModifiers(cOpSysBase::kTestShift);
-        Drag(x0, y0, x1, y1);
+        Drag(StaffX(80), StaffY(-2), StaffX(160), StaffY(12));
         gOpSys->SetTestModifiers(0);
     }
     // Three quarter notes C4, D4, E4 placed by clicks left to right.
@@ -422,13 +427,9 @@ TEST_F(MusicInputTest, ShiftDragMakesABlockThatTheKeysCopyPasteAndCut) {
 // leaves the rest of the score and the block as they were; a second paste
 // is undone on its own, newest first.
 TEST_F(MusicInputTest, CtrlZAfterAPasteTakesThePastedSymbolsOutAgain) {
-    UseTool(kQuarterId);
-    Click(StaffX(100), StaffY(3));
-    Click(StaffX(140), StaffY(4));
-    Click(StaffX(180), StaffY(5));
     const std::vector<sNote> placed = {{35, 12, 0, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
+    MarkTheFirstTwoOfThree();
     ASSERT_EQ(Notes(), placed);
-    ShiftDrag(StaffX(80), StaffY(-2), StaffX(160), StaffY(12));
     ASSERT_NE(gCurrentBlockMark, nullptr);
     const int32_t markX = gCurrentBlockMark->GetX(), markY = gCurrentBlockMark->GetY();
     const int32_t markWidth = gCurrentBlockMark->GetSizeWidth();
@@ -472,11 +473,7 @@ TEST_F(MusicInputTest, CtrlZAfterAPasteTakesThePastedSymbolsOutAgain) {
 // A pasted block cut again takes its undo step with it: no record names
 // symbols that are gone, and Ctrl+Z leaves what the cut left.
 TEST_F(MusicInputTest, CuttingAPastedBlockDropsItsUndoStep) {
-    UseTool(kQuarterId);
-    Click(StaffX(100), StaffY(3));
-    Click(StaffX(140), StaffY(4));
-    Click(StaffX(180), StaffY(5));
-    ShiftDrag(StaffX(80), StaffY(-2), StaffX(160), StaffY(12));
+    MarkTheFirstTwoOfThree();
     ASSERT_NE(gCurrentBlockMark, nullptr);
     Key(3);
     const int32_t undoBefore = UndoRecords();

@@ -54,6 +54,37 @@ TEST_F(WinPrint, TheDefaultPrinterIsChosenAtConstruction) {
     EXPECT_EQ(gCurrentPrinter, &printer);
 }
 
+// Looked up ahead on a helper thread, the default printer is chosen as the
+// device would choose it itself, and the device asks the spooler nothing
+// more; the next device asks again.
+TEST_F(WinPrint, TheDefaultPrinterLookedUpAheadIsTheOneChosen) {
+    struct Case {
+        const char16_t *defaultPrinter;
+        int32_t chosen;
+        const char16_t *name;
+    } cases[] = {
+        {u"Inkjet", 1, u"Inkjet"},
+        {u"\\\\server\\Shared", 0, u"\\\\server\\Shared"},
+        {u"Missing", RC_FAIL, u"Missing"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(test::Narrow(c.defaultPrinter));
+        spooler.defaultPrinter = c.defaultPrinter;
+        const size_t start = spooler.calls.size();
+        StartDefaultPrinterLookup();
+        cWinPrint printer;
+        const size_t first = spooler.calls.size() - start;
+        EXPECT_GT(first, 0u);
+        EXPECT_EQ(printer.GetChosenPrinter(), c.chosen);
+        EXPECT_EQ(std::u16string(printer.GetPrinterName()), c.name);
+        ASSERT_NE(gPrinterList, nullptr);
+        if (c.chosen >= 0) EXPECT_EQ((*gPrinterList)[size_t(c.chosen)].printerName, c.name);
+        cWinPrint second;
+        EXPECT_EQ(spooler.calls.size() - start - first, first) << "the second device asks what the lookup asked";
+        EXPECT_EQ(second.GetChosenPrinter(), c.chosen);
+    }
+}
+
 TEST_F(WinPrint, FindingPrintersByName) {
     cWinPrint printer;
     EXPECT_EQ(printer.FindPrinter(kPrinterEnumLocal, u"Inkjet"), 1);
