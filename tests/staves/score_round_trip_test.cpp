@@ -479,13 +479,17 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     EXPECT_EQ(log->Text(), "");
 }
 
-// The class ids an object and everything it holds stand for, the object's
-// own first.
+// Adds the class ids of an object and of everything it holds.
 void CollectClassIds(cPObjPoint *obj, std::set<int16_t> &ids) {
     if (!obj) return;
     ids.insert(obj->GetTypeId());
     if (auto *owner = dynamic_cast<cPObjOwnBase *>(obj))
         for (uint16_t i = 0; i < owner->GetChildSlots(); ++i) CollectClassIds(owner->GetChild(i), ids);
+}
+std::set<int16_t> ClassIdsIn(cPObjPoint *obj) {
+    std::set<int16_t> ids;
+    CollectClassIds(obj, ids);
+    return ids;
 }
 
 // The music classes that never stand in a loaded score, each with why.
@@ -583,9 +587,7 @@ TEST_F(ScoreRoundTrip, AScoreOfEveryClassIsStableFromTheSecondSaveInBothForms) {
     // Binary: saved, loaded and saved again, from the second save on.
     ASSERT_FALSE(Save("every_settle.pmr").empty());
     ASSERT_EQ(doc->LoadFile((folder + u"every_settle.pmr").c_str()), 0);
-    std::set<int16_t> ids;
-    CollectClassIds(doc, ids);
-    EXPECT_EQ(ClassesAmiss(ids), "");
+    EXPECT_EQ(ClassesAmiss(ClassIdsIn(doc)), "");
     const std::string second = Save("every_second.pmr");
     ASSERT_FALSE(second.empty());
     KeepAsSeed("music_score/every_class.pmr.bin", std::string(1, '\0') + second);
@@ -600,9 +602,7 @@ TEST_F(ScoreRoundTrip, AScoreOfEveryClassIsStableFromTheSecondSaveInBothForms) {
     };
     ASSERT_FALSE(exportAs("every_settle.txt").empty());
     ASSERT_EQ(doc->LoadFile((folder + u"every_settle.txt").c_str()), 0);
-    ids.clear();
-    CollectClassIds(doc, ids);
-    EXPECT_EQ(ClassesAmiss(ids), "");
+    EXPECT_EQ(ClassesAmiss(ClassIdsIn(doc)), "");
     const std::string text = exportAs("every_second.txt");
     ASSERT_FALSE(text.empty());
     KeepAsSeed("music_score/every_class.txt.bin", std::string(1, '\1') + text);
