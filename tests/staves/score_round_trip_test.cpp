@@ -499,7 +499,8 @@ struct sAbsentClass {
 };
 const sAbsentClass kNeverInALoadedScore[] = {
     {NoteBeamObject::kClassId, "the older beam group becomes a two-ended beam when loaded"},
-    {cNoteGrace::kClassId, "the older grace-note mark becomes a grace-note group when loaded in a staff"},
+    {cNoteGrace::kClassId,
+     "the older grace-note mark becomes a grace-note group when loaded in a staff, and only a file puts one elsewhere"},
     {cTuplet::kClassId, "the older tuplet group becomes a two-ended tuplet when loaded"},
     {Time0Dig::kClassId, "a digit of the free time signature's picture, never an object"},
     {Time1Dig::kClassId, "a digit of the free time signature's picture, never an object"},
@@ -512,7 +513,7 @@ const sAbsentClass kNeverInALoadedScore[] = {
     {Time8Dig::kClassId, "a digit of the free time signature's picture, never an object"},
     {Time9Dig::kClassId, "a digit of the free time signature's picture, never an object"},
     {cStaffBase::kClassId, "the base of staffs and systems, a prototype only"},
-    {cMusicBlock::kClassId, "the block mark is the editor's selection, not part of the music"},
+    {cMusicBlock::kClassId, "a block mark lives only while it has the focus: no file keeps one"},
 };
 
 // The classes 17 to 186 not among the ids but for those listed, and those
@@ -523,7 +524,8 @@ std::string ClassesAmiss(const std::set<int16_t> &ids) {
         bool absent = false;
         for (const sAbsentClass &a : kNeverInALoadedScore) absent = absent || a.id == id;
         if (absent == (ids.count(id) != 0))
-            missing += (absent ? " unexpected " : " ") + std::to_string(id) + " " + test::Narrow(SymbolClassInfo(id).name);
+            missing += (absent ? " unexpected " : " ") + std::to_string(id) + " " +
+                       test::Narrow(SymbolClassInfo(id).name);
     }
     return missing;
 }
