@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "document/document_root.h"
 #include "document/page_breaks.h"
 #include "foundation/text_util.h"
+#include "notation/chords.h"
+#include "notation/page_marks.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/log_capture.h"
@@ -473,6 +476,140 @@ TEST_F(ScoreRoundTrip, TwoStaffsOfEveryClassSurviveBothForms) {
     const size_t objects = exported.find("[file]\r\n");
     ASSERT_NE(objects, std::string::npos);
     EXPECT_EQ(text.substr(text.find("[file]\r\n")), exported.substr(objects)) << "the object lines from the start";
+    EXPECT_EQ(log->Text(), "");
+}
+
+// Adds the class ids of an object and of everything it holds.
+void CollectClassIds(cPObjPoint *obj, std::set<int16_t> &ids) {
+    if (!obj) return;
+    ids.insert(obj->GetTypeId());
+    if (auto *owner = dynamic_cast<cPObjOwnBase *>(obj))
+        for (uint16_t i = 0; i < owner->GetChildSlots(); ++i) CollectClassIds(owner->GetChild(i), ids);
+}
+std::set<int16_t> ClassIdsIn(cPObjPoint *obj) {
+    std::set<int16_t> ids;
+    CollectClassIds(obj, ids);
+    return ids;
+}
+
+// The music classes that never stand in a loaded score, each with why.
+struct sAbsentClass {
+    int16_t id;
+    const char *why;
+};
+const sAbsentClass kNeverInALoadedScore[] = {
+    {NoteBeamObject::kClassId, "the older beam group becomes a two-ended beam when loaded"},
+    {cNoteGrace::kClassId,
+     "the older grace-note mark becomes a grace-note group when loaded in a staff, and only a file puts one elsewhere"},
+    {cTuplet::kClassId, "the older tuplet group becomes a two-ended tuplet when loaded"},
+    {Time0Dig::kClassId, "a digit of the free time signature's picture, never an object"},
+    {Time1Dig::kClassId, "a digit of the free time signature's picture, never an object"},
+    {Time2Dig::kClassId, "a digit of the free time signature's picture, never an object"},
+    {Time3Dig::kClassId, "a digit of the free time signature's picture, never an object"},
+    {Time4Dig::kClassId, "a digit of the free time signature's picture, never an object"},
+    {Time5Dig::kClassId, "a digit of the free time signature's picture, never an object"},
+    {Time6Dig::kClassId, "a digit of the free time signature's picture, never an object"},
+    {Time7Dig::kClassId, "a digit of the free time signature's picture, never an object"},
+    {Time8Dig::kClassId, "a digit of the free time signature's picture, never an object"},
+    {Time9Dig::kClassId, "a digit of the free time signature's picture, never an object"},
+    {cStaffBase::kClassId, "the base of staffs and systems, a prototype only"},
+    {cMusicBlock::kClassId, "a block mark lives only while it has the focus: no file keeps one"},
+};
+
+// The classes 17 to 186 not among the ids but for those listed, and those
+// listed that are among them, by id and persistent name.
+std::string ClassesAmiss(const std::set<int16_t> &ids) {
+    std::string missing;
+    for (int16_t id = kFirstSymbolClassId; id <= kLastSymbolClassId; ++id) {
+        bool absent = false;
+        for (const sAbsentClass &a : kNeverInALoadedScore) absent = absent || a.id == id;
+        if (absent == (ids.count(id) != 0))
+            missing += (absent ? " unexpected " : " ") + std::to_string(id) + " " +
+                       test::Narrow(SymbolClassInfo(id).name);
+    }
+    return missing;
+}
+
+// A score of every class that can stand in one: the staff of the round
+// above, then a system whose first staff holds a tuplet, a tie group,
+// first and second endings and every repeat and navigation sign, behind a
+// page break the user placed.  Loaded, it holds every class 17 to 186 but
+// those listed above; the binary file is the same bytes from the second
+// save on and the text the same from the second export on.  The first
+// files of each form are seeds of the score fuzz target.
+TEST_F(ScoreRoundTrip, AScoreOfEveryClassIsStableFromTheSecondSaveInBothForms) {
+    BuildStaff(kTop);
+    auto *pageBreak = new cMusicPageBreak;
+    pageBreak->SetPosition(0, kTop + 150);
+    ASSERT_TRUE(doc->InsertChild(pageBreak));
+    auto *system = new cMObjBrace;
+    system->SetPosition(0, kTop + 250);
+    ASSERT_TRUE(doc->InsertChild(system));
+    StaffObject *upper = nullptr;
+    for (uint16_t i = 0; i < system->GetChildSlots() && !upper; ++i)
+        upper = dynamic_cast<StaffObject *>(system->GetChild(i));
+    ASSERT_NE(upper, nullptr);
+    // Every clef and key signature on the system's lower staff.
+    auto *lower = dynamic_cast<StaffObject *>(upper->NextOfKind());
+    ASSERT_NE(lower, nullptr);
+    for (int16_t id = kFirstClefId; id <= kLastKeyId; ++id)
+        ASSERT_NE(PutOn(lower, id, 200 + 40 * (id - kFirstClefId), lower->GetY() + (id % 5) * 3), nullptr) << id;
+    const int32_t top = upper->GetY(), h = upper->LineSpacing() / 2;
+    int32_t x = 200;
+    auto note = [&] { return PutOn(upper, Note14::kClassId, x += 30, top + 6 * h); };
+    auto bar = [&](int16_t id) { return PutOn(upper, id, x += 30, top); };
+    // |: A | 1. B :| C, then a measure for each sign.
+    bar(BarLeftRepeat::kClassId);
+    note();
+    const int32_t endingBar = bar(Bar::kClassId)->GetX();
+    ASSERT_NE(PutOn(upper, RepeatEnding12::kClassId, endingBar, top - 20), nullptr);
+    note();
+    bar(BarRightRepeat::kClassId);
+    note();
+    for (int16_t id = Sign2::kClassId; id <= TextDCCoda::kClassId; ++id) {
+        const int32_t at = bar(Bar::kClassId)->GetX();
+        ASSERT_NE(PutOn(upper, id, at + 10, top - 30), nullptr) << id;
+        note();
+    }
+    // A triplet of eighths.
+    std::vector<cPObjPoint *> held;
+    for (int i = 0; i < 3; ++i) held.push_back(PutOn(upper, Note18::kClassId, x += 30, top + (5 + i) * h));
+    auto *tuplet = dynamic_cast<cDblEnd *>(cPObjBase::NewById(cTupletBeg::kClassId));
+    ASSERT_NE(tuplet, nullptr);
+    tuplet->PlaceIn(doc, held[0]->x, held[0]->y);
+    ASSERT_TRUE(tuplet->AttachChild(held[0]));
+    for (size_t i = 1; i < held.size(); ++i) ASSERT_TRUE(tuplet->InsertChild(held[i])) << i;
+    // A tie group of two notes.
+    cPObjPoint *tied = note();
+    cPObjOwnBase *tie = nullptr;
+    ASSERT_EQ(group_building::OpenGroup(TieSlur::kClassId, tied, &tie), group_building::eMoved::kIntoGroup);
+    ASSERT_EQ(group_building::MoveInto(note(), tie, true), group_building::eMoved::kIntoGroup);
+    cMusicBase::NumberBars(doc, nullptr);
+
+    // Binary: saved, loaded and saved again, from the second save on.
+    ASSERT_FALSE(Save("every_settle.pmr").empty());
+    ASSERT_EQ(doc->LoadFile((folder + u"every_settle.pmr").c_str()), 0);
+    EXPECT_EQ(ClassesAmiss(ClassIdsIn(doc)), "");
+    const std::string second = Save("every_second.pmr");
+    ASSERT_FALSE(second.empty());
+    KeepAsSeed("music_score/every_class.pmr.bin", std::string(1, '\0') + second);
+    ASSERT_EQ(doc->LoadFile((folder + u"every_second.pmr").c_str()), 0);
+    EXPECT_EQ(Save("every_third.pmr"), second);
+
+    // Text: exported, imported and exported again, from the second export
+    // on; one file name throughout, which the configuration carries.
+    auto exportAs = [this](const char *name) {
+        doc->SetFileName((folder + u"every.pmr").c_str());
+        return Export(name);
+    };
+    ASSERT_FALSE(exportAs("every_settle.txt").empty());
+    ASSERT_EQ(doc->LoadFile((folder + u"every_settle.txt").c_str()), 0);
+    EXPECT_EQ(ClassesAmiss(ClassIdsIn(doc)), "");
+    const std::string text = exportAs("every_second.txt");
+    ASSERT_FALSE(text.empty());
+    KeepAsSeed("music_score/every_class.txt.bin", std::string(1, '\1') + text);
+    ASSERT_EQ(doc->LoadFile((folder + u"every_second.txt").c_str()), 0);
+    EXPECT_EQ(exportAs("every_third.txt"), text);
     EXPECT_EQ(log->Text(), "");
 }
 
