@@ -130,13 +130,9 @@ cPObjPoint *cPObjGroup::GetChild(uint16_t index) {
     return Entry(index);
 }
 
-cPObjPoint *cPObjGroup::Entry(size_t index) const {
-    const size_t front = children->size();
-    return index < front ? (*children)[index] : after[after.size() - 1 - (index - front)];
-}
-
 void cPObjGroup::MoveSplitTo(size_t index) {
     std::vector<cPObjPoint *> &front = *children;
+    if (front.size() == index) return;
     index = std::min(index, EntryCount());
     while (front.size() > index) {
         after.push_back(front.back());

@@ -134,7 +134,10 @@ private:
     // working through the list from left to right) then moves a few
     // entries instead of the whole tail.
     size_t EntryCount() const { return children->size() + after.size(); }
-    cPObjPoint *Entry(size_t index) const;
+    cPObjPoint *Entry(size_t index) const {
+        const size_t front = children->size();
+        return index < front ? (*children)[index] : after[after.size() - 1 - (index - front)];
+    }
     void MoveSplitTo(size_t index);
     // The whole list in order in `children`, for the steps that work on it
     // as one vector.
