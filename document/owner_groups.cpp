@@ -120,13 +120,33 @@ cPObjGroup::~cPObjGroup() {
 uint16_t cPObjGroup::GetChildCount() {
     // 0xFFFF stands for 65,535 children or more: no walk indexes beyond it,
     // and the binary record refuses such an owner.
-    return children->size() < 0xFFFF ? uint16_t(children->size()) : uint16_t(0xFFFF);
+    const size_t n = EntryCount();
+    return n < 0xFFFF ? uint16_t(n) : uint16_t(0xFFFF);
 }
 
 cPObjPoint *cPObjGroup::GetChild(uint16_t index) {
-    if (index >= children->size()) return nullptr;
+    if (index >= EntryCount()) return nullptr;
     lastFetched = index;
-    return (*children)[index];
+    return Entry(index);
+}
+
+void cPObjGroup::MoveSplitTo(size_t index) {
+    std::vector<cPObjPoint *> &front = *children;
+    if (front.size() == index) return;
+    index = std::min(index, EntryCount());
+    while (front.size() > index) {
+        after.push_back(front.back());
+        front.pop_back();
+    }
+    while (front.size() < index) {
+        front.push_back(after.back());
+        after.pop_back();
+    }
+}
+
+std::vector<cPObjPoint *> &cPObjGroup::Joined() {
+    MoveSplitTo(EntryCount());
+    return *children;
 }
 
 void cPObjGroup::CountEntry(const cPObjBase *child, int32_t change) {
@@ -150,13 +170,16 @@ void cPObjGroup::DropCounts() {
 }
 
 void cPObjGroup::InsertEntry(size_t index, cPObjPoint *child) {
-    children->insert(children->begin() + std::ptrdiff_t(index), child);
+    MoveSplitTo(index);
+    children->push_back(child);
     CountEntry(child, +1);
 }
 
 void cPObjGroup::EraseEntry(size_t index) {
-    CountEntry((*children)[index], -1);
-    children->erase(children->begin() + std::ptrdiff_t(index));
+    if (index >= EntryCount()) return;
+    MoveSplitTo(index + 1);
+    CountEntry(children->back(), -1);
+    children->pop_back();
 }
 
 // The first index whose element the child sorts before, else the end.  The
@@ -167,14 +190,13 @@ void cPObjGroup::EraseEntry(size_t index) {
 // within its row (the condense pass) is looked for from where it stood: in
 // a list in order the first element it sorts before lies there or near.
 size_t cPObjGroup::InsertIndex(cPObjPoint *child, int32_t hint) {
-    std::vector<cPObjPoint *> &v = *children;
-    const size_t n = v.size();
+    const size_t n = EntryCount();
     if (loadSorted && n > 0) {
-        if (!child->SortsBefore(*v[n - 1])) return n;
+        if (!child->SortsBefore(*Entry(n - 1))) return n;
         size_t lo = 0, hi = n - 1;
         while (lo < hi) {
             const size_t mid = lo + (hi - lo) / 2;
-            if (child->SortsBefore(*v[mid]))
+            if (child->SortsBefore(*Entry(mid)))
                 hi = mid;
             else
                 lo = mid + 1;
@@ -183,12 +205,12 @@ size_t cPObjGroup::InsertIndex(cPObjPoint *child, int32_t hint) {
     }
     if (hint >= 0 && size_t(hint) <= n) {
         size_t i = size_t(hint);
-        while (i > 0 && child->SortsBefore(*v[i - 1])) --i;
-        while (i < n && !child->SortsBefore(*v[i])) ++i;
+        while (i > 0 && child->SortsBefore(*Entry(i - 1))) --i;
+        while (i < n && !child->SortsBefore(*Entry(i))) ++i;
         return i;
     }
     for (size_t i = 0; i < n; ++i)
-        if (child->SortsBefore(*v[i])) return i;
+        if (child->SortsBefore(*Entry(i))) return i;
     return n;
 }
 
@@ -204,10 +226,10 @@ bool cPObjGroup::AddChild(cPObjPoint *child) {
     if (loadSorted) {
         // The child's Relink may have moved it or changed the list: the
         // quick path holds only while the order around it still stands.
-        const std::vector<cPObjPoint *> &v = *children;
-        const bool inPlace = at < v.size() && v[at] == child;
-        const bool afterPrevious = !inPlace || at == 0 || !child->SortsBefore(*v[at - 1]);
-        const bool beforeNext = !inPlace || at + 1 >= v.size() || !v[at + 1]->SortsBefore(*child);
+        const size_t n = EntryCount();
+        const bool inPlace = at < n && Entry(at) == child;
+        const bool afterPrevious = !inPlace || at == 0 || !child->SortsBefore(*Entry(at - 1));
+        const bool beforeNext = !inPlace || at + 1 >= n || !Entry(at + 1)->SortsBefore(*child);
         if (!inPlace || !afterPrevious || !beforeNext) loadSorted = false;
     }
     gSortMode = savedMode;
@@ -215,7 +237,6 @@ bool cPObjGroup::AddChild(cPObjPoint *child) {
 }
 
 cPObjPoint *cPObjGroup::RemoveChild(cPObjPoint *child) {
-    std::vector<cPObjPoint *> &v = *children;
     auto held = counts.find(child);
     if (child && held != counts.end()) {
         // Held once, the first entry is also the last one.
@@ -223,8 +244,8 @@ cPObjPoint *cPObjGroup::RemoveChild(cPObjPoint *child) {
         if (at >= 0) {
             EraseEntry(size_t(at));
         } else {
-            for (size_t i = v.size(); i-- > 0;)
-                if (v[i] == child) {
+            for (size_t i = EntryCount(); i-- > 0;)
+                if (Entry(i) == child) {
                     EraseEntry(i);
                     break;
                 }
@@ -234,7 +255,7 @@ cPObjPoint *cPObjGroup::RemoveChild(cPObjPoint *child) {
 }
 
 void cPObjGroup::ReplaceFirstChildren(size_t count, std::vector<cPObjPoint *> next) {
-    std::vector<cPObjPoint *> &v = *children;
+    std::vector<cPObjPoint *> &v = Joined();
     count = std::min(count, v.size());
     next.insert(next.end(), v.begin() + std::ptrdiff_t(count), v.end());
     DropCounts();
@@ -249,12 +270,13 @@ bool cPObjGroup::PlaceBeforeAlike(cPObjPoint *child, const cPObjBase *next) {
     const int32_t from = FindChildIndex(child);
     const int32_t to = FindChildIndex(next);
     if (from < 0 || to < 0 || to > from) return false;
-    std::vector<cPObjPoint *> &v = *children;
     const int32_t savedMode = gSortMode;
     gSortMode = GetChildOrder();
     bool alike = true;
-    for (int32_t i = to; i < from && alike; ++i)
-        alike = v[size_t(i)] && !child->SortsBefore(*v[size_t(i)]) && !v[size_t(i)]->SortsBefore(*child);
+    for (int32_t i = to; i < from && alike; ++i) {
+        const cPObjPoint *between = Entry(size_t(i));
+        alike = between && !child->SortsBefore(*between) && !between->SortsBefore(*child);
+    }
     gSortMode = savedMode;
     if (!alike) return false;
     EraseEntry(size_t(from));
@@ -268,7 +290,7 @@ void cPObjGroup::Clear(int32_t mode) {
     // The list is emptied before the children go, so that nothing a child's
     // destruction asks of this group reaches a deleted sibling.
     std::vector<cPObjPoint *> doomed;
-    doomed.swap(*children);
+    doomed.swap(Joined());
     const bool twice = duplicates > 0;
     DropCounts();
     loadSorted = false;
@@ -283,7 +305,7 @@ void cPObjGroup::Clear(int32_t mode) {
 
 int32_t cPObjGroup::AttachTo(cPObjOwnBase *newOwner) {
     if (!IsUnit()) return cPObjBase::AttachTo(newOwner);
-    std::vector<cPObjPoint *> &v = *children;
+    std::vector<cPObjPoint *> &v = Joined();
     for (size_t i = v.size(); i-- > 0;)
         if (!newOwner || !newOwner->FindChild(v[i])) EraseEntry(i);
     if (!newOwner || CheckNotEmpty() == kFailed) {
@@ -291,6 +313,8 @@ int32_t cPObjGroup::AttachTo(cPObjOwnBase *newOwner) {
         delete this;
         return 0;
     }
+    // The erasures left the list split where the last one was.
+    Joined();
     for (size_t i = v.size(); i-- > 0;) {
         newOwner->RemoveChild(v[i]);
         v[i]->SetOwner(this);
@@ -326,15 +350,19 @@ int32_t cPObjGroup::FindChildIndex(const cPObjBase *child) {
     if (!child) return -1;
     auto held = counts.find(child);
     if (held == counts.end()) return -1;
-    const std::vector<cPObjPoint *> &v = *children;
+    const size_t n = EntryCount();
     if (held->second == 1) {
         for (int32_t d : {0, 1, -1}) {
             const int64_t i = int64_t(lastFetched) + d;
-            if (i >= 0 && size_t(i) < v.size() && i < 0xFFFF && v[size_t(i)] == child) return int32_t(i);
+            if (i >= 0 && size_t(i) < n && i < 0xFFFF && Entry(size_t(i)) == child) return int32_t(i);
         }
     }
-    for (size_t i = 0; i < v.size() && i < 0xFFFF; ++i)
-        if (v[i] == child) return int32_t(i);
+    // Both parts are searched in list order without moving the split.
+    const std::vector<cPObjPoint *> &front = *children;
+    for (size_t i = 0; i < front.size() && i < 0xFFFF; ++i)
+        if (front[i] == child) return int32_t(i);
+    for (size_t j = after.size(), i = front.size(); j-- > 0 && i < 0xFFFF; ++i)
+        if (after[j] == child) return int32_t(i);
     return -1;
 }
 
@@ -342,7 +370,7 @@ bool cPObjGroup::HoldsChild(const cPObjBase *child) {
     if (!child) return false;
     if (counts.find(child) == counts.end()) return false;
     // Entries past the 16-bit index range are out of every walk's reach.
-    return children->size() < 0xFFFF || FindChildIndex(child) >= 0;
+    return EntryCount() < 0xFFFF || FindChildIndex(child) >= 0;
 }
 
 bool cPObjGroup::HasUniqueChildren() { return duplicates == 0; }
@@ -352,7 +380,7 @@ void cPObjGroup::BeginChildLoad() {
     // The quick insertion needs the list in order to begin with.
     const int32_t savedMode = gSortMode;
     gSortMode = GetChildOrder();
-    const std::vector<cPObjPoint *> &v = *children;
+    const std::vector<cPObjPoint *> &v = Joined();
     bool sorted = true;
     for (size_t i = 1; i < v.size() && sorted; ++i)
         if (!v[i] || !v[i - 1] || v[i]->SortsBefore(*v[i - 1])) sorted = false;

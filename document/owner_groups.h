@@ -128,10 +128,25 @@ private:
     size_t InsertIndex(cPObjPoint *child, int32_t hint);
     void InsertEntry(size_t index, cPObjPoint *child);
     void EraseEntry(size_t index);
+    // The list is kept in two parts split at the place of the last change:
+    // `children` holds the entries before it in order, `after` the entries
+    // from it on, last first.  A change next to the last one (a command
+    // working through the list from left to right) then moves a few
+    // entries instead of the whole tail.
+    size_t EntryCount() const { return children->size() + after.size(); }
+    cPObjPoint *Entry(size_t index) const {
+        const size_t front = children->size();
+        return index < front ? (*children)[index] : after[after.size() - 1 - (index - front)];
+    }
+    void MoveSplitTo(size_t index);
+    // The whole list in order in `children`, for the steps that work on it
+    // as one vector.
+    std::vector<cPObjPoint *> &Joined();
     void CountEntry(const cPObjBase *child, int32_t change);
     void DropCounts();
 
     std::unique_ptr<std::vector<cPObjPoint *>> children;
+    std::vector<cPObjPoint *> after;
     std::unordered_map<const cPObjBase *, uint32_t> counts;
     uint32_t duplicates = 0;
     mutable uint16_t lastFetched = 0;

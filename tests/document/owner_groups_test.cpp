@@ -149,6 +149,91 @@ TEST_F(GroupTest, RemovingAChildHeldTwiceRemovesTheLaterEntry) {
     EXPECT_EQ(gLiveSymbolCount, live - 2);
 }
 
+// A long run of changes at places near one another and far apart (the
+// way a command works through a staff, and the way a later edit jumps
+// back) leaves the list, the indexes and the counts just as a plain
+// ordered list would have them.
+TEST_F(GroupTest, ChangesHereAndThereKeepTheListInOrder) {
+    cPObjGroup group;
+    std::vector<cPObjPoint *> model;
+    // The place a sorted insertion takes: after every child at its point.
+    auto modelInsert = [&](cPObjPoint *p) {
+        size_t i = 0;
+        while (i < model.size() && !(p->GetX() < model[i]->GetX() ||
+                                     (p->GetX() == model[i]->GetX() && p->GetY() < model[i]->GetY())))
+            ++i;
+        model.insert(model.begin() + std::ptrdiff_t(i), p);
+    };
+    auto expectSame = [&](int step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        ASSERT_EQ(group.GetChildCount(), model.size());
+        EXPECT_EQ(ChildrenOf(group), model);
+        EXPECT_EQ(group.GetChild(uint16_t(model.size())), nullptr);
+        // Looked up in an order unlike the last walk's.
+        for (size_t i = model.size(); i-- > 0;) {
+            EXPECT_EQ(group.FindChildIndex(model[i]), int32_t(i));
+            EXPECT_EQ(group.CountMember(model[i], 0), 1);
+        }
+    };
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (int i = 0; i < 40; ++i) {
+        cPObjPoint *p = NewPoint(int32_t(next(20)) * 10, int32_t(next(3)));
+        ASSERT_TRUE(group.InsertChild(p));
+        modelInsert(p);
+    }
+    expectSame(-1);
+    for (int step = 0; step < 300; ++step) {
+        const uint32_t kind = next(4);
+        if (kind == 0 && !model.empty()) {
+            // Taken out and deleted.
+            const size_t at = next(uint32_t(model.size()));
+            cPObjPoint *gone = model[at];
+            EXPECT_EQ(group.RemoveChild(gone), gone);
+            gone->SetOwner(nullptr);
+            model.erase(model.begin() + std::ptrdiff_t(at));
+            delete gone;
+            EXPECT_EQ(group.FindChildIndex(gone), -1);
+        } else if (kind == 1 && !model.empty()) {
+            // Taken out and another put in its place, with the place as
+            // the hint: the step of a note that goes into a group.
+            const size_t at = next(uint32_t(model.size()));
+            cPObjPoint *old = model[at];
+            cPObjPoint *link = NewPoint(old->GetX(), old->GetY());
+            group.RemoveChild(old);
+            old->SetOwner(nullptr);
+            model.erase(model.begin() + std::ptrdiff_t(at));
+            delete old;
+            group.SetInsertHint(int32_t(at));
+            ASSERT_TRUE(group.InsertChild(link));
+            modelInsert(link);
+        } else {
+            // A new child somewhere, with or without a hint.
+            cPObjPoint *p = NewPoint(int32_t(next(20)) * 10, int32_t(next(3)));
+            if (kind == 3) group.SetInsertHint(int32_t(next(uint32_t(model.size()) + 1)));
+            ASSERT_TRUE(group.InsertChild(p));
+            modelInsert(p);
+        }
+        expectSame(step);
+    }
+    // A walk that moves a child back among those at its point and a clear
+    // both see the whole list.
+    for (size_t i = 1; i < model.size(); ++i) {
+        if (model[i]->GetX() != model[i - 1]->GetX() || model[i]->GetY() != model[i - 1]->GetY()) continue;
+        ASSERT_TRUE(group.PlaceBeforeAlike(model[i], model[i - 1]));
+        std::swap(model[i], model[i - 1]);
+        expectSame(1000);
+        break;
+    }
+    const uint32_t live = gLiveSymbolCount;
+    group.Clear(0);
+    EXPECT_EQ(gLiveSymbolCount, live - uint32_t(model.size()));
+    EXPECT_EQ(group.GetChildCount(), 0);
+}
+
 TEST_F(GroupTest, APairRefillsItsFirstField) {
     PointPairObject pair;
     cPObjPoint *a = NewPoint(1, 0), *b = NewPoint(2, 0), *c = NewPoint(3, 0);
