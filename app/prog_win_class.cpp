@@ -111,6 +111,9 @@ tStatus ProgWinClass::Open() {
     LogDevices();
     if (firstRun == RC_FAIL) {
         ShowWelcomeDialog();
+        // The dialog's hints went into the status bar's first part, which
+        // shows the edit mode: the mode comes back once it is gone.
+        if (scoreWin) scoreWin->UpdateStatusText();
         // The first run leaves a settings file behind at once, so that the
         // next start is no first run even when this one does not end well.
         opSys->Settings().Save(nullptr);
