@@ -207,6 +207,21 @@ bool ReadLinkNumbers(cAsciiFile &in, uint16_t &first, uint16_t *second) {
     return in.GetErrorLatch() >= 0;
 }
 
+// A begin and a link stand where their note stands: a step that may move
+// the note (transposing, re-spacing) moves the symbol by as much, as long as
+// it still holds the note afterwards.
+template <class Step, class Held>
+tStatus StepWithNote(cPObjPoint &symbol, cPObjPoint *note, Step step, Held held) {
+    const int32_t nx = note ? note->GetX() : 0, ny = note ? note->GetY() : 0;
+    const tStatus result = step();
+    if (note && held() == note) {
+        symbol.x += note->GetX() - nx;
+        symbol.y += note->GetY() - ny;
+        symbol.Recalculate();
+    }
+    return result;
+}
+
 }  // namespace
 
 // ---- cDblEnd ----------------------------------------------------------------------
@@ -730,17 +745,10 @@ tStatus cDblEnd::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *r
         Recalculate();
         return result;
     }
-    case kCmdTranspose: {
-        cPObjPoint *note = FirstNote();
-        const int32_t nx = note ? note->GetX() : 0, ny = note ? note->GetY() : 0;
-        const tStatus result = AttachedMusicBitMap::OnCommand(commandId, mask, record);
-        if (note && FirstNote() == note) {
-            x += note->GetX() - nx;
-            y += note->GetY() - ny;
-            Recalculate();
-        }
-        return result;
-    }
+    case kCmdTranspose:
+        return StepWithNote(
+            *this, FirstNote(), [&] { return AttachedMusicBitMap::OnCommand(commandId, mask, record); },
+            [this] { return FirstNote(); });
     default: return AttachedMusicBitMap::OnCommand(commandId, mask, record);
     }
 }
@@ -748,11 +756,7 @@ tStatus cDblEnd::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *r
 tStatus cDblEnd::Condense(sCmdCondense *record) {
     cPObjPoint *note = FirstNote();
     if (!note) return AttachedMusicBitMap::Condense(record);
-    const int32_t nx = note->GetX(), ny = note->GetY();
-    const tStatus result = note->Condense(record);
-    x += note->GetX() - nx;
-    y += note->GetY() - ny;
-    Recalculate();
+    const tStatus result = StepWithNote(*this, note, [&] { return note->Condense(record); }, [note] { return note; });
     ReinsertInOwner();
     return result;
 }
@@ -1050,17 +1054,10 @@ tStatus cDblEndLink::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPr
     switch (commandId) {
     // Stems change only through the begin.
     case kCmdStems: return 0;
-    case kCmdTranspose: {
-        cPObjPoint *note = Note();
-        const int32_t nx = note ? note->GetX() : 0, ny = note ? note->GetY() : 0;
-        const tStatus result = AttachedMusicBitMap::OnCommand(commandId, mask, record);
-        if (note && Note() == note) {
-            x += note->GetX() - nx;
-            y += note->GetY() - ny;
-            Recalculate();
-        }
-        return result;
-    }
+    case kCmdTranspose:
+        return StepWithNote(
+            *this, Note(), [&] { return AttachedMusicBitMap::OnCommand(commandId, mask, record); },
+            [this] { return Note(); });
     default: return AttachedMusicBitMap::OnCommand(commandId, mask, record);
     }
 }
@@ -1068,11 +1065,7 @@ tStatus cDblEndLink::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPr
 tStatus cDblEndLink::Condense(sCmdCondense *record) {
     cPObjPoint *note = Note();
     if (!note) return AttachedMusicBitMap::Condense(record);
-    const int32_t nx = note->GetX(), ny = note->GetY();
-    const tStatus result = note->Condense(record);
-    x += note->GetX() - nx;
-    y += note->GetY() - ny;
-    Recalculate();
+    const tStatus result = StepWithNote(*this, note, [&] { return note->Condense(record); }, [note] { return note; });
     ReinsertInOwner();
     return result;
 }
