@@ -8,6 +8,13 @@
 void ProgWinClass::ShowAndPaint() {
     HWND frame = GetWindowHandle();
     if (!frame) return;
+    // The hidden frame has had no size message yet, and its children were
+    // laid out on its first measure, a pixel wider and higher than its
+    // client: the size message that showing sends would lay them out again
+    // and erase the shown window twice.  Laid out on the real client size
+    // now, the shown window keeps them where they are.
+    RECT client{};
+    if (GetClientRect(frame, &client)) SendMessageW(frame, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     ShowWindow(frame, GetShowMode());
     // The score first: it is what the user waits for, and the bars and the
     // palette around it paint right after.

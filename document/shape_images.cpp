@@ -160,10 +160,7 @@ cShapeBmpFont::cShapeBmpFont(tBitmapHandle bitmap, int32_t width, int32_t height
 uint16_t cShapeBmpFont::SetMusicFont(uint16_t font, cGraphDvc *window) {
     const uint16_t previous = gMusicFontIndex;
     gMusicFontIndex = font;
-    if (window) {
-        inkBox.Assign(*window->GetGlyphBox(glyph, font));
-        cellBox.Assign(*window->GetCharBox(glyph, font));
-    }
+    if (window) window->MeasureGlyph(glyph, font, inkBox, cellBox);
     return previous;
 }
 

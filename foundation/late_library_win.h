@@ -1,13 +1,17 @@
 // System libraries loaded when one of their functions is first called, not
 // when the program starts.  The common dialogs and the printer spooler are
-// needed only by File, Print and the font buttons, and loading them (with
-// what they load in turn) makes the program's first paint wait.
+// needed only by File, Print and the font buttons, the shell only to open a
+// page or a file in another program, and the multimedia library only once
+// something sounds or the devices are listed (after the first paint);
+// loading them (with what they load in turn) makes the first paint wait.
 #pragma once
 
 #include "foundation/win32_win.h"
 
 constexpr const wchar_t *kCommonDialogLibrary = L"comdlg32.dll";
 constexpr const wchar_t *kSpoolerLibrary = L"winspool.drv";
+constexpr const wchar_t *kShellLibrary = L"shell32.dll";
+constexpr const wchar_t *kMultimediaLibrary = L"winmm.dll";
 
 // The named function of the library, which is loaded if it is not already;
 // null when the library or the function is missing.

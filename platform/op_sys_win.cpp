@@ -8,6 +8,7 @@
 #include "foundation/char_string.h"
 #include "foundation/file_io.h"
 #include "foundation/file_replacement.h"
+#include "foundation/late_library_win.h"
 #include "foundation/path_names.h"
 #include "foundation/text_util.h"
 #include "platform/window_layer.h"
@@ -206,7 +207,9 @@ tStatus cOpSysVirtual::ShellOpen(const char16_t *file, const char16_t *parameter
         }
         return RC_OK;
     }
-    ShellExecuteW(MainWindowHandle(mainWindow), L"open", W(file), W(parameters), L"", SW_SHOW);
+    static const auto shellExecute = LateFunction<decltype(&ShellExecuteW)>(kShellLibrary, "ShellExecuteW");
+    if (!shellExecute) return RC_FAIL;
+    shellExecute(MainWindowHandle(mainWindow), L"open", W(file), W(parameters), L"", SW_SHOW);
     return RC_OK;
 }
 

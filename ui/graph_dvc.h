@@ -77,6 +77,9 @@ public:
     tStatus ReadFontTable(cBinaryFileBase &file) override;
     cRectangl *GetGlyphBox(char16_t c, uint16_t font) override;
     cRectangl *GetCharBox(char16_t c, uint16_t font) override;
+#if defined(_WIN32)
+    void MeasureGlyph(char16_t c, uint16_t font, cRectangl &ink, cRectangl &cell) override;
+#endif
     int32_t GetTextHeightN(const char16_t *text, uint32_t n, uint16_t font) override;
     int32_t GetTextWidthN(const char16_t *text, uint32_t n, uint16_t font) override;
     uint16_t FindFont(const char16_t *face, int16_t height, int16_t flags) override;

@@ -142,6 +142,11 @@ cRectangl *cGraphDvcBase::GetGlyphBox(char16_t c, uint16_t font) {
 
 cRectangl *cGraphDvcBase::GetCharBox(char16_t c, uint16_t font) { return GetGlyphBox(c, font); }
 
+void cGraphDvcBase::MeasureGlyph(char16_t c, uint16_t font, cRectangl &ink, cRectangl &cell) {
+    ink.Assign(*GetGlyphBox(c, font));
+    cell.Assign(*GetCharBox(c, font));
+}
+
 int32_t cGraphDvcBase::GetTextHeight(const char16_t *text, uint16_t font) {
     return GetTextHeightN(text, TextLength(text), font);
 }

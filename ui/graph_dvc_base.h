@@ -59,6 +59,10 @@ public:
     virtual tStatus ReadFontTable(cBinaryFileBase &file);
     virtual cRectangl *GetGlyphBox(char16_t c, uint16_t font);
     virtual cRectangl *GetCharBox(char16_t c, uint16_t font);
+    // Both boxes of one character at once: the ink box (GetGlyphBox) and
+    // the cell (GetCharBox).  A device that measures with a system call
+    // answers both from one measurement.
+    virtual void MeasureGlyph(char16_t c, uint16_t font, cRectangl &ink, cRectangl &cell);
     virtual int32_t GetTextHeight(const char16_t *text, uint16_t font);
     virtual int32_t GetTextHeightN(const char16_t *text, uint32_t n, uint16_t font);
     virtual int32_t GetTextWidthN(const char16_t *text, uint32_t n, uint16_t font);

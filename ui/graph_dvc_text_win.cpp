@@ -21,6 +21,8 @@ bool IsTrueType(const TEXTMETRICW &tm) { return (tm.tmPitchAndFamily & TMPF_TRUE
 
 // The cell box of a character in the font selected into dc, in pixels:
 // (0, -ascent) for TrueType fonts, so that y is the baseline; (0, 0) else.
+// The glyph's metrics come with the size query alone: the glyph's bitmap
+// is never fetched.
 cRectangl MeasureCharIn(HDC dc, char16_t c) {
     wchar_t wc = static_cast<wchar_t>(c);
     SIZE size{};
@@ -38,15 +40,19 @@ cRectangl MeasureCharIn(HDC dc, char16_t c) {
     MAT2 identity{};
     identity.eM11.value = 1;
     identity.eM22.value = 1;
-    DWORD need = GetGlyphOutlineW(dc, c, GGO_BITMAP, &gLastGlyphMetrics, 0, nullptr, &identity);
-    if (need != GDI_ERROR) {
-        std::vector<uint8_t> buffer((need + 3) & ~3u);
-        GetGlyphOutlineW(dc, c, GGO_BITMAP, &gLastGlyphMetrics, static_cast<DWORD>(buffer.size()),
-                         buffer.empty() ? nullptr : buffer.data(), &identity);
+    if (GetGlyphOutlineW(dc, c, GGO_BITMAP, &gLastGlyphMetrics, 0, nullptr, &identity) != GDI_ERROR) {
         gLastGlyphValid = true;
         box.Set(gLastGlyphMetrics.gmptGlyphOrigin.x, -gLastTextMetrics.tmAscent);
     }
     return box;
+}
+
+// The ink box from the metrics MeasureCharIn left, when it had a glyph.
+bool LastInkBox(cRectangl &ink) {
+    if (!IsTrueType(gLastTextMetrics) || !gLastGlyphValid) return false;
+    ink.Set(gLastGlyphMetrics.gmptGlyphOrigin.x, -gLastGlyphMetrics.gmptGlyphOrigin.y);
+    ink.SetSize(static_cast<int32_t>(gLastGlyphMetrics.gmBlackBoxX), static_cast<int32_t>(gLastGlyphMetrics.gmBlackBoxY));
+    return true;
 }
 
 struct sFontSearch {
@@ -123,11 +129,7 @@ cRectangl *cGraphDvc::GetGlyphBox(char16_t c, uint16_t font) {
     if (!deviceContext) return box;
     uint16_t previous = SelectFontScaled(font, 1.0f);
     MeasureCharIn(deviceContext, c);
-    if (IsTrueType(gLastTextMetrics) && gLastGlyphValid) {
-        box->Set(gLastGlyphMetrics.gmptGlyphOrigin.x, -gLastGlyphMetrics.gmptGlyphOrigin.y);
-        box->SetSize(static_cast<int32_t>(gLastGlyphMetrics.gmBlackBoxX),
-                     static_cast<int32_t>(gLastGlyphMetrics.gmBlackBoxY));
-    }
+    LastInkBox(*box);
     SelectFontScaled(previous, 1.0f);
     return box;
 }
@@ -142,6 +144,22 @@ cRectangl *cGraphDvc::GetCharBox(char16_t c, uint16_t font) {
     cRectangl *box = cRectangl::Temp(0, 0, 0, 0);
     box->Assign(cell);
     return box;
+}
+
+// The start-up measures every symbol picture: one measurement gives both
+// boxes, where GetGlyphBox and GetCharBox would measure three times.
+void cGraphDvc::MeasureGlyph(char16_t c, uint16_t font, cRectangl &ink, cRectangl &cell) {
+    cTakenDC taken(*this, true);
+    if (!deviceContext) {
+        cGraphDvcBase::MeasureGlyph(c, font, ink, cell);
+        return;
+    }
+    uint16_t previous = SelectFontScaled(font, 1.0f);
+    cell = MeasureCharIn(deviceContext, c);
+    SelectFontScaled(previous, 1.0f);
+    // Without a glyph the ink box is the character's extent, as
+    // GetGlyphBox answers it.
+    if (!LastInkBox(ink)) ink.Assign(*cGraphDvcBase::GetGlyphBox(c, font));
 }
 
 uint16_t cGraphDvc::SelectFontScaled(uint16_t index, float scale) {

@@ -30,6 +30,18 @@ public:
         auto it = boxes.find(c);
         return it == boxes.end() ? cTestScoreWindow::GetCharBox(c, font) : cRectangl::TempCopy(it->second.cell);
     }
+    // Both boxes at once count as one measure, as the devices take them.
+    void MeasureGlyph(char16_t c, uint16_t font, cRectangl &ink, cRectangl &cell) override {
+        fontsMeasured.push_back(font);
+        auto it = boxes.find(c);
+        if (it == boxes.end()) {
+            ink.Assign(*cTestScoreWindow::GetGlyphBox(c, font));
+            cell.Assign(*cTestScoreWindow::GetCharBox(c, font));
+            return;
+        }
+        ink = it->second.ink;
+        cell = it->second.cell;
+    }
     // The font of every measure asked for, in order.
     std::vector<uint16_t> fontsMeasured;
 

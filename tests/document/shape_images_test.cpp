@@ -206,7 +206,8 @@ TEST_F(ShapeImageTest, AGlyphTakesItsEdgesAndSizeFromItsInk) {
     cShapeBmpFont image(nullptr, 0, 0, cShapeBmpFont::kHotSpotFromInk, cShapeBmpFont::kHotSpotFromInk, kRestGlyph,
                         kMusicFont, &window);
     EXPECT_EQ(gMusicFontIndex, kMusicFont);
-    EXPECT_EQ(window.fontsMeasured, (std::vector<uint16_t>{kMusicFont, kMusicFont}));
+    // One measure gives both boxes.
+    EXPECT_EQ(window.fontsMeasured, (std::vector<uint16_t>{kMusicFont}));
     EXPECT_EQ(image.GetGlyph(), kRestGlyph);
     // Hot spot (6, -13): the ink, 9 x 10 from (2, -18) of the origin, is
     // centred on the position.
@@ -257,7 +258,7 @@ TEST_F(ShapeImageTest, AGlyphIsMeasuredAgainInANewMusicFont) {
 
     EXPECT_EQ(image.SetMusicFont(9, &window), kMusicFont);
     EXPECT_EQ(gMusicFontIndex, 9);
-    EXPECT_EQ(window.fontsMeasured, (std::vector<uint16_t>{9, 9}));
+    EXPECT_EQ(window.fontsMeasured, (std::vector<uint16_t>{9}));
     EXPECT_TRUE(image.GetImageRect()->IsEqual(cRectangl(2, -18, 9, 10)));
     EXPECT_TRUE(image.GetCellRect()->IsEqual(cRectangl(0, -20, 12, 26)));
     image.DrawAt(0, 0, &window);

@@ -82,6 +82,11 @@ TEST_F(MusicFontMetricsWin, EveryCharacterMeasuresAsTheTableSays) {
         EXPECT_EQ(BoxOf(*device->GetCharBox(c, font)), cell);
         EXPECT_EQ(BoxOf(MusicCharBox(c, kMusicFontHeight)), cell);
         EXPECT_EQ(device->GetTextWidthN(&c, 1, font), glyph.advance);
+        // The one measure the start-up takes of each picture gives both.
+        cRectangl measuredInk, measuredCell;
+        device->MeasureGlyph(c, font, measuredInk, measuredCell);
+        EXPECT_EQ(BoxOf(measuredInk), ink);
+        EXPECT_EQ(BoxOf(measuredCell), cell);
     }
     EXPECT_EQ(MusicGlyphOf(u'A').code, 0) << "A is not in the font";
 
