@@ -53,6 +53,14 @@ protected:
         return ids;
     }
     int32_t HalfSpace() { return staff->LineSpacing() / 2; }
+    // Format > Stems with "All stems point up".
+    void StemsUp() {
+        ScriptScope scope([](cDialogBox &d) {
+            d.Command(103);
+            d.Command(kOkButton);
+        });
+        win->OnStems();
+    }
     std::vector<int32_t> StaffYs() {
         std::vector<int32_t> ys;
         ScoreObject *score = win->GetScore();
@@ -262,19 +270,20 @@ TEST_F(FormatCommands, StemsOffersThreeDirectionsStartingAtReverse) {
 TEST_F(FormatCommands, RepeatSendsTheKeptStemsToANewSelection) {
     const int32_t y = staff->GetY() + 2 * HalfSpace();
     Put(Note14::kClassId, 20, y);
-    {
-        ScriptScope scope([](cDialogBox &d) {
-            d.Command(103);
-            d.Command(kOkButton);
-        });
-        win->OnStems();
-    }
+    StemsUp();
     ASSERT_EQ(MemberIds(), (std::vector<int16_t>{Note14Up::kClassId}));
     cPObjPoint *later = Put(Note14::kClassId, 80, y);
     Put(Note14::kClassId, 140, y);
     gSelectedObject = later;
     EXPECT_EQ(Command(507), RC_OK);
-    // Only the selection turns: the kept command is "up", not "reverse".
+    // Only the selection turns...
+    EXPECT_EQ(MemberIds(), (std::vector<int16_t>{Note14Up::kClassId, Note14Up::kClassId, Note14::kClassId}));
+    // ...and the kept command is "up", which a second time leaves it up
+    // where the start value "reverse" would turn it back.  (The turned note
+    // is a symbol of another class: it is selected again.)
+    gSelectedObject = staff->GetChild(1);
+    ASSERT_NE(gSelectedObject, nullptr);
+    EXPECT_EQ(Command(507), RC_OK);
     EXPECT_EQ(MemberIds(), (std::vector<int16_t>{Note14Up::kClassId, Note14Up::kClassId, Note14::kClassId}));
     gSelectedObject = nullptr;
 }
@@ -291,13 +300,7 @@ TEST_F(FormatCommands, RepeatWithoutAKeptCommandChangesNothing) {
 TEST_F(FormatCommands, AChordsRefusedForTheSelectionLeavesTheKeptCommand) {
     const int32_t y = staff->GetY() + 2 * HalfSpace();
     Put(Note14::kClassId, 20, y);
-    {
-        ScriptScope scope([](cDialogBox &d) {
-            d.Command(103);
-            d.Command(kOkButton);
-        });
-        win->OnStems();
-    }
+    StemsUp();
     ASSERT_NE(cPObjBase::GetRepeatCommand(), nullptr);
     // A bar line selected takes no chords: nothing is sent, and Repeat must
     // still turn stems rather than send some older record.
