@@ -201,7 +201,7 @@ TEST_F(FormatCommands, BeamsWithTheProposalMakeTwoBeamsOfFourEighthsIn44) {
     EXPECT_EQ(beams, (std::vector<int32_t>{4, 4}));
 }
 
-TEST_F(FormatCommands, CancelOrAPrintSendsNoBeamsStemsOrChords) {
+TEST_F(FormatCommands, CancelOrAPrintSendsNoBeamsStemsOrChordsWhileTransposeAndSpacingStillAsk) {
     const int32_t y = staff->GetY() + 3 * HalfSpace();
     for (int32_t i = 0; i < 4; ++i) Put(Note18::kClassId, 20 + 30 * i, y);
     Put(Note14::kClassId, 20, y + 4 * HalfSpace());
@@ -223,10 +223,15 @@ TEST_F(FormatCommands, CancelOrAPrintSendsNoBeamsStemsOrChords) {
     win->OnBeams();
     win->OnStems();
     win->OnChords();
-    win->SetBusy(false);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(MemberIds(), before);
     EXPECT_EQ(cPObjBase::GetRepeatCommand(), nullptr);
+    // Transpose and Spacing still ask.
+    win->OnTranspose();
+    win->OnSpacing();
+    win->SetBusy(false);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(MemberIds(), before);
 }
 
 // ---- Stems and Repeat ---------------------------------------------------------------------
