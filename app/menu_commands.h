@@ -63,7 +63,13 @@ constexpr uint32_t kCmdStop = 401;
 constexpr uint32_t kCmdPlayConfig = 402;
 
 // Format.
+constexpr uint32_t kCmdFormatStems = 501;
+constexpr uint32_t kCmdFormatChords = 502;
+constexpr uint32_t kCmdFormatBeams = 503;
+constexpr uint32_t kCmdFormatTranspose = 504;
+constexpr uint32_t kCmdFormatSpacing = 505;
 constexpr uint32_t kCmdRelocate = kRelocateCommand;
+constexpr uint32_t kCmdRepeat = 507;
 constexpr uint32_t kCmdMoveAll = 508;
 
 // Setup.

@@ -348,6 +348,14 @@ tStatus MusicWin::OnCommand(sWinMessage &record) {
         case kCmdPlay: OnPlay(); return RC_OK;
         case kCmdStop: OnStop(); return RC_OK;
         case kCmdPlayConfig: OnPlayConfig(); return RC_OK;
+        case kCmdFormatStems: OnStems(); return RC_OK;
+        case kCmdFormatChords: OnChords(); return RC_OK;
+        case kCmdFormatBeams: OnBeams(); return RC_OK;
+        case kCmdFormatTranspose: OnTranspose(); return RC_OK;
+        case kCmdFormatSpacing: OnSpacing(); return RC_OK;
+        case kCmdRelocate: OnRelocate(); return RC_OK;
+        case kCmdRepeat: OnRepeat(); return RC_OK;
+        case kCmdMoveAll: OnMoveAll(); return RC_OK;
         // The file, edit, score, format, set-up and help commands come with
         // their handlers; until then the frame is told they are not taken.
         default: return RC_FAIL;

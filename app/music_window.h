@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/menu_commands.h"
 #include "ui/view_port.h"
 
+class cDialogBox;
 class cMidiTrack;
 class cMusicToolBarItem;
 class cPObjPoint;
@@ -215,4 +217,39 @@ private:
     // followed.
     uint32_t passNumber = 0;
     bool following = false;
+
+    // ---- Format commands (music_window_format.cpp) ----
+public:
+    // Stems, Chords and Beams do nothing while the window is busy printing;
+    // Transpose and Spacing still ask.  Each command that changed the score
+    // keeps its record as the one Repeat sends again.
+    void OnStems();
+    void OnChords();
+    // Proposes beat groups from the running time signature.
+    void OnBeams();
+    void OnTranspose();
+    // Re-spaces the notes, the staffs or both by the gaps asked for.
+    void OnSpacing();
+    // Toggles relocation; the menu item's check mark holds the state.
+    void OnRelocate();
+    // Sends the kept command again to what is selected now.
+    void OnRepeat();
+    // Toggles the move-all flag that dragging reads; the status shows it.
+    void OnMoveAll();
+
+private:
+    std::unique_ptr<cDialogBox> NewFormatDialog(uint32_t templateId, uint32_t helpTopic);
+    void KeepSentAsRepeatable();
 };
+
+// The Beams dialog's list: as many beat counts as the time signature's
+// numerator (1 to kMaxBeamBeats, whatever the word says) and the proposed
+// index, about half the measure.
+constexpr int32_t kMaxBeamBeats = 16;
+struct sBeamProposal {
+    int32_t beats;
+    int32_t choice;
+};
+sBeamProposal ProposeBeams(uint16_t timeWord);
+// The ticks of a beat group of choice + 1 beats of the word's beat length.
+int32_t BeamGroupLength(uint16_t timeWord, int32_t choice);
