@@ -48,7 +48,8 @@ public:
     cMidiFile(const char16_t *fileName, uint16_t ticksPerQuarter);
     ~cMidiFile() override;
 
-    // 0 when the file begins with a valid header, RC_FAIL otherwise.
+    // 0 when the file begins with a valid header (a header chunk of at
+    // least 6 bytes, all of them in the file), RC_FAIL otherwise.
     static tStatus IsMidiFile(const char16_t *path);
 
     uint16_t SetTicksPerQuarter(uint16_t tpq);
