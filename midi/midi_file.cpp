@@ -1,5 +1,6 @@
 #include "midi/midi_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr uint32_t kTrackBufferSize = 1024;
+// The resolution tracks are read at while a division in frames waits for
+// the tempo that converts it.
+constexpr uint16_t kProvisionalDivision = 480;
 
 // Reads exactly n bytes or reports that the file ended first.
 bool ReadExactly(cBinaryFileBase &file, void *bytes, uint32_t n) {
@@ -30,6 +34,13 @@ tOwnedFile OpenFile(const std::u16string &path, uint32_t mode) {
     if (!gOpSys || path.empty()) return nullptr;
     return tOwnedFile(gOpSys->NewBinaryFile(path.c_str(), mode));
 }
+
+// Why a file was not read, for the user.
+const char16_t *const kCannotOpen = u"The file cannot be opened.";
+const char16_t *const kNotMidi = u"The file does not begin with a MIDI file header.";
+const char16_t *const kNoDivision = u"The file gives no usable time division.";
+const char16_t *const kNoTrack = u"The file holds no track.";
+const char16_t *const kTrackMissing = u"A track of the file is missing, damaged or cut short.";
 
 const char *FormatName(uint32_t format) {
     switch (format) {
@@ -61,7 +72,7 @@ tStatus sMidiHeader::Write(cBinaryFileBase &file) const {
 
 tStatus sMidiHeader::Check() const {
     bool ok = magic[0] == 'M' && magic[1] == 'T' && magic[2] == 'h' && magic[3] == 'd' &&
-              ReadBigEndian32(length) == 6;
+              GetLength() >= kKnownLength;
     return ok ? RC_OK : RC_FAIL;
 }
 
@@ -100,8 +111,9 @@ tStatus cMidiFile::IsMidiFile(const char16_t *path) {
     tOwnedFile file = OpenFile(path ? path : u"", cBinaryFileBase::kRead);
     if (!file || !file->IsOpen()) return RC_FAIL;
     sMidiHeader h;
-    if (h.Read(*file) < 0) return RC_FAIL;
-    return h.Check();
+    if (h.Read(*file) < 0 || h.Check() < 0) return RC_FAIL;
+    // A header that claims more bytes than the file has is not one.
+    return h.GetLength() - sMidiHeader::kKnownLength <= file->BytesLeft() ? RC_OK : RC_FAIL;
 }
 
 uint16_t cMidiFile::SetTicksPerQuarter(uint16_t tpq) {
@@ -118,47 +130,119 @@ cMidiTrackBase *cMidiFile::NewTrack() {
 }
 
 int32_t cMidiFile::Read(std::ostream *dump) {
-    if (name.empty()) return 0;
-    cMusicFile::Read(dump);
-    tOwnedFile file = OpenFile(name, cBinaryFileBase::kRead);
-    if (!file || !file->IsOpen()) {
-        RaiseMidiFileError(kMidiStreamError);
+    readFailure = nullptr;
+    if (name.empty()) {
+        readFailure = kCannotOpen;
         return 0;
     }
+    cMusicFile::Read(dump);
+    tOwnedFile file = OpenFile(name, cBinaryFileBase::kRead);
+    if (!file || !file->IsOpen()) return Refuse(kCannotOpen);
     return ReadFrom(*file, dump);
+}
+
+int32_t cMidiFile::Refuse(const char16_t *reason) {
+    RaiseMidiFileError(kMidiStreamError);
+    readFailure = reason;
+    DeleteTracks();
+    return 0;
+}
+
+bool cMidiFile::FindTrackChunk(cBinaryFileBase &file, uint32_t &skipped) {
+    // Every pass moves on by at least a chunk header, so this ends.
+    for (;;) {
+        uint32_t at = file.GetPosition();
+        uint8_t chunk[cMidiTrackBase::kHeaderSize];
+        if (!ReadExactly(file, chunk, cMidiTrackBase::kHeaderSize)) return false;
+        if (chunk[0] == 'M' && chunk[1] == 'T' && chunk[2] == 'r' && chunk[3] == 'k') {
+            // The track reader takes the chunk from its header.
+            return file.Seek(at) >= 0;
+        }
+        // A chunk of a type this reader does not know: skipped by its
+        // length.  One that claims more than is left takes the rest.
+        uint32_t length = ReadBigEndian32(chunk + 4);
+        if (length > file.BytesLeft()) {
+            file.Seek(file.GetSize());
+            return false;
+        }
+        if (file.Seek(file.GetPosition() + length) < 0) return false;
+        skipped += cMidiTrackBase::kHeaderSize + length;
+    }
+}
+
+uint16_t cMidiFile::SmpteTicksPerQuarter() const {
+    uint32_t tempo = cMusicTrack::cEvent::kDefaultTempo;
+    uint64_t first = UINT64_MAX;
+    for (const auto &track : tracks) {
+        uint32_t t = 0;
+        uint64_t at = 0;
+        auto *midiTrack = static_cast<cMidiTrackBase *>(track.get());
+        if (midiTrack->FindFirstTempo(t, at) && at < first) {
+            first = at;
+            tempo = t;
+        }
+    }
+    // Ticks a second times the seconds of a quarter; 29 frames a second
+    // stand for 30000/1001.  The largest product stays below 2^50.
+    uint64_t fps = header.GetFramesPerSecond();
+    uint64_t numerator = (fps == 29 ? 30000 : fps * 1000) * header.GetTicksPerFrame() * tempo;
+    uint64_t denominator = (fps == 29 ? 1001 : 1000) * uint64_t(1000000);
+    uint64_t tpq = (numerator + denominator / 2) / denominator;
+    return tpq > 0 && tpq <= UINT16_MAX ? uint16_t(tpq) : 0;
+}
+
+void cMidiFile::DumpHeader(std::ostream &dump) const {
+    dump << "File header: " << header.GetTrackCount() << ' ' << FormatName(header.GetFormat()) << ", "
+         << ticksPerQuarter << " ticks/quarter-note\n";
+    const char *hex = gOpSys ? gOpSys->ToAnsiText(header.ToText()) : "";
+    char fill = dump.fill(' ');
+    dump << hex << "\n\n";
+    dump.fill(fill);
 }
 
 int32_t cMidiFile::ReadFrom(cBinaryFileBase &file, std::ostream *dump) {
     cMusicFile::Read(dump);
+    readFailure = nullptr;
+    if (header.Read(file) < 0 || header.Check() < 0) return Refuse(kNotMidi);
+    // A longer header carries fields this reader does not know after the
+    // ones it does.
+    uint32_t extra = header.GetLength() - sMidiHeader::kKnownLength;
+    if (extra > file.BytesLeft()) return Refuse(kTrackMissing);
+    if (extra && file.Seek(file.GetPosition() + extra) < 0) return Refuse(kTrackMissing);
     // A division of 0 would leave no time resolution to compute with.
-    if (header.Read(file) < 0 || header.Check() < 0 || header.GetDivision() == 0) {
-        RaiseMidiFileError(kMidiStreamError);
-        return 0;
-    }
-    uint16_t division = uint16_t(header.GetDivision());
+    bool smpte = header.IsSmpte();
+    if (header.GetDivision() == 0 || (smpte && header.GetTicksPerFrame() == 0)) return Refuse(kNoDivision);
+    if (header.GetTrackCount() == 0) return Refuse(kNoTrack);
+    // Frames become ticks per quarter once the tracks show the first tempo;
+    // until then the tracks hold their bytes at any resolution.
+    uint16_t division = smpte ? kProvisionalDivision : uint16_t(header.GetDivision());
     ticksPerQuarter = division;
     gTicksPerQuarter = division;
     state.Clear();
-    if (dump) {
-        *dump << "File header: " << header.GetTrackCount() << ' ' << FormatName(header.GetFormat()) << ", "
-              << division << " ticks/quarter-note\n";
-        const char *hex = gOpSys ? gOpSys->ToAnsiText(header.ToText()) : "";
-        char fill = dump->fill(' ');
-        *dump << hex << "\n\n";
-        dump->fill(fill);
-    }
-    int32_t total = int32_t(sMidiHeader::kSize);
+    uint64_t total = uint64_t(sMidiHeader::kSize) + extra;
     for (uint32_t i = 0; i < header.GetTrackCount(); ++i) {
+        uint32_t skipped = 0;
+        bool found = FindTrackChunk(file, skipped);
+        total += skipped;
+        if (!found) return Refuse(kTrackMissing);
         cMidiTrackBase *track = NewTrack();
         uint32_t n = track->ReadChunk(&file);
         if (n == 0) {  // reported by the chunk reader
+            readFailure = kTrackMissing;
             DeleteTracks();
             return 0;
         }
-        track->SetTicksPerQuarter(division);
-        total += int32_t(n);
+        total += n;
     }
-    return total;
+    if (smpte) {
+        division = SmpteTicksPerQuarter();
+        if (division == 0) return Refuse(kNoDivision);
+        ticksPerQuarter = division;
+    }
+    for (auto &track : tracks) track->SetTicksPerQuarter(division);
+    gTicksPerQuarter = division;
+    if (dump) DumpHeader(*dump);
+    return int32_t(std::min<uint64_t>(total, INT32_MAX));
 }
 
 int32_t cMidiFile::Write() {

@@ -92,6 +92,11 @@ public:
     // that are not an event).
     int32_t ReadEventAt(uint32_t position, cMidiEvent &cursor);
 
+    // The first tempo meta event of the track's bytes: its microseconds a
+    // quarter and its time in file ticks; false when the track has none.
+    // Reads no further than the first damaged event, and raises nothing.
+    bool FindFirstTempo(uint32_t &tempo, uint64_t &time);
+
     uint8_t SetVelocity(uint8_t v);
     uint32_t SetGap(uint32_t ticks);
     uint32_t GetReadPosition() const { return readPos; }
@@ -162,6 +167,11 @@ private:
         bool hasNextOnset;
     };
     const sNoteLink *FindNoteLink(uint32_t position);
+    // Decodes the track's bytes from the first event and calls
+    // visit(event, position, time in file ticks) for each, until it answers
+    // false or the bytes end or stop decoding.  Raises nothing.
+    template <class tVisit>
+    void ScanEvents(tVisit &&visit);
     void LinkNotes();
 
     std::vector<sNoteLink> noteLinks;

@@ -15,6 +15,10 @@ namespace {
 // with sf + 7.
 constexpr int8_t kTonicOfKey[8] = {0, 4, 1, 5, 2, 6, 3, 0};
 
+constexpr uint8_t kMetaTempo = 0x51;
+// The shortest denominator of a time signature read: 2^6, a 64th.
+constexpr uint8_t kMaxTimeSignatureLog2 = 6;
+
 // v rounded to the nearest multiple of g (a half rounds up).
 int64_t RoundTo(int64_t v, int64_t g) {
     v += (g + 1) >> 1;
@@ -125,7 +129,7 @@ void cMidiTrackBase::ReadMeta() {
         cursor.type = kTypeText;
     } else if (metaType == 0x2F) {
         cursor.type = kTypeTrackEnd;
-    } else if (metaType == 0x51) {
+    } else if (metaType == kMetaTempo) {
         uint32_t tempo = n >= 3 ? uint32_t(d[0]) << 16 | uint32_t(d[1]) << 8 | d[2] : 0;
         if (tempo == 0) {
             RaiseMidiFileError(kMidiBadData);  // no tempo: would divide by zero
@@ -134,8 +138,10 @@ void cMidiTrackBase::ReadMeta() {
         cursor.type = kTypeTempo;
         cursor.tempo = int32_t(tempo);
     } else if (metaType == 0x58) {
-        // Numerators from 1 to 127 and denominators up to 1/128, as written.
-        if (n < 2 || d[0] == 0 || d[0] >= 128 || d[1] > 7) {
+        // Numerators from 1 to 127 and denominators up to a 64th: a file may
+        // name a 128th, but no staff can hold such a measure, so that
+        // signature is skipped and the running one stays.
+        if (n < 2 || d[0] == 0 || d[0] >= 128 || d[1] > kMaxTimeSignatureLog2) {
             RaiseMidiFileError(kMidiBadData);
             return;
         }
@@ -159,6 +165,39 @@ void cMidiTrackBase::ReadMeta() {
     }
 }
 
+template <class tVisit>
+void cMidiTrackBase::ScanEvents(tVisit &&visit) {
+    cMidiEvent scan;
+    scan.Clear();
+    uint64_t time = 0;  // 64 bits: the sum of a long track's deltas does not wrap
+    for (uint32_t pos = GetDataStart(); pos < count;) {
+        uint32_t before = scan.fileTime;
+        int32_t n = DecodeAt(pos, scan);
+        if (n < 0) break;
+        time += uint32_t(scan.fileTime - before);
+        if (!visit(static_cast<const cMidiEvent &>(scan), pos, time)) break;
+        pos += uint32_t(n);
+    }
+}
+
+bool cMidiTrackBase::FindFirstTempo(uint32_t &tempo, uint64_t &time) {
+    bool found = false;
+    ScanEvents([&](const cMidiEvent &ev, uint32_t, uint64_t at) {
+        bool meta = ev.kind == kSystem && ev.channel == 0x0F;
+        if (meta && ev.data1 == kMetaTempo && ev.dataLength >= 3) {
+            const uint8_t *d = ev.data;
+            uint32_t value = uint32_t(d[0]) << 16 | uint32_t(d[1]) << 8 | d[2];
+            if (value != 0) {  // a tempo of 0 is skipped by the reader too
+                tempo = value;
+                time = at;
+                found = true;
+            }
+        }
+        return !found;
+    });
+    return found;
+}
+
 void cMidiTrackBase::LinkNotes() {
     noteLinks.clear();
     linkedCount = count;
@@ -167,14 +206,7 @@ void cMidiTrackBase::LinkNotes() {
     // per channel those waiting for a later note-on (indices into noteLinks).
     std::vector<std::vector<uint32_t>> open(16 * 256);
     std::vector<std::vector<uint32_t>> waiting(16);
-    cMidiEvent scan;
-    scan.Clear();
-    uint64_t time = 0;
-    for (uint32_t pos = GetDataStart(); pos < count;) {
-        uint32_t before = scan.fileTime;
-        int32_t n = DecodeAt(pos, scan);
-        if (n < 0) break;
-        time += uint32_t(scan.fileTime - before);
+    ScanEvents([&](const cMidiEvent &scan, uint32_t pos, uint64_t time) {
         if (scan.kind == kNoteOff) {
             for (uint32_t i : open[scan.channel * 256 + scan.data1]) {
                 noteLinks[i].toNoteOff = uint32_t(time - noteLinks[i].time);
@@ -195,8 +227,8 @@ void cMidiTrackBase::LinkNotes() {
             open[scan.channel * 256 + scan.data1].push_back(index);
             w.push_back(index);
         }
-        pos += uint32_t(n);
-    }
+        return true;
+    });
 }
 
 const cMidiTrackBase::sNoteLink *cMidiTrackBase::FindNoteLink(uint32_t position) {

@@ -133,6 +133,7 @@ uint16_t cMusicTrack::SetTicksPerQuarter(uint16_t tpq) {
     uint16_t previous = ticksPerQuarter;
     ticksPerQuarter = tpq;
     gTicksPerQuarter = tpq;
+    ticksPerMeasure = TicksPerMeasure(tpq, timeNumerator, uint32_t(timeDenominator));
     return previous;
 }
 

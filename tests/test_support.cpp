@@ -82,13 +82,17 @@ void KeepForCheck(const std::u16string &path, const char *name) {
 #endif
 }
 
-void KeepAsScoreSeed(const char *relative, char form, const std::string &bytes) {
+void KeepAsFuzzSeed(const char *target, const char *relative, const std::string &bytes) {
     const char *corpora = std::getenv("PELMORA_FUZZ_SEEDS");
     if (!corpora || !*corpora) return;
-    std::u16string path = FromUtf8(std::string(corpora) + "/music_score/" + relative);
+    std::u16string path = FromUtf8(std::string(corpora) + "/" + target + "/" + relative);
     for (char16_t &c : path)
         if (c == u'/') c = u'\\';
-    WriteFileBytes(path, std::string(1, form) + bytes);
+    WriteFileBytes(path, bytes);
+}
+
+void KeepAsScoreSeed(const char *relative, char form, const std::string &bytes) {
+    KeepAsFuzzSeed("music_score", relative, std::string(1, form) + bytes);
 }
 
 std::u16string SourcePath(const char *relative) {

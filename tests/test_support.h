@@ -33,6 +33,9 @@ std::u16string SourcePath(const char *relative);
 // "music_score/" of the corpora) when PELMORA_FUZZ_SEEDS names the corpora's
 // folder; the first byte says the form (0 binary, 1 text).
 void KeepAsScoreSeed(const char *relative, char form, const std::string &bytes);
+// Writes the bytes as the seed `relative` of the fuzz target `target` when
+// PELMORA_FUZZ_SEEDS names the corpora's folder.
+void KeepAsFuzzSeed(const char *target, const char *relative, const std::string &bytes);
 
 // Leaves a file that the program wrote under Wine (a MIDI export, say) for
 // the independent reader that scripts/run-tests runs after the Windows

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "foundation/error_msg.h"
+#include "foundation/text_util.h"
 #include "midi/midi_file.h"
 #include "midi/midi_track_base.h"
 #include "tests/midi/memory_file.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -428,22 +430,45 @@ TEST(MidiRead, NoteLookAheadMatchesAForwardScan) {
 
 TEST(MidiRead, DamagedFilesAreRefusedWithAStreamError) {
     const std::string good = OneTrackFile({0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00});
+    const std::string track = good.substr(14);
+    const std::u16string notMidi = u"The file does not begin with a MIDI file header.";
+    const std::u16string noDivision = u"The file gives no usable time division.";
+    const std::u16string missing = u"A track of the file is missing, damaged or cut short.";
+    // An SMPTE file whose first tempo (in microseconds) converts its division.
+    auto smpte = [&](uint16_t division, uint32_t tempo) {
+        tBytes setTempo = {0x00, 0xFF, 0x51, 0x03, uint8_t(tempo >> 16), uint8_t(tempo >> 8), uint8_t(tempo),
+                           0x00, 0xFF, 0x2F, 0x00};
+        return Header(0, 1, division) + Chunk("MTrk", setTempo);
+    };
     struct Case {
         const char *what;
         std::string bytes;
+        std::u16string reason;
     } cases[] = {
-        {"empty", ""},
-        {"header cut short", good.substr(0, 10)},
-        {"wrong magic", "MTHd" + good.substr(4)},
-        {"header length 7", Chunk("MThd", {0, 0, 0, 1, 1, 0xE0, 0}) + good.substr(14)},
-        {"division 0", OneTrackFile({0x00, 0xFF, 0x2F, 0x00}, 0)},
-        {"track chunk missing", Header(0, 1, 480)},
-        {"more tracks than chunks", Header(1, 3, 480) + good.substr(14)},
-        {"chunk header cut short", good.substr(0, 18)},
-        {"chunk is not a track", Header(0, 1, 480) + Chunk("XTrk", {0x00, 0xFF, 0x2F, 0x00})},
-        {"chunk body cut short", good.substr(0, good.size() - 3)},
-        {"chunk length past the end", Header(0, 1, 480) + std::string("MTrk\x7F\xFF\xFF\xF0", 8) + "\x00\xFF\x2F\x00"},
-        {"chunk length of 4 GB", Header(0, 1, 480) + std::string("MTrk\xFF\xFF\xFF\xFF", 8)},
+        {"empty", "", notMidi},
+        {"header cut short", good.substr(0, 10), notMidi},
+        {"wrong magic", "MTHd" + good.substr(4), notMidi},
+        {"header length 5", Chunk("MThd", {0, 0, 0, 1, 1}) + track, notMidi},
+        {"header length 0", Chunk("MThd", {}) + track, notMidi},
+        {"header length past the end", std::string("MThd\0\0\1\0\0\0\0\1\1\xE0", 14) + track, missing},
+        {"division 0", OneTrackFile({0x00, 0xFF, 0x2F, 0x00}, 0), noDivision},
+        {"SMPTE of 0 ticks a frame", OneTrackFile({0x00, 0xFF, 0x2F, 0x00}, 0xE700), noDivision},
+        // 30 x 255 ticks a second and a quarter of 16.8 s: 128,346 ticks.
+        {"SMPTE beyond 16 bits a quarter", smpte(0xE2FF, 0xFFFFFF), noDivision},
+        // 24 ticks a second and a quarter of 1 microsecond: no tick at all.
+        {"SMPTE below a tick a quarter", smpte(0xE801, 1), noDivision},
+        {"no track", Header(1, 0, 480), u"The file holds no track."},
+        {"track chunk missing", Header(0, 1, 480), missing},
+        {"more tracks than chunks", Header(1, 3, 480) + track, missing},
+        {"chunk header cut short", good.substr(0, 18), missing},
+        {"chunk is not a track", Header(0, 1, 480) + Chunk("XTrk", {0x00, 0xFF, 0x2F, 0x00}), missing},
+        {"other chunk past the end before the track",
+         Header(0, 1, 480) + std::string("XFIR\0\1\0\0", 8) + track, missing},
+        {"other chunk cut in its header", Header(0, 1, 480) + "XFI", missing},
+        {"chunk body cut short", good.substr(0, good.size() - 3), missing},
+        {"chunk length past the end", Header(0, 1, 480) + std::string("MTrk\x7F\xFF\xFF\xF0", 8) + "\x00\xFF\x2F\x00",
+         missing},
+        {"chunk length of 4 GB", Header(0, 1, 480) + std::string("MTrk\xFF\xFF\xFF\xFF", 8), missing},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -455,10 +480,183 @@ TEST(MidiRead, DamagedFilesAreRefusedWithAStreamError) {
         EXPECT_GE(errors.Raised(), 1);
         auto *reporter = static_cast<cErrorMsg *>(gErrorMsg);
         EXPECT_EQ(std::u16string(reporter->LastText()).find(u"Stream error") != std::u16string::npos, true);
+        ASSERT_NE(file.ReadFailure(), nullptr);
+        EXPECT_EQ(std::u16string(file.ReadFailure()), c.reason);
     }
     cMidiFile file(u"", 480);
     test::cMemoryFile memory(good);
     EXPECT_EQ(file.ReadFrom(memory, nullptr), int32_t(good.size()));
+    EXPECT_EQ(file.ReadFailure(), nullptr);
+    // A refusal does not stay with the file once a read succeeds.
+    test::cMemoryFile none(Header(1, 0, 480));
+    EXPECT_EQ(file.ReadFrom(none, nullptr), 0);
+    EXPECT_NE(file.ReadFailure(), nullptr);
+    test::cMemoryFile again(good);
+    EXPECT_GT(file.ReadFrom(again, nullptr), 0);
+    EXPECT_EQ(file.ReadFailure(), nullptr);
+}
+
+// ---- Files of other shapes ----------------------------------------------
+
+void PutDelta(tBytes &out, uint32_t value) {
+    uint8_t groups[5];
+    int n = 0;
+    do {
+        groups[n++] = uint8_t(value & 0x7F);
+        value >>= 7;
+    } while (value);
+    while (n > 1) out.push_back(uint8_t(groups[--n] | 0x80));
+    out.push_back(groups[0]);
+}
+
+struct sPlainNote {
+    uint8_t key;
+    uint32_t start, length;  // file ticks; each note ends before the next starts
+};
+
+// The events of a track: the leading events (each with its delta, ending at
+// leadTime), the notes on channel 0, the end of the track.
+tBytes Melody(const std::vector<sPlainNote> &notes, tBytes lead = {}, uint32_t leadTime = 0) {
+    tBytes out = std::move(lead);
+    uint32_t time = leadTime;
+    for (const sPlainNote &n : notes) {
+        PutDelta(out, n.start - time);
+        out.insert(out.end(), {0x90, n.key, 0x40});
+        PutDelta(out, n.length);
+        out.insert(out.end(), {0x80, n.key, 0x40});
+        time = n.start + n.length;
+    }
+    out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00});
+    return out;
+}
+
+tBytes TempoEvent(uint32_t delta, uint32_t microseconds) {
+    tBytes out;
+    PutDelta(out, delta);
+    out.insert(out.end(), {0xFF, 0x51, 0x03, uint8_t(microseconds >> 16), uint8_t(microseconds >> 8),
+                           uint8_t(microseconds)});
+    return out;
+}
+
+tBytes TimeSignatureEvent(uint8_t numerator, uint8_t exponent) {
+    return {0x00, 0xFF, 0x58, 0x04, numerator, exponent, 24, 8};
+}
+
+tBytes operator+(tBytes a, const tBytes &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct sReadNote {
+    int track;
+    uint32_t key, start, duration;  // at 480 ticks a quarter
+    bool operator==(const sReadNote &o) const {
+        return track == o.track && key == o.key && start == o.start && duration == o.duration;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const sReadNote &n) {
+    return os << "{track " << n.track << ", key " << n.key << ", " << n.start << "+" << n.duration << "}";
+}
+
+// Files that other programs write and this reader must take: each is read
+// from memory and from disk as the import reads it (dump first, every event
+// rescaled to 480 ticks a quarter), and its notes compared.
+TEST(MidiRead, FilesOfOtherShapesReadTheirNotes) {
+    const tBytes scale = Melody({{60, 0, 480}, {62, 480, 480}, {64, 960, 480}});
+    const tBytes bass = Melody({{36, 0, 960}, {43, 960, 960}});
+    const std::vector<sReadNote> scaleNotes = {{0, 60, 0, 480}, {0, 62, 480, 480}, {0, 64, 960, 480}};
+    const std::vector<sReadNote> bothNotes = {{0, 60, 0, 480}, {0, 62, 480, 480}, {0, 64, 960, 480},
+                                              {1, 36, 0, 960}, {1, 43, 960, 960}};
+    struct Case {
+        const char *seed;  // also the name of the case
+        std::string bytes;
+        uint16_t ticksPerQuarter;
+        std::vector<sReadNote> notes;
+        std::vector<std::pair<int, int>> signatures = {};  // time signatures delivered (numerator, exponent)
+        std::pair<int, int> runningSignature = {4, 2};
+        size_t unread = 0;  // bytes at the end that need not be read
+    } cases[] = {
+        {"other_chunk_between_tracks.mid",
+         Header(1, 2, 480) + Chunk("MTrk", scale) + Chunk("XFIR", {1, 2, 3, 4, 5}) + Chunk("MTrk", bass), 480,
+         bothNotes},
+        {"other_chunk_before_the_tracks.mid",
+         Header(1, 2, 480) + Chunk("Meta", {'M', 'T', 'r', 'k'}) + Chunk("XFIR", {}) + Chunk("MTrk", scale) +
+             Chunk("MTrk", bass),
+         480, bothNotes},
+        {"other_chunk_past_the_end_after_the_tracks.mid",
+         Header(0, 1, 480) + Chunk("MTrk", scale) + std::string("XFIR\x7F\0\0\0ab", 10), 480, scaleNotes, {}, {4, 2},
+         10},
+        {"header_of_8_bytes.mid",
+         Chunk("MThd", {0, 1, 0, 2, 0x01, 0xE0, 0xAB, 0xCD}) + Chunk("MTrk", scale) + Chunk("MTrk", bass), 480,
+         bothNotes},
+        // Format 2: each track is a sequence of its own, read from its start.
+        {"format_2.mid", Header(2, 2, 480) + Chunk("MTrk", scale) + Chunk("MTrk", bass), 480, bothNotes},
+        // 25 frames of 40 ticks: 1000 ticks a second; 120 a minute without a tempo.
+        {"smpte_25_frames.mid", Header(0, 1, 0xE728) + Chunk("MTrk", Melody({{60, 0, 500}, {62, 500, 1000}})), 500,
+         {{0, 60, 0, 480}, {0, 62, 480, 960}}},
+        // 30 frames of 80 ticks a second at the earliest tempo, 0.6 s a
+        // quarter in the second track; the first track's later tempo does
+        // not count.
+        {"smpte_30_frames_first_tempo.mid",
+         Header(1, 2, 0xE250) +
+             Chunk("MTrk", Melody({{67, 1440, 1440}, {69, 2880, 720}}, TempoEvent(1000, 250000), 1000)) +
+             Chunk("MTrk", Melody({{48, 2880, 1440}}, TempoEvent(0, 600000))),
+         1440, {{0, 67, 480, 480}, {0, 69, 960, 240}, {1, 48, 960, 480}}},
+        // 29.97 frames of 100 ticks: 2997 ticks a second, 1499 a quarter at 120.
+        {"smpte_29_97_frames.mid", Header(0, 1, 0xE364) + Chunk("MTrk", Melody({{60, 0, 1499}, {72, 1499, 2998}})),
+         1499, {{0, 60, 0, 480}, {0, 72, 480, 960}}},
+        // A 128th cannot make a measure: that signature is skipped and 3/4 stays.
+        {"time_4_128_ignored.mid",
+         OneTrackFile(Melody({{60, 0, 480}, {62, 480, 480}, {64, 960, 480}},
+                             TimeSignatureEvent(3, 2) + TimeSignatureEvent(4, 7))),
+         480, scaleNotes, {{3, 2}}, {3, 2}},
+        {"time_4_64_kept.mid",
+         OneTrackFile(Melody({{60, 0, 480}, {62, 480, 480}, {64, 960, 480}},
+                             TimeSignatureEvent(3, 2) + TimeSignatureEvent(4, 6))),
+         480, scaleNotes, {{3, 2}, {4, 6}}, {4, 6}},
+    };
+    std::u16string folder = test::MakeTempFolder("midi_shapes");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seed);
+        test::KeepAsFuzzSeed("midi_read", c.seed, c.bytes);
+        std::u16string path = folder + FromUtf8(c.seed);
+        test::WriteFileBytes(path, c.bytes);
+        EXPECT_EQ(cMidiFile::IsMidiFile(path.c_str()), RC_OK);
+        for (bool fromDisk : {false, true}) {
+            SCOPED_TRACE(fromDisk ? "from disk" : "from memory");
+            cMidiFile file(fromDisk ? path.c_str() : u"", 96);
+            test::cMemoryFile memory(c.bytes);
+            int32_t bytes = fromDisk ? file.Read(nullptr) : file.ReadFrom(memory, nullptr);
+            EXPECT_EQ(bytes, int32_t(c.bytes.size() - c.unread));
+            EXPECT_EQ(file.ReadFailure(), nullptr);
+            EXPECT_EQ(file.GetTicksPerQuarter(), c.ticksPerQuarter);
+            EXPECT_EQ(gTicksPerQuarter, c.ticksPerQuarter);
+            std::vector<sReadNote> notes;
+            std::vector<std::pair<int, int>> signatures;
+            for (int i = 0; i < file.GetTrackCount(); ++i) {
+                cMusicTrack &track = *file.GetTrack(i);
+                EXPECT_EQ(track.GetTicksPerQuarter(), c.ticksPerQuarter);
+                EXPECT_EQ(track.GetTicksPerMeasure(), 4u * c.ticksPerQuarter);  // 4/4 until a signature is read
+                track.SetQuantum(0);
+                track.Dump(nullptr);
+                cMusicTrack::cEvent ev;
+                for (int guard = 0; guard < 1000; ++guard) {
+                    ASSERT_EQ(track.ReadNextEvent(&ev), RC_OK);
+                    if (ev.type == cMusicTrack::kTypeTrackEnd) break;
+                    if (ev.type == cMusicTrack::kTypeTimeSig)
+                        signatures.emplace_back(ev.timeNumerator, ev.timeDenominator);
+                    if (ev.type != cMusicTrack::kTypeNote) continue;
+                    ev.Rescale(480, nullptr);
+                    notes.push_back({i, ev.data1, ev.start, ev.duration});
+                }
+            }
+            EXPECT_EQ(notes, c.notes);
+            EXPECT_EQ(signatures, c.signatures);
+            EXPECT_EQ(std::make_pair(int(file.State().timeNumerator), int(file.State().timeDenominator)),
+                      c.runningSignature);
+        }
+    }
 }
 
 // Damage inside a track: the file loads, and reading ends the track at the
