@@ -16,7 +16,9 @@
 #include "staves/percussion_sets.h"
 #include "tests/app/music_window_fixture.h"
 #include "tests/platform/language_fakes.h"
+#if !defined(_WIN32)
 #include "tests/support/dialog_script.h"
+#endif
 #include "tests/support/fake_help_engine.h"
 #include "ui/dialog_box.h"
 #include "ui/view_help.h"
@@ -229,7 +231,6 @@ TEST_F(MusicWinSetup, AboutShowsTheVersionAndTheLogoOpensOneProductWindowThatOkC
     ASSERT_NE(seen.second, nullptr);
     EXPECT_EQ(win->GetProductWin(), nullptr) << "OK closes the product window too";
 }
-#endif
 
 TEST_F(MusicWinSetup, TheProductWindowIsOneOwnedPopupWithThePictureAndTheTextBesideIt) {
     ASSERT_EQ(win->ShowPelmoraWin(), RC_OK);
@@ -263,6 +264,8 @@ TEST_F(MusicWinSetup, TheProductWindowIsOneOwnedPopupWithThePictureAndTheTextBes
     EXPECT_NE(win->GetProductWin(), nullptr);
 }
 
+#endif
+
 TEST_F(MusicWinSetup, HelpAsksForTheFirstTopicForTheScoreWindow) {
     class cHelpWithoutFile : public test::cFakeHelp {
     public:
@@ -287,8 +290,10 @@ TEST_F(MusicWinSetup, HelpAsksForTheFirstTopicForTheScoreWindow) {
 
 TEST_F(MusicWinSetup, TheWebPagesLieOnLocalNetOrOnTheProgramsHost) {
     auto *os = static_cast<cOpSysVirtual *>(gOpSys);
-    // The shell opens pages for the main window.
+    // The shell opens pages for the main window; the requests go to a file,
+    // so that no browser starts.
     cViewPortTop mainWindow(0, u"Pelmora");
+    os->SetShellCaptureForTest(test::MakeTempFolder("setup_shell") + u"shell.txt");
     struct sCase {
         const char16_t *localNet;
         uint32_t id;
@@ -309,6 +314,7 @@ TEST_F(MusicWinSetup, TheWebPagesLieOnLocalNetOrOnTheProgramsHost) {
         EXPECT_EQ(os->LastShellOpen(), c.address);
     }
     EXPECT_EQ(MusicWin::WebPageAddress(kCmdHelp), u"");
+    os->SetShellCaptureForTest(u"");
 }
 
 TEST_F(MusicWinSetup, LoadLanguageTranslatesTheSymbolsAndDoesNothingInTranslateMode) {
