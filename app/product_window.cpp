@@ -2,6 +2,7 @@
 
 #include "app/music_window.h"
 #include "platform/op_sys_base.h"
+#include "ui/font_table.h"
 
 PelmoraWin::PelmoraWin(cMessageDvcBase *owner) : cViewPort(owner, kStyle, u"Pelmora") {}
 
@@ -14,7 +15,11 @@ tStatus PelmoraWin::OnPaint(sWinMessage &) {
     }
     const char16_t *text = gOpSys ? gOpSys->LoadString(kTextId) : nullptr;
     const int32_t width = GetWidth() - kTextMargin;
-    if (text && width > 0) DrawTextLines(kTextX, 0, width, kPictureHeight, text);
+    if (!text || !*text || width <= 0) return RC_OK;
+    // A text's y is where its line ends: the first line goes one line down,
+    // or it would stand above the window's top edge.
+    const int32_t firstLine = GetTextHeightN(text, 1, kFontKeep);
+    DrawTextLines(kTextX, firstLine, width, kPictureHeight, text);
     return RC_OK;
 }
 

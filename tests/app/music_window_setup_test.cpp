@@ -21,6 +21,7 @@
 #endif
 #include "tests/support/fake_help_engine.h"
 #include "ui/dialog_box.h"
+#include "ui/font_table.h"
 #include "ui/view_help.h"
 #include "ui/view_port_top.h"
 
@@ -257,7 +258,11 @@ TEST_F(MusicWinSetup, TheProductWindowIsOneOwnedPopupWithThePictureAndTheTextBes
     EXPECT_EQ(pictures[0]->text, u"PlayerBMap");
     EXPECT_EQ(pictures[0]->args, (std::vector<int32_t>{0, 0, 241, 454}));
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts[0]->args, (std::vector<int32_t>{251, 0}));
+    // Right of the picture, the first line inside the window: a text's y is
+    // where its line ends.
+    for (const sDrawRecord *t : texts) EXPECT_EQ(t->args[0], 251);
+    EXPECT_EQ(texts[0]->args[1], product->GetTextHeightN(u"<", 1, kFontKeep));
+    EXPECT_GT(texts[0]->args[1], 0);
 
     // A second opening replaces the first window.
     ASSERT_EQ(win->ShowPelmoraWin(), RC_OK);

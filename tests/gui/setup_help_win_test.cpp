@@ -2,8 +2,8 @@
 // the Sound and Pitch from Text checks and what Save Setup keeps of them,
 // the note grid from the settings and its dialog, the percussion sets,
 // Load Language, Help on F1, the program-updates page, and the about box
-// with its product window (left as "setup_help_about/product.bmp" for a
-// person to look at).
+// with its product window (left as "setup_help_about/about.bmp" and
+// "product.bmp" for a person to look at).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +64,17 @@ int CountWindowsOfClass(DWORD processId, const char16_t *className) {
         },
         reinterpret_cast<LPARAM>(&search));
     return search.count;
+}
+
+// Typed over the whole text of a drop-down combo box's edit field.
+bool TypeIntoCombo(HWND dialog, uint32_t id, const std::wstring &text) {
+    HWND edit = FindWindowExW(DialogItem(dialog, id), nullptr, L"Edit", nullptr);
+    if (!edit) return false;
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(edit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 10000, &ignored);
+    for (wchar_t c : text)
+        if (!SendMessageTimeoutW(edit, WM_CHAR, WPARAM(c), 0, SMTO_ABORTIFHUNG, 10000, &ignored)) return false;
+    return true;
 }
 
 bool IsChecked(HWND dialog, uint32_t id) {
@@ -163,10 +174,11 @@ TEST_F(SetupHelp, TheGridOfTheSettingsIsDrawnAndTheDialogOpensOnIt) {
         HWND dialog = program.WaitForWindow(u"Note Grid Setup");
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(IsChecked(dialog, 103));
+        EXPECT_TRUE(SaveScreenshot(dialog, folder + u"note_grid.bmp"));
         EXPECT_FALSE(IsChecked(dialog, 101));
         EXPECT_FALSE(IsChecked(dialog, 104));
-        ASSERT_TRUE(SetCheck(dialog, 103, false));
         ASSERT_TRUE(SetCheck(dialog, 104, true));
+        EXPECT_FALSE(IsChecked(dialog, 103));
         ASSERT_TRUE(PressButton(dialog, kOk));
         EXPECT_TRUE(WaitUntilClosed(dialog));
         ASSERT_TRUE(PostCommand(frame, kCmdSaveSetup));
@@ -187,12 +199,18 @@ TEST_F(SetupHelp, PercussionOkWritesTheNewSetAndCancelLeavesTheSettingsFileAsItW
         ASSERT_TRUE(PostCommand(frame, kCmdPercussion));
         HWND dialog = program.WaitForWindow(u"Setup Percussion Staff");
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(SetItemText(dialog, 106, u"Rock"));
+        ASSERT_TRUE(TypeIntoCombo(dialog, 106, L"Rock"));
         ASSERT_TRUE(SetCheck(dialog, 104, true));
-        ASSERT_TRUE(SetScrollPosition(dialog, 107, 60));
-        ASSERT_TRUE(SelectListItem(dialog, 109, 16));
-        ASSERT_TRUE(PressButton(dialog, 110));
-        ASSERT_TRUE(PressButton(dialog, end));
+        // The scroll bar counts from the slider's top value, 35.
+        ASSERT_TRUE(SetScrollPosition(dialog, 107, 60 - 35));
+        // A new position shows what it holds in the list, so the choice in
+        // the list is posted behind the slider's message.
+        HWND list = DialogItem(dialog, 109);
+        ASSERT_TRUE(PostMessageW(list, LB_SETCURSEL, 16, 0));
+        ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(109, LBN_SELCHANGE), LPARAM(list)));
+        // The two clicks come behind them, in order.
+        ASSERT_TRUE(PostMessageW(DialogItem(dialog, 110), BM_CLICK, 0, 0));
+        ASSERT_TRUE(PostMessageW(DialogItem(dialog, end), BM_CLICK, 0, 0));
         EXPECT_TRUE(WaitUntilClosed(dialog));
         Settled();
         const std::string after = Settings();
@@ -233,6 +251,11 @@ TEST_F(SetupHelp, LoadLanguageDoesNothingInTranslateMode) {
     Launch(how);
     ASSERT_TRUE(PostCommand(frame, kCmdTranslate));
     ASSERT_TRUE(PostCommand(frame, kCmdLoadLanguage));
+    // Translate mode first offers the item's own texts for translation.
+    HWND editor = program.WaitForWindow(u"Translate Menu Selection");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(PressButton(editor, kCancel));
+    EXPECT_TRUE(WaitUntilClosed(editor));
     EXPECT_EQ(Label(kCmdOpen), "Open");
     ASSERT_TRUE(PostClose(frame));
     HWND header = program.WaitForWindow(u"Language File");
@@ -274,11 +297,15 @@ TEST_F(SetupHelp, TheLogoOpensOneProductWindowAndOkClosesBoth) {
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(ToUtf8(ItemText(about, 101)).rfind("Pelmora 2.12.5", 0), 0u) << ToUtf8(ItemText(about, 101));
     EXPECT_NE(ToUtf8(ItemText(about, 101)).find("Oct 12 2013"), std::string::npos);
+    EXPECT_TRUE(SaveScreenshot(about, folder + u"about.bmp"));
     ASSERT_TRUE(PressButton(about, 104));
     HWND product = program.WaitForWindowOf(kProductClass, u"Pelmora");
     ASSERT_NE(product, nullptr);
     ASSERT_TRUE(PressButton(about, 104));
-    Settled();
+    // The about box runs its own loop: the state channel waits for the main
+    // loop, so the windows are counted as they come and go.
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(product); })) << "the first window stayed";
+    EXPECT_TRUE(WaitUntil([&] { return CountWindowsOfClass(program.ProcessId(), kProductClass) == 1; }));
     EXPECT_EQ(CountWindowsOfClass(program.ProcessId(), kProductClass), 1);
     product = program.WaitForWindowOf(kProductClass, u"Pelmora");
     ASSERT_NE(product, nullptr);
@@ -289,7 +316,6 @@ TEST_F(SetupHelp, TheLogoOpensOneProductWindowAndOkClosesBoth) {
     // Its owner is the frame (the score window's top-level ancestor).
     EXPECT_EQ(GetWindow(product, GW_OWNER), frame);
     RedrawWindow(product, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    Settled();
     EXPECT_TRUE(SaveScreenshot(product, folder + u"product.bmp"));
     ASSERT_TRUE(PressButton(about, kOk));
     EXPECT_TRUE(WaitUntilClosed(about));
