@@ -98,6 +98,18 @@ protected:
         const sStateLine *item = MenuItem(Settled(), id);
         return item ? item->fields[2] : "<no item>";
     }
+    // A language file that names File > Open "Oeffnen" in the data folder,
+    // given as the one answer of the file dialogs; its path.
+    std::u16string StartWithLanguageFile(const char *name) {
+        Use(name);
+        const std::u16string language = folder + u"Mine.PmrLang";
+        WriteFile(language, Utf16File(u"PmrLangFile_language=Testish\nMenu_File/Open_Text=Oeffnen\n"));
+        WriteSettings();
+        sStart how;
+        how.fileAnswers = {language};
+        Launch(how);
+        return language;
+    }
     std::string CheckMark(uint32_t id) {
         const sStateLine *item = MenuItem(Settled(), id);
         return item ? item->fields[4] : "<no item>";
@@ -225,13 +237,7 @@ TEST_F(SetupHelp, PercussionOkWritesTheNewSetAndCancelLeavesTheSettingsFileAsItW
 }
 
 TEST_F(SetupHelp, LoadLanguageTranslatesTheMenu) {
-    Use("setup_help_language");
-    const std::u16string language = folder + u"Mine.PmrLang";
-    WriteFile(language, Utf16File(u"PmrLangFile_language=Testish\nMenu_File/Open_Text=Oeffnen\n"));
-    WriteSettings();
-    sStart how;
-    how.fileAnswers = {language};
-    Launch(how);
+    const std::u16string language = StartWithLanguageFile("setup_help_language");
     ASSERT_EQ(Label(kCmdOpen), "Open");
     ASSERT_TRUE(PostCommand(frame, kCmdLoadLanguage));
     EXPECT_EQ(Label(kCmdOpen), "Oeffnen");
@@ -242,13 +248,7 @@ TEST_F(SetupHelp, LoadLanguageTranslatesTheMenu) {
 // In translate mode Load Language asks for nothing: the one file answer is
 // left for the end of the mode, which writes the language file into it.
 TEST_F(SetupHelp, LoadLanguageDoesNothingInTranslateMode) {
-    Use("setup_help_language_translating");
-    const std::u16string language = folder + u"Mine.PmrLang";
-    WriteFile(language, Utf16File(u"PmrLangFile_language=Testish\nMenu_File/Open_Text=Oeffnen\n"));
-    WriteSettings();
-    sStart how;
-    how.fileAnswers = {language};
-    Launch(how);
+    const std::u16string language = StartWithLanguageFile("setup_help_language_translating");
     ASSERT_TRUE(PostCommand(frame, kCmdTranslate));
     ASSERT_TRUE(PostCommand(frame, kCmdLoadLanguage));
     // Translate mode first offers the item's own texts for translation.
