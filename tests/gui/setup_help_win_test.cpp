@@ -317,6 +317,12 @@ TEST_F(SetupHelp, TheLogoOpensOneProductWindowAndOkClosesBoth) {
     EXPECT_EQ(GetWindow(product, GW_OWNER), frame);
     RedrawWindow(product, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_TRUE(SaveScreenshot(product, folder + u"product.bmp"));
+    // Closed by the user, it opens again from the logo.
+    ASSERT_TRUE(PostClose(product));
+    EXPECT_TRUE(WaitUntilClosed(product));
+    ASSERT_TRUE(PressButton(about, 104));
+    EXPECT_NE(program.WaitForWindowOf(kProductClass, u"Pelmora"), nullptr);
+    EXPECT_EQ(CountWindowsOfClass(program.ProcessId(), kProductClass), 1);
     ASSERT_TRUE(PressButton(about, kOk));
     EXPECT_TRUE(WaitUntilClosed(about));
     Settled();
