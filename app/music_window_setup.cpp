@@ -50,6 +50,13 @@ constexpr sGridChoice kGridChoices[] = {
     {102, 2, u"Note grid every quarter note"},
 };
 
+// The staffs keep the grid; setting it is the only way to read it.
+int16_t CurrentNoteGrid() {
+    const int16_t grid = cStaffBase::SetNoteGrid(0);
+    cStaffBase::SetNoteGrid(grid);
+    return grid;
+}
+
 void ToggleCheck(uint32_t id) {
     if (!gMainMenu) return;
     if (gMainMenu->IsCommandChecked(id))
@@ -73,13 +80,12 @@ bool MusicWin::IsNoteGridValue(int32_t value) {
 void MusicWin::OnNoteGrid() {
     std::unique_ptr<cDialogBox> dialog(NewDialogBox(kNoteGridDialogId, kNoteGridHelpTopic));
     if (!dialog) return;
-    const int16_t current = cStaffBase::SetNoteGrid(0);
-    cStaffBase::SetNoteGrid(current);
-    int32_t grid = current;
+    int32_t grid = CurrentNoteGrid();
     for (const sGridChoice &choice : kGridChoices)
         dialog->NewRadioButton(choice.button, &grid, choice.grid)->SetHint(choice.hint);
     if (dialog->Open() != RC_OK) return;
-    // The buttons give only grids the staffs draw.
+    // A value no button stands for (a score file may bring one) is left as
+    // it is when OK comes without a choice.
     if (!IsNoteGridValue(grid)) return;
     cStaffBase::SetNoteGrid(int16_t(grid));
     InvalidateAll();
@@ -115,9 +121,7 @@ void MusicWin::OnWebPage(uint32_t id) {
 tStatus MusicWin::SaveViewSettings(cIniFile &settings) {
     const bool sound = gMainMenu && gMainMenu->IsCommandChecked(kCmdSetupSound);
     settings.SetInt(kSoundKey, sound ? 1 : 0);
-    const int16_t grid = cStaffBase::SetNoteGrid(0);
-    cStaffBase::SetNoteGrid(grid);
-    return settings.SetInt(kNoteGridKey, grid);
+    return settings.SetInt(kNoteGridKey, CurrentNoteGrid());
 }
 
 void MusicWin::LoadViewSettings(const cIniFile &settings) {

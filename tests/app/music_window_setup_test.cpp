@@ -162,6 +162,10 @@ TEST_F(MusicWinSetup, TheNoteGridDialogOpensOnTheGridAndOkSetsTheChosenOne) {
         {4, 104, 102, kOkButton, 2},
         {4, 104, 0, kOkButton, 4},
         {3, 103, 102, kCancelButton, 3},
+        // A grid no button stands for (a score file's): none is checked,
+        // and OK without a choice leaves it.
+        {9, 0, 0, kOkButton, 9},
+        {9, 0, 103, kOkButton, 3},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.grid << " click " << c.click << " end " << c.end);
@@ -189,10 +193,11 @@ TEST_F(MusicWinSetup, TheNoteGridDialogOpensOnTheGridAndOkSetsTheChosenOne) {
                                                            u"Note grid every eighth note",
                                                            u"Note grid every sixteenth note"}));
         EXPECT_EQ(Grid(), c.after);
-        // OK repaints the whole window, Cancel nothing.
+        // OK that sets a grid repaints the whole window; Cancel, or OK that
+        // leaves an odd value, nothing.
         bool repainted = false;
         for (const sDrawRecord &r : win->Records()) repainted |= r.op == "InvalidateAll";
-        EXPECT_EQ(repainted, c.end == kOkButton);
+        EXPECT_EQ(repainted, c.end == kOkButton && c.after != 9);
     }
 }
 
