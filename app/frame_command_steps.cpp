@@ -43,6 +43,7 @@ tStatus ProgWinClass::SaveSetupTo(cIniFile &settings, cDispDvcBase &frame, cDisp
     // stored earlier stays for a printer that comes back.
     cWinPrint *printer = scoreWindow ? scoreWindow->GetPrinter() : nullptr;
     if (printer && printer->HasPrinter()) settings.SetValue(u"Printer", printer->GetPrinterName());
+    if (scoreWindow) scoreWindow->SaveViewSettings(settings);
     return settings.Save(nullptr);
 }
 
@@ -64,11 +65,12 @@ void ProgWinClass::ShowSymbolHelp(cMessageDvcBase &owner, MusicWin *scoreWindow)
 
 // ---- Help > Help forum --------------------------------------------------------
 
-std::u16string ProgWinClass::ForumPageAddress() {
+std::u16string ProgWinClass::WebHost() {
     const char16_t *localNet = gOpSys ? gOpSys->Settings().GetValue(u"LocalNet") : nullptr;
-    const std::u16string host = localNet && *localNet ? localNet : kWebHost;
-    return u"http://forum." + host + u"/forum.html";
+    return localNet && *localNet ? localNet : kWebHost;
 }
+
+std::u16string ProgWinClass::ForumPageAddress() { return u"http://forum." + WebHost() + u"/forum.html"; }
 
 std::u16string ProgWinClass::SupportText(MusicWin *scoreWindow) {
     std::u16string text = gOpSys ? OrEmpty(gOpSys->GetSystemInfo()) : std::u16string();

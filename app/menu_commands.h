@@ -79,11 +79,18 @@ constexpr uint32_t kCmdSetupSound = kSoundCommand;
 constexpr uint32_t kCmdTranslate = 609;
 constexpr uint32_t kCmdResetLanguage = 610;
 constexpr uint32_t kCmdSaveSetup = 611;
+constexpr uint32_t kCmdNoteGrid = 603;
+constexpr uint32_t kCmdPercussion = 604;
+constexpr uint32_t kCmdLoadLanguage = 608;
+constexpr uint32_t kCmdPitchFromText = 612;
 
 // Help.
 constexpr uint32_t kCmdHelp = 700;
 constexpr uint32_t kCmdHelpDraw = 701;
 constexpr uint32_t kCmdHelpForum = 703;
+constexpr uint32_t kCmdAbout = 704;
+constexpr uint32_t kCmdProgramUpdates = 706;
+constexpr uint32_t kCmdWebSite = 707;
 
 // The symbol popup's own items, which only the score window answers.
 constexpr uint32_t kCmdSelectStaff = 40;

@@ -356,6 +356,15 @@ tStatus MusicWin::OnCommand(sWinMessage &record) {
         case kCmdRelocate: OnRelocate(); return RC_OK;
         case kCmdRepeat: OnRepeat(); return RC_OK;
         case kCmdMoveAll: OnMoveAll(); return RC_OK;
+        case kCmdSetupSound: OnSound(); return RC_OK;
+        case kCmdNoteGrid: OnNoteGrid(); return RC_OK;
+        case kCmdPercussion: OnPercussion(); return RC_OK;
+        case kCmdLoadLanguage: OnLoadLanguage(); return RC_OK;
+        case kCmdPitchFromText: OnPitchFromText(); return RC_OK;
+        case kCmdHelp: OnHelp(); return RC_OK;
+        case kCmdAbout: ShowAbout(); return RC_OK;
+        case kCmdProgramUpdates:
+        case kCmdWebSite: OnWebPage(id); return RC_OK;
         // The file, edit, score, format, set-up and help commands come with
         // their handlers; until then the frame is told they are not taken.
         default: return RC_FAIL;

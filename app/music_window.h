@@ -14,6 +14,7 @@
 #include "ui/view_port.h"
 
 class cDialogBox;
+class cIniFile;
 class cMidiTrack;
 class cMusicToolBarItem;
 class cPObjPoint;
@@ -240,6 +241,44 @@ public:
 private:
     std::unique_ptr<cDialogBox> NewFormatDialog(uint32_t templateId, uint32_t helpTopic);
     void KeepSentAsRepeatable();
+    // ---- Set-up and help (music_window_setup.cpp) ----
+public:
+    // Setup > Sound and Setup > Pitch from Text: the check mark is the
+    // setting, and each command turns it over.
+    void OnSound();
+    void OnPitchFromText();
+    // Setup > Note Grid: the dialog opens on the current grid; OK sets the
+    // chosen one and repaints.
+    void OnNoteGrid();
+    // Setup > Percussion: the sets' dialog, sounding through the player.
+    void OnPercussion();
+    // Setup > Language > Load Language: a language file for the menus and
+    // the symbols' names and hints; nothing in translate mode.
+    void OnLoadLanguage();
+    // Help > Help (F1): the help file's first topic.
+    void OnHelp();
+    // Help > Program updates and the web-site item: the page in the browser.
+    void OnWebPage(uint32_t id);
+    // "Sound" (1 when checked) and "NoteGrid" into the settings; writing the
+    // file is the caller's business.  Answers the last write's result.
+    tStatus SaveViewSettings(cIniFile &settings);
+    // The same keys back: an absent key, or a grid the program does not
+    // draw, leaves the setting as it is.
+    void LoadViewSettings(const cIniFile &settings);
+    // Help > About: the version box, whose logo button opens the product
+    // window; the product window goes when the box closes.
+    void ShowAbout();
+    // (Re)opens the product window; at most one is open.  Answers 0.
+    tStatus ShowPelmoraWin();
+    cMessageDvcBase *GetProductWin() const { return productWin; }
+
+    // The address of Help > Program updates (706) or the web site (707) on
+    // the host that "LocalNet" names, else the program's own; empty for
+    // another id.
+    static std::u16string WebPageAddress(uint32_t id);
+    // Whether the note grid takes the value: none, or every quarter, eighth
+    // or sixteenth note.
+    static bool IsNoteGridValue(int32_t value);
 };
 
 // The Beams dialog's list: as many beat counts as the time signature's

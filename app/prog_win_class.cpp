@@ -166,8 +166,7 @@ void ProgWinClass::RestoreSetup() {
     if (const char16_t *tools = settings.GetValue(kWindowToolsKey)) ShowAllToolsWindow(std::u16string(tools).c_str());
     if (const char16_t *printer = settings.GetValue(kPrinterKey))
         if (scoreWin) scoreWin->OnPrinterSetup(std::u16string(printer).c_str());
-    // "Sound" and "NoteGrid" come back here once the score window keeps
-    // its view settings.
+    if (scoreWin) scoreWin->LoadViewSettings(settings);
     cMenuItemBase *newItem = gMainMenu ? gMainMenu->FindById(kCmdNew) : nullptr;
     opSys->FillRecentFilesMenu(newItem ? newItem->GetParent() : nullptr, kFirstRecentFileId);
 }

@@ -97,8 +97,9 @@ public:
     // Save Setup (611), Help > Draw (701) and Help > Help forum (703), each
     // answering 0; RC_FAIL for any other id.
     tStatus OnFrameCommand(uint32_t id);
-    // The frame's place, the floating palette's place, the printer, then
-    // the settings file saved; answers the save's result.
+    // The frame's place, the floating palette's place, the printer, the
+    // score window's view settings, then the settings file saved; answers
+    // the save's result.
     tStatus SaveSetup();
     void OnHelpDraw();
     void OnHelpForum();
@@ -115,6 +116,8 @@ public:
     static void ShowHelpForum(cGraphDvc &owner, MusicWin *scoreWindow);
     // Forum (101) opens the forum page and leaves the dialog open.
     static int32_t ForumDialogEvent(uint32_t controlId, int32_t code, cMessageDvcBase *dialog, uint32_t data);
+    // "LocalNet" when it is set, else kWebHost.
+    static std::u16string WebHost();
     // "http://forum." and the web host, then "/forum.html".
     static std::u16string ForumPageAddress();
     // The system, the printer, the MIDI devices and the session log's name.

@@ -281,7 +281,13 @@ int32_t cGraphDvcBase::DrawTextLines(int32_t x, int32_t y, int32_t width, int32_
     auto measure = [this](const char16_t *t, uint32_t n) { return GetTextWidthN(t, n, kFontKeep); };
     std::vector<sTextLine> lines = WrapTextLines(text, width, measure);
     for (size_t i = 0; i < lines.size(); i++) {
-        if (i > 0) y += GetTextHeightN(text + lines[i - 1].start, lines[i - 1].length, kFontKeep);
+        // An empty line (two line feeds in a row) is as tall as a blank:
+        // the extent of no characters has no height on some devices.
+        if (i > 0) {
+            const sTextLine &previous = lines[i - 1];
+            y += previous.length ? GetTextHeightN(text + previous.start, previous.length, kFontKeep)
+                                 : GetTextHeightN(u" ", 1, kFontKeep);
+        }
         DrawChars(text + lines[i].start, lines[i].length, x, y, kFontKeep);
     }
     return y;

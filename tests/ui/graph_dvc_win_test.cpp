@@ -177,6 +177,8 @@ TEST_F(GdiDevice, WrappedTextLines) {
     int32_t last = device->DrawTextLines(2, 20, 1000, 0, u"first\nsecond");
     EXPECT_EQ(last, 20 + line);
     EXPECT_GT(canvas.DarkRows(0, kWidth - 1).second, 20 + line / 2);
+    // An empty line between paragraphs keeps its place.
+    EXPECT_EQ(device->DrawTextLines(2, 20, 1000, 0, u"first\n\nsecond"), 20 + 2 * line);
 }
 
 // The metrics GDI gives for a font's handle.
