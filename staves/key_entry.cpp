@@ -2,6 +2,7 @@
 // letter writes a note of a fixed pitch at the mouse and moves the mouse on,
 // so that a word writes a run of notes; a digit places a note of the
 // digit's value at the mouse; Escape clears the selection.
+#include "document/text_symbols.h"
 #include "midi/pitch.h"
 #include "notation/attachments.h"
 #include "staves/score_object.h"
@@ -106,11 +107,17 @@ bool ScoreObject::WriteLetterNote(int32_t pitch) {
     return true;
 }
 
+// A text being typed takes its letters itself, whatever Pitch from Text says.
+static bool IsTypingText() {
+    auto *text = dynamic_cast<TextObject *>(gFocusObject);
+    return text && text->IsEdited();
+}
+
 tStatus ScoreObject::OnDocumentKey(int16_t key) {
     tStatus result = kFailed;
     int32_t pitch = 0;
-    if (gMainMenu && gMainMenu->IsCommandChecked(kPitchFromTextCommand) && LetterKeyPitch(key, pitch) &&
-        WriteLetterNote(pitch)) {
+    if (gMainMenu && gMainMenu->IsCommandChecked(kPitchFromTextCommand) && !IsTypingText() &&
+        LetterKeyPitch(key, pitch) && WriteLetterNote(pitch)) {
         result = 0;
     } else {
         result = PointWindowObject::OnDocumentKey(key);

@@ -130,6 +130,20 @@ TEST_F(KeyEntryTest, LettersWriteNothingUncheckedOrWithoutAStaff) {
     EXPECT_EQ(score->GetChildCount(), 0);
 }
 
+TEST_F(KeyEntryTest, LettersTypedIntoATextStayText) {
+    gMainMenu->CheckCommand(kPitchFromText);
+    // A music text placed above the staff is being typed into.
+    UseTool(MusicText::kClassId);
+    Click(StaffX(40), StaffY(-6));
+    auto *text = dynamic_cast<TextObject *>(gFocusObject);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->IsEdited());
+    Type("cab");
+    // The new text's placeholder is replaced by what is typed.
+    EXPECT_EQ(test::S(text->GetText()), u"cab");
+    EXPECT_TRUE(Notes().empty());
+}
+
 TEST_F(KeyEntryTest, ADigitPlacesTheNoteValueOfTheGridOrOfTheTable) {
     struct Case {
         int16_t grid;
