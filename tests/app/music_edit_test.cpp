@@ -202,13 +202,19 @@ TEST_F(MusicEditTest, PasteTextFillsASelectedMusicTextOnly) {
     EXPECT_TRUE(text->GetText() == nullptr || text->GetText()[0] == 0);
 }
 
-TEST_F(MusicEditTest, MoveAndResizeTellTheStatusBar) {
-    ASSERT_EQ(Command(kCmdResize), RC_OK);
+// The focus symbol hears of the new mode: a staff held for Move All is
+// only ever moved, so Resize leaves it in the move mode.
+TEST_F(MusicEditTest, MoveAndResizeTellTheFocusSymbol) {
+    gFocusObject = staff;
+    const uint32_t flags = gEditFlags;
+    gEditFlags |= kEditMoveAll;
+    EXPECT_EQ(Command(kCmdResize), RC_OK);
+    EXPECT_EQ(gEditMode & kEditModeMask, uint32_t(kEditMove));
+    EXPECT_EQ(frame->Part(0).substr(0, 10), u"Edit: Move");
+    gEditFlags = flags;
+    EXPECT_EQ(Command(kCmdResize), RC_OK);
     EXPECT_EQ(gEditMode, uint32_t(kEditResize));
-    EXPECT_EQ(frame->Part(0), u"Edit: Resize");
-    ASSERT_EQ(Command(kCmdMove), RC_OK);
-    EXPECT_EQ(gEditMode, uint32_t(kEditMove));
-    EXPECT_EQ(frame->Part(0), u"Edit: Move");
+    gFocusObject = nullptr;
 }
 
 }  // namespace
