@@ -51,6 +51,7 @@ void MusicWin::OnCopy() {
 void MusicWin::OnCut() {
     if (!gCurrentBlockMark) return;
     cPObjBlockMark::CutBlock(nullptr, 0);
+    InvalidateAll();
     UpdateStatusText();
     EnablePasteForBlock();
 }
@@ -60,6 +61,7 @@ void MusicWin::OnCut() {
 void MusicWin::OnPaste() {
     if (!gCurrentBlockMark || !gBlockClipboard) return;
     cPObjBlockMark::PasteBlock(nullptr, nullptr, nullptr);
+    InvalidateAll();
     UpdateStatusText();
 }
 

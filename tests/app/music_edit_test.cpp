@@ -9,6 +9,7 @@
 #include "foundation/clipboard_text.h"
 #include "tests/app/music_input_fixture.h"
 #include "ui/font_table.h"
+#include "ui/music_font_metrics.h"
 
 namespace {
 
@@ -187,13 +188,14 @@ TEST_F(MusicEditTest, PasteTextFillsASelectedMusicTextOnly) {
     EXPECT_EQ(test::S(text->GetText()), u"Allegro");
     EXPECT_EQ(text->GetFontIndex(), font);
 
-    // Rich text brings its face at its size along.
-    PutClipboardRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\r\n\\f0\\fs22 Presto\\par\r\n}");
+    // Rich text brings its face at its size along.  The music font is
+    // installed wherever the program runs.
+    PutClipboardRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 PelmoraMusic5a;}}\r\n\\f0\\fs22 Presto\\par\r\n}");
     EXPECT_EQ(Command(kCmdPasteText), RC_OK);
     EXPECT_EQ(test::S(text->GetText()), u"Presto");
     sFontInfo info;
     ASSERT_NE(cFontTable::GetInfo(uint16_t(text->GetFontIndex()), info), kFontNone);
-    EXPECT_EQ(test::S(info.face), u"Calibri");
+    EXPECT_EQ(test::S(info.face), kMusicFontFace);
     EXPECT_EQ(info.height, -22);
 
     // Rich text without a line of text still replaces it, with nothing.

@@ -49,6 +49,22 @@ protected:
         return places;
     }
 
+    // The export's line of the music text holding the text ("" when none).
+    static std::string TextLine(const std::string &ascii, const std::string &text) {
+        const size_t at = ascii.find("\"" + text + "\"");
+        if (at == std::string::npos) return "";
+        const size_t start = ascii.rfind('\n', at);
+        const size_t end = ascii.find('\n', at);
+        return ascii.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+    }
+
+    // The font description behind the text of a music text's line.
+    static std::string FontOf(const std::string &line) {
+        const size_t text = line.find("\\u\"");
+        const size_t end = text == std::string::npos ? text : line.find("\", ", text + 3);
+        return end == std::string::npos ? "" : line.substr(end + 3);
+    }
+
     std::vector<sPlaced> melody;
     sStaffBox staff;
 };
@@ -77,18 +93,25 @@ TEST_F(EditCommands, PasteTextGivesTheSelectedMusicTextTheRichTextAndItsFont) {
     PostClick(score, melody[1].x, staff.y - 20);
     Settled();
     const std::string before = Export(kCmdExportAscii);
-    ASSERT_NE(before.find("MusicText"), std::string::npos) << before;
+    const size_t placed = before.find("MusicText ");
+    ASSERT_NE(placed, std::string::npos) << before;
+    const std::string placedFont = FontOf(before.substr(placed, before.find('\n', placed) - placed));
+    ASSERT_FALSE(placedFont.empty()) << before;
 
-    ASSERT_TRUE(SetClipboardRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss\\fcharset0 Tahoma;}}\r\n"
+    // A face the system lacks leaves the text its font: the device would
+    // answer some other face for it.
+    ASSERT_TRUE(SetClipboardRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Nowhere Sans Pelmora;}}\r\n"
                                 "\\pard\\f0\\fs28 Allegro con brio\\par\r\n}"));
     Command(kCmdPasteText);
+    std::string line = TextLine(Export(kCmdExportAscii), "Allegro con brio");
+    EXPECT_EQ(FontOf(line), placedFont) << line;
+    // The program's own music font is surely installed: the text takes it.
+    ASSERT_TRUE(SetClipboardRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil PelmoraMusic5a;}}\r\n"
+                                "\\pard\\f0\\fs28 Presto\\par\r\n}"));
+    Command(kCmdPasteText);
     Screenshot(u"text.bmp");
-    const std::string after = Export(kCmdExportAscii);
-    // The text's own line names its font.
-    const size_t at = after.find("\"Allegro con brio\"");
-    ASSERT_NE(at, std::string::npos) << after;
-    const size_t end = after.find('\n', at);
-    EXPECT_NE(after.substr(at, end - at).find("Tahoma"), std::string::npos) << "the face Wine installs\n" << after;
+    line = TextLine(Export(kCmdExportAscii), "Presto");
+    EXPECT_NE(line.find("\"PelmoraMusic5a\", ttf, 28,"), std::string::npos) << line;
 }
 
 TEST_F(EditCommands, CutAndPasteFromTheMenuMoveABlock) {
