@@ -13,24 +13,11 @@
 
 #include "notation/symbol_classes.h"
 #include "staves/score_object.h"
-#include "staves/score_registry.h"
 #include "staves/staff.h"
+#include "tests/fuzz/fuzz_score_window.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "ui/view_port.h"
 
 namespace {
-
-cViewPort &Window() {
-    static cViewPort *window = [] {
-        auto *w = new cViewPort(nullptr, 0x50000000, u"MusicWin");
-        w->Open();
-        w->Attach();
-        w->PrepareDraw();
-        cPObjBase::SetCurrentWindow(w);
-        return w;
-    }();
-    return *window;
-}
 
 // The most syllables the text can give: one per run of characters above 32
 // and one more for each hyphen inside such a run.
@@ -69,12 +56,7 @@ size_t CountSyllables(cPObjOwnBase &owner) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const uint32_t prototypes = [] {
-        fuzz::System();
-        Window();
-        CreateScoreRegistry();
-        return gLiveSymbolCount;
-    }();
+    const uint32_t prototypes = fuzz::ScoreRegistry();
     if (size == 0) return 0;
     std::u16string text;
     for (size_t i = 1; i + 1 < size; i += 2) {
@@ -83,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         text.push_back(c);
     }
     {
-        std::unique_ptr<ScoreObject> score(new ScoreObject(&Window()));
+        std::unique_ptr<ScoreObject> score(new ScoreObject(&fuzz::ScoreWindow()));
         cStaffBase *staff = nullptr;
         if (data[0] & 0x80) {
             auto *brace = new cMObjBrace;
