@@ -39,6 +39,15 @@ uint16_t InstalledFont(cGraphDvcBase &window, const char16_t *face, int16_t heig
     if (cFontTable::GetInfo(index, info) == kFontNone || !info.face) return kFontNone;
     return EqualsIgnoringCase(info.face, face) ? index : kFontNone;
 }
+
+// The font height of a rich-text size as the font table takes it (negative:
+// the character height).  The size comes from outside: one beyond what a
+// height holds is cut, rather than wrapped round to some other height.
+int16_t RtfFontHeight(int32_t size) {
+    constexpr int32_t kLargest = 32767;
+    if (size <= 0) return -1;
+    return int16_t(-(size < kLargest ? size : kLargest));
+}
 }  // namespace
 
 void MusicWin::OnCopy() {
@@ -113,7 +122,7 @@ void MusicWin::OnPasteText() {
         found = true;
         const std::u16string face = rtf.FontName() ? rtf.FontName() : u"";
         if (!face.empty()) {
-            const uint16_t font = InstalledFont(*this, face.c_str(), int16_t(-rtf.FontSize()));
+            const uint16_t font = InstalledFont(*this, face.c_str(), RtfFontHeight(rtf.FontSize()));
             if (font != kFontNone) target->SetFontIndex(int16_t(font));
         }
     } else if (ClipboardTextLength(kClipUnicodeText) != 0) {

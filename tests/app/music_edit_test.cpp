@@ -198,6 +198,13 @@ TEST_F(MusicEditTest, PasteTextFillsASelectedMusicTextOnly) {
     EXPECT_EQ(test::S(info.face), kMusicFontFace);
     EXPECT_EQ(info.height, -22);
 
+    // A size beyond what a font height holds is cut, not wrapped round.
+    PutClipboardRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 PelmoraMusic5a;}}\r\n\\f0\\fs70000 Largo\\par\r\n}");
+    EXPECT_EQ(Command(kCmdPasteText), RC_OK);
+    EXPECT_EQ(test::S(text->GetText()), u"Largo");
+    ASSERT_NE(cFontTable::GetInfo(uint16_t(text->GetFontIndex()), info), kFontNone);
+    EXPECT_EQ(info.height, -32767);
+
     // Rich text without a line of text still replaces it, with nothing.
     PutClipboardRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}}}");
     EXPECT_EQ(Command(kCmdPasteText), RC_OK);
