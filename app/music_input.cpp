@@ -52,15 +52,6 @@ void AddCopyOf(cSubMenuBase &popup, uint32_t id) {
     if (cMenuItemBase *item = gMainMenu ? gMainMenu->FindById(id) : nullptr) popup.AddItemFrom(item);
 }
 
-// Edit > Paste follows the block clipboard at once, not at the next paint.
-void EnablePaste() {
-    if (!gMainMenu) return;
-    if (gBlockClipboard)
-        gMainMenu->EnableCommand(kCmdPaste);
-    else
-        gMainMenu->DisableCommand(kCmdPaste);
-}
-
 // The selected symbol when the click is on it; otherwise the selection goes
 // and the deepest symbol under the point is taken, a staff only when
 // nothing else lies there.
@@ -160,24 +151,17 @@ tStatus MusicWin::OnKey(uint16_t key, const sWinMessage *record) {
         // The block keys work on the current block mark (a Shift + drag);
         // without one they change nothing.
         switch (key) {
-            case kKeyCopy:
-                if (gCurrentBlockMark) cPObjBlockMark::CopyBlock(nullptr);
-                EnablePaste();
-                key = 0;
-                break;
-            case kKeyCut:
-                if (gCurrentBlockMark) cPObjBlockMark::CutBlock(nullptr, 0);
-                EnablePaste();
-                key = 0;
-                break;
-            case kKeyPaste:
-                if (gCurrentBlockMark && gBlockClipboard) cPObjBlockMark::PasteBlock(nullptr, nullptr, nullptr);
-                key = 0;
-                break;
+            case kKeyCopy: OnCopy(); key = 0; break;
+            case kKeyCut: OnCut(); key = 0; break;
+            case kKeyPaste: OnPaste(); key = 0; break;
             default: break;
         }
     }
-    if (key != 0 && score) score->OnDocumentKey(int16_t(key));
+    if (key != 0 && score) {
+        cMusicToolBarItem *tool = GetCurrentTool();
+        score->SetKeyTool(tool ? tool->GetClassId() : 0);
+        score->OnDocumentKey(int16_t(key));
+    }
     // Arrow keys may have moved the pointer.
     mouseX = GetMouseX();
     mouseY = GetMouseY();

@@ -269,11 +269,6 @@ bool MusicWin::RepaintPendingArea(bool clear) {
 
 cMusicToolBarItem *MusicWin::GetCurrentTool() { return paletteHost ? paletteHost->GetCurrentTool() : nullptr; }
 
-void MusicWin::SetEditMode(uint32_t mode) {
-    gEditMode = mode;
-    UpdateStatusText();
-}
-
 void MusicWin::OnDeselect() {
     rightClicked = nullptr;
     if (!score) return;
@@ -345,6 +340,14 @@ tStatus MusicWin::OnCommand(sWinMessage &record) {
         case kCmdMove: SetEditMode(kEditMove); return RC_OK;
         case kCmdResize: SetEditMode(kEditResize); return RC_OK;
         case kCmdDeselect: OnDeselect(); return RC_OK;
+        case kCmdCopy: OnCopy(); return RC_OK;
+        case kCmdCut: OnCut(); return RC_OK;
+        case kCmdPaste: OnPaste(); return RC_OK;
+        case kCmdDelete: OnDelete(); return RC_OK;
+        case kCmdUndo: OnUndo(); return RC_OK;
+        case kCmdRemoveBlocks: OnRemoveBlocks(); return RC_OK;
+        case kCmdPasteLyrics: OnPasteLyrics(); return RC_OK;
+        case kCmdPasteText: OnPasteText(); return RC_OK;
         case kCmdPlay: OnPlay(); return RC_OK;
         case kCmdStop: OnStop(); return RC_OK;
         case kCmdPlayConfig: OnPlayConfig(); return RC_OK;

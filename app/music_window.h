@@ -85,8 +85,6 @@ public:
     // copied to its backup first and is replaced only by a complete write.
     // Any failure has been shown; answers the write's result.
     tStatus SaveScore(const char16_t *path);
-    // Edit > Move (2) or Edit > Resize (3).
-    void SetEditMode(uint32_t mode);
     // Edit > Deselect: nothing stays selected, held or hovered, and the last
     // right click is forgotten; the whole window is repainted.
     void OnDeselect();
@@ -130,6 +128,30 @@ public:
     // for tests of input during a print).
     void SetBusy(bool on) { busy = on; }
     cPObjPoint *GetRightClicked() const { return rightClicked; }
+
+    // ---- Edit commands (music_window_edit.cpp) ----
+    // Copy and Cut work on the current block mark and put the block on the
+    // block clipboard (Cut then deletes the marked symbols); Paste puts that
+    // block at the current mark.  Without a mark each does nothing.
+    void OnCopy();
+    void OnCut();
+    void OnPaste();
+    // Delete, Undo and Remove Blocks do nothing while the window is busy
+    // printing.  Delete takes the focus symbol out (undoably); Undo is the
+    // path of Ctrl+Z; Remove Blocks deletes every block mark, never what
+    // they cover.
+    void OnDelete();
+    void OnUndo();
+    void OnRemoveBlocks();
+    // The clipboard's text laid out as lyric syllables under the notes; the
+    // scroll extent is refreshed in any case.
+    void OnPasteLyrics();
+    // The selected music text takes the clipboard's rich text (with its
+    // font when that face is installed), else its plain text.
+    void OnPasteText();
+    // Edit > Move (2) or Edit > Resize (3); the focus symbol is told and the
+    // status bar names the mode.
+    void SetEditMode(uint32_t mode);
 
     // ---- File commands (music_window_files.cpp) ----
     // Asks about a changed score, then empties it and names it "NoName.pmr";

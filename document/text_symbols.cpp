@@ -445,6 +445,14 @@ const char16_t *TextObject::SetTextN(const char16_t *newText, uint32_t length) {
 
 const char16_t *TextObject::SetText(const char16_t *newText) { return SetTextN(newText, TextLength(newText)); }
 
+const char16_t *TextObject::ClearText() {
+    InvalidateBefore();
+    if (text) text[0] = 0;
+    InvalidateAfter();
+    if (this == gFocusObject) EndDrag();
+    return text.get();
+}
+
 int32_t TextObject::ResetClassData() {
     gClassFont = -1;
     return 0;

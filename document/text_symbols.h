@@ -197,6 +197,9 @@ public:
     // Answers the text.
     const char16_t *SetTextN(const char16_t *newText, uint32_t length);
     const char16_t *SetText(const char16_t *newText);
+    // Empties the text (SetText leaves a text alone for an empty one); the
+    // capacity stays.  Answers the text.
+    const char16_t *ClearText();
 
     const char16_t *GetText() const { return text.get(); }
     uint16_t GetCapacity() const { return capacity; }

@@ -8,6 +8,7 @@
 // re-spaces its systems.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "document/document_root.h"
@@ -16,6 +17,10 @@
 #include "staves/staff.h"
 
 class cStaffBase;
+
+// Setup > Pitch from Text: while its item is checked in the main menu,
+// letters typed over a staff write notes.
+constexpr uint32_t kPitchFromTextCommand = 612;
 
 class ScoreObject : public lcSymbolClass<ScoreObject, cMusicBase::kScoreTypeId, PointWindowObject> {
 public:
@@ -118,7 +123,54 @@ public:
     void DrawPages() override;
     tStatus PrintPages();
 
+    // --- Lyrics and keys (lyric_entry.cpp, key_entry.cpp) -----------------------
+    static constexpr int16_t kLyricSyllableId = MusicSing::kClassId;
+    // Cuts the text into syllables (blanks part them; a hyphen ends its
+    // syllable and stays with it) and lays them under the notes of each
+    // system's first staff, one text line per system.  A line beyond the
+    // last system makes a new one below it.
+    void EnterLyrics(const char16_t *text);
+    // The syllables after the selected one, among its owner's children, are
+    // put at its height; nothing unless a syllable is selected.
+    void AlignLyricLine();
+    // With Setup > Pitch from Text checked, letters write notes from a fixed
+    // letter table at the mouse over a staff; then the document's keys;
+    // then Escape clears the selection and a digit places a note of the
+    // digit's value at the mouse.  0 when handled, kFailed when not.
+    tStatus OnDocumentKey(int16_t key) override;
+    // The length that a digit key gives a note, in ticks of 480 a quarter:
+    // the digit times the grid's note value with a quarter, eighth or
+    // sixteenth note grid (2, 3 or 4), else a fixed table.  0 for a key
+    // that is not a digit 1 to 9.
+    static int32_t DigitKeyTicks(int16_t key, int16_t grid);
+    // The pitch value of a letter key (upper case as lower), as the letter
+    // table of Pitch from Text has it; false for any other key.
+    static bool LetterKeyPitch(int16_t key, int32_t &pitch);
+    // The class of the palette tool that the score window has current; the
+    // window sets it before it hands over a key (0: no tool).
+    void SetKeyTool(int16_t classId) { keyTool = classId; }
+
 private:
+    // The y of the syllables under the staff: an 'M' of the text font below
+    // its bounds.
+    int32_t LyricLineY(cPObjOwnBase &staff);
+    // One text line from pos under the staff, up to the end of the text or
+    // the next line break; answers the last syllable made, or null.
+    cPObjPoint *EnterLyricLine(cPObjOwnBase &staff, const char16_t *text, size_t length, size_t &pos);
+    // A new system of the class of the one given, 20 below it and below
+    // the syllable; null when the score refuses it.
+    cPObjPoint *AppendSystemBelow(cPObjPoint &system, cPObjPoint &lastSyllable);
+    // Pitch from Text: a note for the letter's pitch at the mouse; false
+    // when the mouse is not over a staff.
+    bool WriteLetterNote(int32_t pitch);
+    // Escape and the digit keys, when neither Pitch from Text nor the
+    // document took the key.
+    tStatus OnOwnKey(int16_t key);
+    // The staff at the point: the score's own, else one of the system there.
+    cStaffBase *StaffAtPoint(int32_t px, int32_t py);
+    // A quarter, or the length of the current tool when it is a note.
+    int32_t LetterNoteTicks();
+
     void RenumberBars();
     // After an edit: renumbering for kDocumentBarsChanged, pagination
     // for kDocumentNeedsPagination.
@@ -134,4 +186,5 @@ private:
     uint16_t tempo = kDefaultTempo;
     int32_t playRepeats = 1;
     cPlayDuration endTimes;
+    int16_t keyTool = 0;
 };

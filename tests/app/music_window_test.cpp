@@ -255,8 +255,10 @@ TEST_F(MusicWinTest, CommandsOfTheScoreWindowAndTheRest) {
     EXPECT_EQ(gEditMode, 3u);
     EXPECT_EQ(frame->Part(0), u"Edit: Resize");
     EXPECT_EQ(Command(401), RC_OK);
+    // Every Edit command is the window's, with or without a block to work on.
+    for (uint32_t id = 200; id <= 210; ++id) EXPECT_EQ(Command(id), RC_OK) << id;
     // Not the score window's (yet, or ever): the frame gets them.
-    for (uint32_t id : {111u, 200u, 300u, 609u, 9999u}) EXPECT_EQ(Command(id), RC_FAIL) << id;
+    for (uint32_t id : {111u, 300u, 609u, 9999u}) EXPECT_EQ(Command(id), RC_FAIL) << id;
 }
 
 TEST_F(MusicWinTest, TheCurrentSymbolIsTheSelectionElseTheRightClick) {

@@ -616,6 +616,10 @@ TEST_F(TextSymbolTest, ANewTextIsAnUnderscoreAndGrowsPastItsCapacity) {
     text->SetText(nullptr);
     text->SetText(u"");
     EXPECT_EQ(std::u16string(text->GetText()), u"abc");
+    // Emptying it is asked for by name; the buffer stays.
+    EXPECT_EQ(std::u16string(text->ClearText()), u"");
+    EXPECT_EQ(std::u16string(text->GetText()), u"");
+    EXPECT_EQ(text->GetCapacity(), 150);
     // Each class has its own default capacity.
     TextObject::SetClassDefaultCapacity(7);
     TextFontObject::SetFontClassDefaultCapacity(12);

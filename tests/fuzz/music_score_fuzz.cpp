@@ -17,36 +17,12 @@
 #include "document/registry.h"
 #include "foundation/ascii_file.h"
 #include "staves/score_object.h"
-#include "staves/score_registry.h"
+#include "tests/fuzz/fuzz_score_window.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "ui/font_table.h"
-#include "ui/view_port.h"
-
-namespace {
-
-// The score window the registry's pictures are made on; it never opens on
-// a screen.
-cViewPort &Window() {
-    static cViewPort *window = [] {
-        auto *w = new cViewPort(nullptr, 0x50000000, u"MusicWin");
-        w->Open();
-        w->Attach();
-        w->PrepareDraw();
-        cPObjBase::SetCurrentWindow(w);
-        return w;
-    }();
-    return *window;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const uint32_t prototypes = [] {
-        fuzz::System();
-        Window();
-        CreateScoreRegistry();
-        return gLiveSymbolCount;
-    }();
+    const uint32_t prototypes = fuzz::ScoreRegistry();
     if (size == 0) return 0;
     static const std::u16string textPath = fuzz::Folder() + u"score.txt";
     cFontTable::ResetToStockFont();

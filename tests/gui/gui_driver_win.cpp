@@ -1,6 +1,7 @@
 #include "tests/gui/gui_driver_win.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "foundation/text_util.h"
@@ -420,6 +421,36 @@ std::u16string ClipboardText() {
     }
     CloseClipboard();
     return text;
+}
+
+namespace {
+// The bytes handed to the clipboard under the format, after emptying it.
+bool PutOnClipboard(UINT format, const void *bytes, size_t size) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return false;
+    if (void *target = GlobalLock(block)) {
+        memcpy(target, bytes, size);
+        GlobalUnlock(block);
+    }
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool taken = SetClipboardData(format, block) != nullptr;
+    CloseClipboard();
+    if (!taken) GlobalFree(block);
+    return taken;
+}
+}  // namespace
+
+bool SetClipboardText(const std::u16string &text) {
+    return PutOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+}
+
+bool SetClipboardRtf(const std::string &rtf) {
+    const UINT format = RegisterClipboardFormatW(L"Rich Text Format");
+    return format != 0 && PutOnClipboard(format, rtf.c_str(), rtf.size() + 1);
 }
 
 bool SaveScreenshot(HWND window, const std::u16string &path) {

@@ -151,6 +151,11 @@ bool WaitUntilClosed(HWND window, uint32_t timeoutMs = 30000);
 
 // The clipboard's text; empty when it holds none.
 std::u16string ClipboardText();
+// Empties the clipboard and puts the text there as Unicode text, or the
+// 8-bit rich text under "Rich Text Format" alone; false when the clipboard
+// could not be opened or refused it.
+bool SetClipboardText(const std::u16string &text);
+bool SetClipboardRtf(const std::string &rtf);
 // Writes what the window shows, whole, into a 24-bit BMP file (for a
 // person to look at); false when it could not.
 bool SaveScreenshot(HWND window, const std::u16string &path);

@@ -1,0 +1,143 @@
+// The Edit menu of the score window.  The document layer does the work
+// (blocks, undo list, selection) and the score lays out lyrics; the window
+// checks what each command needs, calls it, and brings the display, the
+// status bar and the menu up to date.  A command whose precondition is
+// missing does nothing and says nothing.
+#include "app/music_window.h"
+
+#include <string>
+
+#include "document/block_mark.h"
+#include "document/text_symbols.h"
+#include "foundation/clipboard_text.h"
+#include "foundation/rtf_file.h"
+#include "notation/symbol_classes.h"
+#include "staves/score_object.h"
+#include "ui/device_math.h"
+#include "ui/font_table.h"
+#include "ui/menu_item.h"
+
+namespace {
+constexpr uint16_t kKeyUndo = 26;  // Ctrl+Z
+
+// Edit > Paste follows the block clipboard at once, not at the next paint.
+void EnablePasteForBlock() {
+    if (!gMainMenu) return;
+    if (gBlockClipboard)
+        gMainMenu->EnableCommand(kCmdPaste);
+    else
+        gMainMenu->DisableCommand(kCmdPaste);
+}
+
+// The font of the face at the height on the window, or kFontNone.  A
+// device may answer some other face for one it lacks; a text pasted in a
+// face that is not installed keeps its own font rather than take that one.
+uint16_t InstalledFont(cGraphDvcBase &window, const char16_t *face, int16_t height) {
+    const uint16_t index = window.FindFont(face, height, 0);
+    if (index == kFontNone) return kFontNone;
+    sFontInfo info;
+    if (cFontTable::GetInfo(index, info) == kFontNone || !info.face) return kFontNone;
+    return EqualsIgnoringCase(info.face, face) ? index : kFontNone;
+}
+
+// The font height of a rich-text size as the font table takes it (negative:
+// the character height).  The size comes from outside: one beyond what a
+// height holds is cut, rather than wrapped round to some other height.
+int16_t RtfFontHeight(int32_t size) {
+    constexpr int32_t kLargest = 32767;
+    if (size <= 0) return -1;
+    return int16_t(-(size < kLargest ? size : kLargest));
+}
+}  // namespace
+
+void MusicWin::OnCopy() {
+    if (!gCurrentBlockMark) return;
+    cPObjBlockMark::CopyBlock(nullptr);
+    UpdateStatusText();
+    EnablePasteForBlock();
+}
+
+void MusicWin::OnCut() {
+    if (!gCurrentBlockMark) return;
+    cPObjBlockMark::CutBlock(nullptr, 0);
+    InvalidateAll();
+    UpdateStatusText();
+    EnablePasteForBlock();
+}
+
+// The user marks the place first: a block on the clipboard alone is not
+// pasted anywhere.
+void MusicWin::OnPaste() {
+    if (!gCurrentBlockMark || !gBlockClipboard) return;
+    cPObjBlockMark::PasteBlock(nullptr, nullptr, nullptr);
+    InvalidateAll();
+    UpdateStatusText();
+}
+
+void MusicWin::OnDelete() {
+    if (busy || !score) return;
+    score->DeleteFocused();
+    // The deleted symbol lives on only in the undo list.
+    gHoverObject = nullptr;
+    InvalidateAll();
+    UpdateStatusText();
+}
+
+// The same path as Ctrl+Z, which also greys Undo once the list is empty.
+void MusicWin::OnUndo() {
+    if (busy) return;
+    OnKey(kKeyUndo, nullptr);
+}
+
+// Only the marks go; what they covered stays.
+void MusicWin::OnRemoveBlocks() {
+    if (busy || !score) return;
+    score->DeleteBlockMarks();
+    InvalidateAll();
+    UpdateStatusText();
+}
+
+void MusicWin::OnPasteLyrics() {
+    if (score && ClipboardTextLength(kClipUnicodeText) != 0) {
+        const auto *text = static_cast<const char16_t *>(ClipboardGetData(kClipUnicodeText));
+        // The clipboard's text is a temporary: the layout works on a copy.
+        if (text) score->EnterLyrics(std::u16string(text).c_str());
+    }
+    UpdateScrollExtent();
+}
+
+// Rich text brings its font along when the face is installed; plain text
+// replaces only the words.  Empty rich text still empties the symbol.
+void MusicWin::OnPasteText() {
+    cPObjPoint *selected = gSelectedObject;
+    if (!selected || selected->GetTypeId() != MusicText::kClassId) return;
+    auto *target = dynamic_cast<TextObject *>(selected);
+    if (!target) return;
+    std::u16string text;
+    bool found = false;
+    if (ClipboardRtfLength() != 0) {
+        cRtfFile rtf(ClipboardGetRtf());
+        const char16_t *plain = rtf.PlainText();
+        text = plain ? plain : u"";
+        found = true;
+        const std::u16string face = rtf.FontName() ? rtf.FontName() : u"";
+        if (!face.empty()) {
+            const uint16_t font = InstalledFont(*this, face.c_str(), RtfFontHeight(rtf.FontSize()));
+            if (font != kFontNone) target->SetFontIndex(int16_t(font));
+        }
+    } else if (ClipboardTextLength(kClipUnicodeText) != 0) {
+        const auto *plain = static_cast<const char16_t *>(ClipboardGetData(kClipUnicodeText));
+        text = plain ? plain : u"";
+        found = plain != nullptr;
+    }
+    if (!found) return;
+    text.empty() ? target->ClearText() : target->SetText(text.c_str());
+    UpdateScrollExtent();
+}
+
+// The focus symbol hears of the change: a symbol being dragged follows the
+// new mode at once.
+void MusicWin::SetEditMode(uint32_t mode) {
+    cPObjBase::SetEditMode(mode);
+    UpdateStatusText();
+}

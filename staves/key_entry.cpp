@@ -1,0 +1,145 @@
+// Notes typed on the keyboard.  With Setup > Pitch from Text checked each
+// letter writes a note of a fixed pitch at the mouse and moves the mouse on,
+// so that a word writes a run of notes; a digit places a note of the
+// digit's value at the mouse; Escape clears the selection.
+#include "document/text_symbols.h"
+#include "midi/pitch.h"
+#include "notation/attachments.h"
+#include "staves/score_object.h"
+#include "staves/staff.h"
+#include "ui/graph_dvc.h"
+#include "ui/menu_item.h"
+
+namespace {
+
+constexpr int16_t kKeyEscape = 27;
+// The head whose steps the letters are counted in.
+constexpr int16_t kLetterHeadGlyph = 43;
+// How far the mouse moves on after a letter's note.
+constexpr int32_t kLetterAdvance = 25;
+constexpr int32_t kQuarterTicks = 480;
+constexpr int32_t kGridUnitTicks = 120;
+
+// Pitch values (5 a diatonic step from middle C, plus the alteration) of
+// the letters a to z.  The table spells no flats: a black key is always
+// the sharp of the step below.
+constexpr int32_t kLetterPitches[26] = {
+    -34, -19, -9, 6,   21, -30, -15, -5, 10, 10, 25, -29, -14,  // a..m
+    0,   15,  26, -25, -10, 1,   16,  30, 30, 30, -20, -5,  5,  // n..z
+};
+
+// Lengths of the digits 1 to 9 without a note grid.
+constexpr int32_t kDigitTicks[9] = {1920, 960, 60, 480, 720, 120, 180, 240, 360};
+
+// Only these values draw a grid, and only these give a note value: any
+// other value, as a file may hold, counts as no grid.
+bool IsNoteGrid(int16_t grid) { return grid == 2 || grid == 3 || grid == 4; }
+
+}  // namespace
+
+bool ScoreObject::LetterKeyPitch(int16_t key, int32_t &pitch) {
+    int32_t c = key;
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    if (c < 'a' || c > 'z') return false;
+    pitch = kLetterPitches[c - 'a'];
+    return true;
+}
+
+int32_t ScoreObject::DigitKeyTicks(int16_t key, int16_t grid) {
+    if (key < '1' || key > '9') return 0;
+    const int32_t digit = key - '0';
+    if (IsNoteGrid(grid)) return (digit << (4 - grid)) * kGridUnitTicks;
+    return kDigitTicks[digit - 1];
+}
+
+cStaffBase *ScoreObject::StaffAtPoint(int32_t px, int32_t py) {
+    if (auto *staff = dynamic_cast<cStaffBase *>(FindAt(px, py, kStaffId))) return staff;
+    // Staffs of a system are its children, not the score's.
+    auto *system = dynamic_cast<cPObjOwnBase *>(HasBrace() ? FindAt(px, py, kBraceId) : nullptr);
+    return system ? dynamic_cast<cStaffBase *>(system->FindInsertPosition(px, py, kStaffId, 0, 0)) : nullptr;
+}
+
+int32_t ScoreObject::LetterNoteTicks() {
+    cPObjPoint *prototype = keyTool ? PrototypeById(keyTool) : nullptr;
+    if (prototype && (prototype->GetTypeFlags(0) & kTypeNote))
+        if (auto *music = dynamic_cast<cMusicBase *>(prototype)) return music->GetDurationTicks();
+    return kQuarterTicks;
+}
+
+bool ScoreObject::WriteLetterNote(int32_t pitch) {
+    cGraphDvc *window = gCurrentScoreWindow;
+    if (!window) return false;
+    const int32_t mx = window->GetMouseX(), my = window->GetMouseY();
+    cStaffBase *staff = StaffAtPoint(mx, my);
+    if (!staff) return false;
+    cPObjPoint *note = cMusicBase::NoteForDuration(LetterNoteTicks());
+    if (!note) return false;
+    note->PlaceIn(staff, mx, staff->GetY());
+    // The clef in force at the mouse decides where the top line's step is.
+    staff->RunContext(mx, kTypeClef, nullptr);
+    sPitch rounded;
+    rounded.value = int16_t(pitch);
+    const int32_t step = rounded.RoundToStep() / 5;
+    staff->PlaceAtStep(note, staff->StepAt(staff->GetY(), kLetterHeadGlyph) - step);
+    cPObjPoint *written = note;
+    if (pitch - rounded.RoundToStep() == 1) {
+        cPObjPoint *sharp = NewById(AccidSharpObject::kClassId);
+        auto *owner = dynamic_cast<cPObjOwnBase *>(sharp);
+        if (owner) {
+            owner->PlaceIn(staff, note->GetX(), note->GetY());
+            if (owner->InsertChild(note)) {
+                written = owner;
+            } else {
+                delete sharp;
+            }
+        } else {
+            delete sharp;
+        }
+    }
+    if (!staff->InsertChild(written)) {
+        delete written;
+        return true;
+    }
+    gDocumentFlags |= kDocumentModified | kDocumentBarsChanged;
+    if (auto *music = dynamic_cast<cMusicBase *>(written)) music->PlaySound();
+    staff->InvalidateAfter();
+    window->SetMousePos(mx + kLetterAdvance, my);
+    return true;
+}
+
+// A text being typed takes its letters itself, whatever Pitch from Text says.
+static bool IsTypingText() {
+    auto *text = dynamic_cast<TextObject *>(gFocusObject);
+    return text && text->IsEdited();
+}
+
+tStatus ScoreObject::OnDocumentKey(int16_t key) {
+    tStatus result = kFailed;
+    int32_t pitch = 0;
+    if (gMainMenu && gMainMenu->IsCommandChecked(kPitchFromTextCommand) && !IsTypingText() &&
+        LetterKeyPitch(key, pitch) && WriteLetterNote(pitch)) {
+        result = 0;
+    } else {
+        result = PointWindowObject::OnDocumentKey(key);
+        if (result != 0) result = OnOwnKey(key);
+    }
+    KeepUp(true);
+    return result;
+}
+
+tStatus ScoreObject::OnOwnKey(int16_t key) {
+    if (key == kKeyEscape) {
+        ClearSelection(0, 0);
+        return 0;
+    }
+    const int32_t ticks = DigitKeyTicks(key, gNoteGrid);
+    if (ticks == 0) return kFailed;
+    cPObjPoint *note = cMusicBase::NoteForDuration(ticks);
+    if (!note) return kFailed;
+    if (!AddObject(note, gLastMouseX, gLastMouseY, 1)) {
+        delete note;
+        return 0;
+    }
+    OnMouseUp();
+    return 0;
+}

@@ -1,0 +1,229 @@
+// The Edit menu of the score window, natively: the block commands against
+// the current mark, Delete, Undo and Remove Blocks while printing and not,
+// Paste Lyrics and Paste Text from the clipboard, and the edit modes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/clipboard_text.h"
+#include "tests/app/music_input_fixture.h"
+#include "ui/font_table.h"
+#include "ui/music_font_metrics.h"
+
+namespace {
+
+using test::kQuarterId;
+using test::MusicInputTest;
+using test::sNote;
+
+// C5, B4 and A4 as the fixture clicks them.
+const std::vector<sNote> kPlaced = {{35, 12, 0, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
+
+class MusicEditTest : public MusicInputTest {
+protected:
+    void SetUp() override {
+        MusicInputTest::SetUp();
+        ClipboardEmptyForTest();
+    }
+    void TearDown() override {
+        ClipboardEmptyForTest();
+        MusicInputTest::TearDown();
+    }
+    // A block drawn with Shift held from x0 to x1 over the whole staff.
+    void MarkBlock(int32_t x0, int32_t x1) {
+        gOpSys->SetTestModifiers(cOpSysBase::kTestShift);
+        Drag(StaffX(x0), StaffY(-2), StaffX(x1), StaffY(12));
+        gOpSys->SetTestModifiers(0);
+    }
+    void PutClipboardText(const std::u16string &text) {
+        const std::string bytes(reinterpret_cast<const char *>(text.c_str()), (text.size() + 1) * sizeof(char16_t));
+        ASSERT_EQ(ClipboardPutBytesForTest(kClipUnicodeText, bytes, true), RC_OK);
+    }
+    void PutClipboardRtf(const std::string &rtf) {
+        ASSERT_EQ(ClipboardPutBytesForTest(ClipboardRegisterFormat(u"Rich Text Format"), rtf, true), RC_OK);
+    }
+    // A music text on the staff, selected.
+    TextObject *SelectedMusicText(const char16_t *text) {
+        auto *symbol = dynamic_cast<TextObject *>(PutOn(staff, MusicText::kClassId, StaffX(60), StaffY(-8)));
+        if (!symbol) return nullptr;
+        symbol->SetText(text);
+        symbol->Select();
+        return symbol;
+    }
+    std::vector<std::u16string> Syllables() {
+        std::vector<std::u16string> texts;
+        for (uint16_t i = 0; i < staff->GetChildCount(); ++i)
+            if (auto *syllable = dynamic_cast<MusicSing *>(staff->GetChild(i)))
+                texts.push_back(syllable->GetText() ? syllable->GetText() : u"");
+        return texts;
+    }
+};
+
+TEST_F(MusicEditTest, CopyWithoutAMarkDoesNothingAndLeavesPasteAsItWas) {
+    ClickThreeNotes();
+    ASSERT_EQ(gCurrentBlockMark, nullptr);
+    // Whichever state Paste had, Copy and Cut without a mark keep it.
+    for (bool enabled : {true, false}) {
+        enabled ? gMainMenu->EnableCommand(kCmdPaste) : gMainMenu->DisableCommand(kCmdPaste);
+        for (uint32_t id : {kCmdCopy, kCmdCut}) {
+            EXPECT_EQ(Command(id), RC_OK) << id;
+            EXPECT_EQ(Enabled(kCmdPaste), enabled) << id;
+            EXPECT_EQ(gBlockClipboard, nullptr) << id;
+        }
+    }
+    // A block on the clipboard is not pasted anywhere without a mark.
+    MarkTheFirstTwoOfThree();
+    ASSERT_EQ(Command(kCmdCopy), RC_OK);
+    cPObjBlockGroup *copied = gBlockClipboard;
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(Enabled(kCmdPaste));
+    ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
+    ASSERT_EQ(gCurrentBlockMark, nullptr);
+    const std::vector<sNote> before = Notes();
+    EXPECT_EQ(Command(kCmdPaste), RC_OK);
+    EXPECT_EQ(Notes(), before);
+    EXPECT_EQ(Command(kCmdCopy), RC_OK);
+    EXPECT_EQ(gBlockClipboard, copied) << "the block clipboard stays as it was";
+}
+
+TEST_F(MusicEditTest, CutThenPasteAtANewMarkRestoresTheSymbolsAndASecondPastePastesAgain) {
+    MarkTheFirstTwoOfThree();
+    ASSERT_EQ(Notes(), kPlaced);
+    ASSERT_EQ(Command(kCmdCut), RC_OK);
+    ASSERT_NE(gBlockClipboard, nullptr);
+    EXPECT_TRUE(Enabled(kCmdPaste));
+    const std::vector<sNote> left = {{25, 9, 0, 480}};
+    ASSERT_EQ(Notes(), left);
+
+    // The C and the B come back right of the A.
+    MarkBlock(220, 300);
+    ASSERT_NE(gCurrentBlockMark, nullptr);
+    ASSERT_EQ(Command(kCmdPaste), RC_OK);
+    const std::vector<sNote> moved = {{25, 9, 0, 480}, {35, 12, 480, 480}, {30, 11, 960, 480}};
+    EXPECT_EQ(Notes(), moved);
+    ASSERT_EQ(Command(kCmdPaste), RC_OK);
+    const std::vector<sNote> twice = {
+        {25, 9, 0, 480}, {35, 12, 480, 480}, {35, 12, 480, 480}, {30, 11, 960, 480}, {30, 11, 960, 480}};
+    EXPECT_EQ(Notes(), twice);
+    // Undo from the menu takes the second paste out again.
+    ASSERT_EQ(Command(kCmdUndo), RC_OK);
+    EXPECT_EQ(Notes(), moved);
+}
+
+TEST_F(MusicEditTest, DeleteUndoAndRemoveBlocksWaitForThePrintDeselectDoesNot) {
+    MarkTheFirstTwoOfThree();
+    // The mark has the focus; the A is clicked so that it has it instead,
+    // and a new mark is drawn over the C and the B.
+    host.tool.reset();
+    Click(StaffX(180), StaffY(5));
+    ASSERT_NE(gSelectedObject, nullptr);
+    ASSERT_EQ(gSelectedObject->GetTypeId(), kQuarterId);
+    ASSERT_EQ(Notes(), kPlaced);
+    const uint32_t symbols = score->CountDescendants();
+
+    win->SetBusy(true);
+    for (uint32_t id : {kCmdDelete, kCmdRemoveBlocks, kCmdUndo}) {
+        EXPECT_EQ(Command(id), RC_OK) << id;
+        EXPECT_EQ(score->CountDescendants(), symbols) << id;
+        EXPECT_EQ(Notes(), kPlaced) << id;
+    }
+    // Deselect works while printing too, and forgets the right click.
+    win->SetRightClicked(staff);
+    EXPECT_EQ(Command(kCmdDeselect), RC_OK);
+    EXPECT_EQ(gSelectedObject, nullptr);
+    EXPECT_EQ(win->GetRightClicked(), nullptr);
+    win->SetBusy(false);
+
+    // Delete takes the focused A out, and Undo from the menu brings it back.
+    host.tool.reset();
+    Click(StaffX(180), StaffY(5));
+    ASSERT_EQ(gFocusObject, gSelectedObject);
+    ASSERT_EQ(Command(kCmdDelete), RC_OK);
+    const std::vector<sNote> withoutA = {{35, 12, 0, 480}, {30, 11, 480, 480}};
+    EXPECT_EQ(Notes(), withoutA);
+    ASSERT_EQ(Command(kCmdUndo), RC_OK);
+    EXPECT_EQ(Notes(), kPlaced);
+
+    // Remove Blocks takes every mark and leaves what it covered.
+    MarkBlock(80, 160);
+    ASSERT_NE(gCurrentBlockMark, nullptr);
+    ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
+    EXPECT_EQ(gCurrentBlockMark, nullptr);
+    EXPECT_EQ(Notes(), kPlaced);
+    EXPECT_EQ(score->CountDescendants(), symbols);
+}
+
+TEST_F(MusicEditTest, PasteLyricsLaysTheClipboardTextUnderTheNotes) {
+    ClickThreeNotes();
+    Click(StaffX(220), StaffY(7));
+    const uint32_t symbols = score->CountDescendants();
+    const uint32_t flags = gDocumentFlags;
+    // Nothing on the clipboard: nothing is laid out.
+    EXPECT_EQ(Command(kCmdPasteLyrics), RC_OK);
+    EXPECT_EQ(score->CountDescendants(), symbols);
+    EXPECT_EQ(gDocumentFlags, flags);
+
+    PutClipboardText(u"Hap-py birth-day");
+    EXPECT_EQ(Command(kCmdPasteLyrics), RC_OK);
+    const std::vector<std::u16string> expected = {u"Hap-", u"py", u"birth-", u"day"};
+    EXPECT_EQ(Syllables(), expected);
+}
+
+TEST_F(MusicEditTest, PasteTextFillsASelectedMusicTextOnly) {
+    ClickThreeNotes();
+    ASSERT_NE(gSelectedObject, nullptr);
+    cPObjPoint *note = gSelectedObject;
+    PutClipboardText(u"Allegro");
+    const uint32_t symbols = score->CountDescendants();
+    EXPECT_EQ(Command(kCmdPasteText), RC_OK);
+    EXPECT_EQ(score->CountDescendants(), symbols);
+    EXPECT_EQ(gSelectedObject, note);
+
+    // Plain text replaces the words.
+    TextObject *text = SelectedMusicText(u"Andante");
+    ASSERT_NE(text, nullptr);
+    const int16_t font = text->GetFontIndex();
+    EXPECT_EQ(Command(kCmdPasteText), RC_OK);
+    EXPECT_EQ(test::S(text->GetText()), u"Allegro");
+    EXPECT_EQ(text->GetFontIndex(), font);
+
+    // Rich text brings its face at its size along.  The music font is
+    // installed wherever the program runs.
+    PutClipboardRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 PelmoraMusic5a;}}\r\n\\f0\\fs22 Presto\\par\r\n}");
+    EXPECT_EQ(Command(kCmdPasteText), RC_OK);
+    EXPECT_EQ(test::S(text->GetText()), u"Presto");
+    sFontInfo info;
+    ASSERT_NE(cFontTable::GetInfo(uint16_t(text->GetFontIndex()), info), kFontNone);
+    EXPECT_EQ(test::S(info.face), kMusicFontFace);
+    EXPECT_EQ(info.height, -22);
+
+    // A size beyond what a font height holds is cut, not wrapped round.
+    PutClipboardRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 PelmoraMusic5a;}}\r\n\\f0\\fs70000 Largo\\par\r\n}");
+    EXPECT_EQ(Command(kCmdPasteText), RC_OK);
+    EXPECT_EQ(test::S(text->GetText()), u"Largo");
+    ASSERT_NE(cFontTable::GetInfo(uint16_t(text->GetFontIndex()), info), kFontNone);
+    EXPECT_EQ(info.height, -32767);
+
+    // Rich text without a line of text still replaces it, with nothing.
+    PutClipboardRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}}}");
+    EXPECT_EQ(Command(kCmdPasteText), RC_OK);
+    EXPECT_TRUE(text->GetText() == nullptr || text->GetText()[0] == 0);
+}
+
+// The focus symbol hears of the new mode: a staff held for Move All is
+// only ever moved, so Resize leaves it in the move mode.
+TEST_F(MusicEditTest, MoveAndResizeTellTheFocusSymbol) {
+    gFocusObject = staff;
+    const uint32_t flags = gEditFlags;
+    gEditFlags |= kEditMoveAll;
+    EXPECT_EQ(Command(kCmdResize), RC_OK);
+    EXPECT_EQ(gEditMode & kEditModeMask, uint32_t(kEditMove));
+    EXPECT_EQ(frame->Part(0).substr(0, 10), u"Edit: Move");
+    gEditFlags = flags;
+    EXPECT_EQ(Command(kCmdResize), RC_OK);
+    EXPECT_EQ(gEditMode, uint32_t(kEditResize));
+    gFocusObject = nullptr;
+}
+
+}  // namespace

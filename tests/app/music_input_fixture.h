@@ -1,0 +1,230 @@
+// What the score-input and Edit-command tests share: the score window over
+// a frame that keeps its popup instead of showing it, a palette of one
+// current tool, mouse and key messages as the router sends them, and the
+// score read back as the CSV and ASCII exports write it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/menu_commands.h"
+#include "document/block_mark.h"
+#include "document/undo_list.h"
+#include "notation/palette.h"
+#include "notation/symbol_classes.h"
+#include "tests/app/music_window_fixture.h"
+#include "ui/menu_item.h"
+
+namespace test {
+
+constexpr int16_t kQuarterId = Note14::kClassId;
+constexpr int16_t kBlockId = 185;
+constexpr uint32_t kWindowBit = 0x4000;
+
+// The frame keeps the popup's place instead of showing it: a shown popup
+// would wait for the user.
+class cPopupFrame : public cTestFrame {
+public:
+    tStatus TrackPopupMenu(int32_t x, int32_t y, cDispDvcBase *window) override {
+        ++shown;
+        shownX = x;
+        shownY = y;
+        shownOver = window;
+        return cViewPortBase::TrackPopupMenu(x, y, window);
+    }
+    int32_t shown = 0, shownX = 0, shownY = 0;
+    cDispDvcBase *shownOver = nullptr;
+};
+
+// The palette as far as the window asks it: the one current tool.
+class cOneToolHost : public cPaletteHost {
+public:
+    cMusicToolBarItem *GetCurrentTool() override { return tool.get(); }
+    bool IsPopupPaletteActive() override { return false; }
+    void SelectPalettePage(uint32_t) override {}
+    std::unique_ptr<cMusicToolBarItem> tool;
+};
+
+// The status part of a position: "Pos", x in 4 places, y in 5.
+inline std::u16string PosText(int32_t x, int32_t y) {
+    auto pad = [](int32_t v, size_t width) {
+        std::u16string text = FormatInt(v);
+        return text.size() >= width ? text : std::u16string(width - text.size(), u' ') + text;
+    };
+    return u"Pos " + pad(x, 4) + u"," + pad(y, 5);
+}
+
+struct sItem {
+    std::u16string label;
+    uint32_t id;
+    std::u16string hint;
+    bool operator==(const sItem &o) const { return label == o.label && id == o.id && hint == o.hint; }
+};
+inline std::ostream &operator<<(std::ostream &out, const sItem &item) {
+    return out << "{" << std::string(item.label.begin(), item.label.end()) << ", " << item.id << ", "
+               << std::string(item.hint.begin(), item.hint.end()) << "}";
+}
+
+// One note line of the CSV export: pitch (0 is middle C, 5 a step), the
+// equal-tempered semitone, the start tick and the length.
+struct sNote {
+    int32_t pitch, semitone, start, duration;
+    bool operator==(const sNote &o) const {
+        return pitch == o.pitch && semitone == o.semitone && start == o.start && duration == o.duration;
+    }
+};
+inline std::ostream &operator<<(std::ostream &out, const sNote &n) {
+    return out << "{" << n.pitch << ", " << n.semitone << ", " << n.start << ", " << n.duration << "}";
+}
+
+class MusicInputTest : public MusicWinTest {
+protected:
+    void SetUp() override {
+        MusicWinTest::SetUp();
+        // The window is made again over a frame that keeps its popup.
+        // The old frame takes the main menu with it, so it goes first.
+        win.reset();
+        frame.reset();
+        frame = std::make_unique<cPopupFrame>();
+        popupFrame = static_cast<cPopupFrame *>(frame.get());
+        win = std::make_unique<MusicWin>(frame.get());
+        ASSERT_EQ(win->Open(), RC_OK);
+        score = win->GetScore();
+        staff = dynamic_cast<StaffObject *>(FirstStaff());
+        ASSERT_NE(staff, nullptr);
+        win->SetPaletteHost(&host);
+        folder = test::MakeTempFolder("music_input");
+    }
+    void TearDown() override {
+        gOpSys->SetTestModifiers(0);
+        gOpSys->SetScriptedFileAnswers({});
+        win->SetPaletteHost(nullptr);
+        host.tool.reset();
+        test::RemoveTree(folder);
+        MusicWinTest::TearDown();
+    }
+
+    void UseTool(int16_t classId) { host.tool = std::make_unique<cMusicToolBarItem>(0, 0, classId, win.get()); }
+
+    // The messages as the router hands them over: points in document units,
+    // the client position in the record's lParam.
+    void LeftDown(int32_t x, int32_t y) {
+        sWinMessage record(kMsgLeftDown, kMouseLeftButtonBit, 0);
+        win->OnLeftDown(x, y, record);
+    }
+    void MoveTo(int32_t x, int32_t y, bool leftHeld = true) {
+        sWinMessage record(kMsgMouseMove, leftHeld ? kMouseLeftButtonBit : 0, 0);
+        win->OnMouseMove(x, y, record);
+    }
+    void LeftUp(int32_t x, int32_t y) {
+        sWinMessage record(kMsgLeftUp, 0, 0);
+        win->OnLeftUp(x, y, record);
+    }
+    void Click(int32_t x, int32_t y) {
+        LeftDown(x, y);
+        LeftUp(x, y);
+    }
+    void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        LeftDown(x0, y0);
+        MoveTo((x0 + x1) / 2, (y0 + y1) / 2);
+        MoveTo(x1, y1);
+        LeftUp(x1, y1);
+    }
+    // MK_RBUTTON (2), with MK_LBUTTON (1) while the left button is held.
+    void RightDown(int32_t x, int32_t y, bool leftHeld, int32_t clientX = 0, int32_t clientY = 0) {
+        const uint32_t buttons = leftHeld ? 0x3 : 0x2;
+        sWinMessage record(kMsgRightDown, buttons, tLParam((uint32_t(clientY) << 16) | (uint32_t(clientX) & 0xFFFF)));
+        win->OnRightDown(x, y, record);
+    }
+    void Key(uint16_t key, uint32_t flags = 0) {
+        sWinMessage record(kMsgChar, key, 0);
+        record.flags = flags;
+        win->OnKey(key, record);
+    }
+    void Undo() { win->OnKey(26, nullptr); }
+
+    // The point `halfLines` half line spacings below the staff's top line,
+    // `x` right of its start.
+    int32_t StaffY(int32_t halfLines) { return staff->GetY() + halfLines * staff->LineSpacing() / 2; }
+    int32_t StaffX(int32_t x) { return staff->GetX() + x; }
+
+    // The score's notes as the CSV export lists them, by a scripted dialog.
+    // The export plays from the selected symbol on: for the whole score the
+    // selection is put aside while it runs.
+    std::vector<sNote> Notes() {
+        const std::u16string path = folder + u"notes" + FormatInt(++exports) + u".csv";
+        gOpSys->SetScriptedFileAnswers({path});
+        cPObjPoint *selected = gSelectedObject;
+        gSelectedObject = nullptr;
+        win->OnExportCsv();
+        gSelectedObject = selected;
+        std::vector<sNote> notes;
+        const std::vector<std::string> lines = test::SplitLines(test::ReadFileBytes(path));
+        EXPECT_GE(lines.size(), 2u) << "the two heading lines";
+        for (size_t i = 2; i < lines.size(); ++i) {
+            std::vector<std::string> fields;
+            size_t from = 0;
+            for (size_t comma; (comma = lines[i].find(',', from)) != std::string::npos; from = comma + 1)
+                fields.push_back(lines[i].substr(from, comma - from));
+            fields.push_back(lines[i].substr(from));
+            EXPECT_EQ(fields.size(), 9u) << lines[i];
+            if (fields.size() != 9u) continue;
+            notes.push_back({std::stoi(fields[2]), std::stoi(fields[3]), std::stoi(fields[4]), std::stoi(fields[5])});
+        }
+        return notes;
+    }
+    // The score as File > Export > ASCII writes it.
+    std::string TextExport() {
+        const std::u16string path = folder + u"score" + FormatInt(++exports) + u".txt";
+        gOpSys->SetScriptedFileAnswers({path});
+        win->OnExportText();
+        return test::ReadFileBytes(path);
+    }
+    std::vector<cPObjPoint *> StaffOrder() {
+        std::vector<cPObjPoint *> order;
+        for (uint16_t i = 0; i < staff->GetChildCount(); ++i) order.push_back(staff->GetChild(i));
+        return order;
+    }
+    int32_t UndoRecords() { return gPointUndo ? gPointUndo->GetRecordCount() : 0; }
+    // C5, B4 and A4 placed by clicks, and a block drawn with Shift held
+    // over the C and the B (a block spans the staff's height).
+    void MarkTheFirstTwoOfThree() {
+        UseTool(kQuarterId);
+        Click(StaffX(100), StaffY(3));
+        Click(StaffX(140), StaffY(4));
+        Click(StaffX(180), StaffY(5));
+        gOpSys->SetTestModifiers(cOpSysBase::kTestShift);
+        Drag(StaffX(80), StaffY(-2), StaffX(160), StaffY(12));
+        gOpSys->SetTestModifiers(0);
+    }
+    // Three quarter notes C4, D4, E4 placed by clicks left to right.
+    void ClickThreeNotes() {
+        UseTool(kQuarterId);
+        Click(StaffX(100), StaffY(10));
+        Click(StaffX(140), StaffY(9));
+        Click(StaffX(180), StaffY(8));
+    }
+    std::vector<sItem> PopupItems() {
+        std::vector<sItem> items;
+        cSubMenuBase *popup = frame->GetPopupMenu();
+        if (!popup) return items;
+        for (int32_t i = 0; i < popup->GetItemCount(); ++i) {
+            cMenuItemBase *item = popup->GetItem(i);
+            items.push_back({S(item->GetPlainLabel()), item->GetId(), S(item->GetHint())});
+        }
+        return items;
+    }
+
+    cOneToolHost host;
+    cPopupFrame *popupFrame = nullptr;
+    ScoreObject *score = nullptr;
+    StaffObject *staff = nullptr;
+    std::u16string folder;
+    int32_t exports = 0;
+};
+
+}  // namespace test
