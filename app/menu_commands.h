@@ -6,7 +6,8 @@
 //
 // A few ids are needed below app: the symbols tick Format > Relocate
 // (document), the notes read Setup > Sound and the palette keys its pages by
-// their Draw commands (notation), and the window layer stops the recent
+// their Draw commands (notation), the typed letters read Setup > Pitch from
+// Text (staves), and the window layer stops the recent
 // files before the next menu (platform).  Those are declared once in the
 // lowest layer that needs them and named here from there.
 #pragma once
@@ -17,6 +18,7 @@
 #include "notation/notes.h"
 #include "notation/palette.h"
 #include "platform/window_layer.h"
+#include "staves/score_object.h"
 
 // File.  The frame handles Exit itself, the score window the others.
 constexpr uint32_t kCmdNew = 100;
@@ -63,6 +65,7 @@ constexpr uint32_t kCmdStop = 401;
 constexpr uint32_t kCmdPlayConfig = 402;
 
 // Format.
+constexpr uint32_t kCmdFormatLyrics = 500;
 constexpr uint32_t kCmdFormatStems = 501;
 constexpr uint32_t kCmdFormatChords = 502;
 constexpr uint32_t kCmdFormatBeams = 503;
@@ -82,7 +85,7 @@ constexpr uint32_t kCmdSaveSetup = 611;
 constexpr uint32_t kCmdNoteGrid = 603;
 constexpr uint32_t kCmdPercussion = 604;
 constexpr uint32_t kCmdLoadLanguage = 608;
-constexpr uint32_t kCmdPitchFromText = 612;
+constexpr uint32_t kCmdPitchFromText = kPitchFromTextCommand;
 
 // Help.
 constexpr uint32_t kCmdHelp = 700;

@@ -351,6 +351,7 @@ tStatus MusicWin::OnCommand(sWinMessage &record) {
         case kCmdPlay: OnPlay(); return RC_OK;
         case kCmdStop: OnStop(); return RC_OK;
         case kCmdPlayConfig: OnPlayConfig(); return RC_OK;
+        case kCmdFormatLyrics: OnAlignLyrics(); return RC_OK;
         case kCmdFormatStems: OnStems(); return RC_OK;
         case kCmdFormatChords: OnChords(); return RC_OK;
         case kCmdFormatBeams: OnBeams(); return RC_OK;

@@ -243,9 +243,11 @@ private:
 
     // ---- Format commands (music_window_format.cpp) ----
 public:
-    // Stems, Chords and Beams do nothing while the window is busy printing;
-    // Transpose and Spacing still ask.  Each command that changed the score
+    // Lyrics, Stems, Chords and Beams do nothing while the window is busy
+    // printing; Transpose and Spacing still ask.  Each command that changed the score
     // keeps its record as the one Repeat sends again.
+    // Moves the later syllables of a selected syllable's owner to its height.
+    void OnAlignLyrics();
     void OnStems();
     void OnChords();
     // Proposes beat groups from the running time signature.

@@ -1,4 +1,4 @@
-// The Format menu of the score window: Stems, Chords, Beams, Transpose,
+// The Format menu of the score window: Lyrics, Stems, Chords, Beams, Transpose,
 // Spacing, Relocate, Repeat and Move All.  Stems, Beams, Transpose and
 // Spacing first ask in a small dialog; the score commands, the re-spacing
 // pass and the document's edit state do the work.  A command that changed
@@ -111,6 +111,12 @@ std::unique_ptr<cDialogBox> MusicWin::NewFormatDialog(uint32_t templateId, uint3
 // so that Repeat never sends an older, unrelated command instead.
 void MusicWin::KeepSentAsRepeatable() {
     if (cPObjBase::GetLastCommand()) cPObjBase::SetRepeatCommand(cPObjBase::GetLastCommand());
+}
+
+void MusicWin::OnAlignLyrics() {
+    if (busy || !score) return;
+    score->AlignLyricLine();
+    InvalidateAll();
 }
 
 void MusicWin::OnStems() {

@@ -10,6 +10,7 @@
 #include "document/music_state.h"
 #include "notation/beams.h"
 #include "notation/clefs.h"
+#include "notation/texts.h"
 #include "tests/app/music_window_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "ui/dialog_box.h"
@@ -199,6 +200,32 @@ TEST_F(FormatCommands, BeamsWithTheProposalMakeTwoBeamsOfFourEighthsIn44) {
     for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
         if (auto *beam = dynamic_cast<cBeam *>(staff->GetChild(i))) beams.push_back(beam->NoteCount());
     EXPECT_EQ(beams, (std::vector<int32_t>{4, 4}));
+}
+
+// Format > Lyrics through the window's command: the syllables after the
+// selected one take its height, and nothing moves while a print runs.
+TEST_F(FormatCommands, LyricsBringsTheLaterSyllablesToTheSelectedOnesHeightExceptWhilePrinting) {
+    const int32_t y = staff->GetY() + 3 * HalfSpace();
+    for (int32_t i = 0; i < 4; ++i) Put(Note14::kClassId, 20 + 40 * i, y);
+    win->GetScore()->EnterLyrics(u"one two three four");
+    std::vector<MusicSing *> syllables;
+    for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+        if (auto *s = dynamic_cast<MusicSing *>(staff->GetChild(i))) syllables.push_back(s);
+    ASSERT_EQ(syllables.size(), 4u);
+    const int32_t line = syllables[0]->GetY();
+    syllables[1]->SetY(line + 12);
+    gSelectedObject = syllables[1];
+
+    win->SetBusy(true);
+    sWinMessage record(kMsgCommand, kCmdFormatLyrics, 0);
+    EXPECT_EQ(win->OnCommand(record), RC_OK);
+    EXPECT_EQ(syllables[3]->GetY(), line);
+    win->SetBusy(false);
+
+    EXPECT_EQ(win->OnCommand(record), RC_OK);
+    gSelectedObject = nullptr;
+    const std::vector<int32_t> expected = {line, line + 12, line + 12, line + 12};
+    for (size_t i = 0; i < syllables.size(); ++i) EXPECT_EQ(syllables[i]->GetY(), expected[i]) << i;
 }
 
 TEST_F(FormatCommands, CancelOrAPrintSendsNoBeamsStemsOrChordsWhileTransposeAndSpacingStillAsk) {
