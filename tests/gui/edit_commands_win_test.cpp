@@ -1,8 +1,8 @@
 // The Edit commands and the typed notes in the running program, on the
 // melody of tests/app/data: Paste Lyrics from the clipboard's text, Paste
 // Text of rich text into a placed music text, Cut and Paste of a block from
-// the menu, Resize and Move by their keys, and the digit 3 typed over the
-// staff.  Positions come from the ASCII export, the result from the CSV
+// the menu, Resize and Move by their keys, and the digit 3 and letters
+// typed over the staff.  Positions come from the ASCII export, the result from the CSV
 // export.
 #include <gtest/gtest.h>
 
@@ -154,6 +154,32 @@ TEST_F(EditCommands, TheDigit3TypedOverTheStaffAddsAThirtySecondNote) {
     std::vector<sRow> want = kMelody;
     want.push_back({0, 1920, 60});
     EXPECT_EQ(CsvRows(), want) << Show(CsvRows());
+}
+
+// Setup > Pitch from Text checked, the letters write sharped notes of the
+// current note tool's value at the mouse, which moves on after each: "cab"
+// gives A sharp 3, C sharp 3 and F sharp 3, one after the other, after the
+// melody.
+TEST_F(EditCommands, PitchFromTextCheckedTheLettersCabWriteThreeSharpedNotes) {
+    OpenMelody("edit_letters");
+    Command(kCmdPitchFromText);
+    const int32_t x = melody[2].x + 60;
+    PostMessageW(score, WM_MOUSEMOVE, 0, MAKELPARAM(x, melody[0].y));
+    for (char letter : std::string("cab")) PostMessageW(score, WM_CHAR, WPARAM(letter), 1);
+    Settled();
+    Screenshot(u"letters.bmp");
+    const std::vector<sRow> rows = CsvRows();
+    ASSERT_EQ(rows.size(), kMelody.size() + 3) << Show(rows);
+    EXPECT_EQ(std::vector<sRow>(rows.begin(), rows.begin() + 3), kMelody) << Show(rows);
+    const int32_t pitches[] = {-9, -34, -19};
+    int32_t start = 1920;
+    for (size_t i = 0; i < 3; ++i) {
+        const sRow &row = rows[kMelody.size() + i];
+        EXPECT_EQ(row.pitch, pitches[i]) << i;
+        EXPECT_EQ(row.start, start) << i;
+        EXPECT_GT(row.duration, 0) << i;
+        start = row.start + row.duration;
+    }
 }
 
 }  // namespace
