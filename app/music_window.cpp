@@ -348,6 +348,8 @@ tStatus MusicWin::OnCommand(sWinMessage &record) {
         case kCmdPlay: OnPlay(); return RC_OK;
         case kCmdStop: OnStop(); return RC_OK;
         case kCmdPlayConfig: OnPlayConfig(); return RC_OK;
+        case kCmdSetupDraw: SetupObject(nullptr); return RC_OK;
+        case kCmdProperties: SetupObjectAlt(); return RC_OK;
         // The file, edit, score, format, set-up and help commands come with
         // their handlers; until then the frame is told they are not taken.
         default: return RC_FAIL;
