@@ -1,10 +1,14 @@
 #include "staves/preview_note.h"
 
+#include "midi/midi_track.h"
 #include "midi/midi_track_base.h"
 #include "midi/music_track.h"
 
 void PlayPreviewNote(cMusicTrack *player, uint8_t program, uint8_t channel, int32_t pitch) {
     if (!player || player->GetPlayState() != 0) return;
+    // A player that found no output device would only report that it has
+    // no stream, once for every choice in the dialog.
+    if (auto *device = dynamic_cast<cMidiTrack *>(player); device && !device->HasStream()) return;
     auto *midi = dynamic_cast<cMidiTrackBase *>(player);
     player->ResetState();
     player->Reset();
