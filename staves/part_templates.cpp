@@ -557,7 +557,8 @@ tStatus cStaffBase::SetClassSetup(sCommandPrm *record) {
     SendStaffHide(gCurrentDocument, cMusicBase::sCmdStfHide::kApplyTemplate);
     if ((gScoreStaffFlags & kScoreHiddenPart) && gCurrentDocument) {
         SendStaffHide(gCurrentDocument, cMusicBase::sCmdStfHide::kCollapseHidden);
-        gCurrentDocument->SendCondense(kFailed, 10, nullptr);
+        // Only the gaps close: staffs still without music are the user's.
+        gCurrentDocument->SendCondense(kFailed, 10, nullptr, true);
     }
     RedrawWholeWindow();
     return 0;

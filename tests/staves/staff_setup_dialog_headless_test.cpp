@@ -474,3 +474,50 @@ TEST(PartMap, DeletingAnAddedPartMovesNoStaff) {
 }
 
 }  // namespace
+
+namespace {
+
+// A score of a free staff above a system of two staffs; hiding a part and
+// showing it again keeps every staff where it belongs.
+TEST_F(StaffSetupDialogTest, HidingAPartCollapsesItsStaffsAndShowAllPutsThemBack) {
+    UseParts({u"Part 1", u"Flute"});
+    staff->SetPosition(25, 40);
+    auto *brace = new cMObjBrace;
+    brace->SetPosition(25, 185);
+    ASSERT_TRUE(root->InsertChild(brace));
+    ASSERT_EQ(brace->GetChildCount(), 2);
+    auto *upper = dynamic_cast<StaffObject *>(brace->GetChild(0));
+    auto *lower = dynamic_cast<StaffObject *>(brace->GetChild(1));
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    const int32_t lowerY = lower->GetY();
+    ASSERT_TRUE(gScoreStaffFlags & kScoreHasBrace);
+
+    {
+        test::ScriptScope scope([](cDialogBox &d) {
+            Pick(d, kParts, 0);
+            d.Command(kVisible);  // unchecked
+            d.Command(kReplace);
+            d.Command(1);
+        });
+        EXPECT_EQ(staff->RunClassSetup(nullptr), 0);
+    }
+    EXPECT_EQ(gStaffTemplates->At(0)->visible, 0);
+    EXPECT_EQ(root->GetChildCount(), 2);
+    ASSERT_EQ(brace->GetChildCount(), 2);
+    EXPECT_LT(lower->GetY(), lowerY);
+
+    {
+        test::ScriptScope scope([](cDialogBox &d) {
+            d.Command(kShowAll);
+            d.Command(1);
+        });
+        EXPECT_EQ(staff->RunClassSetup(nullptr), 0);
+    }
+    EXPECT_EQ(root->GetChildCount(), 2);
+    ASSERT_EQ(brace->GetChildCount(), 2);
+    EXPECT_EQ(lower->GetY(), lowerY);
+    EXPECT_EQ(staff->GetY(), 40);
+}
+
+}  // namespace
