@@ -506,6 +506,16 @@ TEST_F(StaffSetupDialogTest, HidingAPartCollapsesItsStaffsAndShowAllPutsThemBack
     EXPECT_EQ(root->GetChildCount(), 2);
     ASSERT_EQ(brace->GetChildCount(), 2);
     EXPECT_LT(lower->GetY(), lowerY);
+    // The text form still lists the hidden staffs, as many as the owners
+    // say they own.
+    const std::u16string folder = test::MakeTempFolder("staff_setup_hidden");
+    ASSERT_EQ(root->ExportTextFile((folder + u"hidden.txt").c_str(), nullptr), RC_OK);
+    const std::string text = test::ReadFileBytes(folder + u"hidden.txt");
+    test::RemoveTree(folder);
+    size_t staffLines = 0;
+    for (const std::string &line : test::SplitLines(text))
+        if (line.find("Staff ") != std::string::npos && line.find(" @ ") != std::string::npos) ++staffLines;
+    EXPECT_EQ(staffLines, 3u) << text;
 
     {
         test::ScriptScope scope([](cDialogBox &d) {
