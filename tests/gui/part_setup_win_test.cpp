@@ -6,6 +6,7 @@
 // switched on in the same dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -237,14 +238,48 @@ TEST_F(PartSetup, AHiddenPartsStaffCollapsesAndShowAllBringsItBack) {
     EXPECT_EQ(shown[1].y, placed[1].y) << shownAscii;
 }
 
-TEST_F(PartSetup, BarNumbersAreSwitchedOnInTheDialog) {
-    StartEmpty("part_setup_bars");
-    PressTool("Staff");
+// The pixels darker than mid grey of a 24-bit BMP (bottom-up rows) in the
+// rectangle x0..x1 by y0..y1, top-down coordinates; -1 for a file that is
+// not such a BMP.
+int DarkPixels(const std::string &bmp, int x0, int y0, int x1, int y1) {
+    auto u32 = [&bmp](size_t at) {
+        return at + 4 <= bmp.size() ? uint32_t(uint8_t(bmp[at])) | uint32_t(uint8_t(bmp[at + 1])) << 8 |
+                                          uint32_t(uint8_t(bmp[at + 2])) << 16 | uint32_t(uint8_t(bmp[at + 3])) << 24
+                                    : 0u;
+    };
+    if (bmp.size() < 54 || bmp.compare(0, 2, "BM") != 0 || (u32(28) & 0xFFFF) != 24) return -1;
+    const uint32_t offset = u32(10);
+    const int width = int(u32(18)), height = int(int32_t(u32(22)));
+    if (width <= 0 || height <= 0) return -1;
+    const size_t row = (size_t(width) * 3 + 3) & ~size_t(3);
+    int dark = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, height - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, width - 1); ++x) {
+            const size_t at = offset + size_t(height - 1 - y) * row + size_t(x) * 3;
+            if (at + 3 > bmp.size()) return -1;
+            if (uint8_t(bmp[at]) + uint8_t(bmp[at + 1]) + uint8_t(bmp[at + 2]) < 3 * 128) ++dark;
+        }
+    return dark;
+}
+
+TEST_F(PartSetup, BarNumbersSwitchedOnInTheDialogAreDrawnAboveTheStaff) {
+    OpenScore("part_setup_bars", "tests/app/data/melody.pmr", u"melody.pmr");
+    const sStaffBox staff = FirstStaff(Export(kCmdExportAscii));
+    ASSERT_GT(staff.height, 4);
+    // The strip above the top line, right of the clef (whose top reaches
+    // into it), where the numbers stand over the bar lines.
+    auto above = [&](const char16_t *name) {
+        EXPECT_TRUE(SaveScreenshot(score, folder + name));
+        return DarkPixels(ReadFile(folder + name), staff.x + 40, staff.y - 20, staff.x + staff.width, staff.y - 4);
+    };
+    const int before = above(u"without_numbers.bmp");
+    ASSERT_EQ(before, 0) << "nothing above the staff yet";
+    UseTool(kCmdDrawStaff, "Staff");
     HWND dialog = OpenSetup(kCmdSetupDraw);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(SetCheck(dialog, kBarNumbers, true));
     CloseWithOk(dialog);
-    Screenshot(u"bar_numbers.bmp");
+    EXPECT_GT(above(u"bar_numbers.bmp"), 0);
     // The staffs' class line: the bar-number mode first.
     const std::string ascii = Export(kCmdExportAscii);
     const size_t at = ascii.find(" templates ");
