@@ -369,8 +369,10 @@ tStatus MusicWin::OnCommand(sWinMessage &record) {
         case kCmdAbout: ShowAbout(); return RC_OK;
         case kCmdProgramUpdates:
         case kCmdWebSite: OnWebPage(id); return RC_OK;
-        // The file, edit, score, format, set-up and help commands come with
-        // their handlers; until then the frame is told they are not taken.
+        case kCmdSetupDraw: SetupObject(nullptr); return RC_OK;
+        case kCmdProperties: SetupObjectAlt(); return RC_OK;
+        // The frame's own commands (the Draw pages, the palette windows,
+        // Exit and the like) are not the score window's.
         default: return RC_FAIL;
     }
 }

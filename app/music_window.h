@@ -39,6 +39,9 @@ public:
     virtual cMusicToolBarItem *GetCurrentTool() = 0;
     virtual bool IsPopupPaletteActive() = 0;
     virtual void SelectPalettePage(uint32_t pageId) = 0;
+    // The palette shown draws its tools again (their class defaults
+    // changed).
+    virtual void RepaintPalette() {}
 };
 
 class MusicWin : public cViewPort {
@@ -222,6 +225,15 @@ public:
     void OnStop();
     // Score > Config: playback stops as by OnStop, then the tempo dialog.
     void OnPlayConfig();
+
+    // ---- Set-up of symbols (music_window_setup_draw.cpp) ----
+    // Setup > Draw: the class defaults of the symbol's class, the symbol
+    // being the one given, else the selected or right-clicked one, else the
+    // prototype of the current palette tool; the palette then redraws.
+    void SetupObject(cPObjPoint *symbol);
+    // Setup > Properties: the selected or right-clicked symbol's own
+    // settings.
+    void SetupObjectAlt();
 
 private:
     // WM_USER: the player's notices (the end of the pass, a passed position

@@ -377,6 +377,10 @@ cViewPortStaticToolWin *ProgWinClass::GetActivePaletteWin() {
 
 bool ProgWinClass::IsPopupPaletteActive() { return popupPaletteWin && GetActivePaletteWin() == popupPaletteWin; }
 
+void ProgWinClass::RepaintPalette() {
+    if (cViewPortStaticToolWin *palette = GetActivePaletteWin()) palette->InvalidateAll();
+}
+
 cMusicToolBarItem *ProgWinClass::GetCurrentTool() {
     cMusicToolBar *bar = popupPaletteBar && IsPopupPaletteActive() ? popupPaletteBar : staticPaletteBar;
     return bar ? dynamic_cast<cMusicToolBarItem *>(bar->GetPressedItem()) : nullptr;

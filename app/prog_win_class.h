@@ -65,6 +65,7 @@ public:
     // The floating window while it is open, else the static palette window.
     cViewPortStaticToolWin *GetActivePaletteWin();
     bool IsPopupPaletteActive() override;
+    void RepaintPalette() override;
     // The pressed button of the active palette; null when none is pressed.
     cMusicToolBarItem *GetCurrentTool() override;
     // Draw > a page (300-310).  While the floating window is open, None

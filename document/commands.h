@@ -105,6 +105,8 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     int32_t gapY = kFailed;
     int32_t pageLimit = kFailed;
     int32_t pageHeight = kFailed;
+    // Empty systems are kept rather than removed.
+    bool keepEmptySystems = false;
 };
 
 struct cPObjBase::sCmdLoaded : lcCommandRecord<sCmdLoaded> {

@@ -107,7 +107,9 @@ public:
                                       cPObjPoint *previous, void **state);
     // Starts the re-spacing pass from this owner; a gap of kFailed leaves
     // that axis alone.
-    virtual tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask);
+    // With keepEmptySystems the systems and staffs without symbols stay
+    // (a re-spacing that only closes the gaps of collapsed staffs).
+    virtual tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems = false);
     // The objects a block operation covers: the owner itself when previous
     // is null, then null.
     virtual cPObjPoint *NextCovered(cPObjPoint *previous, const cPObjBase *source = nullptr);

@@ -322,8 +322,9 @@ tStatus cPObjOwnBase::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     return result;
 }
 
-tStatus cPObjOwnBase::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask) {
+tStatus cPObjOwnBase::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems) {
     sCmdCondense record;
+    record.keepEmptySystems = keepEmptySystems;
     record.lastX = record.maxRight = x;
     record.lastOldX = kFailed;
     record.lastY = record.maxBottom = y;

@@ -105,7 +105,10 @@ void ComposeText(PointWindowObject &doc, sCommandMask *mask, std::ostringstream 
     // owner without children answers "not handled"): what counts is that
     // the text arrives.
     cPObjBase::sCmdExpAsc record(&out);
-    cPObjBase::SendCommand(&doc, kCmdExportText, mask, &record, nullptr);
+    // Like the score file, the text holds every object: the staffs of a
+    // hidden part too, which the owners' counts include.
+    sCommandMask everyObject(&doc, kMaskEveryObject);
+    cPObjBase::SendCommand(&doc, kCmdExportText, mask ? mask : &everyObject, &record, nullptr);
     cFontTable::DumpAll(out);
 }
 

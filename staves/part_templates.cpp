@@ -12,6 +12,7 @@
 #include "foundation/binary_file.h"
 #include "foundation/escaped_text.h"
 #include "foundation/text_util.h"
+#include "midi/gm_names.h"
 #include "platform/ini_file.h"
 #include "platform/op_sys_base.h"
 #include "staves/percussion_sets.h"
@@ -189,10 +190,8 @@ void cStaffBase::sTemplate::FillSetup(sTemplateSetup &setup, const sTemplate &fr
     setup.visible = ScoreHasBrace() ? from.visible : 1;
 
     setup.channel = from.channel == kPercussionChannel ? kPercussionEntry : from.channel;
-    if (setup.channel == kPercussionEntry) {
-        if (gOpSys) gOpSys->Settings().GetStringList(u"Percussion", setup.setNames);
-        setup.family = std::max(setup.setNames.Find(from.percussionSet.c_str()), 0);
-    }
+    setup.FillFamilies();
+    if (setup.channel == kPercussionEntry) setup.family = std::max(setup.setNames.Find(from.percussionSet.c_str()), 0);
 
     setup.listTexts.clear();
     if (setup.list)
@@ -203,11 +202,47 @@ void cStaffBase::sTemplate::FillSetup(sTemplateSetup &setup, const sTemplate &fr
     setup.marginText = InchesText(setup.margin);
 }
 
-int32_t cStaffBase::sTemplate::ReadSetup(sTemplate &to, sTemplateSetup &setup) {
+bool cStaffBase::sTemplateSetup::IsPercussion() const {
+    return channel == kPercussionEntry || channel == kPercussionChannel;
+}
+
+void cStaffBase::sTemplateSetup::FillFamilies() {
+    families.clear();
+    if (IsPercussion()) {
+        setNames.clear();
+        if (gOpSys) gOpSys->Settings().GetStringList(u"Percussion", setNames);
+        families = setNames;
+        return;
+    }
+    // The set names stay: a part switched to channel 10 afterwards still
+    // finds its set by the family index.
+    for (uint32_t f = 0; f < 16; ++f) families.push_back(kGmNames[kGmFamilyFirst + f]);
+}
+
+namespace {
+
+// Every template of the edited list takes the setup's sizes: all parts of a
+// score share one staff size and margin.
+void GiveSizes(const cStaffBase::sTemplateSetup &setup, cStaffBase::sTemplate &t) {
+    t.height = int16_t(setup.height);
+    t.width = int16_t(setup.width);
+    t.margin = int16_t(setup.margin);
+}
+
+}  // namespace
+
+int32_t cStaffBase::sTemplate::ReadSizes(sTemplateSetup &setup) {
     ReadInches(setup.widthText, 2.0f, 8.0f, setup.width);
     ReadInches(setup.heightText, 0.1f, 3.0f, setup.height);
     ReadInches(setup.marginText, 0.2f, 6.0f, setup.margin);
+    if (!setup.list) return 0;
+    for (int32_t i = 0; i < setup.list->Count(); ++i) GiveSizes(setup, *setup.list->At(i));
+    return setup.list->Count();
+}
 
+int32_t cStaffBase::sTemplate::ReadSetup(sTemplate &to, sTemplateSetup &setup) {
+    const int32_t count = ReadSizes(setup);
+    GiveSizes(setup, to);
     if (!setup.name.empty()) to.name = setup.name;
     to.program = uint16_t(setup.program);
     to.channel = uint16_t(setup.channel == kPercussionEntry ? kPercussionChannel : setup.channel);
@@ -220,17 +255,7 @@ int32_t cStaffBase::sTemplate::ReadSetup(sTemplate &to, sTemplateSetup &setup) {
     to.transposition = int16_t(setup.transposition);
     to.visible = uint16_t(ScoreHasBrace() ? setup.visible : 1);
     if (to.channel == kPercussionChannel) to.percussionSet = setup.setNames.At(setup.family);
-
-    // All parts of a score share one staff size and margin.
-    auto takeSizes = [&setup](sTemplate &t) {
-        t.height = int16_t(setup.height);
-        t.width = int16_t(setup.width);
-        t.margin = int16_t(setup.margin);
-    };
-    takeSizes(to);
-    if (!setup.list) return 0;
-    for (int32_t i = 0; i < setup.list->Count(); ++i) takeSizes(*setup.list->At(i));
-    return setup.list->Count();
+    return count;
 }
 
 // ---- Text line and binary record --------------------------------------------------
@@ -416,7 +441,8 @@ cStaffBase::sCmdStaffSetStat::sCmdStaffSetStat(const sCmdStaffSetStat &other)
       templateIndex(other.templateIndex),
       repeat(other.repeat),
       barNumbers(other.barNumbers),
-      templates(other.templates ? new StaffTemplate(other.templates) : nullptr) {}
+      templates(other.templates ? new StaffTemplate(other.templates) : nullptr),
+      partOf(other.partOf) {}
 
 cStaffBase::sCmdStaffSetStat::~sCmdStaffSetStat() { delete templates; }
 
@@ -460,10 +486,54 @@ void ApplyToFollowingStaffs(cStaffBase *staff, int32_t templateIndex) {
 
 }  // namespace
 
+void DropPart(std::vector<uint16_t> &partOf, int32_t index, int32_t countBefore, int32_t originalCount) {
+    if (partOf.empty())
+        for (int32_t i = 0; i < originalCount; ++i) partOf.push_back(uint16_t(i));
+    const int32_t last = std::max(countBefore - 2, 0);
+    for (uint16_t &part : partOf) {
+        if (part > index)
+            --part;
+        else if (part == index)
+            part = uint16_t(std::min(index, last));
+    }
+}
+
+namespace {
+
+// Every staff and system below the owner takes its part's new index.
+void RenumberParts(cPObjBase *node, const std::vector<uint16_t> &partOf) {
+    auto *owner = dynamic_cast<cPObjOwnBase *>(node);
+    if (!owner) return;
+    const uint16_t count = owner->GetChildCount();
+    for (uint16_t i = 0; i < count; ++i) {
+        auto *staff = dynamic_cast<cStaffBase *>(owner->GetChild(i));
+        if (!staff) continue;
+        const uint16_t index = std::min<uint16_t>(staff->GetTemplateIndex(), uint16_t(partOf.size() - 1));
+        staff->SetTemplateIndex(partOf[index]);
+        // Only systems hold staffs; a staff's members are notes and such.
+        if (dynamic_cast<cMObjBrace *>(staff)) RenumberParts(staff, partOf);
+    }
+}
+
+// Staffs keep their part as an index into the list: after deletions each
+// staff is moved to where its part went, rather than sliding onto the next.
+// A map made from a list of another length belongs to another score and is
+// not used.
+void RenumberAfterDeletions(std::vector<uint16_t> &partOf) {
+    if (partOf.empty() || !gStaffTemplates || int32_t(partOf.size()) != gStaffTemplates->Count()) return;
+    RenumberParts(gCurrentDocument, partOf);
+    gCurrentTemplateIndex = partOf[std::min<size_t>(gCurrentTemplateIndex, partOf.size() - 1)];
+    // The staffs now number the new list; the map was used up.
+    partOf.clear();
+}
+
+}  // namespace
+
 sCommandPrm *cStaffBase::GetClassSetup(sCommandPrm *record) {
     sCmdStaffSetStat *setup = record ? dynamic_cast<sCmdStaffSetStat *>(record) : new sCmdStaffSetStat;
     if (!setup) return nullptr;
     setup->templateIndex = 0;
+    setup->partOf.clear();
     delete setup->templates;
     setup->templates = gStaffTemplates ? new StaffTemplate(gStaffTemplates) : nullptr;
     setup->barNumbers = gBarNumberMode != 0 ? 1 : 0;
@@ -476,6 +546,7 @@ tStatus cStaffBase::SetClassSetup(sCommandPrm *record) {
     gBarNumberMode = setup->barNumbers ? 2 : 0;
     UncollapseStaffs(gCurrentDocument);
     if (setup->templates) {
+        RenumberAfterDeletions(setup->partOf);
         delete gStaffTemplates;
         gStaffTemplates = new StaffTemplate(setup->templates);
         ClampTemplateIndex();
@@ -486,7 +557,8 @@ tStatus cStaffBase::SetClassSetup(sCommandPrm *record) {
     SendStaffHide(gCurrentDocument, cMusicBase::sCmdStfHide::kApplyTemplate);
     if ((gScoreStaffFlags & kScoreHiddenPart) && gCurrentDocument) {
         SendStaffHide(gCurrentDocument, cMusicBase::sCmdStfHide::kCollapseHidden);
-        gCurrentDocument->SendCondense(kFailed, 10, nullptr);
+        // Only the gaps close: staffs still without music are the user's.
+        gCurrentDocument->SendCondense(kFailed, 10, nullptr, true);
     }
     RedrawWholeWindow();
     return 0;

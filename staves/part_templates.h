@@ -53,6 +53,9 @@ struct cStaffBase::sTemplate {
     // Size texts outside their ranges leave the size as it was; the sizes
     // then go to every template of the edited list, whose count is answered.
     static int32_t ReadSetup(sTemplate &to, sTemplateSetup &setup);
+    // Only the size texts of the setup, read as ReadSetup reads them, into
+    // every template of the edited list; answers the list's count.
+    static int32_t ReadSizes(sTemplateSetup &setup);
     // The text line of the text form.
     static void WriteText(const sTemplate &from, std::ostream &stream);
     // Reads that line back; the template changes only when the whole line
@@ -108,10 +111,24 @@ struct cStaffBase::sTemplateSetup {
     cStringArray setNames;
     StaffTemplate *list = nullptr;  // the list being edited (not owned)
     int32_t selected = 0;
-    std::vector<std::u16string> listTexts;  // one per template of the list
+    cStringArray listTexts;  // one per template of the list
+    // The family list: the General MIDI families, or the percussion set
+    // names while the percussion channel is chosen.
+    cStringArray families;
+    // Where the parts of the list the dialog started from are now: entry i
+    // is the new index of part i.  Empty until a part is deleted.
+    std::vector<uint16_t> partOf;
     int32_t repeat = 0;
     int32_t barNumbers = 0;
     cMusicTrack *output = nullptr;
+
+    // True for channel index 9 ("10") and 16 ("Perc."): both mean the
+    // percussion channel.
+    bool IsPercussion() const;
+    // The family list for the channel shown: the percussion set names of
+    // the settings (read again into setNames) on the percussion channel,
+    // else the sixteen General MIDI families.
+    void FillFamilies();
 };
 
 // The staff set-up records (command family 30).  The template copy is the
@@ -125,6 +142,10 @@ struct cStaffBase::sCmdStaffSetStat : sCommandPrm {
     uint16_t repeat = 0;
     uint16_t barNumbers = 0;
     StaffTemplate *templates = nullptr;
+    // Parts deleted in the dialog: entry i is the index that part i of the
+    // score's list has in the new one (see sTemplateSetup::partOf); empty
+    // when no part went.
+    std::vector<uint16_t> partOf;
 
 protected:
     sCmdStaffSetStat(const sCmdStaffSetStat &other);
@@ -134,6 +155,12 @@ struct cStaffBase::sCmdStaffSetProp : sCmdStaffSetStat {
     sCmdStaffSetProp() { commandId = kCmdStaffSetProp; }
     sCommandPrm *Clone() const override;
 };
+
+// The part map after part `index` of a list of `countBefore` parts is
+// deleted: the parts after it move up one; the deleted part's staffs take
+// the part now at its place, or the new last one when it was the last.
+// An empty map starts as "every part where it was".
+void DropPart(std::vector<uint16_t> &partOf, int32_t index, int32_t countBefore, int32_t originalCount);
 
 // Command 17 (flags 0, 1 or 2 of cMusicBase::sCmdStfHide) to every staff and
 // system of the document.

@@ -14,6 +14,7 @@
 #include "platform/ini_file.h"
 #include "platform/op_sys_base.h"
 #include "staves/part_templates.h"
+#include "staves/preview_note.h"
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
 #include "ui/list_controls.h"
@@ -394,21 +395,9 @@ void cPercussionSetup::RefreshInstrument(cMessageDvcBase *dialog, cIniFile *node
 
 void cPercussionSetup::SoundInstrument() {
     // No player means no MIDI output: nothing to sound.
-    if (!player || player->GetPlayState() != 0) return;
     const int32_t offset = instrument - (kMiddleKey - kGmPercussionLowKey + 1);
     if (offset < kLowestPosition || offset > kHighestPosition) return;
-    auto *midi = dynamic_cast<cMidiTrackBase *>(player);
-    player->ResetState();
-    player->Reset();
-    if (midi) midi->SetNotifyWindow(nullptr);
-    gTicksPerQuarter = 480;
-    player->PutTempo(120);
-    player->PutProgramChange(0, 0);
-    player->SetChannel(9);
-    // An eighth note at tempo 120.
-    player->PutNote(SemitoneToPitch(offset, 0), 0, 240);
-    player->PutEndOfTrack();
-    if (midi) midi->Play();
+    PlayPreviewNote(player, 0, 9, SemitoneToPitch(offset, 0));
 }
 
 // ---- The preview ----------------------------------------------------------------

@@ -291,7 +291,7 @@ tStatus ScoreObject::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
     const int32_t lastY = r->lastY, lastOldY = r->lastOldY, maxBottom = r->maxBottom;
     const tStatus result = CondenseChild(commandId, mask, r, child, previous, state, false);
     auto *system = IsStaffFamily(child) && HoldsChild(child) ? dynamic_cast<cStaffBase *>(child) : nullptr;
-    if (system && !system->FindLastSymbol()) {
+    if (system && !r->keepEmptySystems && !system->FindLastSymbol()) {
         // An empty system goes, and the next one is placed as if it had
         // never been there.
         delete child->Detach(0);

@@ -23,6 +23,7 @@
 #include "notation/staff_services.h"
 #include "notation/symbol_classes.h"
 
+class cMessageDvcBase;
 class cMusicTrack;
 class cPObjBlockMark;
 
@@ -86,6 +87,14 @@ public:
     tStatus SetClassSetup(sCommandPrm *record) override;
     sCommandPrm *GetObjectSetup(sCommandPrm *record) override;
     tStatus SetObjectSetup(sCommandPrm *record) override;
+    // The "Staff Setup" dialog (staff_setup_dialog.cpp) on a record of
+    // family 30: 1 after OK, the record then holding the edited part list,
+    // the chosen part, the repeat and bar-number flags and where the parts
+    // deleted in the dialog went; 0 after Cancel, for another record, or
+    // ("Invalid device") without a score window.
+    int32_t Setup(sCommandPrm *record) override;
+    // The dialog's reactions to its controls.
+    static int32_t StaffSetupEvent(uint32_t controlId, int32_t code, cMessageDvcBase *dialog, uint32_t data);
 
     // --- Music layer --------------------------------------------------------
     // Scrolls the staff into view (playback following).

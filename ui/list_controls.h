@@ -48,6 +48,9 @@ public:
     // selects entry v.
     int32_t OnBuddyValue(int32_t value) override;
 
+    // The entries are loaded again at the next showing (their source
+    // changed).
+    void MarkEntriesChanged() { listRefresh = 1; }
     int32_t GetFirstShown() const { return first; }
     int32_t GetPageSize() const { return pageSize; }
     // The entry at an index; null past the end or before the start.

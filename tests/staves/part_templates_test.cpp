@@ -238,7 +238,8 @@ TEST_F(TemplateSetupTest, FillShowsTheTemplate) {
     EXPECT_EQ(setup.marginText, u"0.750");
     // Visibility counts only in a score with a brace.
     EXPECT_EQ(setup.visible, 1);
-    EXPECT_EQ(setup.listTexts, (std::vector<std::u16string>{u"- Flute", u"+ Drums", u"- Bass"}));
+    EXPECT_EQ(std::vector<std::u16string>(setup.listTexts.begin(), setup.listTexts.end()),
+              (std::vector<std::u16string>{u"- Flute", u"+ Drums", u"- Bass"}));
 
     gScoreStaffFlags = 1;
     Template::FillSetup(setup, t);
