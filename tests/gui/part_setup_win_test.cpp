@@ -279,7 +279,9 @@ TEST_F(PartSetup, BarNumbersSwitchedOnInTheDialogAreDrawnAboveTheStaff) {
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(SetCheck(dialog, kBarNumbers, true));
     CloseWithOk(dialog);
-    EXPECT_GT(above(u"bar_numbers.bmp"), 0);
+    // The window repaints after the dialog has gone, when the program gets
+    // to it: the strip is looked at again until the numbers show.
+    EXPECT_TRUE(WaitUntil([&] { return above(u"bar_numbers.bmp") > 0; }, 15000)) << "no number above the staff";
     // The staffs' class line: the bar-number mode first.
     const std::string ascii = Export(kCmdExportAscii);
     const size_t at = ascii.find(" templates ");
