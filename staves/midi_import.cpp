@@ -112,13 +112,17 @@ struct ScoreObject::sLoadMidiTrack {
     bool HasNotes() const { return track && track->LowestSummary().pitch != kNoPitch; }
     bool HasEvent() const { return !IsTrackEnd(event); }
     // The next event that is not of type none, rescaled to the import's
-    // ticks.
-    void ReadNext() {
+    // ticks.  The reader quantises only notes: any other event goes back to
+    // the chosen note value's grid, or the rest that reaches it would shift
+    // every later note off the grid (a sixty-fourth for a meta event one
+    // tick after the start).
+    void ReadNext(uint32_t grid) {
         do {
             if (track->ReadNextEvent(&event) < 0) event.type = cMusicTrack::kTypeTrackEnd;
             event.Rescale(kTicks, nullptr);
             ++eventCount;
         } while (event.type == cMusicTrack::kTypeNone);
+        if (event.type != cMusicTrack::kTypeNote && grid > 1) event.start -= event.start % grid;
     }
 };
 
@@ -264,7 +268,7 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
     for (sLoadMidiTrack &t : tracks) {
         if (!t.track) continue;
         t.track->SetQuantum(uint16_t(division >> resolution));
-        t.ReadNext();
+        t.ReadNext(kTicks >> resolution);
     }
     if (gProgramStatus.IsDebugMode() && gOpSys) {
         const std::string heading = gOpSys->ToAnsiText(file.GetName().c_str());
@@ -277,12 +281,12 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
         cPObjPoint *time = system->InsertTimeSignature(system->GetContentLeft() + 10, timeNumerator, timeLog2);
         x = furthest = (time ? time->GetBounds()->Right() : system->GetContentLeft()) + 20;
     }
-    WalkMidiTracks(tracks, system, x, furthest, measureLength);
+    WalkMidiTracks(tracks, system, x, furthest, measureLength, kTicks >> resolution);
     return RC_OK;
 }
 
 void ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, cStaffBase *system, int32_t x, int32_t furthest,
-                                 int32_t measureLength) {
+                                 int32_t measureLength, uint32_t grid) {
     uint32_t measureStart = 0;
     uint32_t previousT = 0;
     for (;;) {
@@ -362,7 +366,7 @@ void ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, cStaffBase
                 if (cPObjPoint *made = MidiEventToSymbol(this, t.event, system, x, T))
                     furthest = std::max(furthest, x + std::max(made->GetBounds()->Width(), kNarrowest));
             }
-            if (trackAtT) t.ReadNext();
+            if (trackAtT) t.ReadNext(grid);
         }
     }
 }

@@ -156,7 +156,7 @@ private:
     // its bottom.
     tStatus BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> &tracks);
     void WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, cStaffBase *system, int32_t x, int32_t furthest,
-                        int32_t measureLength);
+                        int32_t measureLength, uint32_t grid);
     cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off.

@@ -4,6 +4,7 @@
 // staffs and through the CSV list its export writes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ struct sTrack {
     std::vector<int32_t> tempos;  // beats per minute, at time 0
     int32_t timeNumerator = 0, timeDenominator = 4;
     int32_t key = -128;
+    uint32_t markerAt = 0;  // a marker meta event at this tick (0: none)
 };
 
 // A note line of the exported CSV list.
@@ -83,10 +85,15 @@ protected:
             if (t.timeNumerator) track->PutTimeSignature(t.timeNumerator, t.timeDenominator, 24, 8);
             if (t.key != -128) track->PutKeySignature(t.key, 0);
             if (t.program >= 0) track->PutProgramChange(uint8_t(t.program), 0);
+            if (t.markerAt)
+                static_cast<cMidiTrackBase *>(track)->PutMetaEvent(reinterpret_cast<const uint8_t *>("A"), 6, 1, t.markerAt);
             for (const sNote &n : t.notes) track->PutNote(n.pitch, n.start, n.duration);
             track->PutEndOfTrack();
         }
         EXPECT_GT(file.Write(), 0);
+        // The fixtures seed the import's fuzz target.
+        if (const char *corpora = std::getenv("PELMORA_FUZZ_SEEDS"); corpora && *corpora)
+            test::WriteFileBytes(FromUtf8(std::string(corpora) + "/midi_import/" + name), test::ReadFileBytes(path));
         return path;
     }
 
@@ -95,6 +102,8 @@ protected:
     tStatus Open(const std::u16string &path, uint32_t end = kOk, bool toggleSplit = false) {
         test::ScriptScope scope([&](cDialogBox &d) {
             dialogs++;
+            templateId = d.GetTemplateId();
+            helpTopic = d.GetHelpTopic();
             proposal = d.GetControlInt(101);  // the buttons share one variable
             splitShown = d.GetControlInt(26730);
             cGuiControl *box = d.FindControl(26730);
@@ -160,6 +169,7 @@ protected:
     std::u16string folder;
     std::unique_ptr<test::LogCapture> log;
     int32_t dialogs = 0;
+    uint32_t templateId = 0, helpTopic = 0;
     int32_t proposal = -1;
     int32_t splitShown = -1;
     bool splitEnabled = false;
@@ -182,6 +192,8 @@ TEST_F(MidiImport, AMelodyGetsOneTrebleStaffAndExportsItsNotes) {
     const std::u16string path = Write("melody.mid", {melody});
     ASSERT_EQ(Open(path), 0);
     EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(templateId, 1010u);
+    EXPECT_EQ(helpTopic, 1041u);
     EXPECT_EQ(proposal, 0) << "quarters need no finer resolution";
     EXPECT_EQ(splitEnabled, false) << "no keyboard part to split";
     EXPECT_EQ(std::u16string(root->GetFileName()), folder + u"melody.pmr");
@@ -193,6 +205,24 @@ TEST_F(MidiImport, AMelodyGetsOneTrebleStaffAndExportsItsNotes) {
     for (const sNote &n : melody.notes) expected.push_back({n.pitch, n.start, n.duration});
     EXPECT_EQ(CsvNotes(), expected);
     EXPECT_EQ(root->GetTempo(), 96) << "no tempo event";
+}
+
+// The proposal is the finest value the closest onsets need, at most a
+// thirty-second; the user's choice quantises the notes.
+TEST_F(MidiImport, TheClosestOnsetsProposeTheResolution) {
+    const struct {
+        uint32_t each;
+        int32_t proposal;
+    } cases[] = {{960, 0}, {480, 0}, {240, 1}, {120, 2}, {60, 3}, {30, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.each);
+        root->Clear(0);
+        sTrack t;
+        t.notes = Scale({kC4, kD4, kE4, kF4}, c.each);
+        t.notes.push_back({kG4, 4 * c.each, 960});
+        ASSERT_EQ(Open(Write("proposal.mid", {t})), 0);
+        EXPECT_EQ(proposal, c.proposal);
+    }
 }
 
 TEST_F(MidiImport, TheRangeChoosesTheClef) {
@@ -279,6 +309,35 @@ TEST_F(MidiImport, DurationsAreSpelledAndCutAtTheBarLine) {
         t.notes = c.notes;
         ASSERT_EQ(Open(Write("durations.mid", {t})), 0);
         EXPECT_EQ(CsvNotes(), c.csv);
+        EXPECT_EQ(CountOnStaffs(IsRest), c.rests);
+    }
+}
+
+// Only notes come quantised from the reader: an event off the notes' grid
+// must not push the music off it by a short rest.
+TEST_F(MidiImport, AnEventOffTheGridShiftsNoNote) {
+    struct sCase {
+        const char *what;
+        uint32_t markerAt;
+        std::vector<sNote> notes;
+        int32_t rests;
+    } cases[] = {
+        // A note played a little late is quantised to the start; the meta
+        // event before it must not leave a sixty-fourth rest in front.
+        {"a marker one tick in, before the first note", 1, {{kC4, 2, 478}, {kD4, 480, 480}, {kE4, 960, 960}}, 0},
+        // In a gap the rest reaches the next note in the grid's values.
+        {"a marker in a gap", 700, {{kC4, 0, 480}, {kD4, 1440, 480}, {kE4, 1920, 480}}, 1},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        sTrack t;
+        t.markerAt = c.markerAt;
+        t.notes = c.notes;
+        ASSERT_EQ(Open(Write("marker.mid", {t})), 0);
+        std::vector<sCsvNote> expected;
+        for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start < 10 ? 0 : n.start, 480 * ((n.duration + 10) / 480)});
+        EXPECT_EQ(CsvNotes(), expected);
         EXPECT_EQ(CountOnStaffs(IsRest), c.rests);
     }
 }
