@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -66,9 +67,12 @@ std::string MelodyFile(int64_t notes, bool noteOffs) {
 }
 
 std::u16string WriteMelody(int64_t notes, bool noteOffs) {
-    const std::u16string path = bench::PathOf(noteOffs ? u"bench_import_offs.mid" : u"bench_import_ons.mid");
+    const std::string name = (std::filesystem::temp_directory_path() /
+                              (noteOffs ? "pelmora_bench_import_offs.mid" : "pelmora_bench_import_ons.mid"))
+                                 .string();
+    const std::u16string path = FromUtf8(name);
     const std::string bytes = MelodyFile(notes, noteOffs);
-    if (FILE *f = std::fopen(ToUtf8(path).c_str(), "wb")) {
+    if (FILE *f = std::fopen(name.c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
@@ -98,14 +102,19 @@ void BM_ImportMidi(benchmark::State &state) {
     const bool noteOffs = state.range(1) != 0;
     const std::u16string path = WriteMelody(state.range(0), noteOffs);
     std::unique_ptr<ScoreObject> score;
+    tStatus loaded = kFailed;
     for (auto _ : state) {
         state.PauseTiming();
         score.reset();
         score = std::make_unique<ScoreObject>();
         state.ResumeTiming();
-        score->LoadFile(path.c_str());
+        loaded = score->LoadFile(path.c_str());
     }
-    if (Notes(*score) != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
+    if (loaded != 0) state.SkipWithError(("the file did not open: " + std::to_string(loaded)).c_str());
+    // Without note-offs the last note has no length and is left out.
+    const size_t written = Notes(*score);
+    if (written + (noteOffs ? 0 : 1) != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
+    state.counters["notes_written"] = double(written);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
 }
@@ -123,7 +132,7 @@ void BM_ExportImported(benchmark::State &state) {
     const std::u16string path = WriteMelody(state.range(0), state.range(1) != 0);
     auto score = std::make_unique<ScoreObject>();
     score->LoadFile(path.c_str());
-    const std::u16string out = bench::PathOf(u"bench_import_export.mid");
+    const std::u16string out = FromUtf8((std::filesystem::temp_directory_path() / "pelmora_bench_import_export.mid").string());
     size_t bytes = 0;
     for (auto _ : state) {
         cMidiFile file(out.c_str(), 480);

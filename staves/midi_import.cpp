@@ -405,10 +405,26 @@ cStaffBase *ScoreObject::NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cSta
             st.context = cContextTrailSlot();
         }
     if (!system) return nullptr;
-    if (!InsertChild(system)) {
+    // Each system goes below all the others: the search for its place
+    // starts at the end instead of running over every system made so far.
+    SetInsertHint(int32_t(GetChildCount()));
+    if (brace) {
+        if (InsertChild(system)) return system;
         delete system;
         return nullptr;
     }
+    // Without a brace the new staff is a child of the score, which is what
+    // the score's insertion would decide after looking through every system
+    // made so far for a brace, twice per staff: a long piece would cost the
+    // square of its length.
+    system->SetOwner(this);
+    if (!system->OnInsert() || !PointWindowObject::AddChild(system)) {
+        system->SetOwner(nullptr);
+        delete system;
+        return nullptr;
+    }
+    gDocumentFlags |= kDocumentInserted;
+    Recalculate();
     return system;
 }
 
