@@ -215,10 +215,11 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
     gMusicState.measureLength = MeasureLengthOf(runningWord);
     const int32_t measureLength = std::max<int32_t>(gMusicState.measureLength, 1);
 
+    // A file without a note has nothing to ask about.
+    if (withNotes == 0) return kMidiNoNotes;
     int32_t resolution = proposal;
     int32_t split = candidates > 0 ? 1 : 0;
     if (!AskResolution(resolution, split, candidates > 0)) return kMidiCancelled;
-    if (withNotes == 0) return kMidiNoNotes;
 
     // The staffs of the first system.
     int32_t staffsMade = 0;
