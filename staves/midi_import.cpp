@@ -45,6 +45,7 @@ constexpr int32_t kSystemTop = ScoreObject::kFirstStaffY;
 constexpr int32_t kSystemGap = 50;
 constexpr int32_t kStaffGap = 40;
 constexpr int32_t kNarrowest = 25;  // what a symbol takes at least on the line
+constexpr uint32_t kLongestSilence = 16;  // measures in which no part plays
 
 const char16_t *const kResolutionHints[kFinestResolution + 1] = {
     u"Quarter note resolution", u"Eighth note resolution", u"Sixteenth note resolution",
@@ -90,6 +91,7 @@ struct ScoreObject::sLoadMidiStaff {
     StaffObject *staff = nullptr;
     cPlayDuration endTimes;
     uint32_t time = 0;
+    uint32_t lastEnd = 0;  // the latest end of a note written
     tEvent event;
     // Where the staff's context stood after the last event written: the next
     // one goes on from there instead of running the staff from its start.
@@ -103,6 +105,7 @@ struct ScoreObject::sLoadMidiTrack {
     int32_t split = 0;
     std::unique_ptr<sLoadMidiStaff[]> staffs;
     int32_t eventCount = 0;
+    uint32_t start = 0;  // when the walk writes the current event
 
     sLoadMidiTrack() {
         event.Clear();
@@ -116,13 +119,15 @@ struct ScoreObject::sLoadMidiTrack {
     // the chosen note value's grid, or the rest that reaches it would shift
     // every later note off the grid (a sixty-fourth for a meta event one
     // tick after the start).
-    void ReadNext(uint32_t grid) {
+    // A silence the walk shortened (skipped ticks) moves every later event.
+    void ReadNext(uint32_t grid, uint32_t skipped) {
         do {
             if (track->ReadNextEvent(&event) < 0) event.type = cMusicTrack::kTypeTrackEnd;
             event.Rescale(kTicks, nullptr);
             ++eventCount;
         } while (event.type == cMusicTrack::kTypeNone);
         if (event.type != cMusicTrack::kTypeNote && grid > 1) event.start -= event.start % grid;
+        event.start = event.start > skipped ? event.start - skipped : 0;
     }
 };
 
@@ -269,7 +274,7 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
     for (sLoadMidiTrack &t : tracks) {
         if (!t.track) continue;
         t.track->SetQuantum(uint16_t(division >> resolution));
-        t.ReadNext(kTicks >> resolution);
+        t.ReadNext(kTicks >> resolution, 0);
     }
     if (gProgramStatus.IsDebugMode() && gOpSys) {
         const std::string heading = gOpSys->ToAnsiText(file.GetName().c_str());
@@ -290,18 +295,44 @@ void ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, cStaffBase
                                  int32_t measureLength, uint32_t grid) {
     uint32_t measureStart = 0;
     uint32_t previousT = 0;
+    uint32_t skipped = 0;
+    const uint32_t ML = uint32_t(measureLength);
     for (;;) {
+        // A silence of every part longer than kLongestSilence measures is
+        // shortened to that many: a note hours after the others would
+        // otherwise fill the score with hundreds of thousands of empty
+        // measures.
+        {
+            uint32_t nextNote = UINT32_MAX, sounding = 0;
+            bool onlyNotes = true;
+            for (sLoadMidiTrack &t : tracks) {
+                if (!t.HasEvent()) continue;
+                if (t.event.type != cMusicTrack::kTypeNote) onlyNotes = false;
+                nextNote = std::min(nextNote, t.event.start);
+                for (int32_t s = 0; s < t.staffCount; ++s) sounding = std::max(sounding, t.staffs[size_t(s)].lastEnd);
+            }
+            const uint64_t quiet = uint64_t(measureStart) + uint64_t(kLongestSilence + 1) * ML;
+            if (onlyNotes && nextNote != UINT32_MAX && sounding <= measureStart && nextNote >= quiet) {
+                const uint32_t delta = ((nextNote - measureStart) / ML - kLongestSilence) * ML;
+                skipped += delta;
+                for (sLoadMidiTrack &t : tracks)
+                    if (t.HasEvent()) t.event.start -= delta;
+            }
+        }
         // Each staff's next event: the track's, or the rest that fills the
         // staff up to it.
+        // Notes (and the rests before them) carry the time on.  Any other
+        // event occupies none and changes nothing that depends on its time,
+        // so it is written no later than the next note, or at once when no
+        // note is left: a meta event far behind the music must not draw
+        // empty measures up to it.
         uint32_t T = UINT32_MAX;
         bool left = false;
         for (sLoadMidiTrack &t : tracks) {
             if (!t.HasEvent()) continue;
             left = true;
-            if (t.staffCount == 0) {
-                T = std::min(T, t.event.start);
-                continue;
-            }
+            t.start = t.event.start;
+            if (t.event.type != cMusicTrack::kTypeNote) continue;
             for (int32_t s = 0; s < t.staffCount; ++s) {
                 sLoadMidiStaff &st = t.staffs[size_t(s)];
                 st.event = t.event;
@@ -319,6 +350,16 @@ void ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, cStaffBase
                 }
                 T = std::min(T, st.event.start);
             }
+        }
+        const uint32_t untimed = T != UINT32_MAX ? T : previousT;
+        for (sLoadMidiTrack &t : tracks) {
+            if (!t.HasEvent() || t.event.type == cMusicTrack::kTypeNote) continue;
+            t.start = std::min(t.event.start, untimed);
+            for (int32_t s = 0; s < t.staffCount; ++s) {
+                t.staffs[size_t(s)].event = t.event;
+                t.staffs[size_t(s)].event.start = t.start;
+            }
+            T = std::min(T, t.start);
         }
 
         // The measure ends.
@@ -347,27 +388,30 @@ void ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, cStaffBase
 
         for (sLoadMidiTrack &t : tracks) {
             if (!t.HasEvent()) continue;
-            const bool trackAtT = t.event.start == T;
+            const bool trackAtT = t.start == T;
             for (int32_t s = 0; s < t.staffCount; ++s) {
                 sLoadMidiStaff &st = t.staffs[size_t(s)];
                 if (st.event.start != T) continue;
                 const uint32_t room = measureStart + uint32_t(measureLength) > T ? measureStart + uint32_t(measureLength) - T : 0;
                 st.event.duration = std::min(st.event.duration, room);
                 const bool isNote = st.event.type == cMusicTrack::kTypeNote;
+                const bool timed = isNote || st.event.type == cMusicTrack::kTypeRest;
                 const bool selects = s == 0 ? st.event.pitch >= 0 : st.event.pitch < 0;
                 if (isNote && t.staffCount != 1 && !(trackAtT && selects)) continue;
                 st.staff->RunContextOnward(st.context, x, nullptr);
                 if (cPObjPoint *made = MidiEventToSymbol(this, st.event, st.staff, x, T))
                     furthest = std::max(furthest, x + std::max(made->GetBounds()->Width(), kNarrowest));
+                if (!timed) continue;
                 if (!(st.endTimes.Count() && st.time == st.event.start && st.event.duration == 0))
                     st.endTimes.Add(st.event.start, st.event.duration);
                 st.time = st.event.start;
+                if (isNote) st.lastEnd = std::max(st.lastEnd, st.event.start + st.event.duration);
             }
             if (t.staffCount == 0 && trackAtT) {
                 if (cPObjPoint *made = MidiEventToSymbol(this, t.event, system, x, T))
                     furthest = std::max(furthest, x + std::max(made->GetBounds()->Width(), kNarrowest));
             }
-            if (trackAtT) t.ReadNext(grid);
+            if (trackAtT) t.ReadNext(grid, skipped);
         }
     }
 }

@@ -342,6 +342,24 @@ TEST_F(MidiImport, AnEventOffTheGridShiftsNoNote) {
     }
 }
 
+// Silence in every part for longer than sixteen measures is shortened to
+// sixteen: a note far behind the others costs no endless empty measures.
+TEST_F(MidiImport, ALongSilenceIsShortenedToSixteenMeasures) {
+    const struct {
+        uint32_t measure;    // where the second note starts
+        uint32_t writtenAt;  // and where the score plays it
+    } cases[] = {{10, 10 * 1920}, {17, 17 * 1920}, {100, 17 * 1920}, {100000, 17 * 1920}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.measure);
+        root->Clear(0);
+        sTrack t;
+        t.notes = {{kC4, 0, 480}, {kD4, c.measure * 1920, 480}};
+        ASSERT_EQ(Open(Write("silence.mid", {t})), 0);
+        const std::vector<sCsvNote> expected = {{kC4, 0, 480}, {kD4, c.writtenAt, 480}};
+        EXPECT_EQ(CsvNotes(), expected);
+    }
+}
+
 TEST_F(MidiImport, TheFirstTempoWinsAndNoneGives96) {
     const struct {
         std::vector<int32_t> tempos;
