@@ -131,6 +131,7 @@ int32_t cMidiTrackBase::Dump(std::ostream *stream) {
     lowest.programme = highest.programme = 0;
     lowest.pitch = highest.pitch = kNoPitch;
     bool lowestKeySet = false;
+    summary = sScanSummary();
     uint32_t maxSimultaneous = 0;
     uint32_t simultaneous = 0;
     uint32_t chordStart = 0;
@@ -166,6 +167,10 @@ int32_t cMidiTrackBase::Dump(std::ostream *stream) {
         case kTypeTimeSig:
             highest.timeNumerator = ev.timeNumerator;
             highest.timeDenominator = ev.timeDenominator;
+            if (summary.timeNumerator == cEvent::kTimeUnset) {
+                summary.timeNumerator = ev.timeNumerator;
+                summary.timeDenominator = ev.timeDenominator;
+            }
             if (lowest.timeNumerator == cEvent::kTimeUnset) {
                 lowest.timeNumerator = ev.timeNumerator;
                 lowest.timeDenominator = ev.timeDenominator;
@@ -175,6 +180,7 @@ int32_t cMidiTrackBase::Dump(std::ostream *stream) {
         case kTypeKeySig:
             highest.key = ev.key;
             highest.tonic = ev.tonic;
+            if (!lowestKeySet) summary.key = ev.key;
             if (!lowestKeySet) {
                 lowest.key = ev.key;
                 lowest.tonic = ev.tonic;
@@ -189,6 +195,7 @@ int32_t cMidiTrackBase::Dump(std::ostream *stream) {
         if (ReadNextEvent(nullptr) < 0) break;
     }
     maxSimultaneous = std::max(maxSimultaneous, simultaneous);
+    summary.mostSimultaneous = maxSimultaneous;
     if (stream) PrintDump(*stream, maxSimultaneous);
     ticksPerMeasure = measureOf(cursor);
     cursor.Clear();

@@ -96,6 +96,16 @@ public:
     // quarter and its time in file ticks; false when the track has none.
     // Reads no further than the first damaged event, and raises nothing.
     bool FindFirstTempo(uint32_t &tempo, uint64_t &time);
+    // What the last Dump found besides the lowest and highest notes: the
+    // most notes starting together, and the track's first time and key
+    // signatures (kTimeUnset and sKeySignature::kNone when it has none).
+    struct sScanSummary {
+        uint32_t mostSimultaneous = 0;
+        int8_t timeNumerator = cEvent::kTimeUnset;
+        uint8_t timeDenominator = 2;
+        int8_t key = sKeySignature::kNone;
+    };
+    const sScanSummary &ScanSummary() const { return summary; }
 
     uint8_t SetVelocity(uint8_t v);
     uint32_t SetGap(uint32_t ticks);
@@ -130,6 +140,7 @@ protected:
     bool Reserve(uint32_t n);
 
     cMidiEvent cursor;
+    sScanSummary summary;
     uint8_t velocity = 64;
     uint32_t gap = 4;
 

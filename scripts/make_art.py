@@ -757,6 +757,44 @@ def tie_icons(fonts):
     return [(n, "icon%d.ico" % n, [pic_tie_icon(fonts, z, kind) for z in (16, 32)]) for n, kind in kinds]
 
 
+# ---- icons of the MIDI resolution dialog --------------------------------
+
+def pic_note_value_icon(fonts, size, flags):
+    """A black note with its stem up and 0 (a quarter) to 4 (a
+    sixty-fourth) flags on a white card: the pictures beside the radio
+    buttons of "MIDI Resolution"."""
+    s = size / 32.0
+    c = Canvas(size, size, WHITE)
+    rim = Path().round_rect(0, 0, size, size, 4.5 * s)
+    c.fill(rim, (120, 120, 120))
+    c.fill(Path().round_rect(0.5 * s, 0.5 * s, size - 0.5 * s, size - 0.5 * s, 4 * s), WHITE)
+    em = 19 * s
+    x0, y0, x1, y1 = fonts.music.bounds(HEAD_BLACK, em)
+    cx, cy = 12 * s, 25 * s
+    ox, oy = cx - (x0 + x1) / 2, cy - (y0 + y1) / 2
+    c.fill(fonts.music.glyph(HEAD_BLACK, em, ox, oy), TIE_INK)
+    w = max(1.0, round(s))
+    stem_x = round(ox + x1) - w
+    top = 3 * s
+    c.fill(Path().rect(stem_x, top, stem_x + w, cy), TIE_INK)
+    # The flags hang from the stem's top, each a little lower than the one
+    # before, as wide as the card leaves room for.
+    step = 4.2 * s
+    for n in range(flags):
+        y = top + n * step
+        flag = Path().move(stem_x + w, y).line(stem_x + w + 9 * s, y + 6 * s).line(stem_x + w + 9 * s, y + 8.5 * s) \
+            .line(stem_x + w, y + 2.5 * s)
+        c.fill(flag, TIE_INK)
+    return _icon_rows(c, rim)
+
+
+def resolution_icons(fonts):
+    """(resource id, file name, pictures at 16 and 32 pixels) of the note
+    values of the MIDI resolution dialog, quarter to sixty-fourth."""
+    return [(134 + n, "icon%d.ico" % (134 + n), [pic_note_value_icon(fonts, z, n) for z in (16, 32)])
+            for n in range(5)]
+
+
 # ---- the list -----------------------------------------------------------
 
 def pictures(fonts):
@@ -818,8 +856,9 @@ def pictures(fonts):
 RC_HEAD = """\
 // Pictures of the program: the palette's symbols, the keyboard-and-mouse
 // window, the product window, the program's icon and the icons of the
-// language dialogs and of the tie dialog.  Made by scripts/make_art.py
-// ("make art"); do not edit the pictures by hand.
+// language dialogs, of the tie dialog and of the MIDI resolution dialog.
+// Made by scripts/make_art.py ("make art"); do not edit the pictures by
+// hand.
 """
 
 
@@ -870,7 +909,7 @@ def main():
             with open(os.path.join(args.preview, "icon%d.png" % s), "wb") as f:
                 f.write(png(rows))
     picture_count = len(lines) - 2
-    for number, file_name, images in dialog_icons(fonts) + tie_icons(fonts):
+    for number, file_name, images in dialog_icons(fonts) + tie_icons(fonts) + resolution_icons(fonts):
         with open(os.path.join(bitmaps, file_name), "wb") as f:
             f.write(ico(images))
         if args.preview:

@@ -74,14 +74,19 @@ ScoreObject *ScoreObject::Current() { return dynamic_cast<ScoreObject *>(gCurren
 tStatus ScoreObject::LoadFile(const char16_t *path) {
     tStatus result = kFailed;
     if (path && cMidiFile::IsMidiFile(path) == 0) {
-        // Standard MIDI Files are not imported yet: such a file leaves an
-        // empty score named after it, the load fails, and the user is told
-        // (the file is not one the score can be read from).
+        // A Standard MIDI File is not read but built into a score named
+        // after it.  When nothing could be built the load fails and the user
+        // is told why (a cancelled import needs no telling).
         Clear(0);
         std::u16string name(path);
         SetExtension(name, u"pmr");
         SetFileName(name.c_str());
-        if (cGraphDvc *w = Window()) w->ShowMessage(u"This is not a valid Pelmora file.", u"File Error!");
+        result = ImportMidi(path);
+        const char16_t *why = result == kMidiNotRead   ? u"This MIDI file could not be read."
+                              : result == kMidiNoNotes ? u"This MIDI file holds no notes."
+                                                       : nullptr;
+        if (why)
+            if (cGraphDvc *w = Window()) w->ShowMessage(why, u"File Error!");
     } else {
         result = PointWindowObject::LoadFile(path);
         // The work brought back from an error report after a crash is in no

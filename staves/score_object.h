@@ -10,12 +10,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "document/document_root.h"
 #include "midi/music_track.h"
 #include "notation/symbol_classes.h"
 #include "staves/staff.h"
 
+class cMidiFile;
 class cStaffBase;
 
 // Setup > Pitch from Text: while its item is checked in the main menu,
@@ -53,6 +55,29 @@ public:
     // Tempo" dialog runs (tempo_dialog.cpp).  Answers the tempo from before
     // the call.
     uint16_t TempoDialog(uint16_t newTempo);
+
+    // --- MIDI import (midi_import.cpp) ----------------------------------------
+    // The tempo of an imported file without a tempo event.
+    static constexpr uint16_t kImportTempo = 96;
+    // Why an import left the score empty.
+    static constexpr tStatus kMidiNotRead = -2;    // the file could not be read
+    static constexpr tStatus kMidiNoNotes = -3;    // it holds no note
+    static constexpr tStatus kMidiCancelled = -4;  // the user cancelled
+    struct sLoadMidiTrack;
+    struct sLoadMidiStaff;
+    // Builds the score from a Standard MIDI File into the emptied score:
+    // the user picks the resolution (and whether keyboard parts are split),
+    // each track with notes gets its staffs, and the tracks are written
+    // into them measure by measure.  Answers 0, or one of the kMidi... codes
+    // above with the score left empty (no staff, the default templates,
+    // tempo 96).
+    tStatus ImportMidi(const char16_t *path);
+    // One event of the walk written at x on the staff (notes, rests, part
+    // names, programs, time signatures) or the system (programs of every
+    // part); the tempo of the first tempo event goes to the score.  Answers
+    // the symbol made, or null.  The event takes the duration written.
+    static cPObjPoint *MidiEventToSymbol(ScoreObject *score, cMusicTrack::cEvent &event, cStaffBase *target, int32_t x,
+                                         uint32_t time);
 
     // --- Files ----------------------------------------------------------------
     // A Standard MIDI File becomes a score named after it with the extension
@@ -178,6 +203,13 @@ private:
     // The child of the class at the point, as the insertion finds it.
     cPObjPoint *FindAt(int32_t px, int32_t py, int16_t classId);
     bool HasBrace();
+    // The parts of ImportMidi: the scan, the dialog and the first system;
+    // the walk over all tracks; a new system continuing the old one below
+    // its bottom.
+    tStatus BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> &tracks);
+    void WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, cStaffBase *system, int32_t x, int32_t furthest,
+                        int32_t measureLength, uint32_t grid);
+    cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off.
     tStatus CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,

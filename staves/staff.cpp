@@ -93,7 +93,9 @@ int16_t cStaffBase::SetDefaultClefOnly(int16_t clef) {
     return previous;
 }
 
-int16_t cStaffBase::SetDefaultKey(int16_t key) {
+int16_t cStaffBase::SetDefaultKey(int16_t key) { return SetNewStaffKey(key); }
+
+int16_t cStaffBase::SetNewStaffKey(int16_t key) {
     const int16_t previous = gStaffDefaultKey;
     gStaffDefaultKey = key;
     SetRunningKey(key);
@@ -101,6 +103,10 @@ int16_t cStaffBase::SetDefaultKey(int16_t key) {
 }
 
 uint16_t cStaffBase::SetDefaultTime(int32_t numerator, int32_t log2Denominator) {
+    return SetNewStaffTime(numerator, log2Denominator);
+}
+
+uint16_t cStaffBase::SetNewStaffTime(int32_t numerator, int32_t log2Denominator) {
     const uint16_t previous = gStaffDefaultTime;
     SetRunningTimeSignature(numerator, log2Denominator);
     gStaffDefaultTime = gMusicState.timeWord;

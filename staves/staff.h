@@ -236,6 +236,9 @@ public:
     uint16_t SetDefaultTime(int32_t numerator, int32_t log2Denominator) override;
     // The default clef without the running one.
     static int16_t SetDefaultClefOnly(int16_t clef);
+    // SetDefaultKey and SetDefaultTime where no staff exists yet.
+    static int16_t SetNewStaffKey(int16_t key);
+    static uint16_t SetNewStaffTime(int32_t numerator, int32_t log2Denominator);
 
 protected:
     // The command after the mask test (its answer given): hidden-part moves,

@@ -171,8 +171,11 @@ TEST_F(MusicWinFiles, AFailedLoadLeavesANewScoreOutOfTheRecentList) {
     test::WriteFileBytes(damaged, bytes.substr(0, bytes.size() * 2 / 3));
     const std::u16string midi = folder + u"tune.mid";
     test::WriteFileBytes(midi, std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26));
+    // A MIDI file whose track is cut short: the reader refuses it.
+    const std::u16string cut = folder + u"cut.mid";
+    test::WriteFileBytes(cut, std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x40\0\x90", 24));
 
-    for (const std::u16string &path : {damaged, midi, folder + u"missing.pmr"}) {
+    for (const std::u16string &path : {damaged, midi, cut, folder + u"missing.pmr"}) {
         SCOPED_TRACE(test::Narrow(path));
         const size_t shown = Count("Box: ");
         Answer({path});

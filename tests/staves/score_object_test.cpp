@@ -240,7 +240,7 @@ TEST_F(ScoreObjectTest, AVesterinFileGivesTheVersionAlertAndIsNotRead) {
     EXPECT_EQ(gFileVersion, 0x20A0C00u);
 }
 
-TEST_F(ScoreObjectTest, AMidiFileIsNotImportedYetButNamesTheScore) {
+TEST_F(ScoreObjectTest, AMidiFileWithoutNotesFailsButNamesTheScore) {
     // A header chunk of format 0, one track, 96 ticks, and an empty track.
     const std::string midi("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26);
     for (const auto &[file, name] : {std::pair{"song.mid", "song.pmr"}, std::pair{"song", "song.pmr"}}) {

@@ -1,0 +1,155 @@
+// Importing a generated Standard MIDI File of many notes into a score, and
+// exporting the score built into a MIDI file again.  The walk writes every
+// note after running its staff's context up to its place, which must not
+// start from the staff's beginning each time: compare the 10,000- and
+// 100,000-note runs (ten times the notes, at most about twelve times the
+// time), with note-offs and with note-ons alone (their lengths then come
+// from the next onset).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "bench/bench_scores.h"
+#include "document/music_commands.h"
+#include "foundation/text_util.h"
+#include "midi/midi_file.h"
+#include "midi/music_track_csv.h"
+#include "ui/dialog_box.h"
+
+namespace {
+
+void Put32(std::string &s, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xFF);
+}
+
+void PutDelta(std::string &s, uint32_t v) {
+    char bytes[5];
+    int n = 0;
+    bytes[n++] = char(v & 0x7F);
+    while (v >>= 7) bytes[n++] = char(0x80 | (v & 0x7F));
+    while (n) s += bytes[--n];
+}
+
+// A melody of eighths climbing and falling over a tenth, in 4/4 at 100
+// beats a minute; each note ends before the next begins, or has no
+// note-off at all.
+std::string MelodyFile(int64_t notes, bool noteOffs) {
+    std::string track;
+    track += std::string("\x00\xFF\x51\x03\x09\x27\xC0", 7);
+    track += std::string("\x00\xFF\x58\x04\x04\x02\x18\x08", 8);
+    const uint8_t keys[] = {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 74, 72, 71, 69, 67, 65, 64, 62};
+    uint32_t pending = 0;
+    for (int64_t i = 0; i < notes; ++i) {
+        const uint8_t key = keys[i % sizeof keys];
+        PutDelta(track, pending);
+        track += char(0x90);
+        track += char(key);
+        track += char(80);
+        if (noteOffs) {
+            PutDelta(track, 230);
+            track += char(0x80);
+            track += char(key);
+            track += char(0);
+            pending = 10;
+        } else {
+            pending = 240;
+        }
+    }
+    track += std::string("\x00\xFF\x2F\x00", 4);
+    std::string file("MThd\0\0\0\6\0\0\0\1\x01\xE0", 14);
+    file += "MTrk";
+    Put32(file, uint32_t(track.size()));
+    return file + track;
+}
+
+std::u16string WriteMelody(int64_t notes, bool noteOffs) {
+    const std::string name = (std::filesystem::temp_directory_path() /
+                              (noteOffs ? "pelmora_bench_import_offs.mid" : "pelmora_bench_import_ons.mid"))
+                                 .string();
+    const std::u16string path = FromUtf8(name);
+    const std::string bytes = MelodyFile(notes, noteOffs);
+    if (FILE *f = std::fopen(name.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+// The score window's dialog is answered with its proposal.
+void Prepare() {
+    bench::PrepareScores();
+    static bool scripted = [] {
+        cDialogBox::SetScript([](cDialogBox &dialog) { dialog.Command(1); });
+        return true;
+    }();
+    (void)scripted;
+}
+
+size_t Notes(ScoreObject &score) {
+    bench::cLineCounter counter;
+    std::ostream out(&counter);
+    cMusicTrackCsv list(&out, 480, 1024, nullptr);
+    cMusicBase::ExportMidi(&score, &list, nullptr, nullptr);
+    return counter.lines;
+}
+
+void BM_ImportMidi(benchmark::State &state) {
+    Prepare();
+    const bool noteOffs = state.range(1) != 0;
+    const std::u16string path = WriteMelody(state.range(0), noteOffs);
+    std::unique_ptr<ScoreObject> score;
+    tStatus loaded = kFailed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.reset();
+        score = std::make_unique<ScoreObject>();
+        state.ResumeTiming();
+        loaded = score->LoadFile(path.c_str());
+    }
+    if (loaded != 0) state.SkipWithError(("the file did not open: " + std::to_string(loaded)).c_str());
+    // Without note-offs the last note has no length and is left out.
+    const size_t written = Notes(*score);
+    if (written + (noteOffs ? 0 : 1) != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
+    state.counters["notes_written"] = double(written);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ImportMidi)
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->ArgNames({"notes", "note_offs"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_ExportImported(benchmark::State &state) {
+    Prepare();
+    const std::u16string path = WriteMelody(state.range(0), state.range(1) != 0);
+    auto score = std::make_unique<ScoreObject>();
+    score->LoadFile(path.c_str());
+    const std::u16string out = FromUtf8((std::filesystem::temp_directory_path() / "pelmora_bench_import_export.mid").string());
+    size_t bytes = 0;
+    for (auto _ : state) {
+        cMidiFile file(out.c_str(), 480);
+        cMusicBase::ExportMidi(score.get(), nullptr, &file, nullptr);
+        bytes = file.GetTrackCount() > 1 ? file.GetTrack(1)->Count() : 0;
+    }
+    if (bytes < size_t(state.range(0)) * 7) state.SkipWithError("notes missing from the track");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExportImported)
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->ArgNames({"notes", "note_offs"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace

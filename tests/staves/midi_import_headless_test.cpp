@@ -1,0 +1,495 @@
+// Opening a Standard MIDI File builds a score: files written here by the
+// program's own MIDI writer are imported (the user's part in "MIDI
+// Resolution" played by a script) and the score is checked through its
+// staffs and through the CSV list its export writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/music_base.h"
+#include "foundation/text_util.h"
+#include "midi/midi_file.h"
+#include "midi/music_track_csv.h"
+#include "notation/bar_lines.h"
+#include "notation/clefs.h"
+#include "staves/part_templates.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/support/dialog_script.h"
+#include "tests/support/log_capture.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// Written pitches: five units a diatonic step from middle C.
+constexpr int32_t kC2 = -70, kC3 = -35, kG3 = -15, kA3 = -10, kB3 = -5, kC4 = 0, kD4 = 5, kE4 = 10, kF4 = 15,
+                  kFs4 = 16, kG4 = 20, kA4 = 25, kC5 = 35, kE5 = 45, kC6 = 70;
+constexpr uint32_t kOk = 1, kCancel = 2;
+
+struct sNote {
+    int32_t pitch;
+    uint32_t start;
+    uint32_t duration;
+};
+
+// One track of a fixture file.
+struct sTrack {
+    std::vector<sNote> notes;
+    const char16_t *name = nullptr;
+    int32_t program = -1;
+    std::vector<int32_t> tempos;  // beats per minute, at time 0
+    int32_t timeNumerator = 0, timeDenominator = 4;
+    int32_t key = -128;
+    uint32_t markerAt = 0;  // a marker meta event at this tick (0: none)
+};
+
+// A note line of the exported CSV list.
+struct sCsvNote {
+    int32_t pitch;
+    uint32_t start;
+    uint32_t duration;
+    bool operator==(const sCsvNote &o) const { return pitch == o.pitch && start == o.start && duration == o.duration; }
+};
+
+std::ostream &operator<<(std::ostream &os, const sCsvNote &n) {
+    return os << "{" << n.pitch << " @" << n.start << " +" << n.duration << "}";
+}
+
+bool IsRest(cPObjPoint *p) { return p->GetTypeFlags(0) & kTypeRest; }
+bool IsAccidental(cPObjPoint *p) { return p->GetTypeFlags(0) & kTypeAccidental; }
+
+class MidiImport : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        folder = test::MakeTempFolder("midi_import");
+        log = std::make_unique<test::LogCapture>("midi_import_log");
+    }
+    void TearDown() override {
+        log.reset();
+        test::RemoveTree(folder);
+        StaffTest::TearDown();
+    }
+
+    std::u16string Write(const char *name, const std::vector<sTrack> &tracks) {
+        const std::u16string path = folder + WidenAscii(name);
+        cMidiFile file(path.c_str(), 480);
+        for (const sTrack &t : tracks) {
+            cMusicTrack *track = file.NewTrack();
+            if (t.name) track->PutTrackName(t.name);
+            for (int32_t bpm : t.tempos) track->PutTempo(bpm);
+            if (t.timeNumerator) track->PutTimeSignature(t.timeNumerator, t.timeDenominator, 24, 8);
+            if (t.key != -128) track->PutKeySignature(t.key, 0);
+            if (t.program >= 0) track->PutProgramChange(uint8_t(t.program), 0);
+            if (t.markerAt)
+                static_cast<cMidiTrackBase *>(track)->PutMetaEvent(reinterpret_cast<const uint8_t *>("A"), 6, 1, t.markerAt);
+            for (const sNote &n : t.notes) track->PutNote(n.pitch, n.start, n.duration);
+            track->PutEndOfTrack();
+        }
+        EXPECT_GT(file.Write(), 0);
+        // The fixtures seed the import's fuzz target.
+        if (const char *corpora = std::getenv("PELMORA_FUZZ_SEEDS"); corpora && *corpora)
+            test::WriteFileBytes(FromUtf8(std::string(corpora) + "/midi_import/" + name), test::ReadFileBytes(path));
+        return path;
+    }
+
+    // Opens the file as File > Open does; the script clicks the split box
+    // when asked to change it, then ends the dialog.
+    tStatus Open(const std::u16string &path, uint32_t end = kOk, bool toggleSplit = false) {
+        test::ScriptScope scope([&](cDialogBox &d) {
+            dialogs++;
+            templateId = d.GetTemplateId();
+            helpTopic = d.GetHelpTopic();
+            proposal = d.GetControlInt(101);  // the buttons share one variable
+            splitShown = d.GetControlInt(26730);
+            cGuiControl *box = d.FindControl(26730);
+            splitEnabled = box && box->IsEnabled();
+            if (toggleSplit) d.Command(26730);
+            d.Command(end);
+        });
+        return root->LoadFile(path.c_str());
+    }
+
+    std::vector<sCsvNote> CsvNotes() {
+        std::ostringstream out;
+        {
+            cMusicTrackCsv list(&out, 480, 1024, nullptr);
+            list.WriteHeader();
+            cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+        }
+        std::vector<sCsvNote> notes;
+        const std::vector<std::string> lines = test::SplitLines(out.str());
+        for (size_t i = 2; i < lines.size(); ++i) {
+            std::vector<std::string> f;
+            std::stringstream ss(lines[i]);
+            for (std::string cell; std::getline(ss, cell, ',');) f.push_back(cell);
+            if (f.size() < 6) continue;
+            notes.push_back({std::stoi(f[2]), uint32_t(std::stoul(f[4])), uint32_t(std::stoul(f[5]))});
+        }
+        return notes;
+    }
+
+    // The staffs of the score from top to bottom, over all systems.
+    std::vector<StaffObject *> Staffs() {
+        std::vector<StaffObject *> staffs;
+        for (uint16_t i = 0; i < root->GetChildCount(); ++i) {
+            cPObjPoint *child = root->GetChild(i);
+            if (auto *staff = dynamic_cast<StaffObject *>(child)) staffs.push_back(staff);
+            if (auto *brace = dynamic_cast<cMObjBrace *>(child))
+                for (uint16_t j = 0; j < brace->GetChildCount(); ++j)
+                    if (auto *staff = dynamic_cast<StaffObject *>(brace->GetChild(j))) staffs.push_back(staff);
+        }
+        return staffs;
+    }
+    int32_t Count(cPObjOwnBase *owner, int16_t classId) {
+        int32_t n = 0;
+        for (uint16_t i = 0; i < owner->GetChildCount(); ++i)
+            if (owner->GetChild(i)->GetTypeId() == classId) ++n;
+        return n;
+    }
+    int32_t Systems(int16_t classId) {
+        int32_t n = 0;
+        for (uint16_t i = 0; i < root->GetChildCount(); ++i)
+            if (root->GetChild(i)->GetTypeId() == classId) ++n;
+        return n;
+    }
+    // Notes, rests and accidentals of every staff, by class.
+    int32_t CountOnStaffs(bool (*pick)(cPObjPoint *)) {
+        int32_t n = 0;
+        for (StaffObject *staff : Staffs())
+            for (uint16_t i = 0; i < staff->GetChildCount(); ++i)
+                if (pick(staff->GetChild(i))) ++n;
+        return n;
+    }
+
+    std::u16string folder;
+    std::unique_ptr<test::LogCapture> log;
+    int32_t dialogs = 0;
+    uint32_t templateId = 0, helpTopic = 0;
+    int32_t proposal = -1;
+    int32_t splitShown = -1;
+    bool splitEnabled = false;
+};
+
+
+std::vector<sNote> Scale(const std::vector<int32_t> &pitches, uint32_t each = 480) {
+    std::vector<sNote> notes;
+    uint32_t t = 0;
+    for (int32_t p : pitches) {
+        notes.push_back({p, t, each});
+        t += each;
+    }
+    return notes;
+}
+
+TEST_F(MidiImport, AMelodyGetsOneTrebleStaffAndExportsItsNotes) {
+    sTrack melody;
+    melody.notes = Scale({kA3, kB3, kC4, kE4, kG4, kC5, kE5, kC5});
+    const std::u16string path = Write("melody.mid", {melody});
+    ASSERT_EQ(Open(path), 0);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(templateId, 1010u);
+    EXPECT_EQ(helpTopic, 1041u);
+    EXPECT_EQ(proposal, 0) << "quarters need no finer resolution";
+    EXPECT_EQ(splitEnabled, false) << "no keyboard part to split";
+    EXPECT_EQ(std::u16string(root->GetFileName()), folder + u"melody.pmr");
+    EXPECT_EQ(Systems(cMObjBrace::kClassId), 0);
+    const std::vector<StaffObject *> staffs = Staffs();
+    ASSERT_EQ(staffs.size(), 1u);
+    EXPECT_EQ(staffs[0]->GetStartClef(), ClefG::kClassId);
+    std::vector<sCsvNote> expected;
+    for (const sNote &n : melody.notes) expected.push_back({n.pitch, n.start, n.duration});
+    EXPECT_EQ(CsvNotes(), expected);
+    EXPECT_EQ(root->GetTempo(), 96) << "no tempo event";
+}
+
+// The proposal is the finest value the closest onsets need, at most a
+// thirty-second; the user's choice quantises the notes.
+TEST_F(MidiImport, TheClosestOnsetsProposeTheResolution) {
+    const struct {
+        uint32_t each;
+        int32_t proposal;
+    } cases[] = {{960, 0}, {480, 0}, {240, 1}, {120, 2}, {60, 3}, {30, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.each);
+        root->Clear(0);
+        sTrack t;
+        t.notes = Scale({kC4, kD4, kE4, kF4}, c.each);
+        t.notes.push_back({kG4, 4 * c.each, 960});
+        ASSERT_EQ(Open(Write("proposal.mid", {t})), 0);
+        EXPECT_EQ(proposal, c.proposal);
+    }
+}
+
+TEST_F(MidiImport, TheRangeChoosesTheClef) {
+    struct sCase {
+        const char *what;
+        std::vector<int32_t> pitches;
+        int16_t clef;
+        int32_t program = -1;  // none: the piano, split when wide
+    } cases[] = {
+        {"cello C2 to G3", {kC2, kC3, kG3, kC3}, ClefF::kClassId},
+        {"melody A3 to E5", {kA3, kE5}, ClefG::kClassId},
+        {"viola around middle C", {-25, 25}, ClefAlto::kClassId, 41},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        sTrack t;
+        t.program = c.program;
+        uint32_t time = 0;
+        for (int32_t p : c.pitches) t.notes.push_back({p, (time += 480) - 480, 480});
+        ASSERT_EQ(Open(Write("range.mid", {t})), 0);
+        const std::vector<StaffObject *> staffs = Staffs();
+        ASSERT_EQ(staffs.size(), 1u);
+        EXPECT_EQ(staffs[0]->GetStartClef(), c.clef);
+    }
+}
+
+TEST_F(MidiImport, APianoPartIsSplitIntoABraceOfTrebleAndBassWhenTheBoxIsSet) {
+    sTrack piano;
+    piano.program = 0;
+    piano.notes = {{kC2, 0, 1920}, {kC4, 0, 480}, {kE4, 480, 480}, {kC6, 960, 960}, {kC3, 1920, 1920}, {kC5, 1920, 1920}};
+    const std::u16string path = Write("piano.mid", {piano});
+    for (bool keepSplit : {true, false}) {
+        SCOPED_TRACE(keepSplit ? "split" : "box cleared");
+        root->Clear(0);
+        ASSERT_EQ(Open(path, kOk, !keepSplit), 0);
+        EXPECT_TRUE(splitEnabled);
+        EXPECT_EQ(splitShown, 1) << "proposed";
+        const std::vector<StaffObject *> staffs = Staffs();
+        if (!keepSplit) {
+            ASSERT_EQ(staffs.size(), 1u);
+            EXPECT_EQ(Systems(cMObjBrace::kClassId), 0);
+            continue;
+        }
+        ASSERT_EQ(Systems(cMObjBrace::kClassId), 1);
+        ASSERT_EQ(staffs.size(), 2u);
+        EXPECT_EQ(staffs[0]->GetStartClef(), ClefG::kClassId);
+        EXPECT_EQ(staffs[1]->GetStartClef(), ClefF::kClassId);
+        // Each pitch on the staff of its side of middle C.
+        std::vector<sCsvNote> notes = CsvNotes();
+        std::vector<sCsvNote> expected = {{kC4, 0, 480}, {kE4, 480, 480}, {kC6, 960, 960}, {kC5, 1920, 1920},
+                                          {kC2, 0, 1920}, {kC3, 1920, 1920}};
+        std::sort(notes.begin(), notes.end(), [](const sCsvNote &a, const sCsvNote &b) {
+            return a.pitch >= 0 && b.pitch < 0 ? true : a.pitch < 0 && b.pitch >= 0 ? false : a.start < b.start;
+        });
+        EXPECT_EQ(notes, expected);
+        // The bass holds its whole notes while the treble moves: no rest
+        // stands under a sounding note.
+        int32_t bassRests = 0;
+        for (uint16_t i = 0; i < staffs[1]->GetChildCount(); ++i) bassRests += IsRest(staffs[1]->GetChild(i)) ? 1 : 0;
+        EXPECT_EQ(bassRests, 0);
+    }
+}
+
+TEST_F(MidiImport, DurationsAreSpelledAndCutAtTheBarLine) {
+    struct sCase {
+        const char *what;
+        std::vector<sNote> notes;
+        std::vector<sCsvNote> csv;
+        int32_t rests;
+    } cases[] = {
+        // Five eighths (at the eighth resolution the eighths propose) are
+        // written as a half note; a half rest fills the measure.
+        {"1200 ticks", {{kC4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}, {kF4, 2400, 480}},
+         {{kC4, 0, 960}, {kD4, 1920, 240}, {kE4, 2160, 240}, {kF4, 2400, 480}}, 1},
+        // A dotted half from beat four reaches over the bar: cut there.
+        {"across the bar", {{kC4, 0, 1440}, {kE4, 1440, 1440}, {kG4, 2880, 960}},
+         {{kC4, 0, 1440}, {kE4, 1440, 480}, {kG4, 2880, 960}}, 1},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        sTrack t;
+        t.notes = c.notes;
+        ASSERT_EQ(Open(Write("durations.mid", {t})), 0);
+        EXPECT_EQ(CsvNotes(), c.csv);
+        EXPECT_EQ(CountOnStaffs(IsRest), c.rests);
+    }
+}
+
+// Only notes come quantised from the reader: an event off the notes' grid
+// must not push the music off it by a short rest.
+TEST_F(MidiImport, AnEventOffTheGridShiftsNoNote) {
+    struct sCase {
+        const char *what;
+        uint32_t markerAt;
+        std::vector<sNote> notes;
+        int32_t rests;
+    } cases[] = {
+        // A note played a little late is quantised to the start; the meta
+        // event before it must not leave a sixty-fourth rest in front.
+        {"a marker one tick in, before the first note", 1, {{kC4, 2, 478}, {kD4, 480, 480}, {kE4, 960, 960}}, 0},
+        // In a gap the rest reaches the next note in the grid's values.
+        {"a marker in a gap", 700, {{kC4, 0, 480}, {kD4, 1440, 480}, {kE4, 1920, 480}}, 1},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        sTrack t;
+        t.markerAt = c.markerAt;
+        t.notes = c.notes;
+        ASSERT_EQ(Open(Write("marker.mid", {t})), 0);
+        std::vector<sCsvNote> expected;
+        for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start < 10 ? 0 : n.start, 480 * ((n.duration + 10) / 480)});
+        EXPECT_EQ(CsvNotes(), expected);
+        EXPECT_EQ(CountOnStaffs(IsRest), c.rests);
+    }
+}
+
+// Silence in every part for longer than sixteen measures is shortened to
+// sixteen: a note far behind the others costs no endless empty measures.
+TEST_F(MidiImport, ALongSilenceIsShortenedToSixteenMeasures) {
+    const struct {
+        uint32_t measure;    // where the second note starts
+        uint32_t writtenAt;  // and where the score plays it
+    } cases[] = {{10, 10 * 1920}, {17, 17 * 1920}, {100, 17 * 1920}, {100000, 17 * 1920}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.measure);
+        root->Clear(0);
+        sTrack t;
+        t.notes = {{kC4, 0, 480}, {kD4, c.measure * 1920, 480}};
+        ASSERT_EQ(Open(Write("silence.mid", {t})), 0);
+        const std::vector<sCsvNote> expected = {{kC4, 0, 480}, {kD4, c.writtenAt, 480}};
+        EXPECT_EQ(CsvNotes(), expected);
+    }
+}
+
+TEST_F(MidiImport, TheFirstTempoWinsAndNoneGives96) {
+    const struct {
+        std::vector<int32_t> tempos;
+        uint16_t expected;
+    } cases[] = {{{}, 96}, {{72}, 72}, {{140, 60}, 140}};
+    for (const auto &c : cases) {
+        root->Clear(0);
+        sTrack t;
+        t.tempos = c.tempos;
+        t.notes = Scale({kC4, kD4});
+        ASSERT_EQ(Open(Write("tempo.mid", {t})), 0);
+        EXPECT_EQ(root->GetTempo(), c.expected);
+    }
+}
+
+TEST_F(MidiImport, TheKeyDecidesWhichNotesGetAccidentals) {
+    struct sCase {
+        const char *what;
+        int32_t key;
+        std::vector<int32_t> pitches;
+        int32_t accidentals;
+    } cases[] = {
+        {"F sharp in G major", 1, {kFs4, kG4, kA4, kFs4}, 0},
+        {"F sharp in C major, twice in the measure", 0, {kFs4, kG4, kFs4, kG4}, 1},
+        {"F natural, then F sharp again, in G major", 1, {kFs4, kF4, kFs4, kG4}, 2},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        sTrack t;
+        t.key = c.key;
+        t.notes = Scale(c.pitches);
+        ASSERT_EQ(Open(Write("key.mid", {t})), 0);
+        EXPECT_EQ(CountOnStaffs(IsAccidental), c.accidentals);
+        std::vector<sCsvNote> expected;
+        for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
+        EXPECT_EQ(CsvNotes(), expected) << "the pitches sound as in the file";
+    }
+}
+
+TEST_F(MidiImport, TrackNamesNameTheirPartsInABracedScore) {
+    sTrack conductor;
+    conductor.tempos = {100};
+    sTrack flute, cello;
+    flute.name = u"Flute";
+    flute.notes = Scale({kC5, kE5});
+    cello.name = u"Cello";
+    cello.notes = Scale({kC2, kG3});
+    ASSERT_EQ(Open(Write("names.mid", {conductor, flute, cello})), 0);
+    const std::vector<StaffObject *> staffs = Staffs();
+    ASSERT_EQ(staffs.size(), 2u);
+    EXPECT_EQ(Systems(cMObjBrace::kClassId), 1);
+    ASSERT_NE(staffs[0]->TemplateOf(), nullptr);
+    ASSERT_NE(staffs[1]->TemplateOf(), nullptr);
+    EXPECT_EQ(staffs[0]->TemplateOf()->name, u"Flute");
+    EXPECT_EQ(staffs[1]->TemplateOf()->name, u"Cello");
+    EXPECT_EQ(staffs[1]->GetStartClef(), ClefF::kClassId);
+    EXPECT_EQ(root->GetTempo(), 100);
+}
+
+TEST_F(MidiImport, ALongPieceFillsSeveralSystemsAndEndsWithARightDoubleBar) {
+    sTrack t;
+    t.notes.clear();
+    const int32_t cycle[] = {kC4, kD4, kE4, kF4, kG4, kA4, kC5, kE5};
+    for (uint32_t i = 0; i < 400; ++i) t.notes.push_back({cycle[i % 8], i * 240, 240});
+    ASSERT_EQ(Open(Write("long.mid", {t})), 0);
+    const std::vector<StaffObject *> staffs = Staffs();
+    ASSERT_GT(staffs.size(), 2u);
+    // Every notes sounds where it did, whatever line it went to.
+    std::vector<sCsvNote> expected;
+    for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
+    EXPECT_EQ(CsvNotes(), expected);
+    StaffObject *last = staffs.back();
+    cPObjPoint *end = last->GetChild(uint16_t(last->GetChildCount() - 1));
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->GetTypeId(), BarRightDouble::kClassId);
+    for (size_t i = 0; i + 1 < staffs.size(); ++i) {
+        EXPECT_EQ(Count(staffs[i], BarRightDouble::kClassId), 0) << i;
+        EXPECT_GT(Count(staffs[i], Bar::kClassId), 0) << i;
+        EXPECT_EQ(staffs[i + 1]->GetStartClef(), ClefG::kClassId);
+    }
+}
+
+TEST_F(MidiImport, CancelLeavesAnEmptyScoreAndFailsQuietly) {
+    sTrack t;
+    t.notes = Scale({kC4, kD4});
+    EXPECT_LT(Open(Write("cancel.mid", {t}), kCancel), 0);
+    EXPECT_EQ(root->GetChildCount(), 0);
+    EXPECT_EQ(root->GetTempo(), 96);
+    ASSERT_NE(gStaffTemplates, nullptr);
+    EXPECT_EQ(gStaffTemplates->Count(), 1);
+    EXPECT_EQ(log->Text().find("Box:"), std::string::npos) << log->Text();
+}
+
+TEST_F(MidiImport, AnUnusableTimeSignatureIsIgnored) {
+    sTrack t;
+    t.timeNumerator = 4;
+    t.timeDenominator = 128;
+    t.notes = Scale({kC4, kD4, kE4, kF4, kG4});
+    ASSERT_EQ(Open(Write("x128.mid", {t})), 0);
+    EXPECT_EQ(gStaffDefaultTime, 0x402) << "4/4 stays";
+    const std::vector<StaffObject *> staffs = Staffs();
+    ASSERT_EQ(staffs.size(), 1u);
+    // Measures of four quarters: one bar line inside, the double bar at the end.
+    EXPECT_EQ(Count(staffs[0], Bar::kClassId), 1);
+    std::vector<sCsvNote> expected;
+    for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
+    EXPECT_EQ(CsvNotes(), expected);
+}
+
+TEST_F(MidiImport, AFileThatGivesNothingFailsTheLoadWithAMessage) {
+    struct sCase {
+        const char *what;
+        std::string bytes;
+        const char *box;
+    } cases[] = {
+        {"a track cut short", std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x40\0\x90", 24),
+         "Box: File Error!: This MIDI file could not be read."},
+        {"no notes", std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26),
+         "Box: File Error!: This MIDI file holds no notes."},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string path = folder + u"refused.mid";
+        test::WriteFileBytes(path, c.bytes);
+        AddStaffAt(100);
+        EXPECT_LT(Open(path), 0);
+        EXPECT_EQ(root->GetChildCount(), 0);
+        EXPECT_NE(log->Text().find(c.box), std::string::npos) << log->Text();
+    }
+}
+
+}  // namespace
