@@ -470,6 +470,59 @@ TEST_F(MidiImport, AnUnusableTimeSignatureIsIgnored) {
     EXPECT_EQ(CsvNotes(), expected);
 }
 
+// Files of shapes other writers use open as their plain form does: a chunk
+// of an unknown type before or between the tracks, a header longer than
+// its six known bytes, format 2, and an SMPTE division, which becomes
+// ticks per quarter at the first tempo (500 at the default tempo for 25
+// frames of 40 ticks: the notes stand a little closer and quantise back
+// to quarters).
+TEST_F(MidiImport, FilesOfOtherShapesImportTheirNotes) {
+    sTrack tempo;
+    tempo.tempos = {120};
+    sTrack melody;
+    melody.notes = Scale({kC4, kD4, kE4, kG4});
+    const std::string plain = test::ReadFileBytes(Write("plain.mid", {tempo, melody}));
+    ASSERT_GT(plain.size(), 14u);
+    ASSERT_EQ(plain.compare(0, 4, "MThd"), 0);
+    std::vector<sCsvNote> expected;
+    for (const sNote &n : melody.notes) expected.push_back({n.pitch, n.start, n.duration});
+
+    const std::string chunk("XTRA\0\0\0\4abcd", 12);
+    // Where the second track begins: after the first track's chunk.
+    const uint32_t firstLength = uint32_t(uint8_t(plain[18])) << 24 | uint32_t(uint8_t(plain[19])) << 16 |
+                                 uint32_t(uint8_t(plain[20])) << 8 | uint32_t(uint8_t(plain[21]));
+    const size_t secondTrack = 14 + 8 + firstLength;
+    ASSERT_LT(secondTrack, plain.size());
+    ASSERT_EQ(plain.compare(secondTrack, 4, "MTrk"), 0);
+
+    struct sCase {
+        const char *what;
+        std::string bytes;
+    };
+    std::vector<sCase> cases;
+    cases.push_back({"a chunk before the tracks", plain.substr(0, 14) + chunk + plain.substr(14)});
+    cases.push_back({"a chunk between the tracks", plain.substr(0, secondTrack) + chunk + plain.substr(secondTrack)});
+    std::string longHeader = plain.substr(0, 14) + std::string("\0\0", 2) + plain.substr(14);
+    longHeader[7] = 8;
+    cases.push_back({"a header of eight bytes", longHeader});
+    std::string format2 = plain;
+    format2[9] = 2;
+    cases.push_back({"format 2", format2});
+    std::string smpte = plain;
+    smpte[12] = char(0xE7);
+    smpte[13] = char(0x28);
+    cases.push_back({"an SMPTE division", smpte});
+
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        const std::u16string path = folder + u"shaped.mid";
+        test::WriteFileBytes(path, c.bytes);
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        EXPECT_EQ(CsvNotes(), expected);
+    }
+}
+
 TEST_F(MidiImport, AFileThatGivesNothingFailsTheLoadWithAMessage) {
     struct sCase {
         const char *what;
