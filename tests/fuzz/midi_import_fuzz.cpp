@@ -16,28 +16,13 @@
 #include "document/registry.h"
 #include "midi/music_track_csv.h"
 #include "staves/score_object.h"
-#include "staves/score_registry.h"
 #include "staves/staff.h"
+#include "tests/fuzz/fuzz_score_window.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "ui/dialog_box.h"
 #include "ui/font_table.h"
-#include "ui/view_port.h"
 
 namespace {
-
-// The score window the registry's pictures are made on and the dialog
-// belongs to; it never opens on a screen.
-cViewPort &Window() {
-    static cViewPort *window = [] {
-        auto *w = new cViewPort(nullptr, 0x50000000, u"MusicWin");
-        w->Open();
-        w->Attach();
-        w->PrepareDraw();
-        cPObjBase::SetCurrentWindow(w);
-        return w;
-    }();
-    return *window;
-}
 
 // The CSV lines are dropped as they come.
 class cNoOutput : public std::streambuf {
@@ -50,12 +35,10 @@ protected:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const uint32_t prototypes = [] {
-        fuzz::System();
-        Window();
-        CreateScoreRegistry();
+        const uint32_t made = fuzz::ScoreRegistry();
         // The user takes the proposal.
         cDialogBox::SetScript([](cDialogBox &dialog) { dialog.Command(1); });
-        return gLiveSymbolCount;
+        return made;
     }();
     fuzz::QuietErrors();
     if (size > 1 << 16) return 0;
@@ -63,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::u16string path = fuzz::WriteInput(u"import.mid", std::string(reinterpret_cast<const char *>(data), size));
     {
         // Symbols are made only through their counted allocation.
-        std::unique_ptr<ScoreObject> doc(new ScoreObject(&Window()));
+        std::unique_ptr<ScoreObject> doc(new ScoreObject(&fuzz::ScoreWindow()));
         doc->LoadFile(path.c_str());
         cNoOutput sink;
         std::ostream out(&sink);
