@@ -17,6 +17,7 @@
 #include "document/undo_list.h"
 #include "notation/palette.h"
 #include "notation/symbol_classes.h"
+#include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
 #include "ui/menu_item.h"
 
@@ -438,6 +439,49 @@ TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheStaffOfTheNoteOrTheStaffItsel
     host.tool.reset();
     Click(StaffX(140), StaffY(9));
     EXPECT_EQ(win->GetRightClicked(), nullptr);
+}
+
+// In a system the popup's Staff item selects the staff that was clicked,
+// from its lines or from a note on it, and Brace the system around it.
+TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheClickedStaffOfASystem) {
+    UseTool(kBraceClassId);
+    Click(StaffX(100), StaffY(60));
+    host.tool.reset();
+    auto *brace = dynamic_cast<cMObjBrace *>(score->GetChild(score->GetChildCount() - 1));
+    ASSERT_NE(brace, nullptr) << "the tool placed a brace";
+    std::vector<cStaffBase *> staffs;
+    for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
+        if (auto *s = dynamic_cast<cStaffBase *>(brace->GetChild(i))) staffs.push_back(s);
+    ASSERT_EQ(staffs.size(), 2u);
+    for (cStaffBase *s : staffs) {
+        SCOPED_TRACE(s == staffs[0] ? "upper staff" : "lower staff");
+        const int32_t lineY = s->GetY() + s->LineSpacing();
+        RightDown(s->GetX() + 300, lineY, false);
+        EXPECT_EQ(win->GetRightClicked(), s) << "the click on the lines picks the staff";
+        EXPECT_EQ(win->OnInputCommand(kCmdSelectStaff | kWindowBit), RC_OK);
+        EXPECT_EQ(gSelectedObject, s);
+        RightDown(s->GetX() + 300, lineY, false);
+        EXPECT_EQ(win->OnInputCommand(kCmdSelectBrace | kWindowBit), RC_OK);
+        EXPECT_EQ(gSelectedObject, brace);
+    }
+    // A note on the lower staff, right-clicked while the system is
+    // selected: the note is picked and the selection goes; its Staff item
+    // gives the lower staff.
+    win->OnDeselect();
+    UseTool(kQuarterId);
+    Click(staffs[1]->GetX() + 120, staffs[1]->GetY() + 2 * staffs[1]->LineSpacing());
+    host.tool.reset();
+    cPObjPoint *note = gSelectedObject;
+    ASSERT_NE(note, nullptr);
+    ASSERT_EQ(note->GetTypeId(), kQuarterId);
+    RightDown(note->GetX() + 2, note->GetY(), false);
+    ASSERT_EQ(win->OnInputCommand(kCmdSelectBrace | kWindowBit), RC_OK);
+    ASSERT_EQ(gSelectedObject, brace);
+    RightDown(note->GetX() + 2, note->GetY(), false);
+    EXPECT_EQ(win->GetRightClicked(), note);
+    EXPECT_EQ(gSelectedObject, nullptr);
+    EXPECT_EQ(win->OnInputCommand(kCmdSelectStaff | kWindowBit), RC_OK);
+    EXPECT_EQ(gSelectedObject, staffs[1]);
 }
 
 }  // namespace
