@@ -196,22 +196,30 @@ TEST_F(PartSetup, SetupDrawAddsAPartThatTheStaffsPropertiesGiveIt) {
     test::KeepForCheck(folder + u"export" + FormatInt(exports - 1) + u".out", "part_setup.mid");
 }
 
-// The lower staff of a brace, selected by a right click on its lines and
-// the popup's Staff item while the brace is selected, takes another part in
-// its own set-up: first the first part, then Flute, whose name and program
-// the MIDI export carries only then.
+// The lower staff of a brace (on the part Bass), selected by a right click
+// on its lines and the popup's Staff item while the brace is selected,
+// takes another part in its own set-up: first the first part, then Flute,
+// whose name and program the MIDI export carries only then.
 TEST_F(PartSetup, TheLowerStaffOfABraceTakesAPartInItsProperties) {
     StartEmpty("part_setup_brace_flute");
     PressTool("Staff");
     HWND dialog = OpenSetup(kCmdSetupDraw);
     ASSERT_NE(dialog, nullptr);
+    // Two parts added in one go: Bass, then Flute (program 73, the second
+    // instrument of the family "Pipe").
+    ASSERT_TRUE(SetItemText(dialog, kName, u"Bass"));
+    ASSERT_TRUE(PressButton(dialog, kAdd));
     ASSERT_TRUE(SetItemText(dialog, kName, u"Flute"));
-    // Program 73 is the second instrument of the family "Pipe".
     ASSERT_TRUE(SelectListItem(dialog, kFamilies, 9));
     ASSERT_TRUE(SelectListItem(dialog, kInstruments, 1));
     ASSERT_TRUE(PressButton(dialog, kAdd));
     CloseWithOk(dialog);
-    const std::vector<sStaffBox> braced = SystemStaffs(PlaceBrace());
+    const std::string ascii = PlaceBrace();
+    const std::vector<sPart> parts = Parts(ascii);
+    ASSERT_EQ(parts.size(), 3u) << ascii;
+    EXPECT_EQ(parts[2].name, "Flute");
+    EXPECT_EQ(parts[2].program, 73);
+    const std::vector<sStaffBox> braced = SystemStaffs(ascii);
     ASSERT_EQ(braced.size(), 2u);
     const sStaffBox &lower = braced[1];
     auto giveLowerStaffPart = [&](int32_t part) {
@@ -237,7 +245,7 @@ TEST_F(PartSetup, TheLowerStaffOfABraceTakesAPartInItsProperties) {
 
     // The brace selected once more through the popup, then the staff.
     ChoosePopupItem(lower.x + 300, lower.Line(1), kCmdSelectBrace);
-    giveLowerStaffPart(1);
+    giveLowerStaffPart(2);
     Screenshot(u"braced_flute.bmp");
     const std::string midi = Export(kCmdExportMidi);
     ASSERT_EQ(midi.substr(0, 4), "MThd");
