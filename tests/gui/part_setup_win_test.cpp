@@ -140,6 +140,19 @@ protected:
         RightClickMenu(x, y, keys);
         Settled();
     }
+    // The MIDI export holds a track named Flute (meta event 3) and a
+    // program change to 73; midicsv reads it under the name after the
+    // Windows tests (PartSetupAfterWindows).
+    void ExpectFluteInMidiExport(const char *keptAs) {
+        const std::string midi = Export(kCmdExportMidi);
+        ASSERT_EQ(midi.substr(0, 4), "MThd");
+        EXPECT_NE(midi.find(std::string("\xFF\x03\x05", 3) + "Flute"), std::string::npos);
+        bool program73 = false;
+        for (size_t i = 0; i + 1 < midi.size(); ++i)
+            if ((uint8_t(midi[i]) & 0xF0) == 0xC0 && midi[i + 1] == 73) program73 = true;
+        EXPECT_TRUE(program73);
+        test::KeepForCheck(folder + u"export" + FormatInt(exports - 1) + u".out", keptAs);
+    }
     static std::vector<sStaffBox> SystemStaffs(const std::string &ascii) {
         std::vector<sStaffBox> boxes;
         for (const sStaffLine &s : StaffLines(ascii))
@@ -184,16 +197,7 @@ TEST_F(PartSetup, SetupDrawAddsAPartThatTheStaffsPropertiesGiveIt) {
     CloseWithOk(dialog);
     Screenshot(u"flute_staff.bmp");
 
-    const std::string midi = Export(kCmdExportMidi);
-    ASSERT_EQ(midi.substr(0, 4), "MThd");
-    // A track named Flute (meta event 3) and a program change to 73.
-    EXPECT_NE(midi.find(std::string("\xFF\x03\x05", 3) + "Flute"), std::string::npos);
-    bool program73 = false;
-    for (size_t i = 0; i + 1 < midi.size(); ++i)
-        if ((uint8_t(midi[i]) & 0xF0) == 0xC0 && midi[i + 1] == 73) program73 = true;
-    EXPECT_TRUE(program73);
-    // midicsv reads it after the Windows tests (PartSetupAfterWindows).
-    test::KeepForCheck(folder + u"export" + FormatInt(exports - 1) + u".out", "part_setup.mid");
+    ExpectFluteInMidiExport("part_setup.mid");
 }
 
 // The lower staff of a brace (on the part Bass), selected by a right click
@@ -247,15 +251,7 @@ TEST_F(PartSetup, TheLowerStaffOfABraceTakesAPartInItsProperties) {
     ChoosePopupItem(lower.x + 300, lower.Line(1), kCmdSelectBrace);
     giveLowerStaffPart(2);
     Screenshot(u"braced_flute.bmp");
-    const std::string midi = Export(kCmdExportMidi);
-    ASSERT_EQ(midi.substr(0, 4), "MThd");
-    EXPECT_NE(midi.find(std::string("\xFF\x03\x05", 3) + "Flute"), std::string::npos);
-    bool program73 = false;
-    for (size_t i = 0; i + 1 < midi.size(); ++i)
-        if ((uint8_t(midi[i]) & 0xF0) == 0xC0 && midi[i + 1] == 73) program73 = true;
-    EXPECT_TRUE(program73);
-    // midicsv reads it after the Windows tests (PartSetupAfterWindows).
-    test::KeepForCheck(folder + u"export" + FormatInt(exports - 1) + u".out", "part_setup_brace.mid");
+    ExpectFluteInMidiExport("part_setup_brace.mid");
 }
 
 TEST_F(PartSetup, AHiddenPartsStaffCollapsesAndShowAllBringsItBack) {
