@@ -464,19 +464,29 @@ TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheClickedStaffOfASystem) {
         EXPECT_EQ(win->OnInputCommand(kCmdSelectBrace | kWindowBit), RC_OK);
         EXPECT_EQ(gSelectedObject, brace);
     }
-    // A note on the lower staff, right-clicked while the system is
-    // selected: the note is picked and the selection goes; its Staff item
-    // gives the lower staff.
-    win->OnDeselect();
+    // The note tool places onto a staff of the selected system (the
+    // system does not take the click), and with the staff tool the click
+    // still takes the system.
+    ASSERT_EQ(gSelectedObject, brace);
+    const int32_t noteX = staffs[1]->GetX() + 120, noteY = staffs[1]->GetY() + 2 * staffs[1]->LineSpacing();
     UseTool(kQuarterId);
-    Click(staffs[1]->GetX() + 120, staffs[1]->GetY() + 2 * staffs[1]->LineSpacing());
-    host.tool.reset();
+    Click(noteX, noteY);
     cPObjPoint *note = gSelectedObject;
     ASSERT_NE(note, nullptr);
     ASSERT_EQ(note->GetTypeId(), kQuarterId);
-    RightDown(note->GetX() + 2, note->GetY(), false);
+    EXPECT_EQ(note->FindOwner(0, 0), staffs[1]);
+    // The system selected again: a click of the brace tool on it takes it.
+    RightDown(staffs[1]->GetX() + 300, staffs[1]->GetY() + staffs[1]->LineSpacing(), false);
     ASSERT_EQ(win->OnInputCommand(kCmdSelectBrace | kWindowBit), RC_OK);
-    ASSERT_EQ(gSelectedObject, brace);
+    const uint32_t symbols = score->CountDescendants();
+    UseTool(kBraceClassId);
+    Click(staffs[1]->GetX() + 300, staffs[1]->GetY() + staffs[1]->LineSpacing());
+    EXPECT_EQ(score->CountDescendants(), symbols) << "the staff tool takes the selected system";
+    EXPECT_EQ(gSelectedObject, brace);
+    host.tool.reset();
+
+    // The note right-clicked while the system is selected: the note is
+    // picked and the selection goes; its Staff item gives the lower staff.
     RightDown(note->GetX() + 2, note->GetY(), false);
     EXPECT_EQ(win->GetRightClicked(), note);
     EXPECT_EQ(gSelectedObject, nullptr);

@@ -237,9 +237,8 @@ TEST_F(PartSetup, TheLowerStaffOfABraceTakesAPartInItsProperties) {
     // staff picks that staff all the same.
     giveLowerStaffPart(0);
 
-    // A note on the lower staff, so that its part sounds (a selected brace
-    // would take the click).
-    PostCommand(frame, kCmdDeselect);
+    // A note on the lower staff, so that its part sounds: the tool places it
+    // onto the selected staff.
     UseTool(kCmdFirstPalettePage, "Note14");
     PostClick(score, lower.x + 120, lower.Line(2));
     Settled();
