@@ -52,19 +52,30 @@ void AddCopyOf(cSubMenuBase &popup, uint32_t id) {
     if (cMenuItemBase *item = gMainMenu ? gMainMenu->FindById(id) : nullptr) popup.AddItemFrom(item);
 }
 
+// The deepest symbol under the point, a staff only when nothing else lies
+// there.
+cPObjPoint *DeepestAt(ScoreObject &score, int32_t x, int32_t y) {
+    if (cPObjPoint *hit = score.HitTestChildren(x, y, 0, kRightClickHitMode, kTypeStaff, nullptr)) return hit;
+    return score.HitTestChildren(x, y, 0, kRightClickHitMode, 0, nullptr);
+}
+
 // The selected symbol when the click is on it; otherwise the selection goes
-// and the deepest symbol under the point is taken, a staff only when
-// nothing else lies there.
+// and the deepest symbol under the point is taken.  A selected staff or
+// system covers what lies on it: a click on one of its symbols, or on a
+// staff of the system, takes that one instead (a just placed brace would
+// otherwise answer every click on its staffs, and its staffs could never be
+// picked).
 cPObjPoint *PickRightClicked(ScoreObject &score, int32_t x, int32_t y) {
     cPObjPoint *picked = gSelectedObject;
     // A missed hit test answers 0.
-    if (picked && picked->HitTest(x, y) == 0) {
-        picked = nullptr;
-        score.ClearSelection(0, 0);
+    if (picked && picked->HitTest(x, y) == 0) picked = nullptr;
+    if (picked && (picked->GetTypeFlags(0) & kTypeStaff)) {
+        cPObjPoint *deepest = DeepestAt(score, x, y);
+        if (deepest && deepest != picked) picked = nullptr;
     }
-    if (!picked) picked = score.HitTestChildren(x, y, 0, kRightClickHitMode, kTypeStaff, nullptr);
-    if (!picked) picked = score.HitTestChildren(x, y, 0, kRightClickHitMode, 0, nullptr);
-    return picked;
+    if (picked) return picked;
+    score.ClearSelection(0, 0);
+    return DeepestAt(score, x, y);
 }
 
 void FillObjectPopup(cSubMenuBase &popup, cPObjPoint &picked) {

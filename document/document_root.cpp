@@ -397,9 +397,15 @@ tStatus PointWindowObject::OnDocumentKey(int16_t key) {
 }
 
 cPObjPoint *PointWindowObject::HitForTool(int16_t tool, const cPObjPoint *prototype, int32_t px, int32_t py) {
-    if (gSelectedObject && gSelectedObject->HitTest(px, py)) return gSelectedObject;
     // Staffs are hit only by the staff tool; anything else goes through them.
-    const uint32_t exclude = prototype && (prototype->GetTypeFlags(0) & kTypeStaff) ? 0u : uint32_t(kTypeStaff);
+    const bool staffTool = prototype && (prototype->GetTypeFlags(0) & kTypeStaff);
+    // The selected symbol takes the click, except a selected staff or system
+    // under another tool: that tool places onto it (a just placed brace
+    // covers its staffs and would take every note clicked onto them).
+    const bool selectedStaff = gSelectedObject && (gSelectedObject->GetTypeFlags(0) & kTypeStaff);
+    if (gSelectedObject && gSelectedObject->HitTest(px, py) && !(selectedStaff && prototype && !staffTool))
+        return gSelectedObject;
+    const uint32_t exclude = staffTool ? 0u : uint32_t(kTypeStaff);
     constexpr uint32_t kToolHit = kHitSkipsHidden | kHitOwnersFlags;
     if (cPObjPoint *hit = HitTestChildren(px, py, tool, kToolHit, exclude, nullptr)) return hit;
     return HitTestChildren(px, py, 0, kToolHit, kTypeStaff, nullptr);

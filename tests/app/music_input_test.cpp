@@ -17,6 +17,7 @@
 #include "document/undo_list.h"
 #include "notation/palette.h"
 #include "notation/symbol_classes.h"
+#include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
 #include "ui/menu_item.h"
 
@@ -438,6 +439,59 @@ TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheStaffOfTheNoteOrTheStaffItsel
     host.tool.reset();
     Click(StaffX(140), StaffY(9));
     EXPECT_EQ(win->GetRightClicked(), nullptr);
+}
+
+// In a system the popup's Staff item selects the staff that was clicked,
+// from its lines or from a note on it, and Brace the system around it.
+TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheClickedStaffOfASystem) {
+    UseTool(kBraceClassId);
+    Click(StaffX(100), StaffY(60));
+    host.tool.reset();
+    auto *brace = dynamic_cast<cMObjBrace *>(score->GetChild(score->GetChildCount() - 1));
+    ASSERT_NE(brace, nullptr) << "the tool placed a brace";
+    std::vector<cStaffBase *> staffs;
+    for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
+        if (auto *s = dynamic_cast<cStaffBase *>(brace->GetChild(i))) staffs.push_back(s);
+    ASSERT_EQ(staffs.size(), 2u);
+    for (cStaffBase *s : staffs) {
+        SCOPED_TRACE(s == staffs[0] ? "upper staff" : "lower staff");
+        const int32_t lineY = s->GetY() + s->LineSpacing();
+        RightDown(s->GetX() + 300, lineY, false);
+        EXPECT_EQ(win->GetRightClicked(), s) << "the click on the lines picks the staff";
+        EXPECT_EQ(win->OnInputCommand(kCmdSelectStaff | kWindowBit), RC_OK);
+        EXPECT_EQ(gSelectedObject, s);
+        RightDown(s->GetX() + 300, lineY, false);
+        EXPECT_EQ(win->OnInputCommand(kCmdSelectBrace | kWindowBit), RC_OK);
+        EXPECT_EQ(gSelectedObject, brace);
+    }
+    // The note tool places onto a staff of the selected system (the
+    // system does not take the click), and with the staff tool the click
+    // still takes the system.
+    ASSERT_EQ(gSelectedObject, brace);
+    const int32_t noteX = staffs[1]->GetX() + 120, noteY = staffs[1]->GetY() + 2 * staffs[1]->LineSpacing();
+    UseTool(kQuarterId);
+    Click(noteX, noteY);
+    cPObjPoint *note = gSelectedObject;
+    ASSERT_NE(note, nullptr);
+    ASSERT_EQ(note->GetTypeId(), kQuarterId);
+    EXPECT_EQ(note->FindOwner(0, 0), staffs[1]);
+    // The system selected again: a click of the brace tool on it takes it.
+    RightDown(staffs[1]->GetX() + 300, staffs[1]->GetY() + staffs[1]->LineSpacing(), false);
+    ASSERT_EQ(win->OnInputCommand(kCmdSelectBrace | kWindowBit), RC_OK);
+    const uint32_t symbols = score->CountDescendants();
+    UseTool(kBraceClassId);
+    Click(staffs[1]->GetX() + 300, staffs[1]->GetY() + staffs[1]->LineSpacing());
+    EXPECT_EQ(score->CountDescendants(), symbols) << "the staff tool takes the selected system";
+    EXPECT_EQ(gSelectedObject, brace);
+    host.tool.reset();
+
+    // The note right-clicked while the system is selected: the note is
+    // picked and the selection goes; its Staff item gives the lower staff.
+    RightDown(note->GetX() + 2, note->GetY(), false);
+    EXPECT_EQ(win->GetRightClicked(), note);
+    EXPECT_EQ(gSelectedObject, nullptr);
+    EXPECT_EQ(win->OnInputCommand(kCmdSelectStaff | kWindowBit), RC_OK);
+    EXPECT_EQ(gSelectedObject, staffs[1]);
 }
 
 }  // namespace

@@ -50,6 +50,17 @@ bool Notify(HWND dialog, uint32_t id, uint32_t code) {
     return item && PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(item));
 }
 
+// A selection's notification is sent, not posted: the dialog has answered
+// it when the call returns.  Posted, it could come after the next step: the
+// family list of a pair refills the instrument list and would undo an
+// instrument chosen in between.
+bool NotifyNow(HWND dialog, uint32_t id, uint32_t code) {
+    HWND item = GetDlgItem(dialog, int(id));
+    DWORD_PTR answer = 0;
+    return item && SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(item), SMTO_ABORTIFHUNG,
+                                       10000, &answer) != 0;
+}
+
 void PutLe(std::string &out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(char(value >> (8 * i) & 0xFF));
 }
@@ -352,13 +363,13 @@ bool SetCheck(HWND dialog, uint32_t id, bool checked) {
 bool SelectComboItem(HWND dialog, uint32_t id, int32_t index) {
     HWND item = DialogItem(dialog, id);
     if (!item || SendTimed(item, CB_SETCURSEL, WPARAM(index), 0) != index) return false;
-    return Notify(dialog, id, CBN_SELCHANGE);
+    return NotifyNow(dialog, id, CBN_SELCHANGE);
 }
 
 bool SelectListItem(HWND dialog, uint32_t id, int32_t index) {
     HWND item = DialogItem(dialog, id);
     if (!item || SendTimed(item, LB_SETCURSEL, WPARAM(index), 0) == LB_ERR) return false;
-    return Notify(dialog, id, LBN_SELCHANGE);
+    return NotifyNow(dialog, id, LBN_SELCHANGE);
 }
 
 bool SetScrollPosition(HWND dialog, uint32_t id, int32_t position) {

@@ -3,6 +3,7 @@
 // dialog hears of it as from the user.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -115,14 +116,19 @@ TEST(GuiDriver, DialogSettersChangeTheControlsAndTellTheDialog) {
     EXPECT_TRUE(SetCheck(dialog, 105, true));  // a radio button of the group
     EXPECT_EQ(SendDlgItemMessageW(dialog, 105, BM_GETCHECK, 0, 0), BST_CHECKED);
 
+    // A selection is heard before the setter returns: no wait.
+    auto heardNow = [](const std::string &what) {
+        const std::vector<std::string> heard = Heard();
+        return std::find(heard.begin(), heard.end(), what) != heard.end();
+    };
     ASSERT_TRUE(SelectComboItem(dialog, 111, 2));
     EXPECT_EQ(SendDlgItemMessageW(dialog, 111, CB_GETCURSEL, 0, 0), 2);
-    EXPECT_TRUE(WaitToHear("command 111 " + std::to_string(CBN_SELCHANGE)));
+    EXPECT_TRUE(heardNow("command 111 " + std::to_string(CBN_SELCHANGE)));
     EXPECT_FALSE(SelectComboItem(dialog, 111, 7));
 
     ASSERT_TRUE(SelectListItem(dialog, 110, 1));
     EXPECT_EQ(SendDlgItemMessageW(dialog, 110, LB_GETCURSEL, 0, 0), 1);
-    EXPECT_TRUE(WaitToHear("command 110 " + std::to_string(LBN_SELCHANGE)));
+    EXPECT_TRUE(heardNow("command 110 " + std::to_string(LBN_SELCHANGE)));
 
     ASSERT_TRUE(SetScrollPosition(dialog, 109, 40));
     EXPECT_EQ(GetScrollPos(DialogItem(dialog, 109), SB_CTL), 40);

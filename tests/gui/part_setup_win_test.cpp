@@ -140,6 +140,19 @@ protected:
         RightClickMenu(x, y, keys);
         Settled();
     }
+    // The MIDI export holds a track named Flute (meta event 3) and a
+    // program change to 73; midicsv reads it under the name after the
+    // Windows tests (PartSetupAfterWindows).
+    void ExpectFluteInMidiExport(const char *keptAs) {
+        const std::string midi = Export(kCmdExportMidi);
+        ASSERT_EQ(midi.substr(0, 4), "MThd");
+        EXPECT_NE(midi.find(std::string("\xFF\x03\x05", 3) + "Flute"), std::string::npos);
+        bool program73 = false;
+        for (size_t i = 0; i + 1 < midi.size(); ++i)
+            if ((uint8_t(midi[i]) & 0xF0) == 0xC0 && midi[i + 1] == 73) program73 = true;
+        EXPECT_TRUE(program73);
+        test::KeepForCheck(folder + u"export" + FormatInt(exports - 1) + u".out", keptAs);
+    }
     static std::vector<sStaffBox> SystemStaffs(const std::string &ascii) {
         std::vector<sStaffBox> boxes;
         for (const sStaffLine &s : StaffLines(ascii))
@@ -184,16 +197,60 @@ TEST_F(PartSetup, SetupDrawAddsAPartThatTheStaffsPropertiesGiveIt) {
     CloseWithOk(dialog);
     Screenshot(u"flute_staff.bmp");
 
-    const std::string midi = Export(kCmdExportMidi);
-    ASSERT_EQ(midi.substr(0, 4), "MThd");
-    // A track named Flute (meta event 3) and a program change to 73.
-    EXPECT_NE(midi.find(std::string("\xFF\x03\x05", 3) + "Flute"), std::string::npos);
-    bool program73 = false;
-    for (size_t i = 0; i + 1 < midi.size(); ++i)
-        if ((uint8_t(midi[i]) & 0xF0) == 0xC0 && midi[i + 1] == 73) program73 = true;
-    EXPECT_TRUE(program73);
-    // midicsv reads it after the Windows tests (PartSetupAfterWindows).
-    test::KeepForCheck(folder + u"export" + FormatInt(exports - 1) + u".out", "part_setup.mid");
+    ExpectFluteInMidiExport("part_setup.mid");
+}
+
+// The lower staff of a brace (on the part Bass), selected by a right click
+// on its lines and the popup's Staff item while the brace is selected,
+// takes another part in its own set-up: first the first part, then Flute,
+// whose name and program the MIDI export carries only then.
+TEST_F(PartSetup, TheLowerStaffOfABraceTakesAPartInItsProperties) {
+    StartEmpty("part_setup_brace_flute");
+    PressTool("Staff");
+    HWND dialog = OpenSetup(kCmdSetupDraw);
+    ASSERT_NE(dialog, nullptr);
+    // Two parts added in one go: Bass, then Flute (program 73, the second
+    // instrument of the family "Pipe").
+    ASSERT_TRUE(SetItemText(dialog, kName, u"Bass"));
+    ASSERT_TRUE(PressButton(dialog, kAdd));
+    ASSERT_TRUE(SetItemText(dialog, kName, u"Flute"));
+    ASSERT_TRUE(SelectListItem(dialog, kFamilies, 9));
+    ASSERT_TRUE(SelectListItem(dialog, kInstruments, 1));
+    ASSERT_TRUE(PressButton(dialog, kAdd));
+    CloseWithOk(dialog);
+    const std::string ascii = PlaceBrace();
+    const std::vector<sPart> parts = Parts(ascii);
+    ASSERT_EQ(parts.size(), 3u) << ascii;
+    EXPECT_EQ(parts[2].name, "Flute");
+    EXPECT_EQ(parts[2].program, 73);
+    const std::vector<sStaffBox> braced = SystemStaffs(ascii);
+    ASSERT_EQ(braced.size(), 2u);
+    const sStaffBox &lower = braced[1];
+    auto giveLowerStaffPart = [&](int32_t part) {
+        ChoosePopupItem(lower.x + 300, lower.Line(1), kCmdSelectStaff);
+        HWND setup = OpenSetup(kCmdProperties);
+        ASSERT_NE(setup, nullptr) << "no Staff Setup for the braced staff";
+        ASSERT_TRUE(SelectListItem(setup, kParts, part));
+        CloseWithOk(setup);
+    };
+    // The brace just placed is still selected: the click on its lower
+    // staff picks that staff all the same.
+    giveLowerStaffPart(0);
+
+    // A note on the lower staff, so that its part sounds: the tool places it
+    // onto the selected staff.
+    UseTool(kCmdFirstPalettePage, "Note14");
+    PostClick(score, lower.x + 120, lower.Line(2));
+    Settled();
+    const std::string before = Export(kCmdExportMidi);
+    ASSERT_EQ(before.substr(0, 4), "MThd");
+    EXPECT_EQ(before.find("Flute"), std::string::npos) << "no staff plays the flute";
+
+    // The brace selected once more through the popup, then the staff.
+    ChoosePopupItem(lower.x + 300, lower.Line(1), kCmdSelectBrace);
+    giveLowerStaffPart(2);
+    Screenshot(u"braced_flute.bmp");
+    ExpectFluteInMidiExport("part_setup_brace.mid");
 }
 
 TEST_F(PartSetup, AHiddenPartsStaffCollapsesAndShowAllBringsItBack) {
