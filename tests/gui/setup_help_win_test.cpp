@@ -169,14 +169,19 @@ TEST_F(SetupHelp, TheGridOfTheSettingsIsDrawnAndTheDialogOpensOnIt) {
         RedrawWindow(score, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Settled();
         const std::u16string shot = folder + u"score.bmp";
-        ASSERT_TRUE(SaveScreenshot(score, shot));
-        const int gridPixels = CountColour(ReadFile(shot), kGridRed, kGridGreen, kGridBlue);
-        ASSERT_GE(gridPixels, 0);
+        int gridPixels = -1;
+        auto look = [&] {
+            EXPECT_TRUE(SaveScreenshot(score, shot));
+            gridPixels = CountColour(ReadFile(shot), kGridRed, kGridGreen, kGridBlue);
+            return gridPixels;
+        };
         if (c.grid) {
-            // Eight lines across the staff, each taller than the staff.
-            EXPECT_GT(gridPixels, 8 * 20);
+            // Eight lines across the staff, each taller than the staff; the
+            // program paints when it gets to it, so the picture is taken
+            // again until they show.
+            EXPECT_TRUE(WaitUntil([&] { return look() > 8 * 20; }, 15000)) << gridPixels << " grid pixels";
         } else {
-            EXPECT_EQ(gridPixels, 0);
+            EXPECT_EQ(look(), 0);
         }
         if (!c.grid) {
             EXPECT_EQ(Exit(), 0u);
