@@ -148,6 +148,8 @@ int32_t cMidiTrackBase::Dump(std::ostream *stream) {
             lowest.fileDuration = std::min(lowest.fileDuration, ev.fileDuration);
             highest.fileDuration = std::max(highest.fileDuration, ev.fileDuration);
             lowest.nextOnset = std::min(lowest.nextOnset, ev.nextOnset);
+            if (ev.nextOnset && (!summary.closestOnset || ev.nextOnset < summary.closestOnset))
+                summary.closestOnset = ev.nextOnset;
             highest.nextOnset = std::max(highest.nextOnset, ev.nextOnset);
             lowest.channelMask |= 1u << (ev.channel & 15);
             highest.channelMask |= 1u << (ev.channel & 15);

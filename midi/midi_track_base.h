@@ -104,6 +104,11 @@ public:
         int8_t timeNumerator = cEvent::kTimeUnset;
         uint8_t timeDenominator = 2;
         int8_t key = sKeySignature::kNone;
+        // The shortest time from a note to the next onset that is not 0 (0
+        // when there is none): the last note of a file without note-offs
+        // has neither a length nor a next onset, and says nothing of how
+        // close the notes stand.
+        uint32_t closestOnset = 0;
     };
     const sScanSummary &ScanSummary() const { return summary; }
 

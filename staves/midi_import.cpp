@@ -201,7 +201,7 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
         if (summary.key >= -7 && summary.key <= 7) cStaffBase::SetNewStaffKey(KeySignature::KeyIdOfCount(summary.key));
         uint32_t u = division;
         int32_t k = 0;
-        const uint32_t spacing = t.track->LowestSummary().nextOnset;
+        const uint32_t spacing = summary.closestOnset ? summary.closestOnset : t.track->LowestSummary().nextOnset;
         while (u > 0 && spacing + u / 4 < u) {
             u >>= 1;
             ++k;

@@ -225,6 +225,30 @@ TEST_F(MidiImport, TheClosestOnsetsProposeTheResolution) {
     }
 }
 
+// Note-ons alone (no note-offs): the last note has neither a length nor a
+// next onset, and must not make the proposal the finest; eighths propose
+// eighths and keep their starts.
+TEST_F(MidiImport, NoteOnsAloneProposeTheResolutionOfTheirOnsets) {
+    std::string track;
+    const uint8_t keys[] = {60, 62, 64, 65, 67, 69, 71, 72};
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        track += std::string(i ? "\x81\x70" : "\x00", i ? 2 : 1);  // 240 ticks after the one before
+        track += std::string("\x90", 1) + char(keys[i]) + char(80);
+    }
+    track += std::string("\x00\xFF\x2F\x00", 4);
+    std::string bytes("MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk", 18);
+    for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
+    bytes += track;
+    const std::u16string path = folder + u"note_ons.mid";
+    test::WriteFileBytes(path, bytes);
+    ASSERT_EQ(Open(path), 0) << log->Text();
+    EXPECT_EQ(proposal, 1) << "eighths";
+    // The last note-on, which nothing ends, has no length to write.
+    const std::vector<sCsvNote> notes = CsvNotes();
+    ASSERT_GE(notes.size(), std::size(keys) - 1);
+    for (size_t i = 0; i < notes.size(); ++i) EXPECT_EQ(notes[i].start, 240 * i) << i;
+}
+
 TEST_F(MidiImport, TheRangeChoosesTheClef) {
     struct sCase {
         const char *what;
