@@ -2,10 +2,8 @@
 // mma package and files that abc2midi makes from the ABC examples of its
 // package.  Each is read, decoded, written back and re-encoded event by event
 // through the track's insertion; an independent reader (midicsv) must see the
-// same notes, times and metas in all of them.  Each is also opened as a
-// score (the import) and the score exported again: midicsv must read the
-// export, and a single melodic line must sound its notes at the starts the
-// import quantised them to.
+// same notes, times and metas in all of them.  The same files opened as
+// scores: tests/staves/real_files_import_posix_test.cpp.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,15 +19,14 @@
 #include <string_view>
 #include <vector>
 
-#include "document/music_base.h"
 #include "foundation/error_msg.h"
 #include "foundation/file_io.h"
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
-#include "tests/staves/staff_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/midi/memory_file.h"
+#include "tests/midi/real_files.h"
 #include "tests/support/run_tool_posix.h"
 #include "tests/test_support.h"
 
@@ -37,8 +34,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *kMmaExamples = "/usr/share/doc/mma/examples";
-const char *kAbcExamples = "/usr/share/doc/abcmidi/examples";
+using test::FilesIn;
+using test::kAbcExamples;
+using test::kMmaExamples;
+using test::TempFolder;
+
 
 std::string ReadBytes(const fs::path &path) {
     std::string bytes;
@@ -285,23 +285,6 @@ Listing ListOurs(cMidiFile &file, std::vector<std::vector<cMidiTrackBase::cMidiE
     return out;
 }
 
-std::vector<fs::path> FilesIn(const fs::path &folder, std::initializer_list<const char *> extensions) {
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        for (const char *ext : extensions)
-            if (it->is_regular_file() && it->path().extension() == ext) found.push_back(it->path());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-fs::path TempFolder(const char *name) {
-    std::string p = PlatformPath(test::MakeTempFolder(name).c_str());
-    return fs::path(p);
-}
-
 // Reads one file and checks what we decode, the file written back and the
 // file re-encoded event by event against midicsv.
 void CheckFile(const fs::path &path, const fs::path &work) {
@@ -414,128 +397,6 @@ TEST(ExportedFiles, WhatTheWindowsBuildWroteReadsTheSameInMidicsv) {
     fs::path work = TempFolder("exported_files");
     for (const fs::path &f : files) CheckFile(f, work);
     std::printf("[ checked  ] %zu files written under Wine\n", files.size());
-}
-
-// ---- Imported as scores ------------------------------------------------------------
-
-// A note as heard: start at 480 ticks a quarter and semitone.
-using tHeard = std::pair<uint32_t, int32_t>;
-
-class RealFilesImported : public test::StaffTest {
-protected:
-    void SetUp() override {
-        StaffTest::SetUp();
-        if (!test::HasTool("midicsv")) GTEST_SKIP() << "midicsv is not installed (package midicsv): skipped";
-        Build();
-        cStaffBase::MakeDefaultTemplates();
-        work = TempFolder("real_files_imported");
-    }
-
-    // The notes of a melodic line as the import reads them (quantised at the
-    // resolution it proposed); empty when the file is no single line.
-    static std::vector<tHeard> SingleLine(const fs::path &path, int32_t resolution) {
-        cMidiFile file(FromUtf8(path.string()).c_str(), 480);
-        std::vector<tHeard> heard;
-        if (file.Read(nullptr) <= 0) return heard;
-        const uint32_t division = file.GetTicksPerQuarter();
-        int32_t lines = 0;
-        for (int32_t i = 0; i < file.GetTrackCount(); ++i) {
-            auto &t = *static_cast<cMidiTrackBase *>(file.GetTrack(i));
-            t.SetQuantum(uint16_t(division >> 2));
-            t.Dump(nullptr);
-            if (t.LowestSummary().pitch == kNoPitch) continue;
-            if (++lines > 1 || t.ScanSummary().mostSimultaneous > 1) return {};
-            t.SetQuantum(uint16_t(division >> resolution));
-            cMusicTrack::cEvent ev;
-            uint32_t end = 0;
-            while (t.ReadNextEvent(&ev) == RC_OK && ev.type != cMusicTrack::kTypeTrackEnd) {
-                ev.Rescale(480, nullptr);
-                if (ev.type != cMusicTrack::kTypeNote || ev.duration == 0) continue;
-                // Overlapping notes are no single line either.
-                if (ev.start < end) return {};
-                end = ev.start + ev.duration;
-                heard.push_back({ev.start, PitchToSemitone(ev.pitch)});
-            }
-        }
-        return heard;
-    }
-
-    std::vector<tHeard> Exported() {
-        std::ostringstream out;
-        {
-            cMusicTrackCsv list(&out, 480, 1024, nullptr);
-            list.WriteHeader();
-            cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
-        }
-        std::vector<tHeard> heard;
-        std::istringstream in(out.str());
-        std::string line;
-        for (int n = 0; std::getline(in, line); ++n) {
-            if (n < 2) continue;
-            std::vector<std::string> f;
-            std::stringstream cells(line);
-            for (std::string cell; std::getline(cells, cell, ',');) f.push_back(cell);
-            if (f.size() >= 6) heard.push_back({uint32_t(std::stoul(f[4])), std::stoi(f[3])});
-        }
-        std::sort(heard.begin(), heard.end());
-        return heard;
-    }
-
-    // Imports the file, exports the score for midicsv; answers whether the
-    // file was a melodic line that was compared.
-    bool Check(const fs::path &path) {
-        SCOPED_TRACE(path.string());
-        root = std::make_unique<ScoreObject>(window.get());
-        int32_t proposal = -1;
-        test::ScriptScope scope([&](cDialogBox &d) {
-            proposal = d.GetControlInt(101);
-            d.Command(1);
-        });
-        const int32_t errorsBefore = gErrorMsg->ErrorCount();
-        EXPECT_EQ(root->LoadFile(FromUtf8(path.string()).c_str()), 0);
-        EXPECT_EQ(gErrorMsg->ErrorCount(), errorsBefore) << "the import raised errors";
-        EXPECT_GT(root->GetChildCount(), 0);
-
-        const fs::path exported = work / (path.stem().string() + "_imported.mid");
-        {
-            cMidiFile file(FromUtf8(exported.string()).c_str(), 480);
-            cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
-            EXPECT_GT(file.Write(), 0);
-        }
-        fs::path csv = work / "midicsv.csv";
-        EXPECT_EQ(test::RunTool({"midicsv", exported.string()}, csv.string()), 0) << "midicsv cannot read the export";
-
-        const std::vector<tHeard> line = SingleLine(path, proposal);
-        if (line.empty()) return false;
-        EXPECT_EQ(Exported(), line) << "a melodic line sounds as the import quantised it";
-        return true;
-    }
-
-    fs::path work;
-};
-
-TEST_F(RealFilesImported, MmaExamplesBecomeScores) {
-    std::vector<fs::path> files = FilesIn(kMmaExamples, {".mid", ".kar"});
-    if (files.empty()) GTEST_SKIP() << "no MIDI files under " << kMmaExamples << " (package mma): skipped";
-    size_t lines = 0;
-    for (const fs::path &f : files) lines += Check(f);
-    std::printf("[ imported ] %zu files of mma, %zu melodic lines compared\n", files.size(), lines);
-}
-
-TEST_F(RealFilesImported, Abc2midiOutputBecomesScores) {
-    if (!test::HasTool("abc2midi")) GTEST_SKIP() << "abc2midi is not installed (package abcmidi): skipped";
-    std::vector<fs::path> sources = FilesIn(kAbcExamples, {".abc"});
-    if (sources.empty()) GTEST_SKIP() << "no ABC examples under " << kAbcExamples << ": skipped";
-    const fs::path made = TempFolder("abc_imported");
-    for (const fs::path &src : sources) {
-        fs::copy_file(src, made / src.filename(), fs::copy_options::overwrite_existing);
-        test::RunTool({"abc2midi", src.filename().string(), "-silent"}, "/dev/null", made.c_str());
-    }
-    std::vector<fs::path> files = FilesIn(made, {".mid"});
-    ASSERT_GE(files.size(), sources.size()) << "abc2midi made fewer files than there are examples";
-    size_t lines = 0;
-    for (const fs::path &f : files) lines += Check(f);
-    std::printf("[ imported ] %zu files made by abc2midi, %zu melodic lines compared\n", files.size(), lines);
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// The MIDI files that other programs wrote (tests/midi/real_files.h) opened
+// as scores: each imports without an error, the score exported again reads
+// in midicsv, and a single melodic line sounds its notes at the starts the
+// import quantised them to.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/music_base.h"
+#include "foundation/error_msg.h"
+#include "foundation/text_util.h"
+#include "midi/midi_file.h"
+#include "midi/music_track_csv.h"
+#include "tests/midi/real_files.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/support/dialog_script.h"
+#include "tests/support/run_tool_posix.h"
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using test::FilesIn;
+using test::kAbcExamples;
+using test::kMmaExamples;
+using test::TempFolder;
+
+// A note as heard: start at 480 ticks a quarter and semitone.
+using tHeard = std::pair<uint32_t, int32_t>;
+
+class RealFilesImported : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        if (!test::HasTool("midicsv")) GTEST_SKIP() << "midicsv is not installed (package midicsv): skipped";
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        work = TempFolder("real_files_imported");
+    }
+
+    // The notes of a melodic line as the import reads them (quantised at the
+    // resolution it proposed); empty when the file is no single line.
+    static std::vector<tHeard> SingleLine(const fs::path &path, int32_t resolution) {
+        cMidiFile file(FromUtf8(path.string()).c_str(), 480);
+        std::vector<tHeard> heard;
+        if (file.Read(nullptr) <= 0) return heard;
+        const uint32_t division = file.GetTicksPerQuarter();
+        int32_t lines = 0;
+        for (int32_t i = 0; i < file.GetTrackCount(); ++i) {
+            auto &t = *static_cast<cMidiTrackBase *>(file.GetTrack(i));
+            t.SetQuantum(uint16_t(division >> 2));
+            t.Dump(nullptr);
+            if (t.LowestSummary().pitch == kNoPitch) continue;
+            if (++lines > 1 || t.ScanSummary().mostSimultaneous > 1) return {};
+            t.SetQuantum(uint16_t(division >> resolution));
+            cMusicTrack::cEvent ev;
+            uint32_t end = 0;
+            while (t.ReadNextEvent(&ev) == RC_OK && ev.type != cMusicTrack::kTypeTrackEnd) {
+                ev.Rescale(480, nullptr);
+                if (ev.type != cMusicTrack::kTypeNote || ev.duration == 0) continue;
+                // Overlapping notes are no single line either.
+                if (ev.start < end) return {};
+                end = ev.start + ev.duration;
+                heard.push_back({ev.start, PitchToSemitone(ev.pitch)});
+            }
+        }
+        return heard;
+    }
+
+    std::vector<tHeard> Exported() {
+        std::ostringstream out;
+        {
+            cMusicTrackCsv list(&out, 480, 1024, nullptr);
+            list.WriteHeader();
+            cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+        }
+        std::vector<tHeard> heard;
+        std::istringstream in(out.str());
+        std::string line;
+        for (int n = 0; std::getline(in, line); ++n) {
+            if (n < 2) continue;
+            std::vector<std::string> f;
+            std::stringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, ',');) f.push_back(cell);
+            if (f.size() >= 6) heard.push_back({uint32_t(std::stoul(f[4])), std::stoi(f[3])});
+        }
+        std::sort(heard.begin(), heard.end());
+        return heard;
+    }
+
+    // Imports the file, exports the score for midicsv; answers whether the
+    // file was a melodic line that was compared.
+    bool Check(const fs::path &path) {
+        SCOPED_TRACE(path.string());
+        root = std::make_unique<ScoreObject>(window.get());
+        int32_t proposal = -1;
+        test::ScriptScope scope([&](cDialogBox &d) {
+            proposal = d.GetControlInt(101);
+            d.Command(1);
+        });
+        const int32_t errorsBefore = gErrorMsg->ErrorCount();
+        EXPECT_EQ(root->LoadFile(FromUtf8(path.string()).c_str()), 0);
+        EXPECT_EQ(gErrorMsg->ErrorCount(), errorsBefore) << "the import raised errors";
+        EXPECT_GT(root->GetChildCount(), 0);
+
+        const fs::path exported = work / (path.stem().string() + "_imported.mid");
+        {
+            cMidiFile file(FromUtf8(exported.string()).c_str(), 480);
+            cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
+            EXPECT_GT(file.Write(), 0);
+        }
+        fs::path csv = work / "midicsv.csv";
+        EXPECT_EQ(test::RunTool({"midicsv", exported.string()}, csv.string()), 0) << "midicsv cannot read the export";
+
+        const std::vector<tHeard> line = SingleLine(path, proposal);
+        if (line.empty()) return false;
+        EXPECT_EQ(Exported(), line) << "a melodic line sounds as the import quantised it";
+        return true;
+    }
+
+    fs::path work;
+};
+
+TEST_F(RealFilesImported, MmaExamplesBecomeScores) {
+    std::vector<fs::path> files = FilesIn(kMmaExamples, {".mid", ".kar"});
+    if (files.empty()) GTEST_SKIP() << "no MIDI files under " << kMmaExamples << " (package mma): skipped";
+    size_t lines = 0;
+    for (const fs::path &f : files) lines += Check(f);
+    std::printf("[ imported ] %zu files of mma, %zu melodic lines compared\n", files.size(), lines);
+}
+
+TEST_F(RealFilesImported, Abc2midiOutputBecomesScores) {
+    if (!test::HasTool("abc2midi")) GTEST_SKIP() << "abc2midi is not installed (package abcmidi): skipped";
+    std::vector<fs::path> sources = FilesIn(kAbcExamples, {".abc"});
+    if (sources.empty()) GTEST_SKIP() << "no ABC examples under " << kAbcExamples << ": skipped";
+    const fs::path made = TempFolder("abc_imported");
+    for (const fs::path &src : sources) {
+        fs::copy_file(src, made / src.filename(), fs::copy_options::overwrite_existing);
+        test::RunTool({"abc2midi", src.filename().string(), "-silent"}, "/dev/null", made.c_str());
+    }
+    std::vector<fs::path> files = FilesIn(made, {".mid"});
+    ASSERT_GE(files.size(), sources.size()) << "abc2midi made fewer files than there are examples";
+    size_t lines = 0;
+    for (const fs::path &f : files) lines += Check(f);
+    std::printf("[ imported ] %zu files made by abc2midi, %zu melodic lines compared\n", files.size(), lines);
+}
+
+}  // namespace
