@@ -97,6 +97,18 @@ size_t Notes(ScoreObject &score) {
     return counter.lines;
 }
 
+// Both sizes, with note-offs and without; one run each, as a file is opened
+// once.
+void BothSizesWithAndWithoutNoteOffs(benchmark::internal::Benchmark *b) {
+    b->Args({10000, 1})
+        ->Args({100000, 1})
+        ->Args({10000, 0})
+        ->Args({100000, 0})
+        ->ArgNames({"notes", "note_offs"})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
+
 void BM_ImportMidi(benchmark::State &state) {
     Prepare();
     const bool noteOffs = state.range(1) != 0;
@@ -118,14 +130,7 @@ void BM_ImportMidi(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ImportMidi)
-    ->Args({10000, 1})
-    ->Args({100000, 1})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->ArgNames({"notes", "note_offs"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_ImportMidi)->Apply(BothSizesWithAndWithoutNoteOffs);
 
 void BM_ExportImported(benchmark::State &state) {
     Prepare();
@@ -143,13 +148,6 @@ void BM_ExportImported(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ExportImported)
-    ->Args({10000, 1})
-    ->Args({100000, 1})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->ArgNames({"notes", "note_offs"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_ExportImported)->Apply(BothSizesWithAndWithoutNoteOffs);
 
 }  // namespace
