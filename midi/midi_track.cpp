@@ -443,37 +443,39 @@ void cMidiTrack::PlayNote(int32_t pitch, uint32_t duration) {
     uint32_t tpq = gTicksPerQuarter & 0xFFFF;
     uint64_t ms = uint64_t(duration) * 600 / (tpq ? tpq : 1);  // a quarter lasts 600 ms
     // The timer comes first: without one nothing would end the note, so
-    // nothing is sent.  Should it fire before the note-on is out, it leaves
-    // the ending to this call, so that the note-off never overtakes it.
-    previewStarting.store(true);
+    // nothing is sent.  The lock is held until the note-on is out and its
+    // note-off stored: a timer that fires at once waits for it, so that the
+    // note-off never overtakes its note-on.
+    std::lock_guard<std::mutex> lock(previewLock);
     uint32_t id = driver->SetTimer(uint32_t(std::min<uint64_t>(ms, UINT32_MAX)), kTimerResolutionMs, this);
-    if (id == 0) {
-        previewStarting.store(false);
-        return;
-    }
+    if (id == 0) return;
     previewTimer.store(id);
     // A patch of 255 is none: no programme change then.
     if (patch < 128) SendShortMessage(0xC0 | ch | uint32_t(patch) << 8);
     SendShortMessage(0x90 | ch | uint32_t(key) << 8 | vel << 16);
     noteOff.store(0x80 | ch | uint32_t(key) << 8 | vel << 16);
-    if (!previewStarting.exchange(false)) EndPreviewNote();  // its timer has fired already
 }
 
 void cMidiTrack::EndPreviewNote() {
+    // Killed outside the lock: a system may wait for a running callback,
+    // which may be waiting for the lock.
     if (uint32_t id = previewTimer.exchange(0)) driver->KillTimer(id);
+    // Taken and sent under the lock, so that a timer that took the note-off
+    // has sent it before the next note-on goes out.
+    std::lock_guard<std::mutex> lock(previewLock);
     if (uint32_t message = noteOff.exchange(0)) SendShortMessage(message);
 }
 
 void cMidiTrack::OnTimer(uint32_t timerId) {
     timerCallbacks.fetch_add(1);
-    // A timer of an earlier preview that fired while a new one was armed
-    // leaves the new one alone.
-    uint32_t current = previewTimer.load();
-    if (current == 0 || current == timerId) {
-        // A note still being started is ended by PlayNote once its note-on
-        // is out.
-        bool starting = true;
-        if (!previewStarting.compare_exchange_strong(starting, false)) EndPreviewNote();
+    {
+        std::lock_guard<std::mutex> lock(previewLock);
+        // A timer of an earlier preview, or one killed while it was firing,
+        // leaves the current note alone.
+        uint32_t current = timerId;
+        if (previewTimer.compare_exchange_strong(current, 0)) {
+            if (uint32_t message = noteOff.exchange(0)) SendShortMessage(message);
+        }
     }
     timerCallbacks.fetch_sub(1);
 }

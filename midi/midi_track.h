@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "foundation/error_msg.h"
 #include "midi/midi_driver.h"
@@ -178,5 +179,5 @@ private:
     std::atomic<uint32_t> noteOff{0};
     std::atomic<uint32_t> previewTimer{0};
     std::atomic<uint32_t> timerCallbacks{0};  // callbacks running now
-    std::atomic<bool> previewStarting{false};  // PlayNote is between its timer and its note-on
+    std::mutex previewLock;  // orders the preview's note-on and note-off between the threads
 };

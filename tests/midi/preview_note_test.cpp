@@ -133,14 +133,17 @@ TEST_F(PreviewNote, ATimerThatFiresAtOnceNeverOvertakesTheNoteOn) {
     driver.threadedTimers = true;
     const int rounds = 300;
     for (int i = 0; i < rounds; ++i) {
-        track.PlayNote(0, 0);  // due at once: it may fire before the note-on is out
+        // Due at once: it may fire before the note-on is out, and the next
+        // note may start while the timer is still sending this one's note-off.
+        track.PlayNote(0, 0);
         // Bounded generously: under Wine on a busy machine the timer
         // thread may wait for seconds before it runs.
         for (int wait = 0; wait < 10000 && driver.TimerFirings() < uint32_t(i + 1); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_EQ(driver.TimerFirings(), uint32_t(i + 1));
     }
-    for (int wait = 0; wait < 10000 && track.GetStoredNoteOff() != 0; ++wait)
+    // The last timer has been counted; its note-off may still be on its way.
+    for (int wait = 0; wait < 10000 && driver.ShortMessages().size() < size_t(2 * rounds); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // Every note-on is followed by its own note-off, and nothing is left on.
     std::vector<uint32_t> sent = driver.ShortMessages();
