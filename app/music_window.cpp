@@ -105,15 +105,6 @@ tStatus MusicWin::Open() {
     return RC_OK;
 }
 
-// Arial where it is installed, Times otherwise; without either the default
-// stays as it was.
-void MusicWin::SetDefaultTextFont() {
-    constexpr uint16_t kNoFont = 0xFFFF;
-    uint16_t font = FindFont(u"arial", -13, 0);
-    if (font == kNoFont) font = FindFont(u"times", -13, 0);
-    if (font != kNoFont) SetDefaultFont(font);
-}
-
 void MusicWin::MakeSliders() {
     cStatusBarBase *bar = StatusBarOf(*this);
     if (!bar) return;

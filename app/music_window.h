@@ -196,7 +196,6 @@ private:
     void SetScoreExtent();
     // Edit and Setup items follow the selection, clipboard and undo list.
     void UpdateMenuStates();
-    void SetDefaultTextFont();
     void SetFrameTitle(const char16_t *title);
     void MakeSliders();
 

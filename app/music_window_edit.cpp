@@ -13,7 +13,6 @@
 #include "foundation/rtf_file.h"
 #include "notation/symbol_classes.h"
 #include "staves/score_object.h"
-#include "ui/device_math.h"
 #include "ui/font_table.h"
 #include "ui/menu_item.h"
 
@@ -27,17 +26,6 @@ void EnablePasteForBlock() {
         gMainMenu->EnableCommand(kCmdPaste);
     else
         gMainMenu->DisableCommand(kCmdPaste);
-}
-
-// The font of the face at the height on the window, or kFontNone.  A
-// device may answer some other face for one it lacks; a text pasted in a
-// face that is not installed keeps its own font rather than take that one.
-uint16_t InstalledFont(cGraphDvcBase &window, const char16_t *face, int16_t height) {
-    const uint16_t index = window.FindFont(face, height, 0);
-    if (index == kFontNone) return kFontNone;
-    sFontInfo info;
-    if (cFontTable::GetInfo(index, info) == kFontNone || !info.face) return kFontNone;
-    return EqualsIgnoringCase(info.face, face) ? index : kFontNone;
 }
 
 // The font height of a rich-text size as the font table takes it (negative:
@@ -122,7 +110,9 @@ void MusicWin::OnPasteText() {
         found = true;
         const std::u16string face = rtf.FontName() ? rtf.FontName() : u"";
         if (!face.empty()) {
-            const uint16_t font = InstalledFont(*this, face.c_str(), RtfFontHeight(rtf.FontSize()));
+            // A text in a face that is not installed keeps its own font rather
+            // than take some other family.
+            const uint16_t font = FindInstalledFont(face.c_str(), RtfFontHeight(rtf.FontSize()), 0);
             if (font != kFontNone) target->SetFontIndex(int16_t(font));
         }
     } else if (ClipboardTextLength(kClipUnicodeText) != 0) {

@@ -392,11 +392,7 @@ PointWindowObject *PointWindowObject::BeginLoad(const char16_t *name) {
 }
 
 tStatus PointWindowObject::EndLoad(tStatus result, int32_t kind, PointWindowObject *current) {
-    if (cGraphDvc *w = Window()) {
-        uint16_t font = w->FindFont(u"arial", -13, 0);
-        if (font == kFontNone) font = w->FindFont(u"times", -13, 0);
-        if (font != kFontNone) w->SetDefaultFont(font);
-    }
+    if (cGraphDvc *w = Window()) w->SetDefaultTextFont();
     sCmdLoaded loaded(kind);
     sCommandMask mask(this, 0);
     SendCommand(this, kCmdLoaded, &mask, &loaded, nullptr);

@@ -386,8 +386,10 @@ uint16_t CheckMusicFont(uint16_t index) {
 // Finds the music font on the window; when the system lacks it, adds the
 // font file beside the program and looks again.  Reports a font still
 // missing once; the pictures are then drawn in whatever font was found.
+// The first look asks for the face alone: a face the system lacks would
+// otherwise have every installed family listed before the file is added.
 uint16_t FindMusicFont(cGraphDvc &window) {
-    uint16_t index = window.FindFont(kMusicFontFace, kMusicFontHeight, 0);
+    uint16_t index = window.FindInstalledFont(kMusicFontFace, kMusicFontHeight, 0);
     if (CheckMusicFont(index) != kFontNone) {
         cShapeBmpFont::SetFontName(kMusicFontFace);
         return index;

@@ -79,6 +79,7 @@ public:
     cRectangl *GetCharBox(char16_t c, uint16_t font) override;
 #if defined(_WIN32)
     void MeasureGlyph(char16_t c, uint16_t font, cRectangl &ink, cRectangl &cell) override;
+    bool IsFontInstalled(const char16_t *face) override;
 #endif
     int32_t GetTextHeightN(const char16_t *text, uint32_t n, uint16_t font) override;
     int32_t GetTextWidthN(const char16_t *text, uint32_t n, uint16_t font) override;

@@ -196,14 +196,32 @@ uint16_t cGraphDvcBase::GetUsableFont(uint16_t index) {
     cGraphDvcFontBase *font = cFontTable::GetFont(index);
     if (!font) return GetDefaultFont();
     if (font->GetHeight() < 0) return index;
+    const uint16_t found = FindTextFont();
+    return found != kFontNone ? found : index;
+}
+
+bool cGraphDvcBase::IsFontInstalled(const char16_t *) { return true; }
+
+uint16_t cGraphDvcBase::FindInstalledFont(const char16_t *face, int16_t height, int16_t flags) {
+    if (!face || !IsFontInstalled(face)) return kFontNone;
     // The lookup answers some installed family whatever the face asked, so
     // only a font of the asked face is taken.
+    const uint16_t found = FindFont(face, height, flags);
+    cGraphDvcFontBase *font = cFontTable::GetFont(found);
+    return font && EqualsIgnoringCase(font->GetFace(), face) ? found : kFontNone;
+}
+
+uint16_t cGraphDvcBase::FindTextFont() {
     for (const char16_t *face : {u"arial", u"times"}) {
-        uint16_t found = FindFont(face, -13, 0);
-        cGraphDvcFontBase *candidate = cFontTable::GetFont(found);
-        if (candidate && EqualsIgnoringCase(candidate->GetFace(), face)) return found;
+        const uint16_t found = FindInstalledFont(face, -13, 0);
+        if (found != kFontNone) return found;
     }
-    return index;
+    return kFontNone;
+}
+
+void cGraphDvcBase::SetDefaultTextFont() {
+    const uint16_t font = FindTextFont();
+    if (font != kFontNone) SetDefaultFont(font);
 }
 
 uint16_t cGraphDvcBase::SetDefaultFont(uint16_t index) {

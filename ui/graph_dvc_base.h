@@ -68,6 +68,19 @@ public:
     virtual int32_t GetTextWidthN(const char16_t *text, uint32_t n, uint16_t font);
     virtual int32_t GetTextWidth(const char16_t *text, uint16_t font);
     virtual uint16_t FindFont(const char16_t *face, int16_t height, int16_t flags);
+    // Whether the system has the face itself.  FindFont answers some other
+    // family for a face it lacks, which may mean listing every installed
+    // family; this asks for the one face.  A device that cannot tell answers
+    // true and leaves it to FindFont.
+    virtual bool IsFontInstalled(const char16_t *face);
+    // FindFont's entry when the system has the face itself; 0xFFFF otherwise,
+    // without looking for another family.
+    uint16_t FindInstalledFont(const char16_t *face, int16_t height, int16_t flags);
+    // The plain text font: Arial where it is installed, Times otherwise;
+    // 0xFFFF without either.
+    uint16_t FindTextFont();
+    // Makes the plain text font the default; without one the default stays.
+    void SetDefaultTextFont();
     virtual tStatus AddFontFile(const char16_t *path);
     virtual uint16_t GetScaledFont(uint16_t index, float factor);
     virtual uint16_t SelectFont(uint16_t index);

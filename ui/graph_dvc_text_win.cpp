@@ -6,6 +6,7 @@
 #include "platform/op_sys_base.h"
 #include "foundation/win32_win.h"
 #include "foundation/late_library_win.h"
+#include "ui/device_math.h"
 #include "ui/log_font_win.h"
 #include "ui/graph_dvc.h"
 #include "ui/win_print.h"
@@ -193,6 +194,31 @@ tStatus cGraphDvc::ReadFontTable(cBinaryFileBase &file) {
     int32_t n = cFontTable::GetCount();
     for (int32_t i = 0; i < n; i++) GetCharBox(u'M', static_cast<uint16_t>(i));
     return result;
+}
+
+namespace {
+
+// Stops at the first font whose face or full name is the one asked.
+int CALLBACK FaceEnumProc(const LOGFONTW *font, const TEXTMETRICW *, DWORD, LPARAM data) {
+    auto *search = reinterpret_cast<std::pair<const char16_t *, bool> *>(data);
+    const auto *info = reinterpret_cast<const ENUMLOGFONTW *>(font);
+    search->second = EqualsIgnoringCase(search->first, U(info->elfFullName)) ||
+                     EqualsIgnoringCase(search->first, U(info->elfLogFont.lfFaceName));
+    return search->second ? 0 : 1;
+}
+
+}  // namespace
+
+// Only the fonts of the one face are listed: listing every family, as
+// FindFont does for a face it lacks, takes longer than the rest of the
+// start-up under some systems.
+bool cGraphDvc::IsFontInstalled(const char16_t *face) {
+    if (!face || TextLength(face) >= 32) return false;
+    std::pair<const char16_t *, bool> search{face, false};
+    cTakenDC taken(*this, true);
+    if (!deviceContext) return false;
+    EnumFontFamiliesW(deviceContext, W(face), FaceEnumProc, reinterpret_cast<LPARAM>(&search));
+    return search.second;
 }
 
 uint16_t cGraphDvc::FindFont(const char16_t *face, int16_t height, int16_t flags) {

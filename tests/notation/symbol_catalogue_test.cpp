@@ -626,12 +626,17 @@ TEST_F(CatalogueTest, ABeamEndDrawsNothing) {
 
 // ---- the music-font check ----
 
-// A score window whose music font a test chooses: what FindFont answers
-// before and after the font file is added.
+// A score window whose music font a test chooses: what the system has and
+// what FindFont answers, before and after the font file is added.
 class cFontWindow : public test::cTestScoreWindow {
 public:
     enum eAnswer { kNone, kOtherFace, kMusicFont };
     cFontWindow(eAnswer before, eAnswer after) : before(before), after(after) {}
+
+    bool IsFontInstalled(const char16_t *face) override {
+        checked.push_back(face);
+        return (added.empty() ? before : after) == kMusicFont;
+    }
 
     uint16_t FindFont(const char16_t *face, int16_t height, int16_t flags) override {
         asked.push_back(face);
@@ -650,6 +655,7 @@ public:
     }
 
     eAnswer before, after;
+    std::vector<std::u16string> checked;
     std::vector<std::u16string> asked;
     std::vector<std::u16string> added;
 };
@@ -666,6 +672,7 @@ TEST_F(CatalogueTest, AMusicFontTheSystemHasIsTakenAsItIs) {
     RaisedErrors errors;
     Build(std::move(owned));
     EXPECT_EQ(errors.Count(), 0);
+    EXPECT_EQ(w->checked, std::vector<std::u16string>{u"PelmoraMusic5a"});
     EXPECT_EQ(w->asked, std::vector<std::u16string>{u"PelmoraMusic5a"});
     EXPECT_TRUE(w->added.empty());
     EXPECT_EQ(std::u16string(cShapeBmpFont::FontName()), u"PelmoraMusic5a");
@@ -702,7 +709,10 @@ TEST_F(CatalogueTest, AMissingMusicFontIsAddedFromTheProgramsFolderOrReported) {
                                          u"folder as Pelmora.exe or in Windows' font folder.");
         }
         EXPECT_EQ(w->added, std::vector<std::u16string>{FontFileBesideProgram()});
-        EXPECT_EQ(w->asked.size(), 2u);
+        // Before the file is added only the face is looked for: FindFont,
+        // which would find some other family, is asked once, after.
+        EXPECT_EQ(w->checked, std::vector<std::u16string>{u"PelmoraMusic5a"});
+        EXPECT_EQ(w->asked, std::vector<std::u16string>{u"PelmoraMusic5a"});
         EXPECT_EQ(std::u16string(cShapeBmpFont::FontName()), c.nameIsPath ? FontFileBesideProgram() : u"<NONE>");
         // The build finished all the same.
         EXPECT_EQ(cPObjBase::VerifyRegistry(), 0);

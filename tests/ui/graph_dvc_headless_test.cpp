@@ -134,6 +134,9 @@ TEST(HeadlessDevice, UsableFontsForScreenText) {
     ASSERT_NE(usable, cell);
     EXPECT_EQ(std::u16string(cFontTable::GetFont(usable)->GetFace()), u"arial");
     EXPECT_EQ(cFontTable::GetFont(usable)->GetHeight(), -13);
+    // The default text font is the same entry.
+    d.SetDefaultTextFont();
+    EXPECT_EQ(d.GetDefaultFont(), usable);
     cFontTable::ResetToStockFont();
 }
 

@@ -264,6 +264,50 @@ TEST_F(GdiDevice, AFontOfCellHeightIsReplacedByArialOrTimesOnlyWhenInstalled) {
     EXPECT_EQ(device->GetUsableFont(kFontNone), device->GetDefaultFont());
 }
 
+TEST_F(GdiDevice, TheDefaultTextFontIsArialOrTimesOnlyWhenInstalled) {
+    const char16_t *replacement = nullptr;
+    for (const char16_t *face : {u"arial", u"times"})
+        if (!replacement && IsFaceInstalled(canvas.Dc(), face)) replacement = face;
+    SCOPED_TRACE(replacement ? "a text font is installed" : "no text font is installed");
+    const uint16_t before = device->GetDefaultFont();
+    const int32_t count = cFontTable::GetCount();
+    device->SetDefaultTextFont();
+    if (!replacement) {
+        // Without either the default stays, and no other family was added.
+        EXPECT_EQ(device->GetDefaultFont(), before);
+        EXPECT_EQ(cFontTable::GetCount(), count);
+    } else {
+        cGraphDvcFontBase *font = cFontTable::GetFont(device->GetDefaultFont());
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(EqualsIgnoringCase(font->GetFace(), replacement));
+        EXPECT_EQ(font->GetHeight(), -13);
+    }
+}
+
+// Whether a face is installed is asked of that face alone; a missing face
+// adds no other family to the table.
+TEST_F(GdiDevice, OnlyAnInstalledFaceIsFoundWhenAskedForTheFaceAlone) {
+    const char16_t *installed = nullptr;
+    for (const char16_t *face : {u"Tahoma", u"DejaVu Sans", u"Arial", u"Noto Sans"})
+        if (!installed && IsFaceInstalled(canvas.Dc(), face)) installed = face;
+    ASSERT_NE(installed, nullptr) << "no face of the list is installed";
+    EXPECT_TRUE(device->IsFontInstalled(installed));
+    std::u16string lower(installed);
+    for (char16_t &c : lower)
+        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+    EXPECT_TRUE(device->IsFontInstalled(lower.c_str()));
+    const uint16_t found = device->FindInstalledFont(installed, -12, 0);
+    ASSERT_NE(found, kFontNone);
+    EXPECT_TRUE(EqualsIgnoringCase(cFontTable::GetFont(found)->GetFace(), installed));
+    EXPECT_EQ(cFontTable::GetFont(found)->GetHeight(), -12);
+
+    const int32_t count = cFontTable::GetCount();
+    EXPECT_FALSE(device->IsFontInstalled(u"No Such Face Here"));
+    EXPECT_EQ(device->FindInstalledFont(u"No Such Face Here", -12, 0), kFontNone);
+    EXPECT_FALSE(device->IsFontInstalled(std::u16string(32, u'x').c_str()));
+    EXPECT_EQ(cFontTable::GetCount(), count);
+}
+
 TEST(GdiFonts, ACopyDoesNotDeleteTheHandleItShares) {
     cGraphDvc device(u"fonts");
     auto original = std::make_unique<cGraphDvcFont>();
