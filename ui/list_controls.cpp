@@ -54,7 +54,16 @@ const char16_t *cListBoxBase::EntryAt(int32_t index) const {
 tStatus cListBoxBase::ShowPage(bool reload) {
     if (pageSize) first = *selection - *selection % pageSize;
     if (!IsUp()) return RC_OK;
-    if (!Array() && (!source.list || source.list->empty())) return RC_OK;
+    if (!Array() && (!source.list || source.list->empty())) {
+        // A list box emptied since it was shown shows no entries, not the
+        // old ones.  A combo box (always reloaded) is left alone: emptying it
+        // would also clear the text typed into its field.
+        if (listRefresh && !reload) {
+            ResetEntries();
+            listRefresh = 0;
+        }
+        return RC_OK;
+    }
     cGuiControl::PrepareDraw();
     if (!enabled) return RC_OK;
     if (reload || listRefresh) {

@@ -304,6 +304,20 @@ TEST_F(StaffSetupDialogTest, ThePercussionChannelOffersTheSets) {
     EXPECT_EQ(record->templates->At(3)->percussionSet, u"Rock");
 }
 
+// Without a percussion set the family list is empty on "Perc.", not the
+// families of the channel before.
+TEST_F(StaffSetupDialogTest, ThePercussionChannelWithoutSetsShowsNoFamilies) {
+    Names before, onPercussion;
+    RunClass([&](cDialogBox &d) {
+        before = Entries(d, kFamilies);
+        Pick(d, kChannel, 16);
+        onPercussion = Entries(d, kFamilies);
+        d.Command(2);
+    });
+    EXPECT_EQ(before.size(), 16u);
+    EXPECT_TRUE(onPercussion.empty()) << onPercussion.size();
+}
+
 TEST_F(StaffSetupDialogTest, EveryPartSharesTheSizes) {
     struct sCase {
         const char16_t *width;

@@ -87,6 +87,26 @@ TEST(ListPaging, ThePageOfTheSelectionIsShownWithItsEntrySelected) {
     }
 }
 
+TEST(ListPaging, AListEmptiedSinceItWasShownShowsNoEntries) {
+    static const char16_t *const kSets[] = {u"Rock kit", u"Latin", nullptr};
+    cStringArray sets(kSets);
+    sWindow w;
+    int32_t selection = 1;
+    cListBox *list = w.window.NewListBoxFromList(101, &sets, &selection, 0);
+    w.Up();
+    EXPECT_EQ(list->Item().entries, (std::vector<std::u16string>{u"Rock kit", u"Latin"}));
+    sets.clear();
+    list->MarkEntriesChanged();
+    list->PrepareDraw();
+    EXPECT_TRUE(list->Item().entries.empty());
+    // Filled again, it shows the new entries.
+    sets.Add(u"Orchestra");
+    selection = 0;
+    list->MarkEntriesChanged();
+    list->PrepareDraw();
+    EXPECT_EQ(list->Item().entries, std::vector<std::u16string>{u"Orchestra"});
+}
+
 TEST(ListPaging, ABuddyTurnsThePageAndSelectsItsFirstEntry) {
     sEntries entries;
     sWindow w;
