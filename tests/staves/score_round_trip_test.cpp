@@ -124,7 +124,12 @@ protected:
         gProgramStatus.word = kProgramWord;
         // Positions take the fewest bytes only in files of a current version.
         gFileVersion = kProgramWord;
-        Build();
+        // The default text font is set as the program sets it when the score
+        // window opens, before the classes are made: the text classes take
+        // it as their font.
+        auto scoreWindow = std::make_unique<test::cTestScoreWindow>();
+        scoreWindow->SetDefaultTextFont();
+        Build(std::move(scoreWindow));
         // As the program has it for a new score once its classes are made:
         // the two-ended symbols numbered from 0, in the order they are made.
         gDblEndSerial = 0;
