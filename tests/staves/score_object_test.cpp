@@ -220,10 +220,12 @@ TEST_F(ScoreObjectTest, TempoAndRepeatsSurviveTheFileAndTheTextForm) {
 TEST_F(ScoreObjectTest, AfterLoadingEveryGlyphIsDrawnInTheMusicFont) {
     AddFreeStaff(100);
     ASSERT_EQ(cPObjPoint::SaveFile(score, Path("font.pmr").c_str(), nullptr), 0);
-    const uint16_t musicFont = window->FindFont(kMusicFontFace, kMusicFontHeight, 0);
-    ASSERT_NE(musicFont, kFontNone);
     gMusicFontIndex = kFontNone;
     ASSERT_EQ(score->LoadFile(Path("font.pmr").c_str()), 0);
+    // The entry of the music font in the table the load left, wherever the
+    // file's table put it.
+    const uint16_t musicFont = window->FindFont(kMusicFontFace, kMusicFontHeight, 0);
+    ASSERT_NE(musicFont, kFontNone);
     EXPECT_EQ(gMusicFontIndex, musicFont);
 }
 

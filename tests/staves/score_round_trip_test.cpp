@@ -126,7 +126,8 @@ protected:
         gFileVersion = kProgramWord;
         // The default text font is set as the program sets it when the score
         // window opens, before the classes are made: the text classes take
-        // it as their font.
+        // it as their font (not one another test left them).
+        TextFontObject::SetDefaultFont(-1);
         auto scoreWindow = std::make_unique<test::cTestScoreWindow>();
         scoreWindow->SetDefaultTextFont();
         Build(std::move(scoreWindow));
