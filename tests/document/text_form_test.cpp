@@ -501,6 +501,9 @@ TEST_F(TextFormTest, AnUnreadableLineCostsOnlyItselfAndTheLoadSaysSo) {
 // same text.  A class line that does not read is skipped and counted, and
 // its class keeps what it had.
 TEST_F(TextFormTest, TheClassLinesReadBack) {
+    // The class data as a new score has them, whatever a file another test
+    // loaded left.
+    cPObjBase::ResetPrototypes();
     const uint16_t arial = window->FindFont(u"arial", -13, 0);
     ASSERT_NE(arial, kFontNone);
     CharObject::SetClassFont(int16_t(arial));

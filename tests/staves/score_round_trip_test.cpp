@@ -125,12 +125,13 @@ protected:
         // Positions take the fewest bytes only in files of a current version.
         gFileVersion = kProgramWord;
         // The default text font is set as the program sets it when the score
-        // window opens, before the classes are made: the text classes take
-        // it as their font (not one another test left them).
-        TextFontObject::SetDefaultFont(-1);
+        // window opens, before the classes are made; the class data start as
+        // a load leaves them, not as another test did, so the text classes
+        // take that font.
         auto scoreWindow = std::make_unique<test::cTestScoreWindow>();
         scoreWindow->SetDefaultTextFont();
         Build(std::move(scoreWindow));
+        cPObjBase::ResetPrototypes();
         // As the program has it for a new score once its classes are made:
         // the two-ended symbols numbered from 0, in the order they are made.
         gDblEndSerial = 0;

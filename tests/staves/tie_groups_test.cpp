@@ -24,6 +24,9 @@ class TieGroups : public test::StaffTest {
 protected:
     void SetUp() override {
         StaffTest::SetUp();
+        // The class factor as a new score has it, whatever a file loaded
+        // by another test set.
+        TieSlur::SetArcFactor(TieSlur::kDefaultArcFactor);
         Build();
         cStaffBase::MakeDefaultTemplates();
         staff = AddStaffAt(kTop);
