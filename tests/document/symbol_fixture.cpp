@@ -75,6 +75,7 @@ void ResetSymbolState() {
     gCurrentDocument = nullptr;
     gCurrentScoreWindow = gOutputWindow = nullptr;
     gEditMode = gEditFlags = gDocumentFlags = 0;
+    gRelocate = 0;
     gFileVersion = 0x1000000;
     gSortMode = 0;
     gDrawBudget = 0xFFFFFFFF;

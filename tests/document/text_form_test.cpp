@@ -294,8 +294,10 @@ void BuildEveryClass(PointWindowObject *doc) {
 
 TEST_F(TextFormTest, ExportImportAndExportAgainGiveTheSameText) {
     // Texts in a font that a load keeps: the one it makes the window's
-    // default (a load replaces fonts that cannot be scaled).
-    window->SetDefaultFont(window->FindFont(u"arial", -13, 0));
+    // default (a load replaces fonts that cannot be scaled).  The class
+    // data start as a new score has them, so the class fonts take it too.
+    cPObjBase::ResetPrototypes();
+    window->SetDefaultTextFont();
     BuildEveryClass(doc);
     const std::string tree = DescribeTree(doc);
     // The document is named as its file will be named after the load.
