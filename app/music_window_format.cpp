@@ -45,19 +45,13 @@ constexpr int32_t kGapDigits = 2;
 constexpr const char16_t *kBeatTexts[kMaxBeamBeats] = {u"1",  u"2",  u"3",  u"4",  u"5",  u"6",  u"7",  u"8",
                                                        u"9",  u"10", u"11", u"12", u"13", u"14", u"15", u"16"};
 
-struct sRadio {
-    uint32_t id;
-    int32_t value;
-    const char16_t *hint;
-};
-
-const sRadio kStemChoices[] = {
+const sRadioChoice kStemChoices[] = {
     {103, 0, u"All stems point up"},
     {102, 1, u"Reverse all stems"},
     {101, 2, u"All stems point down"},
 };
 
-const sRadio kClefChoices[] = {
+const sRadioChoice kClefChoices[] = {
     {103, 0, u"Keep the same clef"},
     {104, ClefG::kClassId, u"Transpose to treble clef"},
     {105, ClefF::kClassId, u"Transpose to bass clef"},
@@ -65,16 +59,6 @@ const sRadio kClefChoices[] = {
     {106, ClefAlto::kClassId, u"Transpose to alto clef"},
     {107, ClefTenor::kClassId, u"Transpose to tenor clef"},
 };
-
-void AddRadios(cDialogBox &dialog, int32_t *variable, const sRadio *choices, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        dialog.NewRadioButton(choices[i].id, variable, choices[i].value)->SetHint(choices[i].hint);
-}
-
-template <size_t N>
-void AddRadios(cDialogBox &dialog, int32_t *variable, const sRadio (&choices)[N]) {
-    AddRadios(dialog, variable, choices, N);
-}
 
 // A gap of the Spacing dialog: the text's value when its box is checked,
 // else "leave this axis as it is".
@@ -124,7 +108,7 @@ void MusicWin::OnStems() {
     int32_t direction = 1;
     std::unique_ptr<cDialogBox> dialog = NewFormatDialog(kStemsDialogId, kStemsHelpTopic);
     if (dialog) {
-        AddRadios(*dialog, &direction, kStemChoices);
+        dialog->NewRadioButtons(&direction, kStemChoices);
         if (dialog->Open() == RC_OK) {
             cPObjBase::SetLastCommand(nullptr);
             cMusicBase::SetStems(score, direction, nullptr);
@@ -172,7 +156,7 @@ void MusicWin::OnTranspose() {
     dialog->NewStaticText(101, &shown, 1);
     dialog->NewHorzScroll(102, &semitones, -12, 12)->SetHint(u"Move the slider to transpose");
     dialog->SetControlBuddy(101, 102);
-    AddRadios(*dialog, &clef, kClefChoices);
+    dialog->NewRadioButtons(&clef, kClefChoices);
     if (dialog->Open() < 0) return;
     dialog.reset();
     cPObjBase::SetLastCommand(nullptr);

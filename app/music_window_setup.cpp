@@ -38,12 +38,7 @@ constexpr uint32_t kLogoButton = 104;
 constexpr const char16_t *kBuildDate = u"Oct 12 2013";
 
 // The Note Grid dialog's buttons, the grid each gives and its hint.
-struct sGridChoice {
-    uint32_t button;
-    int32_t grid;
-    const char16_t *hint;
-};
-constexpr sGridChoice kGridChoices[] = {
+constexpr sRadioChoice kGridChoices[] = {
     {101, 0, u"Don't show note grid"},
     {104, 4, u"Note grid every sixteenth note"},
     {103, 3, u"Note grid every eighth note"},
@@ -72,8 +67,8 @@ void MusicWin::OnSound() { ToggleCheck(kCmdSetupSound); }
 void MusicWin::OnPitchFromText() { ToggleCheck(kCmdPitchFromText); }
 
 bool MusicWin::IsNoteGridValue(int32_t value) {
-    for (const sGridChoice &choice : kGridChoices)
-        if (choice.grid == value) return true;
+    for (const sRadioChoice &choice : kGridChoices)
+        if (choice.value == value) return true;
     return false;
 }
 
@@ -81,8 +76,7 @@ void MusicWin::OnNoteGrid() {
     std::unique_ptr<cDialogBox> dialog(NewDialogBox(kNoteGridDialogId, kNoteGridHelpTopic));
     if (!dialog) return;
     int32_t grid = CurrentNoteGrid();
-    for (const sGridChoice &choice : kGridChoices)
-        dialog->NewRadioButton(choice.button, &grid, choice.grid)->SetHint(choice.hint);
+    dialog->NewRadioButtons(&grid, kGridChoices);
     if (dialog->Open() != RC_OK) return;
     // A value no button stands for (a score file may bring one) is left as
     // it is when OK comes without a choice.

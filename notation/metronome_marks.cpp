@@ -31,12 +31,7 @@ constexpr uint32_t kTempoText = 106;
 constexpr uint32_t kTempoSlider = 105;
 constexpr int32_t kSliderMin = 40, kSliderMax = 220;
 
-struct sUnitButton {
-    uint32_t id;
-    int32_t unit;
-    const char16_t *hint;
-};
-constexpr sUnitButton kUnitButtons[] = {
+constexpr sRadioChoice kUnitButtons[] = {
     {101, 960, u"Half-notes per minute"},
     {102, MMSym::kDottedQuarter, u"Dotted Quarter-notes per minute"},
     {103, 480, u"Quarter-notes per minute"},
@@ -190,8 +185,7 @@ int32_t MMSym::Setup(sCommandPrm *record) {
     int32_t chosenUnit = setup->unit;
     std::u16string shown = FormatInt(open.tempo);
 
-    for (const sUnitButton &button : kUnitButtons)
-        dialog->NewRadioButton(button.id, &chosenUnit, button.unit)->SetHint(button.hint);
+    dialog->NewRadioButtons(&chosenUnit, kUnitButtons);
     dialog->NewStaticText(kTempoText, &shown, 1);
     dialog->NewHorzScroll(kTempoSlider, &open.tempo, kSliderMin, kSliderMax)->SetHint(u"Select the beats per minute");
     dialog->SetControlBuddy(kTempoText, kTempoSlider);

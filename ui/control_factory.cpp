@@ -43,6 +43,10 @@ cRadioButton *cMessageDvcBase::NewRadioButton(uint32_t controlId, int32_t *varia
     return Added(*this, new cRadioButton(this, controlId, variable, value));
 }
 
+void cMessageDvcBase::NewRadioButtons(int32_t *variable, const sRadioChoice *choices, size_t count) {
+    for (size_t i = 0; i < count; ++i) NewRadioButton(choices[i].id, variable, choices[i].value)->SetHint(choices[i].hint);
+}
+
 cCheckBox *cMessageDvcBase::NewCheckBox(uint32_t controlId, int32_t *variable, int32_t mask) {
     return Added(*this, new cCheckBox(this, controlId, variable, mask));
 }

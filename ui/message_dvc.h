@@ -28,6 +28,14 @@ class cPushButton;
 class cHelpButton;
 class cFontButton;
 class cTextInput;
+
+// One button of a radio group: its control, the value it stands for and its
+// hint.
+struct sRadioChoice {
+    uint32_t id;
+    int32_t value;
+    const char16_t *hint;
+};
 class cListBox;
 class cComboBox;
 class cHorzScroll;
@@ -135,6 +143,12 @@ public:
     // factory makes the control with this window as owner, appends it to
     // the controls and answers it; the window owns it.
     virtual cRadioButton *NewRadioButton(uint32_t controlId, int32_t *variable, int32_t value);
+    // One radio button with its hint for each choice, all on the variable.
+    void NewRadioButtons(int32_t *variable, const sRadioChoice *choices, size_t count);
+    template <size_t N>
+    void NewRadioButtons(int32_t *variable, const sRadioChoice (&choices)[N]) {
+        NewRadioButtons(variable, choices, N);
+    }
     virtual cCheckBox *NewCheckBox(uint32_t controlId, int32_t *variable, int32_t mask);
     virtual cStaticText *NewStaticText(uint32_t controlId, std::u16string *text, int32_t centred);
     virtual cPushButton *NewPushButton(uint32_t controlId);

@@ -16,22 +16,12 @@ using namespace gui;
 
 namespace {
 
-// The melody: C, D and E, a quarter, a quarter and a half.
-const std::vector<sRow> kMelody = {{0, 0, 480}, {5, 480, 480}, {10, 960, 960}};
 
-class EditCommands : public cScoreSession {
+class EditCommands : public cMelodySession {
 protected:
     void TearDown() override {
         SetClipboardText(u"");
         cScoreSession::TearDown();
-    }
-    void OpenMelody(const char *name) {
-        OpenScore(name, "tests/app/data/melody.pmr", u"melody.pmr");
-        const std::string ascii = Export(kCmdExportAscii);
-        melody = Notes(ascii);
-        ASSERT_EQ(melody.size(), 3u) << "the melody's three notes";
-        staff = FirstStaff(ascii);
-        ASSERT_GT(staff.height, 4) << ascii;
     }
     void Command(uint32_t id) {
         EXPECT_TRUE(PostCommand(frame, id)) << id;
@@ -64,9 +54,6 @@ protected:
         const size_t end = text == std::string::npos ? text : line.find("\", ", text + 3);
         return end == std::string::npos ? "" : line.substr(end + 3);
     }
-
-    std::vector<sPlaced> melody;
-    sStaffBox staff;
 };
 
 TEST_F(EditCommands, PasteLyricsPutsTheClipboardsSyllablesUnderTheNotes) {

@@ -21,17 +21,9 @@ namespace {
 
 constexpr uint32_t kOk = 1;
 
-const std::vector<sRow> kMelody = {{0, 0, 480}, {5, 480, 480}, {10, 960, 960}};
 
-class FormatInProgram : public cScoreSession {
+class FormatInProgram : public cMelodySession {
 protected:
-    void OpenMelody(const char *name) {
-        OpenScore(name, "tests/app/data/melody.pmr", u"melody.pmr");
-        const std::string ascii = Export(kCmdExportAscii);
-        melody = Notes(ascii);
-        ASSERT_EQ(melody.size(), 3u) << "the melody's three notes";
-        staff = FirstStaff(ascii);
-    }
     // The Format command's dialog, once it shows.
     HWND OpenDialog(uint32_t command, const char16_t *title) {
         PostCommand(frame, command);
@@ -90,9 +82,6 @@ protected:
         const sStateLine *item = MenuItem(dump, id);
         return item && item->fields.size() > 4 ? item->fields[4] : "<none>";
     }
-
-    std::vector<sPlaced> melody;
-    sStaffBox staff;
 };
 
 // Slider at -12 and "Keep the same clef": every note an octave down, the

@@ -17,8 +17,6 @@ using namespace gui;
 
 namespace {
 
-// The melody: C, D and E, a quarter, a quarter and a half.
-const std::vector<sRow> kMelody = {{0, 0, 480}, {5, 480, 480}, {10, 960, 960}};
 
 class GraceNotesInProgram : public cScoreSession {};
 

@@ -22,22 +22,11 @@ using namespace gui;
 namespace {
 constexpr uint32_t kWindowBit = 0x4000;
 
-// The melody: C, D and E, a quarter, a quarter and a half.
-const std::vector<sRow> kMelody = {{0, 0, 480}, {5, 480, 480}, {10, 960, 960}};
 
-class ScoreInput : public cScoreSession {
+class ScoreInput : public cMelodySession {
 protected:
-    // The melody opened, the quarter-note tool pressed and the melody's
-    // notes read from the ASCII export.
-    void OpenMelody(const char *name) {
-        OpenScore(name, "tests/app/data/melody.pmr", u"melody.pmr");
-        PressTool("Note14");
-        const std::string ascii = Export(kCmdExportAscii);
-        melody = Notes(ascii);
-        ASSERT_EQ(melody.size(), 3u) << "the melody's three notes";
-        staff = FirstStaff(ascii);
-        ASSERT_GT(staff.height, 4) << ascii;
-    }
+    // The melody opened with the quarter-note tool pressed.
+    void OpenMelody(const char *name) { cMelodySession::OpenMelody(name, "Note14"); }
 
     bool UndoEnabled() {
         const tStateDump dump = Settled();
@@ -64,9 +53,6 @@ protected:
         for (uint32_t key : keys) PostKey(menu, key);
         EXPECT_TRUE(WaitUntil([menu] { return !IsWindowVisible(menu); }, 10000)) << "the popup stayed open";
     }
-
-    std::vector<sPlaced> melody;
-    sStaffBox staff;
 };
 
 TEST_F(ScoreInput, ClicksPlaceNotesThatDeleteAndBothButtonsRemoveAndCtrlZRestores) {

@@ -126,4 +126,14 @@ void cScoreSession::Ctrl(char letter) {
     program.SetModifiers(frame, 0);
 }
 
+void cMelodySession::OpenMelody(const char *name, const char *tool) {
+    OpenScore(name, "tests/app/data/melody.pmr", u"melody.pmr");
+    if (tool) PressTool(tool);
+    const std::string ascii = Export(kCmdExportAscii);
+    melody = Notes(ascii);
+    ASSERT_EQ(melody.size(), 3u) << "the melody's three notes";
+    staff = FirstStaff(ascii);
+    ASSERT_GT(staff.height, 4) << ascii;
+}
+
 }  // namespace gui

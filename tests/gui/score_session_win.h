@@ -74,4 +74,19 @@ protected:
     int exports = 0;
 };
 
+// The melody of tests/app/data: C, D and E, a quarter, a quarter and a
+// half.
+inline const std::vector<sRow> kMelody = {{0, 0, 480}, {5, 480, 480}, {10, 960, 960}};
+
+// A session on the melody.
+class cMelodySession : public cScoreSession {
+protected:
+    // The melody opened under the name (with the tool pressed, when one is
+    // named), its notes and its staff read from the ASCII export.
+    void OpenMelody(const char *name, const char *tool = nullptr);
+
+    std::vector<sPlaced> melody;
+    sStaffBox staff;
+};
+
 }  // namespace gui

@@ -16,8 +16,6 @@ using namespace gui;
 
 namespace {
 
-// The melody: C, D and E, a quarter, a quarter and a half.
-const std::vector<sRow> kMelody = {{0, 0, 480}, {5, 480, 480}, {10, 960, 960}};
 
 // The symbol lines of the ASCII export that name the class.
 size_t CountLines(const std::string &ascii, const std::string &name) {
