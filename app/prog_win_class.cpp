@@ -199,16 +199,20 @@ tStatus ProgWinClass::OnSize(int32_t width, int32_t height, sWinMessage &record)
 tStatus ProgWinClass::Layout() {
     const int32_t width = GetWidth();
     const int32_t height = GetHeight();
-    int32_t paletteHeight = 0;
+    int32_t scoreTop = 0;
     if (staticPaletteWin && staticPaletteBar) {
-        paletteHeight = staticPaletteBar->GetHeight();
+        const int32_t paletteHeight = staticPaletteBar->GetHeight();
         staticPaletteWin->MoveWindowTo(0, 0, staticPaletteBar->GetWidth(), paletteHeight);
+        // The pages differ in height.  The score keeps the room of the
+        // tallest, so that it stays where it is on the screen when the page
+        // changes: a click aimed at a note must not land a step off.  Only
+        // page None puts the palette, and its room, away.
+        if (paletteHeight > 0) scoreTop = std::max(paletteHeight, staticPaletteBar->GetTallestGroupHeight());
     }
     auto *bar = dynamic_cast<cStatusBarBase *>(GetStatusBar());
     const int32_t barHeight = bar ? bar->GetHeight() : 0;
     if (bar) bar->MoveWindowTo(0, height - barHeight, width, barHeight);
-    if (scoreWin && bar)
-        scoreWin->MoveWindowTo(0, paletteHeight, width, std::max(0, height - paletteHeight - barHeight));
+    if (scoreWin && bar) scoreWin->MoveWindowTo(0, scoreTop, width, std::max(0, height - scoreTop - barHeight));
     if (bar && gProgramStatus.IsDebugMode()) {
         std::u16string size = FormatInt(width);
         if (size.size() < 4) size.insert(0, 4 - size.size(), u' ');

@@ -58,7 +58,8 @@ public:
     tStatus FirstRunMark() const { return firstRun; }
 
     // The static palette along the top (as tall as its page's rows), the
-    // status bar along the bottom, the score window exactly between them.
+    // status bar along the bottom, the score window between them, below
+    // the room of the tallest page (none on page None).
     tStatus Layout();
 
     // ---- Symbol palette windows ----

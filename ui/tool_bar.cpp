@@ -239,6 +239,17 @@ void cToolBars::Layout() {
     }
 }
 
+int32_t cToolBars::GetTallestGroupHeight() {
+    int32_t tallest = 0;
+    for (int32_t g = 0; groups && allItems && g < groupCount; ++g) {
+        const sToolGroup &group = groups[g];
+        if (group.count <= 0 || group.first < 0 || group.first + group.count > allCount) continue;
+        for (int32_t i = group.first; i < group.first + group.count; ++i)
+            if (allItems[i]) tallest = std::max(tallest, allItems[i]->GetContentHeight());
+    }
+    return tallest;
+}
+
 void cToolBars::DisableGroupItem(uint32_t group, uint32_t index) {
     if (group >= uint32_t(groupCount) || !allItems || !groups || index >= uint32_t(groups[group].count)) return;
     if (cToolBarItem *item = allItems[groups[group].first + int32_t(index)]) item->Disable();

@@ -132,6 +132,9 @@ public:
     virtual void DisableGroupItem(uint32_t group, uint32_t index);
     virtual void EnableGroupItem(uint32_t group, uint32_t index);
 
+    // The height of the tallest group's row: a window that shows one group
+    // at a time keeps this much room, whichever group it shows.
+    int32_t GetTallestGroupHeight();
     uint32_t GetCurrentGroup() const { return currentGroup; }
     sToolGroup *Groups() const { return groups.get(); }
     int32_t GetGroupCount() const { return groupCount; }

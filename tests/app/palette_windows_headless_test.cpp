@@ -155,12 +155,35 @@ TEST_F(PaletteWindowsTest, TheStaticPaletteStartsOnTheNotesWithTheSixteenthPress
     // The tool message the bar's attachment posts.
     Post(kMsgToolSelected, 0, nullptr);
     EXPECT_EQ(Count("(Tool=Note116)\n"), 1u) << log->Text();
-    // The score window lies between the palette and the status bar.
+    // The score window lies between the palette's room and the status bar.
     const int32_t paletteHeight = frame->GetStaticPaletteBar()->GetHeight();
     EXPECT_GT(paletteHeight, 0);
     EXPECT_EQ(frame->GetStaticPaletteWin()->GetHeight(), paletteHeight);
+    const int32_t room = frame->GetStaticPaletteBar()->GetTallestGroupHeight();
+    EXPECT_GE(room, paletteHeight);
     const int32_t barHeight = frame->GetStatusBar()->GetHeight();
-    EXPECT_EQ(frame->GetScoreWindow()->GetHeight(), frame->GetHeight() - paletteHeight - barHeight);
+    EXPECT_EQ(frame->GetScoreWindow()->GetHeight(), frame->GetHeight() - room - barHeight);
+}
+
+TEST_F(PaletteWindowsTest, ThePagesOfTheDrawMenuLeaveTheScoreWhereItIs) {
+    // The pages' rows differ in height; under every page the score window
+    // keeps its top (the frame's height less the status bar and the score
+    // window) and its size, and the palette never covers it.
+    const int32_t barHeight = frame->GetStatusBar()->GetHeight();
+    const int32_t scoreHeight = frame->GetScoreWindow()->GetHeight();
+    const int32_t scoreTop = frame->GetHeight() - barHeight - scoreHeight;
+    std::vector<int32_t> heights;
+    for (const uint32_t page : {kRests, kNotes, kBars, 303u, kText, 305u, 306u, 307u, kClefs, 309u, kNotes}) {
+        ASSERT_EQ(Command(page), RC_OK) << page;
+        heights.push_back(frame->GetStaticPaletteBar()->GetHeight());
+        EXPECT_EQ(frame->GetScoreWindow()->GetHeight(), scoreHeight) << page;
+        EXPECT_LE(frame->GetStaticPaletteWin()->GetHeight(), scoreTop) << page;
+    }
+    EXPECT_NE(*std::min_element(heights.begin(), heights.end()), *std::max_element(heights.begin(), heights.end()))
+        << "pages of different heights";
+    // Page None puts the palette away, with its room.
+    Command(kNone);
+    EXPECT_EQ(frame->GetScoreWindow()->GetHeight(), frame->GetHeight() - barHeight);
 }
 
 TEST_F(PaletteWindowsTest, DrawPagesShowTheirButtonsAndKeepTheirSelection) {
@@ -203,7 +226,7 @@ TEST_F(PaletteWindowsTest, DrawPagesShowTheirButtonsAndKeepTheirSelection) {
 }
 
 TEST_F(PaletteWindowsTest, DrawAllOpensTheFloatingWindowOfEverySymbol) {
-    const int32_t paletteHeight = frame->GetStaticPaletteBar()->GetHeight();
+    const int32_t paletteHeight = frame->GetStaticPaletteBar()->GetTallestGroupHeight();
     const int32_t scoreHeight = frame->GetScoreWindow()->GetHeight();
     EXPECT_EQ(Command(kAll), RC_OK);
     cViewPortPopupToolWin *popup = frame->GetPopupPaletteWin();
@@ -449,11 +472,12 @@ TEST_F(PaletteWindowsTest, AResizeKeepsTheScoreWindowBetweenPaletteAndStatusBar)
         sWinMessage record(kMsgSize, 0, 0);
         frame->OnSize(c.width, c.height, record);
         const int32_t palette = frame->GetStaticPaletteBar()->GetHeight();
+        const int32_t room = c.page == kNone ? 0 : frame->GetStaticPaletteBar()->GetTallestGroupHeight();
         const int32_t bar = frame->GetStatusBar()->GetHeight();
         EXPECT_EQ(frame->GetStaticPaletteWin()->GetHeight(), palette) << c.page;
         EXPECT_EQ(frame->GetStaticPaletteWin()->GetWidth(), frame->GetStaticPaletteBar()->GetWidth()) << c.page;
         EXPECT_EQ(frame->GetScoreWindow()->GetWidth(), c.width) << c.page;
-        EXPECT_EQ(frame->GetScoreWindow()->GetHeight(), std::max(0, c.height - palette - bar)) << c.page;
+        EXPECT_EQ(frame->GetScoreWindow()->GetHeight(), std::max(0, c.height - room - bar)) << c.page;
         // In diagnostic mode part 1 shows the size.
         const std::u16string size = S(dynamic_cast<cStatusBarBase *>(frame->GetStatusBar())->GetPartText(1));
         EXPECT_EQ(size.rfind(u"Size ", 0), 0u) << test::Narrow(size);

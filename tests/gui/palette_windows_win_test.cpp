@@ -3,13 +3,16 @@
 // empties the static palette), Draw > None greys it, another page closes
 // it, a window closed by hand is never destroyed again, hovering and
 // right-clicking a button give its hint and its popup menu, and in
-// translate mode choosing a button edits its hint.
+// translate mode choosing a button edits its hint.  Whichever page it
+// shows, the score stays on the same pixels of the screen.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
 
 using namespace gui;
@@ -36,6 +39,65 @@ protected:
         return !IsWindow(window);
     }
 };
+
+// The rows y0 to y1 (top-down) of a 24-bit BMP, whose rows are stored
+// bottom-up, as bytes; empty for a file that is not such a BMP or rows
+// outside it.
+std::string BmpRows(const std::string &bmp, int32_t y0, int32_t y1) {
+    auto u32 = [&bmp](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 4; i-- > 0;) v = v << 8 | (at + i < bmp.size() ? uint8_t(bmp[at + i]) : 0u);
+        return v;
+    };
+    if (bmp.size() < 54 || bmp.compare(0, 2, "BM") != 0 || (u32(28) & 0xFFFF) != 24) return {};
+    const int32_t width = int32_t(u32(18)), height = int32_t(u32(22));
+    if (width <= 0 || height <= 0 || y0 < 0 || y1 < y0 || y1 >= height) return {};
+    const size_t row = (size_t(width) * 3 + 3) & ~size_t(3), offset = u32(10);
+    if (offset + row * size_t(height) > bmp.size()) return {};
+    std::string rows;
+    for (int32_t y = y0; y <= y1; ++y) rows += bmp.substr(offset + size_t(height - 1 - y) * row, row);
+    return rows;
+}
+
+// The pages' rows differ in height.  What the score window shows stays on
+// the same screen pixels whichever page the palette shows, so that a click
+// aimed at a note lands on it.
+TEST_F(PaletteWindows, ThePagesLeaveTheScoreWhereItIsOnTheScreen) {
+    Use("palette_score_place");
+    sStart how;
+    how.commandLine = u"\"" + CopyIn("tests/app/data/melody.pmr", u"melody.pmr") + u"\"";
+    Launch(how);
+    ASSERT_TRUE(program.WaitForText(LogPath(), "(Tool=Note116)")) << Log();
+    Settled();
+    HWND score = ScoreWindow();
+    ASSERT_NE(score, nullptr);
+    RECT frameBox{}, scoreBox{};
+    ASSERT_TRUE(GetWindowRect(frame, &frameBox));
+    ASSERT_TRUE(GetWindowRect(score, &scoreBox));
+    // The score window's place in the frame's picture, on the Notes page.
+    const int32_t top = scoreBox.top - frameBox.top, bottom = scoreBox.bottom - frameBox.top - 1;
+    auto shot = [&](const std::u16string &name) {
+        SaveScreenshot(frame, folder + name);
+        return BmpRows(ReadFile(folder + name), top, bottom);
+    };
+    // Painted once two pictures in a row agree.
+    std::string notes, previous;
+    ASSERT_TRUE(WaitUntil([&] {
+        previous = std::exchange(notes, shot(u"palette_page_300.bmp"));
+        return !notes.empty() && notes == previous;
+    }));
+    for (const uint32_t page : {kRests, 302u, 305u, 306u, kClefs, 309u, 300u}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(PostCommand(frame, page));
+        Settled();
+        RECT now{};
+        ASSERT_TRUE(GetWindowRect(score, &now));
+        EXPECT_EQ(now.top, scoreBox.top);
+        EXPECT_EQ(now.bottom, scoreBox.bottom);
+        const std::u16string name = u"palette_page_" + WidenAscii(std::to_string(page)) + u".bmp";
+        EXPECT_TRUE(WaitUntil([&] { return shot(name) == notes; }, 10000)) << "the score's pixels moved";
+    }
+}
 
 TEST_F(PaletteWindows, F3ThenF2LogTheRestAndTheNote) {
     Start("palette_keys");
