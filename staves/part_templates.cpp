@@ -7,12 +7,15 @@
 #include <ostream>
 
 #include "document/document_root.h"
+#include "document/music_state.h"
 #include "document/symbol_base.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/escaped_text.h"
 #include "foundation/text_util.h"
 #include "midi/gm_names.h"
+#include "notation/clefs.h"
+#include "notation/key_signatures.h"
 #include "platform/ini_file.h"
 #include "platform/op_sys_base.h"
 #include "staves/percussion_sets.h"
@@ -25,11 +28,11 @@ uint32_t gScoreStaffFlags = 0;
 int16_t gPartNameFont = -1;
 int16_t gNoteGrid = 0;
 int32_t gBarNumberMode = 0;
-int16_t gStaffClefGap = 4;
-int16_t gStaffKeyGap = 6;
-int16_t gStaffDefaultClef = 101;
-int16_t gStaffDefaultKey = 103;
-uint16_t gStaffDefaultTime = 0x402;
+int16_t gStaffClefGap = kNewScoreClefGap;
+int16_t gStaffKeyGap = kNewScoreKeyGap;
+int16_t gStaffDefaultClef = kDefaultClefId;
+int16_t gStaffDefaultKey = kDefaultKeyId;
+uint16_t gStaffDefaultTime = kDefaultTimeWord;
 
 namespace {
 

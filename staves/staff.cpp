@@ -132,6 +132,11 @@ int32_t cStaffBase::FreeClassData() {
     return 0;
 }
 
+int32_t cStaffBase::ResetClassData() {
+    MakeDefaultTemplates();
+    return cPObjGroup::ResetClassData();
+}
+
 bool cStaffBase::IsVisible() {
     // Parts are hidden only among the staffs of braces; a brace itself
     // always shows.

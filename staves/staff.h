@@ -52,6 +52,9 @@ public:
     // --- Root operations --------------------------------------------------
     // Deletes the template list.
     int32_t FreeClassData() override;
+    // A new score's parts: the one template "Part 1", not those of the
+    // score loaded before.
+    int32_t ResetClassData() override;
     // False only for a staff (not a brace) whose part is hidden in a score
     // with a brace.
     bool IsVisible() override;
@@ -281,6 +284,9 @@ public:
     void SaveClassData(cBinaryFileBase *file) override;
     void ExportClassData(std::ostream &stream) override;
     tStatus ImportClassData(cAsciiFile &in, const sClassLineNumbers &numbers) override;
+    // A new score's clef, key and time for new staffs (and their gaps), not
+    // those the last loaded or imported score left.
+    int32_t ResetClassData() override;
     uint16_t DataSize() override;
     tStatus SaveBinary(sCmdFileSave *record) override;
     tStatus LoadBinary(cBinaryFileBase *file, uint16_t size) override;
@@ -454,6 +460,9 @@ extern int16_t gNoteGrid;
 extern int32_t gBarNumberMode;
 extern int16_t gStaffClefGap;
 extern int16_t gStaffKeyGap;
+// The gaps after the header clef and key of a new score.
+constexpr int16_t kNewScoreClefGap = 4;
+constexpr int16_t kNewScoreKeyGap = 6;
 extern int16_t gStaffDefaultClef;
 extern int16_t gStaffDefaultKey;
 extern uint16_t gStaffDefaultTime;

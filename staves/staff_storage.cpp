@@ -347,6 +347,11 @@ int32_t StaffObject::LoadClassData(cBinaryFileBase *file, int32_t) {
     return kClassDataReadByContent;
 }
 
+int32_t StaffObject::ResetClassData() {
+    TakeStaffDefaults(kNewScoreClefGap, kNewScoreKeyGap, kDefaultClefId, kDefaultKeyId, kDefaultTimeWord);
+    return cStaffBase::ResetClassData();
+}
+
 void StaffObject::ExportClassData(std::ostream &stream) {
     stream << " = " << gStaffClefGap << ", " << gStaffKeyGap << ", " << gStaffDefaultClef << ", " << gStaffDefaultKey
            << ", " << gStaffDefaultTime;

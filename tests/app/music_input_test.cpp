@@ -19,6 +19,7 @@
 #include "notation/symbol_classes.h"
 #include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "ui/menu_item.h"
 
 namespace {
@@ -492,6 +493,47 @@ TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheClickedStaffOfASystem) {
     EXPECT_EQ(gSelectedObject, nullptr);
     EXPECT_EQ(win->OnInputCommand(kCmdSelectStaff | kWindowBit), RC_OK);
     EXPECT_EQ(gSelectedObject, staffs[1]);
+}
+
+TEST_F(MusicInputTest, AfterAPianoScoreNewAndTheStaffToolGiveANewScoresStaff) {
+    // A piano system with a tune in its bass staff, kept as a score file,
+    // as text and as MIDI: each leaves the bass staff's defaults behind.
+    UseTool(kBraceClassId);
+    Click(StaffX(100), StaffY(60));
+    auto *brace = dynamic_cast<cMObjBrace *>(score->GetChild(score->GetChildCount() - 1));
+    ASSERT_NE(brace, nullptr);
+    auto *bass = dynamic_cast<cStaffBase *>(brace->GetChild(brace->GetChildCount() - 1));
+    ASSERT_NE(bass, nullptr);
+    UseTool(kQuarterId);
+    for (int32_t i = 0; i < 3; ++i) Click(bass->GetX() + 120 + 40 * i, bass->GetY() + (4 - i) * bass->LineSpacing() / 2);
+    const std::u16string saved = folder + u"piano.pmr", text = folder + u"piano.txt", midi = folder + u"low.mid";
+    gOpSys->SetScriptedFileAnswers({saved});
+    win->OnFileSaveAs();
+    gOpSys->SetScriptedFileAnswers({text});
+    ASSERT_EQ(Command(kCmdExportAscii), RC_OK);
+    gOpSys->SetScriptedFileAnswers({midi});
+    ASSERT_EQ(Command(kCmdExportMidi), RC_OK);
+
+    gOpSys->SetScriptedBoxAnswer(test::kNo);
+    // The MIDI import's dialog taken as it opens.
+    test::ScriptScope resolution([](cDialogBox &dialog) { dialog.Command(1); });
+    for (const std::u16string &path : {saved, text, midi}) {
+        SCOPED_TRACE(test::Narrow(path));
+        ASSERT_EQ(win->OnFileOpen(path.c_str()), RC_OK);
+        ASSERT_GT(win->GetScore()->GetChildCount(), 0) << "the file was read";
+        ASSERT_EQ(gStaffDefaultClef, ClefF::kClassId) << "the file left its bass staff's clef";
+        ASSERT_EQ(Command(kCmdNew), RC_OK);
+        UseTool(StaffObject::kClassId);
+        Click(200, 200);
+        auto *made = dynamic_cast<StaffObject *>(FirstStaff());
+        ASSERT_NE(made, nullptr) << "the staff tool placed a staff";
+        EXPECT_EQ(made->GetStartClef(), ClefG::kClassId);
+        EXPECT_EQ(made->GetStartKey(), KeySigC::kClassId);
+        EXPECT_EQ(made->GetStartTimeWord(), kDefaultTimeWord);
+        ASSERT_NE(gStaffTemplates, nullptr);
+        EXPECT_EQ(gStaffTemplates->Count(), 1);
+        EXPECT_EQ(made->TemplateOf(), gStaffTemplates->At(0));
+    }
 }
 
 }  // namespace
