@@ -285,8 +285,9 @@ tStatus MusicWin::CanClose() {
         constexpr int32_t kAnswerNo = 7;
         if (AskYesNo(u"Do you want to save?", u"Score has changed") == kAnswerNo) {
             score->ClearChangeFlags();
-        } else if (SaveScore(score->GetFileName()) != RC_OK) {
-            // The write's failure was shown; closing now would lose the work.
+        } else if (SaveUnderItsName() != RC_OK) {
+            // The write's failure was shown, or no name was chosen; closing
+            // now would lose the work.
             result = RC_FAIL;
         }
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/menu_commands.h"
+#include "document/document_root.h"
 #include "ui/view_port.h"
 
 class cDialogBox;
@@ -50,7 +51,7 @@ public:
     static constexpr uint16_t kPlayerTicksPerQuarter = 480;
     static constexpr uint32_t kPlayerBufferSize = 1024;
     static constexpr size_t kStatusTextLength = 80;
-    static constexpr const char16_t *kNoNameScore = u"NoName.pmr";
+    static constexpr const char16_t *kNoNameScore = PointWindowObject::kNewScoreName;
 
     // No window yet; the player is asked for at once and may be null.
     explicit MusicWin(cMessageDvcBase *frame);
@@ -164,7 +165,10 @@ public:
     // Without a path the open dialog asks for one.
     tStatus OnFileOpen(const char16_t *path);
     // Loads the file into the emptied score; a file that fails to load
-    // leaves an empty score named "NoName.pmr" and no recent entry.
+    // leaves an empty score named "NoName.pmr" and no recent entry.  An
+    // imported score (a MIDI file, a text form) is named after its file
+    // with the extension "pmr"; when a file of that name exists, the first
+    // save asks for a name instead of replacing it.
     tStatus LoadFile(const char16_t *path);
     void OnFileSave();
     void OnFileSaveAs();
@@ -172,6 +176,7 @@ public:
     void OnExportMidi();
     void OnExportText();
     void OnExportCsv();
+    // Prints every page; without a chosen printer it says so instead.
     void OnPrint();
     void OnPrinterSetup(const char16_t *printerName);
     void OnExampleFiles();
@@ -198,6 +203,13 @@ private:
     void UpdateMenuStates();
     void SetFrameTitle(const char16_t *title);
     void MakeSliders();
+    // Save under the score's name, or under a chosen one while that name
+    // belongs to a file the score was not read from.  RC_FAIL when the
+    // write failed or no name was chosen.
+    tStatus SaveUnderItsName();
+    // Save as: the dialog's name becomes the score's once the score is
+    // written there.  RC_FAIL when cancelled or the write failed.
+    tStatus SaveUnderChosenName();
 
     cWinPrint *printer = nullptr;           // owned
     cMessageDvcBase *productWin = nullptr;  // owned
@@ -211,6 +223,7 @@ private:
     cStatusVolume *volumeSlider = nullptr;  // the status bar owns it
     ScoreObject *score = nullptr;           // owned
     cPaletteHost *paletteHost = nullptr;    // the frame's palette, not owned
+    bool nameTaken = false;                 // the score's name is another file's
 
     // ---- Playback (music_playback.cpp) ----
 public:

@@ -14,6 +14,7 @@
 #include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
 #include "notation/symbol_catalogue.h"
+#include "platform/crash_report.h"
 #include "platform/op_sys_base.h"
 #include "platform/version_word.h"
 #include "staves/score_object.h"
@@ -50,6 +51,7 @@ tStatus MusicWin::ResetDocument() {
     if (!score) return RC_OK;
     score->Clear(0);
     score->SetFileName(kNoNameScore);
+    nameTaken = false;
     cPObjBase::ResetPrototypes();
     SetZoomX(1.0f);
     SetZoomY(1.0f);
@@ -82,6 +84,10 @@ tStatus MusicWin::LoadFile(const char16_t *path) {
             score->SetFileName(kNoNameScore);
             score->ClearChangeFlags();
         } else if (gOpSys) {
+            // The work read back from the error report has its own score's
+            // name, which Save is meant to replace.
+            const std::u16string name = score->GetFileName();
+            nameTaken = name != path && !NamesErrorReport(path) && gOpSys->FileExists(name.c_str()) >= 0;
             gOpSys->AddRecentFile(path, kRecentFileCount);
             gOpSys->Log().WriteString(u"Status: (Loaded file version: V" + std::u16string(FormatVersion(&gFileVersion)) +
                                       u")");
@@ -117,22 +123,34 @@ tStatus MusicWin::OnFileOpen(const char16_t *path) {
 
 void MusicWin::OnFileSave() {
     if (IsTranslating() || !score) return;
-    SaveScore(score->GetFileName());
+    SaveUnderItsName();
 }
 
 void MusicWin::OnFileSaveAs() {
     if (IsTranslating() || !score) return;
+    SaveUnderChosenName();
+}
+
+tStatus MusicWin::SaveUnderItsName() {
+    if (!score) return RC_FAIL;
+    return nameTaken ? SaveUnderChosenName() : SaveScore(score->GetFileName());
+}
+
+tStatus MusicWin::SaveUnderChosenName() {
+    if (!score) return RC_FAIL;
     const std::u16string name = Chosen(AskSaveFileName(kSaveAsFilter, kScoreExtension));
-    if (name.empty()) return;
+    if (name.empty()) return RC_FAIL;
     const std::u16string previous = score->GetFileName() ? score->GetFileName() : u"";
     score->SetFileName(name.c_str());
     if (SaveScore(name.c_str()) != RC_OK) {
         // The failure was shown; the score keeps the name it is known by.
         score->SetFileName(previous.c_str());
-        return;
+        return RC_FAIL;
     }
+    nameTaken = false;
     SetFrameTitle(name.c_str());
     if (gOpSys) gOpSys->AddRecentFile(name.c_str(), kRecentFileCount);
+    return RC_OK;
 }
 
 void MusicWin::OnSongbook() {
@@ -195,6 +213,12 @@ void MusicWin::OnExportCsv() {
 }
 
 void MusicWin::OnPrint() {
+    // The printer device refuses to open without a printer: the user would
+    // see nothing happen.
+    if (score && (!printer || !printer->HasPrinter())) {
+        ShowMessage(u"No printer is set up. Choose one with File > Printer Setup.", u"Print Error");
+        return;
+    }
     busy = true;
     if (printer && score) score->DrawPages();
     // Printing drew the pictures for the printer: they are made again for

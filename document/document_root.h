@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "document/owner_groups.h"
 #include "foundation/char_string.h"
@@ -96,6 +97,8 @@ public:
     static void OnFirstReportedError();
     // A drag step to (x, y).
     virtual void OnMouseMove(int32_t px, int32_t py);
+    // The name of a score that has none yet.
+    static constexpr const char16_t *kNewScoreName = u"NoName.pmr";
     // Null stores "NoName".
     virtual void SetFileName(const char16_t *path);
     // Starts a mouse edit at (x, y) with the palette's tool (a class id, 0
@@ -124,6 +127,10 @@ public:
     void ToggleFlag() { insertMode = insertMode ? 0 : 1; }
     uint8_t GetInsertMode() const { return insertMode; }
     const char16_t *GetFileName() const { return fileName.c_str(); }
+    // The name the document had when its text form was written (the
+    // configuration's "Filename"); empty until a text form is read, and
+    // after any other load.
+    const std::u16string &GetWrittenName() const { return writtenName; }
     cViewPortBase *GetScoreWindow() const { return scoreWindow; }
     // The objects that move along with the dragged one in Move All mode.
     const cBlockPoint &GetMoveAlong() const { return moveAlong; }
@@ -194,6 +201,7 @@ protected:
     void ReportSkippedLines(uint32_t count, uint32_t firstLine);
 
     cCharString fileName;
+    std::u16string writtenName;
     int32_t drawNesting = 0;
     cBlockPoint moveAlong;
     uint8_t insertMode = 0;

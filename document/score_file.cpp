@@ -387,6 +387,7 @@ tStatus PointWindowObject::LoadBinary(cBinaryFileBase *file, uint16_t size) {
 PointWindowObject *PointWindowObject::BeginLoad(const char16_t *name) {
     Clear(0);
     SetFileName(name);
+    writtenName.clear();
     ResetPrototypes();
     return gCurrentDocument;
 }

@@ -246,7 +246,16 @@ tStatus cPObjBase::ImportTextFile(cPObjBase *object, cAsciiFile *reader, sComman
 tStatus PointWindowObject::ReadTextForm(cAsciiFile &reader) {
     // A log holds a dump after every first error of a session: the last
     // configuration is the newest document.
-    if (reader.SeekKeywordText(u"[config]") != 0 || reader.SeekKeyword(u"Version") != 0) return kFailed;
+    if (reader.SeekKeywordText(u"[config]") != 0) return kFailed;
+    // The name comes first in the configuration; a text without it reads
+    // as well.
+    const cAsciiFile::sMark named = reader.Mark();
+    if (reader.Expect(u"Filename") == 0) {
+        const char16_t *name = reader.ReadQuotedString();
+        if (reader.GetErrorLatch() == 0 && name) writtenName = name;
+    }
+    reader.ReturnTo(named);
+    if (reader.SeekKeyword(u"Version") != 0) return kFailed;
     uint32_t version = 0;
     ParseVersionText(&version, reader.ReadToken());
     if (reader.GetErrorLatch() < 0 || MaskVersion(version) < kFirstTextVersion) return kFailed;

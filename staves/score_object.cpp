@@ -91,7 +91,12 @@ tStatus ScoreObject::LoadFile(const char16_t *path) {
         result = PointWindowObject::LoadFile(path);
         // The work brought back from an error report after a crash is in no
         // score file yet: New, Open and Exit must ask before they drop it.
-        if (result >= 0 && NamesErrorReport(path)) gDocumentFlags |= kDocumentModified;
+        // It goes back under the name it had, so that Save writes where the
+        // user's score lives, never beside the report in the data folder.
+        if (result >= 0 && NamesErrorReport(path)) {
+            gDocumentFlags |= kDocumentModified;
+            SetFileName(GetWrittenName().empty() ? kNewScoreName : GetWrittenName().c_str());
+        }
     }
     RenumberBars();
     return result;

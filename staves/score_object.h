@@ -83,7 +83,8 @@ public:
     // A Standard MIDI File becomes a score named after it with the extension
     // "pmr"; any other file is read as a score file or text form.  The bars
     // are numbered afterwards either way.  A score read back from the error
-    // report counts as changed.
+    // report counts as changed and takes the name it had when the dump was
+    // written ("NoName.pmr" when the dump names none).
     tStatus LoadFile(const char16_t *path) override;
     // A file of the "Vesterin" format is told it is newer than the program
     // and refused unread; any other header is the document's to check.

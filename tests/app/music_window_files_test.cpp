@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "staves/score_object.h"
 #include "staves/staff.h"
 #include "tests/app/music_window_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -226,12 +228,90 @@ TEST_F(MusicWinFiles, AScoreBroughtBackFromTheErrorReportAsksBeforeItIsDropped) 
         EXPECT_EQ(Count("Box: Score has changed: Do you want to save?"), asked + (c.asks ? 1u : 0u)) << log->Text();
         EXPECT_EQ(Score()->GetChildCount(), 0) << "No lets New drop the score";
     }
-    // Yes keeps the recovered work in a score file beside the report.
-    gOpSys->SetScriptedBoxAnswer(test::kYes);
-    ASSERT_GE(win->LoadFile(report.c_str()), 0);
-    EXPECT_EQ(Command(kCmdNew), RC_OK);
-    EXPECT_TRUE(test::FileExists(folder + u"ErrorReport.pmr"));
     EXPECT_EQ(test::ReadFileBytes(report), reportText) << "the report stays for the user";
+
+    // The work comes back under the name its score had when the dump was
+    // written, a new score's too: Yes keeps it there, never beside the
+    // report in the data folder, where the next crash's report goes.
+    for (const std::u16string &name : {std::u16string(u"NoName.pmr"), folder + u"song.pmr"}) {
+        SCOPED_TRACE(test::Narrow(name));
+        gOpSys->SetScriptedBoxAnswer(test::kNo);
+        ASSERT_EQ(win->ResetDocument(), RC_OK);
+        ASSERT_GE(win->LoadFile(imported.c_str()), 0);
+        Score()->SetFileName(name.c_str());
+        Answer({report});
+        ASSERT_EQ(Command(kCmdExportAscii), RC_OK);
+        ASSERT_EQ(win->ResetDocument(), RC_OK);
+        ASSERT_GE(win->LoadFile(report.c_str()), 0);
+        ASSERT_EQ(Csv(u"recovered.csv"), notes);
+        EXPECT_EQ(S(Score()->GetFileName()), name);
+        gOpSys->SetScriptedBoxAnswer(test::kYes);
+        EXPECT_EQ(Command(kCmdNew), RC_OK);
+        EXPECT_TRUE(test::FileExists(name));
+        EXPECT_FALSE(test::FileExists(folder + u"ErrorReport.pmr"));
+    }
+    for (const char16_t *left : {u"NoName.pmr", u"NoName.bak"}) gOpSys->DeleteFile(left);
+}
+
+TEST_F(MusicWinFiles, AnImportNamedAfterAnExistingScoreAsksForANameAtItsFirstSave) {
+    // The notes as a MIDI file and as text, each with or without a score of
+    // the name the import takes beside it.
+    PutNotes();
+    Answer({folder + u"tune.mid"});
+    ASSERT_EQ(Command(kCmdExportMidi), RC_OK);
+    Answer({folder + u"tune.txt"});
+    ASSERT_EQ(Command(kCmdExportAscii), RC_OK);
+    const std::string other = "not the imported score";
+    // The MIDI import's dialog taken as it opens.
+    test::ScriptScope resolution([](cDialogBox &dialog) { dialog.Command(1); });
+    const struct {
+        const char16_t *imported;
+        bool scoreBeside;
+    } cases[] = {{u"tune.mid", true}, {u"tune.txt", true}, {u"tune.mid", false}, {u"tune.txt", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(test::Narrow(c.imported) + (c.scoreBeside ? " beside tune.pmr" : " alone"));
+        const std::u16string taken = folder + u"tune.pmr", chosen = folder + u"chosen.pmr";
+        for (const std::u16string &left : {taken, chosen, folder + u"tune.bak", folder + u"chosen.bak"})
+            std::filesystem::remove(test::FsPath(left));
+        if (c.scoreBeside) test::WriteFileBytes(taken, other);
+        gOpSys->SetScriptedBoxAnswer(test::kNo);
+        ASSERT_EQ(win->OnFileOpen((folder + c.imported).c_str()), RC_OK);
+        ASSERT_EQ(S(Score()->GetFileName()), taken);
+
+        Answer({chosen});
+        EXPECT_EQ(Command(kCmdSave), RC_OK);
+        std::u16string unused;
+        EXPECT_EQ(gOpSys->TakeScriptedFileAnswer(u"Save", unused), !c.scoreBeside) << "asked for a name";
+        if (c.scoreBeside) {
+            EXPECT_EQ(test::ReadFileBytes(taken), other) << "the score beside stays";
+            EXPECT_FALSE(test::FileExists(folder + u"tune.bak"));
+            EXPECT_TRUE(test::FileExists(chosen));
+            EXPECT_EQ(Title(), chosen);
+        } else {
+            EXPECT_TRUE(test::FileExists(taken));
+            EXPECT_FALSE(test::FileExists(chosen));
+        }
+        // Only the first save asks: the name is the score's own now.
+        Answer({folder + u"third.pmr"});
+        EXPECT_EQ(Command(kCmdSave), RC_OK);
+        EXPECT_TRUE(gOpSys->TakeScriptedFileAnswer(u"Save", unused));
+    }
+
+    // A cancelled name saves nothing, and a close that would save asks
+    // again: cancelled, the score stays open with its work.
+    test::WriteFileBytes(folder + u"tune.pmr", other);
+    ASSERT_EQ(win->OnFileOpen((folder + u"tune.mid").c_str()), RC_OK);
+    Answer({u""});
+    EXPECT_EQ(Command(kCmdSave), RC_OK);
+    EXPECT_EQ(test::ReadFileBytes(folder + u"tune.pmr"), other);
+    gDocumentFlags = 1;
+    gOpSys->SetScriptedBoxAnswer(test::kYes);
+    Answer({u""});
+    const int32_t children = Score()->GetChildCount();
+    EXPECT_LT(win->ResetDocument(), 0);
+    EXPECT_EQ(Score()->GetChildCount(), children);
+    EXPECT_EQ(test::ReadFileBytes(folder + u"tune.pmr"), other);
+    gDocumentFlags = 0;
 }
 
 TEST_F(MusicWinFiles, TheRecentListKeepsTheLastFourFiles) {
@@ -344,6 +424,33 @@ TEST_F(MusicWinFiles, PrintDrawsEveryPageAndExampleFilesOpenInTheDataFolder) {
     EXPECT_EQ(gOpSys->GetWorkingFolder(), folder);
     EXPECT_EQ(Count("Box: Install Error"), 0u);
     gOpSys->DeleteFile(example.c_str());
+}
+
+TEST_F(MusicWinFiles, PrintWithoutAPrinterSaysSo) {
+    // A window made while the system has no printer at all, and one whose
+    // printer is there: only the first tells, and only the second prints.
+    const char *kNoPrinter = "Box: Print Error: No printer is set up. Choose one with File > Printer Setup.";
+    const struct {
+        const char16_t *printer;
+        size_t told;
+        bool prints;
+    } cases[] = {{u"", 1, false}, {u"Laser", 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(test::Narrow(c.printer));
+        win.reset();
+        spooler.calls.clear();
+        spooler.defaultPrinter = c.printer;
+        spooler.local.clear();
+        if (*c.printer) spooler.local.push_back(test::cFakeSpooler::Printer(c.printer));
+        win = std::make_unique<MusicWin>(frame.get());
+        win->Open();
+        PutNotes();
+        const size_t before = Count(kNoPrinter);
+        EXPECT_EQ(Command(kCmdPrint), RC_OK);
+        EXPECT_EQ(Count(kNoPrinter), before + c.told) << log->Text();
+        EXPECT_EQ(std::count(spooler.calls.begin(), spooler.calls.end(), "StartDoc"), c.prints ? 1 : 0);
+        EXPECT_FALSE(win->IsBusy());
+    }
 }
 
 TEST_F(MusicWinFiles, ClosingAfterAFailedSaveDoesNotEmptyTheScore) {

@@ -128,15 +128,15 @@ TEST_F(EndToEnd, AfterAFaultTheRestartedProgramBringsBackThePlacedNotes) {
     ASSERT_NE(bar, std::string::npos) << requests[0];
     EXPECT_EQ(requests[0].substr(bar + 1), ToUtf8(report));
 
-    // Started as the shell would start it; the loaded score takes the
-    // report's name with the score files' extension.
+    // Started as the shell would start it; the loaded score takes the name
+    // of the score that was open, not the report's: Save writes the melody.
     sStart again;
     again.commandLine = FromUtf8(requests[0].substr(bar + 1));
     again.fileAnswers = {folder + u"after.csv"};
     again.boxAnswer = kNo;
     Launch(again);
     Settled();
-    EXPECT_EQ(ToUtf8(WindowTitle(frame)), ToUtf8(folder + u"ErrorReport.pmr"));
+    EXPECT_EQ(ToUtf8(WindowTitle(frame)), ToUtf8(score));
     SaveScreenshot(frame, folder + u"restarted.bmp");
     EXPECT_EQ(ListOfScore(u"after.csv"), before);
     // The work that came back is in no score file: File > New asks before
