@@ -12,6 +12,7 @@
 #include "midi/midi_devices.h"
 #include "notation/palette.h"
 #include "notation/symbol_classes.h"
+#include "platform/help_topics.h"
 #include "platform/ini_file.h"
 #include "platform/op_sys_base.h"
 #include "ui/button_controls.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr uint32_t kForumHelpTopic = 1012;
+constexpr uint32_t kForumHelpTopic = kHelpTopicForum;
 constexpr uint32_t kForumButton = 101;
 constexpr uint32_t kSupportTextInput = 102;
 constexpr int32_t kSupportTextChars = 8000;

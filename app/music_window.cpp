@@ -357,7 +357,7 @@ tStatus MusicWin::OnCommand(sWinMessage &record) {
         case kCmdPercussion: OnPercussion(); return RC_OK;
         case kCmdLoadLanguage: OnLoadLanguage(); return RC_OK;
         case kCmdPitchFromText: OnPitchFromText(); return RC_OK;
-        case kCmdHelp: OnHelp(); return RC_OK;
+        case kCmdHelp: OnHelp((record.key & kWindowCommandBit) != 0); return RC_OK;
         case kCmdAbout: ShowAbout(); return RC_OK;
         case kCmdProgramUpdates:
         case kCmdWebSite: OnWebPage(id); return RC_OK;

@@ -303,8 +303,9 @@ public:
     // Setup > Language > Load Language: a language file for the menus and
     // the symbols' names and hints; nothing in translate mode.
     void OnLoadLanguage();
-    // Help > Help (F1): the help file's first topic.
-    void OnHelp();
+    // Help > Help (F1): the help file's contents; the Help of a popup menu
+    // (a palette tool's, a symbol's) shows the page of its symbol.
+    void OnHelp(bool fromPopup);
     // Help > Program updates and the web-site item: the page in the browser.
     void OnWebPage(uint32_t id);
     // "Sound" (1 when checked) and "NoteGrid" into the settings; writing the

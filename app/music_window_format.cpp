@@ -15,6 +15,7 @@
 #include "document/music_state.h"
 #include "foundation/char_string.h"
 #include "notation/clefs.h"
+#include "platform/help_topics.h"
 #include "staves/score_object.h"
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
@@ -26,10 +27,10 @@
 
 namespace {
 
-constexpr uint32_t kTransposeDialogId = 1005, kTransposeHelpTopic = 1053;
-constexpr uint32_t kStemsDialogId = 1012, kStemsHelpTopic = 1035;
-constexpr uint32_t kBeamsDialogId = 1013, kBeamsHelpTopic = 1000;
-constexpr uint32_t kSpacingDialogId = 1021, kSpacingHelpTopic = 1034;
+constexpr uint32_t kTransposeDialogId = 1005, kTransposeHelpTopic = kHelpTopicTranspose;
+constexpr uint32_t kStemsDialogId = 1012, kStemsHelpTopic = kHelpTopicStems;
+constexpr uint32_t kBeamsDialogId = 1013, kBeamsHelpTopic = kHelpTopicBeams;
+constexpr uint32_t kSpacingDialogId = 1021, kSpacingHelpTopic = kHelpTopicSpacing;
 
 // Beams: the longest note that is beamed (shorter than a quarter) and the
 // builder's second parameter.

@@ -11,6 +11,7 @@
 #include "document/symbol_base.h"
 #include "foundation/text_util.h"
 #include "midi/midi_track.h"
+#include "platform/help_topics.h"
 #include "platform/ini_file.h"
 #include "platform/op_sys_base.h"
 #include "platform/translate_file.h"
@@ -29,9 +30,9 @@ constexpr const char16_t *kNoteGridKey = u"NoteGrid";
 constexpr const char16_t *kLanguageFilePattern = u"*.PmrLang";
 
 constexpr uint32_t kNoteGridDialogId = 1007;
-constexpr uint32_t kNoteGridHelpTopic = 1042;
+constexpr uint32_t kNoteGridHelpTopic = kHelpTopicNoteGrid;
 constexpr uint32_t kAboutDialogId = 1004;
-constexpr uint32_t kAboutHelpTopic = 1048;
+constexpr uint32_t kAboutHelpTopic = kHelpTopicAbout;
 constexpr uint32_t kVersionLine = 101;
 constexpr uint32_t kSecondLine = 102;
 constexpr uint32_t kLogoButton = 104;
@@ -98,8 +99,14 @@ void MusicWin::OnLoadLanguage() {
         cPObjBase::LoadClassTexts(&gOpSys->GetTranslateFile());
 }
 
-void MusicWin::OnHelp() {
-    if (cViewHelp *viewer = gOpSys ? gOpSys->GetHelpViewer() : nullptr) viewer->ShowTopic(this, 0);
+void MusicWin::OnHelp(bool fromPopup) {
+    // The popup's Help asks about the tool it was opened on, which serves
+    // this one command; F1 and Help > Help show the contents.
+    cPObjPoint *symbol = fromPopup ? rightClicked : nullptr;
+    if (fromPopup) rightClicked = nullptr;
+    const int32_t topic = symbol ? symbol->GetHelpTopic() : 0;
+    if (cViewHelp *viewer = gOpSys ? gOpSys->GetHelpViewer() : nullptr)
+        viewer->ShowTopic(this, topic > 0 ? uint32_t(topic) : kHelpTopicContents);
 }
 
 std::u16string MusicWin::WebPageAddress(uint32_t id) {

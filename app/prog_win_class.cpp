@@ -11,6 +11,7 @@
 #include "foundation/wide_stream.h"
 #include "midi/midi_devices.h"
 #include "notation/palette.h"
+#include "platform/help_topics.h"
 #include "platform/op_sys.h"
 #include "platform/translate_file.h"
 #include "platform/version_word.h"
@@ -36,7 +37,7 @@ constexpr int32_t kSizePart = 1;
 constexpr int32_t kStatusParts[][3] = {{320, 0, 1}, {120, 0, 1}, {70, 100, 0}, {73, 100, 0}, {120, 0, 1}};
 constexpr size_t kSizeTextChars = 80;
 
-constexpr uint32_t kWelcomeHelpTopic = 1005;
+constexpr uint32_t kWelcomeHelpTopic = kHelpTopicWelcome;
 constexpr uint32_t kWelcomeVideoButton = 101;
 constexpr const char16_t *kDemoVideoPage = u"/PelmoraDemo.wmv";
 
@@ -301,7 +302,7 @@ void ProgWinClass::OnResetLanguageCommand(uint32_t) {
 
 namespace {
 
-constexpr uint32_t kToolHintHelpTopic = 1052;
+constexpr uint32_t kToolHintHelpTopic = kHelpTopicLanguage;
 constexpr uint32_t kToolHintInputId = 101;
 constexpr int32_t kToolHintChars = 50;
 constexpr size_t kTitleChars = 100;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "document/scaled_symbol.h"
+#include "platform/help_topics.h"
 
 class cLineObject : public ScaledObject {
 public:
@@ -16,7 +17,7 @@ public:
     };
 
     static constexpr uint32_t kSetupDialog = 1014;
-    static constexpr uint32_t kSetupHelpTopic = 1023;
+    static constexpr uint32_t kSetupHelpTopic = kHelpTopicLine;
     static constexpr uint32_t kWidthCombo = 101;
     static constexpr uint32_t kResizeButton = 26726;
     static constexpr uint32_t kMoveButton = 26727;

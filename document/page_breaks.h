@@ -14,6 +14,7 @@
 
 #include "document/commands.h"
 #include "document/point_symbol.h"
+#include "platform/help_topics.h"
 
 class cPObjBreak : public ShapeObject {
 public:
@@ -29,7 +30,7 @@ public:
 
     // The "Page Break Setup" dialog, its help topic and its controls.
     static constexpr uint32_t kSetupDialog = 1015;
-    static constexpr uint32_t kSetupHelpTopic = 1045;
+    static constexpr uint32_t kSetupHelpTopic = kHelpTopicPageBreak;
     static constexpr uint32_t kFooterTextInput = 102;
     static constexpr uint32_t kFontButton = 26725;
     static constexpr uint32_t kFontDescription = 26727;

@@ -8,6 +8,7 @@
 
 #include "document/commands.h"
 #include "document/point_symbol.h"
+#include "platform/help_topics.h"
 
 class ScaledObject : public ShapeObject {
 public:
@@ -25,7 +26,7 @@ public:
 
     // The dialog of the scaled symbol's set-up and its help topic.
     static constexpr uint32_t kSetupDialog = 1018;
-    static constexpr uint32_t kSetupHelpTopic = 1014;
+    static constexpr uint32_t kSetupHelpTopic = kHelpTopicSymbolSize;
     static constexpr uint32_t kResizeButton = 26725;
     static constexpr uint32_t kMoveButton = 26726;
 

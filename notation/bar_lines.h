@@ -15,6 +15,7 @@
 #include "document/music_state.h"
 #include "notation/staff_services.h"
 #include "notation/symbol_class_template.h"
+#include "platform/help_topics.h"
 
 // No number is drawn above the bar line.
 constexpr int16_t kNoBarNumber = int16_t(0x8000);
@@ -50,7 +51,7 @@ public:
         int32_t moveFlags = 0;
     };
     static constexpr uint32_t kSetupDialog = 1020;
-    static constexpr uint32_t kSetupHelpTopic = 1018;
+    static constexpr uint32_t kSetupHelpTopic = kHelpTopicBarLines;
     static constexpr uint32_t kResizeButton = 26725;
     static constexpr uint32_t kMoveButton = 26726;
     static constexpr uint32_t kResizeAllButton = 26727;

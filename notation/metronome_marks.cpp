@@ -15,6 +15,7 @@
 #include "midi/metronome.h"
 #include "midi/midi_track.h"
 #include "midi/music_track.h"
+#include "platform/help_topics.h"
 #include "platform/op_sys_base.h"
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
@@ -26,7 +27,7 @@ namespace {
 // The set-up dialog: one radio button per beat unit, the tempo on a slider
 // with its value shown above it.
 constexpr uint32_t kSetupDialog = 1022;
-constexpr uint32_t kSetupHelpTopic = 1050;
+constexpr uint32_t kSetupHelpTopic = kHelpTopicTempo;
 constexpr uint32_t kTempoText = 106;
 constexpr uint32_t kTempoSlider = 105;
 constexpr int32_t kSliderMin = 40, kSliderMax = 220;

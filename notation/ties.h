@@ -16,6 +16,7 @@
 #include "midi/pitch.h"
 #include "notation/symbol_class_template.h"
 #include "notation/two_ended.h"
+#include "platform/help_topics.h"
 
 class cCircleArc;
 class cMusicTrack;
@@ -56,7 +57,7 @@ public:
     static constexpr uint32_t kVersionStubs = 0x2081000;
 
     static constexpr uint32_t kSetupDialog = 1016;
-    static constexpr uint32_t kSetupHelpTopic = 1051;
+    static constexpr uint32_t kSetupHelpTopic = kHelpTopicTiesSlurs;
     static constexpr uint32_t kAboveButton = 101, kBelowButton = 102, kOppositeButton = 103;
     static constexpr uint32_t kResizeButton = 26728, kMoveButton = 26729;
 

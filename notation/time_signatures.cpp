@@ -11,6 +11,7 @@
 #include "midi/music_track.h"
 #include "notation/staff_services.h"
 #include "notation/time_signatures.h"
+#include "platform/help_topics.h"
 #include "platform/op_sys_base.h"
 #include "platform/version_word.h"
 #include "ui/button_controls.h"
@@ -51,7 +52,7 @@ constexpr uint32_t kVersionTimeTempo = 0x2050100;
 
 // The tempo dialog.
 constexpr uint32_t kTempoDialog = 1017;
-constexpr uint32_t kTempoHelpTopic = 1050;
+constexpr uint32_t kTempoHelpTopic = kHelpTopicTempo;
 constexpr uint32_t kTempoText = 101;
 constexpr uint32_t kTempoSlider = 102;
 constexpr uint32_t kKeepTempoBox = 26728;

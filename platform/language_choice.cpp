@@ -5,6 +5,7 @@
 
 #include "foundation/file_list.h"
 #include "foundation/path_names.h"
+#include "platform/help_topics.h"
 #include "platform/ini_file.h"
 #include "platform/language_ui.h"
 #include "platform/op_sys.h"
@@ -15,7 +16,7 @@ namespace {
 cLanguageUi *gLanguageUi = nullptr;
 
 constexpr uint32_t kSelectLanguageDialog = 28621;
-constexpr uint32_t kSelectLanguageHelp = 1052;
+constexpr uint32_t kSelectLanguageHelp = kHelpTopicLanguage;
 constexpr uint32_t kEnglishButton = 101;
 constexpr uint32_t kOtherLanguageButton = 102;
 constexpr int32_t kEnglish = 1;

@@ -18,6 +18,7 @@
 #include "notation/bar_lines.h"
 #include "notation/clefs.h"
 #include "notation/key_signatures.h"
+#include "platform/help_topics.h"
 #include "platform/op_sys_base.h"
 #include "platform/version_word.h"
 #include "staves/part_templates.h"
@@ -31,7 +32,7 @@ namespace {
 
 constexpr uint32_t kTicks = 480;  // the import's ticks per quarter note
 constexpr uint32_t kResolutionDialogId = 1010;
-constexpr uint32_t kResolutionHelpTopic = 1041;
+constexpr uint32_t kResolutionHelpTopic = kHelpTopicMidiResolution;
 constexpr uint32_t kFirstResolutionButton = 101;
 constexpr uint32_t kSplitBox = 26730;
 constexpr int32_t kFinestProposal = 3;  // sixty-fourths only when chosen

@@ -11,6 +11,7 @@
 
 #include "foundation/string_array.h"
 #include "foundation/vector_ptr.h"
+#include "platform/help_topics.h"
 #include "staves/staff.h"
 #include "ui/text_controls.h"
 
@@ -41,7 +42,7 @@ public:
 
     // The dialog's template, help topic and controls.
     static constexpr uint32_t kDialogId = 1027;
-    static constexpr uint32_t kHelpTopic = 1046;
+    static constexpr uint32_t kHelpTopic = kHelpTopicPercussion;
     static constexpr uint32_t kSetList = 106;
     static constexpr uint32_t kSlider = 107;
     static constexpr uint32_t kPreview = 108;

@@ -10,6 +10,7 @@
 #include "document/symbol_base.h"
 #include "midi/metronome.h"
 #include "midi/midi_track.h"
+#include "platform/help_topics.h"
 #include "platform/op_sys_base.h"
 #include "staves/score_object.h"
 #include "ui/button_controls.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr uint32_t kTempoDialogId = 1006;
-constexpr uint32_t kTempoHelpTopic = 1050;
+constexpr uint32_t kTempoHelpTopic = kHelpTopicTempo;
 constexpr uint32_t kTempoText = 101;
 constexpr uint32_t kTempoSlider = 102;
 constexpr uint32_t kRepeatsBox = 103;

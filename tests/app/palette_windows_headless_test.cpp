@@ -18,10 +18,12 @@
 #include "foundation/clipboard_text.h"
 #include "platform/version_word.h"
 #include "notation/palette.h"
+#include "notation/symbol_classes.h"
 #include "platform/op_sys_base.h"
 #include "tests/midi/fake_midi_driver.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/fake_help_engine.h"
 #include "tests/support/fake_spooler.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/main_menu_tree.h"
@@ -30,13 +32,15 @@
 #include "ui/menu_item.h"
 #include "ui/status_bar.h"
 #include "ui/tool_window.h"
+#include "ui/view_help.h"
 
 namespace {
 
 std::u16string S(const char16_t *text) { return text ? std::u16string(text) : std::u16string(u"<null>"); }
 
 constexpr uint32_t kNotes = 300, kRests = 301, kBars = 302, kText = 304, kClefs = 308, kNone = 310, kAll = 311;
-constexpr int16_t kNote116 = 21, kNote18 = 20, kRest116 = 74, kBarId = 166, kMusicText = 178, kClefG = 101;
+constexpr int16_t kNote116 = Note116::kClassId, kNote18 = Note18::kClassId, kRest116 = Rest116::kClassId,
+                  kBarId = Bar::kClassId, kMusicText = MusicText::kClassId, kClefG = ClefG::kClassId;
 constexpr uint32_t kSetupDraw = 600;
 
 // The frame with its children as the start-up makes them, without the
@@ -355,6 +359,46 @@ TEST_F(PaletteWindowsTest, ARightClickedButtonGetsHelpAndItsSetupWhenItHasOne) {
         EXPECT_EQ(frame->GetScoreWindow()->TakeCurrentSymbol(), nullptr);
     }
     EXPECT_TRUE(withSetup && without) << "both menus are seen";
+}
+
+// The popup's Help asks the help file for the page of the tool it was
+// opened on, on every page; F1 afterwards asks for the contents again.
+TEST_F(PaletteWindowsTest, APaletteToolsPopupHelpShowsItsSymbolsPage) {
+    class cHelpWithoutFile : public test::cFakeHelp {
+    public:
+        bool NeedsHelpFile() override { return false; }
+    } help;
+    cHelpEngine *previous = SetHelpEngine(&help);
+    cViewHelp *viewer = gOpSys->GetHelpViewer();
+    ASSERT_NE(viewer, nullptr);
+    const std::u16string previousFile = viewer->GetHelpFile();
+    viewer->SetHelpFile(u"pelmora.chm");
+    auto lastShown = [&]() {
+        std::string shown = "<none>";
+        for (const std::string &call : help.calls)
+            if (call.rfind("HtmlHelp ", 0) == 0) shown = call.substr(call.find(' ', 9) + 1);
+        return shown;
+    };
+    struct Case {
+        uint32_t page;
+        int16_t classId;
+    } cases[] = {{kNotes, kNote116}, {kRests, kRest116}, {kBars, kBarId}, {kText, kMusicText}, {kClefs, kClefG}};
+    for (const Case &c : cases) {
+        Command(c.page);
+        const int32_t topic = cPObjBase::PrototypeById(c.classId)->GetHelpTopic();
+        ASSERT_GT(topic, 0) << c.classId;
+        Post(kMsgToolRightClick, (7u << 16) | 5u, Button(frame->GetStaticPaletteBar(), c.classId));
+        help.calls.clear();
+        EXPECT_EQ(Command(kWindowCommandBit | 700u), RC_OK);
+        EXPECT_EQ(lastShown(), std::to_string(kHtmlHelpContext) + " " + std::to_string(topic)) << c.classId;
+        // The tool served that one command: F1 shows the contents.
+        help.calls.clear();
+        EXPECT_EQ(Command(700u), RC_OK);
+        EXPECT_EQ(lastShown(), std::to_string(kHtmlHelpDisplayTopic) + " 0") << c.classId;
+    }
+    viewer->CloseHelp();
+    viewer->SetHelpFile(previousFile.c_str());
+    SetHelpEngine(previous);
 }
 
 TEST_F(PaletteWindowsTest, SetupDrawFollowsTheToolsSetupRecord) {
