@@ -18,6 +18,7 @@
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "midi/music_track.h"
+#include "midi/music_track_csv.h"
 #include "tests/midi/memory_file.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/recording_music_track.h"
@@ -166,6 +167,52 @@ TEST_F(GraceNotesOnStaff, TheGraceNoteSoundsJustBeforeTheMainNote) {
     EXPECT_EQ(Timing(played[2]), "480 480");
     // The grace note sounds its own pitch, three steps above the main note.
     EXPECT_NE(played[1].substr(0, played[1].find(' ')), played[2].substr(0, played[2].find(' ')));
+}
+
+// The grace note sounds its own pitch, never "no pitch": played with the
+// main note selected (the walk does not pass the group first) and after
+// Format > Spacing, in the player and in the CSV list.
+TEST_F(GraceNotesOnStaff, TheGraceNoteNeverSoundsWithoutItsPitch) {
+    Put(kQuarter, 100);
+    cPObjPoint *main = Put(kQuarter, 160);
+    cGraceNote *group = GroupOn(main);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(dynamic_cast<cGraceNoteEnd *>(main->FindOwner(0, 0)), nullptr);
+    gEditMode = kEditResize;
+    group->MoveBy(0, -3 * half);
+    gEditMode = kEditMove;
+    for (bool spaced : {false, true}) {
+        if (spaced) root->SendCondense(3, kFailed, nullptr);
+        for (bool selected : {false, true}) {
+            SCOPED_TRACE(std::string(spaced ? "after spacing" : "before spacing") +
+                         (selected ? ", the main note selected" : ", the whole score"));
+            // Clicked, the main note selects the group's link in its place.
+            gSelectedObject = selected ? main->FindOwner(0, 0) : nullptr;
+            // F4 is 15, the grace note three steps up B4, 30.
+            const std::vector<std::string> played = Played();
+            const std::vector<std::string> expected =
+                selected ? std::vector<std::string>{"30 0 60", "15 60 480"}
+                         : std::vector<std::string>{"15 0 480", "30 420 60", "15 480 480"};
+            EXPECT_EQ(played, expected);
+
+            std::ostringstream csv;
+            {
+                cMusicTrackCsv list(&csv, 480, 1024, nullptr);
+                cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+            }
+            // channel, patch, pitch, ...: every pitch written is one of the two.
+            std::istringstream lines(csv.str());
+            size_t count = 0;
+            for (std::string line; std::getline(lines, line); ++count) {
+                std::istringstream cells(line);
+                std::string cell;
+                for (int i = 0; i < 3; ++i) std::getline(cells, cell, ',');
+                EXPECT_TRUE(cell == "15" || cell == "30") << line;
+            }
+            EXPECT_EQ(count, expected.size()) << csv.str();
+            gSelectedObject = nullptr;
+        }
+    }
 }
 
 TEST_F(GraceNotesOnStaff, AGroupOnTheFirstNoteMovesTheStaffsTimeOn) {
