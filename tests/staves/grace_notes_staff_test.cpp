@@ -17,12 +17,15 @@
 #include "document/music_commands.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
+#include "midi/midi_file.h"
 #include "midi/music_track.h"
 #include "midi/music_track_csv.h"
 #include "tests/midi/memory_file.h"
+#include "tests/midi/timed_events.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/support/test_menu.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -170,8 +173,9 @@ TEST_F(GraceNotesOnStaff, TheGraceNoteSoundsJustBeforeTheMainNote) {
 }
 
 // The grace note sounds its own pitch, never "no pitch": played with the
-// main note selected (the walk does not pass the group first) and after
-// Format > Spacing, in the player and in the CSV list.
+// main note selected before the group was ever walked (the walk does not
+// pass the group first) and after Format > Spacing, in the player and in
+// the CSV list.
 TEST_F(GraceNotesOnStaff, TheGraceNoteNeverSoundsWithoutItsPitch) {
     Put(kQuarter, 100);
     cPObjPoint *main = Put(kQuarter, 160);
@@ -183,7 +187,7 @@ TEST_F(GraceNotesOnStaff, TheGraceNoteNeverSoundsWithoutItsPitch) {
     gEditMode = kEditMove;
     for (bool spaced : {false, true}) {
         if (spaced) root->SendCondense(3, kFailed, nullptr);
-        for (bool selected : {false, true}) {
+        for (bool selected : {true, false}) {
             SCOPED_TRACE(std::string(spaced ? "after spacing" : "before spacing") +
                          (selected ? ", the main note selected" : ", the whole score"));
             // Clicked, the main note selects the group's link in its place.
@@ -213,6 +217,37 @@ TEST_F(GraceNotesOnStaff, TheGraceNoteNeverSoundsWithoutItsPitch) {
             gSelectedObject = nullptr;
         }
     }
+}
+
+// A grace note on a key that a longer note of the staff still sounds: in
+// the file the longer note ends before the grace note starts, and the key
+// never has two note-ons without a note-off between them.
+TEST_F(GraceNotesOnStaff, AGraceNoteOnASoundingKeyEndsThatNoteFirst) {
+    Put(Note12::kClassId, 100);     // F4, a half
+    Put(kQuarter, 103, 5);          // A4 with it
+    cPObjPoint *main = Put(kQuarter, 160, 2);  // D5 after the quarter
+    cGraceNote *group = GroupOn(main);
+    ASSERT_NE(group, nullptr);
+    gEditMode = kEditResize;
+    group->MoveBy(0, StepY(7) - group->GetY());  // down to F4
+    gEditMode = kEditMove;
+    // The walk hands on what is written.
+    EXPECT_EQ(Played(), (std::vector<std::string>{"15 0 960", "25 0 480", "15 420 60", "40 480 480"}));
+
+    const std::u16string folder = test::MakeTempFolder("grace_key");
+    const std::u16string path = folder + u"grace.mid";
+    {
+        cMidiFile file(path.c_str(), 480);
+        cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
+    }
+    const std::string bytes = test::ReadFileBytes(path);
+    test::RemoveTree(folder);
+    // The part's track: after the header, the second "MTrk" chunk.
+    const size_t part = bytes.find("MTrk", bytes.find("MTrk") + 4);
+    ASSERT_NE(part, std::string::npos);
+    EXPECT_EQ(test::TimedNotes(bytes.substr(part + 8)),
+              (std::vector<std::string>{"0 on 65", "0 on 69", "420 off 65", "420 on 65", "476 off 69", "476 off 65",
+                                        "480 on 74", "956 off 74"}));
 }
 
 TEST_F(GraceNotesOnStaff, AGroupOnTheFirstNoteMovesTheStaffsTimeOn) {
