@@ -95,6 +95,20 @@ protected:
         return group;
     }
 
+    // The bytes of the score exported as a MIDI file, written in a folder
+    // of the name that goes again afterwards.
+    std::string ExportedFile(const char *folderName) {
+        const std::u16string folder = test::MakeTempFolder(folderName);
+        const std::u16string path = folder + u"score.mid";
+        {
+            cMidiFile file(path.c_str(), 480);
+            cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
+        }
+        std::string bytes = test::ReadFileBytes(path);
+        test::RemoveTree(folder);
+        return bytes;
+    }
+
     // The notes the played score sounds: "pitch start duration" each.
     std::vector<std::string> Played() {
         test::cRecordingMusicTrack player;
@@ -262,14 +276,7 @@ TEST_F(TiesOnStaff, ANoteHeldAtTheEndOfAFileExportGoesIntoItsOwnPartsTrack) {
     horn->SetTemplateIndex(uint16_t(gStaffTemplates->Count() - 1));
     Note(horn, Note14::kClassId, 100, 8);
 
-    const std::u16string folder = test::MakeTempFolder("ties_export");
-    const std::u16string path = folder + u"held.mid";
-    {
-        cMidiFile file(path.c_str(), 480);
-        cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
-    }
-    const std::string bytes = test::ReadFileBytes(path);
-    test::RemoveTree(folder);
+    const std::string bytes = ExportedFile("ties_export");
     // The part's track holds both C4 notes (on channel 0), the horn's track
     // its E4 on channel 3 and no C4.
     const size_t horn0 = bytes.find("Horn");
@@ -360,14 +367,7 @@ TEST_F(TiesOnStaff, AGraceNoteInATieSoundsInEveryArrangement) {
         const std::string grace = c.onSecond ? ",30,11,900,60," : ",30,11,420,60,";
         EXPECT_NE(csv.str().find(grace), std::string::npos) << csv.str();
 
-        const std::u16string folder = test::MakeTempFolder("ties_grace");
-        const std::u16string path = folder + u"grace.mid";
-        {
-            cMidiFile file(path.c_str(), 480);
-            cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
-        }
-        const std::string bytes = test::ReadFileBytes(path);
-        test::RemoveTree(folder);
+        const std::string bytes = ExportedFile("ties_grace");
         // A note-on of B4 (key 71), and the tied F4 (key 65) sounds once.
         EXPECT_NE(bytes.find(std::string("\x90\x47\x40", 3)), std::string::npos);
         size_t onsOfF = 0;
