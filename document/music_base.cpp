@@ -17,13 +17,14 @@ cMusicTrack *cMusicBase::SetSoundOutput(cMusicTrack *track) {
     return previous;
 }
 
+int32_t cMusicBase::StepTime() {
+    return GetTimeX() < GetLastX() + GetSpacingToleranceX() ? GetCurrentTime() : GetNextEndTime();
+}
+
 int32_t cMusicBase::AssignTime(int32_t step) {
-    int32_t t = GetCurrentTime();
-    const int32_t x0 = GetLastX();
-    if (!(GetTimeX() < x0 + GetSpacingToleranceX())) {
-        t = GetNextEndTime();
-        SetLastX(GetTimeX());
-    }
+    const bool newStep = !(GetTimeX() < GetLastX() + GetSpacingToleranceX());
+    const int32_t t = StepTime();
+    if (newStep) SetLastX(GetTimeX());
     SetCurrentTime(t, step);
     return t;
 }

@@ -67,6 +67,9 @@ public:
     // current step starts with it, one further right opens a new step at
     // the next pending end.
     virtual int32_t AssignTime(int32_t step);
+    // The time that step would give the symbol, without taking it: what a
+    // symbol of no duration (a tempo mark) applies from.
+    int32_t StepTime();
     virtual int32_t GetCurrentTime() { return gMusicState.currentTime; }
     // The earliest end among the notes still sounding in the score that owns
     // the symbol; the current time when none sounds or there is no score.

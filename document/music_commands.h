@@ -43,6 +43,21 @@ struct cMusicBase::sCmdExport : lcCommandRecord<sCmdExport> {
     // walk's start, at the coda and at the end of a first ending's measure.
     enum : int { kAtSegno = 0, kAtRepeatStart = 1, kAtStart = 2, kAtCoda = 3, kAtEndingEnd = 4 };
     sMusicState states[5];
+    // The first endings the walk has played, in score order: the bar line
+    // where one begins, the repeat bar that closes it and the context after
+    // that bar.  A jump back (D.C., D.S.) steps over them: on its replay
+    // the last pass's ending is played.
+    struct sFirstEnding {
+        cPObjBase *begin = nullptr;
+        cPObjBase *close = nullptr;
+        sMusicState after;
+    };
+    std::vector<sFirstEnding> firstEndings;
+    // How many of them lay before the segno, the Fine and the coda (each
+    // counted where the walk first met the mark, outside any replay).
+    size_t endingsBeforeSegno = 0;
+    size_t endingsBeforeFine = 0;
+    size_t endingsBeforeCoda = 0;
 };
 
 // Command 16: every addressed staff takes the part template.

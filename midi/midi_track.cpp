@@ -89,6 +89,7 @@ void cMidiTrack::EmptyBuffer() {
     Clear();
     ForgetSeekHints();
     ForgetNoteLinks();
+    ForgetSoundingNotes();
     std::fill(std::begin(chunkEnds), std::end(chunkEnds), 0u);
     lastChunk = 0;
     truncationReported = false;
@@ -217,6 +218,14 @@ int32_t cMidiTrack::InsertEvent(const cMidiEvent &event) {
     return at;
 }
 
+uint32_t cMidiTrack::RemoveEventAt(uint32_t position) {
+    const uint32_t removed = cMidiTrackBase::RemoveEventAt(position);
+    // The ends behind the record move back with the bytes behind it.
+    for (uint32_t i = 0; i <= lastChunk; ++i)
+        if (chunkEnds[i] > position) chunkEnds[i] = chunkEnds[i] - position >= removed ? chunkEnds[i] - removed : position;
+    return removed;
+}
+
 // ---- What the walk writes -----------------------------------------------
 
 int32_t cMidiTrack::PutMetaEvent(const uint8_t *bytes, uint8_t metaType, uint32_t length, uint32_t time) {
@@ -254,7 +263,7 @@ void cMidiTrack::BreakChunk() {
     chunkEnds[lastChunk] = chunkEnds[lastChunk - 1];
 }
 
-int32_t cMidiTrack::PutEndOfTrack() {
+int32_t cMidiTrack::PutEndOfTrack(uint32_t) {
     if (count % 4 != 0) RaiseWinMidiError(kWinMidiBadData);
     chunkEnds[lastChunk] = count;
     return 0;

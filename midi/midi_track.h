@@ -88,7 +88,8 @@ public:
     // note-off, so the note-offs still to come go into the next one.
     void BreakChunk() override;
     // The chunk being filled takes the rest of the buffer.
-    int32_t PutEndOfTrack() override;
+    // The stream ends with its last record: the time is not kept.
+    int32_t PutEndOfTrack(uint32_t time = kAppendTime) override;
     tStatus ReadNextEvent(cEvent *out) override;
     uint32_t GetDataStart() override { return 0; }
     // Only the cursor keeps the signature; the stream has no record for it.
@@ -107,6 +108,7 @@ public:
     // Also keeps the chunk ends on record boundaries: an end after the
     // insertion point moves on by the bytes inserted.
     int32_t InsertEvent(const cMidiEvent &event) override;
+    uint32_t RemoveEventAt(uint32_t position) override;
     // Prepares every chunk, queues them all in order and starts the stream.
     void Play() override;
     // Stops the stream; returns once every chunk is back and unprepared.

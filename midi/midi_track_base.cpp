@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "midi/midi_error.h"
 #include "platform/op_sys_base.h"
@@ -34,6 +35,7 @@ void cMidiTrackBase::PutChunkHeader() {
     static const uint8_t kHeader[kHeaderSize] = {'M', 'T', 'r', 'k', 0, 0, 0, 0};
     PutBlock(kHeader, kHeaderSize);
     ForgetSeekHints();
+    ForgetSoundingNotes();
     fileBytes = false;
     ForgetNoteLinks();
 }
@@ -291,7 +293,7 @@ int32_t cMidiTrackBase::InsertEvent(const cMidiEvent &source) {
     uint32_t position = count;
     uint32_t delta = 0;
     if (!append) {
-        int32_t found = SeekTime(ev.start);
+        int32_t found = insertFirst ? SeekBefore(ev.start) : SeekTime(ev.start);
         if (found < 0) return -1;
         position = uint32_t(found);
         delta = ev.start - cursor.start;
@@ -342,6 +344,81 @@ int32_t cMidiTrackBase::InsertEvent(const cMidiEvent &source) {
     return int32_t(position);
 }
 
+int32_t cMidiTrackBase::SeekBefore(uint32_t time) {
+    if (time != 0) return SeekTime(time - 1);
+    cursor.start = 0;
+    cursor.fileTime = 0;
+    cursor.status = 0;
+    return int32_t(GetDataStart());
+}
+
+uint32_t cMidiTrackBase::RemoveEventAt(uint32_t position) {
+    if (fileBytes || !buffer || position >= count) return 0;
+    cMidiEvent ev;
+    uint32_t deltaSize = 0;
+    const uint32_t delta = ReadDelta(buffer + position, count - position, &deltaSize);
+    const int32_t n = DecodeAt(position, ev);
+    if (deltaSize == 0 || n < 0) return 0;
+    const uint32_t end = position + uint32_t(n);
+    // The next event's delta now counts from the event before the one removed.
+    uint8_t merged[8] = {};
+    uint32_t mergedSize = 0, nextSize = 0;
+    if (end < count) {
+        const uint32_t nextDelta = ReadDelta(buffer + end, count - end, &nextSize);
+        if (nextSize == 0 || nextDelta > kAppendTime - delta) return 0;
+        mergedSize = WriteDelta(delta + nextDelta, merged);
+    }
+    const uint32_t tail = end + nextSize;
+    const uint32_t removed = tail - position - mergedSize;
+    std::memcpy(buffer + position, merged, mergedSize);
+    std::memmove(buffer + position + mergedSize, buffer + tail, count - tail);
+    count -= removed;
+    if (writePos > count) writePos = count;
+    // A hint after the removed event keeps its time (the deltas still add
+    // up to the same times); one right behind it or inside it does not.
+    for (sSeekHint &h : hints) {
+        if (!h.valid || h.position <= position) continue;
+        if (h.position > end)
+            h.position -= removed;
+        else
+            h.valid = false;
+    }
+    ForgetNoteLinks();
+    return removed;
+}
+
+int32_t cMidiTrackBase::FindNoteOff(uint8_t key, uint32_t time) {
+    const int32_t from = SeekBefore(time);
+    if (from < 0) return -1;
+    for (uint32_t p = uint32_t(from); p < count;) {
+        const int32_t n = DecodeAt(p, cursor);
+        if (n < 0 || cursor.start > time) return -1;
+        if (cursor.kind == kNoteOff && cursor.channel == channel && cursor.data1 == key) return int32_t(p);
+        p += uint32_t(n);
+    }
+    return -1;
+}
+
+int32_t cMidiTrackBase::InsertNoteOff(uint8_t key, uint32_t time, bool first) {
+    cMidiEvent ev;
+    ev.kind = kNoteOff;
+    ev.channel = channel;
+    ev.data1 = key;
+    ev.data2 = velocity;
+    ev.start = time;
+    insertFirst = first;
+    const int32_t at = InsertEvent(ev);
+    insertFirst = false;
+    return at;
+}
+
+bool cMidiTrackBase::MoveNoteOff(uint8_t key, uint32_t from, uint32_t to, bool first) {
+    const int32_t at = FindNoteOff(key, from);
+    if (at < 0 || RemoveEventAt(uint32_t(at)) == 0) return false;
+    InsertNoteOff(key, to, first);
+    return true;
+}
+
 // ---- What the walk writes -----------------------------------------------
 
 int32_t cMidiTrackBase::PutMetaEvent(const uint8_t *bytes, uint8_t metaType, uint32_t length, uint32_t time) {
@@ -368,7 +445,7 @@ int32_t cMidiTrackBase::PutTrackName(const char16_t *name) {
 }
 
 int32_t cMidiTrackBase::PutNote(int32_t pitch, uint32_t start, uint32_t duration) {
-    if (pitch == kNoPitch) return 0;
+    if (!IsWrittenPitch(pitch)) return 0;
     int32_t key = int16_t(PitchToSemitone(pitch) + 60 + transpose);
     if (channel == kPercussionChannel)
         key = std::clamp<int32_t>(key, kLowestDrum, kHighestDrum);
@@ -382,6 +459,29 @@ int32_t cMidiTrackBase::PutNote(int32_t pitch, uint32_t start, uint32_t duration
         RaiseMidiFileError(kMidiBadData);  // a note-on without its note-off would hang
         return 0;
     }
+    uint32_t end = start + held;
+    // The notes of the key on this channel written so far: the walk writes
+    // them in any order (a grace note after its main note, a second staff
+    // of the part after the first), so one may start before or after this.
+    std::map<uint32_t, uint32_t> &notes = sounding[uint32_t(channel) << 8 | uint32_t(key)];
+    auto next = notes.upper_bound(start);
+    bool endFirst = false;
+    if (next != notes.end() && next->first < end) {
+        // Ends where the later note starts, its note-off before that note-on.
+        end = next->first;
+        endFirst = true;
+    }
+    if (next != notes.begin()) {
+        auto earlier = std::prev(next);
+        if (earlier->first == start) {
+            // Two notes of the key starting together sound as one, the longer.
+            if (end > earlier->second && MoveNoteOff(uint8_t(key), earlier->second, end, endFirst))
+                earlier->second = end;
+            return 0;
+        }
+        if (earlier->second > start && MoveNoteOff(uint8_t(key), earlier->second, start, false))
+            earlier->second = start;
+    }
     cMidiEvent ev;
     ev.channel = channel;
     ev.data1 = uint8_t(key);
@@ -390,9 +490,8 @@ int32_t cMidiTrackBase::PutNote(int32_t pitch, uint32_t start, uint32_t duration
     ev.start = start;
     int32_t on = InsertEvent(ev);
     if (on < 0) return 0;
-    ev.kind = kNoteOff;
-    ev.start = start + held;
-    int32_t off = InsertEvent(ev);
+    int32_t off = InsertNoteOff(uint8_t(key), end, endFirst);
+    if (off >= 0) notes[start] = end;
     return on + (off < 0 ? 0 : off);
 }
 
@@ -413,7 +512,7 @@ uint8_t cMidiTrackBase::PutProgramChange(uint8_t newPatch, uint32_t time) {
     return newPatch;
 }
 
-void cMidiTrackBase::PutTempo(int32_t bpm) {
+void cMidiTrackBase::PutTempo(int32_t bpm, uint32_t time) {
     if (bpm < 1) bpm = 1;
     // 60000000 / bpm rounded half up; below 4 beats per minute the value no
     // longer fits the three bytes of the format, so it stops at their top.
@@ -421,7 +520,7 @@ void cMidiTrackBase::PutTempo(int32_t bpm) {
     uint8_t bytes[3];
     Put24Bits(microseconds, bytes);
     cursor.tempo = int32_t(microseconds);
-    PutMetaEvent(bytes, kMetaTempo, 3, kAppendTime);
+    PutMetaEvent(bytes, kMetaTempo, 3, time);
 }
 
 bool cMidiTrackBase::KeepTimeSignature(int32_t n, int32_t d, int32_t clocks, int32_t n32nds) {
@@ -454,9 +553,19 @@ int32_t cMidiTrackBase::PutKeySignature(int32_t sf, int32_t minor) {
     return cMusicTrack::PutKeySignature(sf, minor);
 }
 
-int32_t cMidiTrackBase::PutEndOfTrack() {
-    static const uint8_t kEnd[4] = {0, kMetaStatus, 0x2F, 0};
-    AppendBytes(kEnd, sizeof kEnd);
+int32_t cMidiTrackBase::PutEndOfTrack(uint32_t time) {
+    // The delta from the last event; a time before it (or a track whose
+    // bytes do not decode) ends right after it.
+    uint32_t delta = 0;
+    if (time < kAppendTime && !fileBytes) {
+        const int32_t last = SeekTime(time);
+        if (last >= 0 && uint32_t(last) == count && cursor.start < time) delta = time - cursor.start;
+    }
+    uint8_t end[8] = {};
+    const uint32_t deltaSize = WriteDelta(delta, end);
+    const uint8_t kEnd[3] = {kMetaStatus, 0x2F, 0};
+    std::memcpy(end + deltaSize, kEnd, sizeof kEnd);
+    AppendBytes(end, deltaSize + uint32_t(sizeof kEnd));
     if (count >= kHeaderSize) WriteBigEndian32(buffer + 4, count - kHeaderSize);
-    return 4;
+    return int32_t(deltaSize + sizeof kEnd);
 }

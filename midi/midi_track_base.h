@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "midi/music_track.h"
@@ -43,12 +44,17 @@ public:
     int32_t PutTrackName(const char16_t *name) override;
     int32_t PutText(const char16_t *text) override;
     // Note-on at start, note-off before the note's end by the gap, but never
-    // before the note-on; answers the sum of the two insertion positions, 0
-    // (nothing written) for no pitch or a time that cannot be written.
+    // before the note-on.  A key sounds once at a time on a channel: a note
+    // written earlier that still sounds at the start ends there (its
+    // note-off comes before the new note-on), the new note ends where a
+    // later one of its key starts, and of two starting together the longer
+    // is kept.  Answers the sum of the two insertion positions, 0
+    // (nothing written) for no pitch (kNoPitch, or any value IsWrittenPitch
+    // refuses) or a time that cannot be written.
     int32_t PutNote(int32_t pitch, uint32_t start, uint32_t duration) override;
     uint8_t PutProgramChange(uint8_t newPatch, uint32_t time) override;
-    void PutTempo(int32_t beatsPerMinute) override;
-    int32_t PutEndOfTrack() override;
+    void PutTempo(int32_t beatsPerMinute, uint32_t time = kAppendTime) override;
+    int32_t PutEndOfTrack(uint32_t time = kAppendTime) override;
     int32_t Dump(std::ostream *stream) override;
     tStatus ReadNextEvent(cEvent *out) override;
     uint32_t GetDataStart() override { return kHeaderSize; }
@@ -79,6 +85,10 @@ public:
     // Inserts the event at its start (kAppendTime: at the end); answers its
     // position or -1.
     virtual int32_t InsertEvent(const cMidiEvent &event);
+    // Removes the event at the position, its delta going to the event after
+    // it; answers the bytes removed, 0 when nothing was (no event there, or
+    // bytes read from a file).
+    virtual uint32_t RemoveEventAt(uint32_t position);
     virtual void Play() {}
     virtual void Stop() {}
     // The window that receives the end notices (null: none).
@@ -138,6 +148,8 @@ protected:
     // Appends raw event bytes (a zero delta and the event) at the end.
     void AppendBytes(const uint8_t *bytes, uint32_t n);
     void ForgetSeekHints();
+    // The notes PutNote wrote are no longer the track's.
+    void ForgetSoundingNotes() { sounding.clear(); }
     // The bytes changed: the note links must be found again.
     void ForgetNoteLinks() { linkedBuffer = nullptr; }
     // Makes room for n more bytes, growing geometrically, so that a long
@@ -189,6 +201,24 @@ private:
     template <class tVisit>
     void ScanEvents(tVisit &&visit);
     void LinkNotes();
+
+    // The notes PutNote wrote, by channel << 8 | key: note-on time to
+    // note-off time.  Notes of one key and channel never overlap.
+    std::map<uint32_t, std::map<uint32_t, uint32_t>> sounding;
+    // InsertEvent puts the event before those of its own time.
+    bool insertFirst = false;
+    // The position where an event of the time goes when it must come before
+    // those of its time; as SeekTime.
+    int32_t SeekBefore(uint32_t time);
+    // The position of the note-off of the key on the channel at the time;
+    // -1 when there is none.
+    int32_t FindNoteOff(uint8_t key, uint32_t time);
+    // A note-off of the key on the channel at the time (before the events
+    // of that time when first); answers its position or -1.
+    int32_t InsertNoteOff(uint8_t key, uint32_t time, bool first);
+    // Moves the note-off of the key from one time to another; false when
+    // it was not found, and nothing changed.
+    bool MoveNoteOff(uint8_t key, uint32_t from, uint32_t to, bool first);
 
     std::vector<sNoteLink> noteLinks;
     uint32_t linkedCount = 0;

@@ -216,6 +216,8 @@ uint32_t cPlayDuration::Add(uint32_t start, uint32_t duration) {
 
 uint32_t cPlayDuration::Earliest() const { return ends.empty() ? kNone : *ends.begin(); }
 
+uint32_t cPlayDuration::Latest() const { return ends.empty() ? kNone : *ends.rbegin(); }
+
 int32_t cPlayDuration::Clear() {
     ends.clear();
     return 0;

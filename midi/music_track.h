@@ -130,10 +130,13 @@ public:
     virtual int32_t PutNote(int32_t pitch, uint32_t start, uint32_t duration) { return 0; }
     virtual uint8_t PutProgramChange(uint8_t newPatch, uint32_t time);
     virtual uint8_t SetChannel(uint8_t newChannel);
-    virtual void PutTempo(int32_t beatsPerMinute) {}
+    // A tempo from the time on; kAppendTime puts it after every event so far.
+    virtual void PutTempo(int32_t beatsPerMinute, uint32_t time = kAppendTime) {}
     // One dump line for the event; nothing without a stream.
     virtual void PrintEvent(const cEvent &event, uint32_t tpq, std::ostream *stream);
-    virtual int32_t PutEndOfTrack() { return 0; }
+    // The end of the track, at the time or after its last event, whichever
+    // is later (kAppendTime: right after it).
+    virtual int32_t PutEndOfTrack(uint32_t time = kAppendTime) { return 0; }
     virtual int32_t Dump(std::ostream *stream) { return 0; }
     // The next event into out: 0, or RC_FAIL when there is none.
     virtual tStatus ReadNextEvent(cEvent *out) { return RC_FAIL; }
@@ -205,6 +208,8 @@ public:
     uint32_t Add(uint32_t start, uint32_t duration);
     // The earliest end time; kNone when nothing sounds.
     uint32_t Earliest() const;
+    // The latest end time; kNone when nothing sounds.
+    uint32_t Latest() const;
     int32_t Clear();
     size_t Count() const { return ends.size(); }
 

@@ -19,7 +19,7 @@ void cMusicTrackCsv::WriteHeader() {
 }
 
 int32_t cMusicTrackCsv::PutNote(int32_t pitch, uint32_t start, uint32_t duration) {
-    if (!out || pitch == kNoPitch) return 1;
+    if (!out || !IsWrittenPitch(pitch)) return 1;
     // Patches of 128 and above have no programme name: the field stays empty.
     const char16_t *name = patch < 128 ? GetGmName(patch) : nullptr;
     *out << unsigned(channel) << ',' << (name && gOpSys ? gOpSys->ToAnsiText(name) : "") << ',' << pitch << ','

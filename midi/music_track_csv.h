@@ -16,7 +16,8 @@ public:
 
     // The two heading lines.
     void WriteHeader() override;
-    // One line per note; answers 1.  A note without a pitch writes nothing.
+    // One line per note; answers 1.  A note without a pitch (IsWrittenPitch)
+    // writes nothing.
     int32_t PutNote(int32_t pitch, uint32_t start, uint32_t duration) override;
     // Flushes and closes the file (putting a replacing stream's file in
     // place); a failure sets the stream's failure state.

@@ -8,6 +8,11 @@
 // "No pitch": passes unchanged through every pitch operation.
 constexpr int16_t kNoPitch = static_cast<int16_t>(0x8000);
 
+// Whether a value handed on as a pitch is one: in the 16-bit range of a
+// written pitch and not "no pitch".  A pitch kept in a wider or unsigned
+// field turns "no pitch" into 32768, which no note may sound.
+constexpr bool IsWrittenPitch(int32_t value) { return value > kNoPitch && value <= INT16_MAX; }
+
 // A written pitch: five units per diatonic step from middle C (0) plus an
 // alteration of -2 (double flat) .. +2 (double sharp).  D is 5, C sharp 1,
 // the B flat below middle C -6.

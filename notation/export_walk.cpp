@@ -3,6 +3,7 @@
 // 15 over the symbol tree, every symbol writing its own events into the
 // track that the walk carries.  The driver prepares the outputs, resets the
 // walk's time, sends the command and closes the outputs.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +40,17 @@ void PutScoreHeader(cMusicTrack &track) {
     track.PutTimeSignature(word >> 8, 1 << (word & 0xFF), kClocksPerClick, kThirtySecondsPerQuarter);
     KeySignature *key = KeyPrototype(gMusicState.key);
     track.PutKeySignature(key ? key->GetAccidentalCount() : 0, 0);
+}
+
+// Where the walk's music ends: the latest of its running time and the ends
+// of the notes and rests still pending, so that a final rest or the rest of
+// a last measure keeps its length.
+uint32_t MusicEnd(cPObjBase *root) {
+    uint32_t end = uint32_t(std::max(gMusicState.currentTime, 0));
+    auto *score = dynamic_cast<cMusicOwner *>(root);
+    cPlayDuration *pending = score ? score->GetPendingEnds() : nullptr;
+    if (pending && pending->Latest() != cPlayDuration::kNone) end = std::max(end, pending->Latest());
+    return end;
 }
 
 // A selected symbol that sits deeper in its staff than a direct child: the
@@ -96,10 +108,14 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
     // alone, an end that never came) are complete now.
     cTieBeg::SendHeldNotes();
 
+    const uint32_t end = MusicEnd(root);
     if (sink) {
-        sink->PutEndOfTrack();
+        sink->PutEndOfTrack(end);
     } else if (midiFile) {
-        midiFile->EndAllTracks();
+        // The first track holds the score's header at time 0 alone; the
+        // parts' tracks last as long as the music.
+        for (int32_t i = 0; i < midiFile->GetTrackCount(); ++i)
+            if (cMusicTrack *track = midiFile->GetTrack(i)) track->PutEndOfTrack(i == 0 ? kAppendTime : end);
         midiFile->Write();
     }
     return result;

@@ -347,8 +347,10 @@ tStatus cGraceNote::OnExport(sCmdExport *) {
 void cGraceNote::ExportGrace(sCommandPrm *record, int32_t time) {
     if (time > kGraceTicks - 1) time -= kGraceTicks;
     auto *exportRecord = dynamic_cast<sCmdExport *>(record);
-    if (gracePitch == kNoPitch || !exportRecord || !exportRecord->sink) return;
-    exportRecord->sink->PutNote(gracePitch, uint32_t(time), kGraceTicks);
+    const int16_t pitch = gracePitch != kNoPitch ? gracePitch : GetMidiPitch().value;
+    gracePitch = kNoPitch;
+    if (pitch == kNoPitch || !exportRecord || !exportRecord->sink) return;
+    exportRecord->sink->PutNote(pitch, uint32_t(time), kGraceTicks);
 }
 
 // ---- the slur ----
@@ -406,10 +408,14 @@ tStatus cGraceNoteEnd::OnExport(sCmdExport *record) {
     // before it: the staff's time moves on by 60.  (Asked of the time the
     // main note would take, not of the running time alone: after a note
     // that started at 0 the running time is still 0.)
-    const bool sameStep = GetTimeX() < GetLastX() + GetSpacingToleranceX();
-    const int32_t start = sameStep ? GetCurrentTime() : GetNextEndTime();
-    if (start == 0) SetCurrentTime(cGraceNote::kGraceTicks, 0);
-    cMusicBase::OnExport(record);
+    if (StepTime() == 0) SetCurrentTime(cGraceNote::kGraceTicks, 0);
+    // A tie's begin or end held in the main note's place joins its notes
+    // itself; any other main note plays as it would alone.
+    cMusicBase *held = Held();
+    if (held && (held->GetTypeFlags(0) & kTypeTie))
+        held->OnCommand(kCmdExport, nullptr, record);
+    else
+        cMusicBase::OnExport(record);
     if (auto *b = dynamic_cast<cGraceNote *>(GetBegin())) b->ExportGrace(record, GetCurrentTime());
     return 0;
 }

@@ -31,8 +31,10 @@ public:
 
     cGraceNote();
 
-    // Sends the grace note (its pitch as the walk took it) 60 ticks before
-    // the time, or at the time itself when that is below 60.
+    // Sends the grace note 60 ticks before the time, or at the time itself
+    // when that is below 60: its pitch as the walk took it at the group, or,
+    // when the walk did not pass the group (the main note played alone, a
+    // link walked first), as it stands now.  The pitch taken is used once.
     virtual void ExportGrace(sCommandPrm *record, int32_t time);
 
     // A new grace head (a GraceNoteHead), not yet anyone's child.
@@ -40,7 +42,7 @@ public:
     // The grace head and the main note; null when there is none.
     cMusicBase *GraceHead() const { return Held(); }
     cMusicBase *MainNote();
-    uint16_t GetGracePitch() const { return gracePitch; }
+    int16_t GetGracePitch() const { return gracePitch; }
     // The slur's arc, prepared for the group as it stands.
     const cCircleArc &PrepareSlur();
 
@@ -120,7 +122,7 @@ private:
     // Makes a grace head and holds it at the begin's place.
     bool TakeNewHead();
 
-    uint16_t gracePitch = kNoPitch;
+    int16_t gracePitch = kNoPitch;
 };
 
 // The end link of a grace-note group: holds the main note, which plays as

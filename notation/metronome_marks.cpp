@@ -211,7 +211,9 @@ int32_t MMSym::Setup(sCommandPrm *record) {
 // ---- playback ---------------------------------------------------------------------
 
 tStatus MMSym::OnExport(sCmdExport *record) {
-    // Quarters a minute; the ranges keep the product far inside 32 bits.
-    if (record && record->sink) record->sink->PutTempo(tempo * unit / kDefaultUnit);
+    // Quarters a minute; the ranges keep the product far inside 32 bits.  The
+    // mark applies from the note it stands over (the step its x falls in,
+    // else the next), not from where the walk has written to.
+    if (record && record->sink) record->sink->PutTempo(tempo * unit / kDefaultUnit, uint32_t(StepTime()));
     return 0;
 }

@@ -4,6 +4,9 @@
 // layout by the bar numbering, drawing, moving and records.
 #include "notation/repeats.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "document/music_commands.h"
 #include "document/symbol_tags.h"
 #include "foundation/ascii_file.h"
@@ -35,9 +38,12 @@ cPObjBase *WalkRoot(sCmdExport &record, cPObjBase &from) {
 tStatus CloseRepeat(BaseBar &bar, sCmdExport *record) {
     bar.BaseBar::OnExport(record);
     if (!record) return 0;
-    cPObjBase *stop = record->stopObject ? record->stopObject : &bar;
+    cPObjBase *ending = record->stopObject != &bar ? record->stopObject : nullptr;
+    cPObjBase *stop = ending ? ending : &bar;
+    const bool played = record->playRepeats != 0 && record->pass == 1;
     const tStatus result = bar.ReplayRepeat(record, record->states[sCmdExport::kAtRepeatStart], record->repeatStart, stop);
     if (record->pass == 1) {
+        if (played && ending) record->firstEndings.push_back({ending, &bar, gMusicState});
         record->stopObject = nullptr;
     } else if (record->playRepeats) {
         const int32_t end =
@@ -129,6 +135,7 @@ tStatus Sign1::OnExport(sCmdExport *record) {
     if (record && bar) {
         record->segno = bar;
         record->states[sCmdExport::kAtSegno] = gMusicState;
+        if (record->playRepeats) record->endingsBeforeSegno = record->firstEndings.size();
     }
     return MusicBitMap::OnExport(record);
 }
@@ -144,13 +151,17 @@ tStatus Coda::OnExport(sCmdExport *record) {
     if (record && bar && !record->coda) {
         record->coda = bar;
         record->states[sCmdExport::kAtCoda] = gMusicState;
+        record->endingsBeforeCoda = record->firstEndings.size();
     }
     return MusicBitMap::OnExport(record);
 }
 
 tStatus TextFine::OnExport(sCmdExport *record) {
     BaseBar *bar = MarkBar();
-    if (record && bar) record->fine = bar;
+    if (record && bar) {
+        record->fine = bar;
+        if (record->playRepeats) record->endingsBeforeFine = record->firstEndings.size();
+    }
     return MusicBitMap::OnExport(record);
 }
 
@@ -162,7 +173,24 @@ tStatus Sign1::JumpBack(sCmdExport *record, bool fromSegno, eJumpStop stop) {
     cPObjBase *start = fromSegno ? record->segno : nullptr;
     // A Fine or coda not met yet stops nothing: the replay runs to the end.
     cPObjBase *until = stop == kToFine ? record->fine : stop == kToCoda ? record->coda : nullptr;
-    bar->ReplayRepeat(record, saved, start, until);
+    // First and second endings are alternatives: the replay plays up to
+    // each first ending on its way, then on from the repeat bar closing it,
+    // so that it takes the ending of the last pass.
+    const size_t count = record->firstEndings.size();
+    size_t first = fromSegno && start ? record->endingsBeforeSegno : 0;
+    const size_t last = stop == kToFine && until ? record->endingsBeforeFine
+                        : stop == kToCoda && until ? record->endingsBeforeCoda
+                                                   : count;
+    const sMusicState *from = &saved;
+    // A copy: its references hold whatever the replays record.
+    const std::vector<sCmdExport::sFirstEnding> endings = record->firstEndings;
+    for (; first < std::min(last, count); ++first) {
+        const sCmdExport::sFirstEnding &skipped = endings[first];
+        bar->ReplayRepeat(record, *from, start, skipped.begin);
+        start = skipped.close;
+        from = &skipped.after;
+    }
+    bar->ReplayRepeat(record, *from, start, until);
     // Only the walk that replayed has played the rest.
     if (!record->playRepeats || record->pass != 1) return 0;
     // A jump that ran to the end of the score has played what follows the

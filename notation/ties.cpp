@@ -454,6 +454,9 @@ tStatus cTieBeg::OnExport(sCmdExport *record) {
     }
     SetPlayed(note);
     if (cTieBeg *inner = InnerOfKind<cTieBeg>(this)) inner->SetPlayed(note);
+    // The tie holds the note on; a group inside the tie (a grace note)
+    // still plays its part at the note's own time.
+    ExportInGroup(record, GetCurrentTime());
     return 0;
 }
 
@@ -661,10 +664,12 @@ tStatus cTieEnd::OnExport(sCmdExport *record) {
         }
         if (innerEnd) innerEnd->ClearPlayed();
     }
+    const int32_t noteTime = GetCurrentTime();
     if (cTieBeg *next = InnerOfKind<cTieBeg>(this))
         next->SetPlayed(played);
     else
         played.SendTo(record->sink);
     ClearPlayed();
+    ExportInGroup(record, noteTime);
     return 0;
 }

@@ -214,7 +214,7 @@ int32_t TimeC::GetDurationTicks() {
 
 tStatus TimeC::OnExport(sCmdExport *record) {
     TakeRunningTime();
-    if (record && record->sink && tempo != 0) record->sink->PutTempo(tempo);
+    if (record && record->sink && tempo != 0) record->sink->PutTempo(tempo, uint32_t(StepTime()));
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "midi/midi_track.h"
 #include "tests/foundation/raised_errors.h"
 #include "tests/midi/fake_midi_driver.h"
+#include "tests/midi/timed_events.h"
 
 namespace {
 
@@ -28,6 +29,32 @@ protected:
     test::cFakeDriverScope fake;
     cMidiTrack track{480, 1024};
 };
+
+// The player keeps a key to one note at a time on a channel as the file
+// tracks do: the earlier note's note-off record moves before the new
+// note-on, and every record stays whole.
+TEST_F(StreamRecords, ARepeatedKeyEndsTheEarlierNoteBeforeItSoundsAgain) {
+    for (const test::sRepeatedKeyCase &c : test::RepeatedKeyCases()) {
+        SCOPED_TRACE(c.what);
+        track.Reset();
+        for (const auto &n : c.notes) {
+            track.SetChannel(n.channel);
+            track.PutNote(n.pitch, n.start, n.duration);
+        }
+        bool whole = false;
+        std::vector<std::string> notes;
+        for (const sStreamRecord &r : Records(track, &whole)) {
+            const uint32_t kind = r.word & 0xF0, key = r.word >> 8 & 0x7F, velocity = r.word >> 16 & 0x7F;
+            if ((r.word >> 24) != 0 || (kind != 0x90 && kind != 0x80)) continue;
+            const bool on = kind == 0x90 && velocity != 0;
+            notes.push_back(std::to_string(r.time) + (on ? " on " : " off ") + std::to_string(key));
+        }
+        EXPECT_TRUE(whole);
+        EXPECT_EQ(notes, c.events);
+        track.PutEndOfTrack();
+        EXPECT_EQ(track.GetChunkEnd(track.GetLastChunk()), track.Count());
+    }
+}
 
 TEST_F(StreamRecords, EncodingOfEachKind) {
     // Each case writes into an empty player and reads back its words.

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/error_msg.h"
 #include "midi/midi_track_base.h"
+#include "tests/midi/timed_events.h"
 
 namespace {
 
@@ -117,8 +120,31 @@ TEST(MidiTrackWrite, PitchTransposeAndClamps) {
         EXPECT_EQ(t.Bytes()[10], c.key) << c.pitch;
     }
     cMidiTrackBase t(480, 64, nullptr);
-    EXPECT_EQ(t.PutNote(kNoPitch, 0, 480), 0);
-    EXPECT_EQ(t.Count(), 8u);
+    // No pitch, also as a 16-bit field without a sign holds it, and values
+    // beyond any written pitch sound nothing.
+    for (int32_t none : {int32_t(kNoPitch), 32768, 40000, -40000}) {
+        EXPECT_EQ(t.PutNote(none, 0, 480), 0) << none;
+        EXPECT_EQ(t.Count(), 8u) << none;
+    }
+}
+
+// A key sounds once at a time on a channel, whatever order the notes come
+// in: the earlier note ends (its note-off moved) before the key sounds
+// again, and two notes starting together are one.
+TEST(MidiTrackWrite, ARepeatedKeyEndsTheEarlierNoteBeforeItSoundsAgain) {
+    for (const test::sRepeatedKeyCase &c : test::RepeatedKeyCases()) {
+        SCOPED_TRACE(c.what);
+        for (bool hinted : {true, false}) {
+            cPlainTrack t(hinted);
+            for (const auto &n : c.notes) {
+                t.SetChannel(n.channel);
+                t.PutNote(n.pitch, n.start, n.duration);
+            }
+            EXPECT_EQ(test::TimedNotes(std::string(reinterpret_cast<const char *>(t.Bytes()) + 8, t.Count() - 8)),
+                      c.events)
+                << hinted;
+        }
+    }
 }
 
 TEST(MidiTrackWrite, EqualTimesKeepTheirOrderAndEarlierEventsLowerTheNextDelta) {
@@ -314,9 +340,21 @@ TEST(MidiTrackWrite, InsertionMatchesThePlainMethod) {
     for (int round = 0; round < 20; ++round) {
         cPlainTrack hinted(true), plain(false);
         std::vector<ModelEvent> model;
-        auto insertModel = [&](uint32_t time, std::vector<uint8_t> bytes) {
-            auto at = std::find_if(model.begin(), model.end(), [&](const ModelEvent &e) { return e.time > time; });
+        auto insertModel = [&](uint32_t time, std::vector<uint8_t> bytes, bool first = false) {
+            auto at = std::find_if(model.begin(), model.end(),
+                                   [&](const ModelEvent &e) { return first ? e.time >= time : e.time > time; });
             model.insert(at, ModelEvent{time, std::move(bytes)});
+        };
+        // A key sounds once at a time: the model's notes of each key, start
+        // to note-off, and the move of a note-off.
+        std::map<uint8_t, std::map<uint32_t, uint32_t>> sounding;
+        auto moveOff = [&](uint8_t key, uint32_t from, uint32_t to, bool first) {
+            const std::vector<uint8_t> off = {0x80, key, 64};
+            auto at = std::find_if(model.begin(), model.end(),
+                                   [&](const ModelEvent &e) { return e.time == from && e.bytes == off; });
+            ASSERT_NE(at, model.end());
+            model.erase(at);
+            insertModel(to, off, first);
         };
         for (int i = 0; i < 300; ++i) {
             uint32_t what = random() % 10;
@@ -328,8 +366,31 @@ TEST(MidiTrackWrite, InsertionMatchesThePlainMethod) {
                 int32_t pitch = SemitoneToPitch(key - 60, 0);
                 for (cPlainTrack *t : {&hinted, &plain}) t->PutNote(pitch, start, d);
                 uint32_t held = d > 4 ? std::max(d - 4, d / 2) : d / 2;
+                uint32_t end = start + held;
+                bool endFirst = false;
+                std::map<uint32_t, uint32_t> &notes = sounding[key];
+                auto next = notes.upper_bound(start);
+                if (next != notes.end() && next->first < end) {
+                    end = next->first;
+                    endFirst = true;
+                }
+                if (next != notes.begin()) {
+                    auto earlier = std::prev(next);
+                    if (earlier->first == start) {
+                        if (end > earlier->second) {
+                            moveOff(key, earlier->second, end, endFirst);
+                            earlier->second = end;
+                        }
+                        continue;
+                    }
+                    if (earlier->second > start) {
+                        moveOff(key, earlier->second, start, false);
+                        earlier->second = start;
+                    }
+                }
                 insertModel(start, {0x90, key, 64});
-                insertModel(start + held, {0x80, key, 64});
+                insertModel(end, {0x80, key, 64}, endFirst);
+                notes[start] = end;
             } else if (what < 9) {
                 uint8_t patch = uint8_t(random() % 4);
                 if (patch == hinted.GetPatch()) continue;

@@ -335,7 +335,7 @@ public:
         notes.push_back({pitch, int32_t(start), int32_t(duration)});
         return 0;
     }
-    void PutTempo(int32_t bpm) override { tempo = bpm; }
+    void PutTempo(int32_t bpm, uint32_t = kAppendTime) override { tempo = bpm; }
     void Play() override { ++plays; }
     int32_t GetPlayState() override { return state; }
 

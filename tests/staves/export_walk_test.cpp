@@ -20,6 +20,7 @@
 #include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/midi/timed_events.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
 
@@ -259,7 +260,7 @@ TEST_F(ExportWalkTest, StaffsOfOnePartNameShareATrackAndRenamedGetTheirOwn) {
                                        0x00, 0xC0, 0x00,                                        //
                                        0x00, 0x90, 60, 0x40, 0x83, 0x5C, 0x80, 60, 0x40,        //
                                        0x04, 0x90, 64, 0x40, 0x83, 0x5C, 0x80, 64, 0x40,        //
-                                       0x00, 0xFF, 0x2F, 0x00}));
+                                       0x04, 0xFF, 0x2F, 0x00}));
 
     second->SetTemplateIndex(AddPart(u"Horn", 3, 60));
     const sMidiBytes apart = Split(ExportFile("apart.mid"));
@@ -268,11 +269,12 @@ TEST_F(ExportWalkTest, StaffsOfOnePartNameShareATrackAndRenamedGetTheirOwn) {
     EXPECT_EQ(apart.tracks[1], Bytes({0x00, 0xFF, 0x03, 0x06, 'P', 'a', 'r', 't', ' ', '1',  //
                                       0x00, 0xC0, 0x00,                                        //
                                       0x00, 0x90, 60, 0x40, 0x83, 0x5C, 0x80, 60, 0x40,        //
-                                      0x00, 0xFF, 0x2F, 0x00}));
+                                      // Every part's track lasts to the end of the music.
+                                      0x83, 0x64, 0xFF, 0x2F, 0x00}));
     EXPECT_EQ(apart.tracks[2], Bytes({0x00, 0xFF, 0x03, 0x04, 'H', 'o', 'r', 'n',  //
                                       0x00, 0xC3, 60,                             //
                                       0x83, 0x60, 0x93, 64, 0x40, 0x83, 0x5C, 0x83, 64, 0x40,  //
-                                      0x00, 0xFF, 0x2F, 0x00}));
+                                      0x04, 0xFF, 0x2F, 0x00}));
 }
 
 // A time signature with a tempo changes the tempo at its place in the
@@ -299,6 +301,83 @@ TEST_F(ExportWalkTest, ATimeSignatureWithATempoWritesItWhereItStands) {
         ASSERT_TRUE(file.whole);
         ASSERT_EQ(file.trackCount, 2u);
         EXPECT_EQ(Holds(file.tracks[1], {0xFF, 0x51, 0x03, 0x0A, 0x2C, 0x2B}), tempo != 0) << tempo;
+    }
+}
+
+// A tempo mark applies from the note it stands over: the time step its x
+// falls in, else the next note's; a mark before any note from tick 0.  The
+// player gets it at that time and the file holds it there.
+TEST_F(ExportWalkTest, ATempoMarkAppliesFromTheNoteItStandsOver) {
+    const struct {
+        const char *what;
+        int32_t markX;
+        uint32_t tick;
+    } cases[] = {
+        {"over the first note", 125, 0},
+        {"before any note", 60, 0},
+        {"over the second note", 185, 480},
+        {"between two notes", 150, 480},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        root = std::make_unique<ScoreObject>(window.get());
+        StaffObject *staff = NewStaff(40);
+        Put(staff, Note14::kClassId, 120, 10);
+        Put(staff, Note14::kClassId, 180, 9);
+        auto *mark = dynamic_cast<MMSym *>(Put(staff, MMSym::kClassId, c.markX, -4));
+        ASSERT_NE(mark, nullptr);
+        mark->SetTempo(100, MMSym::kDefaultUnit);
+
+        test::cRecordingMusicTrack player;
+        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+        EXPECT_EQ(Lines(player.events, "tempo"), (std::vector<std::string>{"tempo 120", "tempo 100"}));
+        ASSERT_EQ(player.tempoTimes.size(), 2u);
+        EXPECT_EQ(player.tempoTimes[1], c.tick);
+
+        const sMidiBytes file = Split(ExportFile("mark.mid"));
+        ASSERT_TRUE(file.whole);
+        ASSERT_EQ(file.trackCount, 2u);
+        std::vector<std::string> tempos;
+        for (const std::string &e : test::TimedEvents(file.tracks[1]))
+            if (e.find(" tempo ") != std::string::npos) tempos.push_back(e);
+        EXPECT_EQ(tempos, std::vector<std::string>{std::to_string(c.tick) + " tempo 100"});
+    }
+}
+
+// The track ends at the end of the music the score holds: a final rest or
+// the rest of a last measure keeps its length, in the file and in what the
+// player is told.
+TEST_F(ExportWalkTest, TheTrackEndsAtTheEndOfTheLastNoteRestOrMeasure) {
+    const struct {
+        const char *what;
+        std::vector<int16_t> after;  // after a quarter C4 at x 100
+        uint32_t end;
+    } cases[] = {
+        {"a last note", {}, 480},
+        {"a final eighth rest", {Rest18::kClassId}, 720},
+        {"a final quarter rest and a bar line", {Rest14::kClassId, Bar::kClassId}, 960},
+        {"an eighth rest between notes", {Rest18::kClassId, Note14::kClassId}, 1200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        root = std::make_unique<ScoreObject>(window.get());
+        StaffObject *staff = NewStaff(40);
+        Put(staff, Note14::kClassId, 100, 10);
+        int32_t x = 100;
+        for (int16_t id : c.after) Put(staff, id, x += 30, id == Note14::kClassId ? 9 : id == Bar::kClassId ? 0 : 6);
+
+        test::cRecordingMusicTrack player;
+        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+        EXPECT_EQ(player.endTime, c.end);
+
+        const sMidiBytes file = Split(ExportFile("rest.mid"));
+        ASSERT_TRUE(file.whole);
+        ASSERT_EQ(file.trackCount, 2u);
+        const std::vector<std::string> events = test::TimedEvents(file.tracks[1]);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(), std::to_string(c.end) + " end");
+        // The first track holds the header at time 0 alone.
+        EXPECT_EQ(test::TimedEvents(file.tracks[0]).back(), "0 end");
     }
 }
 

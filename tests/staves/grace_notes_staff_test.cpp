@@ -17,11 +17,15 @@
 #include "document/music_commands.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
+#include "midi/midi_file.h"
 #include "midi/music_track.h"
+#include "midi/music_track_csv.h"
 #include "tests/midi/memory_file.h"
+#include "tests/midi/timed_events.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/support/test_menu.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -166,6 +170,84 @@ TEST_F(GraceNotesOnStaff, TheGraceNoteSoundsJustBeforeTheMainNote) {
     EXPECT_EQ(Timing(played[2]), "480 480");
     // The grace note sounds its own pitch, three steps above the main note.
     EXPECT_NE(played[1].substr(0, played[1].find(' ')), played[2].substr(0, played[2].find(' ')));
+}
+
+// The grace note sounds its own pitch, never "no pitch": played with the
+// main note selected before the group was ever walked (the walk does not
+// pass the group first) and after Format > Spacing, in the player and in
+// the CSV list.
+TEST_F(GraceNotesOnStaff, TheGraceNoteNeverSoundsWithoutItsPitch) {
+    Put(kQuarter, 100);
+    cPObjPoint *main = Put(kQuarter, 160);
+    cGraceNote *group = GroupOn(main);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(dynamic_cast<cGraceNoteEnd *>(main->FindOwner(0, 0)), nullptr);
+    gEditMode = kEditResize;
+    group->MoveBy(0, -3 * half);
+    gEditMode = kEditMove;
+    for (bool spaced : {false, true}) {
+        if (spaced) root->SendCondense(3, kFailed, nullptr);
+        for (bool selected : {true, false}) {
+            SCOPED_TRACE(std::string(spaced ? "after spacing" : "before spacing") +
+                         (selected ? ", the main note selected" : ", the whole score"));
+            // Clicked, the main note selects the group's link in its place.
+            gSelectedObject = selected ? main->FindOwner(0, 0) : nullptr;
+            // F4 is 15, the grace note three steps up B4, 30.
+            const std::vector<std::string> played = Played();
+            const std::vector<std::string> expected =
+                selected ? std::vector<std::string>{"30 0 60", "15 60 480"}
+                         : std::vector<std::string>{"15 0 480", "30 420 60", "15 480 480"};
+            EXPECT_EQ(played, expected);
+
+            std::ostringstream csv;
+            {
+                cMusicTrackCsv list(&csv, 480, 1024, nullptr);
+                cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+            }
+            // channel, patch, pitch, ...: every pitch written is one of the two.
+            std::istringstream lines(csv.str());
+            size_t count = 0;
+            for (std::string line; std::getline(lines, line); ++count) {
+                std::istringstream cells(line);
+                std::string cell;
+                for (int i = 0; i < 3; ++i) std::getline(cells, cell, ',');
+                EXPECT_TRUE(cell == "15" || cell == "30") << line;
+            }
+            EXPECT_EQ(count, expected.size()) << csv.str();
+            gSelectedObject = nullptr;
+        }
+    }
+}
+
+// A grace note on a key that a longer note of the staff still sounds: in
+// the file the longer note ends before the grace note starts, and the key
+// never has two note-ons without a note-off between them.
+TEST_F(GraceNotesOnStaff, AGraceNoteOnASoundingKeyEndsThatNoteFirst) {
+    Put(Note12::kClassId, 100);     // F4, a half
+    Put(kQuarter, 103, 5);          // A4 with it
+    cPObjPoint *main = Put(kQuarter, 160, 2);  // D5 after the quarter
+    cGraceNote *group = GroupOn(main);
+    ASSERT_NE(group, nullptr);
+    gEditMode = kEditResize;
+    group->MoveBy(0, StepY(7) - group->GetY());  // down to F4
+    gEditMode = kEditMove;
+    // The walk hands on what is written.
+    EXPECT_EQ(Played(), (std::vector<std::string>{"15 0 960", "25 0 480", "15 420 60", "40 480 480"}));
+
+    const std::u16string folder = test::MakeTempFolder("grace_key");
+    const std::u16string path = folder + u"grace.mid";
+    {
+        cMidiFile file(path.c_str(), 480);
+        cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
+    }
+    const std::string bytes = test::ReadFileBytes(path);
+    test::RemoveTree(folder);
+    // The part's track: after the header, the second "MTrk" chunk.
+    const size_t part = bytes.find("MTrk", bytes.find("MTrk") + 4);
+    ASSERT_NE(part, std::string::npos);
+    EXPECT_EQ(test::TimedNotes(bytes.substr(part + 8)),
+              (std::vector<std::string>{"0 on 65", "0 on 69", "420 off 65", "420 on 65", "476 off 69", "476 off 65",
+                                        "480 on 74", "956 off 74"}));
 }
 
 TEST_F(GraceNotesOnStaff, AGroupOnTheFirstNoteMovesTheStaffsTimeOn) {

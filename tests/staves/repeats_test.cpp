@@ -150,6 +150,17 @@ TEST_F(RepeatsTest, TheScoreIsPlayedInPerformanceOrder) {
         {"A | Segno B | Coda C | DSCoda D", "A B C B D", "A B C D"},
         // Of two coda signs the first stops the jump back.
         {"A | Coda B | Coda C | DCCoda D", "A B C A D", "A B C D"},
+        // First and second endings are alternatives: the replay after a
+        // D.C. or D.S. takes the ending of the last pass.
+        {"|: A | 1. B :| C | Fine D | DCFine", "A B A C D A C", "A B C D"},
+        {"|: A | 1. B :| C | D | DC", "A B A C D A C D", "A B C D"},
+        {"A |: Segno B | 1. C :| D | Coda E | DSCoda F", "A B C B D E B D F", "A B C D E F"},
+        {"A | Segno B |: C | 1. D :| E | DSFine F | Fine G", "A B C D C E B C E F G", "A B C D E F G"},
+        // Two repeats with endings before the D.C.; after a segno only
+        // the ending after it is stepped over.
+        {"|: A | 1. B :| C |: D | 1. E :| F | Fine G | DCFine", "A B A C D E D F G A C D F",
+         "A B C D E F G"},
+        {"|: A | 1. B :| C | Segno |: D | 1. E :| F | DS", "A B A C D E D F D F", "A B C D E F"},
     };
     for (const sCase &c : cases) {
         for (bool repeats : {true, false}) {

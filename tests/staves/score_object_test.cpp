@@ -486,7 +486,7 @@ class cTempoPlayer : public cMidiTrackBase {
 public:
     cTempoPlayer() : cMidiTrackBase(480, 1024, nullptr) {}
     int32_t PutNote(int32_t, uint32_t, uint32_t) override { return 0; }
-    void PutTempo(int32_t bpm) override { tempo = bpm; }
+    void PutTempo(int32_t bpm, uint32_t = kAppendTime) override { tempo = bpm; }
     void Play() override {}
     int32_t GetPlayState() override { return 0; }
     int32_t tempo = 0;

@@ -7,8 +7,10 @@
 // never came, a replay) is sent into the track it was walked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "foundation/circle_arc.h"
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
+#include "midi/music_track_csv.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/recording_music_track.h"
@@ -78,6 +81,32 @@ protected:
         gSelectedObject = gFocusObject = gHoverObject = nullptr;
         // A tie left without an end is gone after the release.
         return dynamic_cast<cTieBeg *>(from->FindOwner(cTieBeg::kClassId, 0));
+    }
+
+    // The grace tool clicked on the note, as the score window sends it;
+    // answers the group made.
+    cGraceNote *Grace(cPObjPoint *note) {
+        const int32_t px = note->GetX(), py = note->GetY();
+        window->StoreMousePos(px, py);
+        auto *group = dynamic_cast<cGraceNote *>(root->OnMouseDown(cGraceNote::kClassId, px, py));
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EXPECT_NE(group, nullptr) << "the tool made no group";
+        return group;
+    }
+
+    // The bytes of the score exported as a MIDI file, written in a folder
+    // of the name that goes again afterwards.
+    std::string ExportedFile(const char *folderName) {
+        const std::u16string folder = test::MakeTempFolder(folderName);
+        const std::u16string path = folder + u"score.mid";
+        {
+            cMidiFile file(path.c_str(), 480);
+            cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
+        }
+        std::string bytes = test::ReadFileBytes(path);
+        test::RemoveTree(folder);
+        return bytes;
     }
 
     // The notes the played score sounds: "pitch start duration" each.
@@ -247,14 +276,7 @@ TEST_F(TiesOnStaff, ANoteHeldAtTheEndOfAFileExportGoesIntoItsOwnPartsTrack) {
     horn->SetTemplateIndex(uint16_t(gStaffTemplates->Count() - 1));
     Note(horn, Note14::kClassId, 100, 8);
 
-    const std::u16string folder = test::MakeTempFolder("ties_export");
-    const std::u16string path = folder + u"held.mid";
-    {
-        cMidiFile file(path.c_str(), 480);
-        cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
-    }
-    const std::string bytes = test::ReadFileBytes(path);
-    test::RemoveTree(folder);
+    const std::string bytes = ExportedFile("ties_export");
     // The part's track holds both C4 notes (on channel 0), the horn's track
     // its E4 on channel 3 and no C4.
     const size_t horn0 = bytes.find("Horn");
@@ -267,6 +289,93 @@ TEST_F(TiesOnStaff, ANoteHeldAtTheEndOfAFileExportGoesIntoItsOwnPartsTrack) {
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(hornTrack.find(std::string("\x3C\x40", 2)), std::string::npos);
     EXPECT_NE(hornTrack.find(std::string("\x93\x40\x40", 3)), std::string::npos);
+}
+
+// ---- grace notes in a tie -------------------------------------------------------------
+
+// A grace-note group on the first or the second tied note, inside the tie
+// (as the tools make it, in either order) or around the tie's begin or end
+// (as a file may hold it): the tie still joins the two notes, and the grace
+// note sounds its 60 ticks just before its main note, in the player, the
+// CSV list and the MIDI file.  A quarter A4 comes first, so that no group
+// starts the walk; the grace note is moved three steps up, to B4 (30, key
+// 71).
+TEST_F(TiesOnStaff, AGraceNoteInATieSoundsInEveryArrangement) {
+    const struct {
+        const char *what;
+        bool onSecond;
+        bool groupFirst;
+        std::vector<std::string> played;
+    } cases[] = {
+        {"on the first note, tie around the group", false, true, {"25 0 480", "30 420 60", "15 480 960"}},
+        {"on the first note, group made after the tie", false, false, {"25 0 480", "30 420 60", "15 480 960"}},
+        {"on the first note, group around the tie", false, false, {"25 0 480", "30 420 60", "15 480 960"}},
+        {"on the second note, tie around the group", true, true, {"25 0 480", "15 480 960", "30 900 60"}},
+        {"on the second note, group made after the tie", true, false, {"25 0 480", "15 480 960", "30 900 60"}},
+        {"on the second note, group around the tie", true, false, {"25 0 480", "15 480 960", "30 900 60"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        staff->Clear(0);
+        Note(staff, Note14::kClassId, 40, 5);
+        cPObjPoint *first = Note(staff, Note14::kClassId, 100, 7);
+        cPObjPoint *second = Note(staff, Note14::kClassId, 160, 7);
+        cPObjPoint *main = c.onSecond ? second : first;
+        const bool around = std::string(c.what).find("around the tie") != std::string::npos;
+        cGraceNote *group = nullptr;
+        if (c.groupFirst) group = Grace(main);
+        cTieBeg *tie = Tie(first, second);
+        ASSERT_NE(tie, nullptr);
+        if (around) {
+            // The group's link takes the tie's begin or end in the staff, as
+            // a group stored around it reads back.
+            cPObjPoint *held = c.onSecond ? static_cast<cPObjPoint *>(EndOf(tie)) : tie;
+            ASSERT_NE(held, nullptr);
+            cPObjOwnBase *home = held->FindOwner(0, 0);
+            ASSERT_EQ(home, staff);
+            group = new cGraceNote;
+            home->RemoveChild(held);
+            ASSERT_TRUE(group->InsertChild(held));
+            group->SetOwner(staff);
+            ASSERT_TRUE(staff->AddChild(group));
+            ASSERT_TRUE(home->AddChild(group->GetLink(0)));
+            ASSERT_EQ(held->FindOwner(0, 0), group->GetLink(0));
+        } else if (!c.groupFirst) {
+            group = Grace(main);
+        }
+        ASSERT_NE(group, nullptr);
+        gEditMode = kEditResize;
+        group->MoveBy(0, main->GetY() - 3 * half - group->GetY());
+        gEditMode = kEditMove;
+        // The tie and the group hold each other as the arrangement says.
+        cPObjPoint *outer = main->FindOwner(0, 0);
+        ASSERT_NE(outer, nullptr);
+        EXPECT_EQ(dynamic_cast<cGraceNoteEnd *>(outer) == nullptr, around);
+
+        std::vector<std::string> played = Played();
+        std::stable_sort(played.begin(), played.end(), [](const std::string &a, const std::string &b) {
+            return std::stoi(a.substr(a.find(' ') + 1)) < std::stoi(b.substr(b.find(' ') + 1));
+        });
+        EXPECT_EQ(played, c.played);
+
+        std::ostringstream csv;
+        {
+            cMusicTrackCsv list(&csv, 480, 1024, nullptr);
+            cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+        }
+        // channel, patch, pitch, semitones, start, duration, ...
+        const std::string grace = c.onSecond ? ",30,11,900,60," : ",30,11,420,60,";
+        EXPECT_NE(csv.str().find(grace), std::string::npos) << csv.str();
+
+        const std::string bytes = ExportedFile("ties_grace");
+        // A note-on of B4 (key 71), and the tied F4 (key 65) sounds once.
+        EXPECT_NE(bytes.find(std::string("\x90\x47\x40", 3)), std::string::npos);
+        size_t onsOfF = 0;
+        for (size_t at = bytes.find(std::string("\x90\x41\x40", 3)); at != std::string::npos;
+             at = bytes.find(std::string("\x90\x41\x40", 3), at + 1))
+            ++onsOfF;
+        EXPECT_EQ(onsOfF, 1u);
+    }
 }
 
 // ---- placement ---------------------------------------------------------------------

@@ -19,6 +19,10 @@ public:
     explicit cRecordingMusicTrack(uint16_t ticksPerQuarter = 480) : cMusicTrack(ticksPerQuarter, 1024, nullptr) {}
 
     std::vector<std::string> events;
+    // The time of each tempo line, in order (kAppendTime: after what was put).
+    std::vector<uint32_t> tempoTimes;
+    // The time the end of track was put at.
+    uint32_t endTime = kAppendTime;
 
     // The note events alone, each as "<pitch> <start> <duration>".
     std::vector<std::string> Notes() const {
@@ -32,7 +36,10 @@ public:
         Add("note " + std::to_string(pitch) + " " + std::to_string(start) + " " + std::to_string(duration));
         return 0;
     }
-    void PutTempo(int32_t beatsPerMinute) override { Add("tempo " + std::to_string(beatsPerMinute)); }
+    void PutTempo(int32_t beatsPerMinute, uint32_t time = kAppendTime) override {
+        Add("tempo " + std::to_string(beatsPerMinute));
+        tempoTimes.push_back(time);
+    }
     void PutTimeSignature(int32_t numerator, int32_t denominator, int32_t clocksPerClick,
                           int32_t n32ndsPerQuarter) override {
         cMusicTrack::PutTimeSignature(numerator, denominator, clocksPerClick, n32ndsPerQuarter);
@@ -63,8 +70,9 @@ public:
         Add("channel " + std::to_string(newChannel));
         return cMusicTrack::SetChannel(newChannel);
     }
-    int32_t PutEndOfTrack() override {
+    int32_t PutEndOfTrack(uint32_t time = kAppendTime) override {
         Add("end");
+        endTime = time;
         return 0;
     }
 
