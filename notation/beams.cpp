@@ -11,6 +11,7 @@
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/char_string.h"
+#include "notation/chords.h"
 #include "platform/version_word.h"
 #include "ui/graph_dvc.h"
 
@@ -407,13 +408,15 @@ void cBeam::TakeNoteAtFarEnd() {
     cPObjPoint *note = hit ? ResolveAttachTarget(hit) : nullptr;
     if (!note || note == this || !TakesAtFarEnd(note)) return;
     if (CountMember(note, kCountInOwners) != 0) return;
+    // A symbol the beam refuses is left where it is, untouched.
+    if (AcceptsChild(note, 0) != note) return;
     if (gCurrentScoreWindow) gCurrentScoreWindow->LogMousePos();
     cPObjOwnBase *home = note->FindOwner(0, 0);
     if (home && !home->IsUnit()) {
         // Out of its owner first: the beam's new link takes its place in
-        // the beam's owner.
-        note->Detach(0);
-        if (!InsertChild(note) && !note->FindOwner(0, 0) && !home->InsertChild(note)) delete note;
+        // the beam's owner.  A chord or a note with its attachments moves
+        // whole (detached, a unit would dissolve and be freed).
+        group_building::MoveInto(note, this, true);
         return;
     }
     InsertChild(note);

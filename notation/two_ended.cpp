@@ -583,11 +583,9 @@ void cDblEnd::MoveBy(int32_t dx, int32_t dy) {
         width = std::max(width + dx, GetMinWidth());
         height = std::max(height + dy, GetMinHeight());
         LinkNoteAtFarCorner();
-    } else {
-        last->MoveX(dx);
-        last->MoveY(dy);
-        if (cPObjOwnBase *o = last->FindOwner(0, 0)) o->OnChildMoved(last, dx, dy);
     }
+    // Once the far end holds its note it stays there: the rest of the drag
+    // that joined the note must not pull it to another pitch or time.
     Recalculate();
     InvalidateAfter();
     if (owner) owner->OnChildMoved(this, GetHandleX() - handleX, GetHandleY() - handleY);

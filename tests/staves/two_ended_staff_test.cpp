@@ -254,11 +254,14 @@ TEST_F(TwoEnded, DraggingTheFarCornerOntoANoteLinksIt) {
     ASSERT_EQ(tie->GetLinkCount(), 1);
     EXPECT_EQ(Held(tie->GetLink(0)), b);
     EXPECT_EQ(Children(), (std::vector<std::string>{"TieSlur@100{Note18@100}", "Tied@140{Note18@140}"}));
-    // Dragged further with a link, the far end moves the last note.
-    const int32_t y0 = b->GetY();
-    tie->MoveBy(0, 6);
-    EXPECT_EQ(b->GetY(), y0 + 6);
+    // Dragged further with a link, the far end stays on its note: the note
+    // keeps its pitch and place.
+    const int32_t x0 = b->GetX(), y0 = b->GetY();
+    tie->MoveBy(3, 6);
+    EXPECT_EQ(b->GetY(), y0);
+    EXPECT_EQ(b->GetX(), x0);
     EXPECT_EQ(tie->GetLinkCount(), 1);
+    EXPECT_EQ(Held(tie->GetLink(0)), b);
 }
 
 TEST_F(TwoEnded, TheTieToolClickedOnANoteAndDraggedToAnotherTiesThem) {
