@@ -5,6 +5,9 @@
 // between staffs when the score is re-spaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
+#include "foundation/text_util.h"
 
 namespace {
 
@@ -61,6 +65,102 @@ protected:
     static int32_t Start(const std::string &note) {
         const size_t first = note.find(' ');
         return std::stoi(note.substr(first + 1, note.find(' ', first + 1) - first - 1));
+    }
+
+    // The CSV export's note lines in order: a system pulled up into the one
+    // above lists its notes there, at the same times.
+    std::vector<std::string> SortedCsvRows() {
+        std::vector<std::string> rows = test::SplitLines(CsvList());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // The tool of the class pressed on the first symbol and, for a
+    // two-ended tool, dragged over the others, its far end passing over each
+    // one's head, as the score window sends it; what the press made.
+    cPObjPoint *UseTool(int16_t classId, const std::vector<cPObjPoint *> &on) {
+        const int32_t px = on[0]->GetX() + (on.size() > 1 ? 2 : 0), py = on[0]->GetY();
+        window->StoreMousePos(px, py);
+        cPObjPoint *made = root->OnMouseDown(classId, px, py);
+        auto *span = dynamic_cast<ScaledObject *>(made);
+        for (size_t i = 1; span && i < on.size(); ++i) {
+            const int32_t mx = on[i]->GetX() + 2 + span->GetHandleX() - (span->GetX() + span->GetSizeWidth());
+            const int32_t my = on[i]->GetY() + span->GetHandleY() - (span->GetY() + span->GetSizeHeight());
+            window->StoreMousePos(mx, my);
+            root->OnMouseMove(mx, my);
+        }
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        return made;
+    }
+    // A treble staff in C major and 4/4 with its top line at the y.
+    StaffObject *TrebleStaff(int32_t top) {
+        StaffObject *staff = AddStaffAt(top);
+        staff->SetStartClef(ClefG::kClassId);
+        staff->SetStartKey(KeySigC::kClassId);
+        Put(staff, Time44::kClassId, staff->GetContentLeft() + 10, 4);
+        return staff;
+    }
+    // `count` notes of the class every `step` units from `dx` right of the
+    // staff's content, climbing and falling, with a bar line after every
+    // `perMeasure` of them; the notes.
+    std::vector<cPObjPoint *> Line(StaffObject *staff, int16_t classId, int32_t dx, int count, int32_t step,
+                                   int perMeasure) {
+        std::vector<cPObjPoint *> notes;
+        int32_t px = staff->GetContentLeft() + dx;
+        for (int i = 0; i < count; ++i, px += step) {
+            notes.push_back(Put(staff, classId, px, 6 + (i % 4)));
+            if ((i + 1) % perMeasure == 0) Put(staff, Bar::kClassId, px += step / 2, 0);
+        }
+        return notes;
+    }
+    // How many symbols of each class the score holds at any depth, the
+    // staffs and systems aside.
+    std::map<int16_t, int> ClassCounts() {
+        std::map<int16_t, int> counts;
+        std::vector<cPObjOwnBase *> owners{score};
+        while (!owners.empty()) {
+            cPObjOwnBase *o = owners.back();
+            owners.pop_back();
+            for (uint16_t i = 0; i < o->GetChildSlots(); ++i) {
+                cPObjPoint *c = o->GetChild(i);
+                if (!c) continue;
+                if (!(c->GetTypeFlags(0) & kTypeStaff)) ++counts[c->GetTypeId()];
+                if (auto *inner = dynamic_cast<cPObjOwnBase *>(c)) owners.push_back(inner);
+            }
+        }
+        return counts;
+    }
+    // Every staff of the score.
+    std::vector<StaffObject *> AllStaffs() {
+        std::vector<StaffObject *> staffs;
+        for (int32_t i = 0; i < score->GetChildCount(); ++i) {
+            cPObjPoint *c = score->GetChild(i);
+            if (auto *staff = dynamic_cast<StaffObject *>(c)) staffs.push_back(staff);
+            if (auto *brace = dynamic_cast<cMObjBrace *>(c))
+                for (StaffObject *staff : StaffsOf(brace)) staffs.push_back(staff);
+        }
+        return staffs;
+    }
+    // The order the export and the file rely on: every staff lists its
+    // members by x, each two-ended group's begin before its links.
+    void ExpectStaffsInOrder() {
+        for (StaffObject *staff : AllStaffs()) {
+            int32_t lastX = INT32_MIN;
+            for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
+                cPObjPoint *c = staff->GetChild(i);
+                if (!c) continue;
+                EXPECT_GE(c->GetX(), lastX) << "member " << i << " of class " << c->GetTypeId();
+                lastX = c->GetX();
+                auto *group = dynamic_cast<cDblEnd *>(c);
+                for (int16_t k = 0; group && k < int16_t(group->GetLinkCount()); ++k) {
+                    cDblEndLink *link = group->GetLink(k);
+                    ASSERT_NE(link, nullptr);
+                    EXPECT_GE(link->GetX(), group->GetX()) << "link " << k << " of class " << group->GetTypeId();
+                    if (link->FindOwner(0, 0) == staff)
+                        EXPECT_GT(staff->FindChildIndex(link), staff->FindChildIndex(group));
+                }
+            }
+        }
     }
 
     ScoreObject *score = nullptr;
@@ -490,6 +590,50 @@ TEST_F(SystemsTest, AChordAndAHalfNoteOfOneTimeInTwoStaffsShareAColumnAfterRespa
     // A symbol of one staff alone makes a column of its own.
     EXPECT_LT(later->GetX(), 420);
     EXPECT_GE(later->GetBounds()->Left() - std::max(after1->GetBounds()->Right(), after2->GetBounds()->Right()), 10);
+}
+
+// Both boxes run the pass along the staffs and then the one that stacks the
+// systems: the second must start from the systems' own places, whatever the
+// first left in the record.
+TEST_F(SystemsTest, SpacingWithBothBoxesStacksTheSystemsAsTheStavesBoxAloneAndKeepsTheMusic) {
+    for (int staffCount : {2, 3}) {
+        SCOPED_TRACE(staffCount);
+        // Two systems, one note on each staff.
+        auto build = [&] {
+            score->Clear(0);
+            for (int32_t top : {100, 400}) {
+                cMObjBrace *brace = DropBrace(top);
+                // A system dropped below another copies its staffs.
+                if (staffCount == 3 && StaffsOf(brace).size() < 3) {
+                    auto *third = new StaffObject;
+                    third->SetPosition(0, StaffsOf(brace).back()->GetY() + 50);
+                    EXPECT_TRUE(brace->InsertChild(third));
+                }
+                for (StaffObject *staff : StaffsOf(brace)) Put(staff, Note14::kClassId, 150, 6);
+            }
+        };
+        auto staffYs = [&] {
+            std::vector<int32_t> ys;
+            for (int32_t i = 0; i < score->GetChildCount(); ++i)
+                if (auto *brace = dynamic_cast<cMObjBrace *>(score->GetChild(i)))
+                    for (StaffObject *staff : StaffsOf(brace)) ys.push_back(staff->GetY());
+            return ys;
+        };
+        build();
+        score->SendCondense(3, kFailed, nullptr);
+        score->SendCondense(kFailed, 3, nullptr);
+        const std::vector<int32_t> expected = staffYs();
+        // The second system's note goes back up into the first.
+        ASSERT_EQ(expected.size(), size_t(staffCount));
+
+        build();
+        const std::vector<std::string> played = SortedCsvRows();
+        score->SendCondense(3, 3, nullptr);
+        const std::vector<int32_t> ys = staffYs();
+        EXPECT_EQ(ys, expected);
+        for (int32_t y : ys) EXPECT_GE(y, score->GetY());
+        EXPECT_EQ(SortedCsvRows(), played);
+    }
 }
 
 // ---- Reflow ---------------------------------------------------------------------------------
