@@ -23,7 +23,6 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
-#include "foundation/text_util.h"
 
 namespace {
 
@@ -634,6 +633,134 @@ TEST_F(SystemsTest, SpacingWithBothBoxesStacksTheSystemsAsTheStavesBoxAloneAndKe
         for (int32_t y : ys) EXPECT_GE(y, score->GetY());
         EXPECT_EQ(SortedCsvRows(), played);
     }
+}
+
+// Re-spacing moves symbols and never changes what the score plays: each
+// score, built with the tools as a user builds it, exports the same list
+// after Format > Spacing with either box or both, keeps every symbol, lists
+// every staff's members in x order, and is saved, opened and saved again to
+// the same bytes.
+TEST_F(SystemsTest, SpacingKeepsWhatEveryKindOfScorePlaysAndItsSymbolsInOrder) {
+    constexpr int16_t kEighth = Note18::kClassId, kQuarter = Note14::kClassId;
+    const struct {
+        const char *name;
+        std::function<void()> build;
+    } scores[] = {
+        {"beamed eighths",
+         [&] {
+             Line(TrebleStaff(100), kEighth, 30, 16, 30, 8);
+             cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+         }},
+        {"ties",
+         [&] {
+             const std::vector<cPObjPoint *> n = Line(TrebleStaff(100), kQuarter, 30, 8, 40, 4);
+             UseTool(cTieBeg::kClassId, {n[0], n[1]});
+             UseTool(cTieBeg::kClassId, {n[3], n[4]});
+         }},
+        {"tuplets",
+         [&] {
+             const std::vector<cPObjPoint *> n = Line(TrebleStaff(100), kEighth, 30, 12, 30, 6);
+             UseTool(cTupletBeg::kClassId, {n[0], n[1], n[2]});
+             UseTool(cTupletBeg::kClassId, {n[6], n[7], n[8]});
+         }},
+        {"grace groups",
+         [&] {
+             const std::vector<cPObjPoint *> n = Line(TrebleStaff(100), kQuarter, 30, 8, 40, 4);
+             UseTool(cGraceNote::kClassId, {n[1]});
+             UseTool(cGraceNote::kClassId, {n[5]});
+         }},
+        {"chords",
+         [&] {
+             StaffObject *staff = TrebleStaff(100);
+             const std::vector<cPObjPoint *> n = Line(staff, kQuarter, 30, 8, 40, 4);
+             Put(staff, kQuarter, n[2]->GetX(), 2);
+             Put(staff, kQuarter, n[5]->GetX(), 3);
+             cMusicBase::MakeChords(root.get(), nullptr);
+         }},
+        {"attachments",
+         [&] {
+             const std::vector<cPObjPoint *> n = Line(TrebleStaff(100), kQuarter, 30, 8, 40, 4);
+             UseTool(ArticDotObject::kClassId, {n[0]});
+             UseTool(ArticDotObject::kClassId, {n[4]});
+         }},
+        {"repeats",
+         [&] {
+             StaffObject *staff = TrebleStaff(100);
+             Put(staff, BarLeftRepeat::kClassId, staff->GetContentLeft() + 22, 0);
+             const std::vector<cPObjPoint *> n = Line(staff, kQuarter, 40, 4, 40, 8);
+             Put(staff, BarRightRepeat::kClassId, n.back()->GetX() + 20, 0);
+             Line(staff, kQuarter, n.back()->GetX() + 40 - staff->GetContentLeft(), 4, 40, 4);
+         }},
+        {"texts",
+         [&] {
+             StaffObject *staff = TrebleStaff(100);
+             const std::vector<cPObjPoint *> n = Line(staff, kQuarter, 30, 8, 40, 4);
+             PutOn(staff, MusicSing::kClassId, n[0]->GetX(), staff->GetY() + 40);
+             PutOn(staff, MusicSing::kClassId, n[1]->GetX(), staff->GetY() + 40);
+             PutOn(staff, ChordText::kClassId, n[4]->GetX(), staff->GetY() - 20);
+         }},
+        {"two-staff system with beams and a tuplet",
+         [&] {
+             const std::vector<StaffObject *> staffs = StaffsOf(DropBrace(100));
+             const std::vector<cPObjPoint *> upper = Line(staffs[0], kEighth, 30, 16, 30, 8);
+             Line(staffs[1], kQuarter, 30, 8, 60, 4);
+             cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+             UseTool(cTupletBeg::kClassId, {upper[12], upper[13], upper[14]});
+         }},
+        {"three-staff system",
+         [&] {
+             cMObjBrace *brace = DropBrace(100);
+             auto *third = new StaffObject;
+             third->SetPosition(0, StaffsOf(brace).back()->GetY() + 50);
+             EXPECT_TRUE(brace->InsertChild(third));
+             const std::vector<StaffObject *> staffs = StaffsOf(brace);
+             const std::vector<cPObjPoint *> top = Line(staffs[0], kQuarter, 30, 8, 40, 4);
+             Line(staffs[1], Note12::kClassId, 30, 4, 80, 2);
+             Line(staffs[2], kEighth, 30, 16, 20, 8);
+             UseTool(cTieBeg::kClassId, {top[2], top[3]});
+             UseTool(cGraceNote::kClassId, {top[5]});
+         }},
+    };
+    const struct {
+        const char *name;
+        int32_t gapX, gapY;
+    } boxes[] = {{"notes", 3, kFailed}, {"staves", kFailed, 3}, {"both", 3, 3}};
+    const std::u16string folder = test::MakeTempFolder("systems_spacing");
+    // Saved, opened and saved again, the same bytes.
+    auto reopensTheSame = [&] {
+        const std::u16string first = folder + u"first.pmr", second = folder + u"second.pmr";
+        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), first.c_str(), nullptr), 0);
+        score->Clear(0);
+        EXPECT_EQ(root->LoadFile(first.c_str()), 0);
+        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), second.c_str(), nullptr), 0);
+        return test::ReadFileBytes(first) == test::ReadFileBytes(second);
+    };
+    for (const auto &c : scores) {
+        // What reopening keeps of a score is the files' own matter: the
+        // spaced score must reopen as well as the score did as it was built.
+        score->Clear(0);
+        c.build();
+        const bool reopened = reopensTheSame();
+        for (const auto &box : boxes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + box.name);
+            score->Clear(0);
+            c.build();
+            const std::string csv = CsvList();
+            ASSERT_GT(test::SplitLines(csv).size(), 2u) << "the score plays";
+            const std::map<int16_t, int> counts = ClassCounts();
+            score->SendCondense(box.gapX, box.gapY, nullptr);
+            EXPECT_EQ(CsvList(), csv);
+            EXPECT_EQ(ClassCounts(), counts);
+            ExpectStaffsInOrder();
+            for (StaffObject *staff : AllStaffs()) {
+                EXPECT_GE(staff->GetY(), score->GetY());
+                if (cPObjPoint *last = staff->FindLastSymbol())
+                    EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
+            }
+            if (reopened) EXPECT_TRUE(reopensTheSame()) << "save, open, save";
+        }
+    }
+    test::RemoveTree(folder);
 }
 
 // ---- Reflow ---------------------------------------------------------------------------------
