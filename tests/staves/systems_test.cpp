@@ -100,15 +100,16 @@ protected:
         return staff;
     }
     // `count` notes of the class every `step` units from `dx` right of the
-    // staff's content, climbing and falling, with a bar line after every
-    // `perMeasure` of them; the notes.
+    // staff's content, climbing and falling, with a bar line 6 units before
+    // the place of every `perMeasure`th next one; the notes.  Lines of the
+    // same measure width have their bar lines at the same x.
     std::vector<cPObjPoint *> Line(StaffObject *staff, int16_t classId, int32_t dx, int count, int32_t step,
                                    int perMeasure) {
         std::vector<cPObjPoint *> notes;
         int32_t px = staff->GetContentLeft() + dx;
         for (int i = 0; i < count; ++i, px += step) {
             notes.push_back(Put(staff, classId, px, 6 + (i % 4)));
-            if ((i + 1) % perMeasure == 0) Put(staff, Bar::kClassId, px += step / 2, 0);
+            if ((i + 1) % perMeasure == 0) Put(staff, Bar::kClassId, px + step - 6, 0);
         }
         return notes;
     }
@@ -155,8 +156,9 @@ protected:
                     cDblEndLink *link = group->GetLink(k);
                     ASSERT_NE(link, nullptr);
                     EXPECT_GE(link->GetX(), group->GetX()) << "link " << k << " of class " << group->GetTypeId();
-                    if (link->FindOwner(0, 0) == staff)
+                    if (link->FindOwner(0, 0) == staff) {
                         EXPECT_GT(staff->FindChildIndex(link), staff->FindChildIndex(group));
+                    }
                 }
             }
         }
@@ -754,10 +756,13 @@ TEST_F(SystemsTest, SpacingKeepsWhatEveryKindOfScorePlaysAndItsSymbolsInOrder) {
             ExpectStaffsInOrder();
             for (StaffObject *staff : AllStaffs()) {
                 EXPECT_GE(staff->GetY(), score->GetY());
-                if (cPObjPoint *last = staff->FindLastSymbol())
+                if (cPObjPoint *last = staff->FindLastSymbol()) {
                     EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
+                }
             }
-            if (reopened) EXPECT_TRUE(reopensTheSame()) << "save, open, save";
+            if (reopened) {
+                EXPECT_TRUE(reopensTheSame()) << "save, open, save";
+            }
         }
     }
     test::RemoveTree(folder);
@@ -874,6 +879,70 @@ TEST_F(ReflowTest, RespacingSendsTheOverflowOnAndPullsItBackWhenThereIsRoom) {
     // With a tighter spacing it all fits on the first staff again.
     score->SendCondense(2, 10, nullptr);
     EXPECT_EQ(staff->CountOfKind(0, kTypeNote), count);
+}
+
+// Lines that hold more measures than fit: the pass moves measures on to the
+// next lines (made when missing) and keeps what the score plays, every
+// symbol, every group whole with its begin first, and every staff within
+// its right edge.
+TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
+    constexpr int16_t kEighth = Note18::kClassId, kQuarter = Note14::kClassId;
+    // Eight measures of 4/4 on each of two lines, each far wider than its
+    // staff.
+    auto lines = [&](bool piano, const std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)> &groups) {
+        for (int32_t top : {100, 500}) {
+            std::vector<StaffObject *> staffs;
+            if (piano)
+                staffs = StaffsOf(DropBrace(top));
+            else
+                staffs = {TrebleStaff(top)};
+            for (size_t k = 0; k < staffs.size(); ++k) {
+                const std::vector<cPObjPoint *> notes =
+                    Line(staffs[k], k ? kQuarter : kEighth, 30, k ? 32 : 64, k ? 44 : 22, k ? 4 : 8);
+                if (k == 0) groups(staffs[k], notes);
+            }
+        }
+    };
+    auto beams = [&](StaffObject *, const std::vector<cPObjPoint *> &) {
+        cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+    };
+    auto tuplets = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
+        for (size_t i = 0; i + 2 < n.size(); i += 16) UseTool(cTupletBeg::kClassId, {n[i], n[i + 1], n[i + 2]});
+    };
+    auto graces = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
+        for (size_t i = 3; i < n.size(); i += 8) UseTool(cGraceNote::kClassId, {n[i]});
+    };
+    const struct {
+        const char *name;
+        bool piano;
+        std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)> groups;
+    } scores[] = {
+        {"plain", false, [](StaffObject *, const std::vector<cPObjPoint *> &) {}},
+        {"beams", false, beams},
+        {"tuplets", false, tuplets},
+        {"grace groups", false, graces},
+        {"piano, beams", true, beams},
+        {"piano, grace groups", true, graces},
+    };
+    for (const auto &c : scores) {
+        for (int32_t gapY : {int32_t(kFailed), 3}) {
+            SCOPED_TRACE(std::string(c.name) + (gapY == kFailed ? ", notes" : ", both"));
+            score->Clear(0);
+            lines(c.piano, c.groups);
+            const std::vector<std::string> played = SortedCsvRows();
+            const std::map<int16_t, int> counts = ClassCounts();
+            score->SendCondense(3, gapY, nullptr);
+            EXPECT_EQ(SortedCsvRows(), played);
+            EXPECT_EQ(ClassCounts(), counts);
+            ExpectStaffsInOrder();
+            for (StaffObject *staff : AllStaffs()) {
+                EXPECT_GE(staff->GetY(), score->GetY());
+                if (cPObjPoint *last = staff->FindLastSymbol()) {
+                    EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
+                }
+            }
+        }
+    }
 }
 
 // A tie whose notes move with the measure stays one tie: its begin and its
