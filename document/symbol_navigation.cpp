@@ -200,9 +200,11 @@ tStatus cPObjBase::Condense(sCmdCondense *r) {
     const int32_t x0 = x, y0 = y;
     const int32_t tolX = GetSpacingToleranceX(), tolY = GetSpacingToleranceY();
     const cRectangl bounds = *GetBounds();
+    // A row or column with nothing before it (no bottom or right edge in
+    // the record) starts where its first symbol stands.
     if (r->gapY != kFailed) {
         if (StartsNew(r->lastOldY, tolY, y)) {
-            MoveXY(0, r->maxBottom + r->gapY - bounds.Top());
+            if (r->maxBottom != kFailed) MoveXY(0, r->maxBottom + r->gapY - bounds.Top());
             r->maxBottom = GetSpacingRect()->Bottom();
         } else {
             MoveXY(0, r->lastY - r->lastOldY);
@@ -213,8 +215,10 @@ tStatus cPObjBase::Condense(sCmdCondense *r) {
     }
     if (r->gapX != kFailed) {
         if (StartsNew(r->lastOldX, tolX, x)) {
-            const int32_t step = std::max((x0 - bounds.Left()) + (r->maxRight - r->lastX + r->gapX), tolX + 1);
-            MoveXY(r->lastX + step - x, 0);
+            if (r->lastX != kFailed && r->maxRight != kFailed) {
+                const int32_t step = std::max((x0 - bounds.Left()) + (r->maxRight - r->lastX + r->gapX), tolX + 1);
+                MoveXY(r->lastX + step - x, 0);
+            }
             r->maxRight = GetSpacingRect()->Right();
         } else {
             MoveXY(r->lastX - r->lastOldX, 0);

@@ -238,7 +238,9 @@ bool cBeam::Recalculate() {
     if (!Held() || GetLinkCount() == 0) return false;
     x = attached->GetX();
     cDblEndLink *last = GetLink(int16_t(GetLinkCount() - 1));
-    if (last->Note()) last->SetX(last->Note()->GetX());
+    // The link's own field only: the note already stands where it stands,
+    // and a link moved as an owner would take it along.
+    if (last->Note()) last->cPObjBase::SetX(last->Note()->GetX());
     const int64_t right = last->GetStemX(y + height);
     width = Clamp32(std::max<int64_t>(right - x + 1, gBeamMinWidth));
     return true;

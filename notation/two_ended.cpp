@@ -1063,8 +1063,18 @@ tStatus cDblEndLink::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPr
 tStatus cDblEndLink::Condense(sCmdCondense *record) {
     cPObjPoint *note = Note();
     if (!note) return AttachedMusicBitMap::Condense(record);
+    // A begin that stands in its only link's column (a grace group's, beside
+    // its main note) is not spaced on its own: it goes with the link, so
+    // that it stays before it.
+    const int32_t x0 = x;
+    cDblEnd *begin = GetBegin();
+    const bool beginAlong = begin && begin->GetLinkCount() == 1 && begin->GetX() >= x0;
     const tStatus result = StepWithNote(*this, note, [&] { return note->Condense(record); }, [note] { return note; });
     ReinsertInOwner();
+    if (beginAlong && x != x0) {
+        begin->MoveX(x - x0);
+        begin->ReinsertInOwner();
+    }
     return result;
 }
 

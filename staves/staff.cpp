@@ -464,14 +464,13 @@ tStatus StaffObject::BeforeChildCommand(int16_t commandId, sCommandMask *mask, s
     const tStatus result = cStaffBase::BeforeChildCommand(commandId, mask, record, child, previous, state);
     if (commandId != kCmdCondense || !record) return result;
     // The first member keeps the gap from the header, not from the staff's
-    // left edge.
+    // left edge.  The members are spaced along the staff only: the row the
+    // systems are being stacked in stays as it is for the vertical pass.
     auto *condense = static_cast<sCmdCondense *>(record);
     cPObjPoint *header = PlaceHeader();
     if (header && condense->gapX != kFailed) {
         condense->lastX = header->GetX();
         condense->maxRight = header->GetBounds()->Right();
-        condense->lastY = kFailed;
-        condense->maxBottom = kFailed;
     }
     return result;
 }

@@ -59,10 +59,27 @@ cPObjBlockMark *OpenBlock(cPObjOwnBase *in, int32_t px, int32_t py, int32_t w, i
     return block;
 }
 
-// Cuts what block `from` covers and pastes it at block `to`.
+// The two-ended groups among the owner's members, and among those of its
+// staffs, work out again what they take from their members.
+void RecalculateGroups(cPObjOwnBase &owner) {
+    const uint16_t slots = owner.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = owner.GetChild(i);
+        if (auto *group = dynamic_cast<cDblEnd *>(c))
+            group->Recalculate();
+        else if (auto *inner = IsStaffFamily(c) ? dynamic_cast<cPObjOwnBase *>(c) : nullptr)
+            RecalculateGroups(*inner);
+    }
+}
+
+// Cuts what block `from` covers and pastes it at block `to`.  A pasted
+// group is placed before its links join it again: what it works out from
+// its members (a tuplet's ratio) is worked out once they are all there.
 void CutAndPaste(cPObjBlockMark *from, cPObjBlockMark *to) {
     std::unique_ptr<cPObjBlockGroup> group(cPObjBlockMark::CutBlock(from, 0));
-    if (group) cPObjBlockMark::PasteBlock(to, group.get(), nullptr);
+    if (!group) return;
+    cPObjBlockMark::PasteBlock(to, group.get(), nullptr);
+    if (cPObjOwnBase *into = to->FindOwner(0, 0)) RecalculateGroups(*into);
 }
 
 }  // namespace

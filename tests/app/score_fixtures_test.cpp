@@ -15,14 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "document/music_commands.h"
 #include "document/page_breaks.h"
 #include "foundation/clipboard_text.h"
 #include "foundation/text_util.h"
-#include "midi/music_track_csv.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/app/music_window_fixture.h"
@@ -65,17 +63,6 @@ protected:
         PutOn(staff, Note14::kClassId, 130, top + 9 * step);
         PutOn(staff, Note12::kClassId, 160, top + 8 * step);
         PutOn(staff, Bar::kClassId, 220, top);
-    }
-
-    // What Export > csv writes of the score.
-    std::string CsvList() {
-        std::ostringstream out;
-        {
-            cMusicTrackCsv list(&out, 480, 1024, nullptr);
-            list.WriteHeader();
-            cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
-        }
-        return out.str();
     }
 
     // The score saved under the name; its bytes.

@@ -6,7 +6,11 @@
 #pragma once
 
 #include <memory>
+#include <sstream>
+#include <string>
 
+#include "document/music_base.h"
+#include "midi/music_track_csv.h"
 #include "notation/symbol_catalogue.h"
 #include "notation/symbol_classes.h"
 #include "staves/part_templates.h"
@@ -61,6 +65,17 @@ protected:
         obj->SetPosition(px, py);
         EXPECT_TRUE(staff->InsertChild(obj)) << classId;
         return obj;
+    }
+
+    // What Export > csv writes of the score.
+    std::string CsvList() {
+        std::ostringstream out;
+        {
+            cMusicTrackCsv list(&out, 480, 1024, nullptr);
+            list.WriteHeader();
+            cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+        }
+        return out.str();
     }
 
     // The class-wide state of a fresh run.

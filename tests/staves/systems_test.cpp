@@ -5,6 +5,9 @@
 // between staffs when the score is re-spaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,104 @@ protected:
     static int32_t Start(const std::string &note) {
         const size_t first = note.find(' ');
         return std::stoi(note.substr(first + 1, note.find(' ', first + 1) - first - 1));
+    }
+
+    // The CSV export's note lines in order: a system pulled up into the one
+    // above lists its notes there, at the same times.
+    std::vector<std::string> SortedCsvRows() {
+        std::vector<std::string> rows = test::SplitLines(CsvList());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // The tool of the class pressed on the first symbol and, for a
+    // two-ended tool, dragged over the others, its far end passing over each
+    // one's head, as the score window sends it; what the press made.
+    cPObjPoint *UseTool(int16_t classId, const std::vector<cPObjPoint *> &on) {
+        const int32_t px = on[0]->GetX() + (on.size() > 1 ? 2 : 0), py = on[0]->GetY();
+        window->StoreMousePos(px, py);
+        cPObjPoint *made = root->OnMouseDown(classId, px, py);
+        auto *span = dynamic_cast<ScaledObject *>(made);
+        for (size_t i = 1; span && i < on.size(); ++i) {
+            const int32_t mx = on[i]->GetX() + 2 + span->GetHandleX() - (span->GetX() + span->GetSizeWidth());
+            const int32_t my = on[i]->GetY() + span->GetHandleY() - (span->GetY() + span->GetSizeHeight());
+            window->StoreMousePos(mx, my);
+            root->OnMouseMove(mx, my);
+        }
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        return made;
+    }
+    // A treble staff in C major and 4/4 with its top line at the y.
+    StaffObject *TrebleStaff(int32_t top) {
+        StaffObject *staff = AddStaffAt(top);
+        staff->SetStartClef(ClefG::kClassId);
+        staff->SetStartKey(KeySigC::kClassId);
+        Put(staff, Time44::kClassId, staff->GetContentLeft() + 10, 4);
+        return staff;
+    }
+    // `count` notes of the class every `step` units from `dx` right of the
+    // staff's content, climbing and falling, with a bar line 6 units before
+    // the place of every `perMeasure`th next one; the notes.  Lines of the
+    // same measure width have their bar lines at the same x.
+    std::vector<cPObjPoint *> Line(StaffObject *staff, int16_t classId, int32_t dx, int count, int32_t step,
+                                   int perMeasure) {
+        std::vector<cPObjPoint *> notes;
+        int32_t px = staff->GetContentLeft() + dx;
+        for (int i = 0; i < count; ++i, px += step) {
+            notes.push_back(Put(staff, classId, px, 6 + (i % 4)));
+            if ((i + 1) % perMeasure == 0) Put(staff, Bar::kClassId, px + step - 6, 0);
+        }
+        return notes;
+    }
+    // How many symbols of each class the score holds at any depth, the
+    // staffs and systems aside.
+    std::map<int16_t, int> ClassCounts() {
+        std::map<int16_t, int> counts;
+        std::vector<cPObjOwnBase *> owners{score};
+        while (!owners.empty()) {
+            cPObjOwnBase *o = owners.back();
+            owners.pop_back();
+            for (uint16_t i = 0; i < o->GetChildSlots(); ++i) {
+                cPObjPoint *c = o->GetChild(i);
+                if (!c) continue;
+                if (!(c->GetTypeFlags(0) & kTypeStaff)) ++counts[c->GetTypeId()];
+                if (auto *inner = dynamic_cast<cPObjOwnBase *>(c)) owners.push_back(inner);
+            }
+        }
+        return counts;
+    }
+    // Every staff of the score.
+    std::vector<StaffObject *> AllStaffs() {
+        std::vector<StaffObject *> staffs;
+        for (int32_t i = 0; i < score->GetChildCount(); ++i) {
+            cPObjPoint *c = score->GetChild(i);
+            if (auto *staff = dynamic_cast<StaffObject *>(c)) staffs.push_back(staff);
+            if (auto *brace = dynamic_cast<cMObjBrace *>(c))
+                for (StaffObject *staff : StaffsOf(brace)) staffs.push_back(staff);
+        }
+        return staffs;
+    }
+    // The order the export and the file rely on: every staff lists its
+    // members by x, each two-ended group's begin before its links.
+    void ExpectStaffsInOrder() {
+        for (StaffObject *staff : AllStaffs()) {
+            int32_t lastX = INT32_MIN;
+            for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
+                cPObjPoint *c = staff->GetChild(i);
+                if (!c) continue;
+                EXPECT_GE(c->GetX(), lastX) << "member " << i << " of class " << c->GetTypeId();
+                lastX = c->GetX();
+                auto *group = dynamic_cast<cDblEnd *>(c);
+                for (int16_t k = 0; group && k < int16_t(group->GetLinkCount()); ++k) {
+                    cDblEndLink *link = group->GetLink(k);
+                    ASSERT_NE(link, nullptr);
+                    EXPECT_GE(link->GetX(), group->GetX()) << "link " << k << " of class " << group->GetTypeId();
+                    if (link->FindOwner(0, 0) == staff) {
+                        EXPECT_GT(staff->FindChildIndex(link), staff->FindChildIndex(group));
+                    }
+                }
+            }
+        }
     }
 
     ScoreObject *score = nullptr;
@@ -492,6 +593,181 @@ TEST_F(SystemsTest, AChordAndAHalfNoteOfOneTimeInTwoStaffsShareAColumnAfterRespa
     EXPECT_GE(later->GetBounds()->Left() - std::max(after1->GetBounds()->Right(), after2->GetBounds()->Right()), 10);
 }
 
+// Both boxes run the pass along the staffs and then the one that stacks the
+// systems: the second must start from the systems' own places, whatever the
+// first left in the record.
+TEST_F(SystemsTest, SpacingWithBothBoxesStacksTheSystemsAsTheStavesBoxAloneAndKeepsTheMusic) {
+    for (int staffCount : {2, 3}) {
+        SCOPED_TRACE(staffCount);
+        // Two systems, one note on each staff.
+        auto build = [&] {
+            score->Clear(0);
+            for (int32_t top : {100, 400}) {
+                cMObjBrace *brace = DropBrace(top);
+                // A system dropped below another copies its staffs.
+                if (staffCount == 3 && StaffsOf(brace).size() < 3) {
+                    auto *third = new StaffObject;
+                    third->SetPosition(0, StaffsOf(brace).back()->GetY() + 50);
+                    EXPECT_TRUE(brace->InsertChild(third));
+                }
+                for (StaffObject *staff : StaffsOf(brace)) Put(staff, Note14::kClassId, 150, 6);
+            }
+        };
+        auto staffYs = [&] {
+            std::vector<int32_t> ys;
+            for (int32_t i = 0; i < score->GetChildCount(); ++i)
+                if (auto *brace = dynamic_cast<cMObjBrace *>(score->GetChild(i)))
+                    for (StaffObject *staff : StaffsOf(brace)) ys.push_back(staff->GetY());
+            return ys;
+        };
+        build();
+        score->SendCondense(3, kFailed, nullptr);
+        score->SendCondense(kFailed, 3, nullptr);
+        const std::vector<int32_t> expected = staffYs();
+        // The second system's note goes back up into the first.
+        ASSERT_EQ(expected.size(), size_t(staffCount));
+
+        build();
+        const std::vector<std::string> played = SortedCsvRows();
+        score->SendCondense(3, 3, nullptr);
+        const std::vector<int32_t> ys = staffYs();
+        EXPECT_EQ(ys, expected);
+        for (int32_t y : ys) EXPECT_GE(y, score->GetY());
+        EXPECT_EQ(SortedCsvRows(), played);
+    }
+}
+
+// Re-spacing moves symbols and never changes what the score plays: each
+// score, built with the tools as a user builds it, exports the same list
+// after Format > Spacing with either box or both, keeps every symbol, lists
+// every staff's members in x order, and is saved, opened and saved again to
+// the same bytes.
+TEST_F(SystemsTest, SpacingKeepsWhatEveryKindOfScorePlaysAndItsSymbolsInOrder) {
+    constexpr int16_t kEighth = Note18::kClassId, kQuarter = Note14::kClassId;
+    const struct {
+        const char *name;
+        std::function<void()> build;
+    } scores[] = {
+        {"beamed eighths",
+         [&] {
+             Line(TrebleStaff(100), kEighth, 30, 16, 30, 8);
+             cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+         }},
+        {"ties",
+         [&] {
+             const std::vector<cPObjPoint *> n = Line(TrebleStaff(100), kQuarter, 30, 8, 40, 4);
+             UseTool(cTieBeg::kClassId, {n[0], n[1]});
+             UseTool(cTieBeg::kClassId, {n[3], n[4]});
+         }},
+        {"tuplets",
+         [&] {
+             const std::vector<cPObjPoint *> n = Line(TrebleStaff(100), kEighth, 30, 12, 30, 6);
+             UseTool(cTupletBeg::kClassId, {n[0], n[1], n[2]});
+             UseTool(cTupletBeg::kClassId, {n[6], n[7], n[8]});
+         }},
+        {"grace groups",
+         [&] {
+             const std::vector<cPObjPoint *> n = Line(TrebleStaff(100), kQuarter, 30, 8, 40, 4);
+             UseTool(cGraceNote::kClassId, {n[1]});
+             UseTool(cGraceNote::kClassId, {n[5]});
+         }},
+        {"chords",
+         [&] {
+             StaffObject *staff = TrebleStaff(100);
+             const std::vector<cPObjPoint *> n = Line(staff, kQuarter, 30, 8, 40, 4);
+             Put(staff, kQuarter, n[2]->GetX(), 2);
+             Put(staff, kQuarter, n[5]->GetX(), 3);
+             cMusicBase::MakeChords(root.get(), nullptr);
+         }},
+        {"attachments",
+         [&] {
+             const std::vector<cPObjPoint *> n = Line(TrebleStaff(100), kQuarter, 30, 8, 40, 4);
+             UseTool(ArticDotObject::kClassId, {n[0]});
+             UseTool(ArticDotObject::kClassId, {n[4]});
+         }},
+        {"repeats",
+         [&] {
+             StaffObject *staff = TrebleStaff(100);
+             Put(staff, BarLeftRepeat::kClassId, staff->GetContentLeft() + 22, 0);
+             const std::vector<cPObjPoint *> n = Line(staff, kQuarter, 40, 4, 40, 8);
+             Put(staff, BarRightRepeat::kClassId, n.back()->GetX() + 20, 0);
+             Line(staff, kQuarter, n.back()->GetX() + 40 - staff->GetContentLeft(), 4, 40, 4);
+         }},
+        {"texts",
+         [&] {
+             StaffObject *staff = TrebleStaff(100);
+             const std::vector<cPObjPoint *> n = Line(staff, kQuarter, 30, 8, 40, 4);
+             PutOn(staff, MusicSing::kClassId, n[0]->GetX(), staff->GetY() + 40);
+             PutOn(staff, MusicSing::kClassId, n[1]->GetX(), staff->GetY() + 40);
+             PutOn(staff, ChordText::kClassId, n[4]->GetX(), staff->GetY() - 20);
+         }},
+        {"two-staff system with beams and a tuplet",
+         [&] {
+             const std::vector<StaffObject *> staffs = StaffsOf(DropBrace(100));
+             const std::vector<cPObjPoint *> upper = Line(staffs[0], kEighth, 30, 16, 30, 8);
+             Line(staffs[1], kQuarter, 30, 8, 60, 4);
+             cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+             UseTool(cTupletBeg::kClassId, {upper[12], upper[13], upper[14]});
+         }},
+        {"three-staff system",
+         [&] {
+             cMObjBrace *brace = DropBrace(100);
+             auto *third = new StaffObject;
+             third->SetPosition(0, StaffsOf(brace).back()->GetY() + 50);
+             EXPECT_TRUE(brace->InsertChild(third));
+             const std::vector<StaffObject *> staffs = StaffsOf(brace);
+             const std::vector<cPObjPoint *> top = Line(staffs[0], kQuarter, 30, 8, 40, 4);
+             Line(staffs[1], Note12::kClassId, 30, 4, 80, 2);
+             Line(staffs[2], kEighth, 30, 16, 20, 8);
+             UseTool(cTieBeg::kClassId, {top[2], top[3]});
+             UseTool(cGraceNote::kClassId, {top[5]});
+         }},
+    };
+    const struct {
+        const char *name;
+        int32_t gapX, gapY;
+    } boxes[] = {{"notes", 3, kFailed}, {"staves", kFailed, 3}, {"both", 3, 3}};
+    const std::u16string folder = test::MakeTempFolder("systems_spacing");
+    // Saved, opened and saved again, the same bytes.
+    auto reopensTheSame = [&] {
+        const std::u16string first = folder + u"first.pmr", second = folder + u"second.pmr";
+        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), first.c_str(), nullptr), 0);
+        score->Clear(0);
+        EXPECT_EQ(root->LoadFile(first.c_str()), 0);
+        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), second.c_str(), nullptr), 0);
+        return test::ReadFileBytes(first) == test::ReadFileBytes(second);
+    };
+    for (const auto &c : scores) {
+        // What reopening keeps of a score is the files' own matter: the
+        // spaced score must reopen as well as the score did as it was built.
+        score->Clear(0);
+        c.build();
+        const bool reopened = reopensTheSame();
+        for (const auto &box : boxes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + box.name);
+            score->Clear(0);
+            c.build();
+            const std::string csv = CsvList();
+            ASSERT_GT(test::SplitLines(csv).size(), 2u) << "the score plays";
+            const std::map<int16_t, int> counts = ClassCounts();
+            score->SendCondense(box.gapX, box.gapY, nullptr);
+            EXPECT_EQ(CsvList(), csv);
+            EXPECT_EQ(ClassCounts(), counts);
+            ExpectStaffsInOrder();
+            for (StaffObject *staff : AllStaffs()) {
+                EXPECT_GE(staff->GetY(), score->GetY());
+                if (cPObjPoint *last = staff->FindLastSymbol()) {
+                    EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
+                }
+            }
+            if (reopened) {
+                EXPECT_TRUE(reopensTheSame()) << "save, open, save";
+            }
+        }
+    }
+    test::RemoveTree(folder);
+}
+
 // ---- Reflow ---------------------------------------------------------------------------------
 
 class ReflowTest : public SystemsTest {
@@ -603,6 +879,70 @@ TEST_F(ReflowTest, RespacingSendsTheOverflowOnAndPullsItBackWhenThereIsRoom) {
     // With a tighter spacing it all fits on the first staff again.
     score->SendCondense(2, 10, nullptr);
     EXPECT_EQ(staff->CountOfKind(0, kTypeNote), count);
+}
+
+// Lines that hold more measures than fit: the pass moves measures on to the
+// next lines (made when missing) and keeps what the score plays, every
+// symbol, every group whole with its begin first, and every staff within
+// its right edge.
+TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
+    constexpr int16_t kEighth = Note18::kClassId, kQuarter = Note14::kClassId;
+    // Eight measures of 4/4 on each of two lines, each far wider than its
+    // staff.
+    auto lines = [&](bool piano, const std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)> &groups) {
+        for (int32_t top : {100, 500}) {
+            std::vector<StaffObject *> staffs;
+            if (piano)
+                staffs = StaffsOf(DropBrace(top));
+            else
+                staffs = {TrebleStaff(top)};
+            for (size_t k = 0; k < staffs.size(); ++k) {
+                const std::vector<cPObjPoint *> notes =
+                    Line(staffs[k], k ? kQuarter : kEighth, 30, k ? 32 : 64, k ? 44 : 22, k ? 4 : 8);
+                if (k == 0) groups(staffs[k], notes);
+            }
+        }
+    };
+    auto beams = [&](StaffObject *, const std::vector<cPObjPoint *> &) {
+        cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+    };
+    auto tuplets = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
+        for (size_t i = 0; i + 2 < n.size(); i += 16) UseTool(cTupletBeg::kClassId, {n[i], n[i + 1], n[i + 2]});
+    };
+    auto graces = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
+        for (size_t i = 3; i < n.size(); i += 8) UseTool(cGraceNote::kClassId, {n[i]});
+    };
+    const struct {
+        const char *name;
+        bool piano;
+        std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)> groups;
+    } scores[] = {
+        {"plain", false, [](StaffObject *, const std::vector<cPObjPoint *> &) {}},
+        {"beams", false, beams},
+        {"tuplets", false, tuplets},
+        {"grace groups", false, graces},
+        {"piano, beams", true, beams},
+        {"piano, grace groups", true, graces},
+    };
+    for (const auto &c : scores) {
+        for (int32_t gapY : {int32_t(kFailed), 3}) {
+            SCOPED_TRACE(std::string(c.name) + (gapY == kFailed ? ", notes" : ", both"));
+            score->Clear(0);
+            lines(c.piano, c.groups);
+            const std::vector<std::string> played = SortedCsvRows();
+            const std::map<int16_t, int> counts = ClassCounts();
+            score->SendCondense(3, gapY, nullptr);
+            EXPECT_EQ(SortedCsvRows(), played);
+            EXPECT_EQ(ClassCounts(), counts);
+            ExpectStaffsInOrder();
+            for (StaffObject *staff : AllStaffs()) {
+                EXPECT_GE(staff->GetY(), score->GetY());
+                if (cPObjPoint *last = staff->FindLastSymbol()) {
+                    EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
+                }
+            }
+        }
+    }
 }
 
 // A tie whose notes move with the measure stays one tie: its begin and its
