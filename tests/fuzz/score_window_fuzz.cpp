@@ -138,8 +138,10 @@ sRoad &Road() {
         made->win = std::make_unique<MusicWin>(made->frame.get());
         made->win->Open();
         made->win->SetPaletteHost(&made->host);
-        for (int16_t id = kFirstSymbolClassId; id <= 186; ++id)
-            if (cPObjBase::PrototypeById(id)) made->tools.push_back(id);
+        // The tools of the palette's pages, as the user has them.
+        for (const sPalettePage &page : kPalettePages)
+            for (int32_t i = 0; i < PaletteButtonCount(page); ++i)
+                if (cPObjBase::PrototypeById(int16_t(page.firstId + i))) made->tools.push_back(int16_t(page.firstId + i));
         // What a new score holds is what every input leaves.
         made->win->GetScore()->ClearChangeFlags();
         sWinMessage record(kMsgCommand, kCmdNew, 0);
@@ -359,6 +361,22 @@ void Open(const std::u16string &path) {
     road.win->OnFileOpen(path.c_str());
 }
 
+// What changed, on the error stream before the abort: the classes whose
+// counts differ, the groups and the played notes when they differ.
+void TellDifference(const sKept &before, const sKept &after) {
+    std::map<int16_t, int32_t> ids = before.counts;
+    for (const auto &[id, n] : after.counts) ids[id] += 0;
+    for (const auto &[id, n] : ids) {
+        const auto b = before.counts.find(id), a = after.counts.find(id);
+        const int32_t nb = b == before.counts.end() ? 0 : b->second, na = a == after.counts.end() ? 0 : a->second;
+        if (nb != na) std::fprintf(stderr, "class %d: %d before, %d after\n", id, nb, na);
+    }
+    if (before.groups != after.groups)
+        std::fprintf(stderr, "groups before: %s\ngroups after:  %s\n", before.groups.c_str(), after.groups.c_str());
+    if (before.csv != after.csv)
+        std::fprintf(stderr, "notes before:\n%s\nnotes after:\n%s\n", before.csv.c_str(), after.csv.c_str());
+}
+
 // Saved and reopened three times in one form: the reopened score keeps what
 // was saved, and the second and third saves are the same bytes.
 void Round(bool text) {
@@ -366,10 +384,16 @@ void Round(bool text) {
     const sKept saved = Keep();
     Save(path, text);
     Open(path);
-    if (!(Keep() == saved)) Fail(text ? "the text form lost a symbol, a link or a note" : "the score file lost a symbol, a link or a note");
+    if (const sKept reopened = Keep(); !(reopened == saved)) {
+        TellDifference(saved, reopened);
+        Fail(text ? "the text form lost a symbol, a link or a note" : "the score file lost a symbol, a link or a note");
+    }
     const std::string second = Save(path, text);
     Open(path);
-    if (!(Keep() == saved)) Fail("a second opening changed the score");
+    if (const sKept again = Keep(); !(again == saved)) {
+        TellDifference(saved, again);
+        Fail("a second opening changed the score");
+    }
     const std::string third = Save(path, text);
     if (second.empty() || third.empty()) Fail("a save wrote nothing");
     if (second != third) Fail(text ? "the text form changes at each save" : "the score file changes at each save");
