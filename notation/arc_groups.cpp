@@ -62,9 +62,12 @@ void ExportFactor(std::ostream &stream, float factor) {
 
 tStatus ImportFactor(cAsciiFile &in, float &factor) {
     in.Expect(u"=");
-    in.ReadUnsigned();
+    const auto counter = in.ReadUnsigned();
     in.Expect(u",");
     if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
+    // The counter the text was written with: it goes on from there once the
+    // file is read, so that the text states it again.
+    if (counter <= 0xFFFF) cDblEnd::ReadSerialCounter(uint16_t(counter));
     float read = 0;
     if (!ReadFloat(in, read)) return in.GetErrorLatch();
     factor = read;

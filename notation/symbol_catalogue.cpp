@@ -398,7 +398,11 @@ uint16_t FindMusicFont(cGraphDvc &window) {
     SetFileName(path, kMusicFontFile);
     window.AddFontFile(path.c_str());
     index = window.FindFont(kMusicFontFace, kMusicFontHeight, 0);
-    cShapeBmpFont::SetFontName(index != kFontNone ? path.c_str() : u"<NONE>");
+    // Added from its file, the font is still known by its face: a symbol
+    // that looks it up again by this name (a loaded metronome mark) must
+    // find it wherever the program is installed, never a face named after
+    // the file's path.
+    cShapeBmpFont::SetFontName(index != kFontNone ? kMusicFontFace : u"<NONE>");
     if (CheckMusicFont(index) == kFontNone) RaiseMusicObjError(kMusicObjFontMissing);
     return index;
 }

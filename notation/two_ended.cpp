@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <unordered_map>
 
 #include "document/commands.h"
@@ -15,6 +16,7 @@
 #include "document/undo_list.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
+#include "foundation/error_msg.h"
 #include "notation/staff_services.h"
 #include "ui/graph_dvc.h"
 
@@ -167,6 +169,40 @@ constexpr uint32_t kFarCornerExcluded = kTypeTie | kTypeBeam | kTypeChord;
 // ornaments, short of a chord.
 constexpr uint32_t kTwoEndedWant = kTypeOrnament | kTypeNote;
 
+// What a file being read gave: its begins with their stored serials and its
+// end links, each in file order.  Joined when the whole file is read.
+struct sFileEnds {
+    struct sBegin {
+        uint16_t stored = 0;
+        uint64_t identity = 0;
+    };
+    std::vector<sBegin> begins;
+    // A link destroyed before the end of the file leaves a null here.
+    std::vector<cDblEndLink *> links;
+    std::unordered_map<const cDblEndLink *, size_t> linkAt;
+    // The serial counter a text form states (0 without one).
+    uint16_t counter = 0;
+};
+sFileEnds *gFileEnds = nullptr;
+
+sFileEnds &FileEnds() {
+    if (!gFileEnds) gFileEnds = new sFileEnds;
+    return *gFileEnds;
+}
+
+cDblEnd *LiveBegin(uint64_t identity) {
+    auto found = LiveBegins().find(identity);
+    return found == LiveBegins().end() ? nullptr : found->second;
+}
+
+// The serial the next begin takes; 65535 marks a link whose begin was not
+// copied with it, and a begin that took it would never be joined by its own
+// links after a save and load.
+uint16_t TakeSerial() {
+    if (gDblEndSerial == kNoSerial) gDblEndSerial = 0;
+    return gDblEndSerial++;
+}
+
 cPObjOwnBase *AsOwner(cPObjBase *obj) { return obj && obj->IsOwner() ? static_cast<cPObjOwnBase *>(obj) : nullptr; }
 
 // The staff an owner stands in (the owner itself when it is one).
@@ -227,10 +263,7 @@ tStatus StepWithNote(cPObjPoint &symbol, cPObjPoint *note, Step step, Held held)
 // ---- cDblEnd ----------------------------------------------------------------------
 
 cDblEnd::cDblEnd() : identity(++gLastIdentity) {
-    // 65535 marks a link whose begin was not copied with it: a begin that
-    // took it would never be joined by its own links after a save and load.
-    if (gDblEndSerial == kNoSerial) gDblEndSerial = 0;
-    serial = gDblEndSerial++;
+    serial = TakeSerial();
     LiveBegins()[identity] = this;
 }
 
@@ -291,6 +324,7 @@ tStatus cDblEnd::RegisterPendingLink(uint16_t storedSerial, int16_t linkCount) {
     entry.begin = this;
     entry.linkCount = linkCount;
     Pending().Append(entry);
+    FileEnds().begins.push_back({storedSerial, identity});
     // Begins made later must not take a serial of this file; 65535 is the
     // mark of a link that found no begin, never a begin's own.
     if (storedSerial >= gDblEndSerial && storedSerial != kNoSerial) gDblEndSerial = uint16_t(storedSerial + 1);
@@ -386,8 +420,23 @@ int32_t cDblEnd::Relink() {
     return 1;
 }
 
+namespace {
+
+// What the last file gave and never joined (a read that did not reach its
+// end) goes; its links join as copies do from now on.
+void DropFileEnds() {
+    if (!gFileEnds) return;
+    for (cDblEndLink *link : gFileEnds->links)
+        if (link) cDblEndLink::ForgetFileEnd(link);
+    delete gFileEnds;
+    gFileEnds = nullptr;
+}
+
+}  // namespace
+
 int32_t cDblEnd::ResetClassData() {
     if (gPendingDblEnds) gPendingDblEnds->DropFileEntries();
+    DropFileEnds();
     gDblEndSerial = 0;
     return 0;
 }
@@ -395,8 +444,95 @@ int32_t cDblEnd::ResetClassData() {
 int32_t cDblEnd::FreeClassData() {
     delete gPendingDblEnds;
     gPendingDblEnds = nullptr;
+    DropFileEnds();
     gDblEndSerial = 0;
     return 0;
+}
+
+void cDblEnd::ReadSerialCounter(uint16_t stored) {
+    if (stored == kNoSerial) return;
+    sFileEnds &ends = FileEnds();
+    ends.counter = std::max(ends.counter, stored);
+}
+
+int32_t cDblEnd::JoinFileEnds() {
+    if (!gFileEnds) return 0;
+    sFileEnds &ends = *gFileEnds;
+    // The counter goes on from the file's: above the counter a text form
+    // states and above every serial read, whatever the begins made while
+    // reading took, so that the next text form states it again.
+    uint32_t next = ends.counter;
+    for (const sFileEnds::sBegin &read : ends.begins)
+        if (read.stored != kNoSerial) next = std::max<uint32_t>(next, uint32_t(read.stored) + 1);
+    gDblEndSerial = uint16_t(std::min<uint32_t>(next, kNoSerial));
+    // The first begin of each stored serial keeps it; a later one with the
+    // same serial (a damaged file) takes one the file does not use.
+    std::unordered_map<uint16_t, cDblEnd *> byStored;
+    std::unordered_map<const cDblEnd *, bool> ofFile;
+    auto unused = [&byStored] {
+        uint16_t s = TakeSerial();
+        for (uint32_t tries = 0; byStored.count(s) && tries < kNoSerial; ++tries) s = TakeSerial();
+        return s;
+    };
+    for (const sFileEnds::sBegin &read : ends.begins) {
+        cDblEnd *b = LiveBegin(read.identity);
+        if (!b) continue;
+        ofFile[b] = true;
+        if (read.stored != kNoSerial && byStored.emplace(read.stored, b).second)
+            b->serial = read.stored;
+        else
+            b->serial = unused();
+    }
+    // Begins the file did not number (a line without its numbers, the undo
+    // list, the block clipboard) give up a serial the file's begins hold,
+    // their links with them: one serial, one group in the next save.  New
+    // begins never take the serial of one of them.
+    for (auto &[id, b] : LiveBegins()) {
+        // A class's prototype is never stored.
+        if (ofFile.count(b) || PrototypeById(b->GetTypeId()) == b) continue;
+        auto holder = byStored.find(b->serial);
+        if (holder != byStored.end()) {
+            b->serial = unused();
+            for (cDblEndLink *link : b->LinksCopy()) link->serial = b->serial;
+        }
+        if (b->serial >= gDblEndSerial && b->serial != kNoSerial) gDblEndSerial = uint16_t(b->serial + 1);
+    }
+    int32_t orphans = 0;
+    for (size_t i = 0; i < ends.links.size(); ++i) {
+        cDblEndLink *link = ends.links[i];
+        if (!link) continue;
+        cDblEndLink::ForgetFileEnd(link);
+        auto found = link->serial == kNoSerial ? byStored.end() : byStored.find(link->serial);
+        if (found != byStored.end()) {
+            cDblEnd *b = found->second;
+            // File order, not sorted order: the links of a file come as stored.
+            if (b->IndexOfLink(link) == kNotListed) {
+                if (!b->links) b->links = std::make_unique<std::vector<cDblEndLink *>>();
+                b->links->push_back(link);
+            }
+            link->SetBegin(b, b->serial);
+            continue;
+        }
+        ++orphans;
+        // It never joins a group later: the note stays where it stood.
+        link->SetBegin(nullptr, kNoSerial);
+        cPObjOwnBase *o = link->FindOwner(0, 0);
+        if (!o || !o->HoldsChild(link)) continue;
+        link->GiveNoteBack();
+        delete link;
+    }
+    delete gFileEnds;
+    gFileEnds = nullptr;
+    if (orphans > 0) {
+        const std::string count = std::to_string(orphans);
+        const std::string text =
+            orphans == 1 ? "1 end of a tie, beam, tuplet or grace-note group found no beginning in the file; "
+                           "its note stays as a plain note."
+                         : count + " ends of ties, beams, tuplets or grace-note groups found no beginning in the "
+                                   "file; their notes stay as plain notes.";
+        LogText(std::u16string(text.begin(), text.end()).c_str());
+    }
+    return orphans;
 }
 
 // --- Taking notes ---
@@ -800,6 +936,25 @@ tStatus cDblEnd::ImportText(sCmdImpAsc *record) {
 cDblEndLink::~cDblEndLink() {
     if (cDblEnd *b = GetBegin()) b->RemoveLink(this);
     ForgetPending(this);
+    ForgetFileEnd(this);
+}
+
+void cDblEndLink::AwaitFileEnd(cDblEndLink *link) {
+    if (!link || link->awaitingFileEnd) return;
+    sFileEnds &ends = FileEnds();
+    link->awaitingFileEnd = true;
+    ends.linkAt[link] = ends.links.size();
+    ends.links.push_back(link);
+}
+
+void cDblEndLink::ForgetFileEnd(cDblEndLink *link) {
+    if (!link || !link->awaitingFileEnd) return;
+    link->awaitingFileEnd = false;
+    if (!gFileEnds) return;
+    auto found = gFileEnds->linkAt.find(link);
+    if (found == gFileEnds->linkAt.end()) return;
+    gFileEnds->links[found->second] = nullptr;
+    gFileEnds->linkAt.erase(found);
 }
 
 cDblEnd *cDblEndLink::GetBegin() const {
@@ -878,12 +1033,12 @@ void cDblEndLink::Assign(const cPObjBase &other) {
 }
 
 int32_t cDblEndLink::Relink() {
-    if (!GetBegin()) JoinPending(this, nullptr);
+    if (!GetBegin() && !awaitingFileEnd) JoinPending(this, nullptr);
     return 0;
 }
 
 bool cDblEndLink::OnInsert() {
-    if (!GetBegin()) JoinPending(this, nullptr);
+    if (!GetBegin() && !awaitingFileEnd) JoinPending(this, nullptr);
     return true;
 }
 
@@ -1094,7 +1249,7 @@ tStatus cDblEndLink::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     uint8_t number[2] = {};
     if (!file || !ReadBytes(file, number, 2)) return kFailed;
     serial = DecodeU16(number);
-    JoinPending(this, nullptr);
+    AwaitFileEnd(this);
     return AttachedMusicBitMap::LoadBinary(file, size);
 }
 
@@ -1109,10 +1264,10 @@ tStatus cDblEndLink::ImportText(sCmdImpAsc *record) {
     const tStatus result = AttachedMusicBitMap::ImportText(record);
     if (result < 0 || !record || !record->input) return result;
     uint16_t stored = 0;
-    if (ReadLinkNumbers(*record->input, stored, nullptr)) {
-        serial = stored;
-        JoinPending(this, nullptr);
-    }
+    // A line without its serial names no begin: the link is read as one
+    // whose begin is missing.
+    serial = ReadLinkNumbers(*record->input, stored, nullptr) ? stored : kNoSerial;
+    AwaitFileEnd(this);
     return record->input->GetErrorLatch();
 }
 

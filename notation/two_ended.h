@@ -91,6 +91,18 @@ public:
     int32_t FreeClassData() override;
     int16_t GetClassDataSize() override { return 0; }
 
+    // Once a whole file is read: each begin of the file keeps the serial
+    // stored with it unless an earlier begin of the file holds it, every
+    // other begin alive takes a serial the file does not use, and each end
+    // link of the file joins the begin of its serial, in file order.  A link
+    // whose serial no begin of the file stored is reported in the session
+    // log and leaves its note in its place as a plain note.  Answers the
+    // number of such links.
+    static int32_t JoinFileEnds();
+    // The serial counter a file states (the text form's class lines); the
+    // counter goes on from it once the file is read.
+    static void ReadSerialCounter(uint16_t stored);
+
     cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
     bool InsertChild(cPObjPoint *child) override;
     tStatus CheckNotEmpty() override;
@@ -210,6 +222,10 @@ public:
     // Joins the link (no source: a file or a paste) or prepares a copied one
     // (source: the begin of the link copied from).  The begin found, or null.
     static cDblEnd *JoinPending(cDblEndLink *link, cDblEnd *source);
+    // A link read from a file waits for the end of the file (JoinFileEnds);
+    // ForgetFileEnd takes it off that list.
+    static void AwaitFileEnd(cDblEndLink *link);
+    static void ForgetFileEnd(cDblEndLink *link);
 
     void Assign(const cPObjBase &other) override;
     void CopyFrom(const cPObjBase &other) override;
@@ -277,6 +293,10 @@ private:
     friend class cDblEnd;
     // The identity of `begin`, by which GetBegin tells it still lives.
     uint64_t beginIdentity = 0;
+    // Read from a file whose end has not come yet: the link joins at
+    // JoinFileEnds, never earlier, so that a begin stored after it is found
+    // and the links keep their file order.
+    bool awaitingFileEnd = false;
     // Takes the link out of its owner and puts its note in its place.
     void GiveNoteBack();
 };

@@ -14,6 +14,7 @@
 #include "foundation/binary_file.h"
 #include "foundation/path_names.h"
 #include "midi/midi_file.h"
+#include "notation/two_ended.h"
 #include "platform/crash_report.h"
 #include "platform/version_word.h"
 #include "staves/part_templates.h"
@@ -113,6 +114,10 @@ tStatus ScoreObject::CheckHeader(const uint8_t *header, uint32_t length) {
 }
 
 tStatus ScoreObject::OnLoaded(sCmdLoaded *record) {
+    // The ends of ties, beams, tuplets and grace-note groups find each other
+    // once the whole file is read, whatever order it stored them in, and
+    // before any symbol hears that the score is loaded.
+    cDblEnd::JoinFileEnds();
     PointWindowObject::OnLoaded(record);
     cGraphDvc *window = Window();
     if (!window) return 0;

@@ -16,6 +16,7 @@
 
 #include "document/registry.h"
 #include "foundation/path_names.h"
+#include "platform/op_sys.h"
 #include "platform/op_sys_base.h"
 #include "tests/notation/catalogue_fixture.h"
 #include "ui/font_table.h"
@@ -688,7 +689,7 @@ TEST_F(CatalogueTest, AMissingMusicFontIsAddedFromTheProgramsFolderOrReported) {
     struct sCase {
         cFontWindow::eAnswer before, after;
         int32_t errorsExpected;
-        bool nameIsPath;
+        bool named;
     };
     const sCase cases[] = {
         {cFontWindow::kNone, cFontWindow::kMusicFont, 0, true},
@@ -696,6 +697,17 @@ TEST_F(CatalogueTest, AMissingMusicFontIsAddedFromTheProgramsFolderOrReported) {
         {cFontWindow::kNone, cFontWindow::kNone, 1, false},
         {cFontWindow::kOtherFace, cFontWindow::kOtherFace, 1, true},
     };
+    // Installed in a short folder (a drive letter of Wine's), the font
+    // file's path is shorter than a face name may be.
+    auto *sys = dynamic_cast<cOpSysVirtual *>(gOpSys);
+    ASSERT_NE(sys, nullptr);
+    const std::u16string keptPath = sys->GetProgramPath();
+    sys->SetProgramPathForTest(u"Z:\\p\\pelmora.exe");
+    struct sRestore {
+        cOpSysVirtual *sys;
+        std::u16string path;
+        ~sRestore() { sys->SetProgramPathForTest(path); }
+    } restore{sys, keptPath};
     for (const sCase &c : cases) {
         SCOPED_TRACE(int(c.before) * 10 + int(c.after));
         test::ResetSymbolState();
@@ -713,7 +725,19 @@ TEST_F(CatalogueTest, AMissingMusicFontIsAddedFromTheProgramsFolderOrReported) {
         // which would find some other family, is asked once, after.
         EXPECT_EQ(w->checked, std::vector<std::u16string>{u"PelmoraMusic5a"});
         EXPECT_EQ(w->asked, std::vector<std::u16string>{u"PelmoraMusic5a"});
-        EXPECT_EQ(std::u16string(cShapeBmpFont::FontName()), c.nameIsPath ? FontFileBesideProgram() : u"<NONE>");
+        // Added from its file, the font keeps its face's name.
+        EXPECT_EQ(std::u16string(cShapeBmpFont::FontName()), c.named ? u"PelmoraMusic5a" : u"<NONE>");
+        if (c.before == cFontWindow::kNone && c.after == cFontWindow::kMusicFont) {
+            // A metronome mark looks the font up by that name when its score
+            // is loaded: it keeps the music font.
+            std::unique_ptr<cPObjPoint> mark(cPObjBase::NewById(MMSym::kClassId));
+            ASSERT_NE(mark, nullptr);
+            ASSERT_EQ(mark->OnCommand(kCmdLoaded, nullptr, nullptr), 0);
+            sFontInfo info;
+            ASSERT_NE(cFontTable::GetInfo(uint16_t(dynamic_cast<TextObject *>(mark.get())->GetFontIndex()), info),
+                      kFontNone);
+            EXPECT_EQ(std::u16string(info.face), u"PelmoraMusic5a");
+        }
         // The build finished all the same.
         EXPECT_EQ(cPObjBase::VerifyRegistry(), 0);
         EXPECT_NE(cShapeImg::ForClass(186), nullptr);

@@ -5,9 +5,11 @@
 // again when a file is read and when blocks are copied and pasted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "foundation/text_util.h"
 #include "tests/document/undo_check.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -393,6 +396,13 @@ protected:
         cAsciiFile reader(text.data(), text.size());
         ASSERT_EQ(root->LoadText(reader, (folder + u"read.txt").c_str()), 0);
     }
+    // The staff of the score just read.
+    void TakeReadStaff() {
+        staff = nullptr;
+        for (uint16_t s = 0; s < root->GetChildSlots() && !staff; ++s)
+            staff = dynamic_cast<StaffObject *>(root->GetChild(s));
+        ASSERT_NE(staff, nullptr);
+    }
     std::vector<cDblEnd *> Begins() {
         std::vector<cDblEnd *> out;
         for (uint16_t s = 0; s < root->GetChildSlots(); ++s)
@@ -499,6 +509,112 @@ TEST_F(TwoEndedFiles, ALineWithoutItsNumbersLeavesTheLinkUnjoined) {
     const std::vector<cDblEnd *> begins = Begins();
     ASSERT_EQ(begins.size(), 1u);
     EXPECT_EQ(begins[0]->GetLinkCount(), 0);
+}
+
+// A group whose begin stands right of a link of it (a grace note that
+// re-spacing left right of its main note) is stored after that link: the
+// link still joins it, in both forms, and the links keep their order.
+TEST_F(TwoEndedFiles, AGroupWhoseEndIsStoredBeforeItsBeginComesBackJoined) {
+    struct sCase {
+        const char *name;
+        int16_t classId;
+        int32_t notes;
+    };
+    // A grace-note group is made on its main note: the begin holds the
+    // grace head it makes, the link the main note.
+    const sCase cases[] = {{"tie", cTieBeg::kClassId, 2},
+                           {"beam", cBeam::kClassId, 3},
+                           {"tuplet", cTupletBeg::kClassId, 3},
+                           {"grace", cGraceNote::kClassId, 1}};
+    for (const sCase &c : cases) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (text ? " text" : " binary"));
+            root->Clear(0);
+            staff = AddStaffAt(kTop);
+            cPObjBase::ResetPrototypes();
+            std::vector<cPObjPoint *> notes;
+            for (int32_t i = 0; i < c.notes; ++i) notes.push_back(Note(100 + 40 * i));
+            cDblEnd *begin = Span(c.classId, notes);
+            ASSERT_NE(begin, nullptr);
+            const int16_t links = begin->GetLinkCount();
+            ASSERT_EQ(links, std::max(c.notes - 1, 1));
+            std::vector<int32_t> linked;
+            for (int16_t i = 0; i < links; ++i) linked.push_back(Held(begin->GetLink(i))->GetX());
+            // The begin and its note move right of every link, as only
+            // re-spacing moves them; the staff's list follows x.
+            const int32_t dx = 200;
+            begin->cPObjBase::SetX(begin->GetX() + dx);
+            Held(begin)->cPObjBase::SetX(Held(begin)->GetX() + dx);
+            begin->ReinsertInOwner();
+            ASSERT_EQ(staff->GetChild(0), begin->GetLink(0)) << ::testing::PrintToString(Children());
+            const std::vector<std::string> before = Children();
+
+            if (text) {
+                Import(Export("before_begin.txt"));
+            } else {
+                const std::u16string path = folder + u"before_begin.pmr";
+                ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+                ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+            }
+            TakeReadStaff();
+            const std::vector<cDblEnd *> begins = Begins();
+            ASSERT_EQ(begins.size(), 1u);
+            ASSERT_EQ(begins[0]->GetLinkCount(), links);
+            for (int16_t i = 0; i < links; ++i) {
+                EXPECT_EQ(begins[0]->GetLink(i)->GetBegin(), begins[0]);
+                EXPECT_EQ(begins[0]->GetLink(i)->GetSerial(), begins[0]->GetSerial());
+                EXPECT_EQ(Held(begins[0]->GetLink(i))->GetX(), linked[size_t(i)]);
+            }
+            EXPECT_EQ(Children(), before);
+        }
+    }
+}
+
+// A link whose begin the file does not hold is told and becomes its plain
+// note: it never joins a group that takes its serial later.
+TEST_F(TwoEndedFiles, ALinkWithoutItsBeginIsReportedAndNeverJoinsAnotherGroup) {
+    Span(cTieBeg::kClassId, {Note(100), Note(130)});
+    Span(cTieBeg::kClassId, {Note(200), Note(230)});
+    std::string text = Export("orphan.txt");
+    // The first tie has serial 5; the second tie's begin says 9 and its
+    // link says 0, a serial no begin of the file holds.
+    int tieCount = 0, tiedCount = 0;
+    std::string edited;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\tTieSlur ") != std::string::npos)
+            line = std::regex_replace(line, std::regex(" = [0-9]+, 1"), tieCount++ ? " = 9, 1" : " = 5, 1");
+        else if (line.find("\tTied ") != std::string::npos)
+            line = std::regex_replace(line, std::regex(" = [0-9]+ owns"), tiedCount++ ? " = 0 owns" : " = 5 owns");
+        edited += line + "\n";
+    }
+    ASSERT_EQ(tieCount, 2);
+    ASSERT_EQ(tiedCount, 2);
+    {
+        test::LogCapture log("two_ended_orphan");
+        Import(edited);
+        TakeReadStaff();
+        EXPECT_NE(log.Text().find("1 end of a tie, beam, tuplet or grace-note group found no beginning"),
+                  std::string::npos)
+            << log.Text();
+    }
+    const std::vector<std::string> plain{"TieSlur@100{Note18@100}", "Tied@130{Note18@130}", "TieSlur@200{Note18@200}",
+                                         "Note18@230"};
+    EXPECT_EQ(Children(), plain);
+    // New ties take serials after the file's; cycles of save and open
+    // change nothing.
+    const std::u16string path = folder + u"orphan.pmr";
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+        Import(Export("orphan_again.txt"));
+        TakeReadStaff();
+        EXPECT_EQ(Children(), plain);
+        std::vector<int16_t> counts;
+        for (cDblEnd *begin : Begins()) counts.push_back(begin->GetLinkCount());
+        EXPECT_EQ(counts, (std::vector<int16_t>{1, 0}));
+    }
 }
 
 // ---- Copy and paste ---------------------------------------------------------------------

@@ -1,0 +1,220 @@
+// Scores built with the tools as a user builds them (ties drawn either way,
+// beams, tuplets, grace notes, slurs and hairpins, on one staff and on a
+// system of two) reopen as they were saved: the first save, the save after
+// opening it and the save after opening that are the same bytes, the text
+// form likewise, and the notes the score plays are the same after every
+// opening, in both forms.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/document_root.h"
+#include "document/music_commands.h"
+#include "foundation/ascii_file.h"
+#include "foundation/text_util.h"
+#include "midi/music_track_csv.h"
+#include "platform/version_word.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr int16_t kEighth = Note18::kClassId;
+constexpr int16_t kQuarter = Note14::kClassId;
+
+class ScoreReopen : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        keptVersion = gFileVersion;
+        gFileVersion = gProgramStatus.word;
+        folder = test::MakeTempFolder("score_reopen");
+    }
+    void TearDown() override {
+        test::RemoveTree(folder);
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        gEditMode = kEditMove;
+        gFileVersion = keptVersion;
+        StaffTest::TearDown();
+    }
+
+    StaffObject *NewStaff(int32_t top) {
+        StaffObject *s = AddStaffAt(top);
+        s->SetStartClef(ClefG::kClassId);
+        s->SetStartKey(KeySigC::kClassId);
+        PutOn(s, Time44::kClassId, 80, top + 4 * (s->LineSpacing() / 2));
+        return s;
+    }
+    cPObjPoint *Put(StaffObject *on, int16_t id, int32_t px, int32_t step = 7) {
+        return PutOn(on, id, px, on->GetY() + step * (on->LineSpacing() / 2));
+    }
+    std::vector<cPObjPoint *> Row(StaffObject *on, int16_t id, int32_t from, int32_t count, int32_t gap = 30) {
+        std::vector<cPObjPoint *> out;
+        for (int32_t i = 0; i < count; ++i) out.push_back(Put(on, id, from + gap * i, 5 + i % 3));
+        return out;
+    }
+
+    // The tool clicked on the first symbol and, when there are more, its far
+    // corner dragged over each later one's head, as the score window sends
+    // it.
+    void Drag(int16_t tool, const std::vector<cPObjPoint *> &over) {
+        const int32_t px = over[0]->GetX() + 2, py = over[0]->GetY();
+        window->StoreMousePos(px, py);
+        cPObjPoint *made = root->OnMouseDown(tool, px, py);
+        auto *scaled = dynamic_cast<ScaledObject *>(made);
+        for (size_t i = 1; scaled && i < over.size(); ++i) {
+            const int32_t cornerX = made->GetX() + scaled->GetSizeWidth();
+            const int32_t cornerY = made->GetY() + scaled->GetSizeHeight();
+            const int32_t mx = over[i]->GetX() + 2 + made->GetHandleX() - cornerX;
+            const int32_t my = over[i]->GetY() + made->GetHandleY() - cornerY;
+            window->StoreMousePos(mx, my);
+            root->OnMouseMove(mx, my);
+        }
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    }
+
+    // The groups of the score: each begin's class with its number of links.
+    std::string Groups() {
+        std::string out;
+        for (uint16_t s = 0; s < root->GetChildSlots(); ++s) {
+            auto *on = dynamic_cast<cPObjOwnBase *>(root->GetChild(s));
+            for (uint16_t i = 0; on && i < on->GetChildSlots(); ++i)
+                if (auto *begin = dynamic_cast<cDblEnd *>(on->GetChild(i))) {
+                    out += test::Narrow(begin->GetTypeName()) + ":" + std::to_string(begin->GetLinkCount());
+                    for (int16_t l = 0; l < begin->GetLinkCount(); ++l)
+                        if (begin->GetLink(l)->GetBegin() != begin) out += "!";
+                    out += " ";
+                }
+        }
+        return out;
+    }
+
+    // What Export > csv writes of the score.
+    std::string Csv() {
+        std::ostringstream out;
+        {
+            cMusicTrackCsv list(&out, 480, 1024, nullptr);
+            list.WriteHeader();
+            cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+        }
+        return out.str();
+    }
+
+    std::string Save(bool text) {
+        const std::u16string path = folder + (text ? u"score.txt" : u"score.pmr");
+        if (text)
+            EXPECT_EQ(root->ExportTextFile(path.c_str(), nullptr), RC_OK);
+        else
+            EXPECT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+        return test::ReadFileBytes(path);
+    }
+    void Open(bool text) {
+        const std::u16string path = folder + (text ? u"score.txt" : u"score.pmr");
+        if (text) {
+            const std::string bytes = test::ReadFileBytes(path);
+            cAsciiFile reader(bytes.data(), bytes.size());
+            ASSERT_EQ(root->LoadText(reader, path.c_str()), 0);
+        } else {
+            ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+        }
+    }
+
+    // The score window's fuzz target starts from these scores: the form,
+    // the score's length and the score, then a few operations.
+    static void KeepAsSeed(const std::string &name, bool text, const std::string &bytes) {
+        const char *corpora = std::getenv("PELMORA_FUZZ_SEEDS");
+        if (!corpora || !*corpora || bytes.size() > 0xFFFF) return;
+        std::string file = name + (text ? ".txt.bin" : ".pmr.bin");
+        for (char &c : file)
+            if (c == ' ') c = '_';
+        std::u16string path = FromUtf8(std::string(corpora) + "/score_window/" + file);
+        for (char16_t &c : path)
+            if (c == u'/') c = u'\\';
+        const std::string head{char(text ? 1 : 0), char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
+        const std::string operations{5, 1, 3, 7, 2, 9, 4, 12, 6, 0, 1, 2, 10, 0, 3, 8};
+        test::WriteFileBytes(path, head + bytes + operations);
+    }
+
+    std::u16string folder;
+    uint32_t keptVersion = 0;
+};
+
+TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFirstSave) {
+    // Each builder makes its score on an empty root.
+    auto tiesLeftToRight = [this] {
+        StaffObject *s = NewStaff(100);
+        for (int32_t i = 0; i < 3; ++i) {
+            std::vector<cPObjPoint *> pair = Row(s, kQuarter, 100 + 70 * i, 2);
+            Drag(cTieBeg::kClassId, pair);
+        }
+    };
+    auto tiesRightToLeft = [this] {
+        StaffObject *s = NewStaff(100);
+        for (int32_t i = 0; i < 6; ++i) {
+            std::vector<cPObjPoint *> pair = Row(s, kQuarter, 100 + 70 * i, 2);
+            Drag(cTieBeg::kClassId, {pair[1], pair[0]});
+        }
+    };
+    auto beamsAndTuplets = [this] {
+        StaffObject *s = NewStaff(100);
+        Drag(cBeam::kClassId, Row(s, kEighth, 100, 4));
+        Drag(cTupletBeg::kClassId, Row(s, kEighth, 250, 3));
+        Drag(cBeam::kClassId, Row(s, kEighth, 380, 2));
+    };
+    auto graceNotes = [this] {
+        StaffObject *s = NewStaff(100);
+        for (cPObjPoint *note : Row(s, kQuarter, 110, 4, 50)) Drag(cGraceNote::kClassId, {note});
+    };
+    auto slursAndHairpins = [this] {
+        StaffObject *s = NewStaff(100);
+        std::vector<cPObjPoint *> notes = Row(s, kQuarter, 100, 5);
+        Drag(ArticSlur::kClassId, {notes[0], notes[2]});
+        Drag(DynamicCres::kClassId, {notes[2], notes[4]});
+    };
+    auto systemOfTwo = [this] {
+        StaffObject *upper = NewStaff(100), *lower = NewStaff(200);
+        std::vector<cPObjPoint *> top = Row(upper, kEighth, 100, 4), bottom = Row(lower, kQuarter, 100, 4);
+        Drag(cBeam::kClassId, {top[0], top[1], top[2]});
+        Drag(cTieBeg::kClassId, {bottom[1], bottom[0]});
+        Drag(cTieBeg::kClassId, {bottom[2], bottom[3]});
+        Drag(cGraceNote::kClassId, {top[3]});
+        Drag(cTupletBeg::kClassId, Row(lower, kEighth, 260, 3));
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> scores = {
+        {"ties left to right", tiesLeftToRight}, {"ties right to left", tiesRightToLeft},
+        {"beams and tuplets", beamsAndTuplets},  {"grace notes", graceNotes},
+        {"slurs and hairpins", slursAndHairpins}, {"a system of two", systemOfTwo},
+    };
+    for (const auto &[name, build] : scores) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (text ? ", text form" : ", score file"));
+            // A new score of the program: its window's default text font
+            // in place, the class data of a new score.
+            root->Clear(0);
+            window->SetDefaultTextFont();
+            gPartNameFont = -1;
+            cPObjBase::ResetPrototypes();
+            build();
+            const std::string groups = Groups(), csv = Csv();
+            ASSERT_FALSE(csv.empty());
+            const std::string first = Save(text);
+            KeepAsSeed(name, text, first);
+            for (int round = 1; round <= 3; ++round) {
+                SCOPED_TRACE(round);
+                Open(text);
+                EXPECT_EQ(Groups(), groups);
+                EXPECT_EQ(Csv(), csv);
+                EXPECT_EQ(Save(text), first);
+            }
+        }
+    }
+}
+
+}  // namespace
