@@ -123,9 +123,9 @@ void BM_ImportMidi(benchmark::State &state) {
         loaded = score->LoadFile(path.c_str());
     }
     if (loaded != 0) state.SkipWithError(("the file did not open: " + std::to_string(loaded)).c_str());
-    // Without note-offs the last note has no length and is left out.
+    // Without note-offs the last note lasts one grid step: every note is written.
     const size_t written = Notes(*score);
-    if (written + (noteOffs ? 0 : 1) != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
+    if (written != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
     state.counters["notes_written"] = double(written);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
