@@ -6,6 +6,7 @@
 // lines and starting a new system whenever a line is full.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -358,8 +359,20 @@ struct sTimedNote {
 
 // The chords of one staff from its notes: notes starting together join one
 // chord; a chord lasts as long as its longest note, but ends where the
-// staff's next chord starts.  Two notes of one key at once sound as one.
-void ChordsOfStaff(std::vector<sTimedNote> &notes, ScoreObject::sLoadMidiStaff &st) {
+// staff's next chord starts.  A note of a key that already starts at its
+// grid step (repeated notes closer than the grid) starts one step later,
+// so that none is lost.
+void ChordsOfStaff(std::vector<sTimedNote> &notes, ScoreObject::sLoadMidiStaff &st, uint32_t grid) {
+    std::stable_sort(notes.begin(), notes.end(), [](const sTimedNote &a, const sTimedNote &b) { return a.start < b.start; });
+    std::map<int16_t, uint32_t> nextFree;  // per key the first grid step no note of it starts at
+    for (sTimedNote &n : notes) {
+        auto [at, fresh] = nextFree.try_emplace(n.pitch, 0);
+        if (!fresh && n.start < at->second) {
+            n.start = at->second;
+            n.end = std::max(n.end, n.start + grid);
+        }
+        at->second = n.start + grid;
+    }
     std::sort(notes.begin(), notes.end(), [](const sTimedNote &a, const sTimedNote &b) {
         return a.start != b.start ? a.start < b.start : a.pitch < b.pitch;
     });
@@ -435,7 +448,7 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
             break;
         }
     }
-    for (int32_t s = 0; s < t.staffCount; ++s) ChordsOfStaff(notes[s], t.staffs[size_t(s)]);
+    for (int32_t s = 0; s < t.staffCount; ++s) ChordsOfStaff(notes[s], t.staffs[size_t(s)], grid);
 }
 
 bool ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system,
@@ -544,8 +557,11 @@ bool ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMid
             event.start = T;
             const uint32_t piece = event.duration;
             for (uint16_t i = 0; i < (event.type == cMusicTrack::kTypeRest ? 1 : chord.pitchCount); ++i) {
-                if (event.type == cMusicTrack::kTypeNote) event.pitch = st->pitches[chord.firstPitch + i];
-                st->staff->RunContextOnward(st->context, x, nullptr);
+                // From the highest note down, each seeing the accidentals of
+                // those above it at the same place, as playing reads them.
+                if (event.type == cMusicTrack::kTypeNote)
+                    event.pitch = st->pitches[chord.firstPitch + chord.pitchCount - 1 - i];
+                if (i == 0) st->staff->RunContextOnward(st->context, x, nullptr);
                 if (cPObjPoint *made = MidiEventToSymbol(this, event, st->staff, x, T))
                     furthest = std::max(furthest, x + std::max(made->GetBounds()->Width(), kNarrowest));
                 event.duration = piece;
