@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/music_base.h"
@@ -15,6 +16,8 @@
 #include "midi/music_track_csv.h"
 #include "notation/bar_lines.h"
 #include "notation/clefs.h"
+#include "notation/key_signatures.h"
+#include "notation/metronome_marks.h"
 #include "staves/part_templates.h"
 #include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
@@ -46,6 +49,9 @@ struct sTrack {
     uint32_t markerAt = 0;  // a marker meta event at this tick (0: none)
     std::vector<std::pair<uint32_t, std::string>> lyrics;  // lyric meta events at their ticks
     bool exact = false;  // note-offs at the notes' very ends (no gap before them)
+    // Meta events at their ticks: type and data (time and key signatures,
+    // tempi).
+    std::vector<std::tuple<uint32_t, uint8_t, std::string>> metas;
 };
 
 // A note line of the exported CSV list.
@@ -91,6 +97,9 @@ protected:
             if (t.program >= 0) track->PutProgramChange(uint8_t(t.program), 0);
             if (t.markerAt)
                 static_cast<cMidiTrackBase *>(track)->PutMetaEvent(reinterpret_cast<const uint8_t *>("A"), 6, 1, t.markerAt);
+            for (const auto &[at, type, data] : t.metas)
+                static_cast<cMidiTrackBase *>(track)->PutMetaEvent(reinterpret_cast<const uint8_t *>(data.data()), type,
+                                                                   uint32_t(data.size()), at);
             for (const auto &[at, text] : t.lyrics)
                 static_cast<cMidiTrackBase *>(track)->PutMetaEvent(reinterpret_cast<const uint8_t *>(text.data()), 5,
                                                                    uint32_t(text.size()), at);
@@ -511,6 +520,44 @@ TEST_F(MidiImport, KnownMusicComesBackAsTheFileSoundsIt) {
             EXPECT_EQ(test::CompareNotes(music.notes, out, c.quantum).rightKeyTime, measured.notesIn);
         }
     }
+}
+
+// Each meter of the file starts its measures where it stands (a pickup of
+// 2/4, then 4/4, then 3/4: the whole and dotted half notes fill their
+// measures and are not cut); each key change becomes a key signature there
+// and each tempo change a metronome mark the score plays from there.
+TEST_F(MidiImport, MetersKeysAndTempiChangeWhereTheFileChangesThem) {
+    auto meter = [](uint32_t at, int n, int log2) {
+        return std::make_tuple(at, uint8_t(0x58), std::string{char(n), char(log2), 24, 8});
+    };
+    auto key = [](uint32_t at, int sharps) { return std::make_tuple(at, uint8_t(0x59), std::string{char(sharps), 0}); };
+    auto tempo = [](uint32_t at, uint32_t bpm) {
+        const uint32_t us = 60000000 / bpm;
+        return std::make_tuple(at, uint8_t(0x51), std::string{char(us >> 16), char(us >> 8 & 0xFF), char(us & 0xFF)});
+    };
+    sTrack t;
+    t.exact = true;
+    t.notes = {{kC4, 0, 960}, {kD4, 960, 1920}, {kE4, 2880, 1440}, {kFs4, 4320, 1440}, {kG4, 5760, 1440}};
+    t.metas = {meter(0, 2, 2), meter(960, 4, 2), meter(2880, 3, 2), key(2880, 1), key(5760, -1),
+               tempo(0, 120), tempo(960, 60), tempo(2880, 90)};
+    ASSERT_EQ(Open(Write("changes.mid", {t})), 0) << log->Text();
+    std::vector<sCsvNote> expected;
+    for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
+    EXPECT_EQ(CsvNotes(), expected);
+
+    int32_t meters = 0, keys = 0;
+    std::vector<int32_t> marks;
+    for (StaffObject *staff : Staffs())
+        for (uint16_t i = 0; i < staff->GetChildCount(); ++i) {
+            cPObjPoint *c = staff->GetChild(i);
+            meters += (c->GetTypeFlags(0) & kTypeTime) ? 1 : 0;
+            keys += dynamic_cast<KeySignature *>(c) ? 1 : 0;
+            if (auto *mark = dynamic_cast<MMSym *>(c)) marks.push_back(mark->GetTempo());
+        }
+    EXPECT_EQ(meters, 3) << "the first meter and two changes";
+    EXPECT_EQ(keys, 2);
+    EXPECT_EQ(marks, (std::vector<int32_t>{60, 90}));
+    EXPECT_EQ(root->GetTempo(), 120);
 }
 
 // A measure's accidentals end at its bar line, in a score of one staff as
