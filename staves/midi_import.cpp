@@ -1,9 +1,12 @@
 // Building a score from a Standard MIDI File: the tracks are scanned for
 // their ranges and rhythms, the user picks the resolution in "MIDI
 // Resolution", each track with notes gets a staff (a treble and a bass staff
-// for a wide keyboard part when the user agrees), and then all tracks are
-// walked together in time order, writing notes, rests, accidentals and bar
-// lines and starting a new system whenever a line is full.
+// for a wide keyboard part when the user agrees).  Then each track is read
+// into the timed chords of its staffs, every onset and end rounded to the
+// grid from its own time in the file, and its meters, keys and tempi kept;
+// last all staffs are written together in time order, notes, rests,
+// accidentals, signatures and bar lines, starting a new system whenever a
+// line is full.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -14,6 +17,7 @@
 #include "document/commands.h"
 #include "document/music_state.h"
 #include "foundation/path_names.h"
+#include "foundation/text_util.h"
 #include "midi/midi_file.h"
 #include "notation/attachments.h"
 #include "notation/bar_lines.h"
@@ -52,8 +56,11 @@ constexpr uint8_t kMetaTrackName = 3;
 // A part name stays short enough for the score file and the page.
 constexpr uint32_t kLongestPartName = 64;
 // The import stops after this many measures (a note hours after the others
-// would otherwise fill the score with empty measures) and says so.
+// would otherwise fill the score with empty measures) and says so; fewer
+// when there are so many staffs that the measures of all would hold more
+// than kMostStaffMeasures.
 constexpr uint32_t kMostMeasures = 10000;
+constexpr uint32_t kMostStaffMeasures = 200000;
 // Times past this are no times the walk can reach within that many
 // measures, and sums below it do not wrap.
 constexpr uint32_t kLastImportTime = 0x0FFFFFFF;
@@ -321,14 +328,21 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
         x = furthest = (time ? time->GetBounds()->Right() : system->GetContentLeft()) + 20;
     }
     cGraphDvc *w = Window();
-    if (!WalkMidiTracks(tracks, signs, system, x, furthest) && w)
-        w->ShowMessage(u"The score ends after 10000 measures: the rest of the MIDI file was left out.", u"MIDI Import");
+    if (const uint32_t stoppedAfter = WalkMidiTracks(tracks, signs, system, x, furthest); stoppedAfter && w) {
+        const std::string text = "The score ends after " + std::to_string(stoppedAfter) +
+                                 " measures: the rest of the MIDI file was left out.";
+        w->ShowMessage(FromUtf8(text).c_str(), u"MIDI Import");
+    }
     if (signs.nameShortened && w)
         w->ShowMessage(u"A track name longer than 64 characters was shortened to name its part.", u"MIDI Import");
     return RC_OK;
 }
 
 namespace {
+
+uint32_t MostMeasures(size_t staffs) {
+    return uint32_t(std::min<size_t>(kMostMeasures, std::max<size_t>(16, kMostStaffMeasures / std::max<size_t>(staffs, 1))));
+}
 
 // A time of the file in the import's ticks, rounded to the grid: every
 // event is placed by its own time in the file, so that rounding one never
@@ -451,7 +465,7 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
     for (int32_t s = 0; s < t.staffCount; ++s) ChordsOfStaff(notes[s], t.staffs[size_t(s)], grid);
 }
 
-bool ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system,
+uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system,
                                  int32_t x, int32_t furthest) {
     std::vector<sLoadMidiStaff *> staffs;
     for (sLoadMidiTrack &t : tracks)
@@ -461,6 +475,7 @@ bool ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMid
     uint32_t measureLength = std::max<uint32_t>(MeasureLengthOf(uint16_t(signs.meters[0].value)), 1);
     uint32_t previousT = 0;
     uint32_t measures = 0;
+    const uint32_t mostMeasures = MostMeasures(staffs.size());
     bool stopped = false;
     size_t key = 0, tempoAt = 0;
     for (;;) {
@@ -484,7 +499,7 @@ bool ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMid
             }
             x = furthest = x + 16;
             measureStart = uint32_t(measureEnd);
-            if (left && ++measures >= kMostMeasures) {
+            if (left && ++measures >= mostMeasures) {
                 for (sLoadMidiStaff *st : staffs) st->next = st->chords.size();
                 stopped = true;
             }
@@ -569,7 +584,7 @@ bool ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMid
             st->time = T + piece;
         }
     }
-    return !stopped;
+    return stopped ? measures : 0;
 }
 
 cStaffBase *ScoreObject::NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom) {

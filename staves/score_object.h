@@ -212,9 +212,9 @@ private:
     // continuing the old one below its bottom.
     tStatus BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> &tracks);
     void ReadMidiTrack(sLoadMidiTrack &track, uint32_t division, uint32_t grid, sMidiSigns &signs, cStaffBase *system);
-    // The walk answers false when it stopped after the most measures an
-    // import writes.
-    bool WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system, int32_t x,
+    // The walk answers 0, or the measures written when it stopped at the
+    // most an import writes.
+    uint32_t WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system, int32_t x,
                         int32_t furthest);
     cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
     // The re-spacing of one child with the horizontal or the vertical gap

@@ -168,6 +168,13 @@ TEST_F(RealFilesImported, MmaExamplesBecomeScores) {
     for (const fs::path &f : files) lines += Check(f);
     std::printf("[ imported ] %zu files of mma, %zu melodic lines compared\n", files.size(), lines);
     std::printf("[ measured ] mma: %s\n", totals.Text().c_str());
+    // Every note comes out, at its key, and nearly all at their time within
+    // the quantum (99.2 % measured; before the import was read against the
+    // file's own times it was far less).
+    EXPECT_EQ(totals.notesOut, totals.notesIn);
+    EXPECT_GE(totals.KeyShare(), 0.999) << totals.Text();
+    EXPECT_GE(totals.KeyTimeShare(), 0.99) << totals.Text();
+    EXPECT_GE(totals.filesAt95 + 2, totals.files) << totals.Text();
 }
 
 TEST_F(RealFilesImported, Abc2midiOutputBecomesScores) {
@@ -185,6 +192,10 @@ TEST_F(RealFilesImported, Abc2midiOutputBecomesScores) {
     for (const fs::path &f : files) lines += Check(f);
     std::printf("[ imported ] %zu files made by abc2midi, %zu melodic lines compared\n", files.size(), lines);
     std::printf("[ measured ] abc2midi: %s\n", totals.Text().c_str());
+    EXPECT_EQ(totals.notesOut, totals.notesIn);
+    EXPECT_GE(totals.KeyShare(), 0.999) << totals.Text();
+    EXPECT_GE(totals.KeyTimeShare(), 0.999) << totals.Text();
+    EXPECT_EQ(totals.filesAt95, totals.files) << totals.Text();
 }
 
 }  // namespace
