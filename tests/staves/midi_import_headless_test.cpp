@@ -784,9 +784,10 @@ TEST_F(MidiImport, AFileThatGivesNothingFailsTheLoadWithAMessage) {
         const std::u16string path = folder + u"refused.mid";
         test::WriteFileBytes(path, c.bytes);
         AddStaffAt(100);
+        const size_t logged = log->Text().size();
         EXPECT_LT(Open(path), 0);
         EXPECT_EQ(root->GetChildCount(), 0);
-        EXPECT_NE(log->Text().find(c.box), std::string::npos) << log->Text();
+        EXPECT_NE(log->Text().find(c.box, logged), std::string::npos) << log->Text();
     }
 }
 
