@@ -55,12 +55,13 @@ constexpr int32_t kTempoMarkRise = 20;  // a metronome mark stands this far abov
 constexpr uint8_t kMetaTrackName = 3;
 // A part name stays short enough for the score file and the page.
 constexpr uint32_t kLongestPartName = 64;
-// The import stops after this many measures (a note hours after the others
-// would otherwise fill the score with empty measures) and says so; fewer
-// when there are so many staffs that the measures of all would hold more
-// than kMostStaffMeasures.
-constexpr uint32_t kMostMeasures = 10000;
-constexpr uint32_t kMostStaffMeasures = 200000;
+// Silent measures are written as rests, but the import stops after this
+// many measures without a note (a note hours after the others would
+// otherwise fill the score with empty measures) and says so; after fewer
+// when there are so many staffs that their rests would pass
+// kMostSilentStaffMeasures.  Measures with music cost what their notes do.
+constexpr uint32_t kMostSilentMeasures = 2000;
+constexpr uint32_t kMostSilentStaffMeasures = 200000;
 // Times past this are no times the walk can reach within that many
 // measures, and sums below it do not wrap.
 constexpr uint32_t kLastImportTime = 0x0FFFFFFF;
@@ -328,9 +329,9 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
         x = furthest = (time ? time->GetBounds()->Right() : system->GetContentLeft()) + 20;
     }
     cGraphDvc *w = Window();
-    if (const uint32_t stoppedAfter = WalkMidiTracks(tracks, signs, system, x, furthest); stoppedAfter && w) {
-        const std::string text = "The score ends after " + std::to_string(stoppedAfter) +
-                                 " measures: the rest of the MIDI file was left out.";
+    if (const uint32_t silent = WalkMidiTracks(tracks, signs, system, x, furthest); silent && w) {
+        const std::string text = "The MIDI file is silent for more than " + std::to_string(silent) +
+                                 " measures: the score ends there, and the rest of the file was left out.";
         w->ShowMessage(FromUtf8(text).c_str(), u"MIDI Import");
     }
     if (signs.nameShortened && w)
@@ -340,8 +341,9 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
 
 namespace {
 
-uint32_t MostMeasures(size_t staffs) {
-    return uint32_t(std::min<size_t>(kMostMeasures, std::max<size_t>(16, kMostStaffMeasures / std::max<size_t>(staffs, 1))));
+uint32_t MostSilentMeasures(size_t staffs) {
+    return uint32_t(std::min<size_t>(kMostSilentMeasures,
+                                     std::max<size_t>(16, kMostSilentStaffMeasures / std::max<size_t>(staffs, 1))));
 }
 
 // A time of the file in the import's ticks, rounded to the grid: every
@@ -474,8 +476,9 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
     uint32_t measureStart = 0;
     uint32_t measureLength = std::max<uint32_t>(MeasureLengthOf(uint16_t(signs.meters[0].value)), 1);
     uint32_t previousT = 0;
-    uint32_t measures = 0;
-    const uint32_t mostMeasures = MostMeasures(staffs.size());
+    uint32_t silent = 0;
+    bool sounded = false;  // a note started in the measure
+    const uint32_t mostSilent = MostSilentMeasures(staffs.size());
     bool stopped = false;
     size_t key = 0, tempoAt = 0;
     for (;;) {
@@ -499,10 +502,11 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
             }
             x = furthest = x + 16;
             measureStart = uint32_t(measureEnd);
-            if (left && ++measures >= mostMeasures) {
+            if (left && !sounded && ++silent >= mostSilent) {
                 for (sLoadMidiStaff *st : staffs) st->next = st->chords.size();
                 stopped = true;
             }
+            sounded = false;
             if (!left || x >= rightEdge) {
                 const int32_t bottom = system->GetBounds()->Bottom();
                 system->AutoArrange();
@@ -568,6 +572,7 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
                 // the bar line, is silence after the note.
                 event.duration = SpelledPiece(std::min(chord.duration, room));
                 ++st->next;
+                sounded = true;
             }
             event.start = T;
             const uint32_t piece = event.duration;
@@ -584,7 +589,7 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
             st->time = T + piece;
         }
     }
-    return stopped ? measures : 0;
+    return stopped ? mostSilent : 0;
 }
 
 cStaffBase *ScoreObject::NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom) {

@@ -394,13 +394,13 @@ TEST_F(MidiImport, AnEventOffTheGridShiftsNoNote) {
     }
 }
 
-// A silence of every part is kept as whole-measure rests, however long, up
-// to the measures an import writes at most: past them it stops and says so.
+// A silence of every part is kept as whole-measure rests up to the silent
+// measures an import writes at most: past them it stops and says so.
 TEST_F(MidiImport, ALongSilenceIsKeptAndAFileTooLongStopsWithAMessage) {
     const struct {
         uint32_t measure;  // where the second note starts
         bool written;
-    } cases[] = {{10, true}, {17, true}, {22, true}, {100, true}, {100000, false}};
+    } cases[] = {{10, true}, {17, true}, {22, true}, {100, true}, {1500, true}, {100000, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.measure);
         root->Clear(0);
@@ -411,7 +411,7 @@ TEST_F(MidiImport, ALongSilenceIsKeptAndAFileTooLongStopsWithAMessage) {
         std::vector<sCsvNote> expected = {{kC4, 0, 480}};
         if (c.written) expected.push_back({kD4, c.measure * 1920, 480});
         EXPECT_EQ(CsvNotes(), expected);
-        const bool told = log->Text().find("Box: MIDI Import: The score ends after 10000 measures", logged) != std::string::npos;
+        const bool told = log->Text().find("Box: MIDI Import: The MIDI file is silent for more than 2000 measures", logged) != std::string::npos;
         EXPECT_EQ(told, !c.written) << log->Text();
     }
 }
