@@ -4,14 +4,16 @@
 // start from the staff's beginning each time: compare the 10,000- and
 // 100,000-note runs (ten times the notes, at most about twelve times the
 // time), with note-offs and with note-ons alone (their lengths then come
-// from the next onset).
+// from the next onset), and a two-handed piano piece split into chords.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "bench/bench_scores.h"
 #include "document/music_commands.h"
@@ -66,16 +68,61 @@ std::string MelodyFile(int64_t notes, bool noteOffs) {
     return file + track;
 }
 
+// A piano piece in one track: right-hand eighths over left-hand quarter
+// triads, each note held to the next of its hand, so that the import splits
+// it into a treble and a bass staff and writes chords.
+std::string TwoHandsFile(int64_t notes) {
+    struct sOn {
+        uint32_t time;
+        uint8_t key;
+        bool on;
+    };
+    std::vector<sOn> events;
+    const uint8_t right[] = {72, 74, 76, 77, 79, 77, 76, 74};
+    const uint8_t left[][3] = {{48, 52, 55}, {43, 47, 50}, {45, 48, 52}, {41, 45, 48}};
+    for (int64_t quarter = 0, made = 0; made < notes; ++quarter) {
+        const uint32_t t = uint32_t(quarter) * 480;
+        for (int e = 0; e < 2 && made < notes; ++e, ++made) {
+            const uint8_t key = right[(quarter * 2 + e) % 8];
+            events.push_back({t + 240u * uint32_t(e), key, true});
+            events.push_back({t + 240u * uint32_t(e) + 230, key, false});
+        }
+        for (int n = 0; n < 3 && made < notes; ++n, ++made) {
+            const uint8_t key = left[(quarter / 4) % 4][n];
+            events.push_back({t, key, true});
+            events.push_back({t + 470, key, false});
+        }
+    }
+    std::stable_sort(events.begin(), events.end(), [](const sOn &a, const sOn &b) { return a.time < b.time; });
+    std::string track;
+    uint32_t last = 0;
+    for (const sOn &e : events) {
+        PutDelta(track, e.time - last);
+        last = e.time;
+        track += char(e.on ? 0x90 : 0x80);
+        track += char(e.key);
+        track += char(e.on ? 80 : 0);
+    }
+    track += std::string("\x00\xFF\x2F\x00", 4);
+    std::string file("MThd\0\0\0\6\0\0\0\1\x01\xE0", 14);
+    file += "MTrk";
+    Put32(file, uint32_t(track.size()));
+    return file + track;
+}
+
+void WriteBytes(const std::string &name, const std::string &bytes) {
+    if (FILE *f = std::fopen(name.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
 std::u16string WriteMelody(int64_t notes, bool noteOffs) {
     const std::string name = (std::filesystem::temp_directory_path() /
                               (noteOffs ? "pelmora_bench_import_offs.mid" : "pelmora_bench_import_ons.mid"))
                                  .string();
     const std::u16string path = FromUtf8(name);
-    const std::string bytes = MelodyFile(notes, noteOffs);
-    if (FILE *f = std::fopen(name.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
+    WriteBytes(name, MelodyFile(notes, noteOffs));
     return path;
 }
 
@@ -123,14 +170,38 @@ void BM_ImportMidi(benchmark::State &state) {
         loaded = score->LoadFile(path.c_str());
     }
     if (loaded != 0) state.SkipWithError(("the file did not open: " + std::to_string(loaded)).c_str());
-    // Without note-offs the last note has no length and is left out.
+    // Without note-offs the last note lasts one grid step: every note is written.
     const size_t written = Notes(*score);
-    if (written + (noteOffs ? 0 : 1) != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
+    if (written != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
     state.counters["notes_written"] = double(written);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ImportMidi)->Apply(BothSizesWithAndWithoutNoteOffs);
+
+// The two-handed piece, split into two staffs of chords.
+void BM_ImportTwoHands(benchmark::State &state) {
+    Prepare();
+    const std::string name = (std::filesystem::temp_directory_path() / "pelmora_bench_import_hands.mid").string();
+    WriteBytes(name, TwoHandsFile(state.range(0)));
+    const std::u16string path = FromUtf8(name);
+    std::unique_ptr<ScoreObject> score;
+    tStatus loaded = kFailed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.reset();
+        score = std::make_unique<ScoreObject>();
+        state.ResumeTiming();
+        loaded = score->LoadFile(path.c_str());
+    }
+    if (loaded != 0) state.SkipWithError(("the file did not open: " + std::to_string(loaded)).c_str());
+    const size_t written = Notes(*score);
+    if (written != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
+    state.counters["notes_written"] = double(written);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ImportTwoHands)->Arg(10000)->Arg(100000)->ArgName("notes")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ExportImported(benchmark::State &state) {
     Prepare();

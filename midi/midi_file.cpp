@@ -116,6 +116,13 @@ tStatus cMidiFile::IsMidiFile(const char16_t *path) {
     return h.GetLength() - sMidiHeader::kKnownLength <= file->BytesLeft() ? RC_OK : RC_FAIL;
 }
 
+bool cMidiFile::StartsAsMidiFile(const char16_t *path) {
+    tOwnedFile file = OpenFile(path ? path : u"", cBinaryFileBase::kRead);
+    if (!file || !file->IsOpen()) return false;
+    uint8_t magic[4];
+    return ReadExactly(*file, magic, 4) && magic[0] == 'M' && magic[1] == 'T' && magic[2] == 'h' && magic[3] == 'd';
+}
+
 uint16_t cMidiFile::SetTicksPerQuarter(uint16_t tpq) {
     uint16_t previous = ticksPerQuarter;
     ticksPerQuarter = tpq;

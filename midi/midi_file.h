@@ -51,6 +51,9 @@ public:
     // 0 when the file begins with a valid header (a header chunk of at
     // least 6 bytes, all of them in the file), RC_FAIL otherwise.
     static tStatus IsMidiFile(const char16_t *path);
+    // Whether the file begins with the name of the header chunk, "MThd":
+    // a MIDI file, though perhaps one too damaged to read.
+    static bool StartsAsMidiFile(const char16_t *path);
 
     uint16_t SetTicksPerQuarter(uint16_t tpq);
     cMidiTrackBase *NewTrack() override;

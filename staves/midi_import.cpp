@@ -1,11 +1,15 @@
 // Building a score from a Standard MIDI File: the tracks are scanned for
 // their ranges and rhythms, the user picks the resolution in "MIDI
 // Resolution", each track with notes gets a staff (a treble and a bass staff
-// for a wide keyboard part when the user agrees), and then all tracks are
-// walked together in time order, writing notes, rests, accidentals and bar
-// lines and starting a new system whenever a line is full.
+// for a wide keyboard part when the user agrees).  Then each track is read
+// into the timed chords of its staffs, every onset and end rounded to the
+// grid from its own time in the file, and its meters, keys and tempi kept;
+// last all staffs are written together in time order, notes, rests,
+// accidentals, signatures and bar lines, starting a new system whenever a
+// line is full.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +17,13 @@
 #include "document/commands.h"
 #include "document/music_state.h"
 #include "foundation/path_names.h"
+#include "foundation/text_util.h"
 #include "midi/midi_file.h"
 #include "notation/attachments.h"
 #include "notation/bar_lines.h"
 #include "notation/clefs.h"
 #include "notation/key_signatures.h"
+#include "notation/metronome_marks.h"
 #include "platform/help_topics.h"
 #include "platform/op_sys_base.h"
 #include "platform/version_word.h"
@@ -46,7 +52,20 @@ constexpr int32_t kSystemTop = ScoreObject::kFirstStaffY;
 constexpr int32_t kSystemGap = 50;
 constexpr int32_t kStaffGap = 40;
 constexpr int32_t kNarrowest = 25;  // what a symbol takes at least on the line
-constexpr uint32_t kLongestSilence = 16;  // measures in which no part plays
+constexpr int32_t kTempoMarkRise = 20;  // a metronome mark stands this far above its staff
+constexpr uint8_t kMetaTrackName = 3;
+// A part name stays short enough for the score file and the page.
+constexpr uint32_t kLongestPartName = 64;
+// Silent measures are written as rests, but the import stops after this
+// many measures without a note (a note hours after the others would
+// otherwise fill the score with empty measures) and says so; after fewer
+// when there are so many staffs that their rests would pass
+// kMostSilentStaffMeasures.  Measures with music cost what their notes do.
+constexpr uint32_t kMostSilentMeasures = 2000;
+constexpr uint32_t kMostSilentStaffMeasures = 200000;
+// Times past this are no times the walk can reach within that many
+// measures, and sums below it do not wrap.
+constexpr uint32_t kLastImportTime = 0x0FFFFFFF;
 
 const char16_t *const kResolutionHints[kFinestResolution + 1] = {
     u"Quarter note resolution", u"Eighth note resolution", u"Sixteenth note resolution",
@@ -88,47 +107,61 @@ int16_t ClefForRange(int32_t lowest, int32_t highest) {
 
 // ---- Track and staff states ------------------------------------------------------
 
+// Notes that start together on one staff: written as one chord, held to the
+// longest of them but never past the staff's next onset.
+struct ScoreObject::sMidiChord {
+    uint32_t start = 0;
+    uint32_t duration = 0;
+    uint32_t firstPitch = 0;  // into the staff's pitches
+    uint16_t pitchCount = 0;
+    uint8_t channel = 0;
+};
+
 struct ScoreObject::sLoadMidiStaff {
     StaffObject *staff = nullptr;
-    cPlayDuration endTimes;
-    uint32_t time = 0;
-    uint32_t lastEnd = 0;  // the latest end of a note written
-    tEvent event;
+    // The staff's music in time order, read and quantised before a symbol
+    // is written.
+    std::vector<sMidiChord> chords;
+    std::vector<int16_t> pitches;
+    size_t next = 0;    // the next chord to write
+    uint32_t time = 0;  // everything before is written
     // Where the staff's context stood after the last event written: the next
     // one goes on from there instead of running the staff from its start.
     cContextTrailSlot context;
+    bool HasMore() const { return next < chords.size(); }
 };
 
 struct ScoreObject::sLoadMidiTrack {
     cMidiTrackBase *track = nullptr;
-    tEvent event;
     int32_t staffCount = 0;
     int32_t split = 0;
     std::unique_ptr<sLoadMidiStaff[]> staffs;
-    int32_t eventCount = 0;
-    uint32_t start = 0;  // when the walk writes the current event
 
-    sLoadMidiTrack() {
-        event.Clear();
-        event.timeNumerator = 4;
-        event.timeDenominator = 2;
-    }
     bool HasNotes() const { return track && track->LowestSummary().pitch != kNoPitch; }
-    bool HasEvent() const { return !IsTrackEnd(event); }
-    // The next event that is not of type none, rescaled to the import's
-    // ticks.  The reader quantises only notes: any other event goes back to
-    // the chosen note value's grid, or the rest that reaches it would shift
-    // every later note off the grid (a sixty-fourth for a meta event one
-    // tick after the start).
-    // A silence the walk shortened (skipped ticks) moves every later event.
-    void ReadNext(uint32_t grid, uint32_t skipped) {
-        do {
-            if (track->ReadNextEvent(&event) < 0) event.type = cMusicTrack::kTypeTrackEnd;
-            event.Rescale(kTicks, nullptr);
-            ++eventCount;
-        } while (event.type == cMusicTrack::kTypeNone);
-        if (event.type != cMusicTrack::kTypeNote && grid > 1) event.start -= event.start % grid;
-        event.start = event.start > skipped ? event.start - skipped : 0;
+};
+
+// The signatures and tempi of all tracks, in time order, at import ticks.
+struct ScoreObject::sMidiSigns {
+    struct sAt {
+        uint32_t time;
+        int32_t value;
+    };
+    std::vector<sAt> meters;  // time words
+    std::vector<sAt> keys;    // sharps, flats negative
+    std::vector<sAt> tempi;   // beats a minute
+    bool nameShortened = false;
+
+    // Each list by time; of several values at one time the last read wins.
+    void Order() {
+        for (std::vector<sAt> *list : {&meters, &keys, &tempi}) {
+            std::stable_sort(list->begin(), list->end(), [](const sAt &a, const sAt &b) { return a.time < b.time; });
+            std::vector<sAt> kept;
+            for (const sAt &a : *list) {
+                if (!kept.empty() && kept.back().time == a.time) kept.pop_back();
+                if (kept.empty() || kept.back().value != a.value) kept.push_back(a);
+            }
+            *list = std::move(kept);
+        }
     }
 };
 
@@ -219,7 +252,6 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
     }
     const uint16_t runningWord = UsableTimeWord(timeNumerator, timeLog2);
     gMusicState.measureLength = MeasureLengthOf(runningWord);
-    const int32_t measureLength = std::max<int32_t>(gMusicState.measureLength, 1);
 
     // A file without a note has nothing to ask about.
     if (withNotes == 0) return kMidiNoNotes;
@@ -272,11 +304,20 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
         system->PlaceIn(this, 0, kSystemTop);
     }
 
+    const uint32_t grid = kTicks >> resolution;
+    sMidiSigns signs;
+    signs.meters.push_back({0, runningWord});
     for (sLoadMidiTrack &t : tracks) {
         if (!t.track) continue;
         t.track->SetQuantum(uint16_t(division >> resolution));
-        t.ReadNext(kTicks >> resolution, 0);
+        ReadMidiTrack(t, division, grid, signs, system);
     }
+    signs.Order();
+    // The staffs start in the meter they were made with.
+    if (signs.meters.empty() || signs.meters[0].time != 0) signs.meters.insert(signs.meters.begin(), {0, runningWord});
+    signs.meters[0].value = runningWord;
+    // The tempo the file starts with is the score's.
+    if (!signs.tempi.empty()) tempo = uint16_t(signs.tempi[0].value);
     if (gProgramStatus.IsDebugMode() && gOpSys) {
         const std::string heading = gOpSys->ToAnsiText(file.GetName().c_str());
         file.WriteText(u"MidiDump.txt", heading.c_str());
@@ -288,83 +329,170 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
         cPObjPoint *time = system->InsertTimeSignature(system->GetContentLeft() + 10, timeNumerator, timeLog2);
         x = furthest = (time ? time->GetBounds()->Right() : system->GetContentLeft()) + 20;
     }
-    WalkMidiTracks(tracks, system, x, furthest, measureLength, kTicks >> resolution);
+    cGraphDvc *w = Window();
+    if (const uint32_t silent = WalkMidiTracks(tracks, signs, system, x, furthest); silent && w) {
+        const std::string text = "The MIDI file is silent for more than " + std::to_string(silent) +
+                                 " measures: the score ends there, and the rest of the file was left out.";
+        w->ShowMessage(FromUtf8(text).c_str(), u"MIDI Import");
+    }
+    if (signs.nameShortened && w)
+        w->ShowMessage(u"A track name longer than 64 characters was shortened to name its part.", u"MIDI Import");
     return RC_OK;
 }
 
-void ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, cStaffBase *system, int32_t x, int32_t furthest,
-                                 int32_t measureLength, uint32_t grid) {
-    uint32_t measureStart = 0;
-    uint32_t previousT = 0;
-    uint32_t skipped = 0;
-    const uint32_t ML = uint32_t(measureLength);
-    for (;;) {
-        // A silence of every part longer than kLongestSilence measures is
-        // shortened to that many: a note hours after the others would
-        // otherwise fill the score with hundreds of thousands of empty
-        // measures.
-        {
-            uint32_t nextNote = UINT32_MAX, sounding = 0;
-            bool onlyNotes = true;
-            for (sLoadMidiTrack &t : tracks) {
-                if (!t.HasEvent()) continue;
-                if (t.event.type != cMusicTrack::kTypeNote) onlyNotes = false;
-                nextNote = std::min(nextNote, t.event.start);
-                for (int32_t s = 0; s < t.staffCount; ++s) sounding = std::max(sounding, t.staffs[size_t(s)].lastEnd);
-            }
-            const uint64_t quiet = uint64_t(measureStart) + uint64_t(kLongestSilence + 1) * ML;
-            if (onlyNotes && nextNote != UINT32_MAX && sounding <= measureStart && nextNote >= quiet) {
-                const uint32_t delta = ((nextNote - measureStart) / ML - kLongestSilence) * ML;
-                skipped += delta;
-                for (sLoadMidiTrack &t : tracks)
-                    if (t.HasEvent()) t.event.start -= delta;
-            }
-        }
-        // Each staff's next event: the track's, or the rest that fills the
-        // staff up to it.
-        // Notes (and the rests before them) carry the time on.  Any other
-        // event occupies none and changes nothing that depends on its time,
-        // so it is written no later than the next note, or at once when no
-        // note is left: a meta event far behind the music must not draw
-        // empty measures up to it.
-        uint32_t T = UINT32_MAX;
-        bool left = false;
-        for (sLoadMidiTrack &t : tracks) {
-            if (!t.HasEvent()) continue;
-            left = true;
-            t.start = t.event.start;
-            if (t.event.type != cMusicTrack::kTypeNote) continue;
-            for (int32_t s = 0; s < t.staffCount; ++s) {
-                sLoadMidiStaff &st = t.staffs[size_t(s)];
-                st.event = t.event;
-                const uint32_t S = st.event.start;
-                const uint32_t E = st.endTimes.Earliest();
-                // A gap after the staff's last note ends is filled; while one
-                // still sounds past S the staff just waits (a rest then would
-                // stand under the sounding note, at a time written before).
-                if (st.time < S && (E < S || E == kNoEnd)) {
-                    st.event.type = cMusicTrack::kTypeRest;
-                    st.event.pitch = kNoPitch;
-                    const uint32_t from = E < S ? E : st.time;
-                    st.event.start = from;
-                    st.event.duration = S - from;
-                }
-                T = std::min(T, st.event.start);
-            }
-        }
-        const uint32_t untimed = T != UINT32_MAX ? T : previousT;
-        for (sLoadMidiTrack &t : tracks) {
-            if (!t.HasEvent() || t.event.type == cMusicTrack::kTypeNote) continue;
-            t.start = std::min(t.event.start, untimed);
-            for (int32_t s = 0; s < t.staffCount; ++s) {
-                t.staffs[size_t(s)].event = t.event;
-                t.staffs[size_t(s)].event.start = t.start;
-            }
-            T = std::min(T, t.start);
-        }
+namespace {
 
-        // The measure ends.
-        if (!left || T >= measureStart + uint32_t(measureLength)) {
+uint32_t MostSilentMeasures(size_t staffs) {
+    return uint32_t(std::min<size_t>(kMostSilentMeasures,
+                                     std::max<size_t>(16, kMostSilentStaffMeasures / std::max<size_t>(staffs, 1))));
+}
+
+// A time of the file in the import's ticks, rounded to the grid: every
+// event is placed by its own time in the file, so that rounding one never
+// moves the next.
+uint32_t OnGrid(uint64_t fileTicks, uint32_t division, uint32_t grid) {
+    const uint64_t ticks = (fileTicks * kTicks + division / 2) / (division ? division : 1);
+    const uint64_t rounded = (ticks + grid / 2) / grid * grid;
+    return uint32_t(std::min<uint64_t>(rounded, kLastImportTime));
+}
+
+// The longest value MidiEventToSymbol spells unchanged that is not longer
+// than the ticks (a multiple of the finest grid): a plain, dotted or double
+// dotted value of at most a whole note.
+uint32_t SpelledPiece(uint32_t ticks) {
+    uint32_t best = 0;
+    for (uint32_t unit : {480u, 240u, 120u, 60u, 30u})
+        for (uint32_t n : {1u, 2u, 3u, 4u, 6u, 7u})
+            if (unit * n <= ticks) best = std::max(best, unit * n);
+    return best ? best : ticks;
+}
+
+struct sTimedNote {
+    uint32_t start;
+    uint32_t end;
+    int16_t pitch;
+    uint8_t channel;
+};
+
+// The chords of one staff from its notes: notes starting together join one
+// chord; a chord lasts as long as its longest note, but ends where the
+// staff's next chord starts.  A note of a key that already starts at its
+// grid step (repeated notes closer than the grid) starts one step later,
+// so that none is lost.
+void ChordsOfStaff(std::vector<sTimedNote> &notes, ScoreObject::sLoadMidiStaff &st, uint32_t grid) {
+    std::stable_sort(notes.begin(), notes.end(), [](const sTimedNote &a, const sTimedNote &b) { return a.start < b.start; });
+    std::map<int16_t, uint32_t> nextFree;  // per key the first grid step no note of it starts at
+    for (sTimedNote &n : notes) {
+        auto [at, fresh] = nextFree.try_emplace(n.pitch, 0);
+        if (!fresh && n.start < at->second) {
+            n.start = at->second;
+            n.end = std::max(n.end, n.start + grid);
+        }
+        at->second = n.start + grid;
+    }
+    std::sort(notes.begin(), notes.end(), [](const sTimedNote &a, const sTimedNote &b) {
+        return a.start != b.start ? a.start < b.start : a.pitch < b.pitch;
+    });
+    for (size_t i = 0; i < notes.size();) {
+        ScoreObject::sMidiChord chord;
+        chord.start = notes[i].start;
+        chord.channel = notes[i].channel;
+        chord.firstPitch = uint32_t(st.pitches.size());
+        uint32_t end = chord.start;
+        for (; i < notes.size() && notes[i].start == chord.start; ++i) {
+            end = std::max(end, notes[i].end);
+            if (chord.pitchCount && st.pitches.back() == notes[i].pitch) continue;
+            st.pitches.push_back(notes[i].pitch);
+            ++chord.pitchCount;
+        }
+        if (i < notes.size()) end = std::min(end, notes[i].start);
+        chord.duration = end - chord.start;
+        st.chords.push_back(chord);
+    }
+}
+
+}  // namespace
+
+void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t grid, sMidiSigns &signs,
+                                cStaffBase *system) {
+    std::vector<sTimedNote> notes[2];
+    bool named = false;
+    tEvent event;
+    event.Clear();
+    while (t.track->ReadNextEvent(&event) == RC_OK && !IsTrackEnd(event)) {
+        const uint32_t at = OnGrid(event.fileTime, division, grid);
+        switch (event.type) {
+        case cMusicTrack::kTypeNote: {
+            if (!t.staffCount) break;
+            // A note-on that nothing ends lasts to the next onset of its
+            // channel; every note lasts at least one grid step.
+            const uint32_t held = event.fileDuration ? event.fileDuration : event.nextOnset;
+            uint32_t end = OnGrid(uint64_t(event.fileTime) + held, division, grid);
+            if (end <= at) end = at + grid;
+            const int32_t s = t.staffCount > 1 && event.pitch < 0 ? 1 : 0;
+            notes[s].push_back({at, end, event.pitch, event.channel});
+            break;
+        }
+        case cMusicTrack::kTypeText:
+            // The track's name names its part; lyrics, markers and other
+            // texts do not.
+            if (event.data1 == kMetaTrackName && !named && t.staffCount) {
+                named = true;
+                if (event.dataLength > kLongestPartName) {
+                    event.dataLength = kLongestPartName;
+                    signs.nameShortened = true;
+                }
+                for (int32_t s = 0; s < t.staffCount; ++s) MidiEventToSymbol(this, event, t.staffs[size_t(s)].staff, 0, 0);
+            }
+            break;
+        case cMusicTrack::kTypeInstrument:
+            if (!t.staffCount) MidiEventToSymbol(this, event, system, 0, 0);
+            for (int32_t s = 0; s < t.staffCount; ++s) MidiEventToSymbol(this, event, t.staffs[size_t(s)].staff, 0, 0);
+            break;
+        case cMusicTrack::kTypeTempo:
+            if (const int32_t bpm = event.tempo > 0 ? int32_t((60000000LL + event.tempo / 2) / event.tempo) : 0)
+                signs.tempi.push_back({at, std::clamp(bpm, 1, 0xFFFF)});
+            break;
+        case cMusicTrack::kTypeTimeSig:
+            // x/128 is no signature a staff can hold: the running one stays.
+            if (const uint16_t word = UsableTimeWord(event.timeNumerator, event.timeDenominator))
+                signs.meters.push_back({at, word});
+            break;
+        case cMusicTrack::kTypeKeySig:
+            signs.keys.push_back({at, event.key});
+            break;
+        default:
+            break;
+        }
+    }
+    for (int32_t s = 0; s < t.staffCount; ++s) ChordsOfStaff(notes[s], t.staffs[size_t(s)], grid);
+}
+
+uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system,
+                                 int32_t x, int32_t furthest) {
+    std::vector<sLoadMidiStaff *> staffs;
+    for (sLoadMidiTrack &t : tracks)
+        for (int32_t s = 0; s < t.staffCount; ++s) staffs.push_back(&t.staffs[size_t(s)]);
+    size_t meter = 0;
+    uint32_t measureStart = 0;
+    uint32_t measureLength = std::max<uint32_t>(MeasureLengthOf(uint16_t(signs.meters[0].value)), 1);
+    uint32_t previousT = 0;
+    uint32_t silent = 0;
+    bool sounded = false;  // a note started in the measure
+    const uint32_t mostSilent = MostSilentMeasures(staffs.size());
+    bool stopped = false;
+    size_t key = 0, tempoAt = 0;
+    for (;;) {
+        // The measure ends after its length or where the file's next meter
+        // starts.
+        uint64_t measureEnd = uint64_t(measureStart) + measureLength;
+        if (meter + 1 < signs.meters.size()) measureEnd = std::min<uint64_t>(measureEnd, signs.meters[meter + 1].time);
+        uint32_t T = UINT32_MAX;
+        for (sLoadMidiStaff *st : staffs)
+            if (st->HasMore()) T = std::min(T, st->time);
+        const bool left = T != UINT32_MAX;
+
+        if (!left || T >= measureEnd) {
             gMusicState.accidentals.Clear();
             x = furthest;
             const int32_t rightEdge = system->GetX() + system->GetSizeWidth() - 1;
@@ -374,7 +502,12 @@ void ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, cStaffBase
                 if (!system->InsertChild(bar)) delete bar;
             }
             x = furthest = x + 16;
-            measureStart += uint32_t(measureLength);
+            measureStart = uint32_t(measureEnd);
+            if (left && !sounded && ++silent >= mostSilent) {
+                for (sLoadMidiStaff *st : staffs) st->next = st->chords.size();
+                stopped = true;
+            }
+            sounded = false;
             if (!left || x >= rightEdge) {
                 const int32_t bottom = system->GetBounds()->Bottom();
                 system->AutoArrange();
@@ -383,38 +516,81 @@ void ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, cStaffBase
                 if (!system) break;
                 x = furthest = system->GetContentLeft() + 10;
             }
+            // A meter of the file starts its measures where it stands.
+            if (meter + 1 < signs.meters.size() && signs.meters[meter + 1].time <= measureStart) {
+                ++meter;
+                const uint16_t word = uint16_t(signs.meters[meter].value);
+                measureLength = std::max<uint32_t>(MeasureLengthOf(word), 1);
+                if (cPObjPoint *time = system->InsertTimeSignature(x, word >> 8, word & 0xFF))
+                    x = furthest = time->GetBounds()->Right() + 20;
+            }
+            continue;
         }
         if (T > previousT) x = furthest;
         previousT = T;
+        // The keys and tempi of the file from here on, before the music of
+        // their time.  Those the file starts with the staffs and the score
+        // have already.
+        const bool signsBefore = (key < signs.keys.size() && signs.keys[key].time <= T) ||
+                                 (tempoAt < signs.tempi.size() && signs.tempi[tempoAt].time <= T);
+        for (; key < signs.keys.size() && signs.keys[key].time <= T; ++key)
+            if (signs.keys[key].time > 0)
+                for (sLoadMidiStaff *st : staffs) {
+                    auto *sign = NewById(KeySignature::KeyIdOfCount(signs.keys[key].value));
+                    if (!sign) continue;
+                    sign->PlaceIn(st->staff, x, st->staff->GetY());
+                    if (!st->staff->InsertChild(sign)) {
+                        delete sign;
+                        continue;
+                    }
+                    furthest = std::max(furthest, x + sign->GetBounds()->Width() + 10);
+                }
+        for (; tempoAt < signs.tempi.size() && signs.tempi[tempoAt].time <= T; ++tempoAt) {
+            if (tempoAt == 0 || staffs.empty()) continue;
+            auto *mark = dynamic_cast<MMSym *>(NewById(MMSym::kClassId));
+            if (!mark) continue;
+            mark->SetTempo(std::clamp(signs.tempi[tempoAt].value, MMSym::kMinTempo, MMSym::kMaxTempo),
+                           MMSym::kDefaultUnit);
+            mark->PlaceIn(staffs[0]->staff, x, staffs[0]->staff->GetY() - kTempoMarkRise);
+            if (!staffs[0]->staff->InsertChild(mark)) delete mark;
+        }
+        if (signsBefore) x = furthest;
 
-        for (sLoadMidiTrack &t : tracks) {
-            if (!t.HasEvent()) continue;
-            const bool trackAtT = t.start == T;
-            for (int32_t s = 0; s < t.staffCount; ++s) {
-                sLoadMidiStaff &st = t.staffs[size_t(s)];
-                if (st.event.start != T) continue;
-                const uint32_t room = measureStart + uint32_t(measureLength) > T ? measureStart + uint32_t(measureLength) - T : 0;
-                st.event.duration = std::min(st.event.duration, room);
-                const bool isNote = st.event.type == cMusicTrack::kTypeNote;
-                const bool timed = isNote || st.event.type == cMusicTrack::kTypeRest;
-                const bool selects = s == 0 ? st.event.pitch >= 0 : st.event.pitch < 0;
-                if (isNote && t.staffCount != 1 && !(trackAtT && selects)) continue;
-                st.staff->RunContextOnward(st.context, x, nullptr);
-                if (cPObjPoint *made = MidiEventToSymbol(this, st.event, st.staff, x, T))
-                    furthest = std::max(furthest, x + std::max(made->GetBounds()->Width(), kNarrowest));
-                if (!timed) continue;
-                if (!(st.endTimes.Count() && st.time == st.event.start && st.event.duration == 0))
-                    st.endTimes.Add(st.event.start, st.event.duration);
-                st.time = st.event.start;
-                if (isNote) st.lastEnd = std::max(st.lastEnd, st.event.start + st.event.duration);
+        const uint32_t room = uint32_t(measureEnd - T);
+        for (sLoadMidiStaff *st : staffs) {
+            if (!st->HasMore() || st->time != T) continue;
+            const sMidiChord &chord = st->chords[st->next];
+            tEvent event;
+            event.Clear();
+            if (chord.start > T) {
+                // The silence up to the chord, or to the bar line.
+                event.type = cMusicTrack::kTypeRest;
+                event.duration = SpelledPiece(std::min(chord.start - T, room));
+            } else {
+                event.type = cMusicTrack::kTypeNote;
+                event.channel = chord.channel;
+                // What the values cannot spell at once, or what reaches past
+                // the bar line, is silence after the note.
+                event.duration = SpelledPiece(std::min(chord.duration, room));
+                ++st->next;
+                sounded = true;
             }
-            if (t.staffCount == 0 && trackAtT) {
-                if (cPObjPoint *made = MidiEventToSymbol(this, t.event, system, x, T))
+            event.start = T;
+            const uint32_t piece = event.duration;
+            for (uint16_t i = 0; i < (event.type == cMusicTrack::kTypeRest ? 1 : chord.pitchCount); ++i) {
+                // From the highest note down, each seeing the accidentals of
+                // those above it at the same place, as playing reads them.
+                if (event.type == cMusicTrack::kTypeNote)
+                    event.pitch = st->pitches[chord.firstPitch + chord.pitchCount - 1 - i];
+                if (i == 0) st->staff->RunContextOnward(st->context, x, nullptr);
+                if (cPObjPoint *made = MidiEventToSymbol(this, event, st->staff, x, T))
                     furthest = std::max(furthest, x + std::max(made->GetBounds()->Width(), kNarrowest));
+                event.duration = piece;
             }
-            if (trackAtT) t.ReadNext(grid, skipped);
+            st->time = T + piece;
         }
     }
+    return stopped ? mostSilent : 0;
 }
 
 cStaffBase *ScoreObject::NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom) {

@@ -74,10 +74,11 @@ ScoreObject *ScoreObject::Current() { return dynamic_cast<ScoreObject *>(gCurren
 
 tStatus ScoreObject::LoadFile(const char16_t *path) {
     tStatus result = kFailed;
-    if (path && cMidiFile::IsMidiFile(path) == 0) {
+    if (path && (cMidiFile::IsMidiFile(path) == 0 || cMidiFile::StartsAsMidiFile(path))) {
         // A Standard MIDI File is not read but built into a score named
         // after it.  When nothing could be built the load fails and the user
-        // is told why (a cancelled import needs no telling).
+        // is told why (a cancelled import needs no telling); a damaged
+        // header is a MIDI file that could not be read, not a bad score.
         Clear(0);
         std::u16string name(path);
         SetExtension(name, u"pmr");

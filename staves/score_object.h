@@ -65,6 +65,8 @@ public:
     static constexpr tStatus kMidiCancelled = -4;  // the user cancelled
     struct sLoadMidiTrack;
     struct sLoadMidiStaff;
+    struct sMidiChord;
+    struct sMidiSigns;
     // Builds the score from a Standard MIDI File into the emptied score:
     // the user picks the resolution (and whether keyboard parts are split),
     // each track with notes gets its staffs, and the tracks are written
@@ -205,11 +207,16 @@ private:
     cPObjPoint *FindAt(int32_t px, int32_t py, int16_t classId);
     bool HasBrace();
     // The parts of ImportMidi: the scan, the dialog and the first system;
-    // the walk over all tracks; a new system continuing the old one below
-    // its bottom.
+    // reading a track into the timed chords of its staffs (its part names
+    // and programs set, its signatures and tempi kept); the walk writing the
+    // chords of all staffs as symbols, measure by measure; a new system
+    // continuing the old one below its bottom.
     tStatus BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> &tracks);
-    void WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, cStaffBase *system, int32_t x, int32_t furthest,
-                        int32_t measureLength, uint32_t grid);
+    void ReadMidiTrack(sLoadMidiTrack &track, uint32_t division, uint32_t grid, sMidiSigns &signs, cStaffBase *system);
+    // The walk answers 0, or the measures written when it stopped at the
+    // most an import writes.
+    uint32_t WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system, int32_t x,
+                        int32_t furthest);
     cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off.

@@ -65,6 +65,14 @@ public:
         if (point.index > 0 && (point.index > staff->GetChildSlots() || staff->GetChild(point.index - 1) != point.before))
             return nullptr;
         gPendingBar = point.pendingBar;
+        // No bar line was left when the point was kept, but the system may
+        // have got more since (a walk that writes measure after measure):
+        // the first of them right of the point is the next to meet.
+        if (!gPendingBar && staff->owner && (staff->owner->GetTypeFlags(0) & kTypeStaff)) {
+            cPObjPoint *bar = staff->owner->FirstChildOfKind(0, kTypeBar);
+            while (bar && bar->GetX() < point.lastX) bar = bar->NextSibling(bar, 0, kTypeBar, 0);
+            gPendingBar = bar;
+        }
         gMusicState = point.state;
         if (cPlayDuration *ends = staff->FindPendingEnds(); ends && point.hasEnds) *ends = point.ends;
         gStaffDefaultClef = point.defaultClef;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/music_base.h"
@@ -15,7 +16,10 @@
 #include "midi/music_track_csv.h"
 #include "notation/bar_lines.h"
 #include "notation/clefs.h"
+#include "notation/key_signatures.h"
+#include "notation/metronome_marks.h"
 #include "staves/part_templates.h"
+#include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/log_capture.h"
@@ -43,6 +47,11 @@ struct sTrack {
     int32_t timeNumerator = 0, timeDenominator = 4;
     int32_t key = -128;
     uint32_t markerAt = 0;  // a marker meta event at this tick (0: none)
+    std::vector<std::pair<uint32_t, std::string>> lyrics;  // lyric meta events at their ticks
+    bool exact = false;  // note-offs at the notes' very ends (no gap before them)
+    // Meta events at their ticks: type and data (time and key signatures,
+    // tempi).
+    std::vector<std::tuple<uint32_t, uint8_t, std::string>> metas;
 };
 
 // A note line of the exported CSV list.
@@ -80,6 +89,7 @@ protected:
         cMidiFile file(path.c_str(), 480);
         for (const sTrack &t : tracks) {
             cMusicTrack *track = file.NewTrack();
+            if (t.exact) static_cast<cMidiTrackBase *>(track)->SetGap(0);
             if (t.name) track->PutTrackName(t.name);
             for (int32_t bpm : t.tempos) track->PutTempo(bpm);
             if (t.timeNumerator) track->PutTimeSignature(t.timeNumerator, t.timeDenominator, 24, 8);
@@ -87,6 +97,12 @@ protected:
             if (t.program >= 0) track->PutProgramChange(uint8_t(t.program), 0);
             if (t.markerAt)
                 static_cast<cMidiTrackBase *>(track)->PutMetaEvent(reinterpret_cast<const uint8_t *>("A"), 6, 1, t.markerAt);
+            for (const auto &[at, type, data] : t.metas)
+                static_cast<cMidiTrackBase *>(track)->PutMetaEvent(reinterpret_cast<const uint8_t *>(data.data()), type,
+                                                                   uint32_t(data.size()), at);
+            for (const auto &[at, text] : t.lyrics)
+                static_cast<cMidiTrackBase *>(track)->PutMetaEvent(reinterpret_cast<const uint8_t *>(text.data()), 5,
+                                                                   uint32_t(text.size()), at);
             for (const sNote &n : t.notes) track->PutNote(n.pitch, n.start, n.duration);
             track->PutEndOfTrack();
         }
@@ -131,6 +147,16 @@ protected:
             notes.push_back({std::stoi(f[2]), uint32_t(std::stoul(f[4])), uint32_t(std::stoul(f[5]))});
         }
         return notes;
+    }
+
+    // The file's notes against the score's: each at its key, start and
+    // length exactly (a quantum of 0).
+    test::sImportTotals Measure(const std::u16string &path) {
+        const test::sFileMusic music = test::ReadFileMusic(test::ReadFileBytes(path));
+        EXPECT_TRUE(music.read);
+        std::vector<test::sHeardNote> out;
+        for (const sCsvNote &n : CsvNotes()) out.push_back({PitchToSemitone(n.pitch) + 60, n.start, n.duration});
+        return test::CompareNotes(music.notes, out, 0);
     }
 
     // The staffs of the score from top to bottom, over all systems.
@@ -243,9 +269,11 @@ TEST_F(MidiImport, NoteOnsAloneProposeTheResolutionOfTheirOnsets) {
     test::WriteFileBytes(path, bytes);
     ASSERT_EQ(Open(path), 0) << log->Text();
     EXPECT_EQ(proposal, 1) << "eighths";
-    // The last note-on, which nothing ends, has no length to write.
+    // Each lasts to the next onset; the last one, which nothing ends, one
+    // grid step: no note is lost.
     const std::vector<sCsvNote> notes = CsvNotes();
-    ASSERT_GE(notes.size(), std::size(keys) - 1);
+    ASSERT_EQ(notes.size(), std::size(keys));
+    EXPECT_EQ(notes.back().duration, 240u);
     for (size_t i = 0; i < notes.size(); ++i) EXPECT_EQ(notes[i].start, 240 * i) << i;
 }
 
@@ -366,29 +394,35 @@ TEST_F(MidiImport, AnEventOffTheGridShiftsNoNote) {
     }
 }
 
-// Silence in every part for longer than sixteen measures is shortened to
-// sixteen: a note far behind the others costs no endless empty measures.
-TEST_F(MidiImport, ALongSilenceIsShortenedToSixteenMeasures) {
+// A silence of every part is kept as whole-measure rests up to the silent
+// measures an import writes at most: past them it stops and says so.
+TEST_F(MidiImport, ALongSilenceIsKeptAndAFileTooLongStopsWithAMessage) {
     const struct {
-        uint32_t measure;    // where the second note starts
-        uint32_t writtenAt;  // and where the score plays it
-    } cases[] = {{10, 10 * 1920}, {17, 17 * 1920}, {100, 17 * 1920}, {100000, 17 * 1920}};
+        uint32_t measure;  // where the second note starts
+        bool written;
+    } cases[] = {{10, true}, {17, true}, {22, true}, {100, true}, {1500, true}, {100000, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.measure);
         root->Clear(0);
+        const size_t logged = log->Text().size();
         sTrack t;
         t.notes = {{kC4, 0, 480}, {kD4, c.measure * 1920, 480}};
         ASSERT_EQ(Open(Write("silence.mid", {t})), 0);
-        const std::vector<sCsvNote> expected = {{kC4, 0, 480}, {kD4, c.writtenAt, 480}};
+        std::vector<sCsvNote> expected = {{kC4, 0, 480}};
+        if (c.written) expected.push_back({kD4, c.measure * 1920, 480});
         EXPECT_EQ(CsvNotes(), expected);
+        const bool told = log->Text().find("Box: MIDI Import: The MIDI file is silent for more than 2000 measures", logged) != std::string::npos;
+        EXPECT_EQ(told, !c.written) << log->Text();
     }
 }
 
-TEST_F(MidiImport, TheFirstTempoWinsAndNoneGives96) {
+// The tempo in force where the file starts is the score's, rounded to the
+// nearest beat a minute; of two at one time the later one is in force.
+TEST_F(MidiImport, TheStartingTempoIsTheScoresAndNoneGives96) {
     const struct {
         std::vector<int32_t> tempos;
         uint16_t expected;
-    } cases[] = {{{}, 96}, {{72}, 72}, {{140, 60}, 140}};
+    } cases[] = {{{}, 96}, {{72}, 72}, {{90}, 90}, {{140, 60}, 60}};
     for (const auto &c : cases) {
         root->Clear(0);
         sTrack t;
@@ -397,6 +431,187 @@ TEST_F(MidiImport, TheFirstTempoWinsAndNoneGives96) {
         ASSERT_EQ(Open(Write("tempo.mid", {t})), 0);
         EXPECT_EQ(root->GetTempo(), c.expected);
     }
+}
+
+// Small files of known music come back as the file sounds them: every note
+// at its key and start, and held for its length or, where the next onset of
+// its staff comes first, up to that onset.
+TEST_F(MidiImport, KnownMusicComesBackAsTheFileSoundsIt) {
+    struct sCase {
+        const char *what;
+        std::vector<sNote> notes;
+        int32_t program = -1;
+        // Empty: the file's notes themselves.
+        std::vector<sCsvNote> expected = {};
+        uint32_t quantum = 0;  // how far a start may stand from the file's
+    };
+    std::vector<sCase> cases;
+    cases.push_back({"a scale", Scale({kC4, kD4, kE4, kF4, kG4, kA4, kC5, kE5})});
+    {
+        // Six eighths, each held until the next one has sounded for an
+        // eighth: each is cut where the next begins, the last one held.
+        sCase legato{"legato eighths held for a quarter", {}};
+        for (uint32_t i = 0; i < 6; ++i) {
+            legato.notes.push_back({kC4 + int32_t(5 * (i % 4)), 240 * i, 480});
+            legato.expected.push_back({kC4 + int32_t(5 * (i % 4)), 240 * i, i < 5 ? 240u : 480u});
+        }
+        cases.push_back(legato);
+    }
+    cases.push_back({"a quarter, an eighth rest, an eighth",
+                     {{kC4, 0, 480}, {kD4, 720, 240}, {kE4, 960, 960}, {kG4, 1920, 480}}});
+    {
+        // Right-hand eighths over left-hand quarter triads, in one track.
+        sCase hands{"two hands in one track", {}, 0};
+        for (uint32_t i = 0; i < 16; ++i) hands.notes.push_back({i % 2 ? kE5 : kC5, 240 * i, 240});
+        for (uint32_t i = 0; i < 8; ++i)
+            for (int32_t p : {kC3, -25, kG3}) hands.notes.push_back({p, 480 * i, 480});
+        cases.push_back(hands);
+    }
+    {
+        // Each note follows a grace note 20 ticks before it: both sound, a
+        // thirty-second apart at most.
+        sCase flams{"flams", {}};
+        for (uint32_t i = 1; i <= 16; ++i) {
+            flams.notes.push_back({kC4, 480 * i - 20, 20});
+            flams.notes.push_back({kE4, 480 * i, 240});
+        }
+        flams.quantum = 60;
+        cases.push_back(flams);
+    }
+    {
+        // Triplets stand within a sixteenth of their time, and the dotted
+        // notes and the next measure where they are.
+        sCase triplets{"triplets and dotted notes", {}};
+        for (uint32_t i = 0; i < 6; ++i) triplets.notes.push_back({kC4 + int32_t(5 * i), 160 * i, 160});
+        triplets.notes.push_back({kG4, 960, 720});
+        triplets.notes.push_back({kA4, 1680, 240});
+        for (uint32_t i = 0; i < 4; ++i) triplets.notes.push_back({kC5, 1920 + 480 * i, 480});
+        triplets.quantum = 120;
+        cases.push_back(triplets);
+    }
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        sTrack t;
+        t.notes = c.notes;
+        t.program = c.program;
+        t.exact = true;
+        const std::u16string path = Write("known.mid", {t});
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        if (!c.expected.empty()) {
+            std::vector<sCsvNote> notes = CsvNotes();
+            std::vector<sCsvNote> expected = c.expected;
+            auto order = [](const sCsvNote &a, const sCsvNote &b) {
+                return a.start != b.start ? a.start < b.start : a.pitch < b.pitch;
+            };
+            std::sort(notes.begin(), notes.end(), order);
+            std::sort(expected.begin(), expected.end(), order);
+            EXPECT_EQ(notes, expected);
+            continue;
+        }
+        const test::sImportTotals measured = Measure(path);
+        EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
+        if (c.quantum == 0) {
+            EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+        } else {
+            const test::sFileMusic music = test::ReadFileMusic(test::ReadFileBytes(path));
+            std::vector<test::sHeardNote> out;
+            for (const sCsvNote &n : CsvNotes()) out.push_back({PitchToSemitone(n.pitch) + 60, n.start, n.duration});
+            EXPECT_EQ(test::CompareNotes(music.notes, out, c.quantum).rightKeyTime, measured.notesIn);
+        }
+    }
+}
+
+// Each meter of the file starts its measures where it stands (a pickup of
+// 2/4, then 4/4, then 3/4: the whole and dotted half notes fill their
+// measures and are not cut); each key change becomes a key signature there
+// and each tempo change a metronome mark the score plays from there.
+TEST_F(MidiImport, MetersKeysAndTempiChangeWhereTheFileChangesThem) {
+    auto meter = [](uint32_t at, int n, int log2) {
+        return std::make_tuple(at, uint8_t(0x58), std::string{char(n), char(log2), 24, 8});
+    };
+    auto key = [](uint32_t at, int sharps) { return std::make_tuple(at, uint8_t(0x59), std::string{char(sharps), 0}); };
+    auto tempo = [](uint32_t at, uint32_t bpm) {
+        const uint32_t us = 60000000 / bpm;
+        return std::make_tuple(at, uint8_t(0x51), std::string{char(us >> 16), char(us >> 8 & 0xFF), char(us & 0xFF)});
+    };
+    sTrack t;
+    t.exact = true;
+    t.notes = {{kC4, 0, 960}, {kD4, 960, 1920}, {kE4, 2880, 1440}, {kFs4, 4320, 1440}, {kG4, 5760, 1440}};
+    t.metas = {meter(0, 2, 2), meter(960, 4, 2), meter(2880, 3, 2), key(2880, 1), key(5760, -1),
+               tempo(0, 120), tempo(960, 60), tempo(2880, 90)};
+    ASSERT_EQ(Open(Write("changes.mid", {t})), 0) << log->Text();
+    std::vector<sCsvNote> expected;
+    for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
+    EXPECT_EQ(CsvNotes(), expected);
+
+    int32_t meters = 0, keys = 0;
+    std::vector<int32_t> marks;
+    for (StaffObject *staff : Staffs())
+        for (uint16_t i = 0; i < staff->GetChildCount(); ++i) {
+            cPObjPoint *c = staff->GetChild(i);
+            meters += (c->GetTypeFlags(0) & kTypeTime) ? 1 : 0;
+            keys += dynamic_cast<KeySignature *>(c) ? 1 : 0;
+            if (auto *mark = dynamic_cast<MMSym *>(c)) marks.push_back(mark->GetTempo());
+        }
+    EXPECT_EQ(meters, 3) << "the first meter and two changes";
+    EXPECT_EQ(keys, 2);
+    EXPECT_EQ(marks, (std::vector<int32_t>{60, 90}));
+    EXPECT_EQ(root->GetTempo(), 120);
+}
+
+// A measure's accidentals end at its bar line, in a score of one staff as
+// in a system of several.
+TEST_F(MidiImport, AccidentalsAreWrittenAgainInEachMeasure) {
+    for (bool bass : {false, true}) {
+        SCOPED_TRACE(bass ? "with a bass part" : "alone");
+        root->Clear(0);
+        sTrack melody, low;
+        for (uint32_t i = 0; i < 12; ++i) melody.notes.push_back({kFs4, 480 * i, 480});
+        for (uint32_t i = 0; i < 3; ++i) low.notes.push_back({kC2, 1920 * i, 1920});
+        std::vector<sTrack> tracks = {melody};
+        if (bass) tracks.push_back(low);
+        ASSERT_EQ(Open(Write("sharps.mid", tracks)), 0);
+        const std::vector<StaffObject *> staffs = Staffs();
+        ASSERT_FALSE(staffs.empty());
+        int32_t sharps = 0;
+        for (uint16_t i = 0; i < staffs[0]->GetChildCount(); ++i) sharps += IsAccidental(staffs[0]->GetChild(i));
+        EXPECT_EQ(sharps, 3);
+        int32_t played = 0;
+        for (const sCsvNote &n : CsvNotes()) played += n.pitch == kFs4;
+        EXPECT_EQ(played, 12);
+    }
+}
+
+// The track's name names its part; lyrics and other texts of the track
+// name nothing.
+TEST_F(MidiImport, TrackNamesNotLyricsNameTheParts) {
+    sTrack flute, cello;
+    flute.name = u"Flute";
+    flute.notes = Scale({kC5, kE5, kG4, kC5});
+    flute.lyrics = {{0, "Twin"}, {480, "kle "}, {960, "star "}};
+    cello.name = u"Cello";
+    cello.notes = Scale({kC2, kG3});
+    cello.lyrics = {{480, "more."}};
+    ASSERT_EQ(Open(Write("lyrics.mid", {flute, cello})), 0);
+    const std::vector<StaffObject *> staffs = Staffs();
+    ASSERT_EQ(staffs.size(), 2u);
+    ASSERT_NE(staffs[0]->TemplateOf(), nullptr);
+    ASSERT_NE(staffs[1]->TemplateOf(), nullptr);
+    EXPECT_EQ(staffs[0]->TemplateOf()->name, u"Flute");
+    EXPECT_EQ(staffs[1]->TemplateOf()->name, u"Cello");
+
+    EXPECT_EQ(log->Text().find("Box: MIDI Import"), std::string::npos) << log->Text();
+
+    // A name longer than a part keeps is shortened, and the user told.
+    root->Clear(0);
+    const std::u16string longName(200, u'x');
+    flute.name = longName.c_str();
+    ASSERT_EQ(Open(Write("long_name.mid", {flute})), 0);
+    ASSERT_EQ(Staffs().size(), 1u);
+    EXPECT_EQ(Staffs()[0]->TemplateOf()->name, longName.substr(0, 64));
+    EXPECT_NE(log->Text().find("Box: MIDI Import: A track name longer than 64 characters was shortened"),
+              std::string::npos) << log->Text();
 }
 
 TEST_F(MidiImport, TheKeyDecidesWhichNotesGetAccidentals) {
@@ -557,15 +772,22 @@ TEST_F(MidiImport, AFileThatGivesNothingFailsTheLoadWithAMessage) {
          "Box: File Error!: This MIDI file could not be read."},
         {"no notes", std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26),
          "Box: File Error!: This MIDI file holds no notes."},
+        // A damaged header length: a MIDI file that cannot be read, not a
+        // score file.
+        {"a header length past the end", std::string("MThd\x7F\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26),
+         "Box: File Error!: This MIDI file could not be read."},
+        {"a header length of 0", std::string("MThd\0\0\0\0\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26),
+         "Box: File Error!: This MIDI file could not be read."},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.what);
         const std::u16string path = folder + u"refused.mid";
         test::WriteFileBytes(path, c.bytes);
         AddStaffAt(100);
+        const size_t logged = log->Text().size();
         EXPECT_LT(Open(path), 0);
         EXPECT_EQ(root->GetChildCount(), 0);
-        EXPECT_NE(log->Text().find(c.box), std::string::npos) << log->Text();
+        EXPECT_NE(log->Text().find(c.box, logged), std::string::npos) << log->Text();
     }
 }
 

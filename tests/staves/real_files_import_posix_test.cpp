@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
 #include "tests/midi/real_files.h"
+#include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/run_tool_posix.h"
@@ -95,8 +97,30 @@ protected:
         return heard;
     }
 
+    // The notes the score sounds, at 480 ticks a quarter.
+    std::vector<test::sHeardNote> Sounded() {
+        std::ostringstream out;
+        {
+            cMusicTrackCsv list(&out, 480, 1024, nullptr);
+            list.WriteHeader();
+            cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+        }
+        std::vector<test::sHeardNote> notes;
+        std::istringstream in(out.str());
+        std::string line;
+        for (int n = 0; std::getline(in, line); ++n) {
+            if (n < 2) continue;
+            std::vector<std::string> f;
+            std::stringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, ',');) f.push_back(cell);
+            if (f.size() >= 6) notes.push_back({std::stoi(f[3]) + 60, std::stoull(f[4]), std::stoull(f[5])});
+        }
+        return notes;
+    }
+
     // Imports the file, exports the score for midicsv; answers whether the
-    // file was a melodic line that was compared.
+    // file was a melodic line that was compared.  The measure of the import
+    // goes into the totals.
     bool Check(const fs::path &path) {
         SCOPED_TRACE(path.string());
         root = std::make_unique<ScoreObject>(window.get());
@@ -109,6 +133,14 @@ protected:
         EXPECT_EQ(root->LoadFile(FromUtf8(path.string()).c_str()), 0);
         EXPECT_EQ(gErrorMsg->ErrorCount(), errorsBefore) << "the import raised errors";
         EXPECT_GT(root->GetChildCount(), 0);
+
+        const test::sFileMusic music = test::ReadFileMusic(test::ReadFileBytes(FromUtf8(path.string())));
+        if (music.read && proposal >= 0) {
+            const test::sImportTotals measured = test::CompareNotes(music.notes, Sounded(), 480u >> proposal);
+            if (std::getenv("PELMORA_MEASURE_IMPORT"))
+                std::printf("[ measured ] %s: %s\n", path.filename().string().c_str(), measured.Text().c_str());
+            totals.Add(measured);
+        }
 
         const fs::path exported = work / (path.stem().string() + "_imported.mid");
         {
@@ -126,6 +158,7 @@ protected:
     }
 
     fs::path work;
+    test::sImportTotals totals;
 };
 
 TEST_F(RealFilesImported, MmaExamplesBecomeScores) {
@@ -134,6 +167,14 @@ TEST_F(RealFilesImported, MmaExamplesBecomeScores) {
     size_t lines = 0;
     for (const fs::path &f : files) lines += Check(f);
     std::printf("[ imported ] %zu files of mma, %zu melodic lines compared\n", files.size(), lines);
+    std::printf("[ measured ] mma: %s\n", totals.Text().c_str());
+    // Every note comes out, at its key, and nearly all at their time within
+    // the quantum (99.2 % measured; before the import was read against the
+    // file's own times it was far less).
+    EXPECT_EQ(totals.notesOut, totals.notesIn);
+    EXPECT_GE(totals.KeyShare(), 0.999) << totals.Text();
+    EXPECT_GE(totals.KeyTimeShare(), 0.99) << totals.Text();
+    EXPECT_GE(totals.filesAt95 + 2, totals.files) << totals.Text();
 }
 
 TEST_F(RealFilesImported, Abc2midiOutputBecomesScores) {
@@ -150,6 +191,11 @@ TEST_F(RealFilesImported, Abc2midiOutputBecomesScores) {
     size_t lines = 0;
     for (const fs::path &f : files) lines += Check(f);
     std::printf("[ imported ] %zu files made by abc2midi, %zu melodic lines compared\n", files.size(), lines);
+    std::printf("[ measured ] abc2midi: %s\n", totals.Text().c_str());
+    EXPECT_EQ(totals.notesOut, totals.notesIn);
+    EXPECT_GE(totals.KeyShare(), 0.999) << totals.Text();
+    EXPECT_GE(totals.KeyTimeShare(), 0.999) << totals.Text();
+    EXPECT_EQ(totals.filesAt95, totals.files) << totals.Text();
 }
 
 }  // namespace
