@@ -187,10 +187,23 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
         Drag(cGraceNote::kClassId, {top[3]});
         Drag(cTupletBeg::kClassId, Row(lower, kEighth, 260, 3));
     };
+    // A tie whose end note went (its begin alone on its note) among ties
+    // drawn right to left: it takes no end at any opening.
+    auto tieWithoutItsEnd = [this, tiesRightToLeft] {
+        tiesRightToLeft();
+        auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
+        ASSERT_NE(staff, nullptr);
+        cPObjPoint *note = Put(staff, kQuarter, 560);
+        auto *tie = dynamic_cast<cDblEnd *>(cPObjBase::NewById(cTieBeg::kClassId));
+        ASSERT_NE(tie, nullptr);
+        tie->SetPosition(note->GetX(), note->GetY());
+        ASSERT_TRUE(tie->AttachChild(note));
+    };
     const std::vector<std::pair<const char *, std::function<void()>>> scores = {
         {"ties left to right", tiesLeftToRight}, {"ties right to left", tiesRightToLeft},
         {"beams and tuplets", beamsAndTuplets},  {"grace notes", graceNotes},
         {"slurs and hairpins", slursAndHairpins}, {"a system of two", systemOfTwo},
+        {"a tie without its end", tieWithoutItsEnd},
     };
     for (const auto &[name, build] : scores) {
         for (const bool text : {false, true}) {
