@@ -112,7 +112,8 @@ TEST_F(Startup, TheFileOfTheCommandLineNamesTheFrame) {
 }
 
 // The client area comes back as saved; after a resize the score window
-// fills the width, from the palette's lower edge to the status bar.
+// fills the width, from below the palette's room (the tallest page's, the
+// same at every size) to the status bar.
 TEST_F(Startup, ASavedSizeComesBackAndTheScoreWindowFillsTheMiddle) {
     Use("startup_size");
     WriteSettings(u"WindowSize=60,70,700,460\n");
@@ -124,6 +125,7 @@ TEST_F(Startup, ASavedSizeComesBackAndTheScoreWindowFillsTheMiddle) {
     EXPECT_EQ(client.right - client.left, 700);
     EXPECT_EQ(client.bottom - client.top, 460);
 
+    LONG scoreTop = -1;
     for (const SIZE size : {SIZE{900, 640}, SIZE{520, 380}}) {
         SetWindowPos(frame, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
         Settled();
@@ -137,7 +139,9 @@ TEST_F(Startup, ASavedSizeComesBackAndTheScoreWindowFillsTheMiddle) {
         EXPECT_GT(p.bottom, 0) << "the Notes page";
         EXPECT_EQ(s.left, 0);
         EXPECT_EQ(s.right, client.right);
-        EXPECT_EQ(s.top, p.bottom);
+        EXPECT_GE(s.top, p.bottom);
+        if (scoreTop >= 0) EXPECT_EQ(s.top, scoreTop);
+        scoreTop = s.top;
         EXPECT_EQ(s.bottom, b.top);
         EXPECT_EQ(b.bottom, client.bottom);
     }
