@@ -47,7 +47,6 @@ constexpr int32_t kFinestResolution = 4;
 // and the first organs: parts played with two hands.
 constexpr int32_t kLastKeyboardProgram = 20;
 constexpr int16_t kHeadClass = 43;
-constexpr uint32_t kNoEnd = cPlayDuration::kNone;
 constexpr int32_t kSystemTop = ScoreObject::kFirstStaffY;
 constexpr int32_t kSystemGap = 50;
 constexpr int32_t kStaffGap = 40;
@@ -63,8 +62,8 @@ constexpr uint32_t kLongestPartName = 64;
 // kMostSilentStaffMeasures.  Measures with music cost what their notes do.
 constexpr uint32_t kMostSilentMeasures = 2000;
 constexpr uint32_t kMostSilentStaffMeasures = 200000;
-// Times past this are no times the walk can reach within that many
-// measures, and sums below it do not wrap.
+// The latest time an event keeps (the format's largest delta time): a note's
+// end a few grid steps past it still fits 32 bits.
 constexpr uint32_t kLastImportTime = 0x0FFFFFFF;
 
 const char16_t *const kResolutionHints[kFinestResolution + 1] = {

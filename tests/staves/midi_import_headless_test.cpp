@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/music_base.h"
+#include "foundation/error_msg.h"
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
@@ -558,6 +559,24 @@ TEST_F(MidiImport, MetersKeysAndTempiChangeWhereTheFileChangesThem) {
     EXPECT_EQ(keys, 2);
     EXPECT_EQ(marks, (std::vector<int32_t>{60, 90}));
     EXPECT_EQ(root->GetTempo(), 120);
+}
+
+// Many notes of one key at once (a stuck controller, a generated file): each
+// is written, the repeats one grid step apart, and the score saves.
+TEST_F(MidiImport, ManyNotesAtOnceAreAllWrittenAndTheScoreSaves) {
+    sTrack t;
+    t.exact = true;
+    for (uint32_t i = 0; i < 600; ++i) t.notes.push_back({kC4 + int32_t(5 * (i % 3)), 0, 480});
+    t.notes.push_back({kG4, 480, 480});  // quarters: the grid is a quarter
+    const std::u16string path = Write("at_once.mid", {t});
+    ASSERT_EQ(Open(path), 0) << log->Text();
+    const std::vector<sCsvNote> notes = CsvNotes();
+    EXPECT_EQ(notes.size(), t.notes.size());
+    const test::sImportTotals measured = Measure(path);
+    EXPECT_EQ(measured.rightKey, measured.notesIn) << measured.Text();
+    const int32_t errors = gErrorMsg->ErrorCount();
+    EXPECT_EQ(cPObjPoint::SaveFile(root.get(), (folder + u"at_once.pmr").c_str(), nullptr), 0);
+    EXPECT_EQ(gErrorMsg->ErrorCount(), errors);
 }
 
 // A measure's accidentals end at its bar line, in a score of one staff as
