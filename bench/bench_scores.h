@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <streambuf>
 
 #include "bench/bench_documents.h"
+#include "document/music_base.h"
+#include "midi/music_track_csv.h"
 #include "notation/symbol_classes.h"
 #include "staves/score_object.h"
 #include "staves/score_registry.h"
@@ -63,6 +66,39 @@ inline std::unique_ptr<ScoreObject> NewScore(int64_t notes) {
     return score;
 }
 
+// A piano score of `symbols` symbols: systems of a treble and a bass staff
+// stacked down the score, each staff holding `measuresPerLine` measures of
+// four quarters and a bar line.  Four measures fit a staff; twenty run some
+// five times past its right edge, so that re-spacing moves measures on.
+inline std::unique_ptr<ScoreObject> NewPianoScore(int64_t symbols, int32_t measuresPerLine) {
+    auto score = std::make_unique<ScoreObject>();
+    constexpr int32_t kSystemHeight = 200;
+    for (int64_t made = 0, s = 0; made < symbols; ++s) {
+        // The staffs go into the system before it goes into the score: a
+        // system dropped empty would copy the one above it.
+        auto *brace = new cMObjBrace;
+        const int32_t top = int32_t(40 + s * kSystemHeight);
+        brace->SetPosition(0, top);
+        for (int32_t k = 0; k < 2; ++k) {
+            auto *staff = new StaffObject;
+            staff->SetPosition(0, top + k * 50);
+            brace->InsertChild(staff);
+        }
+        score->InsertChild(brace);
+        for (int32_t k = 0; k < 2; ++k) {
+            auto *staff = dynamic_cast<StaffObject *>(brace->NthChildOfKind(uint16_t(k), StaffObject::kClassId, 0));
+            if (!staff) break;
+            int32_t x = staff->GetContentLeft() + 10;
+            for (int32_t m = 0; m < measuresPerLine && made < symbols; ++m) {
+                for (int32_t n = 0; n < 4; ++n, ++made) PutOn(*staff, Note14::kClassId, x += 30, int32_t(2 + (made + k) % 8));
+                PutOn(*staff, Bar::kClassId, x += 20, 0);
+                ++made;
+            }
+        }
+    }
+    return score;
+}
+
 // A CSV list's lines counted and dropped: a list kept in memory would
 // measure the growth of one large string, which a file stream never has.
 class cLineCounter : public std::streambuf {
@@ -79,5 +115,14 @@ protected:
         return n;
     }
 };
+
+// The notes the CSV export lists of the score.
+inline size_t CsvNotes(ScoreObject &score) {
+    cLineCounter counter;
+    std::ostream out(&counter);
+    cMusicTrackCsv list(&out, 480, 1024, nullptr);
+    cMusicBase::ExportMidi(&score, &list, nullptr, nullptr);
+    return counter.lines;
+}
 
 }  // namespace bench

@@ -8,14 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <ostream>
-#include <streambuf>
 #include <string>
 
 #include "bench/bench_scores.h"
 #include "document/music_commands.h"
 #include "midi/midi_file.h"
-#include "midi/music_track_csv.h"
 
 namespace {
 
@@ -45,13 +42,7 @@ void BM_ExportCsvList(benchmark::State &state) {
     bench::PrepareScores();
     std::unique_ptr<ScoreObject> score = NewScore(state.range(0));
     size_t lines = 0;
-    for (auto _ : state) {
-        bench::cLineCounter counter;
-        std::ostream out(&counter);
-        cMusicTrackCsv list(&out, 480, 1024, nullptr);
-        cMusicBase::ExportMidi(score.get(), &list, nullptr, nullptr);
-        lines = counter.lines;
-    }
+    for (auto _ : state) lines = bench::CsvNotes(*score);
     if (lines != size_t(state.range(0))) state.SkipWithError("a note line is missing");
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));

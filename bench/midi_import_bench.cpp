@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@
 #include "document/music_commands.h"
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
-#include "midi/music_track_csv.h"
 #include "ui/dialog_box.h"
 
 namespace {
@@ -110,20 +108,40 @@ std::string TwoHandsFile(int64_t notes) {
     return file + track;
 }
 
-void WriteBytes(const std::string &name, const std::string &bytes) {
+// `tracks` tracks of one quarter note each, every track a part of its own:
+// the import makes a staff for each and stacks them all.
+std::string OneNoteTracksFile(int64_t tracks) {
+    std::string file("MThd\0\0\0\6\0\1", 10);
+    file += char((tracks >> 8) & 0xFF);
+    file += char(tracks & 0xFF);
+    file += std::string("\x01\xE0", 2);
+    for (int64_t i = 0; i < tracks; ++i) {
+        const char key = char(48 + i % 36);
+        std::string track;
+        track += std::string("\x00\x90", 2) + key + char(80);
+        PutDelta(track, 480);
+        track += std::string("\x80", 1) + key + char(0);
+        track += std::string("\x00\xFF\x2F\x00", 4);
+        file += "MTrk";
+        Put32(file, uint32_t(track.size()));
+        file += track;
+    }
+    return file;
+}
+
+std::u16string WriteFile(const char *fileName, const std::string &bytes) {
+    const std::string name = (std::filesystem::temp_directory_path() / fileName).string();
+    const std::u16string path = FromUtf8(name);
     if (FILE *f = std::fopen(name.c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
+    return path;
 }
 
 std::u16string WriteMelody(int64_t notes, bool noteOffs) {
-    const std::string name = (std::filesystem::temp_directory_path() /
-                              (noteOffs ? "pelmora_bench_import_offs.mid" : "pelmora_bench_import_ons.mid"))
-                                 .string();
-    const std::u16string path = FromUtf8(name);
-    WriteBytes(name, MelodyFile(notes, noteOffs));
-    return path;
+    return WriteFile(noteOffs ? "pelmora_bench_import_offs.mid" : "pelmora_bench_import_ons.mid",
+                     MelodyFile(notes, noteOffs));
 }
 
 // The score window's dialog is answered with its proposal.
@@ -134,14 +152,6 @@ void Prepare() {
         return true;
     }();
     (void)scripted;
-}
-
-size_t Notes(ScoreObject &score) {
-    bench::cLineCounter counter;
-    std::ostream out(&counter);
-    cMusicTrackCsv list(&out, 480, 1024, nullptr);
-    cMusicBase::ExportMidi(&score, &list, nullptr, nullptr);
-    return counter.lines;
 }
 
 // Both sizes, with note-offs and without; one run each, as a file is opened
@@ -171,7 +181,7 @@ void BM_ImportMidi(benchmark::State &state) {
     }
     if (loaded != 0) state.SkipWithError(("the file did not open: " + std::to_string(loaded)).c_str());
     // Without note-offs the last note lasts one grid step: every note is written.
-    const size_t written = Notes(*score);
+    const size_t written = bench::CsvNotes(*score);
     if (written != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
     state.counters["notes_written"] = double(written);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -182,9 +192,7 @@ BENCHMARK(BM_ImportMidi)->Apply(BothSizesWithAndWithoutNoteOffs);
 // The two-handed piece, split into two staffs of chords.
 void BM_ImportTwoHands(benchmark::State &state) {
     Prepare();
-    const std::string name = (std::filesystem::temp_directory_path() / "pelmora_bench_import_hands.mid").string();
-    WriteBytes(name, TwoHandsFile(state.range(0)));
-    const std::u16string path = FromUtf8(name);
+    const std::u16string path = WriteFile("pelmora_bench_import_hands.mid", TwoHandsFile(state.range(0)));
     std::unique_ptr<ScoreObject> score;
     tStatus loaded = kFailed;
     for (auto _ : state) {
@@ -195,7 +203,7 @@ void BM_ImportTwoHands(benchmark::State &state) {
         loaded = score->LoadFile(path.c_str());
     }
     if (loaded != 0) state.SkipWithError(("the file did not open: " + std::to_string(loaded)).c_str());
-    const size_t written = Notes(*score);
+    const size_t written = bench::CsvNotes(*score);
     if (written != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
     state.counters["notes_written"] = double(written);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -220,5 +228,26 @@ void BM_ExportImported(benchmark::State &state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ExportImported)->Apply(BothSizesWithAndWithoutNoteOffs);
+
+// Opening a file of many one-note tracks: each becomes a staff, and the
+// staffs are stacked once, not once for every staff above.
+void BM_ImportOneNoteTracks(benchmark::State &state) {
+    Prepare();
+    const std::u16string path = WriteFile("pelmora_bench_import_tracks.mid", OneNoteTracksFile(state.range(0)));
+    std::unique_ptr<ScoreObject> score;
+    tStatus loaded = kFailed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.reset();
+        score = std::make_unique<ScoreObject>();
+        state.ResumeTiming();
+        loaded = score->LoadFile(path.c_str());
+    }
+    if (loaded != 0) state.SkipWithError(("the file did not open: " + std::to_string(loaded)).c_str());
+    if (bench::CsvNotes(*score) != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ImportOneNoteTracks)->Arg(1000)->Arg(10000)->ArgName("tracks")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

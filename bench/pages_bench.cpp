@@ -81,15 +81,50 @@ BENCHMARK(BM_PaginateNewPages)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillis
 void BM_Condense(benchmark::State &state) {
     std::unique_ptr<ScoreObject> score = PagedScore(state.range(0));
     // The pass stacks the staffs closer: the pages, and with them the
-    // breaks, change; the symbols stay.
-    const int64_t symbols = int64_t(score->CountDescendants()) - CountBreaks(*score);
+    // breaks, change, and measures moved on make new staffs; the notes
+    // stay.
+    const size_t notes = bench::CsvNotes(*score);
     for (auto _ : state) score->SendCondense(12, 10, nullptr);
-    if (int64_t(score->CountDescendants()) - CountBreaks(*score) != symbols) state.SkipWithError("symbols lost or made");
+    if (bench::CsvNotes(*score) != notes) state.SkipWithError("notes lost or made");
     state.counters["pages"] = double(CountBreaks(*score) + 1);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
     gOutputWindow = nullptr;
 }
-BENCHMARK(BM_Condense)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+// The bench's staffs are some five times too wide, so that the pass moves
+// measures on to new staffs; that reflow is still far from linear, and the
+// sizes keep `make bench` within minutes.
+BENCHMARK(BM_Condense)->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Format > Spacing on a piano score as typed in, once: the notes box alone
+// (gap 3) and both boxes (3 and 3), on staffs whose measures fit and on
+// staffs five times too full, whose measures move on to the next systems.
+void BM_Spacing(benchmark::State &state) {
+    bench::PrepareScores();
+    const int64_t symbols = state.range(0);
+    const int32_t perLine = state.range(1) ? 20 : 4;
+    const int32_t gapY = state.range(2) ? 3 : kFailed;
+    std::unique_ptr<ScoreObject> score;
+    size_t notes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.reset();
+        score = bench::NewPianoScore(symbols, perLine);
+        notes = bench::CsvNotes(*score);
+        state.ResumeTiming();
+        score->SendCondense(3, gapY, nullptr);
+    }
+    if (bench::CsvNotes(*score) != notes) state.SkipWithError("notes lost or made");
+    state.SetItemsProcessed(state.iterations() * symbols);
+    state.SetComplexityN(symbols);
+}
+// Staffs that fit at 20,000 and 200,000 symbols; overflowing staffs, whose
+// reflow is still super-linear, at sizes that end in seconds.
+BENCHMARK(BM_Spacing)
+    ->ArgsProduct({{20000, 200000}, {0}, {0, 1}})
+    ->ArgsProduct({{1000, 4000}, {1}, {0, 1}})
+    ->ArgNames({"symbols", "overflow", "both"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -61,6 +61,19 @@ std::vector<cStaffBase *> cMObjBrace::Staffs(bool visibleOnly) {
     return staffs;
 }
 
+// The first or the last visible staff, looked for from its own end: the
+// system's edges are asked after every move of a staff, and a system of
+// many staffs must not be gone through each time.
+cStaffBase *cMObjBrace::EdgeStaff(bool last) {
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t k = 0; k < slots; ++k) {
+        cPObjPoint *c = GetChild(last ? uint16_t(slots - 1 - k) : k);
+        if (!IsStaff(c) || !c->IsVisible()) continue;
+        if (auto *staff = dynamic_cast<cStaffBase *>(c)) return staff;
+    }
+    return nullptr;
+}
+
 int32_t cMObjBrace::CountStaffs(bool visibleOnly) { return int32_t(Staffs(visibleOnly).size()); }
 
 cStaffBase *cMObjBrace::GetFirstStaff() { return dynamic_cast<cStaffBase *>(FirstChildOfKind(kStaffId, 0)); }
@@ -181,6 +194,7 @@ tStatus cMObjBrace::Condense(sCmdCondense *r) {
         r->gapX = kFailed;
         least = std::min(least, cStaffBase::Condense(r));
         bool first = true;
+        stacking = true;
         for (cStaffBase *staff : Staffs(true)) {
             if (first) {
                 r->lastY = staff->GetY();
@@ -191,6 +205,8 @@ tStatus cMObjBrace::Condense(sCmdCondense *r) {
             }
             least = std::min(least, staff->Condense(r));
         }
+        stacking = false;
+        OnChildMoved(nullptr, 0, 0);
         r->gapX = gapX;
     }
     return least;
@@ -243,8 +259,8 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
 // ---- Geometry -----------------------------------------------------------------------
 
 int32_t cMObjBrace::GetTop() {
-    const std::vector<cStaffBase *> visible = Staffs(true);
-    return visible.empty() ? y : visible.front()->GetTop();
+    cStaffBase *first = EdgeStaff(false);
+    return first ? first->GetTop() : y;
 }
 
 int32_t cMObjBrace::GetRight() {
@@ -253,21 +269,22 @@ int32_t cMObjBrace::GetRight() {
 }
 
 int32_t cMObjBrace::GetBottom() {
-    const std::vector<cStaffBase *> visible = Staffs(true);
-    return visible.empty() ? y : visible.back()->GetBottom();
+    cStaffBase *last = EdgeStaff(true);
+    return last ? last->GetBottom() : y;
 }
 
 int32_t cMObjBrace::GetTopLineY() {
-    const std::vector<cStaffBase *> visible = Staffs(true);
-    return visible.empty() ? y : visible.front()->GetTopLineY();
+    cStaffBase *first = EdgeStaff(false);
+    return first ? first->GetTopLineY() : y;
 }
 
 int32_t cMObjBrace::GetBottomLineY() {
-    const std::vector<cStaffBase *> visible = Staffs(true);
-    return visible.empty() ? y : visible.back()->GetBottomLineY();
+    cStaffBase *last = EdgeStaff(true);
+    return last ? last->GetBottomLineY() : y;
 }
 
 bool cMObjBrace::Recalculate() {
+    if (stacking) return true;
     y = GetTopLineY();
     // The height reaches the last visible staff's bottom line, so that the
     // score can tell what lies between two systems.
@@ -387,9 +404,13 @@ bool cMObjBrace::OnInsert() {
 }
 
 void cMObjBrace::BuildStaffs() {
-    auto *above = owner ? dynamic_cast<cMObjBrace *>(
-                              owner->FindInsertPosition(x, y, kClassId, 0, kInsertStepBack))
-                        : nullptr;
+    // Dropped below the last system, the usual place, it continues that one
+    // and the systems before it are not looked at.
+    cPObjPoint *last = nullptr;
+    for (uint16_t i = owner ? owner->GetChildSlots() : 0; i-- > 0 && !last;)
+        if (cPObjPoint *c = owner->GetChild(i); c && c->GetTypeId() == kClassId) last = c;
+    if (last && y <= last->GetBottom()) last = owner->FindInsertPosition(x, y, kClassId, 0, kInsertStepBack);
+    auto *above = dynamic_cast<cMObjBrace *>(last);
     if (above && above != this && above->GetChildCount() > 0) {
         // The new system continues the one above: its staffs, each in the
         // clef, key and time in force at its end.

@@ -440,10 +440,15 @@ public:
 
 private:
     std::vector<cStaffBase *> Staffs(bool visibleOnly);
+    cStaffBase *EdgeStaff(bool last);
     tStatus ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjPoint *child, cPObjPoint *previous,
                           void **state);
     tStatus AlignStaffs(sCmdCondense *record);
     void BuildStaffs();
+
+    // Set while the re-spacing stacks the staffs: the system is measured
+    // once after the last one moved, not again for each.
+    bool stacking = false;
 };
 
 // ---- Class-wide state of the staffs ----
