@@ -69,6 +69,12 @@ cPObjPoint *AttachedMusicBitMap::AcceptsChild(cPObjBase *obj, uint32_t flags) {
     return AcceptMasked(obj, flags, kPlainNoteMask, kTypeNote);
 }
 
+tStatus AttachedMusicBitMap::TestRect(const cRectangl &rect, int16_t flags) {
+    const tStatus own = SingleOwnerObject::TestRect(rect, flags);
+    if (own == 0 || !(flags & kRectPosition) || (flags & kRectInside) || !attached) return own;
+    return attached->TestRect(rect, flags);
+}
+
 cPObjPoint *AttachedMusicBitMap::ResolveAttachTarget(cPObjPoint *obj) {
     return obj ? dynamic_cast<cPObjPoint *>(obj->GetOuterUnit(kTypeNote, kAttachStops)) : nullptr;
 }

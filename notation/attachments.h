@@ -73,6 +73,10 @@ public:
     bool InsertChild(cPObjPoint *child) override;
     // The glyph at its offset from the note.
     void DrawGroupParts() override;
+    // A block that covers the held note covers the attachment too, wherever
+    // its glyph lies (a tuplet's bracket below the staff): the block then
+    // carries the note with everything around it.
+    tStatus TestRect(const cRectangl &rect, int16_t flags) override;
 
     int32_t OffsetX() const { return width; }
     int32_t OffsetY() const { return height; }

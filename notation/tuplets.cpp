@@ -105,6 +105,9 @@ int32_t cTupletBeg::SetGroupTime(int32_t time, int32_t duration) {
 }
 
 uint32_t cTupletBeg::ScaleTime(uint32_t ticks) {
+    // Summed afresh: the links of a pasted or loaded tuplet join after the
+    // last sum, and a stale one would scale every member to nothing.
+    SumDurations();
     if (shortest == 0 || total == 0) return ticks;
     const uint32_t n = total / shortest;
     if (n % 2 == 1) return ticks * (n - 1) / n;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "notation/symbol_classes.h"
@@ -40,18 +41,21 @@ protected:
         win->OnMessage(message, record);
     }
 
-    // Pressed on one point and dragged, a pixel at a time, to another.  When
-    // the program moves the pointer the hand goes on from there.
-    void HandDrag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
+    // Pressed on one point and dragged, a pixel at a time, through the
+    // others in turn.  When the program moves the pointer the hand goes on
+    // from there.
+    void HandDrag(int32_t fromX, int32_t fromY, const std::vector<std::pair<int32_t, int32_t>> &through) {
         int32_t px = PixelX(fromX), py = PixelY(fromY);
-        const int32_t aimX = PixelX(toX), aimY = PixelY(toY);
         Send(kMsgLeftDown, kMouseLeftButtonBit, px, py);
-        for (int step = 0; step < 10000 && (px != aimX || py != aimY); ++step) {
-            px = FollowX(px);
-            py = FollowY(py);
-            px += (aimX > px) - (aimX < px);
-            py += (aimY > py) - (aimY < py);
-            Send(kMsgMouseMove, kMouseLeftButtonBit, px, py);
+        for (const auto &[toX, toY] : through) {
+            const int32_t aimX = PixelX(toX), aimY = PixelY(toY);
+            for (int step = 0; step < 10000 && (px != aimX || py != aimY); ++step) {
+                px = FollowX(px);
+                py = FollowY(py);
+                px += (aimX > px) - (aimX < px);
+                py += (aimY > py) - (aimY < py);
+                Send(kMsgMouseMove, kMouseLeftButtonBit, px, py);
+            }
         }
         Send(kMsgLeftUp, 0, px, py);
     }
@@ -94,9 +98,9 @@ TEST_F(FarEndDrag, ATieDraggedPixelByPixelKeepsBothPitchesAtEveryZoomAndUndoRest
         const int32_t eighthX = eighth->GetX(), quarterX = quarter->GetX();
 
         UseTool(cTieBeg::kClassId);
-        HandDrag(eighthX, eighthY, quarterX, quarterY);
-        EXPECT_NE(eighth->FindOwner(cTieBeg::kClassId, 0), nullptr) << "no tie on the eighth";
-        EXPECT_NE(quarter->FindOwner(cTieEnd::kClassId, 0), nullptr) << "the quarter is not tied";
+        HandDrag(eighthX, eighthY, {{quarterX, quarterY}});
+        ASSERT_NE(eighth->FindOwner(cTieBeg::kClassId, 0), nullptr) << "no tie on the eighth";
+        ASSERT_NE(quarter->FindOwner(cTieEnd::kClassId, 0), nullptr) << "the quarter is not tied";
         EXPECT_EQ(eighth->GetY(), eighthY);
         EXPECT_EQ(quarter->GetY(), quarterY) << "the tie moved the note it landed on";
         EXPECT_EQ(quarter->GetX(), quarterX);

@@ -3,6 +3,7 @@
 // Paste Lyrics and Paste Text from the clipboard, and the edit modes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,77 @@ TEST_F(MusicEditTest, CutThenPasteAtANewMarkRestoresTheSymbolsAndASecondPastePas
     // Undo from the menu takes the second paste out again.
     ASSERT_EQ(Command(kCmdUndo), RC_OK);
     EXPECT_EQ(Notes(), moved);
+}
+
+// A measure of four beamed eighths (the first two tied), a triplet of
+// eighths with its bracket below the staff, and a quarter, copied by a block
+// over the staff's height and pasted into the empty next measure: the
+// pasted measure holds every symbol, its groups whole, and plays as the
+// first at once, before the window paints.
+TEST_F(MusicEditTest, APastedMeasureOfTiedBeamedAndTupletNotesHoldsAllOfThemAndPlaysAtOnce) {
+    const auto span = [](int16_t id, const std::vector<cPObjPoint *> &notes) {
+        auto *begin = dynamic_cast<cDblEnd *>(cPObjBase::NewById(id));
+        ASSERT_NE(begin, nullptr);
+        begin->SetPosition(notes[0]->GetX(), notes[0]->GetY());
+        ASSERT_TRUE(begin->AttachChild(notes[0]));
+        for (size_t i = 1; i < notes.size(); ++i) ASSERT_TRUE(begin->InsertChild(notes[i])) << i;
+    };
+    std::vector<cPObjPoint *> beamed, triplet;
+    for (int32_t i = 0; i < 4; ++i) beamed.push_back(PutOn(staff, Note18::kClassId, StaffX(100 + 30 * i), StaffY(6)));
+    for (int32_t i = 0; i < 3; ++i) triplet.push_back(PutOn(staff, Note18::kClassId, StaffX(220 + 30 * i), StaffY(5)));
+    PutOn(staff, kQuarterId, StaffX(310), StaffY(4));
+    PutOn(staff, Bar::kClassId, StaffX(340), StaffY(0));
+    span(cTieBeg::kClassId, {beamed[0], beamed[1]});
+    span(cBeam::kClassId, beamed);
+    span(cTupletBeg::kClassId, triplet);
+    auto *tuplet = dynamic_cast<cTupletBeg *>(triplet[0]->FindOwner(cTupletBeg::kClassId, 0));
+    ASSERT_NE(tuplet, nullptr);
+    ASSERT_GT(tuplet->GetLink(1)->GetY(), StaffY(12)) << "the bracket should lie below the block";
+    const std::vector<sNote> first = Notes();
+    ASSERT_FALSE(first.empty());
+    // The symbols standing in an x range of the staff, at any depth.
+    std::function<uint32_t(cPObjOwnBase *, int32_t, int32_t)> count = [&](cPObjOwnBase *o, int32_t from, int32_t to) {
+        uint32_t n = 0;
+        for (uint16_t i = 0; i < o->GetChildSlots(); ++i) {
+            cPObjPoint *c = o->GetChild(i);
+            if (!c || (c->GetTypeFlags(0) & kTypeBlockMark)) continue;
+            if (c->GetX() >= from && c->GetX() < to) ++n;
+            if (c->IsOwner()) n += count(static_cast<cPObjOwnBase *>(c), from, to);
+        }
+        return n;
+    };
+    const uint32_t symbolsInFirst = count(staff, StaffX(80), StaffX(330));
+    // Four eighths with a beam and its three links and a tie with its link,
+    // the triplet with its two links, and the quarter.
+    ASSERT_EQ(symbolsInFirst, 10u + 6u + 1u);
+
+    MarkBlock(80, 330);
+    ASSERT_EQ(Command(kCmdCopy), RC_OK);
+    MarkBlock(350, 600);
+    ASSERT_EQ(Command(kCmdPaste), RC_OK);
+    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    cPObjBlockMark::SetCurrent(nullptr);
+
+    // The notes of the pasted measure play as the first one's, a measure
+    // later.
+    const std::vector<sNote> both = Notes();
+    ASSERT_EQ(both.size(), 2 * first.size());
+    const int32_t measure = both[first.size()].start - first[0].start;
+    EXPECT_EQ(measure, 1920);
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(i);
+        const sNote &pasted = both[first.size() + i];
+        EXPECT_EQ(pasted.pitch, first[i].pitch);
+        EXPECT_EQ(pasted.duration, first[i].duration);
+        EXPECT_EQ(pasted.start, first[i].start + measure);
+    }
+    // Every symbol of the block in the pasted measure; the tuplet whole.
+    EXPECT_EQ(count(staff, StaffX(345), StaffX(700)), symbolsInFirst);
+    cTupletBeg *pastedTuplet = nullptr;
+    for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+        if (auto *t = dynamic_cast<cTupletBeg *>(staff->GetChild(i)); t && t != tuplet) pastedTuplet = t;
+    ASSERT_NE(pastedTuplet, nullptr);
+    EXPECT_EQ(pastedTuplet->GetLinkCount(), 2);
 }
 
 TEST_F(MusicEditTest, DeleteUndoAndRemoveBlocksWaitForThePrintDeselectDoesNot) {

@@ -48,6 +48,34 @@ TEST_F(MusicInputTest, ClicksWithTheQuarterNoteToolPlaceNotesAtThePointsPitches)
     EXPECT_EQ(frame->Part(0).substr(0, 5), u"Edit:") << "the release writes the status";
 }
 
+// A quarter clicked onto a placed quarter is a note of its own in that
+// column, no chord yet; Format > Chords makes the column's notes one chord
+// that plays both at once.
+TEST_F(MusicInputTest, ANoteClickedOntoAPlacedNoteStandsBesideItUntilFormatChordsJoinsThem) {
+    UseTool(kQuarterId);
+    Click(StaffX(100), StaffY(8));
+    cPObjPoint *placed = gSelectedObject;
+    ASSERT_NE(placed, nullptr);
+    Click(placed->GetX(), StaffY(4));
+    cPObjPoint *added = gSelectedObject;
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(added, placed);
+    EXPECT_EQ(added->FindOwner(0, 0), staff);
+    EXPECT_EQ(placed->FindOwner(0, 0), staff);
+    EXPECT_EQ(staff->CountOfKind(NoteChordObject::kClassId, 0), 0);
+
+    gSelectedObject = gFocusObject = nullptr;
+    ASSERT_EQ(Command(kCmdFormatChords), RC_OK);
+    cPObjOwnBase *chord = placed->FindOwner(NoteChordObject::kClassId, 0);
+    ASSERT_NE(chord, nullptr);
+    EXPECT_EQ(added->FindOwner(NoteChordObject::kClassId, 0), chord);
+    const std::vector<sNote> notes = Notes();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].start, notes[1].start);
+    EXPECT_EQ(notes[0].duration, 480);
+    EXPECT_EQ(notes[1].duration, 480);
+}
+
 TEST_F(MusicInputTest, WithoutAToolAClickPicksAndADragMovesTheNote) {
     ClickThreeNotes();
     host.tool.reset();
