@@ -111,7 +111,9 @@ struct cMusicBase::sCmdBarNum : lcCommandRecord<sCmdBarNum> {
 
 // Command 21: stem directions.  direction 0 turns every stem up, 1 reverses
 // each stem, 2 turns every stem down; beams read the first note's y and
-// note whether a stem moved.
+// note whether a stem moved.  A beam also takes kStemsByPosition: its notes
+// all up or all down as their place on the staff asks.
+constexpr int32_t kStemsByPosition = 3;
 struct cMusicBase::sCmdStem : lcCommandRecord<sCmdStem> {
     explicit sCmdStem(int32_t direction = 1) : lcCommandRecord(24, kCmdStems, kCmdStems), direction(direction) {}
     int32_t direction;

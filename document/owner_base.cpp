@@ -622,10 +622,15 @@ tStatus cMusicOwner::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
 
 void cMusicOwner::CloseBuiltGroup(cPObjOwnBase *group, bool isBeam) {
     if (!group) return;
-    if (group->CheckNotEmpty() != 0)
+    if (group->CheckNotEmpty() != 0) {
         delete group->Detach(0);
-    else if (isBeam)
+    } else if (isBeam) {
+        // A beam the builder made points its stems as its notes' place on
+        // the staff asks, whatever way they pointed alone.
+        cMusicBase::sCmdStem byPosition(kStemsByPosition);
+        group->OnCommand(kCmdStems, nullptr, &byPosition);
         group->AutoArrange();
+    }
 }
 
 bool cMusicOwner::ChordsToChild(cMusicBase::sCmdChords *record, cPObjPoint *child, cPObjPoint *previous) {

@@ -3,6 +3,7 @@
 // faces.
 #include "notation/articulations.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "document/shape_images.h"
@@ -85,6 +86,39 @@ void ArticAccentObject::MoveBy(int32_t dx, int32_t dy) {
     }
     InvalidateAfter();
     if (owner) owner->OnChildMoved(this, x - x0, y - y0);
+}
+
+cPObjPoint *ArticAccentObject::EndDrag() {
+    InvalidateBefore();
+    KeepClear();
+    InvalidateAfter();
+    return AttachedNoteBitMap::EndDrag();
+}
+
+void ArticAccentObject::KeepClear() {
+    cMusicBase *note = Held();
+    cShapeImg *glyph = OwnGlyph();
+    cStaffServices *staff = StaffServicesOf(this);
+    if (!note || !glyph || !staff || height == 0) return;
+    // Below the note (stem up) the offset grows, above it shrinks.
+    const int32_t away = height > 0 ? 1 : -1;
+    const int32_t headY = note->GetHeadY();
+    const int64_t headEdge = int64_t(headY) + away * (int64_t(staff->GetCurrentHalfSpacing()) + kHeadGap);
+    const int32_t top = staff->GetTopLineY(), bottom = staff->GetBottomLineY();
+    const int32_t spacing = std::max(staff->LineSpacing(), 1);
+    auto meetsHead = [&] {
+        const int32_t at = y + height;
+        return away > 0 ? glyph->TopAt(at) <= headEdge : glyph->BottomAt(at) >= headEdge;
+    };
+    auto crossesLine = [&] {
+        const int32_t at = y + height, gTop = glyph->TopAt(at), gBottom = glyph->BottomAt(at);
+        for (int32_t line = top; line <= bottom; line += spacing)
+            if (gTop <= line && line <= gBottom) return true;
+        return false;
+    };
+    // A glyph taller than a space leaves the staff: the walk ends outside it.
+    const int32_t limit = bottom - top + 4 * spacing + glyph->BottomAt(0) - glyph->TopAt(0);
+    for (int32_t moved = 0; moved < limit && (meetsHead() || crossesLine()); ++moved) height += away;
 }
 
 cPObjPoint *ArticFermataObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {

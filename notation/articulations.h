@@ -50,9 +50,20 @@ protected:
 // from the note or to its other side; a sideways one moves both.
 PELMORA_SYMBOL_CLASS_BODY(ArticAccentObject, 86, AttachedNoteBitMap) {
 public:
+    // Clear of the head by this much.
+    static constexpr int32_t kHeadGap = 1;
+
     ArticAccentObject();
 
     void MoveBy(int32_t dx, int32_t dy) override;
+    // Placed or let go on its staff, the sign stands clear of the head and
+    // off the lines.
+    cPObjPoint *EndDrag() override;
+
+private:
+    // Moves the sign away from the note, on its side, until its glyph
+    // neither meets the head nor crosses a staff line.
+    void KeepClear();
 };
 PELMORA_SYMBOL_CLASS(ArticStacattoObject, 84, ArticAccentObject);
 PELMORA_SYMBOL_CLASS(ArticDashObject, 85, ArticAccentObject);

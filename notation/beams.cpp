@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <ostream>
 
 #include "document/music_commands.h"
@@ -12,6 +13,7 @@
 #include "foundation/binary_file.h"
 #include "foundation/char_string.h"
 #include "notation/chords.h"
+#include "notation/staff_services.h"
 #include "platform/version_word.h"
 #include "ui/graph_dvc.h"
 
@@ -380,7 +382,46 @@ int32_t cBeam::AutoArrange() {
     return 0;
 }
 
+void cBeam::LayOnStems() {
+    cMusicBase *first = Held();
+    const uint16_t n = NoteCount();
+    cMusicBase *last = n > 1 ? NoteAt(uint16_t(n - 1)) : nullptr;
+    // A tuplet's rest has no stem to end at.
+    auto isNote = [](cMusicBase *m) { return m && (m->GetTypeFlags(0) & kTypeNote) != 0; };
+    if (!isNote(first) || !isNote(last)) return;
+    const bool up = first->IsStemUp();
+    const int64_t offset = int64_t(y) - GetStemEndY(first);
+    InvalidateBefore();
+    height = Clamp32(int64_t(GetStemEndY(last)) - GetStemEndY(first));
+    y = Clamp32(GetStemEndY(first) + offset);
+    Recalculate();
+    // A note between them whose stem end lies beyond the line (a peak under
+    // a rising line) would get a stem shorter than its own, or none.
+    int64_t shift = 0;
+    for (uint16_t i = 1; i + 1 < n; ++i) {
+        cMusicBase *note = NoteAt(i);
+        cMusicBase *holder = HolderAt(i);
+        if (!isNote(note) || !holder || note->IsStemUp() != up) continue;
+        const int64_t lineY = int64_t(GetBeamYAt(holder->GetStemX(y))) - offset;
+        const int64_t end = GetStemEndY(note);
+        shift = up ? std::min(shift, end - lineY) : std::max(shift, end - lineY);
+    }
+    y = Clamp32(int64_t(y) + shift);
+    InvalidateAfter();
+}
+
 // ---- Editing -------------------------------------------------------------------------
+
+cPObjPoint *cBeam::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
+    notesAtDrag = NoteCount();
+    return cDblEnd::BeginDrag(px, py, hitKind);
+}
+
+cPObjPoint *cBeam::EndDrag() {
+    if (NoteCount() > notesAtDrag && NoteCount() > 1) LayOnStems();
+    notesAtDrag = NoteCount();
+    return cDblEnd::EndDrag();
+}
 
 void cBeam::MoveBy(int32_t dx, int32_t dy) {
     const uint32_t mode = gEditMode & kEditModeMask;
@@ -428,9 +469,34 @@ bool cBeam::TakesAtFarEnd(cPObjPoint *obj) { return (obj->GetTypeFlags(0) & kTyp
 
 // ---- Commands ------------------------------------------------------------------------
 
+int32_t cBeam::DirectionByPosition() {
+    cStaffServices *staff = StaffServicesOf(this);
+    if (!staff) return kStemsByPosition;
+    const int64_t middle = (int64_t(staff->GetTopLineY()) + staff->GetBottomLineY()) / 2;
+    // The note furthest from the middle line decides: above it (or on it)
+    // the stems point down, below it up.
+    int64_t furthest = -1, furthestY = middle;
+    for (uint16_t i = 0; i < NoteCount(); ++i)
+        if (cMusicBase *note = NoteAt(i)) {
+            const int64_t distance = std::abs(int64_t(note->GetHeadY()) - middle);
+            if (distance > furthest) {
+                furthest = distance;
+                furthestY = note->GetHeadY();
+            }
+        }
+    return furthestY <= middle ? kStemsAllDown : kStemsAllUp;
+}
+
 tStatus cBeam::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
     if (commandId != kCmdStems || !record || MatchesMask(mask) < 0) return cDblEnd::OnCommand(commandId, mask, record);
     auto *stems = static_cast<sCmdStem *>(record);
+    if (stems->direction == kStemsByPosition) {
+        stems->direction = DirectionByPosition();
+        if (stems->direction == kStemsByPosition) return 0;
+        const tStatus result = OnCommand(commandId, mask, record);
+        stems->direction = kStemsByPosition;
+        return result;
+    }
     if (Held()) stems->firstNoteY = Held()->GetY();
     stems->moved = 0;
     // The beam's own turn comes after its notes turned, once.

@@ -60,6 +60,11 @@ public:
 
     // The lines and stems of the beam as it stands; pure, no device.
     sShape Shape();
+    // Lays the line from the first note's stem end to the last one's,
+    // keeping the first end's distance from its stem, then moves it
+    // outwards until no stem of the first note's direction ends short of
+    // its own length.
+    void LayOnStems();
 
     int32_t ResetClassData() override;
     int16_t GetClassDataSize() override { return 6; }
@@ -86,10 +91,21 @@ public:
     cPObjPoint *Draw() override;
     void DrawGroupParts() override {}
     int32_t AutoArrange() override;
+    // A drag that gave the beam further notes (the tool's, or its far end
+    // pulled over more) leaves its line on their stems: the far end was
+    // aimed at a head.
+    cPObjPoint *BeginDrag(int32_t px, int32_t py, int32_t hitKind) override;
+    cPObjPoint *EndDrag() override;
     int32_t GetMinWidth() override { return gBeamMinWidth; }
 
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
     tStatus OnSetStem(sCmdStem *record) override;
+    // The stem command's direction for kStemsByPosition: all down when the
+    // note furthest from the staff's middle line stands above it or on it,
+    // all up when below; kStemsByPosition itself off a staff.
+    int32_t DirectionByPosition();
+    static constexpr int32_t kStemsAllUp = 0;
+    static constexpr int32_t kStemsAllDown = 2;
     tStatus OnExport(sCmdExport *record) override;
 
     int32_t GetExtentBelow() const { return extentBelow; }
@@ -115,6 +131,8 @@ private:
     int32_t extentAbove;
     // While the stem command turns the notes: the beam turns after them.
     bool turningNotes = false;
+    // The notes the beam held when the drag began.
+    uint16_t notesAtDrag = 0;
 };
 
 // The end link of a beam: holds one later note and draws nothing.  Symbols

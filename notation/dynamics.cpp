@@ -107,6 +107,24 @@ cPObjPoint::cBlockPoint *DynamicCres::ScaleTo(cBlockPoint *node, int32_t x0, int
     return scaled;
 }
 
+int32_t DynamicCres::OpeningFor(int32_t length) {
+    return std::clamp(length / kLengthPerUnit, kMinHeight, kFullOpening);
+}
+
+void DynamicCres::MoveBy(int32_t dx, int32_t dy) {
+    ScaledObject::MoveBy(dx, dy);
+    if ((gEditMode & kEditModeMask) == kEditMove || dx <= 0) return;
+    // A hairpin pulled out flat would stay as narrow as it was placed,
+    // however long: a line, not a hairpin.
+    const int32_t opening = OpeningFor(width);
+    if (height >= opening) return;
+    InvalidateBefore();
+    // The point stays on its line: the opening grows both ways.
+    y = Saturate(int64_t(y) + height / 2 - opening / 2);
+    height = opening;
+    InvalidateAfter();
+}
+
 DynamicCres::sLines DynamicCres::Lines() const {
     return {Saturate(int64_t(x) + width - 1), Saturate(int64_t(y) + height / 2), Saturate(int64_t(y) + height - 1)};
 }

@@ -64,6 +64,10 @@ PELMORA_SYMBOL_CLASS_BODY(DynamicCres, 149, ScaledObject) {
 public:
     static constexpr int32_t kMinWidth = 10;
     static constexpr int32_t kMinHeight = 5;
+    // Pulled longer, a hairpin opens with its length, a unit for every
+    // kLengthPerUnit, to its full opening.
+    static constexpr int32_t kFullOpening = 12;
+    static constexpr int32_t kLengthPerUnit = 4;
 
     DynamicCres() { ScaledObject::SetSize(kMinWidth, kMinHeight); }
 
@@ -73,9 +77,13 @@ public:
     void SetSize(int32_t w, int32_t h) override;
     cBlockPoint *ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t oldW,
                          int32_t oldH, int32_t newW, int32_t newH) override;
+    // Resizing longer opens it as its length asks, about the same point.
+    void MoveBy(int32_t dx, int32_t dy) override;
     cPObjPoint *Draw() override;
     // The middle of the point while the hairpin moves, else its lower edge.
     int32_t GetHandleY() override;
+    // The opening a hairpin of the length takes when pulled out.
+    static int32_t OpeningFor(int32_t length);
 
 protected:
     // Where the two lines run: the last column, the middle row (half the

@@ -394,15 +394,27 @@ tStatus MusicBitMapNote::OnSetStem(sCmdStem *record) {
 
 // ---- drawing, bounds and hits ----
 
+int32_t MusicBitMapNote::FlaggedStemLength() {
+    if (stemLength <= 0 || flagGlyph == 0) return stemLength;
+    cShapeImg *flag = PictureOf(flagGlyph), *head = PictureOf(headGlyph);
+    if (!flag || !head) return stemLength;
+    // With the head's origin at 0: the flag's top with a stem of no length,
+    // against the head's bottom.
+    const int64_t flagTop = flag->TopAt(flag->GetHotSpotY() - GetHotSpotY());
+    const int64_t needed = int64_t(head->BottomAt(0)) + kFlagHeadGap + 1 - flagTop;
+    return int32_t(std::clamp<int64_t>(needed, stemLength, INT32_MAX));
+}
+
 void MusicBitMapNote::DrawWhole(int32_t left, int32_t top, cGraphDvc *window) {
     if (!window) return;
     DrawOnStem(PictureOf(headGlyph), left, top, window);
-    if (stemLength != 0) {
+    const int32_t stem = FlaggedStemLength();
+    if (stem != 0) {
         const int32_t previous = window->SetLineWidth(1);
-        window->DrawLine(left, top, left, top + stemLength);
+        window->DrawLine(left, top, left, top + stem);
         window->SetLineWidth(previous);
     }
-    if (flagGlyph != 0) DrawOnStem(PictureOf(flagGlyph), left, top + stemLength, window);
+    if (flagGlyph != 0) DrawOnStem(PictureOf(flagGlyph), left, top + stem, window);
 }
 
 cPObjPoint *MusicBitMapNote::Draw() {
@@ -435,7 +447,8 @@ cRectangl *MusicBitMapNote::GetBounds() {
     cRectangl bounds = head ? *head->GetDrawRect(x, y) : cRectangl(x, y, 0, 0);
     cShapeImg *flag = flagGlyph ? PictureOf(flagGlyph) : nullptr;
     // The flag's edges where DrawOnStem puts it: its origin on the stem's end.
-    cRectangl stem = flag ? *flag->GetDrawRect(x - hx + flag->GetHotSpotX(), y + stemLength - hy + flag->GetHotSpotY())
+    cRectangl stem = flag ? *flag->GetDrawRect(x - hx + flag->GetHotSpotX(),
+                                               y + FlaggedStemLength() - hy + flag->GetHotSpotY())
                           : cRectangl(x - hx - 1, y - hy, 3, stemLength);
     stem.Normalize();
     bounds.Union(stem);

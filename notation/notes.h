@@ -26,6 +26,12 @@ public:
     int16_t GetFlagGlyph() const { return flagGlyph; }
     void SetFlagGlyph(int16_t flag) { flagGlyph = flag; }
     int32_t GetStemLength() const { return stemLength; }
+    // The stem as drawn with its flag: a flag hangs back up a stem that
+    // points down, on the head's side of it, so that stem is drawn long
+    // enough for the flag to end short of the head.  Beamed notes draw no
+    // flag and end at the beam.
+    int32_t FlaggedStemLength();
+    static constexpr int32_t kFlagHeadGap = 1;
     void SetStemLength(int32_t length) { stemLength = length; }
     // What a new note of a class takes from the class's prototype.
     void CopyNoteFields(const MusicBitMapNote &from) {

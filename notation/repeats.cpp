@@ -5,6 +5,7 @@
 #include "notation/repeats.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "document/music_commands.h"
@@ -19,6 +20,9 @@
 namespace {
 
 using sCmdExport = cMusicBase::sCmdExport;
+
+// The device's background mode that leaves what lies behind a text.
+constexpr int32_t kTransparentBackground = 2;
 
 // The object the walk was sent to: the score, whose whole tree a replay
 // walks again.
@@ -245,6 +249,8 @@ void RepeatEnding12::DrawEnding(RepeatEnding12 *object) {
     const int32_t penX = w->GetPenX(), penY = w->GetPenY();
     const int32_t bx = object->x, by = object->y, bw = object->width, bh = object->height;
     const uint16_t font = staff->GetPartNameFont();
+    // The number is drawn over what lies behind it, never blanking it out.
+    const int32_t background = w->SetBackgroundMode(kTransparentBackground);
     switch (object->kind) {
     case kEndingFirstOpen:
         w->DrawTextAt(u"1.", bx + 3, by + bh - 1, font);
@@ -269,6 +275,7 @@ void RepeatEnding12::DrawEnding(RepeatEnding12 *object) {
         break;
     default: break;
     }
+    w->SetBackgroundMode(background);
     w->MoveTo(penX, penY);
 }
 
@@ -366,6 +373,24 @@ int32_t NextEndingState(int32_t state, bool closesRepeat) {
 
 bool EndsSequence(int32_t state) { return state == kEndingNone || state == kEndingSecond; }
 
+// Between a bracket and what stands under it.
+constexpr int32_t kEndingClearance = 3;
+
+// The highest a bracket over the measure from x0 to x1 may reach down to:
+// above the staff's top line and above every symbol of the measure, a
+// stem or a ledger-line note as much as a head.
+int32_t EndingFloor(cPObjOwnBase &staff, int32_t x0, int32_t x1) {
+    int64_t floor = staff.GetY();
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = staff.GetChild(i);
+        if (!c || !c->IsVisible() || (c->GetTypeFlags(0) & kTypeBar)) continue;
+        if (c->GetX() < x0 || c->GetX() > x1) continue;
+        floor = std::min<int64_t>(floor, c->GetBounds()->Top());
+    }
+    return int32_t(std::max<int64_t>(floor - kEndingClearance, INT32_MIN));
+}
+
 }  // namespace
 
 void BaseBar::LayOutEnding(sCmdBarNum *record) {
@@ -423,4 +448,10 @@ void BaseBar::LayOutEnding(sCmdBarNum *record) {
     }
     drawn->SetX(previous ? previous->GetX() : x0);
     drawn->SetSize(x - drawn->GetX() + 1, h);
+    // A mark dropped on the staff would put the bracket and its number over
+    // the lines and the notes: the bracket stands above them.
+    if (staff) {
+        const int32_t floor = EndingFloor(*staff, drawn->GetX(), x);
+        if (int64_t(drawn->GetY()) + h > floor) drawn->SetY(floor - h);
+    }
 }

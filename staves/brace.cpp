@@ -442,8 +442,37 @@ void cMObjBrace::BuildStaffs() {
     StaffObject::SetDefaultClefOnly(ClefF::kClassId);
     auto *lower = dynamic_cast<cStaffBase *>(NewById(kStaffId));
     if (!lower) return;
-    lower->PlaceIn(this, x, y + 2 * lower->GetSizeHeight());
+    lower->PlaceIn(this, x, y + kStaffDistanceInHeights * lower->GetSizeHeight());
     if (!InsertChild(lower)) delete lower;
+}
+
+int32_t cMObjBrace::StaffDistance() {
+    const std::vector<cStaffBase *> staffs = Staffs(false);
+    if (staffs.size() >= 2) {
+        const int32_t d = staffs.back()->GetY() - staffs[staffs.size() - 2]->GetY();
+        if (d > staffs.back()->GetSizeHeight()) return d;
+    }
+    const int32_t height = staffs.empty() ? sTemplate().heightUnits : staffs.back()->GetSizeHeight();
+    return kStaffDistanceInHeights * height;
+}
+
+bool cMObjBrace::InsertDroppedStaff(cStaffBase *staff) {
+    if (!staff) return false;
+    auto *dropped = dynamic_cast<StaffObject *>(staff);
+    const std::vector<cStaffBase *> staffs = Staffs(false);
+    if (!dropped || dropped->GetChildCount() > 0 || staffs.empty()) return InsertChild(staff);
+    // Wherever the pointer let it go, its lines would cross the others'.
+    const int64_t below = int64_t(staffs.back()->GetY()) + StaffDistance();
+    dropped->SetY(int32_t(std::min<int64_t>(below, INT32_MAX)));
+    if (!InsertChild(staff)) return false;
+    // Its part's clef: as the part stands at the end of its staff in the
+    // system above; a part that starts here starts in the treble clef,
+    // whatever staff was made last.
+    dropped->SetStartClef(ClefG::kClassId);
+    if (auto *above = dynamic_cast<cMObjBrace *>(PrevOfSameKind(0)))
+        for (cStaffBase *same : above->Staffs(false))
+            if (same->GetTemplateIndex() == dropped->GetTemplateIndex()) dropped->TakeSettingsFrom(same);
+    return true;
 }
 
 // ---- Drawing and hit test ----------------------------------------------------------

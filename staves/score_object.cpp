@@ -226,7 +226,8 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
         if (brace) {
             const cRectangl braceBounds = *brace->GetBounds();
             if (child->TestRect(braceBounds, kRectOverlaps) == 0)
-                if (auto *system = dynamic_cast<cPObjOwnBase *>(brace)) return system->InsertChild(child);
+                if (auto *system = dynamic_cast<cMObjBrace *>(brace))
+                    return system->InsertDroppedStaff(dynamic_cast<cStaffBase *>(child));
         }
         return PointWindowObject::InsertChild(child);
     }

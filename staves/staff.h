@@ -435,6 +435,19 @@ public:
     int32_t CountStaffs(bool visibleOnly = false) override;
     cStaffBase *GetFirstStaff() override;
 
+    // New systems leave this many staff heights from one staff's top line
+    // to the next: room between them for part names, lyrics and notes on
+    // ledger lines.
+    static constexpr int32_t kStaffDistanceInHeights = 3;
+    // How far apart the system's staffs stand: as its last two do, or, with
+    // one staff, the distance of a new system.
+    int32_t StaffDistance();
+    // A new staff dropped onto the system joins it as a further part: below
+    // its last staff at the system's staff distance, in the clef its part
+    // is in above (the treble clef for a new part).  A staff with music
+    // keeps its place.
+    bool InsertDroppedStaff(cStaffBase *staff);
+
     // What a walk of the system's export keeps to start every staff alike.
     struct sCmdLocalBrace;
 

@@ -38,6 +38,7 @@ struct sDrawRecord {
     tColour textColour = 0;
     int32_t lineWidth = 1;
     int32_t lineStyle = 1;
+    int32_t backgroundMode = 0;  // 2: texts leave what lies behind them
 };
 #endif
 

@@ -55,6 +55,7 @@ void cGraphDvc::Record(const char *op, std::vector<int32_t> args, const char16_t
     r.textColour = textColour;
     r.lineWidth = lineWidth;
     r.lineStyle = lineStyle;
+    r.backgroundMode = backgroundMode;
     records.push_back(std::move(r));
 }
 

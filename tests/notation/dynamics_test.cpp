@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -247,10 +248,11 @@ TEST_F(Dynamics, HairpinsDrawTwoLinesMeetingAtTheirPoint) {
     };
     auto cres = Make<DynamicCres>(DynamicCres::kClassId, 100, 50);
     EXPECT_EQ(lines(*cres), "DrawLine 100 52 109 50;DrawLine 100 52 109 54;");
-    // Dragging its right edge further lengthens both lines from the point.
+    // Dragging its right edge further lengthens both lines from the point,
+    // and opens them as the length asks, the point staying on its line.
     gEditMode = kEditResize;
     cres->MoveBy(20, 0);
-    EXPECT_EQ(lines(*cres), "DrawLine 100 52 129 50;DrawLine 100 52 129 54;");
+    EXPECT_EQ(lines(*cres), "DrawLine 100 52 129 49;DrawLine 100 52 129 55;");
 
     auto dim = Make<DynamicCres>(DynamicDim::kClassId, 100, 50);
     dim->SetSize(40, 11);
@@ -261,6 +263,50 @@ TEST_F(Dynamics, HairpinsDrawTwoLinesMeetingAtTheirPoint) {
     EXPECT_EQ(lines(*dim), "");
     gDrawBudget = 0xFFFFFFFF;
 }
+// Pulled out flat to 110 units, a hairpin opens to its full width: two
+// straight lines from the point to the open end's corners, whichever way
+// it opens, and in steps of any size.
+TEST_F(Dynamics, AHairpinPulledOutLongOpensToItsFullWidth) {
+    gEditMode = kEditResize;
+    for (int16_t id : {DynamicCres::kClassId, DynamicDim::kClassId})
+        for (int32_t steps : {1, 4, 100}) {
+            SCOPED_TRACE(std::to_string(id) + " in " + std::to_string(steps));
+            auto pin = Make<DynamicCres>(id, 100, 50);
+            const int32_t point = 50 + pin->GetSizeHeight() / 2;
+            for (int32_t i = 0; i < steps; ++i) pin->MoveBy(100 / steps, 0);
+            EXPECT_EQ(pin->GetSizeWidth(), 110);
+            EXPECT_EQ(pin->GetSizeHeight(), DynamicCres::kFullOpening);
+            window->ClearRecords();
+            pin->Draw();
+            std::vector<std::vector<int32_t>> drawn;
+            for (const sDrawRecord &r : window->Records()) {
+                EXPECT_EQ(r.op, "DrawLine");
+                drawn.push_back(r.args);
+            }
+            ASSERT_EQ(drawn.size(), 2u) << "two straight lines";
+            const bool cres = id == DynamicCres::kClassId;
+            const int32_t pointX = cres ? 100 : 209, openX = cres ? 209 : 100;
+            for (const std::vector<int32_t> &l : drawn) {
+                // Each line joins the point to a corner of the open end.
+                const bool fromPoint = l[0] == pointX;
+                const int32_t px = fromPoint ? l[0] : l[2], py = fromPoint ? l[1] : l[3];
+                const int32_t ox = fromPoint ? l[2] : l[0], oy = fromPoint ? l[3] : l[1];
+                EXPECT_EQ(px, pointX);
+                EXPECT_LE(std::abs(py - point), 1);
+                EXPECT_EQ(ox, openX);
+                EXPECT_GE(std::abs(oy - py), DynamicCres::kFullOpening / 2 - 1);
+            }
+            // The open end spans the full opening.
+            const int32_t a = drawn[0][drawn[0][0] == openX ? 1 : 3], b = drawn[1][drawn[1][0] == openX ? 1 : 3];
+            EXPECT_EQ(std::abs(a - b), DynamicCres::kFullOpening - 1);
+        }
+    // Shortened again it keeps its opening: only pulling out opens it.
+    auto pin = Make<DynamicCres>(DynamicCres::kClassId, 100, 50);
+    pin->MoveBy(100, 0);
+    pin->MoveBy(-60, 0);
+    EXPECT_EQ(pin->GetSizeHeight(), DynamicCres::kFullOpening);
+}
+
 #endif
 
 // ---- the free slur ---------------------------------------------------------------

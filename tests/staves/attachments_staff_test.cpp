@@ -259,7 +259,14 @@ TEST_F(AttachmentsOnStaff, TheSignGoesToTheSideAwayFromTheStem) {
         cPObjPoint *note = Note(c.note, px += 40, 5);
         auto *sign = dynamic_cast<AttachedMusicBitMap *>(ClickOn(c.sign, note));
         ASSERT_NE(sign, nullptr);
-        EXPECT_EQ(sign->OffsetY(), c.offsetY);
+        // On its side, at least the sign's own distance: further out where
+        // the head or a staff line is in the way.
+        if (c.offsetY == 0)
+            EXPECT_EQ(sign->OffsetY(), 0);
+        else if (c.offsetY > 0)
+            EXPECT_GE(sign->OffsetY(), c.offsetY);
+        else
+            EXPECT_LE(sign->OffsetY(), c.offsetY);
         EXPECT_EQ(sign->GetX(), note->GetX());
         EXPECT_EQ(sign->GetY(), note->GetY());
     }
@@ -405,23 +412,83 @@ TEST_F(AttachmentsOnStaff, ADotOnALineIsDrawnInTheSpaceAbove) {
     EXPECT_EQ(lineDot->HitTest(mx, my + 3 * half), 0);
 }
 
+// The ink of the first glyph of the class as drawn: its character's box at
+// the recorded origin.  Empty when it was not drawn.
+cRectangl DrawnInk(test::cTestScoreWindow &window, int16_t glyphClass) {
+    auto *picture = dynamic_cast<cShapeBmpFont *>(cShapeImg::ForClass(glyphClass));
+    for (const sDrawRecord &r : window.Records())
+        if (r.op == "DrawChars" && picture && r.text == std::u16string(1, picture->GetGlyph())) {
+            const cRectangl box = *window.GetGlyphBox(r.text[0], r.font);
+            return cRectangl(r.args[0] + box.x, r.args[1] + box.y, box.width, box.height);
+        }
+    return cRectangl(0, 0, 0, 0);
+}
+
+// Accents and the signs drawn like them, on notes in spaces and on lines,
+// with stems either way and with a sharp: the sign's ink keeps off the
+// head's and off every staff line.
+TEST_F(AttachmentsOnStaff, SignsStandClearOfTheHeadAndTheStaffLines) {
+    const struct {
+        const char *name;
+        int16_t note;
+        int32_t step;
+        bool sharp;
+    } notes[] = {
+        {"C#5, stem down", Note14::kClassId, 3, true}, {"C5, stem down", Note14::kClassId, 3, false},
+        {"E5, stem down", Note18::kClassId, 1, false}, {"B4 on the middle line", Note14::kClassId, 4, false},
+        {"F4, stem up", Note14Up::kClassId, 7, false}, {"E4 on the bottom line", Note18Up::kClassId, 8, true},
+    };
+    const int16_t signs[] = {ArticAccentObject::kClassId, ArticStacattoObject::kClassId, ArticDashObject::kClassId,
+                             ArticUpBowObject::kClassId, OrnmTrillObject::kClassId};
+    for (const auto &n : notes)
+        for (const int16_t sign : signs) {
+            SCOPED_TRACE(std::string(n.name) + ", sign " + std::to_string(sign));
+            staff->Clear(0);
+            cPObjPoint *note = Note(n.note, 100, n.step);
+            if (n.sharp) ClickOn(AccidSharpObject::kClassId, note);
+            cPObjPoint *placed = ClickOn(sign, note);
+            ASSERT_NE(placed, nullptr);
+            ASSERT_EQ(placed->GetTypeId(), sign);
+            window->ClearRecords();
+            gDrawBudget = 1000;
+            staff->Draw();
+            auto *music = dynamic_cast<MusicBitMapNote *>(note);
+            ASSERT_NE(music, nullptr);
+            const cRectangl head = DrawnInk(*window, music->GetHeadGlyph());
+            const cRectangl ink = DrawnInk(*window, sign);
+            ASSERT_GT(head.height, 0) << "no head drawn";
+            ASSERT_GT(ink.height, 0) << "no sign drawn";
+            const int32_t inkTop = ink.y, inkBottom = ink.y + ink.height - 1;
+            const int32_t headTop = head.y, headBottom = head.y + head.height - 1;
+            EXPECT_TRUE(inkBottom < headTop || headBottom < inkTop)
+                << "the sign " << inkTop << ".." << inkBottom << " meets the head " << headTop << ".." << headBottom;
+            for (int32_t line = 0; line < 5; ++line) {
+                const int32_t ly = staff->GetY() + line * staff->LineSpacing();
+                EXPECT_FALSE(inkTop <= ly && ly <= inkBottom) << "the sign crosses line " << line;
+            }
+        }
+}
+
 TEST_F(AttachmentsOnStaff, AFermataDraggedBelowItsNoteTurnsOver) {
     cPObjPoint *note = Note(Note14::kClassId, 100, 5);  // stem down: the fermata goes above
     auto *fermata = dynamic_cast<AttachedMusicBitMap *>(ClickOn(ArticFermataObject::kClassId, note));
     ASSERT_NE(fermata, nullptr);
-    ASSERT_EQ(fermata->OffsetY(), -5);
+    // Above the note, clear of the head and the lines.
+    const int32_t placed = fermata->OffsetY();
+    ASSERT_LE(placed, -5);
     EXPECT_NE(DrawnGlyphAt(*window, fermata, ArticFermataObject::kClassId).first, INT32_MIN);
     EXPECT_EQ(DrawnGlyphAt(*window, fermata, ArticFermataUpObject::kClassId).first, INT32_MIN);
 
     // Taken by its glyph and dragged down past the note.
     fermata->BeginDrag(fermata->GetHandleX(), fermata->GetHandleY(), PointWindowObject::kDragFirst);
     ASSERT_EQ(gEditMode & kEditModeMask, uint32_t(kEditResize));
-    fermata->MoveBy(0, 30);
-    EXPECT_EQ(fermata->OffsetY(), 25);
+    const int32_t below = 30 - placed;
+    fermata->MoveBy(0, below);
+    EXPECT_EQ(fermata->OffsetY(), 30);
     EXPECT_EQ(note->GetY(), StepY(5)) << "the note stays";
     EXPECT_EQ(DrawnGlyphAt(*window, fermata, ArticFermataObject::kClassId).first, INT32_MIN);
     EXPECT_EQ(DrawnGlyphAt(*window, fermata, ArticFermataUpObject::kClassId),
-              std::make_pair(note->GetX(), note->GetY() + 25));
+              std::make_pair(note->GetX(), note->GetY() + 30));
 }
 #endif
 

@@ -4,6 +4,8 @@
 // the walk back, and its class data in files old and new.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -278,6 +280,46 @@ TEST_F(Beams, AllStemsUpMirrorsABeamLyingBelowItsNotes) {
     EXPECT_EQ(beam->GetY(), kept);
 }
 
+// Format > Beams: the notes of each beam point their stems as their place
+// asks, whatever way they pointed alone: above the middle line (or on it)
+// down with the beam below, under it up with the beam above.  The note
+// furthest from the middle line decides for the group.
+TEST_F(Beams, TheBeamBuilderPointsTheStemsByTheNotesPlace) {
+    const struct {
+        const char *name;
+        int16_t id;
+        std::vector<int32_t> steps;  // half-lines below the top line (F5)
+        bool up;
+    } cases[] = {
+        {"C5 to E5, made with stems up", kEighthUp, {3, 2, 1, 2}, false},
+        {"C5 to E5, made with stems down", kEighth, {3, 2, 1, 2}, false},
+        {"on the middle line", kEighthUp, {4, 4, 4, 4}, false},
+        {"G4 to D4, made with stems down", kEighth, {6, 7, 8, 9}, true},
+        {"mostly high, the low one furthest", kEighth, {2, 3, 3, 11}, true},
+        {"mostly low, the high one furthest", kEighthUp, {6, 5, 6, -2}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        staff->Clear(0);
+        for (size_t i = 0; i < c.steps.size(); ++i) Put(c.id, 20 + int32_t(i) * 30, c.steps[i]);
+        cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+        auto *beam = dynamic_cast<cBeam *>(staff->FirstChildOfKind(cBeam::kClassId, 0));
+        ASSERT_NE(beam, nullptr);
+        ASSERT_EQ(beam->NoteCount(), c.steps.size());
+        for (uint16_t i = 0; i < beam->NoteCount(); ++i) EXPECT_EQ(beam->NoteAt(i)->IsStemUp(), c.up) << i;
+        // The beam lies on the stems' side: above every head with stems up,
+        // below every head with stems down.
+        for (uint16_t i = 0; i < beam->NoteCount(); ++i) {
+            const int32_t head = beam->NoteAt(i)->GetHeadY();
+            const int32_t line = beam->GetBeamYAt(beam->HolderAt(i)->GetStemX(beam->GetY()));
+            if (c.up)
+                EXPECT_LT(line, head) << i;
+            else
+                EXPECT_GT(line, head) << i;
+        }
+    }
+}
+
 // ---- Dragging the far end ---------------------------------------------------------------
 
 TEST_F(Beams, AShortBeamsEndMovesItFurtherItTiltsAndTakesANote) {
@@ -300,6 +342,92 @@ TEST_F(Beams, AShortBeamsEndMovesItFurtherItTiltsAndTakesANote) {
     EXPECT_EQ(beam->NoteAt(2), dynamic_cast<cMusicBase *>(c));
     EXPECT_EQ(beam->CountMember(c, kCountInOwners), 1);
 }
+
+#if !defined(_WIN32)
+// The beam and tuplet tools: a click on the first note, the far end dragged
+// over each later head.  The end lands on a head, yet the line must join
+// the stem ends, whatever the notes' contour and stem direction.
+class BeamTools : public Beams {
+protected:
+    void TearDown() override {
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        gEditMode = kEditMove;
+        Beams::TearDown();
+    }
+
+    cBeam *ToolOver(int16_t tool, const std::vector<cPObjPoint *> &notes) {
+        const int32_t px = notes[0]->GetX() + 2, py = notes[0]->GetY();
+        window->StoreMousePos(px, py);
+        auto *beam = dynamic_cast<cBeam *>(root->OnMouseDown(tool, px, py));
+        EXPECT_NE(beam, nullptr) << "the tool took no note";
+        for (size_t i = 1; beam && i < notes.size(); ++i) {
+            // The drag holds the beam by its handle; the far corner lies off
+            // it.
+            const int32_t mx = notes[i]->GetX() + beam->GetHandleX() - (beam->GetX() + beam->GetSizeWidth());
+            const int32_t my = notes[i]->GetY() + beam->GetHandleY() - (beam->GetY() + beam->GetSizeHeight());
+            window->StoreMousePos(mx, my);
+            root->OnMouseMove(mx, my);
+        }
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        return dynamic_cast<cBeam *>(notes[0]->FindOwner(tool, 0));
+    }
+};
+
+TEST_F(BeamTools, TheLinesOfAToolMadeGroupEndAtTheStems) {
+    const struct {
+        const char *contour;
+        std::vector<int32_t> steps;  // half-lines below the top line
+    } contours[] = {
+        {"rising", {8, 6, 4}}, {"falling", {4, 6, 8}}, {"a peak", {8, 3, 8}}, {"a valley", {3, 8, 3}},
+    };
+    const struct {
+        const char *name;
+        int16_t id;
+    } tools[] = {{"beam", cBeam::kClassId}, {"tuplet", cTupletBeg::kClassId}};
+    for (const auto &tool : tools)
+        for (const int16_t noteId : {kEighth, kEighthUp})
+            for (const auto &c : contours) {
+                SCOPED_TRACE(std::string(tool.name) + (noteId == kEighth ? ", stems down, " : ", stems up, ") +
+                             c.contour);
+                staff->Clear(0);
+                std::vector<cPObjPoint *> notes;
+                for (size_t i = 0; i < c.steps.size(); ++i)
+                    notes.push_back(Put(noteId, 20 + int32_t(i) * 40, c.steps[i]));
+                cBeam *beam = ToolOver(tool.id, notes);
+                ASSERT_NE(beam, nullptr);
+                ASSERT_EQ(beam->NoteCount(), notes.size());
+                // What the device draws: the beam's lines, then one stem
+                // per note, from its head to the beam.
+                window->ClearRecords();
+                gDrawBudget = 1000;
+                beam->Draw();
+                std::vector<std::vector<int32_t>> lines;
+                for (const sDrawRecord &r : window->Records())
+                    if (r.op == "DrawLine") lines.push_back(r.args);
+                ASSERT_GT(lines.size(), notes.size());
+                const bool up = noteId == kEighthUp;
+                // How far each stem reaches beyond its own end (a stem
+                // ending short of its length meets a line laid through the
+                // heads).
+                std::vector<int32_t> beyond;
+                for (size_t i = 0; i < notes.size(); ++i) {
+                    const std::vector<int32_t> &stem = lines[lines.size() - notes.size() + i];
+                    const int32_t end = beam->GetStemEndY(dynamic_cast<cMusicBase *>(notes[i]));
+                    const int32_t toY = up ? std::min(stem[1], stem[3]) : std::max(stem[1], stem[3]);
+                    beyond.push_back(up ? end - toY : toY - end);
+                    EXPECT_GE(beyond.back(), -1) << "note " << i;
+                }
+                // The line runs from the first stem end to the last: both
+                // reach the same distance beyond their own ends (a rounding
+                // unit aside), moved out together only as far as a note
+                // between them asks.  A beam meets the stem end of its
+                // extreme note; a tuplet lies at its bracket's distance.
+                EXPECT_LE(std::abs(beyond.front() - beyond.back()), 1) << beyond.front() << " " << beyond.back();
+                if (tool.id == cBeam::kClassId) EXPECT_LE(*std::min_element(beyond.begin(), beyond.end()), 1);
+            }
+}
+#endif
 
 // ---- The walk ---------------------------------------------------------------------------
 

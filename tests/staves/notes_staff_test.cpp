@@ -177,8 +177,10 @@ bool Holds(const cRectangl &outer, const cRectangl &inner) {
 // Every note value, both stem directions: the head's ink is centred on the
 // note's position (so a line through the position runs through the head),
 // the stem leaves the head from its stem side at the head's middle, a flag
-// hangs from the stem's end back towards the head, and all of it lies in
-// the bounds that redraw and hit-test the note.
+// hangs from the stem's end back towards the head (never back over the
+// head: a stem that points down, with the flag on the head's side of it, is
+// drawn long enough for that), and all of it lies in the bounds that redraw
+// and hit-test the note.
 TEST_F(NotesOnStaffTest, HeadsCentreOnTheirPitchAndFlagsHangFromTheStemEnd) {
     const int32_t s = staff->LineSpacing();
     const int16_t classes[] = {17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
@@ -199,8 +201,9 @@ TEST_F(NotesOnStaffTest, HeadsCentreOnTheirPitchAndFlagsHangFromTheStemEnd) {
             const cRectangl bounds = *note->GetBounds();
             EXPECT_TRUE(Holds(bounds, ink)) << "the head lies in the bounds";
 
-            const int32_t stem = note->GetStemLength();
+            const int32_t stem = note->FlaggedStemLength();
             if (stem == 0) continue;
+            if (note->GetFlagGlyph() == 0 || stem < 0) EXPECT_EQ(stem, note->GetStemLength());
             const int32_t stemX = note->GetX() - note->GetHotSpotX();
             EXPECT_TRUE(HasLine(drawn, {stemX, note->GetY(), stemX, note->GetY() + stem}));
             EXPECT_GE(stemX, ink.Left());
@@ -222,6 +225,8 @@ TEST_F(NotesOnStaffTest, HeadsCentreOnTheirPitchAndFlagsHangFromTheStemEnd) {
                 EXPECT_LT(flagInk.Top(), end - s);
             else
                 EXPECT_GT(flagInk.Bottom(), end + s);
+            // Down the stem the flag ends short of the head.
+            if (stem > 0) EXPECT_GT(flagInk.Top(), ink.Bottom()) << "the flag reaches back to the head";
             EXPECT_TRUE(Holds(bounds, flagInk)) << "the flag lies in the bounds";
         }
     }
@@ -234,7 +239,11 @@ TEST_F(NotesOnStaffTest, DrawingPutsHeadStemFlagAndLedgerLinesWhereTheGeometrySa
     const int32_t left = note->GetX() - note->GetHotSpotX();
     const int32_t top = note->GetY() - note->GetHotSpotY();
     const std::vector<sDrawRecord> head = PictureRecords(*window, 43, left, top);
-    const std::vector<sDrawRecord> flag = PictureRecords(*window, 60, left, top + 20);
+    // The eighth's stem points down: drawn long enough for the flag to end
+    // short of the head.
+    const int32_t stem = note->FlaggedStemLength();
+    EXPECT_GT(stem, note->GetStemLength());
+    const std::vector<sDrawRecord> flag = PictureRecords(*window, 60, left, top + stem);
     ASSERT_FALSE(head.empty());
     ASSERT_FALSE(flag.empty());
 
@@ -243,7 +252,7 @@ TEST_F(NotesOnStaffTest, DrawingPutsHeadStemFlagAndLedgerLinesWhereTheGeometrySa
     const std::vector<sDrawRecord> drawn = window->Records();
     EXPECT_TRUE(Contains(drawn, head.back()));
     EXPECT_TRUE(Contains(drawn, flag.back()));
-    EXPECT_TRUE(HasLine(drawn, {left, top, left, top + 20}));
+    EXPECT_TRUE(HasLine(drawn, {left, top, left, top + stem}));
     const cRectangl ledger = *staff->LedgerLinesRect(note);
     ASSERT_EQ(ledger.height, 2 * s);
     for (int32_t i = 0; i < 2; ++i)

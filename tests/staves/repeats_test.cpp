@@ -465,6 +465,66 @@ TEST_F(EndingsTest, BracketsDrawTheirNumbersAndLines) {
     }
 }
 
+// A mark dropped on the staff's top line, over endings whose notes reach
+// above the staff: each bracket and its number stand above the staff and
+// above the notes, and the number leaves what lies behind it drawn.
+TEST_F(EndingsTest, BracketsAndNumbersStandAboveTheStaffAndTheNotes) {
+    const int32_t top = staff->GetY();
+    // A high note with its stem up in each ending, beside B and C.
+    std::vector<cPObjPoint *> notes{made[1], made[4], made[6], made[8]};
+    notes.push_back(PutOn(staff, Note14Up::kClassId, made[4]->GetX() + 12, top - 9));
+    notes.push_back(PutOn(staff, Note14Up::kClassId, made[6]->GetX() + 12, top - 6));
+    for (const int32_t markY : {top + 1, top - 4, top - 60}) {
+        SCOPED_TRACE(markY);
+        mark->SetY(markY);
+        gDocumentFlags |= kDocumentBarsChanged;
+        Renumber();
+        for (cPObjPoint *bar : {made[5], made[7]}) {
+            RepeatDrawEnding *drawn = DrawnOn(bar);
+            ASSERT_NE(drawn, nullptr);
+            window->ClearRecords();
+            drawn->Draw();
+            int32_t labels = 0;
+            for (const sDrawRecord &r : window->Records()) {
+                // The lowest y the primitive reaches, across x0..x1.
+                int32_t lowest = 0, x0 = 0, x1 = 0;
+                if (r.op == "DrawChars") {
+                    ++labels;
+                    EXPECT_EQ(r.backgroundMode, 2) << "an opaque number blanks out what lies behind it";
+                    // The text's box: its baseline at y, its cell above.
+                    const int32_t w = window->GetTextWidth(r.text.c_str(), r.font);
+                    const int32_t h = window->GetTextHeight(r.text.c_str(), r.font);
+                    const cRectangl label(r.args[0], r.args[1] - h, w, h);
+                    for (cPObjPoint *note : notes) {
+                        const cRectangl box = *note->GetBounds();
+                        const bool apart = label.Bottom() < box.Top() || box.Bottom() < label.Top() ||
+                                           label.Right() < box.Left() || box.Right() < label.Left();
+                        EXPECT_TRUE(apart) << "the number meets the note at " << note->GetX();
+                    }
+                    lowest = label.Bottom();
+                    x0 = label.Left();
+                    x1 = label.Right();
+                } else if (r.op == "DrawLine") {
+                    lowest = std::max(r.args[1], r.args[3]);
+                    x0 = std::min(r.args[0], r.args[2]);
+                    x1 = std::max(r.args[0], r.args[2]);
+                } else {
+                    continue;
+                }
+                EXPECT_LT(lowest, top) << r.op << " reaches the staff";
+                for (cPObjPoint *note : notes) {
+                    const cRectangl box = *note->GetBounds();
+                    if (box.Right() < x0 || x1 < box.Left()) continue;
+                    EXPECT_LT(lowest, box.Top()) << r.op << " reaches the note at " << note->GetX();
+                }
+            }
+            EXPECT_EQ(labels, 1);
+        }
+    }
+    // A mark placed high keeps its brackets where it put them.
+    EXPECT_EQ(DrawnOn(made[5])->GetY(), top - 60);
+}
+
 // A bracket read from a file has no partner and draws nothing until the
 // bars are numbered; the score numbers them when it loads a file.
 TEST_F(EndingsTest, ABracketReadFromAFileIsDrawnOnlyAfterNumbering) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -169,15 +171,17 @@ protected:
 
 // ---- Building the staffs ------------------------------------------------------------------
 
-TEST_F(SystemsTest, ABraceDroppedIntoAnEmptyScoreMakesATrebleAndABassStaffTwoHeightsApart) {
+TEST_F(SystemsTest, ABraceDroppedIntoAnEmptyScoreMakesATrebleAndABassStaffThreeHeightsApart) {
     cMObjBrace *brace = DropBrace(100);
     const std::vector<StaffObject *> staffs = StaffsOf(brace);
     ASSERT_EQ(staffs.size(), 2u);
     EXPECT_EQ(staffs[0]->GetStartClef(), ClefG::kClassId);
     EXPECT_EQ(staffs[1]->GetStartClef(), ClefF::kClassId);
     EXPECT_EQ(staffs[0]->GetY(), 100);
-    EXPECT_EQ(staffs[1]->GetY() - staffs[0]->GetY(), 50);
-    EXPECT_EQ(staffs[1]->GetY() - staffs[0]->GetY(), 2 * staffs[0]->GetSizeHeight());
+    // Room between them for part names, lyrics and ledger-line notes.
+    EXPECT_EQ(staffs[1]->GetY() - staffs[0]->GetY(), 75);
+    EXPECT_EQ(staffs[1]->GetY() - staffs[0]->GetY(), 3 * staffs[0]->GetSizeHeight());
+    EXPECT_EQ(brace->StaffDistance(), 75);
     EXPECT_EQ(brace->CountStaffs(), 2);
     EXPECT_EQ(brace->GetFirstStaff(), staffs[0]);
     EXPECT_TRUE(gScoreStaffFlags & kScoreHasBrace);
@@ -363,6 +367,115 @@ TEST_F(SystemsTest, TwoVisibleStaffsShowTheBracketAndPartNamesAndOneShowsNeither
     window->ClearRecords();
     brace->DrawGroupParts();
     EXPECT_TRUE(bracket().empty());
+}
+#endif
+
+#if !defined(_WIN32)
+// The staff tool let go anywhere over a piano system: the new part's staff
+// stands below the bass staff at the system's distance, its lines apart from
+// the others', in the treble clef a new part starts in (not the bass clef of
+// the staff made last), and its name below the bass staff.
+TEST_F(SystemsTest, AStaffDroppedOntoAPianoSystemJoinsBelowItAsATrebleStaff) {
+    const struct {
+        const char *where;
+        int32_t steps;  // half-spaces below the treble staff's top line
+    } drops[] = {{"on the bass staff", 28}, {"on the treble staff", 4}, {"between the staffs", 17},
+                 {"on the bass staff's bottom line", 32}};
+    for (const auto &d : drops) {
+        SCOPED_TRACE(d.where);
+        score->Clear(0);
+        cMObjBrace *brace = DropBrace(100);
+        ASSERT_EQ(StaffsOf(brace).size(), 2u);
+        const int32_t distance = StaffsOf(brace)[1]->GetY() - StaffsOf(brace)[0]->GetY();
+        // As the tool drops it: a new staff placed at the pointer, given to
+        // the score.
+        auto *dropped = dynamic_cast<StaffObject *>(cPObjBase::NewById(StaffObject::kClassId));
+        ASSERT_NE(dropped, nullptr);
+        dropped->PlaceIn(score, brace->GetX() + 200, 100 + d.steps * 3);
+        ASSERT_TRUE(score->InsertChild(dropped));
+        const std::vector<StaffObject *> staffs = StaffsOf(brace);
+        ASSERT_EQ(staffs.size(), 3u);
+        EXPECT_EQ(staffs[2], dropped);
+        EXPECT_EQ(dropped->GetY() - staffs[1]->GetY(), distance);
+        EXPECT_EQ(dropped->GetStartClef(), ClefG::kClassId);
+        EXPECT_EQ(staffs[1]->GetStartClef(), ClefF::kClassId);
+        EXPECT_EQ(dropped->TemplateOf()->name, u"Part 3");
+        // What the device draws of each staff: its lines lie apart.
+        std::vector<std::pair<int32_t, int32_t>> spans;
+        for (StaffObject *staff : staffs) {
+            window->ClearRecords();
+            gDrawBudget = 1000;
+            staff->Draw();
+            int32_t lo = INT32_MAX, hi = INT32_MIN;
+            for (const sDrawRecord &r : window->Records())
+                if (r.op == "DrawLine" && r.args[1] == r.args[3] && r.args[2] - r.args[0] > 100) {
+                    lo = std::min(lo, r.args[1]);
+                    hi = std::max(hi, r.args[1]);
+                }
+            ASSERT_LE(lo, hi) << "no staff lines drawn";
+            spans.push_back({lo, hi});
+        }
+        for (size_t i = 1; i < spans.size(); ++i) EXPECT_LT(spans[i - 1].second, spans[i].first) << i;
+        // The new part's name stands between the bass staff and its own.
+        window->ClearRecords();
+        gDrawBudget = 1000;
+        brace->DrawGroupParts();
+        bool named = false;
+        for (const sDrawRecord &r : window->Records())
+            if (r.op == "DrawChars" && r.text == u"Part 3") {
+                named = true;
+                const int32_t h = window->GetTextHeight(r.text.c_str(), r.font);
+                EXPECT_GT(r.args[1] - h, spans[1].second) << "the name meets the bass staff";
+                EXPECT_LT(r.args[1], spans[2].first);
+            }
+        EXPECT_TRUE(named);
+    }
+}
+
+// A melody moved an octave down onto ledger lines, with lyrics entered under
+// it, over a bass staff whose stems rise to its top: the syllables meet
+// neither the bass staff's lines, nor its notes, nor its part's name.
+TEST_F(SystemsTest, LyricsUnderAPianoSystemsTrebleStaffMeetNothingOfTheBassStaff) {
+    cMObjBrace *brace = DropBrace(100);
+    const std::vector<StaffObject *> staffs = StaffsOf(brace);
+    ASSERT_EQ(staffs.size(), 2u);
+    std::vector<cPObjPoint *> bass;
+    const int32_t left = staffs[0]->GetContentLeft();
+    // C4, D4, E4 under the treble staff; stems up from the bass staff's top
+    // spaces beneath them.
+    for (int32_t i = 0; i < 3; ++i) {
+        PutOn(staffs[0], Note14Up::kClassId, left + 20 + 40 * i, staffs[0]->GetY() + (10 - i) * 3);
+        bass.push_back(PutOn(staffs[1], Note14Up::kClassId, left + 20 + 40 * i, staffs[1]->GetY() + (1 + i) * 3));
+    }
+    score->EnterLyrics(u"Hap-py day");
+    std::vector<cRectangl> syllables;
+    for (uint16_t i = 0; i < staffs[0]->GetChildCount(); ++i)
+        if (auto *sing = dynamic_cast<MusicSing *>(staffs[0]->GetChild(i))) syllables.push_back(*sing->GetBounds());
+    ASSERT_EQ(syllables.size(), 3u);
+    // What the device draws of the bass staff and of the system's names.
+    window->ClearRecords();
+    gDrawBudget = 1000;
+    staffs[1]->Draw();
+    brace->DrawGroupParts();
+    std::vector<cRectangl> drawn;
+    for (const sDrawRecord &r : window->Records()) {
+        if (r.op == "DrawLine") {
+            drawn.emplace_back(std::min(r.args[0], r.args[2]), std::min(r.args[1], r.args[3]),
+                               std::abs(r.args[2] - r.args[0]) + 1, std::abs(r.args[3] - r.args[1]) + 1);
+        } else if (r.op == "DrawChars" && r.text == u"Part 2") {
+            const int32_t h = window->GetTextHeight(r.text.c_str(), r.font);
+            drawn.emplace_back(r.args[0], r.args[1] - h, window->GetTextWidth(r.text.c_str(), r.font), h);
+        }
+    }
+    for (cPObjPoint *note : bass) drawn.push_back(*note->GetBounds());
+    ASSERT_GT(drawn.size(), 5u);
+    for (const cRectangl &syllable : syllables)
+        for (const cRectangl &box : drawn) {
+            const bool apart = syllable.Bottom() < box.Top() || box.Bottom() < syllable.Top() ||
+                               syllable.Right() < box.Left() || box.Right() < syllable.Left();
+            EXPECT_TRUE(apart) << "a syllable at " << syllable.Left() << "," << syllable.Top() << " meets "
+                               << box.Left() << "," << box.Top() << " " << box.Width() << "x" << box.Height();
+        }
 }
 #endif
 
