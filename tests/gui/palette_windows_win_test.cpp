@@ -23,8 +23,8 @@ constexpr uint32_t kRests = 301, kClefs = 308, kNone = 310, kAll = 311, kTransla
 
 class PaletteWindows : public cRunningProgram {
 protected:
-    void Start(const char *name) {
-        cRunningProgram::Start(name);
+    void Start(const char *name, sStart how = {}) {
+        cRunningProgram::Start(name, std::move(how));
         if (HasFatalFailure()) return;
         // The palette's first tool is logged once the loop runs.
         ASSERT_TRUE(program.WaitForText(LogPath(), "(Tool=Note116)")) << Log();
@@ -33,6 +33,13 @@ protected:
         RECT r{};
         GetClientRect(window, &r);
         return r.bottom - r.top;
+    }
+    // Right-clicks the palette's first button and chooses the first item
+    // of its popup menu, Help.
+    bool ChooseFirstPopupItem(HWND palette) {
+        if (!PostRightClick(palette, 3, 3)) return false;
+        HWND menu = program.WaitForWindowOf(u"#32768", nullptr, 10000);
+        return menu && PostKey(menu, VK_DOWN) && PostKey(menu, VK_RETURN);
     }
     bool WaitUntilGone(HWND window) {
         for (int i = 0; i < 300 && IsWindow(window); ++i) program.ReadState(frame);
@@ -186,6 +193,43 @@ TEST_F(PaletteWindows, HoverGivesTheHintAndARightClickTheToolMenu) {
     EXPECT_EQ(popup[0].fields[0], "ToolRBtn");
     EXPECT_EQ(popup[0].fields[1], std::to_string(0x4000 | 700));
     EXPECT_EQ(popup[0].fields[2], "Help");
+}
+
+// The Help of a button's popup menu asks for the page of the button's
+// symbol: the rests' topic for the first button of the Rests page.
+TEST_F(PaletteWindows, ThePopupsHelpAsksForTheButtonsTopic) {
+    sStart how;
+    how.help = FreshFolder("palette_popup_help_requests") + u"help.txt";
+    Start("palette_popup_help", how);
+    if (HasFatalFailure()) return;
+    HWND palette = StaticPalette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(PostCommand(frame, kRests));
+    Settled();
+    ASSERT_TRUE(ChooseFirstPopupItem(palette));
+    EXPECT_TRUE(program.WaitForText(how.help, "HtmlHelp 15 1026 ")) << ReadFile(how.help);
+    EXPECT_NE(ReadFile(how.help).find("pelmora.chm\n"), std::string::npos) << ReadFile(how.help);
+    EXPECT_EQ(Exit(), 0u);
+}
+
+// The same as the program ships: Wine's HTML Help window opens on the help
+// file and stays, which it does only when the file maps the topic to a page
+// (Wine closes it again for a topic the file does not know).
+TEST_F(PaletteWindows, ThePopupsHelpOpensTheHelpWindowAtTheButtonsPage) {
+    Start("palette_popup_help_viewer");
+    if (HasFatalFailure()) return;
+    HWND palette = StaticPalette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(PostCommand(frame, kRests));
+    Settled();
+    ASSERT_TRUE(ChooseFirstPopupItem(palette));
+    HWND viewer = program.WaitForWindowOf(u"HH Parent", u"Pelmora Help");
+    ASSERT_NE(viewer, nullptr) << Log();
+    Settled();
+    EXPECT_TRUE(IsWindow(viewer) && IsWindowVisible(viewer));
+    SaveScreenshot(viewer, folder + u"help_window.bmp");
+    EXPECT_EQ(Log().find("No help file"), std::string::npos) << Log();
+    EXPECT_EQ(Exit(), 0u);
 }
 
 // Choosing a button in translate mode opens "Translate Tool Hint" with the

@@ -23,6 +23,10 @@ constexpr uint32_t kLanguageName = 101;
 // The note grid's lines, as a 24-bit screen shows the staffs' grid colour.
 constexpr uint8_t kGridRed = 0x27, kGridGreen = 0x2C, kGridBlue = 0xC5;
 
+// Wine's HTML Help window and the title the help file gives it.
+constexpr const char16_t *kHtmlHelpClass = u"HH Parent";
+constexpr const char16_t *kHelpTitle = u"Pelmora Help";
+
 // The product window's class: "VPClass", its name and its style in decimal.
 constexpr const char16_t *kProductClass = u"VPClassPelmora2496397312";
 
@@ -280,6 +284,22 @@ TEST_F(SetupHelp, F1AsksTheHelpEngineForTheFirstTopic) {
     ASSERT_TRUE(PostKey(ScoreWindow(), VK_F1));
     EXPECT_TRUE(program.WaitForText(how.help, "HtmlHelp 0 0 ")) << ReadFile(how.help);
     EXPECT_NE(ReadFile(how.help).find("pelmora.chm\n"), std::string::npos) << ReadFile(how.help);
+    EXPECT_EQ(Exit(), 0u);
+}
+
+// As the program ships, without the recorder: F1 opens Wine's HTML Help
+// window on the help file beside the program (this Wine has no HTML engine
+// to show the page in it, but the window and its file are there), and the
+// viewer reports no error.  The window is left as
+// "setup_help_f1_viewer/help_window.bmp" for a person to look at.
+TEST_F(SetupHelp, F1OpensTheHtmlHelpWindowOnTheHelpFile) {
+    Start("setup_help_f1_viewer", u"");
+    ASSERT_TRUE(PostKey(ScoreWindow(), VK_F1));
+    HWND viewer = program.WaitForWindowOf(kHtmlHelpClass, kHelpTitle);
+    ASSERT_NE(viewer, nullptr) << Log();
+    SaveScreenshot(viewer, folder + u"help_window.bmp");
+    Settled();
+    EXPECT_EQ(Log().find("No help file"), std::string::npos) << Log();
     EXPECT_EQ(Exit(), 0u);
 }
 
