@@ -564,14 +564,24 @@ TEST_F(MidiImport, MetersKeysAndTempiChangeWhereTheFileChangesThem) {
 // Many notes of one key at once (a stuck controller, a generated file): each
 // is written, the repeats one grid step apart, and the score saves.
 TEST_F(MidiImport, ManyNotesAtOnceAreAllWrittenAndTheScoreSaves) {
-    sTrack t;
-    t.exact = true;
-    for (uint32_t i = 0; i < 600; ++i) t.notes.push_back({kC4 + int32_t(5 * (i % 3)), 0, 480});
-    t.notes.push_back({kG4, 480, 480});  // quarters: the grid is a quarter
-    const std::u16string path = Write("at_once.mid", {t});
+    // Written byte by byte: the program's own MIDI writer makes one note of
+    // notes that start together on one key, as they sound.
+    const size_t count = 601;
+    std::string track;
+    for (uint32_t i = 0; i < 600; ++i) track += std::string("\0\x90", 2) + char(kC4 + int32_t(5 * (i % 3))) + char(80);
+    for (uint32_t i = 0; i < 600; ++i)
+        track += std::string(i ? "\0" : "\x83\x60", i ? 1 : 2) + char(0x80) + char(kC4 + int32_t(5 * (i % 3))) + char(0);
+    // A quarter after them: the grid is a quarter.
+    track += std::string("\0\x90", 2) + char(kG4) + char(80) + std::string("\x83\x60\x80", 3) + char(kG4) + char(0);
+    track += std::string("\x00\xFF\x2F\x00", 4);
+    std::string bytes("MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk", 18);
+    for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
+    bytes += track;
+    const std::u16string path = folder + u"at_once.mid";
+    test::WriteFileBytes(path, bytes);
     ASSERT_EQ(Open(path), 0) << log->Text();
     const std::vector<sCsvNote> notes = CsvNotes();
-    EXPECT_EQ(notes.size(), t.notes.size());
+    EXPECT_EQ(notes.size(), count);
     const test::sImportTotals measured = Measure(path);
     EXPECT_EQ(measured.rightKey, measured.notesIn) << measured.Text();
     const int32_t errors = gErrorMsg->ErrorCount();

@@ -819,8 +819,10 @@ TEST_F(SystemsTest, SpacingKeepsWhatEveryKindOfScorePlaysAndItsSymbolsInOrder) {
              const std::vector<StaffObject *> staffs = StaffsOf(DropBrace(100));
              const std::vector<cPObjPoint *> upper = Line(staffs[0], kEighth, 30, 16, 30, 8);
              Line(staffs[1], kQuarter, 30, 8, 60, 4);
-             cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+             // The tuplet first: Format > Beams turns stems by replacing
+             // notes, so the pointers above do not outlive it.
              UseTool(cTupletBeg::kClassId, {upper[12], upper[13], upper[14]});
+             cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
          }},
         {"three-staff system",
          [&] {
