@@ -19,7 +19,9 @@
 #include "notation/symbol_classes.h"
 #include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
+#if !defined(_WIN32)
 #include "tests/support/dialog_script.h"
+#endif
 #include "ui/menu_item.h"
 
 namespace {
@@ -523,6 +525,9 @@ TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheClickedStaffOfASystem) {
     EXPECT_EQ(gSelectedObject, staffs[1]);
 }
 
+// The MIDI import asks for its resolution in a dialog, which a test plays
+// through a script only where no window system shows it.
+#if !defined(_WIN32)
 TEST_F(MusicInputTest, AfterAPianoScoreNewAndTheStaffToolGiveANewScoresStaff) {
     // A piano system with a tune in its bass staff, kept as a score file,
     // as text and as MIDI: each leaves the bass staff's defaults behind.
@@ -563,5 +568,6 @@ TEST_F(MusicInputTest, AfterAPianoScoreNewAndTheStaffToolGiveANewScoresStaff) {
         EXPECT_EQ(made->TemplateOf(), gStaffTemplates->At(0));
     }
 }
+#endif
 
 }  // namespace

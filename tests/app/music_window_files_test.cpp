@@ -16,7 +16,9 @@
 #include "staves/score_object.h"
 #include "staves/staff.h"
 #include "tests/app/music_window_fixture.h"
+#if !defined(_WIN32)
 #include "tests/support/dialog_script.h"
+#endif
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -253,6 +255,9 @@ TEST_F(MusicWinFiles, AScoreBroughtBackFromTheErrorReportAsksBeforeItIsDropped) 
     for (const char16_t *left : {u"NoName.pmr", u"NoName.bak"}) gOpSys->DeleteFile(left);
 }
 
+// The MIDI import asks for its resolution in a dialog, which a test plays
+// through a script only where no window system shows it.
+#if !defined(_WIN32)
 TEST_F(MusicWinFiles, AnImportNamedAfterAnExistingScoreAsksForANameAtItsFirstSave) {
     // The notes as a MIDI file and as text, each with or without a score of
     // the name the import takes beside it.
@@ -313,6 +318,7 @@ TEST_F(MusicWinFiles, AnImportNamedAfterAnExistingScoreAsksForANameAtItsFirstSav
     EXPECT_EQ(test::ReadFileBytes(folder + u"tune.pmr"), other);
     gDocumentFlags = 0;
 }
+#endif
 
 TEST_F(MusicWinFiles, TheRecentListKeepsTheLastFourFiles) {
     std::vector<std::u16string> paths;
