@@ -44,14 +44,10 @@ LRESULT SendTimed(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return LRESULT(answer);
 }
 
-// Tells the dialog that its item changed, as the item does, without waiting
-// for the answer (a button may open a dialog of its own).  The notification
-// is sent, not posted: the setters send their changes (WM_SETTEXT), and a
-// thread answers sent messages in order but before any posted one, so a
-// posted click could come after the next text set and act on it.
+// Tells the dialog that its item changed, as the item does.
 bool Notify(HWND dialog, uint32_t id, uint32_t code) {
     HWND item = GetDlgItem(dialog, int(id));
-    return item && SendNotifyMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(item));
+    return item && PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(item));
 }
 
 // A selection's notification is sent, not posted: the dialog has answered
