@@ -9,6 +9,7 @@
 #include "app/menu_texts.h"
 #include "app/music_window.h"
 #include "document/symbol_base.h"
+#include "foundation/text_util.h"
 #include "midi/midi_devices.h"
 #include "notation/palette.h"
 #include "notation/symbol_classes.h"
@@ -29,7 +30,6 @@ constexpr uint32_t kForumButton = 101;
 constexpr uint32_t kSupportTextInput = 102;
 constexpr int32_t kSupportTextChars = 8000;
 
-std::u16string OrEmpty(const char16_t *text) { return text ? std::u16string(text) : std::u16string(); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "document/block_mark.h"
 #include "document/undo_list.h"
+#include "foundation/text_util.h"
 #include "notation/palette.h"
 #include "notation/symbol_classes.h"
 #include "platform/op_sys_base.h"
@@ -18,12 +19,6 @@
 #include "ui/message_ids.h"
 
 namespace {
-// Normalised control keys; with the special-key flag the same codes name
-// cursor and editing keys, which go to the score.
-constexpr uint16_t kKeyCopy = 3;    // Ctrl+C
-constexpr uint16_t kKeyPaste = 22;  // Ctrl+V
-constexpr uint16_t kKeyCut = 24;    // Ctrl+X
-constexpr uint16_t kKeyUndo = 26;   // Ctrl+Z
 
 // The right click looks for the deepest symbol that concerns the point.
 constexpr uint32_t kRightClickHitMode = kHitSkipsHidden | kHitOwnerItself;
@@ -33,7 +28,6 @@ constexpr int32_t kPopupOffset = 10;
 // An edit that ends on a staff or a page break changes the score's size.
 constexpr uint32_t kResizingTypes = kTypeStaff | kTypePageBreak;
 
-std::u16string OrEmpty(const char16_t *text) { return text ? std::u16string(text) : std::u16string(); }
 
 // The main menu's plain label of the command, empty without a main menu.
 std::u16string CommandLabel(uint32_t id) {

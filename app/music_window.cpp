@@ -39,7 +39,6 @@ void AppendLimited(std::u16string &text, const std::u16string &piece) {
     text.append(piece, 0, MusicWin::kStatusTextLength - text.size());
 }
 
-std::u16string OrEmpty(const char16_t *text) { return text ? std::u16string(text) : std::u16string(); }
 
 std::u16string PadLeft(const std::u16string &text, size_t width) {
     return text.size() >= width ? text : std::u16string(width - text.size(), u' ') + text;

@@ -24,6 +24,13 @@ class cStatusZoom;
 class cWinPrint;
 class ScoreObject;
 
+// Normalised control keys; with the special-key flag the same codes name
+// cursor and editing keys, which go to the score.
+constexpr uint16_t kKeyCopy = 3;    // Ctrl+C
+constexpr uint16_t kKeyPaste = 22;  // Ctrl+V
+constexpr uint16_t kKeyCut = 24;    // Ctrl+X
+constexpr uint16_t kKeyUndo = 26;   // Ctrl+Z
+
 // The edit-mode command whose label names the mode in the status bar:
 // Edit > Move (209) for mode 2, Edit > Resize (210) for mode 3, 0 otherwise.
 uint32_t EditModeMenuId(uint32_t editMode);

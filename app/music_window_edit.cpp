@@ -17,7 +17,6 @@
 #include "ui/menu_item.h"
 
 namespace {
-constexpr uint16_t kKeyUndo = 26;  // Ctrl+Z
 
 // Edit > Paste follows the block clipboard at once, not at the next paint.
 void EnablePasteForBlock() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/menu_commands.h"
+#include "app/menu_texts.h"
 #include "app/music_window.h"
 #include "app/prog_win_class.h"
 #include "app/product_window.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr const char16_t *kSoundKey = u"Sound";
 constexpr const char16_t *kNoteGridKey = u"NoteGrid";
-constexpr const char16_t *kLanguageFilePattern = u"*.PmrLang";
 
 constexpr uint32_t kNoteGridDialogId = 1007;
 constexpr uint32_t kNoteGridHelpTopic = kHelpTopicNoteGrid;

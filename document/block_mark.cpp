@@ -25,7 +25,6 @@ constexpr int32_t kBlockMinExtent = 6 * kBlockHandleRadius;
 // The diameter of a corner handle.
 constexpr int32_t kHandleSize = 2 * kBlockHandleRadius + 1;
 
-cPObjOwnBase *AsOwner(cPObjBase *obj) { return obj && obj->IsOwner() ? static_cast<cPObjOwnBase *>(obj) : nullptr; }
 
 bool IsBlockMark(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeBlockMark); }
 

@@ -19,11 +19,7 @@ int32_t gLastMouseY = 0;
 
 namespace {
 
-cPObjOwnBase *AsOwner(cPObjBase *obj) { return obj && obj->IsOwner() ? static_cast<cPObjOwnBase *>(obj) : nullptr; }
 
-// A size of the window in document units; a zoom that is not positive
-// counts as 1.
-int32_t Unzoomed(int32_t size, float zoom) { return int32_t(zoom > 0 ? double(size) / zoom : double(size)); }
 
 // A coordinate computed in 64 bits, held to the 32-bit range.
 int32_t Saturated(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }

@@ -13,6 +13,13 @@
 #include "document/owner_groups.h"
 #include "foundation/char_string.h"
 
+// A device size in document units, truncated and held to the 32-bit range;
+// a zoom that is not positive counts as 1.
+inline int32_t Unzoomed(int32_t size, float zoom) {
+    const double units = zoom > 0 ? double(size) / double(zoom) : double(size);
+    return units >= double(INT32_MAX) ? INT32_MAX : units <= double(INT32_MIN) ? INT32_MIN : int32_t(units);
+}
+
 class cAsciiFile;
 class cBinaryFileBase;
 class cDebugLog;

@@ -15,7 +15,6 @@ PointWindowObject *gCurrentDocument = nullptr;
 
 namespace {
 
-cPObjOwnBase *AsOwner(cPObjBase *obj) { return obj && obj->IsOwner() ? static_cast<cPObjOwnBase *>(obj) : nullptr; }
 
 cPObjPoint *AsPoint(cPObjBase *obj) { return dynamic_cast<cPObjPoint *>(obj); }
 

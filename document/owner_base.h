@@ -243,6 +243,9 @@ private:
     uint16_t FirstChildToWalk(int16_t commandId, const sCommandMask *mask);
 };
 
+// The symbol as an owner of symbols; null for a symbol that owns none.
+inline cPObjOwnBase *AsOwner(cPObjBase *obj) { return obj && obj->IsOwner() ? static_cast<cPObjOwnBase *>(obj) : nullptr; }
+
 // What a staff kept of its running context for a walk that meets the
 // staff's symbols left to right (the beam builder): where the context stood
 // after each stretch it ran, so that the next symbol goes on from there

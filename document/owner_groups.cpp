@@ -8,7 +8,6 @@
 
 namespace {
 
-cPObjOwnBase *AsOwner(cPObjBase *obj) { return obj && obj->IsOwner() ? static_cast<cPObjOwnBase *>(obj) : nullptr; }
 
 }  // namespace
 

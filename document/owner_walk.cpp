@@ -18,7 +18,7 @@
 namespace {
 
 // The file being read is newer than this program.
-bool FileIsNewer() { return MaskVersion(gFileVersion) > MaskVersion(gProgramStatus.GetVersion()); }
+bool FileVersionIsNewer() { return MaskVersion(gFileVersion) > MaskVersion(gProgramStatus.GetVersion()); }
 
 bool WriteU16(cBinaryFileBase *file, uint16_t value) {
     const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
@@ -265,7 +265,7 @@ tStatus cPObjOwnBase::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     uint16_t count = 0;
     if (!ReadBytes(file, &unitFlag, 1) || !ReadU16(file, count)) return kFailed;
     unit = unitFlag;
-    if (size != DataSize() && FileIsNewer()) return kFailed;
+    if (size != DataSize() && FileVersionIsNewer()) return kFailed;
     const bool sized = MaskVersion(gFileVersion) >= kVersionPositions32;
     const bool relative = MaskVersion(gFileVersion) == 0x1000000;
     // The owner's own fields end within its record (its children follow
@@ -294,7 +294,7 @@ tStatus cPObjOwnBase::LoadBinary(cBinaryFileBase *file, uint16_t size) {
         cPObjPoint *child = NewSameClassNamed(prototype);
         tStatus read = child ? child->LoadBinary(file, childSize) : kFailed;
         if (read >= 0 && (file->HasIoError() || file->GetPosition() > file->GetSize())) read = InvalidStream();
-        if (read >= 0 && child->DataSize() != childSize && FileIsNewer()) read = kFailed;
+        if (read >= 0 && child->DataSize() != childSize && FileVersionIsNewer()) read = kFailed;
         // A leaf's fields end within its record, and the next record starts
         // right after it whatever the class read: on a sound file the same
         // place.  An owner's children follow its record, so an owner ends

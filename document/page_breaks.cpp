@@ -36,12 +36,6 @@ constexpr uint16_t kFixedClassData = 12;
 
 int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-// A device size in document units, truncated; a zoom that is not positive
-// counts as 1.
-int32_t Unzoomed(int32_t size, float zoom) {
-    const double units = zoom > 0 ? double(size) / double(zoom) : double(size);
-    return units >= double(INT32_MAX) ? INT32_MAX : units <= double(INT32_MIN) ? INT32_MIN : int32_t(units);
-}
 
 bool HasFooter() {
     const char16_t *text = cPObjBreak::GetFooterText();

@@ -45,14 +45,14 @@ const char16_t *HintKey(const cPObjPoint &prototype) {
 
 // The base classes of the document layer, in id order.
 template <class T>
-cPObjPoint *Make() {
+cPObjPoint *MakeBase() {
     return new T;
 }
 cPObjPoint *(*const kBaseClasses[])() = {
-    Make<cPObjPoint>,        Make<ShapeObject>,       Make<CharObject>,         Make<TextObject>,
-    Make<TextFontObject>,    Make<StaticTextObject>,  Make<ScaledObject>,       Make<cLineObject>,
-    Make<SingleOwnerObject>, Make<PointPairObject>,   Make<cPObjGroup>,         Make<PointWindowObject>,
-    Make<cPObjBlockGroup>,   Make<cPObjBlockMark>,    Make<cPObjBreak>,         Make<cPObjFmtBreak>,
+    MakeBase<cPObjPoint>,        MakeBase<ShapeObject>,       MakeBase<CharObject>,         MakeBase<TextObject>,
+    MakeBase<TextFontObject>,    MakeBase<StaticTextObject>,  MakeBase<ScaledObject>,       MakeBase<cLineObject>,
+    MakeBase<SingleOwnerObject>, MakeBase<PointPairObject>,   MakeBase<cPObjGroup>,         MakeBase<PointWindowObject>,
+    MakeBase<cPObjBlockGroup>,   MakeBase<cPObjBlockMark>,    MakeBase<cPObjBreak>,         MakeBase<cPObjFmtBreak>,
 };
 
 }  // namespace

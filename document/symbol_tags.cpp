@@ -10,7 +10,7 @@ struct sTagTable {
     uint32_t lastTag = 0;
 };
 
-sTagTable &Table() {
+sTagTable &TagTable() {
     static sTagTable table;
     return table;
 }
@@ -19,7 +19,7 @@ sTagTable &Table() {
 
 uint32_t TagOfSymbol(const cPObjBase *symbol) {
     if (!symbol) return 0;
-    sTagTable &t = Table();
+    sTagTable &t = TagTable();
     if (auto found = t.tags.find(symbol); found != t.tags.end()) return found->second;
     // 0 stays "none"; a tag comes round again only after 2^32 - 1 others,
     // and never while its symbol lives.
@@ -32,13 +32,13 @@ uint32_t TagOfSymbol(const cPObjBase *symbol) {
 }
 
 cPObjBase *SymbolOfTag(uint32_t tag) {
-    sTagTable &t = Table();
+    sTagTable &t = TagTable();
     auto found = t.symbols.find(tag);
     return found == t.symbols.end() ? nullptr : found->second;
 }
 
 void ForgetSymbolTag(const cPObjBase *symbol) {
-    sTagTable &t = Table();
+    sTagTable &t = TagTable();
     if (t.tags.empty()) return;
     auto found = t.tags.find(symbol);
     if (found == t.tags.end()) return;

@@ -22,6 +22,9 @@ constexpr tStatus DVC_NO_DC = static_cast<tStatus>(0xE0000006u);
 
 inline bool Failed(tStatus s) { return s < 0; }
 
+// A coordinate computed in 64 bits, held to the 32-bit range.
+inline int32_t Saturate(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
+
 // Flags that ride on an error-table index.
 constexpr uint32_t ERR_REPORT = 0x20;
 constexpr uint32_t ERR_FATAL = 0x40;

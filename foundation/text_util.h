@@ -15,6 +15,8 @@ inline bool IsAsciiUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
 inline bool IsAsciiLower(char16_t c) { return c >= u'a' && c <= u'z'; }
 inline char16_t ToAsciiLower(char16_t c) { return IsAsciiUpper(c) ? char16_t(c + 32) : c; }
 inline char16_t ToAsciiUpper(char16_t c) { return IsAsciiLower(c) ? char16_t(c - 32) : c; }
+// A text that may be null, as a string (empty for null).
+inline std::u16string OrEmpty(const char16_t *text) { return text ? std::u16string(text) : std::u16string(); }
 
 // "%i", "%u" and "%x" of the C library.
 std::u16string FormatInt(int64_t n);

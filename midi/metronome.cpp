@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint32_t kSilentBeatMs = 200;  // the pace of a metronome at tempo 0
-constexpr uint32_t kTimerResolutionMs = 2;
 constexpr uint16_t kClickTicksPerQuarter = 128;
 
 }  // namespace
@@ -79,7 +78,7 @@ void cMetronome::Beat() {
         }
         delay = 60000 / bpm;
     }
-    timerId.store(driver->SetTimer(delay, kTimerResolutionMs, this));
+    timerId.store(driver->SetTimer(delay, cMidiDriver::kTimerResolutionMs, this));
 }
 
 void cMetronome::OnTimer(uint32_t) { Beat(); }

@@ -114,6 +114,8 @@ public:
     virtual uint32_t OutSetVolume(tMidiStream stream, uint32_t volume) = 0;
     virtual uint32_t OutGetVolume(tMidiStream stream, uint32_t *volume) = 0;
 
+    // The resolution the player's and the metronome's timers ask for.
+    static constexpr uint32_t kTimerResolutionMs = 2;
     // A one-shot timer: the client's OnTimer runs once after the delay.
     // Answers its id, 0 when no timer could be made.
     virtual uint32_t SetTimer(uint32_t delayMs, uint32_t resolutionMs, cMidiTimerClient *client) = 0;

@@ -15,9 +15,7 @@ void RaiseWinMidiError(uint32_t index) { RaiseError(&kWinMidiErrors, index); }
 namespace {
 
 constexpr uint8_t kMetaComment = 0x01;
-constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint32_t kMaxCommentLength = 255;
-constexpr uint32_t kTimerResolutionMs = 2;
 // How long the caller waits for the driver to give buffers back before it
 // resets the output, and again before it gives up.
 constexpr auto kReleaseWait = std::chrono::seconds(2);
@@ -456,7 +454,7 @@ void cMidiTrack::PlayNote(int32_t pitch, uint32_t duration) {
     // note-off stored: a timer that fires at once waits for it, so that the
     // note-off never overtakes its note-on.
     std::lock_guard<std::mutex> lock(previewLock);
-    uint32_t id = driver->SetTimer(uint32_t(std::min<uint64_t>(ms, UINT32_MAX)), kTimerResolutionMs, this);
+    uint32_t id = driver->SetTimer(uint32_t(std::min<uint64_t>(ms, UINT32_MAX)), cMidiDriver::kTimerResolutionMs, this);
     if (id == 0) return;
     previewTimer.store(id);
     // A patch of 255 is none: no programme change then.

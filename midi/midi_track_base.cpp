@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint8_t kMetaText = 0x01;
 constexpr uint8_t kMetaTrackName = 0x03;
-constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint32_t kMaxMetaLength = 255;
 constexpr uint32_t kLowestDrum = 35;
 constexpr uint32_t kHighestDrum = 81;

@@ -34,6 +34,7 @@ public:
         kPitchBend, kSystem
     };
     static constexpr uint8_t kMetaStatus = 0xFF;
+    static constexpr uint8_t kMetaTempo = 0x51;  // the type of a tempo meta event
     static constexpr uint32_t kHeaderSize = 8;  // "MTrk" and the chunk length
 
     cMidiTrackBase(uint16_t ticksPerQuarter, uint32_t bufferSize, cMusicFile *owner);

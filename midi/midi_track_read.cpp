@@ -15,7 +15,6 @@ namespace {
 // with sf + 7.
 constexpr int8_t kTonicOfKey[8] = {0, 4, 1, 5, 2, 6, 3, 0};
 
-constexpr uint8_t kMetaTempo = 0x51;
 // The shortest denominator of a time signature read: 2^6, a 64th.
 constexpr uint8_t kMaxTimeSignatureLog2 = 6;
 

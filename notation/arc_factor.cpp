@@ -19,11 +19,6 @@ namespace {
 
 constexpr float kLeast = 0.5f;
 
-int32_t Saturate(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return int32_t(v);
-}
 
 }  // namespace
 

@@ -145,7 +145,7 @@ constexpr int32_t kWholeNoteTicks = 1920;
 constexpr uint32_t kGroupedNoteFlags = kTypeBeam | kTypeTie | kTypeChord;
 // A symbol attached to a member goes around the member's outer unit of
 // notes, short of beams and chords.
-constexpr uint32_t kAttachStops = kTypeBeam | kTypeChord;
+constexpr uint32_t kChordAttachStops = kTypeBeam | kTypeChord;
 // Files before this version stored a chord's left edge as its x and its
 // extent as its width.
 constexpr uint32_t kVersionChordStemX = 0x20A0100;
@@ -369,7 +369,7 @@ cPObjPoint *NoteChordObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
 tStatus NoteChordObject::CheckNotEmpty() { return GetChildCount() > 1 ? 0 : kFailed; }
 
 cPObjPoint *NoteChordObject::ResolveAttachTarget(cPObjPoint *obj) {
-    return obj ? dynamic_cast<cPObjPoint *>(obj->GetOuterUnit(kTypeNote, kAttachStops)) : nullptr;
+    return obj ? dynamic_cast<cPObjPoint *>(obj->GetOuterUnit(kTypeNote, kChordAttachStops)) : nullptr;
 }
 
 cPObjPoint *NoteChordObject::GetRemovalTarget(cPObjPoint *member) {

@@ -17,11 +17,6 @@ namespace {
 // class data.
 std::unique_ptr<cCircleArc> gSlurArc;
 
-int32_t Saturate(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return int32_t(v);
-}
 
 using arc_groups::TakeDrawStep;
 

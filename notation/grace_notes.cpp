@@ -39,7 +39,6 @@ constexpr uint32_t kGraceStops = kTypeOrnament | kTypeBeam | kTypeTie | kTypeCho
 
 int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-cPObjOwnBase *AsOwner(cPObjBase *obj) { return obj && obj->IsOwner() ? static_cast<cPObjOwnBase *>(obj) : nullptr; }
 
 // The staff a symbol in the owner belongs to: the owner itself when it is
 // a staff, else its nearest staff above.  Null at the score's top level or

@@ -25,7 +25,6 @@ constexpr int32_t kStemlessTicks = 1920;
 constexpr int32_t kAttachWant = int32_t(kTypeOrnament | kTypeNote);
 constexpr uint32_t kAttachStop = kTypeChord;
 
-int32_t Saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 bool IsPlainNote(const cPObjBase *obj) { return (obj->GetTypeFlags(0) & (kTypeNote | kTypeChord)) == kTypeNote; }
 

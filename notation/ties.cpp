@@ -35,11 +35,6 @@ std::vector<cTieBeg *> gHoldingTies;
 // The staff a symbol stands on; null outside one.
 cPObjOwnBase *StaffOf(const cPObjBase *obj) { return obj ? obj->FindOwner(cMusicBase::kStaffTypeId, 0) : nullptr; }
 
-int32_t Saturate(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return int32_t(v);
-}
 
 // One step of the draw budget; false when it is spent or there is nothing
 // to draw on.

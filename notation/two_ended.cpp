@@ -203,7 +203,6 @@ uint16_t TakeSerial() {
     return gDblEndSerial++;
 }
 
-cPObjOwnBase *AsOwner(cPObjBase *obj) { return obj && obj->IsOwner() ? static_cast<cPObjOwnBase *>(obj) : nullptr; }
 
 // The staff an owner stands in (the owner itself when it is one).
 cPObjOwnBase *StaffOf(cPObjOwnBase *o) {

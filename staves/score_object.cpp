@@ -55,7 +55,6 @@ bool ReadRepeats(cBinaryFileBase *file, int32_t &repeats) {
     return true;
 }
 
-bool IsStaffFamily(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeStaff); }
 
 }  // namespace
 

@@ -7,17 +7,17 @@
 namespace {
 
 template <class T>
-cPObjPoint *Make() {
+cPObjPoint *MakeScoreClass() {
     return new T;
 }
 
 }  // namespace
 
 void RegisterStaffClasses() {
-    SetSymbolMaker(cStaffBase::kClassId, Make<cStaffBase>);
-    SetSymbolMaker(cMObjBrace::kClassId, Make<cMObjBrace>);
-    SetSymbolMaker(StaffObject::kClassId, Make<StaffObject>);
-    SetSymbolMaker(ScoreObject::kClassId, Make<ScoreObject>);
+    SetSymbolMaker(cStaffBase::kClassId, MakeScoreClass<cStaffBase>);
+    SetSymbolMaker(cMObjBrace::kClassId, MakeScoreClass<cMObjBrace>);
+    SetSymbolMaker(StaffObject::kClassId, MakeScoreClass<StaffObject>);
+    SetSymbolMaker(ScoreObject::kClassId, MakeScoreClass<ScoreObject>);
 }
 
 void CreateScoreRegistry() {

@@ -21,7 +21,6 @@ PELMORA_ERROR_TABLE(kStaffObjErrors, u"StaffObj", u"Invalid object", u"Invalid d
 
 constexpr int32_t kWholeStaff = 0x7FFFFFFF;
 
-bool IsStaffFamily(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeStaff) != 0; }
 
 // The y by which a staff sorts while hidden parts are collapsed: its stored
 // y, or its y when it has none (or is no staff).

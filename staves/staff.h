@@ -27,6 +27,9 @@ class cMessageDvcBase;
 class cMusicTrack;
 class cPObjBlockMark;
 
+// A staff of any kind (the family's type flag).
+inline bool IsStaffFamily(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeStaff) != 0; }
+
 class cStaffBase : public lcSymbolClass<cStaffBase, 181, cPObjGroup>, public cStaffServices {
 public:
     // Part templates and the records that carry them (part_templates.h).

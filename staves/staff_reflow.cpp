@@ -19,7 +19,6 @@ namespace {
 constexpr int32_t kNewStaffGap = 30;
 
 bool IsBarLine(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeBar) != 0; }
-bool IsStaffFamily(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeStaff) != 0; }
 
 // Deletes a block the reflow made for itself.
 struct sBlockDeleter {

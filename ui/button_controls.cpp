@@ -14,9 +14,6 @@ constexpr uint32_t kRadioStyle = 0x50000029;     // child, visible, text left, a
 constexpr uint32_t kCheckBoxStyle = 0x50000023;  // child, visible, text left, auto check box
 constexpr uint32_t kPushButtonStyle = 0x50000000;
 
-// The notification code of a WM_COMMAND record: 0 for a click.
-uint32_t Notification(const sWinMessage &record) { return record.key >> 16; }
-
 // The description of a table font at screen resolution; empty for an index
 // outside the table.
 const char16_t *FontText(uint16_t index) {

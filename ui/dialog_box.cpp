@@ -10,7 +10,6 @@
 
 namespace {
 
-uint32_t Notification(const sWinMessage &record) { return record.key >> 16; }
 
 std::u16string Text(const char16_t *text) { return text ? text : u""; }
 

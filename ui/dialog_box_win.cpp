@@ -7,7 +7,6 @@
 
 namespace {
 
-HINSTANCE Instance() { return gModuleInstance ? gModuleInstance : GetModuleHandleW(nullptr); }
 
 BOOL CALLBACK AdoptDialogItemProc(HWND child, LPARAM lParam) {
     auto *window = reinterpret_cast<cMessageDvcBase *>(lParam);

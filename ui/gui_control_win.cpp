@@ -3,11 +3,11 @@
 #include "platform/op_sys_base.h"
 #include "foundation/win32_win.h"
 #include "ui/log_font_win.h"
+#include "ui/window_proc_win.h"
 #include "ui/gui_control.h"
 
 namespace {
 
-HINSTANCE Instance() { return gModuleInstance ? gModuleInstance : GetModuleHandleW(nullptr); }
 
 HWND OwnerWindow(cMessageDvcBase *owner) { return owner ? owner->GetWindowHandle() : nullptr; }
 

@@ -10,7 +10,6 @@ constexpr uint32_t kListBoxStyle = 0x50A00003;   // child, visible, border, vert
 constexpr uint32_t kComboBoxStyle = 0x50200003;  // child, visible, vertical bar, drop-down list
 constexpr uint32_t kSelectionChanged = 1;        // LBN_SELCHANGE and CBN_SELCHANGE
 
-uint32_t Notification(const sWinMessage &record) { return record.key >> 16; }
 
 }  // namespace
 

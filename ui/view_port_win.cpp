@@ -12,7 +12,6 @@
 
 namespace {
 
-HINSTANCE Instance() { return gModuleInstance ? gModuleInstance : GetModuleHandleW(nullptr); }
 
 // One file dialog: the record the system fills, with its own name buffer
 // and filter copy.

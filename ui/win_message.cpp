@@ -1,10 +1,9 @@
 #include "ui/win_message.h"
 
+#include "ui/message_ids.h"
+
 namespace {
 
-constexpr uint32_t kMsgKeyDown = 0x100;
-constexpr uint32_t kMsgChar = 0x102;
-constexpr uint32_t kMsgSysKeyDown = 0x104;
 constexpr uint32_t kAltContextBit = 1u << 29;
 constexpr uint32_t kAltScanCode = 0x38;
 

@@ -43,6 +43,9 @@ struct sWinMessage {
     uint16_t KeyCode() const { return static_cast<uint16_t>(key); }
 };
 
+// The notification code of a WM_COMMAND record (0 for a click).
+inline uint32_t Notification(const sWinMessage &record) { return record.key >> 16; }
+
 // The flag of a WM_MENUSELECT record (high word of wParam) that marks a
 // popup item (MF_POPUP).
 constexpr uint32_t kMenuFlagPopup = 0x10;

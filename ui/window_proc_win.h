@@ -3,6 +3,11 @@
 #pragma once
 
 #include "foundation/win32_win.h"
+#include "ui/disp_dvc.h"
+
+// The module whose resources the windows and dialogs load: the program's,
+// or the one a test sets.
+inline HINSTANCE Instance() { return gModuleInstance ? gModuleInstance : GetModuleHandleW(nullptr); }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
