@@ -441,7 +441,6 @@ cPObjPoint *PointWindowObject::TakeForEdit(cPObjPoint *hit, int16_t tool, cPObjP
         return unit;
     }
     // Otherwise a new unit of the tool takes the symbol, when it will.
-    hit->MovePointerToHandle();
     if (unitPrototype->AcceptsChild(hit, kAcceptByTool) != hit) return hit;
     cPObjPoint *copy = NewSameClassNamed(prototype);
     auto *copyOwner = AsOwner(copy);
@@ -479,7 +478,12 @@ cPObjPoint *PointWindowObject::OnMouseDown(int16_t tool, int32_t px, int32_t py)
     if (gRelocate && hitOwner && !hitOwner->IsUnit()) return Relocate(hit, hitOwner, px, py);
     int32_t dragKind = kDragFirst;
     cPObjPoint *edited = TakeForEdit(hit, tool, prototype, px, py, dragKind);
+    // A unit made here is dragged from where the user pressed, not from
+    // its handle, which may lie well off the note (a tie above it, a tuplet
+    // bracket below).
+    dragFromPress = dragKind == kDragNew;
     result = SelectObject(edited, px, py, dragKind);
+    dragFromPress = false;
     SetRelocate(0);
     return result;
 }
@@ -519,8 +523,13 @@ cPObjPoint *PointWindowObject::SelectObject(cPObjPoint *obj, int32_t px, int32_t
         dragKind = kDragAgain;
     }
     gHoverObject = obj;
+    gPointerOffsetX = gPointerOffsetY = 0;
     obj->BeginDrag(px, py, dragKind);
     obj->MoveBy(0, 0);
+    if (dragFromPress) {
+        gPointerOffsetX = int32_t(std::clamp<int64_t>(int64_t(px) - obj->GetHandleX(), INT32_MIN, INT32_MAX));
+        gPointerOffsetY = int32_t(std::clamp<int64_t>(int64_t(py) - obj->GetHandleY(), INT32_MIN, INT32_MAX));
+    }
     obj->MovePointerToHandle();
     if (cGraphDvc *w = Window()) {
         gLastMouseX = w->GetMouseX();
@@ -586,5 +595,6 @@ cPObjPoint *PointWindowObject::OnMouseUp() {
         }
     }
     moveAlong.children.DeleteAll();
+    gPointerOffsetX = gPointerOffsetY = 0;
     return result;
 }
