@@ -527,8 +527,8 @@ cPObjPoint *PointWindowObject::SelectObject(cPObjPoint *obj, int32_t px, int32_t
     obj->BeginDrag(px, py, dragKind);
     obj->MoveBy(0, 0);
     if (dragFromPress) {
-        gPointerOffsetX = int32_t(std::clamp<int64_t>(int64_t(px) - obj->GetHandleX(), INT32_MIN, INT32_MAX));
-        gPointerOffsetY = int32_t(std::clamp<int64_t>(int64_t(py) - obj->GetHandleY(), INT32_MIN, INT32_MAX));
+        gPointerOffsetX = Saturated(int64_t(px) - obj->GetHandleX());
+        gPointerOffsetY = Saturated(int64_t(py) - obj->GetHandleY());
     }
     obj->MovePointerToHandle();
     if (cGraphDvc *w = Window()) {

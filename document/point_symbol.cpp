@@ -166,9 +166,9 @@ void cPObjPoint::MovePointerToHandle() {
         ErrorInvalidDevice();
         return;
     }
-    const bool dragged = this == gHoverObject;
-    gCurrentScoreWindow->SetMousePos(GetHandleX() + (dragged ? gPointerOffsetX : 0),
-                                     GetHandleY() + (dragged ? gPointerOffsetY : 0));
+    // The pointer stands where the far end reaches: off the handle by as
+    // much as it was when the user pressed.
+    gCurrentScoreWindow->SetMousePos(ReachX(GetHandleX()), ReachY(GetHandleY()));
 }
 
 int32_t cPObjPoint::ReachX(int32_t farX) const {
