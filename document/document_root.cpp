@@ -437,7 +437,6 @@ cPObjPoint *PointWindowObject::TakeForEdit(cPObjPoint *hit, int16_t tool, cPObjP
         return unit;
     }
     // Otherwise a new unit of the tool takes the symbol, when it will.
-    hit->MovePointerToHandle();
     if (unitPrototype->AcceptsChild(hit, kAcceptByTool) != hit) return hit;
     cPObjPoint *copy = NewSameClassNamed(prototype);
     auto *copyOwner = AsOwner(copy);
@@ -475,7 +474,12 @@ cPObjPoint *PointWindowObject::OnMouseDown(int16_t tool, int32_t px, int32_t py)
     if (gRelocate && hitOwner && !hitOwner->IsUnit()) return Relocate(hit, hitOwner, px, py);
     int32_t dragKind = kDragFirst;
     cPObjPoint *edited = TakeForEdit(hit, tool, prototype, px, py, dragKind);
+    // A unit made here is dragged from where the user pressed, not from
+    // its handle, which may lie well off the note (a tie above it, a tuplet
+    // bracket below).
+    dragFromPress = dragKind == kDragNew;
     result = SelectObject(edited, px, py, dragKind);
+    dragFromPress = false;
     SetRelocate(0);
     return result;
 }
@@ -515,8 +519,13 @@ cPObjPoint *PointWindowObject::SelectObject(cPObjPoint *obj, int32_t px, int32_t
         dragKind = kDragAgain;
     }
     gHoverObject = obj;
+    gPointerOffsetX = gPointerOffsetY = 0;
     obj->BeginDrag(px, py, dragKind);
     obj->MoveBy(0, 0);
+    if (dragFromPress) {
+        gPointerOffsetX = Saturated(int64_t(px) - obj->GetHandleX());
+        gPointerOffsetY = Saturated(int64_t(py) - obj->GetHandleY());
+    }
     obj->MovePointerToHandle();
     if (cGraphDvc *w = Window()) {
         gLastMouseX = w->GetMouseX();
@@ -582,5 +591,6 @@ cPObjPoint *PointWindowObject::OnMouseUp() {
         }
     }
     moveAlong.children.DeleteAll();
+    gPointerOffsetX = gPointerOffsetY = 0;
     return result;
 }

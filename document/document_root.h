@@ -212,6 +212,9 @@ protected:
     int32_t drawNesting = 0;
     cBlockPoint moveAlong;
     uint8_t insertMode = 0;
+    // The next SelectObject starts the drag of a symbol a tool just made
+    // under the pointer: the pointer stays where the user pressed.
+    bool dragFromPress = false;
     cViewPortBase *scoreWindow = nullptr;  // borrowed
 };
 

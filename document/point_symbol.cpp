@@ -1,5 +1,6 @@
 #include "document/point_symbol.h"
 
+#include <algorithm>
 #include <new>
 
 #include "document/owner_base.h"
@@ -12,6 +13,8 @@ uint32_t gLiveSymbolCount = 0;
 uint32_t gDrawBudget = 0xFFFFFFFF;
 int32_t gDragStartX = 0;
 int32_t gDragStartY = 0;
+int32_t gPointerOffsetX = 0;
+int32_t gPointerOffsetY = 0;
 
 void *cPObjPoint::operator new(std::size_t size) {
     void *p = ::operator new(size, std::nothrow);
@@ -163,7 +166,19 @@ void cPObjPoint::MovePointerToHandle() {
         ErrorInvalidDevice();
         return;
     }
-    gCurrentScoreWindow->SetMousePos(GetHandleX(), GetHandleY());
+    // The pointer stands where the far end reaches: off the handle by as
+    // much as it was when the user pressed.
+    gCurrentScoreWindow->SetMousePos(ReachX(GetHandleX()), ReachY(GetHandleY()));
+}
+
+int32_t cPObjPoint::ReachX(int32_t farX) const {
+    return this == gHoverObject ? int32_t(std::clamp<int64_t>(int64_t(farX) + gPointerOffsetX, INT32_MIN, INT32_MAX))
+                                : farX;
+}
+
+int32_t cPObjPoint::ReachY(int32_t farY) const {
+    return this == gHoverObject ? int32_t(std::clamp<int64_t>(int64_t(farY) + gPointerOffsetY, INT32_MIN, INT32_MAX))
+                                : farY;
 }
 
 cPObjPoint *cPObjPoint::Detach(uint8_t deleteIt) {

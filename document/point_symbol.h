@@ -18,6 +18,12 @@ extern uint32_t gLiveSymbolCount;
 extern uint32_t gDrawBudget;
 extern int32_t gDragStartX;
 extern int32_t gDragStartY;
+// Where the pointer stands from the dragged symbol's handle.  0 but for a
+// symbol a tool made under the pointer: that one stays where it was made,
+// the pointer stays where the user pressed, and its far end reaches for
+// notes under the pointer rather than at its own corner.
+extern int32_t gPointerOffsetX;
+extern int32_t gPointerOffsetY;
 
 // Hit kinds of BeginDrag.
 enum : int32_t { kHitResize = 2, kHitMove = 3 };
@@ -64,6 +70,10 @@ public:
     virtual int32_t GetHandleX() { return x; }
     virtual int32_t GetHandleY() { return y; }
     virtual void MovePointerToHandle();
+    // Where the far end at (farX, farY) reaches for a note: under the
+    // pointer while the symbol is dragged with the pointer away from it.
+    int32_t ReachX(int32_t farX) const;
+    int32_t ReachY(int32_t farY) const;
     virtual void SetOwner(cPObjOwnBase *newOwner) { owner = newOwner; }
     // Takes the object out of the tree; with deleteIt the undo list keeps
     // it, otherwise the caller owns it.

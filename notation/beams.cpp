@@ -447,7 +447,8 @@ void cBeam::TakeNoteAtFarEnd() {
     cPObjOwnBase *staff = owner ? owner->FindOwner(kStaffTypeId, 0) : nullptr;
     if (owner && owner->GetTypeId() == kStaffTypeId) staff = owner;
     if (!staff) return;
-    cPObjPoint *hit = staff->HitTestChildren(x + width, y + height, 0, kHitOwnersFlags, kFarEndExcluded, this);
+    cPObjPoint *hit = staff->HitTestChildren(ReachX(x + width), ReachY(y + height), 0, kHitOwnersFlags,
+                                             kFarEndExcluded, this);
     cPObjPoint *note = hit ? ResolveAttachTarget(hit) : nullptr;
     if (!note || note == this || !TakesAtFarEnd(note)) return;
     if (CountMember(note, kCountInOwners) != 0) return;

@@ -410,7 +410,9 @@ void NoteChordObject::OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) {
 void NoteChordObject::TakeNoteAtFarEnd() {
     auto *staff = FindOwner(kStaffTypeId, 0);
     if (!staff) return;
-    cPObjPoint *hit = staff->HitTestChildren(x, y + height, 0, kHitOwnersFlags, kGroupedNoteFlags, this);
+    // The far end runs down the chord's own column, wherever the pointer
+    // stands beside it.
+    cPObjPoint *hit = staff->HitTestChildren(x, ReachY(y + height), 0, kHitOwnersFlags, kGroupedNoteFlags, this);
     cPObjPoint *note = hit ? ResolveAttachTarget(hit) : nullptr;
     // The search finds notes inside other groups too: those stay there.
     if (!note || InsideGroup(note, staff) || AcceptsChild(note, kAcceptMember) != note) return;

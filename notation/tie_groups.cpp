@@ -195,7 +195,7 @@ void TieSlur::TakeSymbolAtEnd() {
     if (!staff) return;
     // The group's own arc covers its end point: it is passed over, so that
     // what lies under the end answers.
-    cPObjPoint *hit = staff->HitTestChildren(GetHandleX(), GetHandleY(), 0, kHitOuterUnit, 0, this);
+    cPObjPoint *hit = staff->HitTestChildren(ReachX(GetHandleX()), ReachY(GetHandleY()), 0, kHitOuterUnit, 0, this);
     if (!hit || hit == this || CountMember(hit, kCountInOwners) != 0) return;
     if (!IsPlainNote(hit) && hit->GetTypeId() != kClassId) return;
     // A group that holds this one is not taken into it.

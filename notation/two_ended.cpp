@@ -729,7 +729,7 @@ void cDblEnd::MoveBy(int32_t dx, int32_t dy) {
 void cDblEnd::LinkNoteAtFarCorner() {
     cPObjOwnBase *staff = StaffOf(owner);
     if (!staff) return;
-    const int32_t cornerX = x + width, cornerY = y + height;
+    const int32_t cornerX = ReachX(x + width), cornerY = ReachY(y + height);
     cPObjPoint *hit = staff->HitTestChildren(cornerX, cornerY, 0, kHitColumn, kFarCornerExcluded, this);
     // Only a drag that ends below and to the left reaches the next staff
     // (a symbol that continues on the next system).

@@ -13,6 +13,7 @@
 #include "notation/symbol_classes.h"
 #include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
+#include "ui/device_math.h"
 #include "ui/message_ids.h"
 
 namespace {
@@ -69,9 +70,9 @@ protected:
         const int32_t at = win->GetMouseY();
         return PixelToDoc(py, win->GetOriginY()) == at ? py : PixelY(at);
     }
-    int32_t PixelToDoc(int32_t pixel, int32_t origin) {
-        return int32_t(std::floor((double(pixel) + zoomNow / 2.0) / zoomNow)) - origin;
-    }
+    // The window's own reading of a pixel: a hand cannot tell its rounding
+    // from a move of the pointer.
+    int32_t PixelToDoc(int32_t pixel, int32_t origin) { return PixelToLogical(pixel, zoomNow, origin); }
 
     float zoomNow = 1.0f;
 };
@@ -117,6 +118,56 @@ TEST_F(FarEndDrag, ATieDraggedPixelByPixelKeepsBothPitchesAtEveryZoomAndUndoRest
         Undo();
         ASSERT_TRUE(Notes().empty());
     }
+}
+
+// Three eighths E5 F5 G5, the F with no accidental, a natural or a sharp;
+// the tuplet tool pressed on the E and dragged by hand over the F to the G.
+// At every zoom the drag makes a triplet of all three, no note changes its
+// pitch, and Ctrl+Z takes the triplet away.
+TEST_F(FarEndDrag, ATupletDraggedPixelByPixelTakesEveryNoteItPassesAtEveryZoom) {
+    const int32_t spacing = cStaffBase::CurrentLineSpacing();
+    ASSERT_GT(spacing, 0);
+    const struct {
+        const char *name;
+        int16_t accidental;
+    } kAccidentals[] = {{"none", 0}, {"natural", AccidNaturalObject::kClassId}, {"sharp", AccidSharpObject::kClassId}};
+    for (const auto &accidental : kAccidentals)
+        for (int32_t value = spacing / 2; value <= 3 * spacing; ++value) {
+            SCOPED_TRACE(std::string("accidental ") + accidental.name + ", zoom slider " + std::to_string(value));
+            SetZoom(float(value) / float(spacing));
+            UseTool(Note18::kClassId);
+            std::vector<cPObjPoint *> eighths;
+            for (int32_t i = 0; i < 3; ++i) {
+                Click(StaffX(100 + 40 * i), StaffY(1 - i));
+                eighths.push_back(gSelectedObject);
+                ASSERT_NE(eighths.back(), nullptr);
+            }
+            if (accidental.accidental) {
+                UseTool(accidental.accidental);
+                Click(eighths[1]->GetX(), eighths[1]->GetY());
+            }
+            const std::vector<sNote> placed = Notes();
+            ASSERT_EQ(placed.size(), 3u);
+
+            UseTool(cTupletBeg::kClassId);
+            HandDrag(eighths[0]->GetX(), eighths[0]->GetY(),
+                     {{eighths[1]->GetX(), eighths[1]->GetY()}, {eighths[2]->GetX(), eighths[2]->GetY()}});
+            EXPECT_NE(eighths[0]->FindOwner(cTupletBeg::kClassId, 0), nullptr) << "no tuplet on the first eighth";
+            // Each of the three plays as a triplet eighth.
+            const std::vector<sNote> played = Notes();
+            ASSERT_EQ(played.size(), 3u);
+            for (size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(played[i].pitch, placed[i].pitch);
+                EXPECT_EQ(played[i].semitone, placed[i].semitone);
+                EXPECT_EQ(played[i].duration, placed[i].duration * 2 / 3);
+            }
+
+            Undo();
+            EXPECT_EQ(Notes(), placed);
+            // The placings undone too: the next zoom starts on an empty staff.
+            for (int i = 0; i < 4 && !Notes().empty(); ++i) Undo();
+            ASSERT_TRUE(Notes().empty());
+        }
 }
 
 }  // namespace

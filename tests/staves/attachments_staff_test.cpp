@@ -18,40 +18,8 @@
 
 namespace {
 
-class AttachmentsOnStaff : public test::StaffTest {
+class AttachmentsOnStaff : public test::TrebleStaffTest {
 protected:
-    void SetUp() override {
-        StaffTest::SetUp();
-        Build();
-        cStaffBase::MakeDefaultTemplates();
-        staff = AddStaffAt(kTop);
-        staff->SetStartClef(ClefG::kClassId);
-        staff->SetStartKey(KeySigC::kClassId);
-        half = staff->LineSpacing() / 2;
-    }
-    void TearDown() override {
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
-        StaffTest::TearDown();
-    }
-
-    // The y of a step under the treble clef: 0 is the top line (F5), 7 the
-    // F below it, 10 middle C.
-    int32_t StepY(int32_t step) const { return kTop + step * half; }
-
-    cPObjPoint *Note(int16_t id, int32_t px, int32_t step) { return PutOn(staff, id, px, StepY(step)); }
-
-    // A click of the tool at the point and the release, as the score window
-    // sends them; answers what the click took (the new attachment, or the
-    // symbol dragged instead) and lets go of it.
-    cPObjPoint *Click(int16_t tool, int32_t px, int32_t py) {
-        window->StoreMousePos(px, py);
-        cPObjPoint *taken = root->OnMouseDown(tool, px, py);
-        root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
-        return taken;
-    }
-    cPObjPoint *ClickOn(int16_t tool, cPObjPoint *note) { return Click(tool, note->GetX(), note->GetY()); }
-
     // The notes the played score sounds: "pitch start duration" each.
     std::vector<std::string> Played() {
         test::cRecordingMusicTrack player;
@@ -65,9 +33,6 @@ protected:
         return owner ? owner->GetChild(0) : nullptr;
     }
 
-    static constexpr int32_t kTop = 100;
-    StaffObject *staff = nullptr;
-    int32_t half = 3;
 };
 
 // ---- Pitch with accidentals ------------------------------------------------------------

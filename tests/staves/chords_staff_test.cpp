@@ -29,30 +29,17 @@ constexpr int16_t kEighth = Note18::kClassId;
 constexpr int16_t kEighthUp = Note18Up::kClassId;
 constexpr int16_t kWhole = Note11::kClassId;
 
-class ChordsOnStaff : public test::StaffTest {
+class ChordsOnStaff : public test::TrebleStaffTest {
 protected:
     void SetUp() override {
-        StaffTest::SetUp();
-        Build();
-        cStaffBase::MakeDefaultTemplates();
-        staff = AddStaffAt(kTop);
-        staff->SetStartClef(ClefG::kClassId);
-        staff->SetStartKey(KeySigC::kClassId);
-        half = staff->LineSpacing() / 2;
+        TrebleStaffTest::SetUp();
         gSelectedObject = nullptr;
         savedMode = gEditMode;
     }
     void TearDown() override {
         gEditMode = savedMode;
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
-        StaffTest::TearDown();
+        TrebleStaffTest::TearDown();
     }
-
-    // The y of a step under the treble clef: 0 is the top line (F5), 10
-    // middle C.
-    int32_t StepY(int32_t step) const { return kTop + step * half; }
-
-    cPObjPoint *Note(int16_t id, int32_t px, int32_t step) { return PutOn(staff, id, px, StepY(step)); }
 
     // Notes of the classes at the steps, all at x, joined by Format > Chords;
     // the chord that holds them (null, and a failure, without one).
@@ -110,9 +97,6 @@ protected:
         return note;
     }
 
-    static constexpr int32_t kTop = 100;
-    StaffObject *staff = nullptr;
-    int32_t half = 3;
     uint32_t savedMode = 0;
 };
 

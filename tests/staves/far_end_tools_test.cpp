@@ -57,35 +57,19 @@ const char *const kHolderNames[] = {"Note",  "Natural", "Sharp",  "Dot",    "Sta
 
 using tCase = std::tuple<int, int>;
 
-class FarEndTools : public test::StaffTest, public ::testing::WithParamInterface<tCase> {
+class FarEndTools : public test::TrebleStaffTest, public ::testing::WithParamInterface<tCase> {
 protected:
     void SetUp() override {
-        StaffTest::SetUp();
-        Build();
-        cStaffBase::MakeDefaultTemplates();
-        staff = AddStaffAt(kTop);
-        staff->SetStartClef(ClefG::kClassId);
-        staff->SetStartKey(KeySigC::kClassId);
-        half = staff->LineSpacing() / 2;
+        TrebleStaffTest::SetUp();
         cPObjBase::ResetPrototypes();
     }
     void TearDown() override {
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
         gEditMode = kEditMove;
-        StaffTest::TearDown();
+        TrebleStaffTest::TearDown();
     }
 
-    int32_t StepY(int32_t step) const { return kTop + step * half; }
-    cPObjPoint *Put(int16_t id, int32_t px, int32_t step = kStep) { return PutOn(staff, id, px, StepY(step)); }
+    cPObjPoint *Put(int16_t id, int32_t px, int32_t step = kStep) { return Note(id, px, step); }
 
-    // A click of a tool on the symbol, as the score window sends it.
-    cPObjPoint *ClickOn(int16_t tool, cPObjPoint *on) {
-        window->StoreMousePos(on->GetX(), on->GetY());
-        cPObjPoint *taken = root->OnMouseDown(tool, on->GetX(), on->GetY());
-        root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
-        return taken;
-    }
     // A two-ended symbol over the notes, built as the editor builds one.
     static void Span(int16_t id, const std::vector<cPObjPoint *> &notes) {
         auto *begin = dynamic_cast<cDblEnd *>(cPObjBase::NewById(id));
@@ -162,14 +146,18 @@ protected:
     }
 
     // Where the drag reaches for a note: the far corner of two-ended
-    // symbols and hairpins, the chord's lower end, the slur's handle.
+    // symbols and hairpins, the chord's lower end, the slur's handle, each
+    // carried along to the pointer when the symbol was made away from it.
     static void FarPoint(eTool tool, cPObjPoint *obj, int32_t &fx, int32_t &fy) {
         auto *scaled = dynamic_cast<ScaledObject *>(obj);
         fx = obj->GetHandleX();
         fy = obj->GetHandleY();
-        if (!scaled || tool == eTool::kSlur || tool == eTool::kGrace) return;
-        fx = obj->GetX() + (tool == eTool::kChord ? 0 : scaled->GetSizeWidth());
-        fy = obj->GetY() + scaled->GetSizeHeight();
+        if (scaled && tool != eTool::kSlur && tool != eTool::kGrace) {
+            fx = obj->GetX() + (tool == eTool::kChord ? 0 : scaled->GetSizeWidth());
+            fy = obj->GetY() + scaled->GetSizeHeight();
+        }
+        if (tool != eTool::kChord) fx = obj->ReachX(fx);
+        fy = obj->ReachY(fy);
     }
 
     // The tool pressed on the note (hairpins below it, where nothing
@@ -204,11 +192,8 @@ protected:
         gSelectedObject = gFocusObject = gHoverObject = nullptr;
     }
 
-    static constexpr int32_t kTop = 100;
     static constexpr int32_t kStep = 6;
     static constexpr int32_t kTargetX = 200;
-    StaffObject *staff = nullptr;
-    int32_t half = 3;
 };
 
 TEST_P(FarEndTools, NothingIsLostNoPitchChangesAndARefusalChangesNothing) {

@@ -31,37 +31,19 @@ namespace {
 
 constexpr int16_t kQuarter = Note14::kClassId;
 
-class GraceNotesOnStaff : public test::StaffTest {
+class GraceNotesOnStaff : public test::TrebleStaffTest {
 protected:
-    void SetUp() override {
-        StaffTest::SetUp();
-        Build();
-        cStaffBase::MakeDefaultTemplates();
-        staff = AddStaffAt(kTop);
-        staff->SetStartClef(ClefG::kClassId);
-        staff->SetStartKey(KeySigC::kClassId);
-        half = staff->LineSpacing() / 2;
-    }
     void TearDown() override {
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
         gEditMode = kEditMove;
         gGraceArcFactor = cGraceNote::kDefaultArcFactor;
-        StaffTest::TearDown();
+        TrebleStaffTest::TearDown();
     }
 
-    int32_t StepY(int32_t step) const { return kTop + step * half; }
-    cPObjPoint *Put(int16_t id, int32_t px, int32_t step = 7) { return PutOn(staff, id, px, StepY(step)); }
+    cPObjPoint *Put(int16_t id, int32_t px, int32_t step = 7) { return Note(id, px, step); }
 
     // The grace tool clicked on the symbol and released; answers what the
     // click took.
-    cPObjPoint *ClickOn(cPObjPoint *obj) {
-        const int32_t px = obj->GetX(), py = obj->GetY();
-        window->StoreMousePos(px, py);
-        cPObjPoint *taken = root->OnMouseDown(cGraceNote::kClassId, px, py);
-        root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
-        return taken;
-    }
+    cPObjPoint *ClickOn(cPObjPoint *obj) { return TrebleStaffTest::ClickOn(cGraceNote::kClassId, obj); }
     // A group made by the tool on the note; null (and a failure) when none.
     cGraceNote *GroupOn(cPObjPoint *note) {
         auto *group = dynamic_cast<cGraceNote *>(ClickOn(note));
@@ -82,9 +64,6 @@ protected:
     }
     static std::string Timing(const std::string &note) { return note.substr(note.find(' ') + 1); }
 
-    static constexpr int32_t kTop = 100;
-    StaffObject *staff = nullptr;
-    int32_t half = 3;
 };
 
 // ---- Making a group ---------------------------------------------------------------------

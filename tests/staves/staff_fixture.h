@@ -100,4 +100,44 @@ protected:
     std::unique_ptr<ScoreObject> root;
 };
 
+// One treble staff in C, its top line at kTop, on an empty score: what the
+// tests of the symbols placed onto notes by the palette's tools stand on.
+class TrebleStaffTest : public StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        staff = AddStaffAt(kTop);
+        staff->SetStartClef(ClefG::kClassId);
+        staff->SetStartKey(KeySigC::kClassId);
+        half = staff->LineSpacing() / 2;
+    }
+    void TearDown() override {
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        StaffTest::TearDown();
+    }
+
+    // The y of a step under the treble clef: 0 is the top line (F5), 7 the
+    // F below it, 10 middle C.
+    int32_t StepY(int32_t step) const { return kTop + step * half; }
+    // A symbol of the class at x on the step.
+    cPObjPoint *Note(int16_t id, int32_t px, int32_t step) { return PutOn(staff, id, px, StepY(step)); }
+
+    // A press of the tool at the point and the release, as the score window
+    // sends them; answers what the press took and lets go of it.
+    cPObjPoint *Click(int16_t tool, int32_t px, int32_t py) {
+        window->StoreMousePos(px, py);
+        cPObjPoint *taken = root->OnMouseDown(tool, px, py);
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        return taken;
+    }
+    cPObjPoint *ClickOn(int16_t tool, cPObjPoint *on) { return Click(tool, on->GetX(), on->GetY()); }
+
+    static constexpr int32_t kTop = 100;
+    StaffObject *staff = nullptr;
+    int32_t half = 3;
+};
+
 }  // namespace test

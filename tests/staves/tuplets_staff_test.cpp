@@ -25,28 +25,20 @@ constexpr int16_t kEighth = Note18::kClassId;
 constexpr int16_t kSixteenth = Note116::kClassId;
 constexpr int16_t kQuarter = Note14::kClassId;
 
-class TupletsOnStaff : public test::StaffTest {
+class TupletsOnStaff : public test::TrebleStaffTest {
 protected:
     void SetUp() override {
-        StaffTest::SetUp();
-        Build();
-        cStaffBase::MakeDefaultTemplates();
-        staff = AddStaffAt(kTop);
-        staff->SetStartClef(ClefG::kClassId);
-        staff->SetStartKey(KeySigC::kClassId);
-        half = staff->LineSpacing() / 2;
+        TrebleStaffTest::SetUp();
         gTupletArcFactor = cTupletBeg::kDefaultArcFactor;
     }
     void TearDown() override {
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
         gEditMode = kEditMove;
         gTupletArcFactor = cTupletBeg::kDefaultArcFactor;
-        StaffTest::TearDown();
+        TrebleStaffTest::TearDown();
     }
 
-    int32_t StepY(int32_t step) const { return kTop + step * half; }
     // A symbol of the class at x, 40 apart from the next, on the F4 step.
-    cPObjPoint *Put(int16_t id, int32_t px, int32_t step = 7) { return PutOn(staff, id, px, StepY(step)); }
+    cPObjPoint *Put(int16_t id, int32_t px, int32_t step = 7) { return Note(id, px, step); }
     std::vector<cPObjPoint *> PutRow(const std::vector<int16_t> &ids, int32_t from = 100) {
         std::vector<cPObjPoint *> row;
         for (size_t i = 0; i < ids.size(); ++i) row.push_back(Put(ids[i], from + int32_t(i) * 40));
@@ -100,9 +92,6 @@ protected:
         return times;
     }
 
-    static constexpr int32_t kTop = 100;
-    StaffObject *staff = nullptr;
-    int32_t half = 3;
 };
 
 // ---- The ratio ------------------------------------------------------------------------
