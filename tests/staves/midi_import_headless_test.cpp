@@ -19,6 +19,8 @@
 #include "notation/clefs.h"
 #include "notation/key_signatures.h"
 #include "notation/metronome_marks.h"
+#include "notation/ties.h"
+#include "notation/tuplets.h"
 #include "staves/part_templates.h"
 #include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
@@ -340,30 +342,81 @@ TEST_F(MidiImport, APianoPartIsSplitIntoABraceOfTrebleAndBassWhenTheBoxIsSet) {
     }
 }
 
-TEST_F(MidiImport, DurationsAreSpelledAndCutAtTheBarLine) {
+// A length no single value spells, or a note reaching over the bar line,
+// is written as notes tied to each other: it sounds its whole length.
+TEST_F(MidiImport, DurationsAreSpelledAndTiedOverTheBarLine) {
     struct sCase {
         const char *what;
-        std::vector<sNote> notes;
-        std::vector<sCsvNote> csv;
+        std::vector<sTrack> tracks;
+        int32_t ties;
         int32_t rests;
-    } cases[] = {
-        // Five eighths (at the eighth resolution the eighths propose) are
-        // written as a half note; a half rest fills the measure.
-        {"1200 ticks", {{kC4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}, {kF4, 2400, 480}},
-         {{kC4, 0, 960}, {kD4, 1920, 240}, {kE4, 2160, 240}, {kF4, 2400, 480}}, 1},
-        // A dotted half from beat four reaches over the bar: cut there.
-        {"across the bar", {{kC4, 0, 1440}, {kE4, 1440, 1440}, {kG4, 2880, 960}},
-         {{kC4, 0, 1440}, {kE4, 1440, 480}, {kG4, 2880, 960}}, 1},
+    };
+    auto one = [](std::vector<sNote> notes) {
+        sTrack t;
+        t.notes = std::move(notes);
+        return std::vector<sTrack>{t};
+    };
+    sTrack melody, bass;
+    melody.notes = Scale({kC5, kE5, kC5, kE5, kC5, kE5, kC5, kE5});
+    bass.notes = {{kC3, 0, 480}, {kG3, 480, 2400}, {kC3, 2880, 960}};
+    const std::vector<sCase> cases = {
+        // Five eighths (at the eighth resolution the eighths propose): a
+        // half tied to an eighth, and a dotted quarter rest.
+        {"1200 ticks", one({{kC4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}, {kF4, 2400, 480}}), 1, 1},
+        // A dotted half from beat four reaches over the bar.
+        {"across the bar", one({{kC4, 0, 1440}, {kE4, 1440, 1440}, {kG4, 2880, 960}}), 1, 0},
+        // From beat three over a whole measure into the third.
+        {"over two bar lines", one({{kC4, 0, 960}, {kE4, 960, 4800}, {kG4, 5760, 480}}), 2, 0},
+        {"a chord across the bar", one({{kC4, 0, 1440}, {kE4, 1440, 960}, {kG4, 1440, 960}, {kC5, 1440, 960}}), 3, 0},
+        // The piece after the bar line carries its own sharp: the measure's
+        // accidentals end at the bar line.
+        {"a sharp across the bar", one({{kC4, 0, 1440}, {kFs4, 1440, 960}, {kG4, 2400, 480}}), 1, 0},
+        {"in the bass of two parts", {melody, bass}, 1, 0},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.what);
         root->Clear(0);
-        sTrack t;
-        t.notes = c.notes;
-        ASSERT_EQ(Open(Write("durations.mid", {t})), 0);
-        EXPECT_EQ(CsvNotes(), c.csv);
+        std::vector<sTrack> tracks = c.tracks;
+        for (sTrack &t : tracks) t.exact = true;
+        const std::u16string path = Write("durations.mid", tracks);
+        ASSERT_EQ(Open(path), 0);
+        const test::sImportTotals measured = Measure(path);
+        EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
+        EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+        EXPECT_EQ(CountOnStaffs([](cPObjPoint *p) { return p->GetTypeId() == cTieBeg::kClassId; }), c.ties);
         EXPECT_EQ(CountOnStaffs(IsRest), c.rests);
     }
+}
+
+// Notes over every bar line of a piece of several systems: at each line
+// break the tie goes from one staff to the next, in two halves.
+TEST_F(MidiImport, ANoteOverTheLineBreakIsTiedAcrossTheStaffs) {
+    sTrack t;
+    t.notes = {{kC4, 0, 480}};
+    const int32_t cycle[] = {kC4, kD4, kE4, kF4, kG4, kA4, kC5, kE5};
+    for (uint32_t i = 0; i < 120; ++i) t.notes.push_back({cycle[i % 8], 480 + 960 * i, 960});
+    t.exact = true;
+    const std::u16string path = Write("over_the_break.mid", {t});
+    ASSERT_EQ(Open(path), 0);
+    const std::vector<StaffObject *> staffs = Staffs();
+    ASSERT_GT(staffs.size(), 2u);
+    const test::sImportTotals measured = Measure(path);
+    EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
+    EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+    int32_t ties = 0, across = 0;
+    for (StaffObject *staff : staffs)
+        for (uint16_t i = 0; i < staff->GetChildCount(); ++i)
+            if (auto *tie = dynamic_cast<cTieBeg *>(staff->GetChild(i))) {
+                ++ties;
+                EXPECT_EQ(tie->GetLinkCount(), 1);
+                if (tie->EndsOnOtherStaff()) {
+                    ++across;
+                    EXPECT_EQ(tie->GetSizeWidth(), cTieBeg::kStubLength);
+                }
+            }
+    // One tie at every bar line (the last note ends at the last one).
+    EXPECT_EQ(ties, 60);
+    EXPECT_EQ(across, int32_t(staffs.size()) - 1);
 }
 
 // Only notes come quantised from the reader: an event off the notes' grid
@@ -480,14 +533,12 @@ TEST_F(MidiImport, KnownMusicComesBackAsTheFileSoundsIt) {
         cases.push_back(flams);
     }
     {
-        // Triplets stand within a sixteenth of their time, and the dotted
-        // notes and the next measure where they are.
+        // Triplets, the dotted notes and the next measure, all exactly.
         sCase triplets{"triplets and dotted notes", {}};
         for (uint32_t i = 0; i < 6; ++i) triplets.notes.push_back({kC4 + int32_t(5 * i), 160 * i, 160});
         triplets.notes.push_back({kG4, 960, 720});
         triplets.notes.push_back({kA4, 1680, 240});
         for (uint32_t i = 0; i < 4; ++i) triplets.notes.push_back({kC5, 1920 + 480 * i, 480});
-        triplets.quantum = 120;
         cases.push_back(triplets);
     }
     for (const sCase &c : cases) {
@@ -520,6 +571,67 @@ TEST_F(MidiImport, KnownMusicComesBackAsTheFileSoundsIt) {
             for (const sCsvNote &n : CsvNotes()) out.push_back({PitchToSemitone(n.pitch) + 60, n.start, n.duration});
             EXPECT_EQ(test::CompareNotes(music.notes, out, c.quantum).rightKeyTime, measured.notesIn);
         }
+    }
+}
+
+// Beats whose onsets stand on thirds of the beat are written as tuplets of
+// three (eighths and quarters as the tuplet tool groups them) and sound
+// exactly as the file; beats the tuplet cannot hold stay on the grid.
+TEST_F(MidiImport, TripletsAreWrittenAsTupletsOfThree) {
+    struct sCase {
+        const char *what;
+        std::vector<sNote> notes;
+        std::vector<int32_t> members;  // per tuplet its members
+        int32_t rests;                 // rests in the tuplets
+        bool exact;                    // every note at its time and length
+    };
+    const std::vector<sCase> cases = {
+        {"three eighths, then quarters", {{kC4, 0, 160}, {kD4, 160, 160}, {kE4, 320, 160}, {kF4, 480, 480}}, {3}, 0, true},
+        {"a quarter and an eighth, an eighth and a quarter",
+         {{kC4, 0, 320}, {kD4, 320, 160}, {kE4, 480, 160}, {kF4, 640, 320}, {kG4, 960, 960}}, {2, 2}, 0, true},
+        {"a rest begins the triplet", {{kC4, 160, 160}, {kD4, 320, 160}, {kE4, 480, 480}}, {3}, 1, true},
+        {"a rest inside it, then a rest to the next beat", {{kC4, 0, 160}, {kD4, 320, 160}, {kE4, 960, 240}, {kF4, 1200, 240}}, {3}, 1, true},
+        // The beats count from each measure's start: in 3/8 the second
+        // measure's first quarter starts half a beat off the first's.
+        {"in measures of 3/8",
+         {{kC4, 0, 720}, {kD4, 720, 160}, {kE4, 880, 160}, {kF4, 1040, 160}, {kG4, 1200, 240}, {kA4, 1440, 720}},
+         {3}, 0, true},
+        // A note held into the beat from before it: no tuplet can hold it.
+        {"a note held into the beat", {{kC4, 0, 640}, {kD4, 640, 160}, {kE4, 800, 160}, {kF4, 960, 480}}, {}, 0, false},
+        // Chords are written on the grid.
+        {"a triplet of chords", {{kC4, 0, 160}, {kE4, 0, 160}, {kD4, 160, 160}, {kF4, 160, 160}, {kE4, 320, 160},
+                                 {kG4, 320, 160}, {kF4, 480, 480}}, {}, 0, false},
+        // Eighths on the grid, one of them a little late: no triplet.
+        {"eighths, one late", {{kC4, 0, 240}, {kD4, 250, 230}, {kE4, 480, 240}, {kF4, 720, 240}}, {}, 0, false},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        sTrack t;
+        t.exact = true;
+        t.notes = c.notes;
+        if (std::string(c.what).find("3/8") != std::string::npos) {
+            t.timeNumerator = 3;
+            t.timeDenominator = 8;
+        }
+        const std::u16string path = Write("triplets.mid", {t});
+        ASSERT_EQ(Open(path), 0);
+        const test::sImportTotals measured = Measure(path);
+        EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
+        if (c.exact) EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+        std::vector<int32_t> members;
+        int32_t rests = 0;
+        for (StaffObject *staff : Staffs())
+            for (uint16_t i = 0; i < staff->GetChildCount(); ++i)
+                if (auto *tuplet = dynamic_cast<cTupletBeg *>(staff->GetChild(i))) {
+                    members.push_back(tuplet->GetLinkCount() + 1);
+                    EXPECT_EQ(tuplet->Number(), 3u);
+                    rests += IsRest(tuplet->GetChild(0));
+                    for (int16_t l = 0; l < tuplet->GetLinkCount(); ++l)
+                        rests += tuplet->GetLink(l)->GetChild(0) && IsRest(tuplet->GetLink(l)->GetChild(0));
+                }
+        EXPECT_EQ(members, c.members);
+        EXPECT_EQ(rests, c.rests);
     }
 }
 
