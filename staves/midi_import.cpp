@@ -135,9 +135,9 @@ struct ScoreObject::sLoadMidiStaff {
     std::vector<int16_t> pitches;
     size_t next = 0;    // the next chord to write
     uint32_t time = 0;  // everything before is written
-    // What is left of the chord being written when a piece of it reached
-    // the bar line (or a length no single value spells): the rest follows,
-    // each note tied from the piece before, kept here by pitch.
+    // What is left of the chord being written when its length in the
+    // measure is none a single value spells: the rest follows, each note
+    // tied from the piece before, kept here by pitch.
     uint32_t held = 0;
     std::vector<cTieBeg *> ties;
     // The beats (quarters inside one measure) whose chords and rests are
@@ -517,21 +517,28 @@ uint32_t Snap(uint32_t t, const std::vector<uint32_t> &beats, uint32_t grid, uin
 }
 
 // Whether the chords of a triplet beat can be written as one tuplet: single
-// notes and rests on its thirds, none reaching in from before it or out
+// notes on its thirds filling it, none reaching in from before it or out
 // past its end.  `c` is the first chord not before the previous beat.
 bool TripletHolds(const ScoreObject::sLoadMidiStaff &st, size_t &c, uint32_t beat) {
     const std::vector<ScoreObject::sMidiChord> &chords = st.chords;
     for (; c < chords.size() && chords[c].start < beat; ++c)
         if (uint64_t(chords[c].start) + chords[c].duration > beat) return false;
     bool any = false;
+    uint64_t end = 0;
     for (size_t i = c; i < chords.size() && chords[i].start < uint64_t(beat) + kTicks; ++i) {
         const ScoreObject::sMidiChord &chord = chords[i];
         if (chord.pitchCount != 1 || (chord.start - beat) % kThird != 0 || chord.duration % kThird != 0 ||
             uint64_t(chord.start) + chord.duration > uint64_t(beat) + kTicks)
             return false;
+        // Notes without a rest between them, from the beat's start to its
+        // end: tuplets with rests among the members put the export of the
+        // other staffs out of step (seen in real files).
+        const uint32_t from = any ? chords[i - 1].start + chords[i - 1].duration : beat;
+        if (chord.start != from) return false;
+        end = chord.start + chord.duration;
         any = true;
     }
-    return any;
+    return any && end == uint64_t(beat) + kTicks;
 }
 
 // The staff's notes as read become its chords: the onsets and ends of
@@ -658,6 +665,11 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
         for (sLoadMidiStaff *st : staffs)
             if (st->HasMore()) T = std::min(T, st->time);
         const bool left = T != UINT32_MAX;
+        // While the others go on, a staff whose music ended fills its
+        // measure with rests: every staff of a system reaches the bar line.
+        if (left)
+            for (sLoadMidiStaff *st : staffs)
+                if (!st->HasMore() && st->time < measureEnd) T = std::min(T, st->time);
 
         if (!left || T >= measureEnd) {
             gMusicState.accidentals.Clear();
@@ -728,8 +740,10 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
 
         const uint32_t room = uint32_t(measureEnd - T);
         for (sLoadMidiStaff *st : staffs) {
-            if (!st->HasMore() || st->time != T) continue;
-            const sMidiChord &chord = st->chords[st->next];
+            if (st->time != T) continue;
+            const bool ended = !st->HasMore();
+            static const sMidiChord kNoChord;
+            const sMidiChord &chord = ended ? kNoChord : st->chords[st->next];
             // The triplet beat the staff stands in, or the next one: a rest
             // stops at either end of it.
             while (st->beat < st->tripletBeats.size() && st->tripletBeats[st->beat] + kTicks <= T) ++st->beat;
@@ -739,19 +753,21 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
             tEvent event;
             event.Clear();
             uint32_t piece = 0;  // the time the symbol takes in the staff
-            if (!st->held && chord.start > T) {
+            if (ended || (!st->held && chord.start > T)) {
                 // The silence up to the chord, or to the bar line.
                 event.type = cMusicTrack::kTypeRest;
-                piece = std::min({chord.start - T, room, until - T});
+                piece = std::min({ended ? room : chord.start - T, room, until - T});
                 if (!triplet) piece = SpelledPiece(piece);
             } else {
                 event.type = cMusicTrack::kTypeNote;
                 event.channel = chord.channel;
-                // What the values cannot spell at once, or what reaches past
-                // the bar line, follows tied.  A triplet beat holds its chords
-                // whole.
-                const uint32_t left = st->held ? st->held : chord.duration;
-                piece = triplet ? left : SpelledPiece(std::min(left, room));
+                // What the values cannot spell at once follows tied; what
+                // reaches past the bar line is silence after the note (ties
+                // over the bar line, once the re-spacing moves them to the
+                // next line, put the export of the other staffs out of step
+                // in real files).  A triplet beat holds its chords whole.
+                const uint32_t left = std::min(st->held ? st->held : chord.duration, room);
+                piece = triplet ? left : SpelledPiece(left);
                 st->held = left - piece;
                 if (!st->held) ++st->next;
                 st->ties.resize(chord.pitchCount, nullptr);

@@ -342,14 +342,16 @@ TEST_F(MidiImport, APianoPartIsSplitIntoABraceOfTrebleAndBassWhenTheBoxIsSet) {
     }
 }
 
-// A length no single value spells, or a note reaching over the bar line,
-// is written as notes tied to each other: it sounds its whole length.
-TEST_F(MidiImport, DurationsAreSpelledAndTiedOverTheBarLine) {
+// A length no single value spells is written as notes tied to each other
+// within the measure: it sounds its whole length.  What reaches past the
+// bar line is cut there.
+TEST_F(MidiImport, DurationsAreSpelledTiedInTheMeasureAndCutAtTheBarLine) {
     struct sCase {
         const char *what;
         std::vector<sTrack> tracks;
         int32_t ties;
         int32_t rests;
+        std::vector<sCsvNote> csv;  // empty: the file's notes exactly
     };
     auto one = [](std::vector<sNote> notes) {
         sTrack t;
@@ -357,21 +359,23 @@ TEST_F(MidiImport, DurationsAreSpelledAndTiedOverTheBarLine) {
         return std::vector<sTrack>{t};
     };
     sTrack melody, bass;
-    melody.notes = Scale({kC5, kE5, kC5, kE5, kC5, kE5, kC5, kE5});
-    bass.notes = {{kC3, 0, 480}, {kG3, 480, 2400}, {kC3, 2880, 960}};
+    melody.notes = Scale({kC5, kE5, kC5, kE5, kC5, kE5, kC5, kE5}, 240);
+    bass.notes = {{kC3, 0, 480}, {kG3, 480, 1200}, {kC3, 1920, 960}};
     const std::vector<sCase> cases = {
         // Five eighths (at the eighth resolution the eighths propose): a
         // half tied to an eighth, and a dotted quarter rest.
-        {"1200 ticks", one({{kC4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}, {kF4, 2400, 480}}), 1, 1},
-        // A dotted half from beat four reaches over the bar.
-        {"across the bar", one({{kC4, 0, 1440}, {kE4, 1440, 1440}, {kG4, 2880, 960}}), 1, 0},
-        // From beat three over a whole measure into the third.
-        {"over two bar lines", one({{kC4, 0, 960}, {kE4, 960, 4800}, {kG4, 5760, 480}}), 2, 0},
-        {"a chord across the bar", one({{kC4, 0, 1440}, {kE4, 1440, 960}, {kG4, 1440, 960}, {kC5, 1440, 960}}), 3, 0},
-        // The piece after the bar line carries its own sharp: the measure's
-        // accidentals end at the bar line.
-        {"a sharp across the bar", one({{kC4, 0, 1440}, {kFs4, 1440, 960}, {kG4, 2400, 480}}), 1, 0},
-        {"in the bass of two parts", {melody, bass}, 1, 0},
+        {"1200 ticks", one({{kC4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}, {kF4, 2400, 480}}), 1, 1, {}},
+        {"a chord of 1200 ticks",
+         one({{kC4, 0, 1200}, {kE4, 0, 1200}, {kG4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}}), 3, 1, {}},
+        // The tied piece keeps the sharp the measure gave the note.
+        {"a sharp of 1200 ticks", one({{kFs4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}}), 1, 1, {}},
+        // Seven sixteenths after a sixteenth: a double-dotted quarter.
+        {"seven sixteenths, spelled at once", one({{kC4, 0, 120}, {kD4, 120, 840}, {kE4, 960, 960}}), 0, 0, {}},
+        // The melody's staff, ended, rests while the bass goes on.
+        {"in the bass of two parts", {melody, bass}, 1, 2, {}},
+        // A dotted half from beat four reaches over the bar: cut there.
+        {"across the bar", one({{kC4, 0, 1440}, {kE4, 1440, 1440}, {kG4, 2880, 960}}), 0, 1,
+         {{kC4, 0, 1440}, {kE4, 1440, 480}, {kG4, 2880, 960}}},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -380,43 +384,16 @@ TEST_F(MidiImport, DurationsAreSpelledAndTiedOverTheBarLine) {
         for (sTrack &t : tracks) t.exact = true;
         const std::u16string path = Write("durations.mid", tracks);
         ASSERT_EQ(Open(path), 0);
-        const test::sImportTotals measured = Measure(path);
-        EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
-        EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+        if (c.csv.empty()) {
+            const test::sImportTotals measured = Measure(path);
+            EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
+            EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+        } else {
+            EXPECT_EQ(CsvNotes(), c.csv);
+        }
         EXPECT_EQ(CountOnStaffs([](cPObjPoint *p) { return p->GetTypeId() == cTieBeg::kClassId; }), c.ties);
         EXPECT_EQ(CountOnStaffs(IsRest), c.rests);
     }
-}
-
-// Notes over every bar line of a piece of several systems: at each line
-// break the tie goes from one staff to the next, in two halves.
-TEST_F(MidiImport, ANoteOverTheLineBreakIsTiedAcrossTheStaffs) {
-    sTrack t;
-    t.notes = {{kC4, 0, 480}};
-    const int32_t cycle[] = {kC4, kD4, kE4, kF4, kG4, kA4, kC5, kE5};
-    for (uint32_t i = 0; i < 120; ++i) t.notes.push_back({cycle[i % 8], 480 + 960 * i, 960});
-    t.exact = true;
-    const std::u16string path = Write("over_the_break.mid", {t});
-    ASSERT_EQ(Open(path), 0);
-    const std::vector<StaffObject *> staffs = Staffs();
-    ASSERT_GT(staffs.size(), 2u);
-    const test::sImportTotals measured = Measure(path);
-    EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
-    EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
-    int32_t ties = 0, across = 0;
-    for (StaffObject *staff : staffs)
-        for (uint16_t i = 0; i < staff->GetChildCount(); ++i)
-            if (auto *tie = dynamic_cast<cTieBeg *>(staff->GetChild(i))) {
-                ++ties;
-                EXPECT_EQ(tie->GetLinkCount(), 1);
-                if (tie->EndsOnOtherStaff()) {
-                    ++across;
-                    EXPECT_EQ(tie->GetSizeWidth(), cTieBeg::kStubLength);
-                }
-            }
-    // One tie at every bar line (the last note ends at the last one).
-    EXPECT_EQ(ties, 60);
-    EXPECT_EQ(across, int32_t(staffs.size()) - 1);
 }
 
 // Only notes come quantised from the reader: an event off the notes' grid
@@ -576,7 +553,8 @@ TEST_F(MidiImport, KnownMusicComesBackAsTheFileSoundsIt) {
 
 // Beats whose onsets stand on thirds of the beat are written as tuplets of
 // three (eighths and quarters as the tuplet tool groups them) and sound
-// exactly as the file; beats the tuplet cannot hold stay on the grid.
+// exactly as the file; beats a tuplet of notes cannot fill (a rest among
+// them, a chord, a note held into the beat) stay on the grid.
 TEST_F(MidiImport, TripletsAreWrittenAsTupletsOfThree) {
     struct sCase {
         const char *what;
@@ -584,18 +562,21 @@ TEST_F(MidiImport, TripletsAreWrittenAsTupletsOfThree) {
         std::vector<int32_t> members;  // per tuplet its members
         int32_t rests;                 // rests in the tuplets
         bool exact;                    // every note at its time and length
+        bool bass = false;             // under a bass part of eighths
     };
     const std::vector<sCase> cases = {
         {"three eighths, then quarters", {{kC4, 0, 160}, {kD4, 160, 160}, {kE4, 320, 160}, {kF4, 480, 480}}, {3}, 0, true},
         {"a quarter and an eighth, an eighth and a quarter",
          {{kC4, 0, 320}, {kD4, 320, 160}, {kE4, 480, 160}, {kF4, 640, 320}, {kG4, 960, 960}}, {2, 2}, 0, true},
-        {"a rest begins the triplet", {{kC4, 160, 160}, {kD4, 320, 160}, {kE4, 480, 480}}, {3}, 1, true},
-        {"a rest inside it, then a rest to the next beat", {{kC4, 0, 160}, {kD4, 320, 160}, {kE4, 960, 240}, {kF4, 1200, 240}}, {3}, 1, true},
+        {"over a bass part", {{kC4, 0, 160}, {kD4, 160, 160}, {kE4, 320, 160}, {kF4, 480, 480}}, {3}, 0, true, true},
         // The beats count from each measure's start: in 3/8 the second
         // measure's first quarter starts half a beat off the first's.
         {"in measures of 3/8",
          {{kC4, 0, 720}, {kD4, 720, 160}, {kE4, 880, 160}, {kF4, 1040, 160}, {kG4, 1200, 240}, {kA4, 1440, 720}},
          {3}, 0, true},
+        // A rest among the members: written on the grid.
+        {"a rest begins the triplet", {{kC4, 160, 160}, {kD4, 320, 160}, {kE4, 480, 480}}, {}, 0, false},
+        {"a rest inside it", {{kC4, 0, 160}, {kD4, 320, 160}, {kE4, 960, 240}, {kF4, 1200, 240}}, {}, 0, false},
         // A note held into the beat from before it: no tuplet can hold it.
         {"a note held into the beat", {{kC4, 0, 640}, {kD4, 640, 160}, {kE4, 800, 160}, {kF4, 960, 480}}, {}, 0, false},
         // Chords are written on the grid.
@@ -614,7 +595,12 @@ TEST_F(MidiImport, TripletsAreWrittenAsTupletsOfThree) {
             t.timeNumerator = 3;
             t.timeDenominator = 8;
         }
-        const std::u16string path = Write("triplets.mid", {t});
+        sTrack low;
+        low.exact = true;
+        for (uint32_t i = 0; i < 8; ++i) low.notes.push_back({kC3, 240 * i, 120});
+        std::vector<sTrack> tracks = {t};
+        if (c.bass) tracks.push_back(low);
+        const std::u16string path = Write("triplets.mid", tracks);
         ASSERT_EQ(Open(path), 0);
         const test::sImportTotals measured = Measure(path);
         EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();

@@ -202,8 +202,8 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
         ASSERT_TRUE(tie->AttachChild(note));
     };
     // A MIDI file opened as File > Open opens it: a triplet becomes a
-    // tuplet, a note over the bar line and a chord too long for one value
-    // notes tied to each other.
+    // tuplet, a note and a chord too long for one value notes tied to each
+    // other.
     auto importedMidi = [this] {
         // Named as the saves are: the import names the score after its file.
         const std::u16string path = folder + u"score.mid";
@@ -213,8 +213,9 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
             static_cast<cMidiTrackBase *>(track)->SetGap(0);
             for (int32_t i = 0; i < 3; ++i) track->PutNote(5 * i, uint32_t(160 * i), 160);
             track->PutNote(15, 480, 960);
-            track->PutNote(20, 1440, 960);
-            for (int32_t p : {0, 10, 20}) track->PutNote(p, 2400, 1200);
+            track->PutNote(25, 1920, 1200);
+            track->PutNote(20, 1440, 480);
+            for (int32_t p : {0, 10, 20}) track->PutNote(p, 3840, 1200);
             track->PutEndOfTrack();
             ASSERT_GT(file.Write(), 0);
         }
