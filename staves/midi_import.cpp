@@ -140,8 +140,8 @@ struct ScoreObject::sLoadMidiStaff {
     // tied from the piece before, kept here by pitch.
     uint32_t held = 0;
     std::vector<cTieBeg *> ties;
-    // The beats (quarters inside one measure) whose chords and rests are
-    // triplets, in time order; the first one the walk has not passed; the
+    // The beats (quarters inside one measure) whose notes are triplets, in
+    // time order; the first one the walk has not passed; the
     // tuplet of the beat being written.
     std::vector<uint32_t> tripletBeats;
     size_t beat = 0;
