@@ -166,6 +166,13 @@ tStatus cTieBeg::AddLinkFor(cDblEndLink *link) {
     return result;
 }
 
+bool cTieBeg::EndAt(cPObjPoint *note) {
+    if (!FirstNote() || !note || AcceptsChild(note, kAcceptMember) != note) return false;
+    if (!LinkNote(note, true)) return false;
+    Recalculate();
+    return true;
+}
+
 bool cTieBeg::Recalculate() {
     if (!EndsOnOtherStaff()) return cDblEnd::Recalculate();
     const int32_t w = width, h = height;

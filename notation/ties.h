@@ -94,6 +94,9 @@ public:
     int32_t GetStartY() override;
     // A link on another staff makes both ends stubs of the fixed length.
     tStatus AddLinkFor(cDblEndLink *link) override;
+    // Ends the tie at the note as a drag of the tool does (a note on another
+    // staff gets the stubs); false when the tie has no note or refuses it.
+    bool EndAt(cPObjPoint *note);
     // Across staffs the stub keeps its size.
     bool Recalculate() override;
 

@@ -24,6 +24,8 @@
 #include "notation/clefs.h"
 #include "notation/key_signatures.h"
 #include "notation/metronome_marks.h"
+#include "notation/ties.h"
+#include "notation/tuplets.h"
 #include "platform/help_topics.h"
 #include "platform/op_sys_base.h"
 #include "platform/version_word.h"
@@ -117,13 +119,33 @@ struct ScoreObject::sMidiChord {
 };
 
 struct ScoreObject::sLoadMidiStaff {
+    // A note as read, at the import's ticks but not yet on the grid.
+    struct sNote {
+        uint32_t start;
+        uint32_t end;
+        int16_t pitch;
+        uint8_t channel;
+    };
     StaffObject *staff = nullptr;
+    // The notes read from the file, until they become the chords.
+    std::vector<sNote> read;
     // The staff's music in time order, read and quantised before a symbol
     // is written.
     std::vector<sMidiChord> chords;
     std::vector<int16_t> pitches;
     size_t next = 0;    // the next chord to write
     uint32_t time = 0;  // everything before is written
+    // What is left of the chord being written when its length in the
+    // measure is none a single value spells: the rest follows, each note
+    // tied from the piece before, kept here by pitch.
+    uint32_t held = 0;
+    std::vector<cTieBeg *> ties;
+    // The beats (quarters inside one measure) whose notes are triplets, in
+    // time order; the first one the walk has not passed; the
+    // tuplet of the beat being written.
+    std::vector<uint32_t> tripletBeats;
+    size_t beat = 0;
+    cTupletBeg *tuplet = nullptr;
     // Where the staff's context stood after the last event written: the next
     // one goes on from there instead of running the staff from its start.
     cContextTrailSlot context;
@@ -163,6 +185,11 @@ struct ScoreObject::sMidiSigns {
         }
     }
 };
+
+namespace {
+void QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
+                   uint32_t grid);
+}  // namespace
 
 // ---- The resolution dialog -----------------------------------------------------------
 
@@ -315,6 +342,8 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
     // The staffs start in the meter they were made with.
     if (signs.meters.empty() || signs.meters[0].time != 0) signs.meters.insert(signs.meters.begin(), {0, runningWord});
     signs.meters[0].value = runningWord;
+    for (sLoadMidiTrack &t : tracks)
+        for (int32_t s = 0; s < t.staffCount; ++s) QuantiseStaff(t.staffs[size_t(s)], signs.meters, grid);
     // The tempo the file starts with is the score's.
     if (!signs.tempi.empty()) tempo = uint16_t(signs.tempi[0].value);
     if (gProgramStatus.IsDebugMode() && gOpSys) {
@@ -346,13 +375,18 @@ uint32_t MostSilentMeasures(size_t staffs) {
                                      std::max<size_t>(16, kMostSilentStaffMeasures / std::max<size_t>(staffs, 1))));
 }
 
-// A time of the file in the import's ticks, rounded to the grid: every
+// A time of the file in the import's ticks, and rounded to the grid: every
 // event is placed by its own time in the file, so that rounding one never
 // moves the next.
-uint32_t OnGrid(uint64_t fileTicks, uint32_t division, uint32_t grid) {
+uint32_t ImportTicks(uint64_t fileTicks, uint32_t division) {
     const uint64_t ticks = (fileTicks * kTicks + division / 2) / (division ? division : 1);
-    const uint64_t rounded = (ticks + grid / 2) / grid * grid;
-    return uint32_t(std::min<uint64_t>(rounded, kLastImportTime));
+    return uint32_t(std::min<uint64_t>(ticks, kLastImportTime));
+}
+uint32_t OnGrid(uint32_t ticks, uint32_t grid) {
+    return uint32_t(std::min<uint64_t>((uint64_t(ticks) + grid / 2) / grid * grid, kLastImportTime));
+}
+uint32_t OnGrid(uint64_t fileTicks, uint32_t division, uint32_t grid) {
+    return OnGrid(ImportTicks(fileTicks, division), grid);
 }
 
 // The longest value MidiEventToSymbol spells unchanged that is not longer
@@ -366,12 +400,7 @@ uint32_t SpelledPiece(uint32_t ticks) {
     return best ? best : ticks;
 }
 
-struct sTimedNote {
-    uint32_t start;
-    uint32_t end;
-    int16_t pitch;
-    uint8_t channel;
-};
+using sTimedNote = ScoreObject::sLoadMidiStaff::sNote;
 
 // The chords of one staff from its notes: notes starting together join one
 // chord; a chord lasts as long as its longest note, but ends where the
@@ -410,11 +439,158 @@ void ChordsOfStaff(std::vector<sTimedNote> &notes, ScoreObject::sLoadMidiStaff &
     }
 }
 
+// ---- Triplets ----
+
+// A triplet eighth: three of them fill the beat of a quarter.
+constexpr uint32_t kThird = kTicks / 3;
+
+// How far from a third of its beat, or from a step of the grid, an onset may
+// stand and still count as on it: close enough that an onset on the
+// regular grid never counts as on a third (the nearest are ten ticks apart
+// at sixty-fourths).
+uint32_t Tolerance(uint32_t grid) { return std::min<uint32_t>(grid / 4, kTicks / 40); }
+
+uint32_t Distance(uint32_t offset, uint32_t step) {
+    const uint32_t r = offset % step;
+    return std::min(r, step - r);
+}
+
+// The quarter of a measure that holds a time, the measures being the
+// file's meters as the walk bars them; UINT32_MAX where the measure ends
+// inside that quarter.  Times are asked in order.
+struct sBeatFinder {
+    const std::vector<ScoreObject::sMidiSigns::sAt> &meters;
+    size_t meter = 0;
+
+    uint32_t BeatAt(uint32_t t) {
+        while (meter + 1 < meters.size() && meters[meter + 1].time <= t) ++meter;
+        const uint32_t from = meters[meter].time;
+        const uint32_t length = std::max<uint32_t>(MeasureLengthOf(uint16_t(meters[meter].value)), 1);
+        const uint32_t start = from + (t - from) / length * length;
+        uint64_t end = uint64_t(start) + length;
+        if (meter + 1 < meters.size()) end = std::min<uint64_t>(end, meters[meter + 1].time);
+        const uint32_t beat = start + (t - start) / kTicks * kTicks;
+        return uint64_t(beat) + kTicks <= end ? beat : UINT32_MAX;
+    }
+};
+
+// The beats that hold triplets, from the onsets alone: every onset of the
+// beat stands on a third of it and at least one off the grid.  Only at a
+// resolution of eighths or finer (triplet eighths are written as eighths),
+// and on beats that start on the grid.
+std::vector<uint32_t> TripletBeats(const std::vector<sTimedNote> &notes,
+                                   const std::vector<ScoreObject::sMidiSigns::sAt> &meters, uint32_t grid) {
+    std::vector<uint32_t> beats;
+    if (grid > kTicks / 2) return beats;
+    const uint32_t near = Tolerance(grid);
+    sBeatFinder finder{meters};
+    for (size_t i = 0; i < notes.size();) {
+        const uint32_t beat = finder.BeatAt(notes[i].start);
+        if (beat == UINT32_MAX || beat % grid != 0) {
+            ++i;
+            continue;
+        }
+        bool thirds = true, offGrid = false;
+        for (; i < notes.size() && notes[i].start < uint64_t(beat) + kTicks; ++i) {
+            const uint32_t at = notes[i].start - beat;
+            if (Distance(at, kThird) > near)
+                thirds = false;
+            else if (Distance(at, grid) > near)
+                offGrid = true;
+        }
+        if (thirds && offGrid) beats.push_back(beat);
+    }
+    return beats;
+}
+
+// A time on the thirds of its beat when a triplet beat holds it, else on
+// the grid; `step` becomes the step it was rounded to.
+uint32_t Snap(uint32_t t, const std::vector<uint32_t> &beats, uint32_t grid, uint32_t &step) {
+    auto after = std::upper_bound(beats.begin(), beats.end(), t);
+    if (after != beats.begin() && t < uint64_t(*(after - 1)) + kTicks) {
+        const uint32_t beat = *(after - 1);
+        step = kThird;
+        return beat + (t - beat + kThird / 2) / kThird * kThird;
+    }
+    step = grid;
+    return OnGrid(t, grid);
+}
+
+// Whether the chords of a triplet beat can be written as one tuplet: single
+// notes on its thirds filling it, none reaching in from before it or out
+// past its end.  `c` is the first chord not before the previous beat.
+bool TripletHolds(const ScoreObject::sLoadMidiStaff &st, size_t &c, uint32_t beat) {
+    const std::vector<ScoreObject::sMidiChord> &chords = st.chords;
+    for (; c < chords.size() && chords[c].start < beat; ++c)
+        if (uint64_t(chords[c].start) + chords[c].duration > beat) return false;
+    bool any = false;
+    uint64_t end = 0;
+    for (size_t i = c; i < chords.size() && chords[i].start < uint64_t(beat) + kTicks; ++i) {
+        const ScoreObject::sMidiChord &chord = chords[i];
+        if (chord.pitchCount != 1 || (chord.start - beat) % kThird != 0 || chord.duration % kThird != 0 ||
+            uint64_t(chord.start) + chord.duration > uint64_t(beat) + kTicks)
+            return false;
+        // Notes without a rest between them, from the beat's start to its
+        // end: tuplets with rests among the members put the export of the
+        // other staffs out of step (seen in real files).
+        const uint32_t from = any ? chords[i - 1].start + chords[i - 1].duration : beat;
+        if (chord.start != from) return false;
+        end = chord.start + chord.duration;
+        any = true;
+    }
+    return any && end == uint64_t(beat) + kTicks;
+}
+
+// The staff's notes as read become its chords: the onsets and ends of
+// triplet beats on their thirds, all others on the grid.  A triplet beat
+// whose chords cannot make one tuplet is written on the grid.
+void QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
+                   uint32_t grid) {
+    std::stable_sort(st.read.begin(), st.read.end(),
+                     [](const sTimedNote &a, const sTimedNote &b) { return a.start < b.start; });
+    std::vector<uint32_t> beats = TripletBeats(st.read, meters, grid);
+    std::vector<sTimedNote> notes;
+    for (int pass = 0;; ++pass) {
+        // Each pass drops beats; a few passes, then the grid alone.
+        if (pass == 3) beats.clear();
+        notes.clear();
+        for (const sTimedNote &n : st.read) {
+            uint32_t step = grid;
+            const uint32_t start = Snap(n.start, beats, grid, step);
+            uint32_t unused = grid;
+            uint32_t end = Snap(n.end, beats, grid, unused);
+            if (end <= start) end = start + step;
+            notes.push_back({start, end, n.pitch, n.channel});
+        }
+        st.chords.clear();
+        st.pitches.clear();
+        ChordsOfStaff(notes, st, grid);
+        std::vector<uint32_t> kept;
+        size_t c = 0;
+        for (uint32_t beat : beats)
+            if (TripletHolds(st, c, beat)) kept.push_back(beat);
+        if (kept.size() == beats.size()) break;
+        beats = std::move(kept);
+    }
+    st.tripletBeats = std::move(beats);
+    st.read = std::vector<sTimedNote>();
+}
+
+// A tie or tuplet made as the tool makes it, on the symbol just written.
+template <class tGroup>
+tGroup *GroupFrom(cPObjPoint *first) {
+    auto *group = dynamic_cast<tGroup *>(cPObjBase::NewById(tGroup::kClassId));
+    if (!group) return nullptr;
+    group->SetPosition(first->GetX(), first->GetY());
+    if (group->AttachChild(first)) return group;
+    delete group;
+    return nullptr;
+}
+
 }  // namespace
 
 void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t grid, sMidiSigns &signs,
                                 cStaffBase *system) {
-    std::vector<sTimedNote> notes[2];
     bool named = false;
     tEvent event;
     event.Clear();
@@ -426,10 +602,10 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
             // A note-on that nothing ends lasts to the next onset of its
             // channel; every note lasts at least one grid step.
             const uint32_t held = event.fileDuration ? event.fileDuration : event.nextOnset;
-            uint32_t end = OnGrid(uint64_t(event.fileTime) + held, division, grid);
-            if (end <= at) end = at + grid;
             const int32_t s = t.staffCount > 1 && event.pitch < 0 ? 1 : 0;
-            notes[s].push_back({at, end, event.pitch, event.channel});
+            t.staffs[size_t(s)].read.push_back({ImportTicks(event.fileTime, division),
+                                                 ImportTicks(uint64_t(event.fileTime) + held, division), event.pitch,
+                                                 event.channel});
             break;
         }
         case cMusicTrack::kTypeText:
@@ -464,7 +640,6 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
             break;
         }
     }
-    for (int32_t s = 0; s < t.staffCount; ++s) ChordsOfStaff(notes[s], t.staffs[size_t(s)], grid);
 }
 
 uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system,
@@ -490,6 +665,11 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
         for (sLoadMidiStaff *st : staffs)
             if (st->HasMore()) T = std::min(T, st->time);
         const bool left = T != UINT32_MAX;
+        // While the others go on, a staff whose music ended fills its
+        // measure with rests: every staff of a system reaches the bar line.
+        if (left)
+            for (sLoadMidiStaff *st : staffs)
+                if (!st->HasMore() && st->time < measureEnd) T = std::min(T, st->time);
 
         if (!left || T >= measureEnd) {
             gMusicState.accidentals.Clear();
@@ -503,7 +683,10 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
             x = furthest = x + 16;
             measureStart = uint32_t(measureEnd);
             if (left && !sounded && ++silent >= mostSilent) {
-                for (sLoadMidiStaff *st : staffs) st->next = st->chords.size();
+                for (sLoadMidiStaff *st : staffs) {
+                    st->next = st->chords.size();
+                    st->held = 0;
+                }
                 stopped = true;
             }
             sounded = false;
@@ -557,35 +740,69 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
 
         const uint32_t room = uint32_t(measureEnd - T);
         for (sLoadMidiStaff *st : staffs) {
-            if (!st->HasMore() || st->time != T) continue;
-            const sMidiChord &chord = st->chords[st->next];
+            if (st->time != T) continue;
+            const bool ended = !st->HasMore();
+            static const sMidiChord kNoChord;
+            const sMidiChord &chord = ended ? kNoChord : st->chords[st->next];
+            // The triplet beat the staff stands in, or the next one: a rest
+            // stops at either end of it.
+            while (st->beat < st->tripletBeats.size() && st->tripletBeats[st->beat] + kTicks <= T) ++st->beat;
+            const uint32_t tripletAt = st->beat < st->tripletBeats.size() ? st->tripletBeats[st->beat] : UINT32_MAX;
+            const bool triplet = tripletAt <= T;
+            const uint32_t until = triplet ? tripletAt + kTicks : tripletAt;
             tEvent event;
             event.Clear();
-            if (chord.start > T) {
+            uint32_t piece = 0;  // the time the symbol takes in the staff
+            if (ended || (!st->held && chord.start > T)) {
                 // The silence up to the chord, or to the bar line.
                 event.type = cMusicTrack::kTypeRest;
-                event.duration = SpelledPiece(std::min(chord.start - T, room));
+                piece = std::min({ended ? room : chord.start - T, room, until - T});
+                if (!triplet) piece = SpelledPiece(piece);
             } else {
                 event.type = cMusicTrack::kTypeNote;
                 event.channel = chord.channel;
-                // What the values cannot spell at once, or what reaches past
-                // the bar line, is silence after the note.
-                event.duration = SpelledPiece(std::min(chord.duration, room));
-                ++st->next;
+                // What the values cannot spell at once follows tied; what
+                // reaches past the bar line is silence after the note (ties
+                // over the bar line, once the re-spacing moves them to the
+                // next line, put the export of the other staffs out of step
+                // in real files).  A triplet beat holds its chords whole.
+                const uint32_t left = std::min(st->held ? st->held : chord.duration, room);
+                piece = triplet ? left : SpelledPiece(left);
+                st->held = left - piece;
+                if (!st->held) ++st->next;
+                st->ties.resize(chord.pitchCount, nullptr);
                 sounded = true;
             }
+            // A triplet member is written half as long again as it sounds.
+            const uint32_t written = triplet ? piece / 2 * 3 : piece;
+            event.duration = written;
             event.start = T;
-            const uint32_t piece = event.duration;
-            for (uint16_t i = 0; i < (event.type == cMusicTrack::kTypeRest ? 1 : chord.pitchCount); ++i) {
+            const bool note = event.type == cMusicTrack::kTypeNote;
+            for (uint16_t i = 0; i < (note ? chord.pitchCount : 1); ++i) {
                 // From the highest note down, each seeing the accidentals of
                 // those above it at the same place, as playing reads them.
-                if (event.type == cMusicTrack::kTypeNote)
-                    event.pitch = st->pitches[chord.firstPitch + chord.pitchCount - 1 - i];
+                if (note) event.pitch = st->pitches[chord.firstPitch + chord.pitchCount - 1 - i];
                 if (i == 0) st->staff->RunContextOnward(st->context, x, nullptr);
-                if (cPObjPoint *made = MidiEventToSymbol(this, event, st->staff, x, T))
-                    furthest = std::max(furthest, x + std::max(made->GetBounds()->Width(), kNarrowest));
-                event.duration = piece;
+                cPObjPoint *made = MidiEventToSymbol(this, event, st->staff, x, T);
+                event.duration = written;
+                if (!made) continue;
+                furthest = std::max(furthest, x + std::max(made->GetBounds()->Width(), kNarrowest));
+                // The piece carries on the one before it and, with more to
+                // come, is tied to the next: the ties are made on the newest
+                // symbol, which the staff's context has not passed yet.
+                if (note) {
+                    if (st->ties[i]) st->ties[i]->EndAt(made);
+                    st->ties[i] = st->held ? GroupFrom<cTieBeg>(made) : nullptr;
+                }
+                if (triplet && i == 0) {
+                    if (!st->tuplet)
+                        st->tuplet = GroupFrom<cTupletBeg>(made);
+                    else
+                        st->tuplet->InsertChild(made);
+                }
             }
+            if (!st->held) st->ties.clear();
+            if (triplet && T + piece >= until) st->tuplet = nullptr;
             st->time = T + piece;
         }
     }

@@ -19,6 +19,8 @@
 #include "notation/clefs.h"
 #include "notation/key_signatures.h"
 #include "notation/metronome_marks.h"
+#include "notation/ties.h"
+#include "notation/tuplets.h"
 #include "staves/part_templates.h"
 #include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
@@ -340,28 +342,56 @@ TEST_F(MidiImport, APianoPartIsSplitIntoABraceOfTrebleAndBassWhenTheBoxIsSet) {
     }
 }
 
-TEST_F(MidiImport, DurationsAreSpelledAndCutAtTheBarLine) {
+// A length no single value spells is written as notes tied to each other
+// within the measure: it sounds its whole length.  What reaches past the
+// bar line is cut there.
+TEST_F(MidiImport, DurationsAreSpelledTiedInTheMeasureAndCutAtTheBarLine) {
     struct sCase {
         const char *what;
-        std::vector<sNote> notes;
-        std::vector<sCsvNote> csv;
+        std::vector<sTrack> tracks;
+        int32_t ties;
         int32_t rests;
-    } cases[] = {
-        // Five eighths (at the eighth resolution the eighths propose) are
-        // written as a half note; a half rest fills the measure.
-        {"1200 ticks", {{kC4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}, {kF4, 2400, 480}},
-         {{kC4, 0, 960}, {kD4, 1920, 240}, {kE4, 2160, 240}, {kF4, 2400, 480}}, 1},
+        std::vector<sCsvNote> csv;  // empty: the file's notes exactly
+    };
+    auto one = [](std::vector<sNote> notes) {
+        sTrack t;
+        t.notes = std::move(notes);
+        return std::vector<sTrack>{t};
+    };
+    sTrack melody, bass;
+    melody.notes = Scale({kC5, kE5, kC5, kE5, kC5, kE5, kC5, kE5}, 240);
+    bass.notes = {{kC3, 0, 480}, {kG3, 480, 1200}, {kC3, 1920, 960}};
+    const std::vector<sCase> cases = {
+        // Five eighths (at the eighth resolution the eighths propose): a
+        // half tied to an eighth, and a dotted quarter rest.
+        {"1200 ticks", one({{kC4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}, {kF4, 2400, 480}}), 1, 1, {}},
+        {"a chord of 1200 ticks",
+         one({{kC4, 0, 1200}, {kE4, 0, 1200}, {kG4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}}), 3, 1, {}},
+        // The tied piece keeps the sharp the measure gave the note.
+        {"a sharp of 1200 ticks", one({{kFs4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}}), 1, 1, {}},
+        // Seven sixteenths after a sixteenth: a double-dotted quarter.
+        {"seven sixteenths, spelled at once", one({{kC4, 0, 120}, {kD4, 120, 840}, {kE4, 960, 960}}), 0, 0, {}},
+        // The melody's staff, ended, rests while the bass goes on.
+        {"in the bass of two parts", {melody, bass}, 1, 2, {}},
         // A dotted half from beat four reaches over the bar: cut there.
-        {"across the bar", {{kC4, 0, 1440}, {kE4, 1440, 1440}, {kG4, 2880, 960}},
-         {{kC4, 0, 1440}, {kE4, 1440, 480}, {kG4, 2880, 960}}, 1},
+        {"across the bar", one({{kC4, 0, 1440}, {kE4, 1440, 1440}, {kG4, 2880, 960}}), 0, 1,
+         {{kC4, 0, 1440}, {kE4, 1440, 480}, {kG4, 2880, 960}}},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.what);
         root->Clear(0);
-        sTrack t;
-        t.notes = c.notes;
-        ASSERT_EQ(Open(Write("durations.mid", {t})), 0);
-        EXPECT_EQ(CsvNotes(), c.csv);
+        std::vector<sTrack> tracks = c.tracks;
+        for (sTrack &t : tracks) t.exact = true;
+        const std::u16string path = Write("durations.mid", tracks);
+        ASSERT_EQ(Open(path), 0);
+        if (c.csv.empty()) {
+            const test::sImportTotals measured = Measure(path);
+            EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
+            EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+        } else {
+            EXPECT_EQ(CsvNotes(), c.csv);
+        }
+        EXPECT_EQ(CountOnStaffs([](cPObjPoint *p) { return p->GetTypeId() == cTieBeg::kClassId; }), c.ties);
         EXPECT_EQ(CountOnStaffs(IsRest), c.rests);
     }
 }
@@ -480,14 +510,12 @@ TEST_F(MidiImport, KnownMusicComesBackAsTheFileSoundsIt) {
         cases.push_back(flams);
     }
     {
-        // Triplets stand within a sixteenth of their time, and the dotted
-        // notes and the next measure where they are.
+        // Triplets, the dotted notes and the next measure, all exactly.
         sCase triplets{"triplets and dotted notes", {}};
         for (uint32_t i = 0; i < 6; ++i) triplets.notes.push_back({kC4 + int32_t(5 * i), 160 * i, 160});
         triplets.notes.push_back({kG4, 960, 720});
         triplets.notes.push_back({kA4, 1680, 240});
         for (uint32_t i = 0; i < 4; ++i) triplets.notes.push_back({kC5, 1920 + 480 * i, 480});
-        triplets.quantum = 120;
         cases.push_back(triplets);
     }
     for (const sCase &c : cases) {
@@ -520,6 +548,76 @@ TEST_F(MidiImport, KnownMusicComesBackAsTheFileSoundsIt) {
             for (const sCsvNote &n : CsvNotes()) out.push_back({PitchToSemitone(n.pitch) + 60, n.start, n.duration});
             EXPECT_EQ(test::CompareNotes(music.notes, out, c.quantum).rightKeyTime, measured.notesIn);
         }
+    }
+}
+
+// Beats whose onsets stand on thirds of the beat are written as tuplets of
+// three (eighths and quarters as the tuplet tool groups them) and sound
+// exactly as the file; beats a tuplet of notes cannot fill (a rest among
+// them, a chord, a note held into the beat) stay on the grid.
+TEST_F(MidiImport, TripletsAreWrittenAsTupletsOfThree) {
+    struct sCase {
+        const char *what;
+        std::vector<sNote> notes;
+        std::vector<int32_t> members;  // per tuplet its members
+        int32_t rests;                 // rests in the tuplets
+        bool exact;                    // every note at its time and length
+        bool bass = false;             // under a bass part of eighths
+    };
+    const std::vector<sCase> cases = {
+        {"three eighths, then quarters", {{kC4, 0, 160}, {kD4, 160, 160}, {kE4, 320, 160}, {kF4, 480, 480}}, {3}, 0, true},
+        {"a quarter and an eighth, an eighth and a quarter",
+         {{kC4, 0, 320}, {kD4, 320, 160}, {kE4, 480, 160}, {kF4, 640, 320}, {kG4, 960, 960}}, {2, 2}, 0, true},
+        {"over a bass part", {{kC4, 0, 160}, {kD4, 160, 160}, {kE4, 320, 160}, {kF4, 480, 480}}, {3}, 0, true, true},
+        // The beats count from each measure's start: in 3/8 the second
+        // measure's first quarter starts half a beat off the first's.
+        {"in measures of 3/8",
+         {{kC4, 0, 720}, {kD4, 720, 160}, {kE4, 880, 160}, {kF4, 1040, 160}, {kG4, 1200, 240}, {kA4, 1440, 720}},
+         {3}, 0, true},
+        // A rest among the members: written on the grid.
+        {"a rest begins the triplet", {{kC4, 160, 160}, {kD4, 320, 160}, {kE4, 480, 480}}, {}, 0, false},
+        {"a rest inside it", {{kC4, 0, 160}, {kD4, 320, 160}, {kE4, 960, 240}, {kF4, 1200, 240}}, {}, 0, false},
+        // A note held into the beat from before it: no tuplet can hold it.
+        {"a note held into the beat", {{kC4, 0, 640}, {kD4, 640, 160}, {kE4, 800, 160}, {kF4, 960, 480}}, {}, 0, false},
+        // Chords are written on the grid.
+        {"a triplet of chords", {{kC4, 0, 160}, {kE4, 0, 160}, {kD4, 160, 160}, {kF4, 160, 160}, {kE4, 320, 160},
+                                 {kG4, 320, 160}, {kF4, 480, 480}}, {}, 0, false},
+        // Eighths on the grid, one of them a little late: no triplet.
+        {"eighths, one late", {{kC4, 0, 240}, {kD4, 250, 230}, {kE4, 480, 240}, {kF4, 720, 240}}, {}, 0, false},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        sTrack t;
+        t.exact = true;
+        t.notes = c.notes;
+        if (std::string(c.what).find("3/8") != std::string::npos) {
+            t.timeNumerator = 3;
+            t.timeDenominator = 8;
+        }
+        sTrack low;
+        low.exact = true;
+        for (uint32_t i = 0; i < 8; ++i) low.notes.push_back({kC3, 240 * i, 120});
+        std::vector<sTrack> tracks = {t};
+        if (c.bass) tracks.push_back(low);
+        const std::u16string path = Write("triplets.mid", tracks);
+        ASSERT_EQ(Open(path), 0);
+        const test::sImportTotals measured = Measure(path);
+        EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
+        if (c.exact) EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+        std::vector<int32_t> members;
+        int32_t rests = 0;
+        for (StaffObject *staff : Staffs())
+            for (uint16_t i = 0; i < staff->GetChildCount(); ++i)
+                if (auto *tuplet = dynamic_cast<cTupletBeg *>(staff->GetChild(i))) {
+                    members.push_back(tuplet->GetLinkCount() + 1);
+                    EXPECT_EQ(tuplet->Number(), 3u);
+                    rests += IsRest(tuplet->GetChild(0));
+                    for (int16_t l = 0; l < tuplet->GetLinkCount(); ++l)
+                        rests += tuplet->GetLink(l)->GetChild(0) && IsRest(tuplet->GetLink(l)->GetChild(0));
+                }
+        EXPECT_EQ(members, c.members);
+        EXPECT_EQ(rests, c.rests);
     }
 }
 

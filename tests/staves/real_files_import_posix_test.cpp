@@ -175,6 +175,9 @@ TEST_F(RealFilesImported, MmaExamplesBecomeScores) {
     EXPECT_GE(totals.KeyShare(), 0.999) << totals.Text();
     EXPECT_GE(totals.KeyTimeShare(), 0.99) << totals.Text();
     EXPECT_GE(totals.filesAt95 + 2, totals.files) << totals.Text();
+    // Lengths: 85.7 % measured with lengths no single value spells tied in
+    // their measure and triplets written as tuplets (84.3 % before).
+    EXPECT_GE(totals.LengthShare(), 0.855) << totals.Text();
 }
 
 TEST_F(RealFilesImported, Abc2midiOutputBecomesScores) {
@@ -196,6 +199,8 @@ TEST_F(RealFilesImported, Abc2midiOutputBecomesScores) {
     EXPECT_GE(totals.KeyShare(), 0.999) << totals.Text();
     EXPECT_GE(totals.KeyTimeShare(), 0.999) << totals.Text();
     EXPECT_EQ(totals.filesAt95, totals.files) << totals.Text();
+    // Lengths: 95.6 % measured (95 % before ties and tuplets).
+    EXPECT_GE(totals.LengthShare(), 0.955) << totals.Text();
 }
 
 }  // namespace

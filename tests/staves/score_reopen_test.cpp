@@ -16,9 +16,11 @@
 #include "document/music_commands.h"
 #include "foundation/ascii_file.h"
 #include "foundation/text_util.h"
+#include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -199,11 +201,32 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
         tie->SetPosition(note->GetX(), note->GetY());
         ASSERT_TRUE(tie->AttachChild(note));
     };
+    // A MIDI file opened as File > Open opens it: a triplet becomes a
+    // tuplet, a note and a chord too long for one value notes tied to each
+    // other.
+    auto importedMidi = [this] {
+        // Named as the saves are: the import names the score after its file.
+        const std::u16string path = folder + u"score.mid";
+        {
+            cMidiFile file(path.c_str(), 480);
+            cMusicTrack *track = file.NewTrack();
+            static_cast<cMidiTrackBase *>(track)->SetGap(0);
+            for (int32_t i = 0; i < 3; ++i) track->PutNote(5 * i, uint32_t(160 * i), 160);
+            track->PutNote(15, 480, 960);
+            track->PutNote(25, 1920, 1200);
+            track->PutNote(20, 1440, 480);
+            for (int32_t p : {0, 10, 20}) track->PutNote(p, 3840, 1200);
+            track->PutEndOfTrack();
+            ASSERT_GT(file.Write(), 0);
+        }
+        test::ScriptScope scope([](cDialogBox &d) { d.Command(1); });
+        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+    };
     const std::vector<std::pair<const char *, std::function<void()>>> scores = {
         {"ties left to right", tiesLeftToRight}, {"ties right to left", tiesRightToLeft},
         {"beams and tuplets", beamsAndTuplets},  {"grace notes", graceNotes},
         {"slurs and hairpins", slursAndHairpins}, {"a system of two", systemOfTwo},
-        {"a tie without its end", tieWithoutItsEnd},
+        {"a tie without its end", tieWithoutItsEnd},   {"an imported MIDI file", importedMidi},
     };
     for (const auto &[name, build] : scores) {
         for (const bool text : {false, true}) {
