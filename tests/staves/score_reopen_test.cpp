@@ -20,7 +20,9 @@
 #include "midi/music_track_csv.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
+#if !defined(_WIN32)
 #include "tests/support/dialog_script.h"
+#endif
 #include "tests/test_support.h"
 
 namespace {
@@ -201,9 +203,11 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
         tie->SetPosition(note->GetX(), note->GetY());
         ASSERT_TRUE(tie->AttachChild(note));
     };
+#if !defined(_WIN32)
     // A MIDI file opened as File > Open opens it: a triplet becomes a
     // tuplet, a note and a chord too long for one value notes tied to each
-    // other.
+    // other.  (The import asks in a dialog, which a script answers where no
+    // window system shows it.)
     auto importedMidi = [this] {
         // Named as the saves are: the import names the score after its file.
         const std::u16string path = folder + u"score.mid";
@@ -222,12 +226,16 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
         test::ScriptScope scope([](cDialogBox &d) { d.Command(1); });
         ASSERT_EQ(root->LoadFile(path.c_str()), 0);
     };
-    const std::vector<std::pair<const char *, std::function<void()>>> scores = {
+#endif
+    std::vector<std::pair<const char *, std::function<void()>>> scores = {
         {"ties left to right", tiesLeftToRight}, {"ties right to left", tiesRightToLeft},
         {"beams and tuplets", beamsAndTuplets},  {"grace notes", graceNotes},
         {"slurs and hairpins", slursAndHairpins}, {"a system of two", systemOfTwo},
-        {"a tie without its end", tieWithoutItsEnd},   {"an imported MIDI file", importedMidi},
+        {"a tie without its end", tieWithoutItsEnd},
     };
+#if !defined(_WIN32)
+    scores.emplace_back("an imported MIDI file", importedMidi);
+#endif
     for (const auto &[name, build] : scores) {
         for (const bool text : {false, true}) {
             SCOPED_TRACE(std::string(name) + (text ? ", text form" : ", score file"));
