@@ -84,6 +84,9 @@ tStatus ScoreObject::LoadFile(const char16_t *path) {
         SetExtension(name, u"pmr");
         SetFileName(name.c_str());
         result = ImportMidi(path);
+        // The systems built stand where a score file puts them once read:
+        // at their parts' margins, the brace's left edge included.
+        if (result >= 0) ApplyStaffVisibility();
         const char16_t *why = result == kMidiNotRead   ? u"This MIDI file could not be read."
                               : result == kMidiNoNotes ? u"This MIDI file holds no notes."
                                                        : nullptr;
