@@ -208,13 +208,6 @@ tStatus cPObjOwnBase::ImportChildren(sCmdImpAsc *record, sCommandMask *mask) {
         if (size_t close = name.find(u')'); close != std::u16string::npos) name.erase(0, close + 1);
         cPObjPoint *prototype = PrototypeByName(name.c_str());
         if (!prototype) {
-            // A line not deeper than this owner's ends its children, read
-            // or not: the owner above skips it, and the lines under it go
-            // to that owner instead of joining these children.
-            if (record->indented > 0 && lineDepth <= own) {
-                in->ReturnTo(line);
-                break;
-            }
             in->SkipUnreadLine();
             continue;
         }

@@ -218,14 +218,6 @@ tStatus cPObjPoint::SaveFile(cPObjPoint *object, const char16_t *path, sCommandM
         if (!disk) ErrorInvalidStream();
         return kFailed;
     }
-    // The header names this program's version, and the records take its
-    // form too, whatever file was read last (an old score, or none before
-    // a MIDI import): the first save is what every later one writes.
-    struct sWrittenVersion {
-        uint32_t read = gFileVersion;
-        sWrittenVersion() { gFileVersion = gProgramStatus.GetVersion(); }
-        ~sWrittenVersion() { gFileVersion = read; }
-    } writtenVersion;
     // The records are collected in memory (they are written a few bytes at
     // a time) and go to the file in one write.
     auto file = std::make_unique<cMemoryBinaryFile>(path, std::string(), cBinaryFileBase::kWrite);

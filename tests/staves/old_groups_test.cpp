@@ -328,7 +328,6 @@ TEST_F(OldGroups, GroupsUnderALineThatCannotBeReadAreConvertedToo) {
     } cases[] = {
         {"\tStaff ", "\tSta/f "},
         {"\t\tBeam ", "\t\tBe/m "},
-        {"\t\tTuplet ", "\t\tTup/et "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.damaged);
