@@ -281,8 +281,8 @@ void Operate(cBytes &in) {
     gOpSys->SetTestModifiers(0);
 }
 
-// What a reopened score must keep: the count of every class, each
-// two-ended group's links, and the notes it plays.
+// What a reopened score must keep: the count of every class (block marks
+// aside), each two-ended group's links, and the notes it plays.
 struct sKept {
     std::map<int16_t, int32_t> counts;
     std::string groups, csv;
@@ -293,6 +293,8 @@ sKept Keep() {
     sKept kept;
     ScoreObject *score = Road().win->GetScore();
     Walk(score, [&kept](cPObjPoint *p) {
+        // A block mark is the user's selection, which a save drops by design.
+        if (dynamic_cast<cPObjBlockMark *>(p)) return;
         ++kept.counts[p->GetTypeId()];
         if (auto *begin = dynamic_cast<cDblEnd *>(p)) {
             kept.groups += std::to_string(begin->GetTypeId()) + ":" + std::to_string(begin->GetLinkCount());
