@@ -99,6 +99,12 @@ void NoteBeamObject::ReplaceByTwoEnded(int16_t classId, bool takeX, bool recalcu
     SetOwner(nullptr);
 
     std::vector<cDblEndLink *> links;
+    // Members left loose in the owner were read from the file like any
+    // other symbol and hear that the score is loaded; the owner's walk,
+    // which took its list before they came, does not reach them (a group
+    // among them, read under a line that could not be read, is converted
+    // then).
+    std::vector<cPObjPoint *> loose;
     for (cPObjPoint *member : members) {
         member->SetOwner(home);
         const bool first = begin->GetChildCount() == 0;
@@ -109,14 +115,14 @@ void NoteBeamObject::ReplaceByTwoEnded(int16_t classId, bool takeX, bool recalcu
         }
         // Refused (under a beam: a whole note, a rest, a note too close to
         // the first): it stays in the score, loose, where it stood.
-        if (!home->HoldsChild(member)) group_building::PutBack(member, home);
+        if (home->HoldsChild(member) || group_building::PutBack(member, home)) loose.push_back(member);
     }
 
     if (begin->CheckNotEmpty() != 0) {
         // Fewer than two notes make no beam: the one it took goes back.
         if (cPObjPoint *note = begin->GetChild(0)) {
             begin->RemoveChild(note);
-            group_building::PutBack(note, home);
+            if (group_building::PutBack(note, home)) loose.push_back(note);
         }
         begin->SetOwner(nullptr);
         delete begin;
@@ -138,6 +144,8 @@ void NoteBeamObject::ReplaceByTwoEnded(int16_t classId, bool takeX, bool recalcu
     }
     for (cDblEndLink *link : links) link->OnCommand(kCmdLoaded, nullptr, record);
     if (begin) begin->OnCommand(kCmdLoaded, nullptr, record);
+    for (cPObjPoint *member : loose)
+        if (home->HoldsChild(member)) member->OnCommand(kCmdLoaded, nullptr, record);
     delete this;
 }
 

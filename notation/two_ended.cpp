@@ -1120,9 +1120,30 @@ cPObjPoint::cBlockPoint *cDblEndLink::ScaleTo(cBlockPoint *node, int32_t x0, int
     return answer;
 }
 
+// A later note of the group stays right of its first when it is moved: the
+// group plays from its begin, and a link before the begin would take its
+// time from whatever the begin played last.  Answers the part of the move
+// to the left that keeps it there.
+int32_t cDblEndLink::KeptRightOfBegin(int32_t from, int32_t dx) {
+    cDblEnd *b = GetBegin();
+    if (!b || from <= b->GetX()) return dx;
+    return std::max(dx, b->GetX() + 1 - from);
+}
+
+void cDblEndLink::OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) {
+    if (child && dx < 0 && (gEditMode & kEditModeMask) == kEditMove) {
+        const int32_t kept = KeptRightOfBegin(child->GetX() - dx, dx);
+        if (kept != dx) {
+            child->MoveXY(kept - dx, 0);
+            dx = kept;
+        }
+    }
+    AttachedMusicBitMap::OnChildMoved(child, dx, dy);
+}
+
 void cDblEndLink::MoveBy(int32_t dx, int32_t dy) {
     if ((gEditMode & kEditModeMask) == kEditMove) {
-        cPObjBase::MoveBy(dx, dy);
+        cPObjBase::MoveBy(KeptRightOfBegin(x, dx), dy);
         return;
     }
     InvalidateBefore();

@@ -258,6 +258,7 @@ public:
     cBlockPoint *ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t oldW,
                          int32_t oldH, int32_t newW, int32_t newH) override;
     void MoveBy(int32_t dx, int32_t dy) override;
+    void OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) override;
     int32_t RestoreFrom(const cPObjBase &copy) override;
 
     cPObjPoint *Detach(uint8_t deleteIt) override;
@@ -291,6 +292,7 @@ protected:
 
 private:
     friend class cDblEnd;
+    int32_t KeptRightOfBegin(int32_t from, int32_t dx);
     // The identity of `begin`, by which GetBegin tells it still lives.
     uint64_t beginIdentity = 0;
     // Read from a file whose end has not come yet: the link joins at

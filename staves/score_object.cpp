@@ -82,7 +82,13 @@ tStatus ScoreObject::LoadFile(const char16_t *path) {
         std::u16string name(path);
         SetExtension(name, u"pmr");
         SetFileName(name.c_str());
+        // The score built is in this program's form, not that of the file
+        // read before it: its records are written as a reopened score's.
+        gFileVersion = gProgramStatus.GetVersion();
         result = ImportMidi(path);
+        // The systems built stand where a score file puts them once read:
+        // at their parts' margins, the brace's left edge included.
+        if (result >= 0) ApplyStaffVisibility();
         const char16_t *why = result == kMidiNotRead   ? u"This MIDI file could not be read."
                               : result == kMidiNoNotes ? u"This MIDI file holds no notes."
                                                        : nullptr;

@@ -318,6 +318,70 @@ TEST_F(MusicWinFiles, AnImportNamedAfterAnExistingScoreAsksForANameAtItsFirstSav
     EXPECT_EQ(test::ReadFileBytes(folder + u"tune.pmr"), other);
     gDocumentFlags = 0;
 }
+
+TEST_F(MusicWinFiles, AScoreOpenedFromAMidiFileSavesTheSameBytesFromItsFirstSave) {
+    // MIDI files of the tests, each opened after a score of an old version
+    // was read or after New: the import's first save is what every later
+    // save writes.
+    PutNotes();
+    Answer({folder + u"old.txt"});
+    ASSERT_EQ(Command(kCmdExportAscii), RC_OK);
+    std::string oldScore = test::ReadFileBytes(folder + u"old.txt");
+    const size_t version = oldScore.find("\nVersion ");
+    ASSERT_NE(version, std::string::npos);
+    oldScore.replace(version, oldScore.find('\n', version + 1) - version, "\nVersion 1.5.0.0");
+    test::WriteFileBytes(folder + u"old.txt", oldScore);
+    test::ScriptScope resolution([](cDialogBox &dialog) { dialog.Command(1); });
+    for (const char *source : {"tests/staves/data/golden_export.mid", "tests/fuzz/corpus/midi_import/melody.mid",
+                               "tests/fuzz/corpus/midi_import/piano.mid", "tests/fuzz/corpus/midi_import/key.mid",
+                               "tests/fuzz/corpus/midi_import/two_tracks.mid",
+                               "tests/fuzz/corpus/midi_import/long.mid"}) {
+        for (const int kind : {0, 1, 2, 3}) {
+            const bool text = kind % 2 == 1, afterOld = kind < 2;
+            SCOPED_TRACE(std::string(source) + (text ? ", text form" : ", score file") +
+                         (afterOld ? ", after an old score" : ", after New"));
+            gOpSys->SetScriptedBoxAnswer(test::kNo);
+            if (afterOld)
+                ASSERT_EQ(win->OnFileOpen((folder + u"old.txt").c_str()), RC_OK);
+            else
+                ASSERT_EQ(Command(kCmdNew), RC_OK);
+            const std::u16string midi = folder + u"import.mid", saved = folder + (text ? u"saved.txt" : u"saved.pmr");
+            test::WriteFileBytes(midi, test::ReadFileBytes(test::SourcePath(source)));
+            ASSERT_EQ(win->OnFileOpen(midi.c_str()), RC_OK);
+            ASSERT_GT(Score()->GetChildCount(), 0);
+            const std::string notes = Csv(u"imported.csv");
+            auto save = [&] {
+                if (text) {
+                    Answer({saved});
+                    win->OnExportText();
+                } else {
+                    EXPECT_EQ(win->SaveScore(saved.c_str()), RC_OK);
+                }
+                // The text's configuration names the score's file, which
+                // the import and the reopening name differently.
+                const std::string bytes = test::ReadFileBytes(saved);
+                return text ? bytes.substr(std::min(bytes.size(), bytes.find("[symbols]"))) : bytes;
+            };
+            // Where two saves part, not the whole files.
+            auto firstDifference = [](const std::string &a, const std::string &b) {
+                size_t at = 0;
+                while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+                return at;
+            };
+            const std::string first = save();
+            ASSERT_FALSE(first.empty());
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round);
+                ASSERT_EQ(win->OnFileOpen(saved.c_str()), RC_OK);
+                EXPECT_EQ(Csv(u"reopened.csv"), notes);
+                const std::string again = save();
+                EXPECT_EQ(again.size(), first.size());
+                EXPECT_EQ(firstDifference(again, first), std::min(again.size(), first.size()))
+                    << (text ? first.substr(firstDifference(again, first) / 80 * 80, 240) : std::string());
+            }
+        }
+    }
+}
 #endif
 
 TEST_F(MusicWinFiles, TheRecentListKeepsTheLastFourFiles) {

@@ -45,14 +45,10 @@
 #include "notation/symbol_classes.h"
 #include "platform/op_sys_base.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/midi/fake_midi_driver.h"
-#include "tests/support/fake_spooler.h"
-#include "tests/support/main_menu_tree.h"
+#include "tests/support/score_window_host.h"
 #include "ui/dialog_box.h"
 #include "ui/message_ids.h"
-#include "ui/status_bar.h"
 #include "ui/view_port.h"
-#include "ui/win_print.h"
 
 namespace {
 
@@ -79,20 +75,6 @@ private:
     size_t at = 0;
 };
 
-class cFrame : public cViewPort {
-public:
-    cFrame() : cViewPort(nullptr, 0, u"TestFrame") {
-        Open();
-        auto *bar = new cStatusBar(this, 0);
-        ReplaceStatusBar(bar);
-        const int32_t parts[][3] = {{320, 0, 1}, {120, 0, 1}, {70, 100, 0}, {73, 100, 0}, {120, 0, 1}};
-        for (const auto &p : parts) bar->AppendPart(p[0], p[1], p[2]);
-        bar->Open();
-        SetMainMenu(test::BuildMainMenuTree(this, &installs));
-    }
-    std::vector<test::cTestMenu::sInstall> installs;
-};
-
 class cHost : public cPaletteHost {
 public:
     cMusicToolBarItem *GetCurrentTool() override { return tool.get(); }
@@ -102,9 +84,8 @@ public:
 };
 
 struct sRoad {
-    test::cFakeDriverScope midi;
-    test::cFakeSpooler spooler;
-    std::unique_ptr<cFrame> frame;
+    test::cScoreWindowDevices devices;
+    std::unique_ptr<test::cTestFrame> frame;
     std::unique_ptr<MusicWin> win;
     cHost host;
     std::vector<int16_t> tools;
@@ -131,10 +112,7 @@ sRoad &Road() {
     static sRoad *road = [] {
         fuzz::System();
         auto *made = new sRoad;
-        SetPrintSpooler(&made->spooler);
-        made->spooler.defaultPrinter = u"Laser";
-        made->spooler.local = {test::cFakeSpooler::Printer(u"Laser")};
-        made->frame = std::make_unique<cFrame>();
+        made->frame = std::make_unique<test::cTestFrame>();
         made->win = std::make_unique<MusicWin>(made->frame.get());
         made->win->Open();
         made->win->SetPaletteHost(&made->host);
@@ -303,8 +281,8 @@ void Operate(cBytes &in) {
     gOpSys->SetTestModifiers(0);
 }
 
-// What a reopened score must keep: the count of every class, each
-// two-ended group's links, and the notes it plays.
+// What a reopened score must keep: the count of every class (block marks
+// aside), each two-ended group's links, and the notes it plays.
 struct sKept {
     std::map<int16_t, int32_t> counts;
     std::string groups, csv;
@@ -315,6 +293,8 @@ sKept Keep() {
     sKept kept;
     ScoreObject *score = Road().win->GetScore();
     Walk(score, [&kept](cPObjPoint *p) {
+        // A block mark is the user's selection, which a save drops by design.
+        if (dynamic_cast<cPObjBlockMark *>(p)) return;
         ++kept.counts[p->GetTypeId()];
         if (auto *begin = dynamic_cast<cDblEnd *>(p)) {
             kept.groups += std::to_string(begin->GetTypeId()) + ":" + std::to_string(begin->GetLinkCount());

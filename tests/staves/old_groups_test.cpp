@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -313,6 +315,47 @@ TEST_F(OldGroups, AGroupThatLeavesTheBeamOneNoteLeavesItsNotesLoose) {
     test::WriteFileBytes(folder + u"cut.txt", cut);
     ASSERT_EQ(doc->LoadFile((folder + u"cut.txt").c_str()), 0);
     EXPECT_EQ(Children(), (std::vector<std::string>{"Note18Up@100", "Note11@160"}));
+}
+
+// A line of the text that cannot be read costs only itself: the groups
+// under it are still turned into the two-ended forms, wherever they land,
+// and the score saves and loads again with every symbol it had.
+TEST_F(OldGroups, GroupsUnderALineThatCannotBeReadAreConvertedToo) {
+    const std::string text = test::ReadFileBytes(test::SourcePath("tests/staves/data/old_groups.txt"));
+    ASSERT_FALSE(text.empty());
+    const struct {
+        const char *line, *damaged;
+    } cases[] = {
+        {"\tStaff ", "\tSta/f "},
+        {"\t\tBeam ", "\t\tBe/m "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.damaged);
+        std::string damaged = text;
+        const size_t at = damaged.find(c.line);
+        ASSERT_NE(at, std::string::npos);
+        damaged.replace(at, std::strlen(c.line), c.damaged);
+        test::WriteFileBytes(folder + u"damaged.txt", damaged);
+        ASSERT_EQ(doc->LoadFile((folder + u"damaged.txt").c_str()), 0);
+        const auto counts = [this] {
+            std::map<int16_t, int32_t> out;
+            const std::function<void(cPObjPoint *)> walk = [&](cPObjPoint *p) {
+                ++out[p->GetTypeId()];
+                if (auto *owner = dynamic_cast<cPObjOwnBase *>(p))
+                    for (uint16_t i = 0; i < owner->GetChildSlots(); ++i)
+                        if (cPObjPoint *child = owner->GetChild(i)) walk(child);
+            };
+            walk(doc);
+            return out;
+        };
+        const std::map<int16_t, int32_t> loaded = counts();
+        EXPECT_EQ(loaded.count(NoteBeamObject::kClassId), 0u) << "a beam group stayed";
+        EXPECT_EQ(loaded.count(cTuplet::kClassId), 0u) << "a tuplet group stayed";
+        const std::string first = Save("damaged.pmr");
+        ASSERT_EQ(doc->LoadFile((folder + u"damaged.pmr").c_str()), 0);
+        EXPECT_EQ(counts(), loaded);
+        EXPECT_TRUE(Save("damaged.pmr") == first) << "the second save differs";
+    }
 }
 
 // The older files' classes together: the converted beam and tuplet, and a

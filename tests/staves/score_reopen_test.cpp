@@ -261,4 +261,59 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
     }
 }
 
+// A later note of a group dragged in Move mode to the left of the group's
+// first stops right of it: the group plays from its begin, the same notes
+// before and after the score is saved and opened.
+TEST_F(ScoreReopen, ANoteOfAGroupDraggedLeftOfItsFirstStaysRightOfIt) {
+    const struct {
+        const char *name;
+        int16_t tool, note;
+        int32_t count;
+    } cases[] = {
+        {"tie", cTieBeg::kClassId, kQuarter, 2},
+        {"beam", cBeam::kClassId, kEighth, 3},
+        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
+    };
+    for (const auto &c : cases) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
+            root->Clear(0);
+            window->SetDefaultTextFont();
+            gPartNameFont = -1;
+            cPObjBase::ResetPrototypes();
+            StaffObject *s = NewStaff(100);
+            Put(s, kQuarter, 100);
+            const std::vector<cPObjPoint *> notes = Row(s, c.note, 200, c.count);
+            Drag(c.tool, {notes.front(), notes.back()});
+            auto *link = dynamic_cast<cDblEndLink *>(notes.back()->FindOwner(0, 0));
+            ASSERT_NE(link, nullptr) << "the tool made no group";
+            cDblEnd *begin = link->GetBegin();
+            ASSERT_NE(begin, nullptr);
+            // The last note dragged in Move mode to the left of the first
+            // note of the score.
+            gEditMode = kEditMove;
+            const int32_t px = notes.back()->GetX(), py = notes.back()->GetY();
+            window->StoreMousePos(px, py);
+            root->OnMouseDown(0, px, py);
+            for (const int32_t to : {px - 60, 80}) {
+                window->StoreMousePos(to, py);
+                root->OnMouseMove(to, py);
+            }
+            root->OnMouseUp();
+            gSelectedObject = gFocusObject = gHoverObject = nullptr;
+            EXPECT_LT(link->GetX(), px) << "the drag moved nothing";
+            EXPECT_GT(link->GetX(), begin->GetX());
+            const std::string groups = Groups(), csv = Csv();
+            const std::string first = Save(text);
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round);
+                Open(text);
+                EXPECT_EQ(Groups(), groups);
+                EXPECT_EQ(Csv(), csv);
+                EXPECT_TRUE(Save(text) == first) << "a save changed";
+            }
+        }
+    }
+}
+
 }  // namespace
