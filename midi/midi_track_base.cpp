@@ -14,9 +14,6 @@ namespace {
 constexpr uint8_t kMetaText = 0x01;
 constexpr uint8_t kMetaTrackName = 0x03;
 constexpr uint32_t kMaxMetaLength = 255;
-constexpr uint32_t kLowestDrum = 35;
-constexpr uint32_t kHighestDrum = 81;
-constexpr uint8_t kPercussionChannel = 9;
 
 bool IsSysEx(uint8_t status) { return status == 0xF0 || status == 0xF7; }
 
@@ -445,11 +442,7 @@ int32_t cMidiTrackBase::PutTrackName(const char16_t *name) {
 
 int32_t cMidiTrackBase::PutNote(int32_t pitch, uint32_t start, uint32_t duration) {
     if (!IsWrittenPitch(pitch)) return 0;
-    int32_t key = int16_t(PitchToSemitone(pitch) + 60 + transpose);
-    if (channel == kPercussionChannel)
-        key = std::clamp<int32_t>(key, kLowestDrum, kHighestDrum);
-    else
-        key = std::clamp<int32_t>(key, 0, 127);
+    const int32_t key = SoundingKey(pitch);
     // The gap shortens the note so that repeated notes are heard apart; a
     // note shorter than two gaps keeps at least half its length, so that
     // its note-off never comes before its note-on.
@@ -459,28 +452,11 @@ int32_t cMidiTrackBase::PutNote(int32_t pitch, uint32_t start, uint32_t duration
         return 0;
     }
     uint32_t end = start + held;
-    // The notes of the key on this channel written so far: the walk writes
-    // them in any order (a grace note after its main note, a second staff
-    // of the part after the first), so one may start before or after this.
-    std::map<uint32_t, uint32_t> &notes = sounding[uint32_t(channel) << 8 | uint32_t(key)];
-    auto next = notes.upper_bound(start);
     bool endFirst = false;
-    if (next != notes.end() && next->first < end) {
-        // Ends where the later note starts, its note-off before that note-on.
-        end = next->first;
-        endFirst = true;
-    }
-    if (next != notes.begin()) {
-        auto earlier = std::prev(next);
-        if (earlier->first == start) {
-            // Two notes of the key starting together sound as one, the longer.
-            if (end > earlier->second && MoveNoteOff(uint8_t(key), earlier->second, end, endFirst))
-                earlier->second = end;
-            return 0;
-        }
-        if (earlier->second > start && MoveNoteOff(uint8_t(key), earlier->second, start, false))
-            earlier->second = start;
-    }
+    if (!sounding.Fit(channel, key, start, end, endFirst, [&](uint32_t, uint32_t from, uint32_t to, bool first) {
+            return MoveNoteOff(uint8_t(key), from, to, first);
+        }))
+        return 0;
     cMidiEvent ev;
     ev.channel = channel;
     ev.data1 = uint8_t(key);
@@ -490,7 +466,7 @@ int32_t cMidiTrackBase::PutNote(int32_t pitch, uint32_t start, uint32_t duration
     int32_t on = InsertEvent(ev);
     if (on < 0) return 0;
     int32_t off = InsertNoteOff(uint8_t(key), end, endFirst);
-    if (off >= 0) notes[start] = end;
+    if (off >= 0) sounding.Add(channel, key, start, end);
     return on + (off < 0 ? 0 : off);
 }
 

@@ -150,7 +150,7 @@ protected:
     void AppendBytes(const uint8_t *bytes, uint32_t n);
     void ForgetSeekHints();
     // The notes PutNote wrote are no longer the track's.
-    void ForgetSoundingNotes() { sounding.clear(); }
+    void ForgetSoundingNotes() { sounding.Clear(); }
     // The bytes changed: the note links must be found again.
     void ForgetNoteLinks() { linkedBuffer = nullptr; }
     // Makes room for n more bytes, growing geometrically, so that a long
@@ -203,9 +203,8 @@ private:
     void ScanEvents(tVisit &&visit);
     void LinkNotes();
 
-    // The notes PutNote wrote, by channel << 8 | key: note-on time to
-    // note-off time.  Notes of one key and channel never overlap.
-    std::map<uint32_t, std::map<uint32_t, uint32_t>> sounding;
+    // The notes PutNote wrote.
+    cSoundingKeys sounding;
     // InsertEvent puts the event before those of its own time.
     bool insertFirst = false;
     // The position where an event of the time goes when it must come before

@@ -1,5 +1,7 @@
 #include "midi/music_track.h"
 
+#include <algorithm>
+
 #include "foundation/char_string.h"
 
 uint32_t gTicksPerQuarter = 480;
@@ -147,6 +149,13 @@ uint16_t cMusicTrack::SetQuantum(uint16_t ticks) {
     uint16_t previous = quantum;
     quantum = ticks;
     return previous;
+}
+
+int32_t cMusicTrack::SoundingKey(int32_t pitch) const {
+    constexpr int32_t kLowestDrum = 35, kHighestDrum = 81;
+    constexpr uint8_t kPercussionChannel = 9;
+    const int32_t key = int16_t(PitchToSemitone(pitch) + 60 + transpose);
+    return channel == kPercussionChannel ? std::clamp(key, kLowestDrum, kHighestDrum) : std::clamp(key, 0, 127);
 }
 
 void cMusicTrack::Reset() {

@@ -3,11 +3,13 @@
 // class's business: Standard MIDI File bytes (cMidiTrackBase), stream records
 // that are played (cMidiTrack), lines of a CSV note list (cMusicTrackCsv).
 // Also the note-value arithmetic shared by import and rescaling, and the set
-// of end times of the notes still sounding (cPlayDuration).
+// of end times of the notes still sounding (cPlayDuration), and the notes of
+// each key a track has written (cSoundingKeys).
 #pragma once
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <set>
 
 #include "foundation/array_buf.h"
@@ -170,6 +172,10 @@ public:
     static uint32_t TicksPerMeasure(uint32_t tpq, int32_t numerator, uint32_t exponent);
 
 protected:
+    // The key a written pitch sounds on this channel: transposed, within
+    // 0..127, within the drum keys on the percussion channel.
+    int32_t SoundingKey(int32_t pitch) const;
+
     cEvent lowest;
     cEvent highest;
     lcVectorPtr<cEvent> pending;
@@ -196,6 +202,53 @@ struct lcVectorPtrTraits<cMusicTrack::cEvent> : lcVectorPtrTraitsBase<cMusicTrac
     static bool IsBefore(const cMusicTrack::cEvent &key, const cMusicTrack::cEvent &e) {
         return key.IsEarlier(e);
     }
+};
+
+// The notes of each key on each channel that a track has written, so that a
+// key sounds once at a time on a channel whatever order the walk gives the
+// notes in (a grace note after its main note, a second staff of the part
+// after the first): a note written earlier that still sounds at a new
+// note's start ends there, the new note ends where a later one of its key
+// starts, and of two starting together the longer is kept.
+class cSoundingKeys {
+public:
+    // Fits a new note of the key from start to end among the notes written
+    // so far.  moveEnd(noteStart, from, to, first) moves the end of a
+    // written note and answers whether it did; first puts the end before
+    // the other events of its time.  Answers false when a note of the key
+    // starts with the new one: the two are one (lengthened when the new one
+    // is longer) and nothing is to be written.  Otherwise end and endFirst
+    // say where the new note ends; the track writes it and calls Add.
+    template <class tMoveEnd>
+    bool Fit(uint8_t channel, int32_t key, uint32_t start, uint32_t &end, bool &endFirst, tMoveEnd &&moveEnd) {
+        std::map<uint32_t, uint32_t> &notes = keys[KeyOf(channel, key)];
+        auto next = notes.upper_bound(start);
+        endFirst = false;
+        if (next != notes.end() && next->first < end) {
+            // Ends where the later note starts, its end before that start.
+            end = next->first;
+            endFirst = true;
+        }
+        if (next == notes.begin()) return true;
+        auto earlier = std::prev(next);
+        if (earlier->first == start) {
+            if (end > earlier->second && moveEnd(earlier->first, earlier->second, end, endFirst))
+                earlier->second = end;
+            return false;
+        }
+        if (earlier->second > start && moveEnd(earlier->first, earlier->second, start, false))
+            earlier->second = start;
+        return true;
+    }
+    void Add(uint8_t channel, int32_t key, uint32_t start, uint32_t end) { keys[KeyOf(channel, key)][start] = end; }
+    void Clear() { keys.clear(); }
+
+private:
+    static uint32_t KeyOf(uint8_t channel, int32_t key) { return uint32_t(channel) << 8 | (uint32_t(key) & 0xFF); }
+
+    // By channel << 8 | key: start to end.  Notes of one key and channel
+    // never overlap.
+    std::map<uint32_t, std::map<uint32_t, uint32_t>> keys;
 };
 
 // The end times of the notes still sounding, each once, in order.

@@ -1,7 +1,9 @@
 #include "midi/music_track_csv.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "foundation/replacing_file_stream.h"
 #include "midi/gm_names.h"
@@ -18,17 +20,58 @@ void cMusicTrackCsv::WriteHeader() {
          << "channel,patch,pitch,Eq Tmp,start,duration,TimeTop,TimeBot,Key\n";
 }
 
+namespace {
+
+uint64_t LineKey(uint8_t channel, int32_t key, uint32_t start) {
+    return uint64_t(channel) << 40 | uint64_t(uint8_t(key)) << 32 | start;
+}
+
+}  // namespace
+
 int32_t cMusicTrackCsv::PutNote(int32_t pitch, uint32_t start, uint32_t duration) {
     if (!out || !IsWrittenPitch(pitch)) return 1;
+    const int32_t key = SoundingKey(pitch);
+    uint32_t end = start < kAppendTime ? start + std::min(duration, kAppendTime - start) : start;
+    bool endFirst = false;
+    auto moveEnd = [&](uint32_t noteStart, uint32_t, uint32_t to, bool) {
+        auto line = lineOf.find(LineKey(channel, key, noteStart));
+        if (line == lineOf.end()) return false;
+        held[line->second].duration = to - noteStart;
+        return true;
+    };
+    if (!sounding.Fit(channel, key, start, end, endFirst, moveEnd)) return 1;
     // Patches of 128 and above have no programme name: the field stays empty.
     const char16_t *name = patch < 128 ? GetGmName(patch) : nullptr;
-    *out << unsigned(channel) << ',' << (name && gOpSys ? gOpSys->ToAnsiText(name) : "") << ',' << pitch << ','
-         << PitchToSemitone(pitch) << ',' << start << ',' << duration << ',' << timeNumerator << ','
-         << timeDenominator << ',' << int(keySignature) << "\n";
+    std::ostringstream head, tail;
+    head << unsigned(channel) << ',' << (name && gOpSys ? gOpSys->ToAnsiText(name) : "") << ',' << pitch << ','
+         << PitchToSemitone(pitch) << ',';
+    tail << ',' << timeNumerator << ',' << timeDenominator << ',' << int(keySignature) << "\n";
+    lineOf[LineKey(channel, key, start)] = held.size();
+    held.push_back({head.str(), start, end - start, tail.str()});
+    sounding.Add(channel, key, start, end);
     return 1;
 }
 
+void cMusicTrackCsv::WriteHeldLines() {
+    if (out)
+        for (const sLine &line : held) *out << line.head << line.start << ',' << line.duration << line.tail;
+    held.clear();
+    lineOf.clear();
+    sounding.Clear();
+}
+
+int32_t cMusicTrackCsv::PutEndOfTrack(uint32_t) {
+    WriteHeldLines();
+    return 0;
+}
+
+void cMusicTrackCsv::Reset() {
+    WriteHeldLines();
+    cMusicTrack::Reset();
+}
+
 void cMusicTrackCsv::Close() {
+    WriteHeldLines();
     if (!out) return;
     out->flush();
     if (auto *replacing = dynamic_cast<cReplacingFileStream *>(out))

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "midi/music_track.h"
 
@@ -16,13 +19,35 @@ public:
 
     // The two heading lines.
     void WriteHeader() override;
-    // One line per note; answers 1.  A note without a pitch (IsWrittenPitch)
-    // writes nothing.
+    // One line per note, in the order the notes come; answers 1.  A note
+    // without a pitch (IsWrittenPitch) writes nothing.  A key sounds once
+    // at a time on a channel, as in the MIDI file: a note still sounding
+    // where another of its key starts ends there, and two starting together
+    // are one line, the longer.  Since a later note may shorten an earlier
+    // one, the lines are held until the walk ends (PutEndOfTrack, Reset or
+    // Close).
     int32_t PutNote(int32_t pitch, uint32_t start, uint32_t duration) override;
-    // Flushes and closes the file (putting a replacing stream's file in
-    // place); a failure sets the stream's failure state.
+    // Writes the lines held.
+    int32_t PutEndOfTrack(uint32_t time = kAppendTime) override;
+    void Reset() override;
+    // Writes the lines held, flushes and closes the file (putting a
+    // replacing stream's file in place); a failure sets the stream's
+    // failure state.
     void Close() override;
 
 private:
+    // A note's line: the fields before and after its duration.
+    struct sLine {
+        std::string head;
+        uint32_t start;
+        uint32_t duration;
+        std::string tail;
+    };
+    void WriteHeldLines();
+
     std::ostream *out;
+    std::vector<sLine> held;
+    // The held line of each note by channel, key and start.
+    std::unordered_map<uint64_t, size_t> lineOf;
+    cSoundingKeys sounding;
 };

@@ -430,7 +430,12 @@ void cMObjBrace::BuildStaffs() {
         }
         return;
     }
-    // A piano pair: a treble staff and a bass staff two staff heights below.
+    // A piano pair: a treble staff and a bass staff below.  The clefs are
+    // the pair's own: the next new staff takes the default it took before.
+    struct sDefaultClefKept {
+        int16_t clef = gStaffDefaultClef;
+        ~sDefaultClefKept() { StaffObject::SetDefaultClefOnly(clef); }
+    } kept;
     StaffObject::SetDefaultClefOnly(ClefG::kClassId);
     cPObjPoint *upper = NewById(kStaffId);
     if (!upper) return;

@@ -14,6 +14,7 @@
 #include "foundation/binary_file.h"
 #include "foundation/path_names.h"
 #include "midi/midi_file.h"
+#include "notation/clefs.h"
 #include "notation/two_ended.h"
 #include "platform/crash_report.h"
 #include "platform/version_word.h"
@@ -248,6 +249,33 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
     }
     auto *owner = dynamic_cast<cPObjOwnBase *>(target);
     return owner && owner->InsertChild(child);
+}
+
+cPObjPoint *ScoreObject::AddObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind) {
+    auto *made = dragKind == kDragNew && obj && obj->GetTypeId() == kStaffId ? dynamic_cast<StaffObject *>(obj) : nullptr;
+    if (made && made->GetChildCount() == 0) {
+        // The children are kept by y: the last staff of the part above the
+        // new staff's place is the one it continues.
+        StaffObject *same = nullptr;
+        auto consider = [&](cPObjPoint *c) {
+            auto *staff = c && c->GetTypeId() == kStaffId ? dynamic_cast<StaffObject *>(c) : nullptr;
+            if (staff && staff->GetTemplateIndex() == made->GetTemplateIndex()) same = staff;
+        };
+        for (uint16_t i = 0; i < GetChildSlots(); ++i) {
+            cPObjPoint *c = GetChild(i);
+            if (!c || c->GetY() > py) continue;
+            consider(c);
+            if (auto *system = c->GetTypeId() == kBraceId ? dynamic_cast<cMObjBrace *>(c) : nullptr)
+                for (uint16_t k = 0; k < system->GetChildSlots(); ++k) consider(system->GetChild(k));
+        }
+        int16_t clef = kDefaultClefId;
+        if (same) {
+            same->RunContext(0x7FFFFFFF, -1, nullptr);
+            if (gMusicState.clef) clef = gMusicState.clef;
+        }
+        made->SetStartClef(clef);
+    }
+    return PointWindowObject::AddObject(obj, px, py, dragKind);
 }
 
 bool ScoreObject::AddChild(cPObjPoint *child) {

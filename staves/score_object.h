@@ -121,6 +121,10 @@ public:
     // nearer of the staff and the system at its place.  False when neither
     // is found.
     bool InsertChild(cPObjPoint *child) override;
+    // A staff the Staff tool makes starts in its part's clef, as the part's
+    // last staff above it ends, or in a new score's clef for a part with no
+    // staff yet: not in the clef of whatever staff was made or drawn last.
+    cPObjPoint *AddObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind) override;
     // An empty staff added over a system joins it.
     bool AddChild(cPObjPoint *child) override;
     // The part templates stay; the score has no brace afterwards.

@@ -207,6 +207,9 @@ public:
     void DrawGroupParts() override;
     // The template's name in front of the staff; answers 0.
     virtual int32_t DrawPartName();
+    // Where DrawPartName draws the name (its y the text's baseline); empty
+    // (0 x 0 at the staff's top line) when it draws nothing.
+    cRectangl PartNameRect();
     // Bar numbers above the staff (none while numbering is off: the
     // rectangle is then 1 x 1 on the top line).
     cRectangl *GetBarNumberRect(int32_t number, int32_t px) override;

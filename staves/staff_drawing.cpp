@@ -140,6 +140,14 @@ int32_t cStaffBase::DrawPartName() {
     return 0;
 }
 
+cRectangl cStaffBase::PartNameRect() {
+    const sTemplate *t = TemplateOf();
+    if (!gCurrentScoreWindow || !t || !t->visible || t->name.empty()) return cRectangl(x, y, 0, 0);
+    const char16_t *name = t->name.c_str();
+    const int32_t h = gCurrentScoreWindow->GetTextHeight(name, PartNameFont());
+    return cRectangl(x + t->nameOffsetX, y + t->nameOffsetY - h, gCurrentScoreWindow->GetTextWidth(name, PartNameFont()), h);
+}
+
 // ---- Bar numbers -----------------------------------------------------------------
 
 namespace {
@@ -188,7 +196,10 @@ int32_t cStaffBase::GetTop() {
     if (!(gScoreStaffFlags & kScoreHasBrace)) return top;
     const sTemplate *t = TemplateOf();
     const int32_t nameY = y + (t ? t->nameOffsetY : sTemplate().nameOffsetY);
-    return std::min(top, nameY + cFontTable::GetCharBox(PartNameFont())->Top());
+    // The device draws the name as high as its text stands, which may be
+    // more than the font table's cell: the staff reaches up to what is
+    // drawn, so that Spacing keeps the name clear of the staff above.
+    return std::min({top, nameY + cFontTable::GetCharBox(PartNameFont())->Top(), PartNameRect().Top()});
 }
 
 cRectangl *cStaffBase::GetTotalBounds() {

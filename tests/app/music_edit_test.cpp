@@ -103,10 +103,12 @@ TEST_F(MusicEditTest, CutThenPasteAtANewMarkRestoresTheSymbolsAndASecondPastePas
     ASSERT_EQ(Command(kCmdPaste), RC_OK);
     const std::vector<sNote> moved = {{25, 9, 0, 480}, {35, 12, 480, 480}, {30, 11, 960, 480}};
     EXPECT_EQ(Notes(), moved);
+    const int32_t once = score->CountDescendants();
     ASSERT_EQ(Command(kCmdPaste), RC_OK);
-    const std::vector<sNote> twice = {
-        {25, 9, 0, 480}, {35, 12, 480, 480}, {35, 12, 480, 480}, {30, 11, 960, 480}, {30, 11, 960, 480}};
-    EXPECT_EQ(Notes(), twice);
+    // The second copy stands on the first: two more notes, which sound with
+    // those of their key and time as one.
+    EXPECT_EQ(score->CountDescendants(), once + 2);
+    EXPECT_EQ(Notes(), moved);
     // Undo from the menu takes the second paste out again.
     ASSERT_EQ(Command(kCmdUndo), RC_OK);
     EXPECT_EQ(Notes(), moved);

@@ -246,9 +246,12 @@ TEST_F(MusicInputTest, ShiftDragMakesABlockThatTheKeysCopyPasteAndCut) {
     ASSERT_NE(gBlockClipboard, nullptr);
     EXPECT_TRUE(Enabled(kCmdPaste));
     EXPECT_EQ(gBlockClipboard->GetChildCount(), 2);
+    const int32_t before = score->CountDescendants();
     Key(22);
-    const std::vector<sNote> pasted = {
-        {35, 12, 0, 480}, {35, 12, 0, 480}, {30, 11, 480, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
+    // The copies stand on the notes they were taken from and sound with
+    // them as one.
+    EXPECT_EQ(score->CountDescendants(), before + 2);
+    const std::vector<sNote> pasted = {{35, 12, 0, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
     EXPECT_EQ(Notes(), pasted);
 
     // Ctrl+X takes everything the mark covers out; the A is left.
@@ -297,8 +300,8 @@ TEST_F(MusicInputTest, CtrlZAfterAPasteTakesThePastedSymbolsOutAgain) {
     ASSERT_EQ(score->CountDescendants(), symbols + 4);
     Key(26);
     EXPECT_EQ(score->CountDescendants(), symbols + 2);
-    const std::vector<sNote> pastedOnce = {
-        {35, 12, 0, 480}, {35, 12, 0, 480}, {30, 11, 480, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
+    // The pasted copies sound with the notes under them as one.
+    const std::vector<sNote> pastedOnce = {{35, 12, 0, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
     EXPECT_EQ(Notes(), pastedOnce);
     Key(26);
     EXPECT_EQ(Notes(), placed);

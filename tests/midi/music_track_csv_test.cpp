@@ -78,6 +78,7 @@ TEST(MusicTrackCsv, HeaderAndNoteLines) {
     EXPECT_EQ(t.PutNote(0, 0, 480), 1);
     t.PutNote(5, 480, 240);
     t.PutNote(-6, 720, 240);
+    t.PutEndOfTrack();  // the walk's end: the lines held so far are written
     EXPECT_EQ(out.str(),
               "pitch: 0 = middle C; step: 5; quarter note ticks: 480\n"
               "channel,patch,pitch,Eq Tmp,start,duration,TimeTop,TimeBot,Key\n"
@@ -99,7 +100,77 @@ TEST(MusicTrackCsv, WalkCallsOnlyChangeTheFieldsOfLaterLines) {
     t.SetPatch(200);  // no programme name: an empty field
     t.PutNote(kNoPitch, 0, 48);  // no pitch: no line
     t.PutNote(0, 144, 48);
+    t.PutEndOfTrack();
     EXPECT_EQ(out.str(), "3,Flute,64,22,96,48,6,8,-2\n3,,0,0,144,48,6,8,-2\n");
+}
+
+// A key sounds once at a time on a channel, as in the MIDI file and in
+// Play, whatever order the walk gives the notes in: a note still sounding
+// where another of its key starts ends there, and two starting together
+// are one line, the longer.  The lines keep the order the notes came in.
+TEST(MusicTrackCsv, ARepeatedKeyEndsTheEarlierNoteBeforeItSoundsAgain) {
+    struct sNote {
+        int32_t pitch;
+        uint32_t start, duration;
+        uint8_t channel;
+    };
+    struct sCase {
+        const char *what;
+        std::vector<sNote> notes;
+        std::vector<std::string> lines;  // channel, pitch, start, duration
+    };
+    // Pitch 0 is middle C, 5 the D above, 1 C sharp and 4 D flat (one key).
+    const sCase cases[] = {
+        {"a grace note on a key the chord still sounds, written after the chord",
+         {{0, 0, 960, 0}, {5, 0, 960, 0}, {0, 420, 60, 0}},
+         {"0,0,0,420", "0,5,0,960", "0,0,420,60"}},
+        {"a grace note written before the note it comes into",
+         {{0, 420, 60, 0}, {0, 0, 960, 0}},
+         {"0,0,420,60", "0,0,0,420"}},
+        {"a chord note repeated, the longer second", {{0, 0, 240, 0}, {0, 0, 480, 0}}, {"0,0,0,480"}},
+        {"a chord note repeated, the shorter second", {{0, 0, 480, 0}, {0, 0, 240, 0}}, {"0,0,0,480"}},
+        {"a tied note over a note of its key on the part's other staff",
+         {{0, 0, 960, 0}, {0, 480, 480, 0}},
+         {"0,0,0,480", "0,0,480,480"}},
+        {"a tied note ending where the next note of its key starts",
+         {{0, 0, 960, 0}, {0, 960, 480, 0}},
+         {"0,0,0,960", "0,0,960,480"}},
+        {"one key spelt two ways", {{1, 0, 480, 0}, {4, 240, 480, 0}}, {"0,1,0,240", "0,4,240,480"}},
+        {"two keys overlap freely", {{0, 0, 480, 0}, {5, 240, 480, 0}}, {"0,0,0,480", "0,5,240,480"}},
+        {"two channels overlap freely", {{0, 0, 480, 0}, {0, 240, 480, 1}}, {"0,0,0,480", "1,0,240,480"}},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream out;
+        cMusicTrackCsv t(&out, 480, 64, nullptr);
+        for (const sNote &n : c.notes) {
+            t.SetChannel(n.channel);
+            EXPECT_EQ(t.PutNote(n.pitch, n.start, n.duration), 1);
+        }
+        t.PutEndOfTrack();
+        std::vector<std::vector<std::string>> rows;
+        ASSERT_TRUE(ParseCsv(out.str(), rows));
+        std::vector<std::string> lines;
+        for (const auto &row : rows) {
+            ASSERT_EQ(row.size(), 9u);
+            lines.push_back(row[0] + ',' + row[2] + ',' + row[4] + ',' + row[5]);
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// The lines of one walk come out at its end; a second walk starts with no
+// key sounding.
+TEST(MusicTrackCsv, EachWalkEndsItsOwnLines) {
+    std::ostringstream out;
+    cMusicTrackCsv t(&out, 480, 64, nullptr);
+    t.PutNote(0, 0, 960);
+    t.PutEndOfTrack(960);
+    EXPECT_EQ(out.str(), "0,Acoustic grand piano,0,0,0,960,4,2,0\n");
+    t.Reset();
+    t.PutNote(0, 480, 480);
+    t.Close();
+    EXPECT_EQ(out.str(), "0,Acoustic grand piano,0,0,0,960,4,2,0\n0,Acoustic grand piano,0,0,480,480,4,2,0\n");
 }
 
 TEST(MusicTrackCsv, WithoutAStreamNothingIsWritten) {

@@ -227,6 +227,23 @@ TEST_F(GraceNotesOnStaff, AGraceNoteOnASoundingKeyEndsThatNoteFirst) {
     EXPECT_EQ(test::TimedNotes(bytes.substr(part + 8)),
               (std::vector<std::string>{"0 on 65", "0 on 69", "420 off 65", "420 on 65", "476 off 69", "476 off 65",
                                         "480 on 74", "956 off 74"}));
+    // The CSV list ends the half the same way (pitch, start and duration of
+    // each line, in the order the walk gave the notes).
+    std::ostringstream csv;
+    {
+        cMusicTrackCsv list(&csv, 480, 1024, nullptr);
+        cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+    }
+    std::vector<std::string> lines;
+    std::istringstream rows(csv.str());
+    for (std::string line; std::getline(rows, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 9u) << line;
+        lines.push_back(cells[2] + ' ' + cells[4] + ' ' + cells[5]);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"15 0 420", "25 0 480", "40 480 480", "15 420 60"}));
 }
 
 TEST_F(GraceNotesOnStaff, AGroupOnTheFirstNoteMovesTheStaffsTimeOn) {

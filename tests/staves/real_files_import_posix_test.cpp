@@ -23,6 +23,7 @@
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/run_tool_posix.h"
+#include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -97,23 +98,18 @@ protected:
         return heard;
     }
 
-    // The notes the score sounds, at 480 ticks a quarter.
+    // The notes the score's walk hands on, at 480 ticks a quarter (the CSV
+    // list makes one line of notes that start together on one key, which
+    // the quantised import may make of two close ones).
     std::vector<test::sHeardNote> Sounded() {
-        std::ostringstream out;
-        {
-            cMusicTrackCsv list(&out, 480, 1024, nullptr);
-            list.WriteHeader();
-            cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
-        }
+        test::cRecordingMusicTrack walked;
+        cMusicBase::ExportMidi(root.get(), &walked, nullptr, nullptr);
         std::vector<test::sHeardNote> notes;
-        std::istringstream in(out.str());
-        std::string line;
-        for (int n = 0; std::getline(in, line); ++n) {
-            if (n < 2) continue;
-            std::vector<std::string> f;
-            std::stringstream cells(line);
-            for (std::string cell; std::getline(cells, cell, ',');) f.push_back(cell);
-            if (f.size() >= 6) notes.push_back({std::stoi(f[3]) + 60, std::stoull(f[4]), std::stoull(f[5])});
+        for (const std::string &n : walked.Notes()) {
+            int32_t pitch = 0;
+            unsigned long long start = 0, duration = 0;
+            if (std::sscanf(n.c_str(), "%d %llu %llu", &pitch, &start, &duration) == 3 && IsWrittenPitch(pitch))
+                notes.push_back({PitchToSemitone(pitch) + 60, start, duration});
         }
         return notes;
     }

@@ -93,7 +93,10 @@ TEST_F(StaffDrawing, BarNumbersOffGiveAOneByOneRectangleOnTheTopLine) {
 TEST_F(StaffDrawing, TheBoundsTakeInTheHeaderThePartNameAndTheBrace) {
     std::unique_ptr<StaffObject> staff(NewStaff());
     staff->SetStartKey(kKeyTwoSharps);
-    const int32_t name = 100 - 6 + cFontTable::GetCharBox(uint16_t(gPartNameFont))->Top();
+    // As high as the font table's cell or the drawn text reaches.
+    const std::u16string &partName = staff->TemplateOf()->name;
+    const int32_t name = std::min(100 - 6 + cFontTable::GetCharBox(uint16_t(gPartNameFont))->Top(),
+                                  100 - 6 - window->GetTextHeight(partName.c_str(), uint16_t(gPartNameFont)));
     ASSERT_LT(name, 100);
     EXPECT_EQ(staff->cStaffBase::GetTop(), 100);
     gScoreStaffFlags = 1;

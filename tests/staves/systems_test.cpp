@@ -192,6 +192,60 @@ TEST_F(SystemsTest, ABraceDroppedIntoAnEmptyScoreMakesATrebleAndABassStaffThreeH
     EXPECT_EQ(brace->GetBottomLineY(), staffs[1]->GetBottomLineY());
 }
 
+// The pair's clefs are its own: building it leaves the clef of the next new
+// staff as it was.  And a staff the Staff tool makes starts in its part's
+// clef (as the part's last staff above ends) or, for a part with no staff
+// yet, in a new score's treble clef: not in the clef of the staff built or
+// drawn last, such as a piano pair's bass staff.
+TEST_F(SystemsTest, ANewStaffTakesItsPartsClefNotThatOfTheStaffMadeLast) {
+    for (int16_t before : {kDefaultClefId, int16_t(ClefAlto::kClassId), int16_t(ClefF::kClassId)}) {
+        score->Clear(0);
+        StaffObject::SetDefaultClefOnly(before);
+        ASSERT_EQ(StaffsOf(DropBrace(100)).size(), 2u);
+        EXPECT_EQ(gStaffDefaultClef, before) << "the pair changed the default";
+    }
+    const struct {
+        const char *what;
+        bool piano;        // a piano pair above, else a lone staff of Part 1 in the bass clef
+        int32_t part;      // the part of the new staff
+        int16_t expected;  // its clef
+    } cases[] = {
+        {"a new part under a piano pair", true, 2, kDefaultClefId},
+        {"the piano's upper part under the pair", true, 0, ClefG::kClassId},
+        {"the piano's lower part under the pair", true, 1, ClefF::kClassId},
+        {"a new part under a bass staff", false, 1, kDefaultClefId},
+        {"the bass staff's part under it", false, 0, ClefF::kClassId},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        score->Clear(0);
+        StaffObject::SetDefaultClefOnly(kDefaultClefId);
+        if (c.piano) {
+            ASSERT_EQ(StaffsOf(DropBrace(100)).size(), 2u);
+        } else {
+            StaffObject *bass = AddStaffAt(100);
+            bass->SetStartClef(ClefF::kClassId);
+            cStaffBase::AddTemplatesUpTo(bass, 0);
+        }
+        // The window draws the score: its last staff runs last.
+        gDrawBudget = 1000;
+        for (int32_t i = 0; i < score->GetChildCount(); ++i)
+            if (cPObjPoint *child = score->GetChild(uint16_t(i))) child->Draw();
+        cStaffBase::AddTemplatesUpTo(nullptr, c.part);
+        gCurrentTemplateIndex = uint16_t(c.part);
+        // The Staff tool let go well below.
+        window->StoreMousePos(20, 500);
+        cPObjPoint *made = score->OnMouseDown(StaffObject::kClassId, 20, 500);
+        score->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        auto *staff = dynamic_cast<StaffObject *>(made);
+        ASSERT_NE(staff, nullptr);
+        EXPECT_EQ(staff->GetTemplateIndex(), c.part);
+        EXPECT_EQ(staff->GetStartClef(), c.expected);
+        gCurrentTemplateIndex = 0;
+    }
+}
+
 TEST_F(SystemsTest, ABraceDroppedBelowASystemCopiesItsStaffsInTheSettingsAtTheirEnds) {
     cMObjBrace *first = DropBrace(100);
     std::vector<StaffObject *> upper = StaffsOf(first);
@@ -476,6 +530,97 @@ TEST_F(SystemsTest, LyricsUnderAPianoSystemsTrebleStaffMeetNothingOfTheBassStaff
             EXPECT_TRUE(apart) << "a syllable at " << syllable.Left() << "," << syllable.Top() << " meets "
                                << box.Left() << "," << box.Top() << " " << box.Width() << "x" << box.Height();
         }
+}
+#endif
+
+#if !defined(_WIN32)
+// Format > Spacing with the staves box stacks a system's staffs, and the
+// systems, leaving room for the part name drawn over each staff: a name
+// meets nothing of the staff above it (its lines, its notes on ledger lines,
+// the lyrics under it), nor its own staff's lines, nor the system above.
+TEST_F(SystemsTest, SpacingTheStavesLeavesRoomForThePartNames) {
+    const struct {
+        const char *what;
+        bool ledgerNotes;
+        bool lyrics;
+        int32_t gap;
+        int16_t nameOffsetY;  // the name's baseline above the staff's top line
+    } cases[] = {{"plain staffs", false, false, 1, -6},
+                 {"ledger-line notes under the treble staff", true, false, 1, -6},
+                 {"lyrics under the treble staff", false, true, 1, -6},
+                 {"both, and the dialog's gap", true, true, 3, -6},
+                 {"names set higher above their staffs", false, false, 1, -16},
+                 {"names set higher, ledger-line notes and lyrics", true, true, 1, -20}};
+    // The drawn boxes of a staff: its lines and its symbols.
+    auto drawnOf = [this](StaffObject *staff) {
+        window->ClearRecords();
+        gDrawBudget = 1000;
+        staff->Draw();
+        std::vector<cRectangl> boxes;
+        for (const sDrawRecord &r : window->Records())
+            if (r.op == "DrawLine")
+                boxes.emplace_back(std::min(r.args[0], r.args[2]), std::min(r.args[1], r.args[3]),
+                                   std::abs(r.args[2] - r.args[0]) + 1, std::abs(r.args[3] - r.args[1]) + 1);
+        for (uint16_t i = 0; i < staff->GetChildCount(); ++i)
+            if (cPObjPoint *c = staff->GetChild(i)) boxes.push_back(*c->GetBounds());
+        return boxes;
+    };
+    // The box of the part name the system draws for the staff.
+    auto nameOf = [this](cMObjBrace *brace, StaffObject *staff) {
+        window->ClearRecords();
+        gDrawBudget = 1000;
+        brace->DrawGroupParts();
+        for (const sDrawRecord &r : window->Records())
+            if (r.op == "DrawChars" && r.text == staff->TemplateOf()->name) {
+                const int32_t h = window->GetTextHeight(r.text.c_str(), r.font);
+                return cRectangl(r.args[0], r.args[1] - h, window->GetTextWidth(r.text.c_str(), r.font), h);
+            }
+        ADD_FAILURE() << "no name drawn";
+        return cRectangl(0, 0, 0, 0);
+    };
+    auto apart = [](const cRectangl &a, const cRectangl &b) {
+        return a.Bottom() < b.Top() || b.Bottom() < a.Top() || a.Right() < b.Left() || b.Right() < a.Left();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        score->Clear(0);
+        std::vector<cMObjBrace *> systems{DropBrace(100), DropBrace(400)};
+        for (cMObjBrace *brace : systems) {
+            const std::vector<StaffObject *> staffs = StaffsOf(brace);
+            ASSERT_EQ(staffs.size(), 2u);
+            const int32_t left = staffs[0]->GetContentLeft();
+            for (int32_t i = 0; i < 4; ++i) {
+                // A3..C4 on ledger lines, or notes in the staff; stems up
+                // from the bass staff's top spaces.
+                PutOn(staffs[0], Note14Up::kClassId, left + 20 + 40 * i,
+                      staffs[0]->GetY() + (c.ledgerNotes ? 12 - i % 3 : 4 + i) * 3);
+                PutOn(staffs[1], Note14Up::kClassId, left + 20 + 40 * i, staffs[1]->GetY() + (1 + i) * 3);
+            }
+        }
+        for (int32_t i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->nameOffsetY = c.nameOffsetY;
+        if (c.lyrics) score->EnterLyrics(u"Hap-py day now\nHap-py day now");
+        score->SendCondense(kFailed, c.gap, nullptr);
+        StaffObject *above = nullptr;
+        for (cMObjBrace *brace : systems) {
+            for (StaffObject *staff : StaffsOf(brace)) {
+                const cRectangl name = nameOf(brace, staff);
+                std::vector<cRectangl> boxes;
+                // Its own staff's lines.
+                for (const cRectangl &box : drawnOf(staff))
+                    if (box.Height() == 1 && box.Width() > 100) boxes.push_back(box);
+                if (above)
+                    for (const cRectangl &box : drawnOf(above)) boxes.push_back(box);
+                for (const cRectangl &box : boxes)
+                    EXPECT_TRUE(apart(name, box))
+                        << staff->TemplateOf()->name.size() << "-letter name at " << name.Left() << "," << name.Top()
+                        << " " << name.Width() << "x" << name.Height() << " meets " << box.Left() << "," << box.Top()
+                        << " " << box.Width() << "x" << box.Height();
+                // Nothing above the score's top.
+                EXPECT_GE(name.Top(), score->GetY());
+                above = staff;
+            }
+        }
+    }
 }
 #endif
 
