@@ -46,7 +46,12 @@ TEST_F(GraceNotesInProgram, AGraceNoteMadeWithTheToolSoundsJustBeforeItsMainNote
     EXPECT_EQ(links, 1u);
     const std::vector<sRow> rows = CsvRows();
     ASSERT_EQ(rows.size(), 5u) << Show(rows);
-    for (const sRow &r : kMelody) EXPECT_NE(std::find(rows.begin(), rows.end(), r), rows.end()) << Show(rows);
+    // The melody's half note is on the grace note's key: it ends where the
+    // grace note sounds.
+    for (sRow r : kMelody) {
+        if (r.start == 960) r.duration = 900;
+        EXPECT_NE(std::find(rows.begin(), rows.end(), r), rows.end()) << Show(rows);
+    }
     EXPECT_NE(std::find(rows.begin(), rows.end(), sRow{0, 1920, 480}), rows.end()) << Show(rows);
     auto grace = std::find_if(rows.begin(), rows.end(), [](const sRow &r) { return r.start == 1860; });
     ASSERT_NE(grace, rows.end()) << Show(rows);

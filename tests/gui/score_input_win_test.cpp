@@ -161,14 +161,18 @@ TEST_F(ScoreInput, ShiftDragMakesABlockThatCtrlCAndCtrlVCopyAndCtrlZTakesThePast
     Ctrl('V');
     Settled();
     Screenshot(u"pasted.bmp");
+    // Each copy stands on its original's key at its time, so the two sound
+    // as one note: the list keeps its lines, and the score holds two notes
+    // more.
+    const size_t notesBefore = placed.size();
+    EXPECT_EQ(Notes(Export(kCmdExportAscii)).size(), notesBefore + 2);
     const std::vector<sRow> rows = CsvRows();
-    std::vector<sRow> want = placed;
-    want.insert(want.end(), {placed[3], placed[4]});
-    EXPECT_EQ(Sorted(rows), Sorted(want)) << Show(rows);
+    EXPECT_EQ(Sorted(rows), Sorted(placed)) << Show(rows);
 
     // Ctrl+Z takes both copies out again, in one step.
     Ctrl('Z');
     Settled();
+    EXPECT_EQ(Notes(Export(kCmdExportAscii)).size(), notesBefore);
     EXPECT_EQ(Sorted(CsvRows()), Sorted(placed));
 }
 
