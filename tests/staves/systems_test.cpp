@@ -157,6 +157,7 @@ protected:
                 for (int16_t k = 0; group && k < int16_t(group->GetLinkCount()); ++k) {
                     cDblEndLink *link = group->GetLink(k);
                     ASSERT_NE(link, nullptr);
+                    EXPECT_EQ(link->GetBegin(), group) << "link " << k << " of class " << group->GetTypeId();
                     EXPECT_GE(link->GetX(), group->GetX()) << "link " << k << " of class " << group->GetTypeId();
                     if (link->FindOwner(0, 0) == staff) {
                         EXPECT_GT(staff->FindChildIndex(link), staff->FindChildIndex(group));
@@ -1002,10 +1003,11 @@ TEST_F(ReflowTest, RespacingSendsTheOverflowOnAndPullsItBackWhenThereIsRoom) {
 // its right edge.
 TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
     constexpr int16_t kEighth = Note18::kClassId, kQuarter = Note14::kClassId;
-    // Eight measures of 4/4 on each of two lines, each far wider than its
-    // staff.
-    auto lines = [&](bool piano, const std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)> &groups) {
-        for (int32_t top : {100, 500}) {
+    // Three lines of `perLine` measures of 4/4, each far wider than its
+    // staff, so that measures move on past the second line.
+    auto lines = [&](bool piano, int perLine,
+                     const std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)> &groups) {
+        for (int32_t line = 0, top = 100; line < 3; ++line, top += piano ? 300 : 150) {
             std::vector<StaffObject *> staffs;
             if (piano)
                 staffs = StaffsOf(DropBrace(top));
@@ -1013,47 +1015,52 @@ TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
                 staffs = {TrebleStaff(top)};
             for (size_t k = 0; k < staffs.size(); ++k) {
                 const std::vector<cPObjPoint *> notes =
-                    Line(staffs[k], k ? kQuarter : kEighth, 30, k ? 32 : 64, k ? 44 : 22, k ? 4 : 8);
+                    Line(staffs[k], k ? kQuarter : kEighth, 30, perLine * (k ? 4 : 8), k ? 44 : 22, k ? 4 : 8);
                 if (k == 0) groups(staffs[k], notes);
             }
         }
     };
-    auto beams = [&](StaffObject *, const std::vector<cPObjPoint *> &) {
-        cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
-    };
+    auto none = [](StaffObject *, const std::vector<cPObjPoint *> &) {};
     auto tuplets = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
         for (size_t i = 0; i + 2 < n.size(); i += 16) UseTool(cTupletBeg::kClassId, {n[i], n[i + 1], n[i + 2]});
     };
     auto graces = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
         for (size_t i = 3; i < n.size(); i += 8) UseTool(cGraceNote::kClassId, {n[i]});
     };
+    using tGroups = std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)>;
     const struct {
         const char *name;
         bool piano;
-        std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)> groups;
+        tGroups groups;
+        bool beams;  // Format > Beams once the lines are all there
     } scores[] = {
-        {"plain", false, [](StaffObject *, const std::vector<cPObjPoint *> &) {}},
-        {"beams", false, beams},
-        {"tuplets", false, tuplets},
-        {"grace groups", false, graces},
-        {"piano, beams", true, beams},
-        {"piano, grace groups", true, graces},
+        {"plain", false, none, false},
+        {"beams", false, none, true},
+        {"tuplets", false, tuplets, false},
+        {"grace groups", false, graces, false},
+        {"piano", true, none, false},
+        {"piano, beams", true, none, true},
+        {"piano, grace groups", true, graces, false},
     };
     for (const auto &c : scores) {
-        for (int32_t gapY : {int32_t(kFailed), 3}) {
-            SCOPED_TRACE(std::string(c.name) + (gapY == kFailed ? ", notes" : ", both"));
-            score->Clear(0);
-            lines(c.piano, c.groups);
-            const std::vector<std::string> played = SortedCsvRows();
-            const std::map<int16_t, int> counts = ClassCounts();
-            score->SendCondense(3, gapY, nullptr);
-            EXPECT_EQ(SortedCsvRows(), played);
-            EXPECT_EQ(ClassCounts(), counts);
-            ExpectStaffsInOrder();
-            for (StaffObject *staff : AllStaffs()) {
-                EXPECT_GE(staff->GetY(), score->GetY());
-                if (cPObjPoint *last = staff->FindLastSymbol()) {
-                    EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
+        for (int perLine : {8, 20}) {
+            for (int32_t gapY : {int32_t(kFailed), 3}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(perLine) + " measures a line" +
+                             (gapY == kFailed ? ", notes" : ", both"));
+                score->Clear(0);
+                lines(c.piano, perLine, c.groups);
+                if (c.beams) cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+                const std::vector<std::string> played = SortedCsvRows();
+                const std::map<int16_t, int> counts = ClassCounts();
+                score->SendCondense(3, gapY, nullptr);
+                EXPECT_EQ(SortedCsvRows(), played);
+                EXPECT_EQ(ClassCounts(), counts);
+                ExpectStaffsInOrder();
+                for (StaffObject *staff : AllStaffs()) {
+                    EXPECT_GE(staff->GetY(), score->GetY());
+                    if (cPObjPoint *last = staff->FindLastSymbol()) {
+                        EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
+                    }
                 }
             }
         }
