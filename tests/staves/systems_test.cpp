@@ -167,6 +167,16 @@ protected:
         }
     }
 
+    // Saved into the folder, opened and saved again: the same bytes.
+    bool ReopensTheSame(const std::u16string &folder) {
+        const std::u16string first = folder + u"first.pmr", second = folder + u"second.pmr";
+        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), first.c_str(), nullptr), 0);
+        score->Clear(0);
+        EXPECT_EQ(root->LoadFile(first.c_str()), 0);
+        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), second.c_str(), nullptr), 0);
+        return test::ReadFileBytes(first) == test::ReadFileBytes(second);
+    }
+
     ScoreObject *score = nullptr;
 };
 
@@ -517,6 +527,48 @@ TEST_F(SystemsTest, ASystemAnswersTheStaffQuestionsOverItsStaffsAndKeepsItsBarLi
     EXPECT_EQ(brace->FindLastOfKind(0, 0), nullptr);
 }
 
+// The export and the import's walk ask a system for its first bar line
+// before each staff: the answer follows the bar lines as they come and go,
+// and a reopened system finds its own.
+TEST_F(SystemsTest, ASystemFindsItsFirstBarLineAsBarLinesComeAndGo) {
+    cMObjBrace *brace = DropBrace(100);
+    StaffObject *upper = StaffsOf(brace)[0];
+    EXPECT_EQ(brace->FirstChildOfKind(0, kTypeBar), nullptr);
+    // Bar lines dropped on the system, as the palette drops them.
+    auto dropBar = [&](int32_t px) {
+        auto *bar = new Bar;
+        bar->SetPosition(px, upper->GetY() + 4);
+        EXPECT_TRUE(score->InsertChild(bar));
+        return bar;
+    };
+    cPObjPoint *first = dropBar(upper->GetContentLeft() + 200);
+    cPObjPoint *second = dropBar(upper->GetContentLeft() + 400);
+    ASSERT_EQ(first->FindOwner(0, 0), brace);
+    ASSERT_EQ(second->FindOwner(0, 0), brace);
+    EXPECT_EQ(brace->FirstChildOfKind(0, kTypeBar), first);
+    delete first->Detach(0);
+    EXPECT_EQ(brace->FirstChildOfKind(0, kTypeBar), second);
+    // A bar line taken out and put back, as a move does.
+    cPObjPoint *moved = second->Detach(0);
+    EXPECT_EQ(brace->FirstChildOfKind(0, kTypeBar), nullptr);
+    ASSERT_TRUE(score->InsertChild(moved));
+    EXPECT_EQ(brace->FirstChildOfKind(0, kTypeBar), moved);
+
+    const std::u16string folder = test::MakeTempFolder("systems_bars");
+    const std::u16string path = folder + u"bars.pmr";
+    ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+    score->Clear(0);
+    ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+    test::RemoveTree(folder);
+    auto *reopened = dynamic_cast<cMObjBrace *>(score->FirstChildOfKind(cMObjBrace::kClassId, 0));
+    ASSERT_NE(reopened, nullptr);
+    cPObjPoint *bar = reopened->FirstChildOfKind(0, kTypeBar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetTypeId(), Bar::kClassId);
+    reopened->ClearStaffs();
+    EXPECT_EQ(reopened->FirstChildOfKind(0, kTypeBar), nullptr);
+}
+
 TEST_F(SystemsTest, BringingHiddenPartsBackPutsTheSystemAtItsFirstStaffsStoredPlace) {
     cMObjBrace *brace = DropBrace(100);
     const std::vector<StaffObject *> staffs = StaffsOf(brace);
@@ -844,15 +896,7 @@ TEST_F(SystemsTest, SpacingKeepsWhatEveryKindOfScorePlaysAndItsSymbolsInOrder) {
         int32_t gapX, gapY;
     } boxes[] = {{"notes", 3, kFailed}, {"staves", kFailed, 3}, {"both", 3, 3}};
     const std::u16string folder = test::MakeTempFolder("systems_spacing");
-    // Saved, opened and saved again, the same bytes.
-    auto reopensTheSame = [&] {
-        const std::u16string first = folder + u"first.pmr", second = folder + u"second.pmr";
-        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), first.c_str(), nullptr), 0);
-        score->Clear(0);
-        EXPECT_EQ(root->LoadFile(first.c_str()), 0);
-        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), second.c_str(), nullptr), 0);
-        return test::ReadFileBytes(first) == test::ReadFileBytes(second);
-    };
+    auto reopensTheSame = [&] { return ReopensTheSame(folder); };
     for (const auto &c : scores) {
         // What reopening keeps of a score is the files' own matter: the
         // spaced score must reopen as well as the score did as it was built.
@@ -1042,8 +1086,15 @@ TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
         {"piano, beams", true, none, true},
         {"piano, grace groups", true, graces, false},
     };
+    const std::u16string folder = test::MakeTempFolder("systems_reflow");
     for (const auto &c : scores) {
         for (int perLine : {8, 20}) {
+            // What reopening keeps of a score is the files' own matter: the
+            // reflowed score must reopen as well as the score as built.
+            score->Clear(0);
+            lines(c.piano, perLine, c.groups);
+            if (c.beams) cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+            const bool reopened = ReopensTheSame(folder);
             for (int32_t gapY : {int32_t(kFailed), 3}) {
                 SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(perLine) + " measures a line" +
                              (gapY == kFailed ? ", notes" : ", both"));
@@ -1062,9 +1113,13 @@ TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
                         EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
                     }
                 }
+                if (reopened) {
+                    EXPECT_TRUE(ReopensTheSame(folder)) << "save, open, save";
+                }
             }
         }
     }
+    test::RemoveTree(folder);
 }
 
 // A tie whose notes move with the measure stays one tie: its begin and its
