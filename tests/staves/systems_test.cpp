@@ -54,6 +54,22 @@ protected:
             if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(s);
         return staffs;
     }
+    // A system dropped at the height, with further staffs 50 units below
+    // its last until it has `count`; its staffs.  (A system dropped below
+    // another copies its staffs.)
+    std::vector<StaffObject *> DropSystem(int32_t py, size_t count) {
+        cMObjBrace *brace = DropBrace(py);
+        while (StaffsOf(brace).size() < count) {
+            auto *staff = new StaffObject;
+            staff->SetPosition(0, StaffsOf(brace).back()->GetY() + 50);
+            if (!brace->InsertChild(staff)) {
+                ADD_FAILURE() << "the system took no further staff";
+                delete staff;
+                break;
+            }
+        }
+        return StaffsOf(brace);
+    }
     // A symbol `steps` diatonic steps below the staff's top line.
     cPObjPoint *Put(StaffObject *staff, int16_t classId, int32_t px, int32_t steps) {
         return PutOn(staff, classId, px, staff->GetY() + steps * staff->LineSpacing() / 2);
@@ -768,16 +784,8 @@ TEST_F(SystemsTest, SpacingWithBothBoxesStacksTheSystemsAsTheStavesBoxAloneAndKe
         // Two systems, one note on each staff.
         auto build = [&] {
             score->Clear(0);
-            for (int32_t top : {100, 400}) {
-                cMObjBrace *brace = DropBrace(top);
-                // A system dropped below another copies its staffs.
-                if (staffCount == 3 && StaffsOf(brace).size() < 3) {
-                    auto *third = new StaffObject;
-                    third->SetPosition(0, StaffsOf(brace).back()->GetY() + 50);
-                    EXPECT_TRUE(brace->InsertChild(third));
-                }
-                for (StaffObject *staff : StaffsOf(brace)) Put(staff, Note14::kClassId, 150, 6);
-            }
+            for (int32_t top : {100, 400})
+                for (StaffObject *staff : DropSystem(top, size_t(staffCount))) Put(staff, Note14::kClassId, 150, 6);
         };
         auto staffYs = [&] {
             std::vector<int32_t> ys;
@@ -869,7 +877,7 @@ TEST_F(SystemsTest, SpacingKeepsWhatEveryKindOfScorePlaysAndItsSymbolsInOrder) {
          }},
         {"two-staff system with beams and a tuplet",
          [&] {
-             const std::vector<StaffObject *> staffs = StaffsOf(DropBrace(100));
+             const std::vector<StaffObject *> staffs = DropSystem(100, 2);
              const std::vector<cPObjPoint *> upper = Line(staffs[0], kEighth, 30, 16, 30, 8);
              Line(staffs[1], kQuarter, 30, 8, 60, 4);
              // The tuplet first: Format > Beams turns stems by replacing
@@ -879,11 +887,7 @@ TEST_F(SystemsTest, SpacingKeepsWhatEveryKindOfScorePlaysAndItsSymbolsInOrder) {
          }},
         {"three-staff system",
          [&] {
-             cMObjBrace *brace = DropBrace(100);
-             auto *third = new StaffObject;
-             third->SetPosition(0, StaffsOf(brace).back()->GetY() + 50);
-             EXPECT_TRUE(brace->InsertChild(third));
-             const std::vector<StaffObject *> staffs = StaffsOf(brace);
+             const std::vector<StaffObject *> staffs = DropSystem(100, 3);
              const std::vector<cPObjPoint *> top = Line(staffs[0], kQuarter, 30, 8, 40, 4);
              Line(staffs[1], Note12::kClassId, 30, 4, 80, 2);
              Line(staffs[2], kEighth, 30, 16, 20, 8);
