@@ -1052,8 +1052,9 @@ TEST_F(ReflowTest, RespacingSendsTheOverflowOnAndPullsItBackWhenThereIsRoom) {
 TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
     constexpr int16_t kEighth = Note18::kClassId, kQuarter = Note14::kClassId;
     // Three lines of `perLine` measures of 4/4, each far wider than its
-    // staff, so that measures move on past the second line.
-    auto lines = [&](bool piano, int perLine,
+    // staff, so that measures move on past the second line; the top staff
+    // has `eighths` notes a measure.
+    auto lines = [&](bool piano, int perLine, int eighths,
                      const std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)> &groups) {
         for (int32_t line = 0, top = 100; line < 3; ++line, top += piano ? 300 : 150) {
             std::vector<StaffObject *> staffs;
@@ -1061,9 +1062,12 @@ TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
                 staffs = StaffsOf(DropBrace(top));
             else
                 staffs = {TrebleStaff(top)};
+            // The staffs' bar lines stand at the same x.
+            const int32_t step = eighths == 8 ? 22 : 20;
             for (size_t k = 0; k < staffs.size(); ++k) {
-                const std::vector<cPObjPoint *> notes =
-                    Line(staffs[k], k ? kQuarter : kEighth, 30, perLine * (k ? 4 : 8), k ? 44 : 22, k ? 4 : 8);
+                const std::vector<cPObjPoint *> notes = Line(staffs[k], k ? kQuarter : kEighth, 30,
+                                                             perLine * (k ? 4 : eighths), k ? eighths * step / 4 : step,
+                                                             k ? 4 : eighths);
                 if (k == 0) groups(staffs[k], notes);
             }
         }
@@ -1075,20 +1079,32 @@ TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
     auto graces = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
         for (size_t i = 3; i < n.size(); i += 8) UseTool(cGraceNote::kClassId, {n[i]});
     };
+    // In a system the staffs' measures must be as long as each other's: one
+    // triplet and six eighths fill each measure of the top staff.
+    auto triplets = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
+        for (size_t i = 0; i + 2 < n.size(); i += 9) UseTool(cTupletBeg::kClassId, {n[i], n[i + 1], n[i + 2]});
+    };
+    auto ties = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
+        for (size_t i = 5; i + 1 < n.size(); i += 8) UseTool(cTieBeg::kClassId, {n[i], n[i + 1]});
+    };
     using tGroups = std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)>;
     const struct {
         const char *name;
         bool piano;
         tGroups groups;
         bool beams;  // Format > Beams once the lines are all there
+        int eighths = 8;
     } scores[] = {
         {"plain", false, none, false},
         {"beams", false, none, true},
         {"tuplets", false, tuplets, false},
         {"grace groups", false, graces, false},
+        {"ties", false, ties, false},
         {"piano", true, none, false},
         {"piano, beams", true, none, true},
+        {"piano, tuplets", true, triplets, false, 9},
         {"piano, grace groups", true, graces, false},
+        {"piano, ties", true, ties, false},
     };
     const std::u16string folder = test::MakeTempFolder("systems_reflow");
     for (const auto &c : scores) {
@@ -1096,14 +1112,14 @@ TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
             // What reopening keeps of a score is the files' own matter: the
             // reflowed score must reopen as well as the score as built.
             score->Clear(0);
-            lines(c.piano, perLine, c.groups);
+            lines(c.piano, perLine, c.eighths, c.groups);
             if (c.beams) cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
             const bool reopened = ReopensTheSame(folder);
             for (int32_t gapY : {int32_t(kFailed), 3}) {
                 SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(perLine) + " measures a line" +
                              (gapY == kFailed ? ", notes" : ", both"));
                 score->Clear(0);
-                lines(c.piano, perLine, c.groups);
+                lines(c.piano, perLine, c.eighths, c.groups);
                 if (c.beams) cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
                 const std::vector<std::string> played = SortedCsvRows();
                 const std::map<int16_t, int> counts = ClassCounts();
