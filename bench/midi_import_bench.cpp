@@ -154,6 +154,22 @@ void Prepare() {
     (void)scripted;
 }
 
+// Opens the file into a new score once per iteration, timing the opening
+// alone; the score last opened (the run is marked failed unless it opened).
+std::unique_ptr<ScoreObject> OpenTimed(benchmark::State &state, const std::u16string &path) {
+    std::unique_ptr<ScoreObject> score;
+    tStatus loaded = kFailed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.reset();
+        score = std::make_unique<ScoreObject>();
+        state.ResumeTiming();
+        loaded = score->LoadFile(path.c_str());
+    }
+    if (loaded != 0) state.SkipWithError(("the file did not open: " + std::to_string(loaded)).c_str());
+    return score;
+}
+
 // Both sizes, with note-offs and without; one run each, as a file is opened
 // once.
 void BothSizesWithAndWithoutNoteOffs(benchmark::internal::Benchmark *b) {
@@ -170,16 +186,7 @@ void BM_ImportMidi(benchmark::State &state) {
     Prepare();
     const bool noteOffs = state.range(1) != 0;
     const std::u16string path = WriteMelody(state.range(0), noteOffs);
-    std::unique_ptr<ScoreObject> score;
-    tStatus loaded = kFailed;
-    for (auto _ : state) {
-        state.PauseTiming();
-        score.reset();
-        score = std::make_unique<ScoreObject>();
-        state.ResumeTiming();
-        loaded = score->LoadFile(path.c_str());
-    }
-    if (loaded != 0) state.SkipWithError(("the file did not open: " + std::to_string(loaded)).c_str());
+    std::unique_ptr<ScoreObject> score = OpenTimed(state, path);
     // Without note-offs the last note lasts one grid step: every note is written.
     const size_t written = bench::CsvNotes(*score);
     if (written != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
@@ -193,16 +200,7 @@ BENCHMARK(BM_ImportMidi)->Apply(BothSizesWithAndWithoutNoteOffs);
 void BM_ImportTwoHands(benchmark::State &state) {
     Prepare();
     const std::u16string path = WriteFile("pelmora_bench_import_hands.mid", TwoHandsFile(state.range(0)));
-    std::unique_ptr<ScoreObject> score;
-    tStatus loaded = kFailed;
-    for (auto _ : state) {
-        state.PauseTiming();
-        score.reset();
-        score = std::make_unique<ScoreObject>();
-        state.ResumeTiming();
-        loaded = score->LoadFile(path.c_str());
-    }
-    if (loaded != 0) state.SkipWithError(("the file did not open: " + std::to_string(loaded)).c_str());
+    std::unique_ptr<ScoreObject> score = OpenTimed(state, path);
     const size_t written = bench::CsvNotes(*score);
     if (written != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
     state.counters["notes_written"] = double(written);
@@ -234,16 +232,7 @@ BENCHMARK(BM_ExportImported)->Apply(BothSizesWithAndWithoutNoteOffs);
 void BM_ImportOneNoteTracks(benchmark::State &state) {
     Prepare();
     const std::u16string path = WriteFile("pelmora_bench_import_tracks.mid", OneNoteTracksFile(state.range(0)));
-    std::unique_ptr<ScoreObject> score;
-    tStatus loaded = kFailed;
-    for (auto _ : state) {
-        state.PauseTiming();
-        score.reset();
-        score = std::make_unique<ScoreObject>();
-        state.ResumeTiming();
-        loaded = score->LoadFile(path.c_str());
-    }
-    if (loaded != 0) state.SkipWithError(("the file did not open: " + std::to_string(loaded)).c_str());
+    std::unique_ptr<ScoreObject> score = OpenTimed(state, path);
     if (bench::CsvNotes(*score) != size_t(state.range(0))) state.SkipWithError("notes missing from the score");
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));

@@ -94,7 +94,7 @@ struct cPObjBase::sCmdFileSave : lcCommandRecord<sCmdFileSave> {
 };
 
 struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
-    sCmdCondense() : lcCommandRecord(56, kCmdCondense, kCmdCondense) {}
+    sCmdCondense() : lcCommandRecord(56, kCmdCondense, kCmdCondense), pass(++lastPass) {}
     int32_t lastX = kFailed;
     int32_t maxRight = kFailed;
     int32_t lastOldX = kFailed;
@@ -107,6 +107,13 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     int32_t pageHeight = kFailed;
     // Empty systems are kept rather than removed.
     bool keepEmptySystems = false;
+    // Tells one re-spacing from the others, so that a symbol can tell
+    // whether this pass has already placed it (a copy of the record belongs
+    // to the same pass).
+    uint32_t pass;
+
+private:
+    static inline uint32_t lastPass = 0;
 };
 
 struct cPObjBase::sCmdLoaded : lcCommandRecord<sCmdLoaded> {

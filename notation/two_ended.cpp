@@ -889,7 +889,12 @@ tStatus cDblEnd::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *r
 tStatus cDblEnd::Condense(sCmdCondense *record) {
     cPObjPoint *note = FirstNote();
     if (!note) return AttachedMusicBitMap::Condense(record);
+    // A begin left of its only link is placed by its own note; one in the
+    // link's column (a grace group's) goes with the link instead.
+    cDblEndLink *only = GetLinkCount() == 1 ? GetLink(0) : nullptr;
+    const bool ownColumn = !only || x < only->GetX();
     const tStatus result = StepWithNote(*this, note, [&] { return note->Condense(record); }, [note] { return note; });
+    if (record && ownColumn) spacedInPass = record->pass;
     ReinsertInOwner();
     return result;
 }
@@ -1240,10 +1245,13 @@ tStatus cDblEndLink::Condense(sCmdCondense *record) {
     if (!note) return AttachedMusicBitMap::Condense(record);
     // A begin that stands in its only link's column (a grace group's, beside
     // its main note) is not spaced on its own: it goes with the link, so
-    // that it stays before it.
+    // that it stays before it.  A begin that its own note has just placed
+    // may stand right of the link's old place for a moment; it is not
+    // moved twice.
     const int32_t x0 = x;
     cDblEnd *begin = GetBegin();
-    const bool beginAlong = begin && begin->GetLinkCount() == 1 && begin->GetX() >= x0;
+    const bool beginAlong = begin && begin->GetLinkCount() == 1 && begin->GetX() >= x0 &&
+                            !(record && begin->spacedInPass == record->pass);
     const tStatus result = StepWithNote(*this, note, [&] { return note->Condense(record); }, [note] { return note; });
     ReinsertInOwner();
     if (beginAlong && x != x0) {

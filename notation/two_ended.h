@@ -197,6 +197,11 @@ private:
     void CleanPending();
 
     uint64_t identity = 0;
+
+    // The re-spacing pass that moved this begin with its own note; its link
+    // must not move it again in that pass.
+    uint32_t spacedInPass = 0;
+    friend class cDblEndLink;
 };
 
 // The end link: the attachment of one later note, pointing back at its

@@ -22,6 +22,9 @@ namespace {
 constexpr int16_t kStaffId = StaffObject::kClassId;
 
 bool IsStaff(const cPObjBase *obj) { return obj && obj->GetTypeId() == kStaffId; }
+
+// The last part a template of its own names (cStaffBase::AddTemplatesUpTo).
+constexpr int32_t kLastPartIndex = 99;
 bool IsBarLine(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeBar) != 0; }
 
 // Where the bracket's thick line stands left of the thin one, and its width.
@@ -373,7 +376,16 @@ bool cMObjBrace::InsertChild(cPObjPoint *child) {
         child->MoveXY(x - child->GetX(), 0);
         // The staffs of the first system name the parts: each new one takes
         // the next template, made when missing.
-        if (!PrevOfSameKind(0)) AddTemplatesUpTo(staff, CountStaffs(false));
+        if (!PrevOfSameKind(0)) {
+            // Parts past the last template share it, so the count stops
+            // there: a system of thousands of staffs (a MIDI file of as
+            // many tracks) is not gone through once per staff.
+            int32_t before = 0;
+            const uint16_t slots = GetChildSlots();
+            for (uint16_t i = 0; i < slots && before <= kLastPartIndex; ++i)
+                if (IsStaff(GetChild(i))) ++before;
+            AddTemplatesUpTo(staff, before);
+        }
         if (staff->GetX() + staff->GetSizeWidth() - 1 > x + width - 1) width = staff->GetSizeWidth();
         return cStaffBase::InsertChild(child);
     }
@@ -395,6 +407,22 @@ bool cMObjBrace::InsertChild(cPObjPoint *child) {
         if (!staff->IsVisible()) return false;
     }
     return staff->InsertChild(child);
+}
+
+bool cMObjBrace::AddChild(cPObjPoint *child) {
+    const bool added = cStaffBase::AddChild(child);
+    if (added && IsBarLine(child)) ++barLines;
+    return added;
+}
+
+cPObjPoint *cMObjBrace::RemoveChild(cPObjPoint *child) {
+    if (barLines > 0 && IsBarLine(child) && HoldsChild(child)) --barLines;
+    return cStaffBase::RemoveChild(child);
+}
+
+cPObjPoint *cMObjBrace::FirstChildOfKind(int16_t typeId, uint32_t flags) {
+    if (typeId == 0 && flags == kTypeBar && barLines == 0) return nullptr;
+    return cStaffBase::FirstChildOfKind(typeId, flags);
 }
 
 bool cMObjBrace::OnInsert() {

@@ -321,6 +321,9 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
                 StaffObject *staff = t.staffs[size_t(s)].staff;
                 staff->PlaceIn(brace, brace->GetX(), nextY);
                 nextY = staff->GetY() + staff->GetSizeHeight() + kStaffGap;
+                // Each staff goes below the others: its place is looked
+                // for from the end.
+                brace->SetInsertHint(int32_t(brace->GetChildCount()));
                 brace->InsertChild(staff);
             }
         system = brace;
@@ -830,6 +833,7 @@ cStaffBase *ScoreObject::NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cSta
             staff->TakeSettingsFrom(from);
             if (brace) {
                 staff->PlaceIn(brace, brace->GetX(), nextY);
+                brace->SetInsertHint(int32_t(brace->GetChildCount()));
                 if (!brace->InsertChild(staff)) {
                     delete staff;
                     continue;

@@ -425,6 +425,12 @@ public:
     // Empty once its last staff went.
     tStatus CheckNotEmpty() override;
     bool InsertChild(cPObjPoint *child) override;
+    // The system counts the bar lines it holds, so that a system without
+    // any (a MIDI import's thousands of staffs before their first measure
+    // is written) answers the question for its first one at once.
+    bool AddChild(cPObjPoint *child) override;
+    cPObjPoint *RemoveChild(cPObjPoint *child) override;
+    cPObjPoint *FirstChildOfKind(int16_t typeId, uint32_t flags) override;
     void DrawGroupParts() override;
     cPObjPoint *HitTestChildren(int32_t px, int32_t py, int16_t typeId, uint32_t flags, uint32_t excludeFlags,
                                 const cPObjBase *excluded) override;
@@ -468,6 +474,8 @@ private:
     // Set while the re-spacing stacks the staffs: the system is measured
     // once after the last one moved, not again for each.
     bool stacking = false;
+    // Entries of bar lines among the children; never fewer than there are.
+    int32_t barLines = 0;
 };
 
 // ---- Class-wide state of the staffs ----

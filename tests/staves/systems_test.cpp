@@ -54,6 +54,22 @@ protected:
             if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(s);
         return staffs;
     }
+    // A system dropped at the height, with further staffs 50 units below
+    // its last until it has `count`; its staffs.  (A system dropped below
+    // another copies its staffs.)
+    std::vector<StaffObject *> DropSystem(int32_t py, size_t count) {
+        cMObjBrace *brace = DropBrace(py);
+        while (StaffsOf(brace).size() < count) {
+            auto *staff = new StaffObject;
+            staff->SetPosition(0, StaffsOf(brace).back()->GetY() + 50);
+            if (!brace->InsertChild(staff)) {
+                ADD_FAILURE() << "the system took no further staff";
+                delete staff;
+                break;
+            }
+        }
+        return StaffsOf(brace);
+    }
     // A symbol `steps` diatonic steps below the staff's top line.
     cPObjPoint *Put(StaffObject *staff, int16_t classId, int32_t px, int32_t steps) {
         return PutOn(staff, classId, px, staff->GetY() + steps * staff->LineSpacing() / 2);
@@ -157,6 +173,7 @@ protected:
                 for (int16_t k = 0; group && k < int16_t(group->GetLinkCount()); ++k) {
                     cDblEndLink *link = group->GetLink(k);
                     ASSERT_NE(link, nullptr);
+                    EXPECT_EQ(link->GetBegin(), group) << "link " << k << " of class " << group->GetTypeId();
                     EXPECT_GE(link->GetX(), group->GetX()) << "link " << k << " of class " << group->GetTypeId();
                     if (link->FindOwner(0, 0) == staff) {
                         EXPECT_GT(staff->FindChildIndex(link), staff->FindChildIndex(group));
@@ -164,6 +181,16 @@ protected:
                 }
             }
         }
+    }
+
+    // Saved into the folder, opened and saved again: the same bytes.
+    bool ReopensTheSame(const std::u16string &folder) {
+        const std::u16string first = folder + u"first.pmr", second = folder + u"second.pmr";
+        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), first.c_str(), nullptr), 0);
+        score->Clear(0);
+        EXPECT_EQ(root->LoadFile(first.c_str()), 0);
+        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), second.c_str(), nullptr), 0);
+        return test::ReadFileBytes(first) == test::ReadFileBytes(second);
     }
 
     ScoreObject *score = nullptr;
@@ -661,6 +688,48 @@ TEST_F(SystemsTest, ASystemAnswersTheStaffQuestionsOverItsStaffsAndKeepsItsBarLi
     EXPECT_EQ(brace->FindLastOfKind(0, 0), nullptr);
 }
 
+// The export and the import's walk ask a system for its first bar line
+// before each staff: the answer follows the bar lines as they come and go,
+// and a reopened system finds its own.
+TEST_F(SystemsTest, ASystemFindsItsFirstBarLineAsBarLinesComeAndGo) {
+    cMObjBrace *brace = DropBrace(100);
+    StaffObject *upper = StaffsOf(brace)[0];
+    EXPECT_EQ(brace->FirstChildOfKind(0, kTypeBar), nullptr);
+    // Bar lines dropped on the system, as the palette drops them.
+    auto dropBar = [&](int32_t px) {
+        auto *bar = new Bar;
+        bar->SetPosition(px, upper->GetY() + 4);
+        EXPECT_TRUE(score->InsertChild(bar));
+        return bar;
+    };
+    cPObjPoint *first = dropBar(upper->GetContentLeft() + 200);
+    cPObjPoint *second = dropBar(upper->GetContentLeft() + 400);
+    ASSERT_EQ(first->FindOwner(0, 0), brace);
+    ASSERT_EQ(second->FindOwner(0, 0), brace);
+    EXPECT_EQ(brace->FirstChildOfKind(0, kTypeBar), first);
+    delete first->Detach(0);
+    EXPECT_EQ(brace->FirstChildOfKind(0, kTypeBar), second);
+    // A bar line taken out and put back, as a move does.
+    cPObjPoint *moved = second->Detach(0);
+    EXPECT_EQ(brace->FirstChildOfKind(0, kTypeBar), nullptr);
+    ASSERT_TRUE(score->InsertChild(moved));
+    EXPECT_EQ(brace->FirstChildOfKind(0, kTypeBar), moved);
+
+    const std::u16string folder = test::MakeTempFolder("systems_bars");
+    const std::u16string path = folder + u"bars.pmr";
+    ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+    score->Clear(0);
+    ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+    test::RemoveTree(folder);
+    auto *reopened = dynamic_cast<cMObjBrace *>(score->FirstChildOfKind(cMObjBrace::kClassId, 0));
+    ASSERT_NE(reopened, nullptr);
+    cPObjPoint *bar = reopened->FirstChildOfKind(0, kTypeBar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetTypeId(), Bar::kClassId);
+    reopened->ClearStaffs();
+    EXPECT_EQ(reopened->FirstChildOfKind(0, kTypeBar), nullptr);
+}
+
 TEST_F(SystemsTest, BringingHiddenPartsBackPutsTheSystemAtItsFirstStaffsStoredPlace) {
     cMObjBrace *brace = DropBrace(100);
     const std::vector<StaffObject *> staffs = StaffsOf(brace);
@@ -860,16 +929,8 @@ TEST_F(SystemsTest, SpacingWithBothBoxesStacksTheSystemsAsTheStavesBoxAloneAndKe
         // Two systems, one note on each staff.
         auto build = [&] {
             score->Clear(0);
-            for (int32_t top : {100, 400}) {
-                cMObjBrace *brace = DropBrace(top);
-                // A system dropped below another copies its staffs.
-                if (staffCount == 3 && StaffsOf(brace).size() < 3) {
-                    auto *third = new StaffObject;
-                    third->SetPosition(0, StaffsOf(brace).back()->GetY() + 50);
-                    EXPECT_TRUE(brace->InsertChild(third));
-                }
-                for (StaffObject *staff : StaffsOf(brace)) Put(staff, Note14::kClassId, 150, 6);
-            }
+            for (int32_t top : {100, 400})
+                for (StaffObject *staff : DropSystem(top, size_t(staffCount))) Put(staff, Note14::kClassId, 150, 6);
         };
         auto staffYs = [&] {
             std::vector<int32_t> ys;
@@ -961,7 +1022,7 @@ TEST_F(SystemsTest, SpacingKeepsWhatEveryKindOfScorePlaysAndItsSymbolsInOrder) {
          }},
         {"two-staff system with beams and a tuplet",
          [&] {
-             const std::vector<StaffObject *> staffs = StaffsOf(DropBrace(100));
+             const std::vector<StaffObject *> staffs = DropSystem(100, 2);
              const std::vector<cPObjPoint *> upper = Line(staffs[0], kEighth, 30, 16, 30, 8);
              Line(staffs[1], kQuarter, 30, 8, 60, 4);
              // The tuplet first: Format > Beams turns stems by replacing
@@ -971,11 +1032,7 @@ TEST_F(SystemsTest, SpacingKeepsWhatEveryKindOfScorePlaysAndItsSymbolsInOrder) {
          }},
         {"three-staff system",
          [&] {
-             cMObjBrace *brace = DropBrace(100);
-             auto *third = new StaffObject;
-             third->SetPosition(0, StaffsOf(brace).back()->GetY() + 50);
-             EXPECT_TRUE(brace->InsertChild(third));
-             const std::vector<StaffObject *> staffs = StaffsOf(brace);
+             const std::vector<StaffObject *> staffs = DropSystem(100, 3);
              const std::vector<cPObjPoint *> top = Line(staffs[0], kQuarter, 30, 8, 40, 4);
              Line(staffs[1], Note12::kClassId, 30, 4, 80, 2);
              Line(staffs[2], kEighth, 30, 16, 20, 8);
@@ -988,15 +1045,7 @@ TEST_F(SystemsTest, SpacingKeepsWhatEveryKindOfScorePlaysAndItsSymbolsInOrder) {
         int32_t gapX, gapY;
     } boxes[] = {{"notes", 3, kFailed}, {"staves", kFailed, 3}, {"both", 3, 3}};
     const std::u16string folder = test::MakeTempFolder("systems_spacing");
-    // Saved, opened and saved again, the same bytes.
-    auto reopensTheSame = [&] {
-        const std::u16string first = folder + u"first.pmr", second = folder + u"second.pmr";
-        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), first.c_str(), nullptr), 0);
-        score->Clear(0);
-        EXPECT_EQ(root->LoadFile(first.c_str()), 0);
-        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), second.c_str(), nullptr), 0);
-        return test::ReadFileBytes(first) == test::ReadFileBytes(second);
-    };
+    auto reopensTheSame = [&] { return ReopensTheSame(folder); };
     for (const auto &c : scores) {
         // What reopening keeps of a score is the files' own matter: the
         // spaced score must reopen as well as the score did as it was built.
@@ -1147,62 +1196,95 @@ TEST_F(ReflowTest, RespacingSendsTheOverflowOnAndPullsItBackWhenThereIsRoom) {
 // its right edge.
 TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
     constexpr int16_t kEighth = Note18::kClassId, kQuarter = Note14::kClassId;
-    // Eight measures of 4/4 on each of two lines, each far wider than its
-    // staff.
-    auto lines = [&](bool piano, const std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)> &groups) {
-        for (int32_t top : {100, 500}) {
+    // Three lines of `perLine` measures of 4/4, each far wider than its
+    // staff, so that measures move on past the second line; the top staff
+    // has `eighths` notes a measure.
+    auto lines = [&](bool piano, int perLine, int eighths,
+                     const std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)> &groups) {
+        for (int32_t line = 0, top = 100; line < 3; ++line, top += piano ? 300 : 150) {
             std::vector<StaffObject *> staffs;
             if (piano)
                 staffs = StaffsOf(DropBrace(top));
             else
                 staffs = {TrebleStaff(top)};
+            // The staffs' bar lines stand at the same x.
+            const int32_t step = eighths == 8 ? 22 : 20;
             for (size_t k = 0; k < staffs.size(); ++k) {
-                const std::vector<cPObjPoint *> notes =
-                    Line(staffs[k], k ? kQuarter : kEighth, 30, k ? 32 : 64, k ? 44 : 22, k ? 4 : 8);
+                const std::vector<cPObjPoint *> notes = Line(staffs[k], k ? kQuarter : kEighth, 30,
+                                                             perLine * (k ? 4 : eighths), k ? eighths * step / 4 : step,
+                                                             k ? 4 : eighths);
                 if (k == 0) groups(staffs[k], notes);
             }
         }
     };
-    auto beams = [&](StaffObject *, const std::vector<cPObjPoint *> &) {
-        cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
-    };
+    auto none = [](StaffObject *, const std::vector<cPObjPoint *> &) {};
     auto tuplets = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
         for (size_t i = 0; i + 2 < n.size(); i += 16) UseTool(cTupletBeg::kClassId, {n[i], n[i + 1], n[i + 2]});
     };
     auto graces = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
         for (size_t i = 3; i < n.size(); i += 8) UseTool(cGraceNote::kClassId, {n[i]});
     };
+    // In a system the staffs' measures must be as long as each other's: one
+    // triplet and six eighths fill each measure of the top staff.
+    auto triplets = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
+        for (size_t i = 0; i + 2 < n.size(); i += 9) UseTool(cTupletBeg::kClassId, {n[i], n[i + 1], n[i + 2]});
+    };
+    auto ties = [&](StaffObject *, const std::vector<cPObjPoint *> &n) {
+        for (size_t i = 5; i + 1 < n.size(); i += 8) UseTool(cTieBeg::kClassId, {n[i], n[i + 1]});
+    };
+    using tGroups = std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)>;
     const struct {
         const char *name;
         bool piano;
-        std::function<void(StaffObject *, const std::vector<cPObjPoint *> &)> groups;
+        tGroups groups;
+        bool beams;  // Format > Beams once the lines are all there
+        int eighths = 8;
     } scores[] = {
-        {"plain", false, [](StaffObject *, const std::vector<cPObjPoint *> &) {}},
-        {"beams", false, beams},
-        {"tuplets", false, tuplets},
-        {"grace groups", false, graces},
-        {"piano, beams", true, beams},
-        {"piano, grace groups", true, graces},
+        {"plain", false, none, false},
+        {"beams", false, none, true},
+        {"tuplets", false, tuplets, false},
+        {"grace groups", false, graces, false},
+        {"ties", false, ties, false},
+        {"piano", true, none, false},
+        {"piano, beams", true, none, true},
+        {"piano, tuplets", true, triplets, false, 9},
+        {"piano, grace groups", true, graces, false},
+        {"piano, ties", true, ties, false},
     };
+    const std::u16string folder = test::MakeTempFolder("systems_reflow");
     for (const auto &c : scores) {
-        for (int32_t gapY : {int32_t(kFailed), 3}) {
-            SCOPED_TRACE(std::string(c.name) + (gapY == kFailed ? ", notes" : ", both"));
+        for (int perLine : {8, 20}) {
+            // What reopening keeps of a score is the files' own matter: the
+            // reflowed score must reopen as well as the score as built.
             score->Clear(0);
-            lines(c.piano, c.groups);
-            const std::vector<std::string> played = SortedCsvRows();
-            const std::map<int16_t, int> counts = ClassCounts();
-            score->SendCondense(3, gapY, nullptr);
-            EXPECT_EQ(SortedCsvRows(), played);
-            EXPECT_EQ(ClassCounts(), counts);
-            ExpectStaffsInOrder();
-            for (StaffObject *staff : AllStaffs()) {
-                EXPECT_GE(staff->GetY(), score->GetY());
-                if (cPObjPoint *last = staff->FindLastSymbol()) {
-                    EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
+            lines(c.piano, perLine, c.eighths, c.groups);
+            if (c.beams) cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+            const bool reopened = ReopensTheSame(folder);
+            for (int32_t gapY : {int32_t(kFailed), 3}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(perLine) + " measures a line" +
+                             (gapY == kFailed ? ", notes" : ", both"));
+                score->Clear(0);
+                lines(c.piano, perLine, c.eighths, c.groups);
+                if (c.beams) cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+                const std::vector<std::string> played = SortedCsvRows();
+                const std::map<int16_t, int> counts = ClassCounts();
+                score->SendCondense(3, gapY, nullptr);
+                EXPECT_EQ(SortedCsvRows(), played);
+                EXPECT_EQ(ClassCounts(), counts);
+                ExpectStaffsInOrder();
+                for (StaffObject *staff : AllStaffs()) {
+                    EXPECT_GE(staff->GetY(), score->GetY());
+                    if (cPObjPoint *last = staff->FindLastSymbol()) {
+                        EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
+                    }
+                }
+                if (reopened) {
+                    EXPECT_TRUE(ReopensTheSame(folder)) << "save, open, save";
                 }
             }
         }
     }
+    test::RemoveTree(folder);
 }
 
 // A tie whose notes move with the measure stays one tie: its begin and its
