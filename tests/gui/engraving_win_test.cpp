@@ -29,19 +29,26 @@ struct sSized {
     bool found = false;
 };
 
-sSized FirstSized(const std::string &ascii, const std::string &name) {
-    sSized s;
+// Every symbol of the name the export lists, at any depth, in its order.
+std::vector<sSized> AllSized(const std::string &ascii, const std::string &name) {
+    std::vector<sSized> all;
     for (const std::string &line : test::SplitLines(ascii)) {
         const size_t first = line.find_first_not_of('\t');
         if (first == std::string::npos || line.compare(first, name.size() + 1, name + " ") != 0) continue;
         const size_t at = line.find('@');
+        sSized s;
         if (at != std::string::npos &&
             std::sscanf(line.c_str() + at + 1, "%d , %d size %d , %d", &s.x, &s.y, &s.width, &s.height) == 4) {
             s.found = true;
-            return s;
+            all.push_back(s);
         }
     }
-    return s;
+    return all;
+}
+
+sSized FirstSized(const std::string &ascii, const std::string &name) {
+    const std::vector<sSized> all = AllSized(ascii, name);
+    return all.empty() ? sSized{} : all.front();
 }
 
 class EngravingInProgram : public cMelodySession {
@@ -146,6 +153,64 @@ TEST_F(EngravingInProgram, BeamsByPositionAnAccentAndAFlagAboveTheMiddleLine) {
     size_t up = 0;
     for (const sPlaced &s : StaffSymbols(ascii)) up += s.name == "Note18Up" ? 1 : 0;
     EXPECT_EQ(up, 0u) << ascii;
+}
+
+// First and second endings after the melody, syllables under its notes, a
+// piano system dropped below them and a staff dropped below that system, to
+// be looked at: the endings stand above the staff and the notes, the lyrics
+// between the melody's staff and the system, and no staff's lines meet
+// another's.
+TEST_F(EngravingInProgram, EndingsLyricsAPianoSystemAndAStaffDroppedBelowIt) {
+    OpenMelody("engraving_system", "Note14");
+    // Two more measures of quarters, the first closed by a repeat: the
+    // first ending begins at the melody's bar line, the second after the
+    // repeat.
+    const int32_t bar = melody.back().x + 58;
+    for (int32_t i = 0; i < 8; ++i) PostClick(score, bar + 20 + 30 * i + (i >= 4 ? 20 : 0), StepY(5));
+    Settled();
+    Page(kPalettePageBars);
+    PressTool("RightRepeatBar");
+    PostClick(score, bar + 20 + 30 * 4 - 5, StepY(4));
+    PressTool("SingleBar");
+    PostClick(score, bar + 20 + 30 * 8 + 10, StepY(4));
+    PressTool("RepeatEnding12");
+    PostClick(score, bar, StepY(-6));
+    Settled();
+    ASSERT_TRUE(SetClipboardText(u"Hap-py birth-day"));
+    ASSERT_TRUE(PostCommand(frame, kCmdPasteLyrics));
+    Settled();
+    Page(kPalettePageStaff);
+    PressTool("Brace");
+    PostClick(score, staff.x + 100, staff.y + staff.height + 120);
+    Settled();
+    std::vector<sSized> staffs = AllSized(Export(kCmdExportAscii), "Staff");
+    ASSERT_EQ(staffs.size(), 3u);
+    PressTool("Staff");
+    PostClick(score, staff.x + 100, staffs.back().y + staffs.back().height + 40);
+    Settled();
+    Keep(u"system.bmp");
+    const std::string ascii = Export(kCmdExportAscii);
+    staffs = AllSized(ascii, "Staff");
+    ASSERT_EQ(staffs.size(), 4u) << ascii;
+    std::sort(staffs.begin(), staffs.end(), [](const sSized &a, const sSized &b) { return a.y < b.y; });
+    for (size_t i = 1; i < staffs.size(); ++i) EXPECT_GT(staffs[i].y, staffs[i - 1].y + staffs[i - 1].height) << ascii;
+    // The brackets of the first and the second ending, with their labels,
+    // above the staff and the stems of the notes under them.
+    const std::vector<sSized> endings = AllSized(ascii, "RepeatDrawEnding");
+    ASSERT_EQ(endings.size(), 2u) << ascii;
+    for (const sSized &e : endings) {
+        EXPECT_LE(e.y + e.height, staff.y) << ascii;
+        EXPECT_GE(e.width, 100) << ascii;
+    }
+    // The syllables under the melody's staff, above the system.
+    size_t syllables = 0;
+    for (const sPlaced &s : StaffSymbols(ascii)) {
+        if (s.name != "MusicSing") continue;
+        ++syllables;
+        EXPECT_GT(s.y, staff.y + staff.height) << ascii;
+        EXPECT_LT(s.y, staffs[1].y) << ascii;
+    }
+    EXPECT_EQ(syllables, 4u) << ascii;
 }
 
 }  // namespace
