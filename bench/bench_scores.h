@@ -116,13 +116,23 @@ protected:
     }
 };
 
-// The notes the CSV export lists of the score.
+// The notes the score's export walk hands on: the CSV list, which the walk
+// writes too, makes one line of notes that start together on one key.
 inline size_t CsvNotes(ScoreObject &score) {
+    class cCountingList : public cMusicTrackCsv {
+    public:
+        using cMusicTrackCsv::cMusicTrackCsv;
+        int32_t PutNote(int32_t pitch, uint32_t start, uint32_t duration) override {
+            if (IsWrittenPitch(pitch)) ++notes;
+            return cMusicTrackCsv::PutNote(pitch, start, duration);
+        }
+        size_t notes = 0;
+    };
     cLineCounter counter;
     std::ostream out(&counter);
-    cMusicTrackCsv list(&out, 480, 1024, nullptr);
+    cCountingList list(&out, 480, 1024, nullptr);
     cMusicBase::ExportMidi(&score, &list, nullptr, nullptr);
-    return counter.lines;
+    return list.notes;
 }
 
 }  // namespace bench
