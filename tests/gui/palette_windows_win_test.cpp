@@ -183,9 +183,10 @@ TEST_F(PaletteWindows, HoverGivesTheHintAndARightClickTheToolMenu) {
     HWND menu = program.WaitForWindowOf(u"#32768", nullptr, 10000);
     ASSERT_NE(menu, nullptr);
     SaveScreenshot(frame, folder + u"palette_menu.bmp");
-    // The menu's own loop runs while it is open; once the driver has
-    // dismissed it, the state channel tells which menu it was.
-    ASSERT_TRUE(PostKey(menu, VK_ESCAPE));
+    // The menu's own loop runs while it is open; once it has ended (the
+    // driver dismisses it, unless Wine's menu loop already ended it on the
+    // click's button-up), the state channel tells which menu it was.
+    ASSERT_TRUE(PostKey(menu, VK_ESCAPE) || !IsWindow(menu));
     std::vector<sStateLine> popup;
     for (int i = 0; i < 100 && popup.empty(); ++i) popup = LinesOf(program.ReadState(frame), "popup");
     ASSERT_FALSE(popup.empty());
