@@ -184,8 +184,8 @@ TEST_F(PaletteWindows, HoverGivesTheHintAndARightClickTheToolMenu) {
     ASSERT_NE(menu, nullptr);
     SaveScreenshot(frame, folder + u"palette_menu.bmp");
     // The menu's own loop runs while it is open; once it has ended (the
-    // driver dismisses it, unless Wine's menu loop already ended it on the
-    // click's button-up), the state channel tells which menu it was.
+    // driver dismisses it; on a slow machine its loop has at times ended
+    // before), the state channel tells which menu it was.
     ASSERT_TRUE(PostKey(menu, VK_ESCAPE) || !IsWindow(menu));
     std::vector<sStateLine> popup;
     for (int i = 0; i < 100 && popup.empty(); ++i) popup = LinesOf(program.ReadState(frame), "popup");
