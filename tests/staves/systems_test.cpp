@@ -183,6 +183,17 @@ protected:
         }
     }
 
+    // Every staff below the score's top, its last symbol within its right
+    // edge.
+    void ExpectStaffsOnThePage() {
+        for (StaffObject *staff : AllStaffs()) {
+            EXPECT_GE(staff->GetY(), score->GetY());
+            if (cPObjPoint *last = staff->FindLastSymbol()) {
+                EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
+            }
+        }
+    }
+
     // Saved into the folder, opened and saved again: the same bytes.
     bool ReopensTheSame(const std::u16string &folder) {
         const std::u16string first = folder + u"first.pmr", second = folder + u"second.pmr";
@@ -1063,12 +1074,7 @@ TEST_F(SystemsTest, SpacingKeepsWhatEveryKindOfScorePlaysAndItsSymbolsInOrder) {
             EXPECT_EQ(CsvList(), csv);
             EXPECT_EQ(ClassCounts(), counts);
             ExpectStaffsInOrder();
-            for (StaffObject *staff : AllStaffs()) {
-                EXPECT_GE(staff->GetY(), score->GetY());
-                if (cPObjPoint *last = staff->FindLastSymbol()) {
-                    EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
-                }
-            }
+            ExpectStaffsOnThePage();
             if (reopened) {
                 EXPECT_TRUE(reopensTheSame()) << "save, open, save";
             }
@@ -1272,12 +1278,7 @@ TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
                 EXPECT_EQ(SortedCsvRows(), played);
                 EXPECT_EQ(ClassCounts(), counts);
                 ExpectStaffsInOrder();
-                for (StaffObject *staff : AllStaffs()) {
-                    EXPECT_GE(staff->GetY(), score->GetY());
-                    if (cPObjPoint *last = staff->FindLastSymbol()) {
-                        EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
-                    }
-                }
+                ExpectStaffsOnThePage();
                 if (reopened) {
                     EXPECT_TRUE(ReopensTheSame(folder)) << "save, open, save";
                 }
