@@ -18,8 +18,12 @@ TESTWIN  = $(if $(filter i686,$(TESTARCH)),$(WIN),$(WIN64))
 setup:
 	@scripts/setup
 
+# Line tables only: a sanitizer's report still names every file and line,
+# and the test programs take a third of the disk (a CI machine may have
+# little room) and link quicker.
 native: setup
-	@cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+	    -DCMAKE_C_FLAGS_DEBUG=-g1 >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
 # The program as it ships: 32-bit Windows.
