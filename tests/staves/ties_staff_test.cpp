@@ -28,22 +28,17 @@
 
 namespace {
 
-class TiesOnStaff : public test::StaffTest {
+class TiesOnStaff : public test::TrebleStaffTest {
 protected:
     void SetUp() override {
-        StaffTest::SetUp();
-        Build();
-        cStaffBase::MakeDefaultTemplates();
-        staff = NewStaff(kTop);
-        half = staff->LineSpacing() / 2;
+        TrebleStaffTest::SetUp();
         keptVersion = gFileVersion;
     }
     void TearDown() override {
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
         gFileVersion = keptVersion;
         gEditMode = kEditMove;
         cTieBeg::SetPlacementDefault(cTieBeg::kDefaultPlacement);
-        StaffTest::TearDown();
+        TrebleStaffTest::TearDown();
     }
 
     StaffObject *NewStaff(int32_t top) {
@@ -86,11 +81,7 @@ protected:
     // The grace tool clicked on the note, as the score window sends it;
     // answers the group made.
     cGraceNote *Grace(cPObjPoint *note) {
-        const int32_t px = note->GetX(), py = note->GetY();
-        window->StoreMousePos(px, py);
-        auto *group = dynamic_cast<cGraceNote *>(root->OnMouseDown(cGraceNote::kClassId, px, py));
-        root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        auto *group = dynamic_cast<cGraceNote *>(ClickOn(cGraceNote::kClassId, note));
         EXPECT_NE(group, nullptr) << "the tool made no group";
         return group;
     }
@@ -132,9 +123,6 @@ protected:
                                           : nullptr;
     }
 
-    static constexpr int32_t kTop = 100;
-    StaffObject *staff = nullptr;
-    int32_t half = 3;
     uint32_t keptVersion = 0;
 };
 
