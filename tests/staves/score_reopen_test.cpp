@@ -47,9 +47,7 @@ protected:
     }
 
     StaffObject *NewStaff(int32_t top) {
-        StaffObject *s = AddStaffAt(top);
-        s->SetStartClef(ClefG::kClassId);
-        s->SetStartKey(KeySigC::kClassId);
+        StaffObject *s = AddTrebleStaffAt(top);
         PutOn(s, Time44::kClassId, 80, top + 4 * (s->LineSpacing() / 2));
         return s;
     }

@@ -41,13 +41,6 @@ protected:
         TrebleStaffTest::TearDown();
     }
 
-    StaffObject *NewStaff(int32_t top) {
-        StaffObject *s = AddStaffAt(top);
-        s->SetStartClef(ClefG::kClassId);
-        s->SetStartKey(KeySigC::kClassId);
-        return s;
-    }
-
     // The y of a step under the treble clef: 0 is the top line (F5), 10
     // middle C.
     int32_t StepY(StaffObject *on, int32_t step) const { return on->GetY() + step * half; }
@@ -257,7 +250,7 @@ TEST_F(TiesOnStaff, ANoteHeldAtTheEndOfAFileExportGoesIntoItsOwnPartsTrack) {
     ASSERT_NE(end, nullptr);
     tie->RemoveLink(end);
     end->SetBegin(nullptr, 0xFFFF);
-    StaffObject *horn = NewStaff(200);
+    StaffObject *horn = AddTrebleStaffAt(200);
     auto *t = new cStaffBase::sTemplate(u"Horn");
     t->channel = 3;
     gStaffTemplates->Append(t);
@@ -422,7 +415,7 @@ class TiesAcrossStaffs : public TiesOnStaff {
 protected:
     void SetUp() override {
         TiesOnStaff::SetUp();
-        next = NewStaff(kTop + 100);
+        next = AddTrebleStaffAt(kTop + 100);
         last = Note(staff, Note14::kClassId, 300, 7);
         first = Note(next, Note14::kClassId, 60, 7);
         // Dragged below and to the left: the far corner ends on the next

@@ -18,7 +18,7 @@
 #include "document/document_root.h"
 #include "foundation/text_util.h"
 #include "platform/version_word.h"
-#include "tests/staves/staff_fixture.h"
+#include "tests/staves/tuplet_fixture.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
 
@@ -27,10 +27,10 @@ namespace {
 constexpr int16_t kEighth = Note18::kClassId;
 constexpr int16_t kQuarter = Note14::kClassId;
 
-class TupletGraceFiles : public test::TrebleStaffTest {
+class TupletGraceFiles : public test::TupletStaffTest {
 protected:
     void SetUp() override {
-        TrebleStaffTest::SetUp();
+        TupletStaffTest::SetUp();
         keptWord = gProgramStatus.word;
         keptVersion = gFileVersion;
         gFileVersion = gProgramStatus.word;
@@ -41,25 +41,7 @@ protected:
         gEditMode = kEditMove;
         gFileVersion = keptVersion;
         gProgramStatus.word = keptWord;
-        TrebleStaffTest::TearDown();
-    }
-
-    // A symbol on F4 unless another step is named.
-    cPObjPoint *Put(int16_t id, int32_t px, int32_t step = 7) { return Note(id, px, step); }
-    // A tuplet over the symbols as a program builds one: placed at the
-    // first, each taken out of the staff into it.
-    cTupletBeg *TupletOver(const std::vector<cPObjPoint *> &members) {
-        auto *tuplet = dynamic_cast<cTupletBeg *>(cPObjBase::NewById(cTupletBeg::kClassId));
-        EXPECT_NE(tuplet, nullptr);
-        if (!tuplet) return nullptr;
-        tuplet->PlaceIn(staff, members[0]->GetTimeX(), members[0]->GetY());
-        EXPECT_TRUE(staff->InsertChild(tuplet));
-        for (cPObjPoint *m : members) {
-            staff->RemoveChild(m);
-            m->SetOwner(nullptr);
-            EXPECT_TRUE(tuplet->InsertChild(m));
-        }
-        return tuplet;
+        TupletStaffTest::TearDown();
     }
 
     // The classes of the staff's children in order, each with the class of
