@@ -14,14 +14,13 @@
 #include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "notation/palette.h"
+#include "tests/gui/format_dialogs_win.h"
 #include "tests/gui/score_session_win.h"
 #include "tests/test_support.h"
 
 using namespace gui;
 
 namespace {
-
-constexpr uint32_t kOk = 1;
 
 // A symbol line of the export with its size: "\t\tCrescendo @ 300, 80 size 110, 12".
 struct sSized {
@@ -51,7 +50,7 @@ sSized FirstSized(const std::string &ascii, const std::string &name) {
     return all.empty() ? sSized{} : all.front();
 }
 
-class EngravingInProgram : public cMelodySession {
+class EngravingInProgram : public cFormatDialogSession {
 protected:
     // The y of a step on the melody's staff: 0 its top line (F5), 4 the
     // middle line, 8 the bottom line; negative above the staff.
@@ -64,15 +63,6 @@ protected:
     void Keep(const char16_t *name) {
         Screenshot(name);
         test::KeepForCheck(folder + name, ("engraving_" + ToUtf8(name)).c_str());
-    }
-    HWND OpenDialog(uint32_t command, const char16_t *title) {
-        PostCommand(frame, command);
-        return program.WaitForWindowOf(u"#32770", title);
-    }
-    void Ok(HWND dialog) {
-        ASSERT_TRUE(PressButton(dialog, kOk));
-        ASSERT_TRUE(WaitUntilClosed(dialog));
-        Settled();
     }
 };
 

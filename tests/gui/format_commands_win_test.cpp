@@ -12,6 +12,7 @@
 
 #include "app/menu_commands.h"
 #include "foundation/text_util.h"
+#include "tests/gui/format_dialogs_win.h"
 #include "tests/gui/score_session_win.h"
 #include "tests/test_support.h"
 
@@ -19,21 +20,8 @@ using namespace gui;
 
 namespace {
 
-constexpr uint32_t kOk = 1;
-
-
-class FormatInProgram : public cMelodySession {
+class FormatInProgram : public cFormatDialogSession {
 protected:
-    // The Format command's dialog, once it shows.
-    HWND OpenDialog(uint32_t command, const char16_t *title) {
-        PostCommand(frame, command);
-        return program.WaitForWindowOf(u"#32770", title);
-    }
-    void Ok(HWND dialog) {
-        ASSERT_TRUE(PressButton(dialog, kOk));
-        ASSERT_TRUE(WaitUntilClosed(dialog));
-        Settled();
-    }
     // The names of the symbols the export lists inside the staffs whose
     // names hold the text.
     static std::vector<std::string> NamesWith(const std::string &ascii, const std::string &text) {

@@ -30,9 +30,7 @@ protected:
         cStaffBase::MakeDefaultTemplates();
         ArticSlur::SetArcFactor(ArticSlur::kDefaultArcFactor);
         folder = test::MakeTempFolder("dynamics_staff");
-        staff = AddStaffAt(kTop);
-        staff->SetStartClef(ClefG::kClassId);
-        staff->SetStartKey(KeySigC::kClassId);
+        staff = AddTrebleStaffAt(kTop);
     }
     void TearDown() override {
         ArticSlur::SetArcFactor(ArticSlur::kDefaultArcFactor);

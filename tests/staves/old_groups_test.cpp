@@ -252,9 +252,7 @@ TEST_F(OldGroups, AWholeNoteInABeamGroupStaysLooseAndTheEighthsAreBeamed) {
 // loaded.  The saved file is a seed of the score fuzz target, the one that
 // carries the groups' own records.
 TEST_F(OldGroups, GroupsReadFromABinaryFileAreConvertedToo) {
-    auto *staff = AddStaffAt(100);
-    staff->SetStartClef(ClefG::kClassId);
-    staff->SetStartKey(KeySigC::kClassId);
+    auto *staff = AddTrebleStaffAt(100);
     auto group = [&](int16_t id, int32_t from, int count) {
         cPObjOwnBase *opened = nullptr;
         for (int i = 0; i < count; ++i) {

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "foundation/ascii_file.h"
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
-#include "midi/music_track_csv.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
 #if !defined(_WIN32)
@@ -49,9 +47,7 @@ protected:
     }
 
     StaffObject *NewStaff(int32_t top) {
-        StaffObject *s = AddStaffAt(top);
-        s->SetStartClef(ClefG::kClassId);
-        s->SetStartKey(KeySigC::kClassId);
+        StaffObject *s = AddTrebleStaffAt(top);
         PutOn(s, Time44::kClassId, 80, top + 4 * (s->LineSpacing() / 2));
         return s;
     }
@@ -98,17 +94,6 @@ protected:
                 }
         }
         return out;
-    }
-
-    // What Export > csv writes of the score.
-    std::string Csv() {
-        std::ostringstream out;
-        {
-            cMusicTrackCsv list(&out, 480, 1024, nullptr);
-            list.WriteHeader();
-            cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
-        }
-        return out.str();
     }
 
     std::string Save(bool text) {
@@ -246,7 +231,7 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
             gPartNameFont = -1;
             cPObjBase::ResetPrototypes();
             build();
-            const std::string groups = Groups(), csv = Csv();
+            const std::string groups = Groups(), csv = CsvList();
             ASSERT_FALSE(csv.empty());
             const std::string first = Save(text);
             KeepAsSeed(name, text, first);
@@ -254,7 +239,7 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
                 SCOPED_TRACE(round);
                 Open(text);
                 EXPECT_EQ(Groups(), groups);
-                EXPECT_EQ(Csv(), csv);
+                EXPECT_EQ(CsvList(), csv);
                 EXPECT_EQ(Save(text), first);
             }
         }
@@ -303,13 +288,13 @@ TEST_F(ScoreReopen, ANoteOfAGroupDraggedLeftOfItsFirstStaysRightOfIt) {
             gSelectedObject = gFocusObject = gHoverObject = nullptr;
             EXPECT_LT(link->GetX(), px) << "the drag moved nothing";
             EXPECT_GT(link->GetX(), begin->GetX());
-            const std::string groups = Groups(), csv = Csv();
+            const std::string groups = Groups(), csv = CsvList();
             const std::string first = Save(text);
             for (int round = 1; round <= 2; ++round) {
                 SCOPED_TRACE(round);
                 Open(text);
                 EXPECT_EQ(Groups(), groups);
-                EXPECT_EQ(Csv(), csv);
+                EXPECT_EQ(CsvList(), csv);
                 EXPECT_TRUE(Save(text) == first) << "a save changed";
             }
         }

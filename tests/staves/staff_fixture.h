@@ -51,6 +51,13 @@ protected:
         EXPECT_TRUE(root->InsertChild(staff));
         return staff;
     }
+    // The same, a treble staff in C.
+    StaffObject *AddTrebleStaffAt(int32_t top) {
+        StaffObject *staff = AddStaffAt(top);
+        staff->SetStartClef(ClefG::kClassId);
+        staff->SetStartKey(KeySigC::kClassId);
+        return staff;
+    }
 
     // A new symbol of the class at (x, y) on the staff; null, and a test
     // failure, when the class cannot be made.  The staff must take it.
@@ -108,9 +115,7 @@ protected:
         StaffTest::SetUp();
         Build();
         cStaffBase::MakeDefaultTemplates();
-        staff = AddStaffAt(kTop);
-        staff->SetStartClef(ClefG::kClassId);
-        staff->SetStartKey(KeySigC::kClassId);
+        staff = AddTrebleStaffAt(kTop);
         half = staff->LineSpacing() / 2;
     }
     void TearDown() override {

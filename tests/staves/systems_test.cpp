@@ -111,9 +111,7 @@ protected:
     }
     // A treble staff in C major and 4/4 with its top line at the y.
     StaffObject *TrebleStaff(int32_t top) {
-        StaffObject *staff = AddStaffAt(top);
-        staff->SetStartClef(ClefG::kClassId);
-        staff->SetStartKey(KeySigC::kClassId);
+        StaffObject *staff = AddTrebleStaffAt(top);
         Put(staff, Time44::kClassId, staff->GetContentLeft() + 10, 4);
         return staff;
     }

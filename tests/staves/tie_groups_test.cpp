@@ -20,28 +20,19 @@
 
 namespace {
 
-class TieGroups : public test::StaffTest {
+class TieGroups : public test::TrebleStaffTest {
 protected:
     void SetUp() override {
-        StaffTest::SetUp();
+        TrebleStaffTest::SetUp();
         // The class factor as a new score has it, whatever a file loaded
         // by another test set.
         TieSlur::SetArcFactor(TieSlur::kDefaultArcFactor);
-        Build();
-        cStaffBase::MakeDefaultTemplates();
-        staff = AddStaffAt(kTop);
-        staff->SetStartClef(ClefG::kClassId);
-        staff->SetStartKey(KeySigC::kClassId);
-        half = staff->LineSpacing() / 2;
     }
     void TearDown() override {
         gEditMode = kEditMove;
         TieSlur::SetArcFactor(TieSlur::kDefaultArcFactor);
-        StaffTest::TearDown();
+        TrebleStaffTest::TearDown();
     }
-
-    // Step 0 is the top line (F5), 7 is F4, 6 G4.
-    cPObjPoint *Note(int16_t id, int32_t px, int32_t step) { return PutOn(staff, id, px, kTop + step * half); }
 
     // A tie group made around the notes in order, standing in the staff.
     TieSlur *Group(const std::vector<cPObjPoint *> &notes) {
@@ -74,10 +65,6 @@ protected:
     static std::pair<int32_t, int32_t> OntoHead(TieSlur *group, cPObjPoint *note) {
         return {note->GetX() + 2 - group->GetHandleX(), note->GetY() - group->GetHandleY()};
     }
-
-    static constexpr int32_t kTop = 100;
-    StaffObject *staff = nullptr;
-    int32_t half = 3;
 };
 
 // ---- playing -----------------------------------------------------------------------

@@ -28,29 +28,17 @@
 
 namespace {
 
-class TiesOnStaff : public test::StaffTest {
+class TiesOnStaff : public test::TrebleStaffTest {
 protected:
     void SetUp() override {
-        StaffTest::SetUp();
-        Build();
-        cStaffBase::MakeDefaultTemplates();
-        staff = NewStaff(kTop);
-        half = staff->LineSpacing() / 2;
+        TrebleStaffTest::SetUp();
         keptVersion = gFileVersion;
     }
     void TearDown() override {
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
         gFileVersion = keptVersion;
         gEditMode = kEditMove;
         cTieBeg::SetPlacementDefault(cTieBeg::kDefaultPlacement);
-        StaffTest::TearDown();
-    }
-
-    StaffObject *NewStaff(int32_t top) {
-        StaffObject *s = AddStaffAt(top);
-        s->SetStartClef(ClefG::kClassId);
-        s->SetStartKey(KeySigC::kClassId);
-        return s;
+        TrebleStaffTest::TearDown();
     }
 
     // The y of a step under the treble clef: 0 is the top line (F5), 10
@@ -86,11 +74,7 @@ protected:
     // The grace tool clicked on the note, as the score window sends it;
     // answers the group made.
     cGraceNote *Grace(cPObjPoint *note) {
-        const int32_t px = note->GetX(), py = note->GetY();
-        window->StoreMousePos(px, py);
-        auto *group = dynamic_cast<cGraceNote *>(root->OnMouseDown(cGraceNote::kClassId, px, py));
-        root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        auto *group = dynamic_cast<cGraceNote *>(ClickOn(cGraceNote::kClassId, note));
         EXPECT_NE(group, nullptr) << "the tool made no group";
         return group;
     }
@@ -132,9 +116,6 @@ protected:
                                           : nullptr;
     }
 
-    static constexpr int32_t kTop = 100;
-    StaffObject *staff = nullptr;
-    int32_t half = 3;
     uint32_t keptVersion = 0;
 };
 
@@ -269,7 +250,7 @@ TEST_F(TiesOnStaff, ANoteHeldAtTheEndOfAFileExportGoesIntoItsOwnPartsTrack) {
     ASSERT_NE(end, nullptr);
     tie->RemoveLink(end);
     end->SetBegin(nullptr, 0xFFFF);
-    StaffObject *horn = NewStaff(200);
+    StaffObject *horn = AddTrebleStaffAt(200);
     auto *t = new cStaffBase::sTemplate(u"Horn");
     t->channel = 3;
     gStaffTemplates->Append(t);
@@ -434,7 +415,7 @@ class TiesAcrossStaffs : public TiesOnStaff {
 protected:
     void SetUp() override {
         TiesOnStaff::SetUp();
-        next = NewStaff(kTop + 100);
+        next = AddTrebleStaffAt(kTop + 100);
         last = Note(staff, Note14::kClassId, 300, 7);
         first = Note(next, Note14::kClassId, 60, 7);
         // Dragged below and to the left: the far corner ends on the next

@@ -18,7 +18,7 @@
 #include "document/document_root.h"
 #include "foundation/text_util.h"
 #include "platform/version_word.h"
-#include "tests/staves/staff_fixture.h"
+#include "tests/staves/tuplet_fixture.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
 
@@ -27,55 +27,21 @@ namespace {
 constexpr int16_t kEighth = Note18::kClassId;
 constexpr int16_t kQuarter = Note14::kClassId;
 
-class TupletGraceFiles : public test::StaffTest {
+class TupletGraceFiles : public test::TupletStaffTest {
 protected:
     void SetUp() override {
-        StaffTest::SetUp();
-        Build();
-        cStaffBase::MakeDefaultTemplates();
+        TupletStaffTest::SetUp();
         keptWord = gProgramStatus.word;
         keptVersion = gFileVersion;
         gFileVersion = gProgramStatus.word;
-        staff = AddStaffAt(kTop);
-        staff->SetStartClef(ClefG::kClassId);
-        staff->SetStartKey(KeySigC::kClassId);
-        half = staff->LineSpacing() / 2;
         folder = test::MakeTempFolder("tuplet_grace_files");
     }
     void TearDown() override {
         test::RemoveTree(folder);
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
         gEditMode = kEditMove;
         gFileVersion = keptVersion;
         gProgramStatus.word = keptWord;
-        StaffTest::TearDown();
-    }
-
-    cPObjPoint *Put(int16_t id, int32_t px, int32_t step = 7) {
-        return PutOn(staff, id, px, kTop + step * half);
-    }
-    // The tool clicked on the symbol (and released); what the click took.
-    cPObjPoint *Click(int16_t tool, cPObjPoint *on) {
-        window->StoreMousePos(on->GetX(), on->GetY());
-        cPObjPoint *taken = root->OnMouseDown(tool, on->GetX(), on->GetY());
-        root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
-        return taken;
-    }
-    // A tuplet over the symbols as a program builds one: placed at the
-    // first, each taken out of the staff into it.
-    cTupletBeg *TupletOver(const std::vector<cPObjPoint *> &members) {
-        auto *tuplet = dynamic_cast<cTupletBeg *>(cPObjBase::NewById(cTupletBeg::kClassId));
-        EXPECT_NE(tuplet, nullptr);
-        if (!tuplet) return nullptr;
-        tuplet->PlaceIn(staff, members[0]->GetTimeX(), members[0]->GetY());
-        EXPECT_TRUE(staff->InsertChild(tuplet));
-        for (cPObjPoint *m : members) {
-            staff->RemoveChild(m);
-            m->SetOwner(nullptr);
-            EXPECT_TRUE(tuplet->InsertChild(m));
-        }
-        return tuplet;
+        TupletStaffTest::TearDown();
     }
 
     // The classes of the staff's children in order, each with the class of
@@ -117,9 +83,6 @@ protected:
         test::WriteFileBytes(path, std::string(1, form) + bytes);
     }
 
-    static constexpr int32_t kTop = 100;
-    StaffObject *staff = nullptr;
-    int32_t half = 3;
     std::u16string folder;
     uint32_t keptWord = 0, keptVersion = 0;
 };
@@ -137,7 +100,7 @@ TEST_F(TupletGraceFiles, ATupletsAndGraceNotesScoreStaysTheSameFromTheSecondSave
         FAIL() << "no grace-note group";
     }
     cPObjPoint *marked = Put(kQuarter, 400);
-    cPObjPoint *mark = Click(cNoteGrace::kClassId, marked);
+    cPObjPoint *mark = ClickOn(cNoteGrace::kClassId, marked);
     ASSERT_NE(mark, nullptr);
     ASSERT_EQ(mark->GetTypeId(), cNoteGrace::kClassId);
     ASSERT_EQ(marked->FindOwner(0, 0), mark);

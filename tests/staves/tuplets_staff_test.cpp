@@ -16,7 +16,7 @@
 #include "foundation/binary_file.h"
 #include "foundation/circle_arc.h"
 #include "tests/midi/memory_file.h"
-#include "tests/staves/staff_fixture.h"
+#include "tests/staves/tuplet_fixture.h"
 #include "tests/support/recording_music_track.h"
 
 namespace {
@@ -25,40 +25,23 @@ constexpr int16_t kEighth = Note18::kClassId;
 constexpr int16_t kSixteenth = Note116::kClassId;
 constexpr int16_t kQuarter = Note14::kClassId;
 
-class TupletsOnStaff : public test::TrebleStaffTest {
+class TupletsOnStaff : public test::TupletStaffTest {
 protected:
     void SetUp() override {
-        TrebleStaffTest::SetUp();
+        TupletStaffTest::SetUp();
         gTupletArcFactor = cTupletBeg::kDefaultArcFactor;
     }
     void TearDown() override {
         gEditMode = kEditMove;
         gTupletArcFactor = cTupletBeg::kDefaultArcFactor;
-        TrebleStaffTest::TearDown();
+        TupletStaffTest::TearDown();
     }
 
-    // A symbol of the class at x, 40 apart from the next, on the F4 step.
-    cPObjPoint *Put(int16_t id, int32_t px, int32_t step = 7) { return Note(id, px, step); }
+    // Symbols of the classes at x, 40 apart, on the F4 step.
     std::vector<cPObjPoint *> PutRow(const std::vector<int16_t> &ids, int32_t from = 100) {
         std::vector<cPObjPoint *> row;
         for (size_t i = 0; i < ids.size(); ++i) row.push_back(Put(ids[i], from + int32_t(i) * 40));
         return row;
-    }
-
-    // A tuplet over the symbols as a program builds one: placed at the
-    // first, each taken out of the staff into it.
-    cTupletBeg *TupletOver(const std::vector<cPObjPoint *> &members) {
-        auto *tuplet = dynamic_cast<cTupletBeg *>(cPObjBase::NewById(cTupletBeg::kClassId));
-        EXPECT_NE(tuplet, nullptr);
-        if (!tuplet) return nullptr;
-        tuplet->PlaceIn(staff, members[0]->GetTimeX(), members[0]->GetY());
-        EXPECT_TRUE(staff->InsertChild(tuplet));
-        for (cPObjPoint *m : members) {
-            staff->RemoveChild(m);
-            m->SetOwner(nullptr);
-            EXPECT_TRUE(tuplet->InsertChild(m));
-        }
-        return tuplet;
     }
 
     // The tuplet tool clicked on the first symbol and dragged, its far end
