@@ -335,6 +335,37 @@ bool PostDrag(HWND window, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32
     return ok && PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
 }
 
+namespace {
+
+// The left button as the mouse reports it, where the pointer is.
+bool SendLeftButton(DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    return SendInput(1, &input, sizeof input) == 1;
+}
+
+}  // namespace
+
+// The system moves the pointer as the mouse would: the window under it gets
+// its mouse move from the system's input queue, in order with the user's
+// other input.
+bool MovePointer(HWND window, int32_t x, int32_t y) {
+    POINT at{x, y};
+    return ClientToScreen(window, &at) && SetCursorPos(at.x, at.y);
+}
+
+bool PointerIn(HWND window, int32_t &x, int32_t &y) {
+    POINT at{};
+    if (!GetCursorPos(&at) || !ScreenToClient(window, &at)) return false;
+    x = at.x;
+    y = at.y;
+    return true;
+}
+
+bool PressLeftButton() { return SendLeftButton(MOUSEEVENTF_LEFTDOWN); }
+bool ReleaseLeftButton() { return SendLeftButton(MOUSEEVENTF_LEFTUP); }
+
 HWND DialogItem(HWND dialog, uint32_t id) { return GetDlgItem(dialog, int(id)); }
 
 bool SetItemText(HWND dialog, uint32_t id, const std::u16string &text) {
@@ -391,6 +422,23 @@ HWND ChildOfClass(HWND parent, const char16_t *classPrefix) {
         [](HWND child, LPARAM data) -> BOOL {
             auto *s = reinterpret_cast<sSearch *>(data);
             if (!StartsWith(WindowClass(child), s->prefix)) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        LPARAM(&search));
+    return search.found;
+}
+
+HWND ChildWithId(HWND parent, uint32_t id) {
+    struct sSearch {
+        uint32_t id;
+        HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto *s = reinterpret_cast<sSearch *>(data);
+            if (uint32_t(GetDlgCtrlID(child)) != s->id) return TRUE;
             s->found = child;
             return FALSE;
         },

@@ -1,11 +1,14 @@
 #include "tests/gui/score_session_win.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <tuple>
 
 #include "foundation/text_util.h"
 #include "tests/test_support.h"
+#include "ui/device_math.h"
 
 namespace gui {
 
@@ -34,6 +37,10 @@ std::vector<sPlaced> Notes(const std::string &ascii) {
     for (const sPlaced &placed : StaffSymbols(ascii))
         if (placed.depth == 2 && placed.name.compare(0, 4, "Note") == 0) notes.push_back(placed);
     return notes;
+}
+
+size_t CountNamed(const std::vector<sPlaced> &symbols, const std::string &name) {
+    return size_t(std::count_if(symbols.begin(), symbols.end(), [&](const sPlaced &p) { return p.name == name; }));
 }
 
 sStaffBox FirstStaff(const std::string &ascii) {
@@ -124,6 +131,104 @@ void cScoreSession::Ctrl(char letter) {
     program.SetModifiers(frame, cProgram::kCtrl);
     PostMessageW(score, WM_CHAR, WPARAM(letter & 0x1F), 1);
     program.SetModifiers(frame, 0);
+}
+
+namespace {
+
+// A hand never moves evenly: the lengths of its moves in turn, in pixels.
+constexpr int32_t kHandSteps[] = {2, 1, 3, 1, 2, 4, 1, 2, 3, 1, 1, 2};
+
+// The left button let go however the drag ends: a button left held would
+// start the next test of the same Wine server with it down.
+struct sButtonHeld {
+    bool held = false;
+    ~sButtonHeld() {
+        if (held) ReleaseLeftButton();
+    }
+};
+
+}  // namespace
+
+void cScoreSession::SetZoom(int32_t value) {
+    HWND slider = ZoomSlider();
+    ASSERT_NE(slider, nullptr);
+    const size_t from = Log().size();
+    ASSERT_TRUE(SetScrollPosition(GetParent(slider), kZoomSliderId, value - kLineSpacing / 2));
+    ASSERT_NE(WaitForLogAfter("Status: Zoom=", from), std::string::npos) << "the slider was not heard";
+    zoom = float(value) / float(kLineSpacing);
+    Settled();
+}
+
+int32_t cScoreSession::Unit(int32_t pixel) const { return PixelToLogical(pixel, zoom, 0); }
+
+int32_t cScoreSession::Pixel(int32_t unit) const {
+    int32_t pixel = int32_t(std::lround(double(unit) * zoom));
+    for (int i = 0; i < 4 && Unit(pixel) < unit; ++i) ++pixel;
+    for (int i = 0; i < 4 && Unit(pixel) > unit; ++i) --pixel;
+    return pixel;
+}
+
+bool cScoreSession::PointerHeard(int32_t &x, int32_t &y) {
+    const std::string position = StatusPart(program.ReadState(frame), "1");
+    return std::sscanf(position.c_str(), "Pos %d , %d", &x, &y) == 2;
+}
+
+bool cScoreSession::MoveHeard(int32_t px, int32_t py) {
+    if (!MovePointer(score, px, py)) return false;
+    const int32_t wantX = Unit(px), wantY = Unit(py);
+    return WaitUntil(
+        [&] {
+            int32_t x = 0, y = 0;
+            return PointerHeard(x, y) && x == wantX && y == wantY;
+        },
+        10000);
+}
+
+void cScoreSession::HandDrag(int32_t x, int32_t y, const std::vector<std::pair<int32_t, int32_t>> &through) {
+    int32_t px = Pixel(x), py = Pixel(y);
+    // The hand comes from the left, so that the window hears it arrive.
+    ASSERT_TRUE(MoveHeard(px - 8, py)) << "the score window did not hear the pointer";
+    ASSERT_TRUE(MoveHeard(px, py)) << "the score window did not hear the pointer";
+    sButtonHeld button;
+    size_t from = Log().size();
+    button.held = PressLeftButton();
+    ASSERT_TRUE(button.held);
+    ASSERT_NE(WaitForLogAfter("L+=", from), std::string::npos) << "the press was not heard";
+    int32_t heardX = Unit(px), heardY = Unit(py);
+    size_t step = 0;
+    for (const auto &[toX, toY] : through) {
+        const int32_t aimX = Pixel(toX), aimY = Pixel(toY);
+        for (int moves = 0;; ++moves) {
+            ASSERT_LT(moves, 1000) << "the hand never reached " << toX << "," << toY;
+            // Where the program put the pointer, the hand goes on from.
+            ASSERT_TRUE(PointerIn(score, px, py));
+            if ((heardX == toX && heardY == toY) || (Unit(px) == toX && Unit(py) == toY)) break;
+            // Straight for the aim, the step's length along the longer way.
+            const int32_t dx = aimX - px, dy = aimY - py;
+            const int32_t way = std::max(std::abs(dx), std::abs(dy));
+            int32_t length = std::min(kHandSteps[step++ % std::size(kHandSteps)], way);
+            int32_t nx = px + dx * length / way, ny = py + dy * length / way;
+            // A move to a pixel that the window reads as the unit it heard
+            // last, or as the pointer's, tells it nothing: the hand goes on
+            // a little further (at worst to the aim, which reads as neither).
+            auto unheard = [&] {
+                return (Unit(nx) == heardX && Unit(ny) == heardY) || (Unit(nx) == Unit(px) && Unit(ny) == Unit(py));
+            };
+            while (unheard() && length < way) {
+                ++length;
+                nx = px + dx * length / way;
+                ny = py + dy * length / way;
+            }
+            ASSERT_TRUE(MoveHeard(nx, ny)) << "the move to " << nx << "," << ny << " was not heard";
+            heardX = Unit(nx);
+            heardY = Unit(ny);
+        }
+    }
+    from = Log().size();
+    button.held = false;
+    ASSERT_TRUE(ReleaseLeftButton());
+    ASSERT_NE(WaitForLogAfter("L-=", from), std::string::npos) << "the release was not heard";
+    Settled();
 }
 
 void cMelodySession::OpenMelody(const char *name, const char *tool) {

@@ -16,15 +16,6 @@ using namespace gui;
 
 namespace {
 
-
-// The symbol lines of the ASCII export that name the class.
-size_t CountLines(const std::string &ascii, const std::string &name) {
-    size_t n = 0;
-    for (const sPlaced &p : StaffSymbols(ascii))
-        if (p.name == name) ++n;
-    return n;
-}
-
 class TupletsInProgram : public cScoreSession {};
 
 TEST_F(TupletsInProgram, ATripletMadeWithTheToolExportsItsScaledTimes) {
@@ -48,8 +39,8 @@ TEST_F(TupletsInProgram, ATripletMadeWithTheToolExportsItsScaledTimes) {
     Settled();
     Screenshot(u"triplet.png");
     const std::string ascii = Export(kCmdExportAscii);
-    EXPECT_EQ(CountLines(ascii, "Tuplet1"), 1u) << ascii;
-    EXPECT_EQ(CountLines(ascii, "Tuplet2"), 2u) << ascii;
+    EXPECT_EQ(CountNamed(StaffSymbols(ascii), "Tuplet1"), 1u) << ascii;
+    EXPECT_EQ(CountNamed(StaffSymbols(ascii), "Tuplet2"), 2u) << ascii;
     std::vector<sRow> triplet = kMelody;
     triplet.insert(triplet.end(), {{0, 1920, 160}, {0, 2080, 160}, {0, 2240, 160}});
     const std::vector<sRow> rows = CsvRows();
