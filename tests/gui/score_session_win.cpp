@@ -138,12 +138,16 @@ namespace {
 // A hand never moves evenly: the lengths of its moves in turn, in pixels.
 constexpr int32_t kHandSteps[] = {2, 1, 3, 1, 2, 4, 1, 2, 3, 1, 1, 2};
 
-// The left button let go however the drag ends: a button left held would
-// start the next test of the same Wine server with it down.
-struct sButtonHeld {
+// However the drag ends, the button is let go and the pointer put back
+// where it was: the next test of the same server starts as it would have
+// without this one.
+struct sHand {
+    POINT start{};
+    bool took = GetCursorPos(&start) != 0;
     bool held = false;
-    ~sButtonHeld() {
+    ~sHand() {
         if (held) ReleaseLeftButton();
+        if (took) SetCursorPos(start.x, start.y);
     }
 };
 
@@ -185,14 +189,14 @@ bool cScoreSession::MoveHeard(int32_t px, int32_t py) {
 }
 
 void cScoreSession::HandDrag(int32_t x, int32_t y, const std::vector<std::pair<int32_t, int32_t>> &through) {
+    sHand hand;
     int32_t px = Pixel(x), py = Pixel(y);
     // The hand comes from the left, so that the window hears it arrive.
     ASSERT_TRUE(MoveHeard(px - 8, py)) << "the score window did not hear the pointer";
     ASSERT_TRUE(MoveHeard(px, py)) << "the score window did not hear the pointer";
-    sButtonHeld button;
     size_t from = Log().size();
-    button.held = PressLeftButton();
-    ASSERT_TRUE(button.held);
+    hand.held = PressLeftButton();
+    ASSERT_TRUE(hand.held);
     ASSERT_NE(WaitForLogAfter("L+=", from), std::string::npos) << "the press was not heard";
     int32_t heardX = Unit(px), heardY = Unit(py);
     size_t step = 0;
@@ -202,7 +206,10 @@ void cScoreSession::HandDrag(int32_t x, int32_t y, const std::vector<std::pair<i
             ASSERT_LT(moves, 1000) << "the hand never reached " << toX << "," << toY;
             // Where the program put the pointer, the hand goes on from.
             ASSERT_TRUE(PointerIn(score, px, py));
-            if ((heardX == toX && heardY == toY) || (Unit(px) == toX && Unit(py) == toY)) break;
+            // At the aim, or where the window reads it (below full size
+            // not every unit has a pixel of its own).
+            if ((px == aimX && py == aimY) || (heardX == toX && heardY == toY) || (Unit(px) == toX && Unit(py) == toY))
+                break;
             // Straight for the aim, the step's length along the longer way.
             const int32_t dx = aimX - px, dy = aimY - py;
             const int32_t way = std::max(std::abs(dx), std::abs(dy));
@@ -210,7 +217,7 @@ void cScoreSession::HandDrag(int32_t x, int32_t y, const std::vector<std::pair<i
             int32_t nx = px + dx * length / way, ny = py + dy * length / way;
             // A move to a pixel that the window reads as the unit it heard
             // last, or as the pointer's, tells it nothing: the hand goes on
-            // a little further (at worst to the aim, which reads as neither).
+            // a little further (at worst to the aim).
             auto unheard = [&] {
                 return (Unit(nx) == heardX && Unit(ny) == heardY) || (Unit(nx) == Unit(px) && Unit(ny) == Unit(py));
             };
@@ -225,7 +232,7 @@ void cScoreSession::HandDrag(int32_t x, int32_t y, const std::vector<std::pair<i
         }
     }
     from = Log().size();
-    button.held = false;
+    hand.held = false;
     ASSERT_TRUE(ReleaseLeftButton());
     ASSERT_NE(WaitForLogAfter("L-=", from), std::string::npos) << "the release was not heard";
     Settled();
