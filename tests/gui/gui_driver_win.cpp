@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "foundation/text_util.h"
 #include "tests/test_support.h"
@@ -412,16 +413,19 @@ bool SetScrollPosition(HWND dialog, uint32_t id, int32_t position) {
                         LPARAM(item)) != 0;
 }
 
-HWND ChildOfClass(HWND parent, const char16_t *classPrefix) {
+namespace {
+
+// The first child window (at any depth) that matches; null when none.
+HWND FirstChild(HWND parent, const std::function<bool(HWND)> &matches) {
     struct sSearch {
-        const char16_t *prefix;
+        const std::function<bool(HWND)> &matches;
         HWND found;
-    } search{classPrefix, nullptr};
+    } search{matches, nullptr};
     EnumChildWindows(
         parent,
         [](HWND child, LPARAM data) -> BOOL {
             auto *s = reinterpret_cast<sSearch *>(data);
-            if (!StartsWith(WindowClass(child), s->prefix)) return TRUE;
+            if (!s->matches(child)) return TRUE;
             s->found = child;
             return FALSE;
         },
@@ -429,21 +433,14 @@ HWND ChildOfClass(HWND parent, const char16_t *classPrefix) {
     return search.found;
 }
 
+}  // namespace
+
+HWND ChildOfClass(HWND parent, const char16_t *classPrefix) {
+    return FirstChild(parent, [classPrefix](HWND child) { return StartsWith(WindowClass(child), classPrefix); });
+}
+
 HWND ChildWithId(HWND parent, uint32_t id) {
-    struct sSearch {
-        uint32_t id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto *s = reinterpret_cast<sSearch *>(data);
-            if (uint32_t(GetDlgCtrlID(child)) != s->id) return TRUE;
-            s->found = child;
-            return FALSE;
-        },
-        LPARAM(&search));
-    return search.found;
+    return FirstChild(parent, [id](HWND child) { return uint32_t(GetDlgCtrlID(child)) == id; });
 }
 
 bool PressButton(HWND dialog, uint32_t id) { return Notify(dialog, id, BN_CLICKED); }

@@ -31,9 +31,9 @@ TEST_F(TupletsInProgram, ATripletMadeWithTheToolExportsItsScaledTimes) {
     plain.insert(plain.end(), {{0, 1920, 240}, {0, 2160, 240}, {0, 2400, 240}});
     ASSERT_EQ(CsvRows(), plain) << "the three eighths before the tuplet";
 
-    // The drag holds the tuplet by its handle, where the pointer jumps on
-    // the click: a unit left of and above the far corner, which passes over
-    // the second note's head on its way to the third's.
+    // The drag counts from where it is pressed, on the first note's head:
+    // the far end goes as far as the mouse, over the second note's head on
+    // its way to the third's.
     PressTool("Tuplet1");
     PostDrag(score, x0 + 2, y, x0 + 80 - 1, y - 1, 8);
     Settled();
