@@ -72,7 +72,7 @@ protected:
     static constexpr int32_t kZooms[] = {kLineSpacing, 8};
 };
 
-// Over an accidental or not, the three eighths become a triplet.
+// With a natural or a sharp on the F, the three eighths become a triplet.
 class TupletOverAnAccidental : public FarEndDragInProgram, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(TupletOverAnAccidental, MakesATripletOfTheThreeEighthsAndCtrlZTakesItAway) {
