@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "foundation/text_util.h"
 #include "tests/test_support.h"
@@ -335,6 +336,37 @@ bool PostDrag(HWND window, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32
     return ok && PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
 }
 
+namespace {
+
+// The left button as the mouse reports it, where the pointer is.
+bool SendLeftButton(DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    return SendInput(1, &input, sizeof input) == 1;
+}
+
+}  // namespace
+
+// The system moves the pointer as the mouse would: the window under it gets
+// its mouse move from the system's input queue, in order with the user's
+// other input.
+bool MovePointer(HWND window, int32_t x, int32_t y) {
+    POINT at{x, y};
+    return ClientToScreen(window, &at) && SetCursorPos(at.x, at.y);
+}
+
+bool PointerIn(HWND window, int32_t &x, int32_t &y) {
+    POINT at{};
+    if (!GetCursorPos(&at) || !ScreenToClient(window, &at)) return false;
+    x = at.x;
+    y = at.y;
+    return true;
+}
+
+bool PressLeftButton() { return SendLeftButton(MOUSEEVENTF_LEFTDOWN); }
+bool ReleaseLeftButton() { return SendLeftButton(MOUSEEVENTF_LEFTUP); }
+
 HWND DialogItem(HWND dialog, uint32_t id) { return GetDlgItem(dialog, int(id)); }
 
 bool SetItemText(HWND dialog, uint32_t id, const std::u16string &text) {
@@ -381,21 +413,34 @@ bool SetScrollPosition(HWND dialog, uint32_t id, int32_t position) {
                         LPARAM(item)) != 0;
 }
 
-HWND ChildOfClass(HWND parent, const char16_t *classPrefix) {
+namespace {
+
+// The first child window (at any depth) that matches; null when none.
+HWND FirstChild(HWND parent, const std::function<bool(HWND)> &matches) {
     struct sSearch {
-        const char16_t *prefix;
+        const std::function<bool(HWND)> &matches;
         HWND found;
-    } search{classPrefix, nullptr};
+    } search{matches, nullptr};
     EnumChildWindows(
         parent,
         [](HWND child, LPARAM data) -> BOOL {
             auto *s = reinterpret_cast<sSearch *>(data);
-            if (!StartsWith(WindowClass(child), s->prefix)) return TRUE;
+            if (!s->matches(child)) return TRUE;
             s->found = child;
             return FALSE;
         },
         LPARAM(&search));
     return search.found;
+}
+
+}  // namespace
+
+HWND ChildOfClass(HWND parent, const char16_t *classPrefix) {
+    return FirstChild(parent, [classPrefix](HWND child) { return StartsWith(WindowClass(child), classPrefix); });
+}
+
+HWND ChildWithId(HWND parent, uint32_t id) {
+    return FirstChild(parent, [id](HWND child) { return uint32_t(GetDlgCtrlID(child)) == id; });
 }
 
 bool PressButton(HWND dialog, uint32_t id) { return Notify(dialog, id, BN_CLICKED); }

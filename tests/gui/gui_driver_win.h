@@ -129,12 +129,23 @@ bool PostRightClick(HWND window, int32_t x, int32_t y);
 // held, up at the end.
 bool PostDrag(HWND window, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t steps = 4);
 
+// The system's pointer and left button, as a hand works them: the window
+// under the pointer hears of each move and press as of the user's own.
+// MovePointer puts the pointer on a client point of the window; PointerIn
+// answers where it is now, in the window's client coordinates.
+bool MovePointer(HWND window, int32_t x, int32_t y);
+bool PointerIn(HWND window, int32_t &x, int32_t &y);
+bool PressLeftButton();
+bool ReleaseLeftButton();
+
 // Dialogs and their items.  The setters change the control and tell its
 // dialog as the control would when the user changed it.
 HWND DialogItem(HWND dialog, uint32_t id);
 // The first child window (at any depth) whose class name starts with the
 // prefix, e.g. u"VPClassMusicWin" for the score window; null when none.
 HWND ChildOfClass(HWND parent, const char16_t *classPrefix);
+// The first child window (at any depth) with the control id; null when none.
+HWND ChildWithId(HWND parent, uint32_t id);
 bool SetItemText(HWND dialog, uint32_t id, const std::u16string &text);
 std::u16string ItemText(HWND dialog, uint32_t id);
 bool SetCheck(HWND dialog, uint32_t id, bool checked);  // check box and radio button

@@ -15,6 +15,12 @@
 
 namespace gui {
 
+// The zoom slider of the status bar.  Its value is the line spacing the
+// score is drawn at, against the default part template's spacing (100 %);
+// the control's positions count from its minimum, half that spacing.
+constexpr uint32_t kZoomSliderId = 28622;
+constexpr int32_t kLineSpacing = 6;
+
 class cRunningProgram : public testing::Test {
 protected:
     // A fresh data folder for the test; files go into it before the start.
@@ -66,6 +72,7 @@ protected:
     // The score window and the static palette, children of the frame.
     HWND ScoreWindow() const { return ChildOfClass(frame, u"VPClassMusicWin"); }
     HWND StaticPalette() const { return ChildOfClass(frame, u"Tool_Bar_Window"); }
+    HWND ZoomSlider() const { return ChildWithId(frame, kZoomSliderId); }
     // A part of the status bar in a state dump ("<none>" when it has none);
     // part 0, the help part, as the program shows it now.
     static std::string StatusPart(const tStateDump &dump, const char *index);

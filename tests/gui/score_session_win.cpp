@@ -1,11 +1,14 @@
 #include "tests/gui/score_session_win.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <tuple>
 
 #include "foundation/text_util.h"
 #include "tests/test_support.h"
+#include "ui/device_math.h"
 
 namespace gui {
 
@@ -34,6 +37,10 @@ std::vector<sPlaced> Notes(const std::string &ascii) {
     for (const sPlaced &placed : StaffSymbols(ascii))
         if (placed.depth == 2 && placed.name.compare(0, 4, "Note") == 0) notes.push_back(placed);
     return notes;
+}
+
+size_t CountNamed(const std::vector<sPlaced> &symbols, const std::string &name) {
+    return size_t(std::count_if(symbols.begin(), symbols.end(), [&](const sPlaced &p) { return p.name == name; }));
 }
 
 sStaffBox FirstStaff(const std::string &ascii) {
@@ -124,6 +131,111 @@ void cScoreSession::Ctrl(char letter) {
     program.SetModifiers(frame, cProgram::kCtrl);
     PostMessageW(score, WM_CHAR, WPARAM(letter & 0x1F), 1);
     program.SetModifiers(frame, 0);
+}
+
+namespace {
+
+// A hand never moves evenly: the lengths of its moves in turn, in pixels.
+constexpr int32_t kHandSteps[] = {2, 1, 3, 1, 2, 4, 1, 2, 3, 1, 1, 2};
+
+// However the drag ends, the button is let go and the pointer put back
+// where it was: the next test of the same server starts as it would have
+// without this one.
+struct sHand {
+    POINT start{};
+    bool took = GetCursorPos(&start) != 0;
+    bool held = false;
+    ~sHand() {
+        if (held) ReleaseLeftButton();
+        if (took) SetCursorPos(start.x, start.y);
+    }
+};
+
+}  // namespace
+
+void cScoreSession::SetZoom(int32_t value) {
+    HWND slider = ZoomSlider();
+    ASSERT_NE(slider, nullptr);
+    const size_t from = Log().size();
+    ASSERT_TRUE(SetScrollPosition(GetParent(slider), kZoomSliderId, value - kLineSpacing / 2));
+    ASSERT_NE(WaitForLogAfter("Status: Zoom=", from), std::string::npos) << "the slider was not heard";
+    zoom = float(value) / float(kLineSpacing);
+    Settled();
+}
+
+int32_t cScoreSession::Unit(int32_t pixel) const { return PixelToLogical(pixel, zoom, 0); }
+
+int32_t cScoreSession::Pixel(int32_t unit) const {
+    int32_t pixel = int32_t(std::lround(double(unit) * zoom));
+    for (int i = 0; i < 4 && Unit(pixel) < unit; ++i) ++pixel;
+    for (int i = 0; i < 4 && Unit(pixel) > unit; ++i) --pixel;
+    return pixel;
+}
+
+bool cScoreSession::PointerHeard(int32_t &x, int32_t &y) {
+    const std::string position = StatusPart(program.ReadState(frame), "1");
+    return std::sscanf(position.c_str(), "Pos %d , %d", &x, &y) == 2;
+}
+
+bool cScoreSession::MoveHeard(int32_t px, int32_t py) {
+    if (!MovePointer(score, px, py)) return false;
+    const int32_t wantX = Unit(px), wantY = Unit(py);
+    return WaitUntil(
+        [&] {
+            int32_t x = 0, y = 0;
+            return PointerHeard(x, y) && x == wantX && y == wantY;
+        },
+        10000);
+}
+
+void cScoreSession::HandDrag(int32_t x, int32_t y, const std::vector<std::pair<int32_t, int32_t>> &through) {
+    sHand hand;
+    int32_t px = Pixel(x), py = Pixel(y);
+    // The hand comes from the left, so that the window hears it arrive.
+    ASSERT_TRUE(MoveHeard(px - 8, py)) << "the score window did not hear the pointer";
+    ASSERT_TRUE(MoveHeard(px, py)) << "the score window did not hear the pointer";
+    size_t from = Log().size();
+    hand.held = PressLeftButton();
+    ASSERT_TRUE(hand.held);
+    ASSERT_NE(WaitForLogAfter("L+=", from), std::string::npos) << "the press was not heard";
+    int32_t heardX = Unit(px), heardY = Unit(py);
+    size_t step = 0;
+    for (const auto &[toX, toY] : through) {
+        const int32_t aimX = Pixel(toX), aimY = Pixel(toY);
+        for (int moves = 0;; ++moves) {
+            ASSERT_LT(moves, 1000) << "the hand never reached " << toX << "," << toY;
+            // Where the program put the pointer, the hand goes on from.
+            ASSERT_TRUE(PointerIn(score, px, py));
+            // At the aim, or where the window reads it (below full size
+            // not every unit has a pixel of its own).
+            if ((px == aimX && py == aimY) || (heardX == toX && heardY == toY) || (Unit(px) == toX && Unit(py) == toY))
+                break;
+            // Straight for the aim, the step's length along the longer way.
+            const int32_t dx = aimX - px, dy = aimY - py;
+            const int32_t way = std::max(std::abs(dx), std::abs(dy));
+            int32_t length = std::min(kHandSteps[step++ % std::size(kHandSteps)], way);
+            int32_t nx = px + dx * length / way, ny = py + dy * length / way;
+            // A move to a pixel that the window reads as the unit it heard
+            // last, or as the pointer's, tells it nothing: the hand goes on
+            // a little further (at worst to the aim).
+            auto unheard = [&] {
+                return (Unit(nx) == heardX && Unit(ny) == heardY) || (Unit(nx) == Unit(px) && Unit(ny) == Unit(py));
+            };
+            while (unheard() && length < way) {
+                ++length;
+                nx = px + dx * length / way;
+                ny = py + dy * length / way;
+            }
+            ASSERT_TRUE(MoveHeard(nx, ny)) << "the move to " << nx << "," << ny << " was not heard";
+            heardX = Unit(nx);
+            heardY = Unit(ny);
+        }
+    }
+    from = Log().size();
+    hand.held = false;
+    ASSERT_TRUE(ReleaseLeftButton());
+    ASSERT_NE(WaitForLogAfter("L-=", from), std::string::npos) << "the release was not heard";
+    Settled();
 }
 
 void cMelodySession::OpenMelody(const char *name, const char *tool) {

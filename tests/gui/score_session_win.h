@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/gui/running_program_win.h"
@@ -33,6 +34,8 @@ struct sRow {
 std::vector<sPlaced> StaffSymbols(const std::string &ascii);
 // The notes among the staff's own children (two tabs deep), in its order.
 std::vector<sPlaced> Notes(const std::string &ascii);
+// How many of the symbols are of the class.
+size_t CountNamed(const std::vector<sPlaced> &symbols, const std::string &name);
 
 // The first staff the export lists: "\tStaff   @  25,   40 size 700,  25".
 struct sStaffBox {
@@ -69,9 +72,32 @@ protected:
     void Ctrl(char letter);
     void Screenshot(const char16_t *name) { SaveScreenshot(frame, folder + name); }
 
-    static constexpr int kExports = 12;
+    // The zoom slider set to the value, once the program has drawn the
+    // score at it; the window's pixels below follow it.
+    void SetZoom(int32_t value);
+    // The document unit the score window reads at a pixel of its own, and
+    // the pixel it reads as the unit (the scroll bars left at the start).
+    int32_t Unit(int32_t pixel) const;
+    int32_t Pixel(int32_t unit) const;
+    // Where the score window last heard of the pointer, in document units:
+    // the status bar's "Pos x, y".  False when the status shows none.
+    bool PointerHeard(int32_t &x, int32_t &y);
+    // A drag as a hand makes it, with the system's pointer and button: the
+    // hand comes to the first point, presses, and moves in small uneven
+    // steps through the others in turn, each step heard by the window before
+    // the next; where the program puts the pointer, the hand goes on from
+    // there.  The points are in document units.
+    void HandDrag(int32_t x, int32_t y, const std::vector<std::pair<int32_t, int32_t>> &through);
+
+    static constexpr int kExports = 16;
     HWND score = nullptr;
     int exports = 0;
+    float zoom = 1.0f;
+
+private:
+    // The pointer moved to the window pixel; false when the window did not
+    // hear of it in time.
+    bool MoveHeard(int32_t px, int32_t py);
 };
 
 // The melody of tests/app/data: C, D and E, a quarter, a quarter and a

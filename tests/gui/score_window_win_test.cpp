@@ -12,28 +12,7 @@ using namespace gui;
 
 namespace {
 
-constexpr uint32_t kZoomSliderId = 28622;
-// The default part template's line spacing.
-constexpr int32_t kLineSpacing = 6;
-
 class ScoreWindow : public cRunningProgram {};
-
-HWND FindChildById(HWND parent, uint32_t id) {
-    struct sSearch {
-        uint32_t id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto *s = reinterpret_cast<sSearch *>(data);
-            if (uint32_t(GetDlgCtrlID(child)) != s->id) return TRUE;
-            s->found = child;
-            return FALSE;
-        },
-        LPARAM(&search));
-    return search.found;
-}
 
 TEST_F(ScoreWindow, AFreshScoreIsNamedNoNameAndGreysWhatNeedsASelection) {
     Start("score_window_fresh");
@@ -59,7 +38,7 @@ TEST_F(ScoreWindow, AFreshScoreIsNamedNoNameAndGreysWhatNeedsASelection) {
 
 TEST_F(ScoreWindow, TheZoomSliderLogsTheSizeOfThePage) {
     Start("score_window_zoom");
-    HWND slider = FindChildById(frame, kZoomSliderId);
+    HWND slider = ZoomSlider();
     ASSERT_NE(slider, nullptr);
     // The slider runs from half the line spacing to three times it and
     // starts at the spacing; the control's positions count from its minimum.

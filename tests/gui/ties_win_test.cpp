@@ -50,9 +50,8 @@ TEST_F(TiesInProgram, TwoNotesOfOnePitchTiedWithTheToolExportOneNote) {
     untied.insert(untied.end(), {{0, 1920, 480}, {0, 2400, 480}});
     ASSERT_EQ(CsvRows(), untied) << "the two notes before the tie";
 
-    // The drag holds the tie by its handle, where the pointer jumps on the
-    // click: a unit left of and above the far corner, which must end on
-    // the second note's head.
+    // The drag counts from where it is pressed, on the first note's head:
+    // the far end goes as far as the mouse, onto the second note's head.
     PressTool("TieSlur");
     PostDrag(score, x0 + 2, y, x0 + 41, y - 1);
     Settled();

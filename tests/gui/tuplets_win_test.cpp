@@ -16,15 +16,6 @@ using namespace gui;
 
 namespace {
 
-
-// The symbol lines of the ASCII export that name the class.
-size_t CountLines(const std::string &ascii, const std::string &name) {
-    size_t n = 0;
-    for (const sPlaced &p : StaffSymbols(ascii))
-        if (p.name == name) ++n;
-    return n;
-}
-
 class TupletsInProgram : public cScoreSession {};
 
 TEST_F(TupletsInProgram, ATripletMadeWithTheToolExportsItsScaledTimes) {
@@ -40,16 +31,16 @@ TEST_F(TupletsInProgram, ATripletMadeWithTheToolExportsItsScaledTimes) {
     plain.insert(plain.end(), {{0, 1920, 240}, {0, 2160, 240}, {0, 2400, 240}});
     ASSERT_EQ(CsvRows(), plain) << "the three eighths before the tuplet";
 
-    // The drag holds the tuplet by its handle, where the pointer jumps on
-    // the click: a unit left of and above the far corner, which passes over
-    // the second note's head on its way to the third's.
+    // The drag counts from where it is pressed, on the first note's head:
+    // the far end goes as far as the mouse, over the second note's head on
+    // its way to the third's.
     PressTool("Tuplet1");
     PostDrag(score, x0 + 2, y, x0 + 80 - 1, y - 1, 8);
     Settled();
     Screenshot(u"triplet.png");
     const std::string ascii = Export(kCmdExportAscii);
-    EXPECT_EQ(CountLines(ascii, "Tuplet1"), 1u) << ascii;
-    EXPECT_EQ(CountLines(ascii, "Tuplet2"), 2u) << ascii;
+    EXPECT_EQ(CountNamed(StaffSymbols(ascii), "Tuplet1"), 1u) << ascii;
+    EXPECT_EQ(CountNamed(StaffSymbols(ascii), "Tuplet2"), 2u) << ascii;
     std::vector<sRow> triplet = kMelody;
     triplet.insert(triplet.end(), {{0, 1920, 160}, {0, 2080, 160}, {0, 2240, 160}});
     const std::vector<sRow> rows = CsvRows();

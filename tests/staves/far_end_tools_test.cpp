@@ -57,17 +57,8 @@ const char *const kHolderNames[] = {"Note",  "Natural", "Sharp",  "Dot",    "Sta
 
 using tCase = std::tuple<int, int>;
 
-class FarEndTools : public test::TrebleStaffTest, public ::testing::WithParamInterface<tCase> {
+class FarEndTools : public test::ToolDragTest, public ::testing::WithParamInterface<tCase> {
 protected:
-    void SetUp() override {
-        TrebleStaffTest::SetUp();
-        cPObjBase::ResetPrototypes();
-    }
-    void TearDown() override {
-        gEditMode = kEditMove;
-        TrebleStaffTest::TearDown();
-    }
-
     cPObjPoint *Put(int16_t id, int32_t px, int32_t step = kStep) { return Note(id, px, step); }
 
     // A two-ended symbol over the notes, built as the editor builds one.
@@ -188,8 +179,7 @@ protected:
             FarPoint(tool, gHoverObject, nx, ny);
             still = std::abs(aimX - nx) + std::abs(aimY - ny) < std::abs(aimX - fx) + std::abs(aimY - fy) ? 0 : still + 1;
         }
-        root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        Release();
     }
 
     static constexpr int32_t kStep = 6;

@@ -134,15 +134,34 @@ protected:
     cPObjPoint *Click(int16_t tool, int32_t px, int32_t py) {
         window->StoreMousePos(px, py);
         cPObjPoint *taken = root->OnMouseDown(tool, px, py);
+        Release();
+        return taken;
+    }
+    // The release that ends a press or a drag; nothing stays taken.
+    void Release() {
         root->OnMouseUp();
         gSelectedObject = gFocusObject = gHoverObject = nullptr;
-        return taken;
     }
     cPObjPoint *ClickOn(int16_t tool, cPObjPoint *on) { return Click(tool, on->GetX(), on->GetY()); }
 
     static constexpr int32_t kTop = 100;
     StaffObject *staff = nullptr;
     int32_t half = 3;
+};
+
+// The same staff for the tests that drag the palette's tools: each tool
+// makes its symbol from the catalogue's prototype, not from one a former
+// test changed, and the edit mode a drag sets is put back afterwards.
+class ToolDragTest : public TrebleStaffTest {
+protected:
+    void SetUp() override {
+        TrebleStaffTest::SetUp();
+        cPObjBase::ResetPrototypes();
+    }
+    void TearDown() override {
+        gEditMode = kEditMove;
+        TrebleStaffTest::TearDown();
+    }
 };
 
 }  // namespace test

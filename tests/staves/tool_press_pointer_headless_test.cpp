@@ -27,17 +27,8 @@ const sPress kPresses[] = {
 
 void PrintTo(const sPress &press, std::ostream *out) { *out << press.name; }
 
-class ToolPressPointer : public test::TrebleStaffTest, public ::testing::WithParamInterface<sPress> {
+class ToolPressPointer : public test::ToolDragTest, public ::testing::WithParamInterface<sPress> {
 protected:
-    void SetUp() override {
-        TrebleStaffTest::SetUp();
-        cPObjBase::ResetPrototypes();
-    }
-    void TearDown() override {
-        gEditMode = kEditMove;
-        TrebleStaffTest::TearDown();
-    }
-
     // The pointer moves the program asked for since the last call.
     std::vector<std::string> PointerMoves() {
         std::vector<std::string> moves;
@@ -75,8 +66,7 @@ TEST_P(ToolPressPointer, ThePointerStaysWhereTheUserPressedAndTheFarEndMovesByTh
     EXPECT_EQ(made->GetHandleX(), handleX + tool.dx);
     EXPECT_EQ(made->GetHandleY(), handleY + tool.dy);
     EXPECT_EQ(PointerMoves(), std::vector<std::string>{}) << "the drag moved the pointer";
-    root->OnMouseUp();
-    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryToolThatMakesItsSymbolOnTheNote, ToolPressPointer, ::testing::ValuesIn(kPresses),
