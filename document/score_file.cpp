@@ -183,7 +183,14 @@ bool cPObjBase::WriteFileHeader(cBinaryFileBase *file) {
         }
         out.U16(uint16_t(id));
         out.String(prototype->GetTypeName());
+        // A record's size depends on where its object stands, and the
+        // prototypes are moved about to measure and draw symbols: the size
+        // stated is the prototype's at the origin, the same at every save.
+        const int32_t px = prototype->x, py = prototype->y;
+        prototype->x = prototype->y = 0;
         out.U16(prototype->DataSize());
+        prototype->x = px;
+        prototype->y = py;
         const uint16_t defaults = uint16_t(prototype->GetClassDataSize());
         out.U16(defaults);
         const uint32_t start = file->GetPosition();

@@ -49,8 +49,9 @@ struct cMObjBrace::sCmdLocalBrace {
 
 cMObjBrace::cMObjBrace() {
     gScoreStaffFlags |= kScoreHasBrace;
-    // Without staffs the system begins at its part's left margin.
-    if (const sTemplate *t = TemplateOf()) x = t->MarginUnits();
+    // Without staffs the system's bracket begins at its part's left
+    // margin, where opening the score puts it.
+    if (const sTemplate *t = TemplateOf()) x = t->MarginUnits() + kBracketRoom;
 }
 
 std::vector<cStaffBase *> cMObjBrace::Staffs(bool visibleOnly) {
@@ -329,7 +330,7 @@ void cMObjBrace::SetPosition(int32_t, int32_t py) {
     if (cStaffBase *first = GetFirstStaff())
         x = first->GetX();
     else if (const sTemplate *t = TemplateOf())
-        x = t->MarginUnits();
+        x = t->MarginUnits() + kBracketRoom;
     if (py != y) MoveXY(0, py - y);
 }
 

@@ -386,7 +386,19 @@ void cStaffBase::AddTemplatesUpTo(cStaffBase *staff, int32_t index) {
     if (!gStaffTemplates) MakeDefaultTemplates();
     char name[32];
     std::snprintf(name, sizeof name, "Part %d", int(index + 1));
-    while (gStaffTemplates->Count() <= index) gStaffTemplates->Append(new sTemplate(WidenAscii(name).c_str()));
+    // Staff sizes are set for every part at once; a part added later takes
+    // them from the last, so that its staff keeps the size it is made with.
+    while (gStaffTemplates->Count() <= index) {
+        auto *t = new sTemplate(WidenAscii(name).c_str());
+        if (const sTemplate *last = gStaffTemplates->Count() > 0 ? gStaffTemplates->At(gStaffTemplates->Count() - 1) : nullptr) {
+            t->height = last->height;
+            t->heightUnits = last->heightUnits;
+            t->width = last->width;
+            t->margin = last->margin;
+            t->ledgerWidth = last->ledgerWidth;
+        }
+        gStaffTemplates->Append(t);
+    }
     if (staff) staff->templateIndex = uint16_t(index);
 }
 

@@ -222,8 +222,13 @@ void cStaffBase::OnStaffHide(sCmdStfHide *record) {
     InvalidateBefore();
     const sTemplate *t = TemplateOf();
     if ((flags & sCmdStfHide::kApplyTemplate) && t) {
-        const int32_t margin = t->MarginUnits();
-        if (GetLeft() != margin) MoveXY(margin - GetLeft(), 0);
+        // A system's staffs stand where the system does (the system takes
+        // its first part's margin), whatever margins their own parts have.
+        if (owner && owner->GetTypeId() == cMObjBrace::kClassId) {
+            if (x != owner->GetX()) MoveXY(owner->GetX() - x, 0);
+        } else if (const int32_t margin = t->MarginUnits(); GetLeft() != margin) {
+            MoveXY(margin - GetLeft(), 0);
+        }
         const int32_t templateWidth = t->WidthUnits();
         if (width != templateWidth) {
             width = templateWidth;

@@ -400,7 +400,8 @@ public:
     tStatus Condense(sCmdCondense *record) override;
     tStatus OnLoaded(sCmdLoaded *record) override;
     // Room for the bracket on the left; the rest from the visible staffs.
-    int32_t GetLeft() override { return x - 6; }
+    static constexpr int32_t kBracketRoom = 6;
+    int32_t GetLeft() override { return x - kBracketRoom; }
     int32_t GetTop() override;
     int32_t GetRight() override;
     int32_t GetBottom() override;

@@ -18,6 +18,8 @@
 #include "midi/midi_file.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
+#include "staves/part_templates.h"
+#include "notation/bar_lines.h"
 #if !defined(_WIN32)
 #include "tests/support/dialog_script.h"
 #endif
@@ -302,3 +304,66 @@ TEST_F(ScoreReopen, ANoteOfAGroupDraggedLeftOfItsFirstStaysRightOfIt) {
 }
 
 }  // namespace
+
+// Systems dropped with the brace tool, parts of unusual sizes and double
+// bar lines: the first save is what every later opening saves again.  (A
+// dropped system stood six units left of where opening put it, a system's
+// staff took its own part's margin instead of the system's, a part added
+// by a system took no sizes of the others, and the class table stated
+// record sizes from wherever a prototype had last been drawn.)
+TEST_F(ScoreReopen, SystemsPartSizesAndDoubleBarsSaveTheSameBytesFromTheFirstSave) {
+    auto everyPart = [](const std::function<void(cStaffBase::sTemplate &)> &set) {
+        for (int32_t i = 0; i < gStaffTemplates->Count(); ++i) set(*gStaffTemplates->At(i));
+    };
+    auto dropSystem = [this](int32_t py) {
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, py);
+        ASSERT_TRUE(root->InsertChild(brace));
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> before, after;  // part settings, before and after the system
+        bool doubleBars;
+    };
+    const std::vector<Case> cases = {
+        {"a system", [] {}, [] {}, false},
+        {"very wide parts", [&] { everyPart([](auto &t) { t.width = 32000; }); }, [] {}, false},
+        {"a wide margin", [&] { everyPart([](auto &t) { t.margin = 32000; }); }, [] {}, false},
+        {"parts of different margins", [] {},
+         [this] {
+             gStaffTemplates->At(1)->margin = 3000;
+             SendStaffHide(root.get(), cMusicBase::sCmdStfHide::kApplyTemplate);
+         },
+         false},
+        {"double bars", [] {}, [] {}, true},
+        {"double bars on very wide parts", [&] { everyPart([](auto &t) { t.width = 32000; }); }, [] {}, true},
+    };
+    for (const Case &c : cases) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
+            root->Clear(0);
+            window->SetDefaultTextFont();
+            gPartNameFont = -1;
+            cPObjBase::ResetPrototypes();
+            cStaffBase::MakeDefaultTemplates();
+            c.before();
+            StaffObject *staff = NewStaff(100);
+            Row(staff, kQuarter, 100, 4);
+            if (c.doubleBars)
+                for (const auto &[id, px] : std::vector<std::pair<int16_t, int32_t>>{
+                         {BarRightDouble::kClassId, 250}, {BarDouble::kClassId, 350}, {BarLeftDouble::kClassId, 400}})
+                    Put(staff, id, px, 4);
+            dropSystem(300);
+            c.after();
+            const std::string groups = Groups(), csv = Csv();
+            const std::string first = Save(text);
+            for (int round = 1; round <= 3; ++round) {
+                SCOPED_TRACE(round);
+                Open(text);
+                EXPECT_EQ(Groups(), groups);
+                EXPECT_EQ(Csv(), csv);
+                EXPECT_EQ(Save(text), first);
+            }
+        }
+    }
+}
