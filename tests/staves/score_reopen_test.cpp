@@ -355,13 +355,13 @@ TEST_F(ScoreReopen, SystemsPartSizesAndDoubleBarsSaveTheSameBytesFromTheFirstSav
                     Put(staff, id, px, 4);
             dropSystem(300);
             c.after();
-            const std::string groups = Groups(), csv = Csv();
+            const std::string groups = Groups(), csv = CsvList();
             const std::string first = Save(text);
             for (int round = 1; round <= 3; ++round) {
                 SCOPED_TRACE(round);
                 Open(text);
                 EXPECT_EQ(Groups(), groups);
-                EXPECT_EQ(Csv(), csv);
+                EXPECT_EQ(CsvList(), csv);
                 EXPECT_EQ(Save(text), first);
             }
         }
