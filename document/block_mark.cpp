@@ -224,6 +224,9 @@ void cPObjBlockMark::CollectObjects() {
         auto *nested = static_cast<cPObjBlockMark *>(NewSameClassNamed(this));
         if (!nested) continue;
         nested->CopyFrom(*this);
+        // The marks hold no order among themselves: each goes last without
+        // a scan over those made before it.
+        SetInsertHint(int32_t(GetChildCount()));
         AddChild(nested);
         nested->SetOwner(covered);
         nested->parentMark = this;
