@@ -118,11 +118,14 @@ void BM_Spacing(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * symbols);
     state.SetComplexityN(symbols);
 }
-// Staffs that fit at 20,000 and 200,000 symbols; overflowing staffs, whose
-// reflow is still super-linear, at sizes that end in seconds.
+// Staffs that fit at 20,000 and 200,000 symbols; overflowing staffs at
+// 2,000 and 20,000.  Their reflow hands what does not fit on from system to
+// system, so that a measure passes through every system between its old
+// place and its new one: the symbols cut and pasted grow with the square of
+// the systems (about 6,600 and 606,000 here), and so does the time.
 BENCHMARK(BM_Spacing)
     ->ArgsProduct({{20000, 200000}, {0}, {0, 1}})
-    ->ArgsProduct({{1000, 4000}, {1}, {0, 1}})
+    ->ArgsProduct({{2000, 20000}, {1}, {0, 1}})
     ->ArgNames({"symbols", "overflow", "both"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -224,6 +224,9 @@ void cPObjBlockMark::CollectObjects() {
         auto *nested = static_cast<cPObjBlockMark *>(NewSameClassNamed(this));
         if (!nested) continue;
         nested->CopyFrom(*this);
+        // The marks hold no order among themselves: each goes last without
+        // a scan over those made before it.
+        SetInsertHint(int32_t(GetChildCount()));
         AddChild(nested);
         nested->SetOwner(covered);
         nested->parentMark = this;
@@ -257,8 +260,16 @@ int32_t cPObjBlockMark::ReinsertInOwner() {
         std::vector<cPObjPoint *> covered;
         for (cBlockPoint *node : selection.children)
             if (node->object && up->HoldsChild(node->object)) covered.push_back(node->object);
+        // Moved together, the objects go back side by side: each one's place
+        // is looked for from where the first stood, then from the one before.
+        int32_t hint = covered.empty() ? -1 : up->FindChildIndex(covered.front());
         for (cPObjPoint *obj : covered) up->RemoveChild(obj);
-        for (cPObjPoint *obj : covered) up->AddChild(obj);
+        for (cPObjPoint *obj : covered) {
+            up->SetInsertHint(hint);
+            up->AddChild(obj);
+            up->SetInsertHint(-1);
+            if (const int32_t at = up->FindChildIndex(obj); at >= 0) hint = at + 1;
+        }
     }
     for (cPObjBlockMark *nested : NestedMarks(*this)) nested->ReinsertInOwner();
     return 0;
@@ -458,6 +469,8 @@ cPObjBlockGroup *cPObjBlockMark::CopyBlock(cPObjBlockMark *mark) {
         clone->Assign(*c);
         // Relative to the mark's top-left point.
         clone->MoveXY(-group->x, -group->y);
+        // Copied in order: each goes last without a scan over the others.
+        group->SetInsertHint(int32_t(group->GetChildCount()));
         group->AddChild(clone);
         clone->SetOwner(group);
     }
@@ -638,6 +651,9 @@ cPObjOwnBase *cPObjBlockMark::PasteClones(cPObjBlockMark *mark, cPObjBlockGroup 
     const int32_t baseX = m->followX ? m->x : g->x + target->x;
     const int32_t baseY = m->followY ? m->y : g->y + target->y;
     cPObjOwnBase *nextTarget = target;
+    // The clones come in their owner's order: each one's place is looked for
+    // from the place of the one before.
+    int32_t hint = -1;
     const uint16_t count = g->GetChildCount();
     for (uint16_t i = 0; i < count; ++i) {
         cPObjPoint *c = g->GetChild(i);
@@ -653,11 +669,15 @@ cPObjOwnBase *cPObjBlockMark::PasteClones(cPObjBlockMark *mark, cPObjBlockGroup 
         clone->Assign(*c);
         clone->SetOwner(target);
         clone->MoveXY(baseX, baseY);
+        target->SetInsertHint(hint);
+        const bool added = target->AddChild(clone);
+        target->SetInsertHint(-1);
         // A clone the owner refuses belongs to nobody.
-        if (!target->AddChild(clone)) {
+        if (!added) {
             delete clone;
             continue;
         }
+        if (const int32_t at = target->FindChildIndex(clone); at >= 0) hint = at + 1;
         if (pasted) pasted->push_back(clone);
     }
     if (!previousTarget) {

@@ -536,6 +536,11 @@ cPObjPoint *cPObjOwnBase::LastChildOfKind(int16_t typeId, uint32_t flags) {
 }
 
 cPObjPoint *cPObjOwnBase::NthChildOfKind(uint16_t n, int16_t typeId, uint32_t flags) {
+    // Of any kind, where every place holds a child once, the n-th child is
+    // the one in place n: a cut from the end of a long staff asks for it
+    // once per symbol.
+    if (typeId == 0 && flags == 0 && GetChildSlots() == GetChildCount() && HasUniqueChildren())
+        return n < GetChildCount() ? GetChild(n) : nullptr;
     cPObjPoint *child = FirstChildOfKind(typeId, flags);
     for (uint16_t i = 0; child && i < n; ++i) child = child->NextSibling(child, typeId, flags, 0);
     return child;

@@ -343,18 +343,21 @@ uint16_t cPObjGroup::CountMember(const cPObjBase *obj, uint32_t flags) {
 }
 
 // The entry last fetched and its neighbours are tried first: a walk asks
-// for the child it has just been given.  A child held once has no earlier
-// entry to miss.
+// for the child it has just been given.  Then those around the last change:
+// a pass that puts each child back where it stood (the condense pass) asks
+// next for the one after it.  A child held once has no earlier entry to
+// miss.
 int32_t cPObjGroup::FindChildIndex(const cPObjBase *child) {
     if (!child) return -1;
     auto held = counts.find(child);
     if (held == counts.end()) return -1;
     const size_t n = EntryCount();
     if (held->second == 1) {
-        for (int32_t d : {0, 1, -1}) {
-            const int64_t i = int64_t(lastFetched) + d;
-            if (i >= 0 && size_t(i) < n && i < 0xFFFF && Entry(size_t(i)) == child) return int32_t(i);
-        }
+        for (int64_t near : {int64_t(lastFetched), int64_t(children->size())})
+            for (int32_t d : {0, 1, -1}) {
+                const int64_t i = near + d;
+                if (i >= 0 && size_t(i) < n && i < 0xFFFF && Entry(size_t(i)) == child) return int32_t(i);
+            }
     }
     // Both parts are searched in list order without moving the split.
     const std::vector<cPObjPoint *> &front = *children;

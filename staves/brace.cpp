@@ -293,8 +293,11 @@ bool cMObjBrace::Recalculate() {
     // The height reaches the last visible staff's bottom line, so that the
     // score can tell what lies between two systems.
     height = std::max(1, GetBottomLineY() - y + 1);
-    for (int32_t i = int32_t(GetChildSlots()) - 1; i >= 0; --i)
-        if (cPObjPoint *c = GetChild(uint16_t(i)); IsBarLine(c) && c->GetY() != y) c->SetY(y);
+    // Asked after every staff inserted or moved: a system without bar lines
+    // is not gone through.
+    if (barLines > 0)
+        for (int32_t i = int32_t(GetChildSlots()) - 1; i >= 0; --i)
+            if (cPObjPoint *c = GetChild(uint16_t(i)); IsBarLine(c) && c->GetY() != y) c->SetY(y);
     return cStaffBase::Recalculate();
 }
 
