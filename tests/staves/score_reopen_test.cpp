@@ -316,4 +316,58 @@ TEST_F(ScoreReopen, ANoteOfAGroupDraggedLeftOfItsFirstStaysRightOfIt) {
     }
 }
 
+// A group dragged by its begin moves its later notes along: each one is
+// sorted in at its new place as the begin is, so that the score plays the
+// same notes before and after it is saved and opened.
+TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopening) {
+    const struct {
+        const char *name;
+        int16_t tool, note;
+        int32_t count;
+    } cases[] = {
+        {"tie", cTieBeg::kClassId, kQuarter, 2},
+        {"beam", cBeam::kClassId, kEighth, 3},
+        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
+    };
+    for (const auto &c : cases) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
+            root->Clear(0);
+            window->SetDefaultTextFont();
+            gPartNameFont = -1;
+            cPObjBase::ResetPrototypes();
+            StaffObject *s = NewStaff(100);
+            const std::vector<cPObjPoint *> alone = Row(s, kQuarter, 110, 3, 40);
+            const std::vector<cPObjPoint *> notes = Row(s, c.note, 300, c.count);
+            Drag(c.tool, {notes.front(), notes.back()});
+            auto *link = dynamic_cast<cDblEndLink *>(notes.back()->FindOwner(0, 0));
+            ASSERT_NE(link, nullptr) << "the tool made no group";
+            cDblEnd *begin = link->GetBegin();
+            ASSERT_NE(begin, nullptr);
+            // The group dragged by its begin in Move mode, its tool in hand,
+            // to the left of the notes before it.
+            gEditMode = kEditMove;
+            const int32_t px = begin->GetHandleX(), py = begin->GetHandleY();
+            window->StoreMousePos(px, py);
+            ASSERT_EQ(root->OnMouseDown(c.tool, px, py), begin) << "the press took another symbol";
+            for (const int32_t to : {px - 100, px - 200}) {
+                window->StoreMousePos(to, py);
+                root->OnMouseMove(to, py);
+            }
+            root->OnMouseUp();
+            gSelectedObject = gFocusObject = gHoverObject = nullptr;
+            ASSERT_LT(link->GetX(), alone.back()->GetX()) << "the drag did not take the group past the notes";
+            const std::string groups = Groups(), csv = Csv();
+            const std::string first = Save(text);
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round);
+                Open(text);
+                EXPECT_EQ(Groups(), groups);
+                EXPECT_EQ(Csv(), csv);
+                EXPECT_TRUE(Save(text) == first) << "a save changed";
+            }
+        }
+    }
+}
+
 }  // namespace
