@@ -29,6 +29,7 @@ namespace {
 
 constexpr int16_t kEighth = Note18::kClassId;
 constexpr int16_t kQuarter = Note14::kClassId;
+constexpr int16_t kSingleBar = 166;
 
 class ScoreReopen : public test::StaffTest {
 protected:
@@ -366,6 +367,69 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopen
                 EXPECT_EQ(Csv(), csv);
                 EXPECT_TRUE(Save(text) == first) << "a save changed";
             }
+        }
+    }
+}
+
+// The time of a tuplet's links runs on its begin.  A file whose tuplet
+// begin holds no note (a line of it lost), in the measure of a bar line
+// where no walk but playback reaches it, plays the same notes at every
+// export and after it is saved and opened: the begin starts the group
+// afresh at each walk, instead of where an earlier walk left it.
+TEST_F(ScoreReopen, ATupletWhoseBeginLostItsNotePlaysTheSameAtEveryExport) {
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text form" : "score file");
+        root->Clear(0);
+        window->SetDefaultTextFont();
+        gPartNameFont = -1;
+        cPObjBase::ResetPrototypes();
+        StaffObject *s = NewStaff(100);
+        Put(s, kQuarter, 110);
+        Put(s, kSingleBar, 150);
+        const std::vector<cPObjPoint *> notes = Row(s, kEighth, 200, 3);
+        Drag(cTupletBeg::kClassId, notes);
+        ASSERT_NE(dynamic_cast<cDblEndLink *>(notes.back()->FindOwner(0, 0)), nullptr) << "the tool made no tuplet";
+        // In the text form: the begin's note line taken out, the tuplet's
+        // lines moved into the bar line.
+        std::vector<std::string> lines;
+        {
+            std::istringstream in(Save(true));
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+        }
+        auto find = [&lines](const std::string &start) {
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (lines[i].rfind(start, 0) == 0) return i;
+            return lines.size();
+        };
+        auto setOwns = [&lines](size_t at, int32_t change) {
+            const size_t o = lines[at].rfind(" owns ");
+            ASSERT_NE(o, std::string::npos) << lines[at];
+            lines[at] = lines[at].substr(0, o) + " owns " + std::to_string(std::stoi(lines[at].substr(o + 6)) + change);
+        };
+        const size_t staff = find("\tStaff "), bar = find("\t\tSingleBar "), begin = find("\t\tTuplet1 ");
+        ASSERT_LT(staff, lines.size());
+        ASSERT_LT(bar, lines.size());
+        ASSERT_EQ(begin, bar + 1) << "the tuplet does not follow the bar line";
+        lines.erase(lines.begin() + std::ptrdiff_t(begin) + 1);
+        setOwns(begin, -1);
+        for (size_t i = begin; i < lines.size() && lines[i].rfind("\t\t", 0) == 0; ++i) lines[i].insert(0, "\t");
+        const std::string barLine = lines[bar];
+        if (barLine.find(" owns ") == std::string::npos) lines[bar] += " owns 0";
+        const int32_t moved = int32_t(notes.size());
+        setOwns(bar, moved);
+        setOwns(staff, -moved);
+        std::string form;
+        for (const std::string &line : lines) form += line + "\n";
+        test::WriteFileBytes(folder + u"score.txt", form);
+        Open(true);
+        const std::string csv = Csv();
+        EXPECT_EQ(Csv(), csv) << "a second export played other notes";
+        Save(text);
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            Open(text);
+            EXPECT_EQ(Csv(), csv);
+            Save(text);
         }
     }
 }
