@@ -331,8 +331,10 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopen
         {"tuplet", cTupletBeg::kClassId, kEighth, 3},
     };
     for (const auto &c : cases) {
-        for (const bool text : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
+        // Saved in either form, the drag kept or undone.
+        for (const int variant : {0, 1, 2, 3}) {
+            const bool text = (variant & 1) != 0, undone = (variant & 2) != 0;
+            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file") + (undone ? ", undone" : ""));
             root->Clear(0);
             window->SetDefaultTextFont();
             gPartNameFont = -1;
@@ -358,6 +360,12 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopen
             root->OnMouseUp();
             gSelectedObject = gFocusObject = gHoverObject = nullptr;
             ASSERT_LT(link->GetX(), alone.back()->GetX()) << "the drag did not take the group past the notes";
+            if (undone) {
+                // Ctrl+Z takes the group back, its later notes with it.
+                ASSERT_GT(gPointUndo->GetRecordCount(), 0u);
+                gPointUndo->Undo();
+                ASSERT_GT(link->GetX(), alone.back()->GetX()) << "the undo left the group where it was dragged";
+            }
             const std::string groups = Groups(), csv = Csv();
             const std::string first = Save(text);
             for (int round = 1; round <= 2; ++round) {
