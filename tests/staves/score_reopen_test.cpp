@@ -442,4 +442,58 @@ TEST_F(ScoreReopen, ATupletWhoseBeginLostItsNotePlaysTheSameAtEveryExport) {
     }
 }
 
+// A file whose last link of a group stands apart from its note (a damaged
+// or hand-edited text) gets the link placed at its note when the group is
+// joined: the staff's list is put in order again, so that the score plays
+// and saves the same after it is saved and opened.
+TEST_F(ScoreReopen, ALinkPlacedAtItsNoteByTheLoadPlaysTheSameAfterReopening) {
+    const struct {
+        const char *name;
+        int16_t tool, note;
+        int32_t count;
+    } cases[] = {
+        {"tie", cTieBeg::kClassId, kQuarter, 2},
+        {"beam", cBeam::kClassId, kEighth, 3},
+        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
+        {"grace note", cGraceNote::kClassId, kQuarter, 1},
+    };
+    for (const auto &c : cases) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
+            root->Clear(0);
+            window->SetDefaultTextFont();
+            gPartNameFont = -1;
+            cPObjBase::ResetPrototypes();
+            StaffObject *s = NewStaff(100);
+            const std::vector<cPObjPoint *> notes = Row(s, c.note, 200, c.count);
+            Row(s, kQuarter, 300, 3, 40);
+            Drag(c.tool, c.count == 1 ? notes : std::vector<cPObjPoint *>{notes.front(), notes.back()});
+            auto *link = dynamic_cast<cDblEndLink *>(notes.back()->FindOwner(0, 0));
+            ASSERT_NE(link, nullptr) << "the tool made no group";
+            // In the text form the last link's note moved right past the
+            // lone notes after the group, the link left where it stood.
+            const std::string name = test::Narrow(link->GetTypeName());
+            const std::string x = std::to_string(notes.back()->GetX());
+            std::string form = Save(true);
+            const size_t line = form.rfind("\t\t" + name + " ");
+            ASSERT_NE(line, std::string::npos);
+            const size_t note = form.find('\n', line) + 1;
+            const size_t at = form.find("@ " + x + ",", note);
+            ASSERT_LT(at, form.find('\n', note)) << form.substr(line, 200);
+            form.replace(at, 2 + x.size(), "@ 360");
+            test::WriteFileBytes(folder + u"score.txt", form);
+            Open(true);
+            const std::string groups = Groups(), csv = Csv();
+            const std::string first = Save(text);
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round);
+                Open(text);
+                EXPECT_EQ(Groups(), groups);
+                EXPECT_EQ(Csv(), csv);
+                EXPECT_TRUE(Save(text) == first) << "a save changed";
+            }
+        }
+    }
+}
+
 }  // namespace
