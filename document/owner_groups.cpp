@@ -377,6 +377,22 @@ bool cPObjGroup::HoldsChild(const cPObjBase *child) {
 
 bool cPObjGroup::HasUniqueChildren() { return duplicates == 0; }
 
+void cPObjGroup::SortAfterLoad() {
+    const int32_t savedMode = gSortMode;
+    gSortMode = GetChildOrder();
+    std::vector<cPObjPoint *> &v = Joined();
+    auto before = [](const cPObjPoint *a, const cPObjPoint *b) { return a && b && a->SortsBefore(*b); };
+    if (!std::is_sorted(v.begin(), v.end(), before)) {
+        std::vector<cPObjPoint *> next = v;
+        std::stable_sort(next.begin(), next.end(), before);
+        const size_t count = next.size();
+        ReplaceFirstChildren(count, std::move(next));
+    }
+    gSortMode = savedMode;
+    for (cPObjPoint *child : Joined())
+        if (auto *group = dynamic_cast<cPObjGroup *>(child)) group->SortAfterLoad();
+}
+
 void cPObjGroup::BeginChildLoad() {
     if (loadDepth++ > 0) return;
     // The quick insertion needs the list in order to begin with.

@@ -105,6 +105,13 @@ public:
     tStatus AfterChildCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                               cPObjPoint *previous, void **state) override;
 
+    // A load inserts each child in order as it is read, but a child may move
+    // after that (a link placed at its note when its group is joined): the
+    // list is put in order again, children at one place as they stood, so
+    // that it plays and saves as the next load reads it.  Its children's
+    // lists too.
+    void SortAfterLoad();
+
     uint16_t CountMember(const cPObjBase *obj, uint32_t flags) override;
     int32_t FindChildIndex(const cPObjBase *child) override;
     bool HoldsChild(const cPObjBase *child) override;

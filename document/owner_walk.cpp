@@ -216,13 +216,22 @@ tStatus cPObjOwnBase::ImportChildren(sCmdImpAsc *record, sCommandMask *mask) {
             in->ReturnTo(line);
             break;
         }
-        if (read < 0xFFFF) ++read;
         cPObjPoint *child = NewSameClassNamed(prototype);
         if (!child) break;
         if (child->OnCommand(kCmdImportText, mask, record) < 0) {
             delete child;
             break;
         }
+        // A field that does not read, where the line can be done without,
+        // costs that line as a line of no class does: the lines below it
+        // are read as this owner's.
+        if (in->GetErrorLatch() == RC_LINE_UNREAD) {
+            delete child;
+            in->ReturnTo(line);
+            in->SkipUnreadLine();
+            continue;
+        }
+        if (read < 0xFFFF) ++read;
         child->SetOwner(this);
         // A store without room has no place for it: it goes.
         if (!AddChild(child)) {

@@ -13,6 +13,10 @@ constexpr tStatus RC_FAIL = static_cast<tStatus>(0x80000000u);
 constexpr tStatus kFailed = RC_FAIL;
 constexpr tStatus RC_KEYWORD_MISMATCH = static_cast<tStatus>(0xF8000002u);
 constexpr tStatus RC_STREAM_FAILED = static_cast<tStatus>(0xF0000002u);
+// A field of a text line that does not read where the rest of the text can
+// do without the line: the reader of the nested lines passes over that line
+// alone.  Less grave than RC_KEYWORD_MISMATCH, which overrides it.
+constexpr tStatus RC_LINE_UNREAD = static_cast<tStatus>(0xFC000002u);
 constexpr tStatus RC_INI_OPEN_FAILED = static_cast<tStatus>(0xF0000005u);
 constexpr tStatus RC_NO_MAIN_MENU = static_cast<tStatus>(0xC0000001u);
 constexpr tStatus MSG_NOT_HANDLED = static_cast<tStatus>(0xF8000006u);

@@ -81,7 +81,8 @@ bool ReadFloat(cAsciiFile &in, float &value) {
     float read = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
     if (error != std::errc() || end != text.data() + text.size()) {
-        in.Refuse();
+        // The factor only shapes an arc: its line is all that is lost.
+        in.Refuse(RC_LINE_UNREAD);
         return false;
     }
     value = read;

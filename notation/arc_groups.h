@@ -35,8 +35,9 @@ void ExportFactor(std::ostream &stream, float factor);
 // Reads that line; the counter is the program's own and is not taken.  The
 // reader's latch; a token that is no number is refused.
 tStatus ImportFactor(cAsciiFile &in, float &factor);
-// A float as the text form writes it; false (refused, or the reader failed)
-// when the next token is no number.
+// A float as the text form writes it; false when the next token is no
+// number (refused with RC_LINE_UNREAD: the line alone is lost) or the reader
+// failed.
 bool ReadFloat(cAsciiFile &in, float &value);
 
 }  // namespace arc_groups

@@ -291,13 +291,28 @@ int32_t cTupletBeg::GetDurationTicks() { return Held() ? int32_t(ScaleTime(uint3
 int32_t cTupletBeg::GetTimeStep() { return Held() ? int32_t(ScaleTime(uint32_t(Held()->GetTimeStep()))) : 0; }
 
 void cTupletBeg::LayoutTime(cPObjBase *, int32_t, uint8_t advance) {
-    if (advance && Held()) AssignTime(0);
+    if (!advance) return;
+    if (Held())
+        AssignTime(0);
+    else
+        StartGroupWithoutNote();
 }
 
 tStatus cTupletBeg::OnExport(sCmdExport *record) {
     cMusicBase *note = Held();
-    if (!note) return cMusicBase::OnExport(record);
+    if (!note) {
+        StartGroupWithoutNote();
+        return cMusicBase::OnExport(record);
+    }
     return ExportMember(*this, *note, record);
+}
+
+// A begin without a note (a file can bring one) plays nothing, but its
+// links run on the group's time: the group starts where the begin stands,
+// at the time the walk has reached, not where an earlier walk left it.
+void cTupletBeg::StartGroupWithoutNote() {
+    groupTime = groupEndTime = StepTime();
+    groupLastX = GetTimeX();
 }
 
 // ---- stored forms ----

@@ -127,6 +127,8 @@ protected:
     bool TakesAtFarEnd(cPObjPoint *obj) override;
 
 private:
+    void StartGroupWithoutNote();
+
     float arcFactor;
     uint32_t total = 0;
     uint32_t shortest = 0;

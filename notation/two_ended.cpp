@@ -13,6 +13,7 @@
 #include "document/commands.h"
 #include "document/music_commands.h"
 #include "document/owner_base.h"
+#include "document/owner_groups.h"
 #include "document/undo_list.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
@@ -760,7 +761,23 @@ int32_t cDblEnd::RestoreFrom(const cPObjBase &copy) {
         if (dw || dh) MoveBy(dw, dh);
     }
     gEditMode = kept;
+    SortLinksIn();
     return 0;
+}
+
+cPObjPoint *cDblEnd::EndDrag() {
+    SortLinksIn();
+    return AttachedMusicBitMap::EndDrag();
+}
+
+void cDblEnd::SortLinksIn() {
+    for (cDblEndLink *link : LinksCopy()) {
+        auto *group = dynamic_cast<cPObjGroup *>(link->FindOwner(0, 0));
+        const int32_t at = group ? group->FindChildIndex(link) : -1;
+        const cPObjPoint *next = at >= 0 && at + 1 < 0xFFFF ? group->GetChild(uint16_t(at + 1)) : nullptr;
+        link->ReinsertInOwner();
+        if (group && next && link->FindOwner(0, 0) == group) group->PlaceBeforeAlike(link, next);
+    }
 }
 
 // --- Deleting and undo ---

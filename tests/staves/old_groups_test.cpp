@@ -6,6 +6,7 @@
 // dictionary still carries the groups' class data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -399,6 +400,57 @@ TEST_F(OldGroups, AScoreWithTheOlderClassesSurvivesBothForms) {
     const std::string third = Export("every3.txt");
     EXPECT_EQ(third.substr(third.find("[symbols]")), again.substr(again.find("[symbols]")));
     EXPECT_EQ(First<TieSlur>()->GetChildCount(), 2);
+}
+
+// A tuplet line whose arc factor does not read costs only that line, in an
+// older file's group as in the two-ended begin: the rest of the score loads,
+// the tuplet's notes stay in the staff as plain notes, and the load says
+// which line it passed over.
+TEST_F(OldGroups, ATupletLineThatDoesNotReadCostsOnlyItself) {
+    const std::string old = test::ReadFileBytes(test::SourcePath("tests/staves/data/old_groups.txt"));
+    ASSERT_FALSE(old.empty());
+    LoadSource("old_groups.txt");
+    const std::string twoEnded = Export("two_ended.txt");
+    // The factor (the last field before the children's count) of the first
+    // line that starts with `line` made unreadable; the text and the line's
+    // number.
+    auto damaged = [](std::string text, const std::string &line) {
+        const size_t at = text.find(line);
+        const size_t owns = at == std::string::npos ? at : text.find(" owns ", at);
+        EXPECT_LT(owns, text.find('\n', at)) << line;
+        if (owns >= text.find('\n', at)) return std::make_pair(text, std::string());
+        const size_t factor = text.find_last_of(" ,", owns - 1) + 1;
+        const std::string number =
+            std::to_string(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n') + 1);
+        return std::make_pair(text.replace(factor, owns - factor, "0.6five"), number);
+    };
+    const struct {
+        const char *what;
+        std::pair<std::string, std::string> text;
+        std::vector<std::string> children;
+    } cases[] = {
+        {"an older file's tuplet group", damaged(old, "\t\tTuplet "),
+         {"NoteBeam@100{Note18Up@100}", "Beamed@130{Note18Up@130}", "Beamed@160{Note18Up@160}",
+          "Beamed@190{Note18Up@190}", "Note18Up@240", "Note18Up@270", "Note18Up@300",
+          "GraceNote1@350{GraceNoteHead@350}", "GraceNote2@350{Note14Up@350}", "Note14Up@380"}},
+        {"a two-ended tuplet's begin", damaged(twoEnded, "\t\tTuplet1 "),
+         {"NoteBeam@100{Note18Up@100}", "Beamed@130{Note18Up@130}", "Beamed@160{Note18Up@160}",
+          "Beamed@190{Note18Up@190}", "Note18Up@240", "Note18Up@270", "Note18Up@300",
+          "GraceNote1@350{GraceNoteHead@350}", "GraceNote2@350{Note14Up@350}", "Note14Up@380"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.text.second.empty());
+        const std::u16string path = folder + u"damaged.txt";
+        test::WriteFileBytes(path, c.text.first);
+        test::LogCapture log("old_groups_damaged");
+        ASSERT_EQ(doc->LoadFile(path.c_str()), 0);
+        EXPECT_NE(log.Text().find("1 line could not be read and was skipped; it is line " + c.text.second + "."),
+                  std::string::npos)
+            << log.Text();
+        EXPECT_EQ(Children(), c.children);
+        EXPECT_EQ(First<cTupletBeg>(), nullptr);
+    }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ namespace {
 
 constexpr int16_t kEighth = Note18::kClassId;
 constexpr int16_t kQuarter = Note14::kClassId;
+constexpr int16_t kSingleBar = 166;
 
 class ScoreReopen : public test::StaffTest {
 protected:
@@ -297,6 +298,185 @@ TEST_F(ScoreReopen, ANoteOfAGroupDraggedLeftOfItsFirstStaysRightOfIt) {
                 Open(text);
                 EXPECT_EQ(Groups(), groups);
                 EXPECT_EQ(CsvList(), csv);
+                EXPECT_TRUE(Save(text) == first) << "a save changed";
+            }
+        }
+    }
+}
+
+// A group dragged by its begin moves its later notes along: each one is
+// sorted in at its new place as the begin is, so that the score plays the
+// same notes before and after it is saved and opened.
+TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopening) {
+    const struct {
+        const char *name;
+        int16_t tool, note;
+        int32_t count;
+    } cases[] = {
+        {"tie", cTieBeg::kClassId, kQuarter, 2},
+        {"beam", cBeam::kClassId, kEighth, 3},
+        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
+    };
+    for (const auto &c : cases) {
+        // Saved in either form, the drag kept or undone.
+        for (const int variant : {0, 1, 2, 3}) {
+            const bool text = (variant & 1) != 0, undone = (variant & 2) != 0;
+            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file") + (undone ? ", undone" : ""));
+            root->Clear(0);
+            window->SetDefaultTextFont();
+            gPartNameFont = -1;
+            cPObjBase::ResetPrototypes();
+            StaffObject *s = NewStaff(100);
+            const std::vector<cPObjPoint *> alone = Row(s, kQuarter, 110, 3, 40);
+            const std::vector<cPObjPoint *> notes = Row(s, c.note, 300, c.count);
+            Drag(c.tool, {notes.front(), notes.back()});
+            auto *link = dynamic_cast<cDblEndLink *>(notes.back()->FindOwner(0, 0));
+            ASSERT_NE(link, nullptr) << "the tool made no group";
+            cDblEnd *begin = link->GetBegin();
+            ASSERT_NE(begin, nullptr);
+            // The group dragged by its begin in Move mode, its tool in hand,
+            // to the left of the notes before it.
+            gEditMode = kEditMove;
+            const int32_t px = begin->GetHandleX(), py = begin->GetHandleY();
+            window->StoreMousePos(px, py);
+            ASSERT_EQ(root->OnMouseDown(c.tool, px, py), begin) << "the press took another symbol";
+            for (const int32_t to : {px - 100, px - 200}) {
+                window->StoreMousePos(to, py);
+                root->OnMouseMove(to, py);
+            }
+            root->OnMouseUp();
+            gSelectedObject = gFocusObject = gHoverObject = nullptr;
+            ASSERT_LT(link->GetX(), alone.back()->GetX()) << "the drag did not take the group past the notes";
+            if (undone) {
+                // Ctrl+Z takes the group back, its later notes with it.
+                ASSERT_GT(gPointUndo->GetRecordCount(), 0u);
+                gPointUndo->Undo();
+                ASSERT_GT(link->GetX(), alone.back()->GetX()) << "the undo left the group where it was dragged";
+            }
+            const std::string groups = Groups(), csv = Csv();
+            const std::string first = Save(text);
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round);
+                Open(text);
+                EXPECT_EQ(Groups(), groups);
+                EXPECT_EQ(Csv(), csv);
+                EXPECT_TRUE(Save(text) == first) << "a save changed";
+            }
+        }
+    }
+}
+
+// The time of a tuplet's links runs on its begin.  A file whose tuplet
+// begin holds no note (a line of it lost), in the measure of a bar line
+// where no walk but playback reaches it, plays the same notes at every
+// export and after it is saved and opened: the begin starts the group
+// afresh at each walk, instead of where an earlier walk left it.
+TEST_F(ScoreReopen, ATupletWhoseBeginLostItsNotePlaysTheSameAtEveryExport) {
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text form" : "score file");
+        root->Clear(0);
+        window->SetDefaultTextFont();
+        gPartNameFont = -1;
+        cPObjBase::ResetPrototypes();
+        StaffObject *s = NewStaff(100);
+        Put(s, kQuarter, 110);
+        Put(s, kSingleBar, 150);
+        const std::vector<cPObjPoint *> notes = Row(s, kEighth, 200, 3);
+        Drag(cTupletBeg::kClassId, notes);
+        ASSERT_NE(dynamic_cast<cDblEndLink *>(notes.back()->FindOwner(0, 0)), nullptr) << "the tool made no tuplet";
+        // In the text form: the begin's note line taken out, the tuplet's
+        // lines moved into the bar line.
+        std::vector<std::string> lines;
+        {
+            std::istringstream in(Save(true));
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+        }
+        auto find = [&lines](const std::string &start) {
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (lines[i].rfind(start, 0) == 0) return i;
+            return lines.size();
+        };
+        auto setOwns = [&lines](size_t at, int32_t change) {
+            const size_t o = lines[at].rfind(" owns ");
+            ASSERT_NE(o, std::string::npos) << lines[at];
+            lines[at] = lines[at].substr(0, o) + " owns " + std::to_string(std::stoi(lines[at].substr(o + 6)) + change);
+        };
+        const size_t staff = find("\tStaff "), bar = find("\t\tSingleBar "), begin = find("\t\tTuplet1 ");
+        ASSERT_LT(staff, lines.size());
+        ASSERT_LT(bar, lines.size());
+        ASSERT_EQ(begin, bar + 1) << "the tuplet does not follow the bar line";
+        lines.erase(lines.begin() + std::ptrdiff_t(begin) + 1);
+        setOwns(begin, -1);
+        for (size_t i = begin; i < lines.size() && lines[i].rfind("\t\t", 0) == 0; ++i) lines[i].insert(0, "\t");
+        const std::string barLine = lines[bar];
+        if (barLine.find(" owns ") == std::string::npos) lines[bar] += " owns 0";
+        const int32_t moved = int32_t(notes.size());
+        setOwns(bar, moved);
+        setOwns(staff, -moved);
+        std::string form;
+        for (const std::string &line : lines) form += line + "\n";
+        test::WriteFileBytes(folder + u"score.txt", form);
+        Open(true);
+        const std::string csv = Csv();
+        EXPECT_EQ(Csv(), csv) << "a second export played other notes";
+        Save(text);
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            Open(text);
+            EXPECT_EQ(Csv(), csv);
+            Save(text);
+        }
+    }
+}
+
+// A file whose last link of a group stands apart from its note (a damaged
+// or hand-edited text) gets the link placed at its note when the group is
+// joined: the staff's list is put in order again, so that the score plays
+// and saves the same after it is saved and opened.
+TEST_F(ScoreReopen, ALinkPlacedAtItsNoteByTheLoadPlaysTheSameAfterReopening) {
+    const struct {
+        const char *name;
+        int16_t tool, note;
+        int32_t count;
+    } cases[] = {
+        {"tie", cTieBeg::kClassId, kQuarter, 2},
+        {"beam", cBeam::kClassId, kEighth, 3},
+        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
+        {"grace note", cGraceNote::kClassId, kQuarter, 1},
+    };
+    for (const auto &c : cases) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
+            root->Clear(0);
+            window->SetDefaultTextFont();
+            gPartNameFont = -1;
+            cPObjBase::ResetPrototypes();
+            StaffObject *s = NewStaff(100);
+            const std::vector<cPObjPoint *> notes = Row(s, c.note, 200, c.count);
+            Row(s, kQuarter, 300, 3, 40);
+            Drag(c.tool, c.count == 1 ? notes : std::vector<cPObjPoint *>{notes.front(), notes.back()});
+            auto *link = dynamic_cast<cDblEndLink *>(notes.back()->FindOwner(0, 0));
+            ASSERT_NE(link, nullptr) << "the tool made no group";
+            // In the text form the last link's note moved right past the
+            // lone notes after the group, the link left where it stood.
+            const std::string name = test::Narrow(link->GetTypeName());
+            const std::string x = std::to_string(notes.back()->GetX());
+            std::string form = Save(true);
+            const size_t line = form.rfind("\t\t" + name + " ");
+            ASSERT_NE(line, std::string::npos);
+            const size_t note = form.find('\n', line) + 1;
+            const size_t at = form.find("@ " + x + ",", note);
+            ASSERT_LT(at, form.find('\n', note)) << form.substr(line, 200);
+            form.replace(at, 2 + x.size(), "@ 360");
+            test::WriteFileBytes(folder + u"score.txt", form);
+            Open(true);
+            const std::string groups = Groups(), csv = Csv();
+            const std::string first = Save(text);
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round);
+                Open(text);
+                EXPECT_EQ(Groups(), groups);
+                EXPECT_EQ(Csv(), csv);
                 EXPECT_TRUE(Save(text) == first) << "a save changed";
             }
         }
