@@ -13,7 +13,6 @@
 #include "document/commands.h"
 #include "document/music_commands.h"
 #include "document/owner_base.h"
-#include "document/owner_groups.h"
 #include "document/undo_list.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
@@ -700,7 +699,8 @@ void cDblEnd::MoveBy(int32_t dx, int32_t dy) {
     InvalidateBefore();
     const uint32_t mode = gEditMode & kEditModeMask;
     cDblEndLink *last = links && !links->empty() ? links->back() : nullptr;
-    if (mode == kEditMove || mode == 4) {
+    const bool wholeGroup = mode == kEditMove || mode == 4;
+    if (wholeGroup) {
         const int32_t x0 = x;
         MoveX(dx);
         const int32_t moved = x - x0;
@@ -723,8 +723,21 @@ void cDblEnd::MoveBy(int32_t dx, int32_t dy) {
     // Once the far end holds its note it stays there: the rest of the drag
     // that joined the note must not pull it to another pitch or time.
     Recalculate();
+    if (wholeGroup) PlaceGroupInOrder();
     InvalidateAfter();
     if (owner) owner->OnChildMoved(this, GetHandleX() - handleX, GetHandleY() - handleY);
+}
+
+void cDblEnd::PlaceGroupInOrder() {
+    // The begin first, so that each link finds the rest of the list in
+    // order.  A part held by a unit moved that unit, which the unit's owner
+    // puts in place.
+    std::vector<cPObjPoint *> parts{this};
+    for (cDblEndLink *link : LinksCopy()) parts.push_back(link);
+    for (cPObjPoint *part : parts) {
+        cPObjOwnBase *o = part->FindOwner(0, 0);
+        if (o && !o->IsUnit()) part->ReinsertInOwner();
+    }
 }
 
 void cDblEnd::LinkNoteAtFarCorner() {
@@ -761,23 +774,7 @@ int32_t cDblEnd::RestoreFrom(const cPObjBase &copy) {
         if (dw || dh) MoveBy(dw, dh);
     }
     gEditMode = kept;
-    SortLinksIn();
     return 0;
-}
-
-cPObjPoint *cDblEnd::EndDrag() {
-    SortLinksIn();
-    return AttachedMusicBitMap::EndDrag();
-}
-
-void cDblEnd::SortLinksIn() {
-    for (cDblEndLink *link : LinksCopy()) {
-        auto *group = dynamic_cast<cPObjGroup *>(link->FindOwner(0, 0));
-        const int32_t at = group ? group->FindChildIndex(link) : -1;
-        const cPObjPoint *next = at >= 0 && at + 1 < 0xFFFF ? group->GetChild(uint16_t(at + 1)) : nullptr;
-        link->ReinsertInOwner();
-        if (group && next && link->FindOwner(0, 0) == group) group->PlaceBeforeAlike(link, next);
-    }
 }
 
 // --- Deleting and undo ---

@@ -135,8 +135,6 @@ public:
                          int32_t oldH, int32_t newW, int32_t newH) override;
     void MoveBy(int32_t dx, int32_t dy) override;
     int32_t RestoreFrom(const cPObjBase &copy) override;
-    // The links a drag took along are sorted in at their new places.
-    cPObjPoint *EndDrag() override;
     int32_t GetHandleX() override;
     int32_t GetHandleY() override;
 
@@ -174,12 +172,10 @@ protected:
     virtual void LinkNoteAtFarCorner();
     // The links in their order (the list may be absent).
     std::vector<cDblEndLink *> LinksCopy() const;
-    // A begin moved in Move mode takes its links along, which stay where
-    // they stood in their owners' lists; the lists give the order of play
-    // and of the file, which a reopened score sorts again.  Each link is
-    // sorted in at its place, and one that has not moved keeps its place
-    // among the symbols at its point.
-    void SortLinksIn();
+    // A staff plays its list in order, and opening a score rebuilds the list
+    // from the positions: after the whole group moved, the begin and every
+    // link take their places for their new positions at once.
+    void PlaceGroupInOrder();
     // Frees the list once it is empty.
     void DropEmptyList();
 

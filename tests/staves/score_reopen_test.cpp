@@ -353,13 +353,13 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopen
                 gPointUndo->Undo();
                 ASSERT_GT(link->GetX(), alone.back()->GetX()) << "the undo left the group where it was dragged";
             }
-            const std::string groups = Groups(), csv = Csv();
+            const std::string groups = Groups(), csv = CsvList();
             const std::string first = Save(text);
             for (int round = 1; round <= 2; ++round) {
                 SCOPED_TRACE(round);
                 Open(text);
                 EXPECT_EQ(Groups(), groups);
-                EXPECT_EQ(Csv(), csv);
+                EXPECT_EQ(CsvList(), csv);
                 EXPECT_TRUE(Save(text) == first) << "a save changed";
             }
         }
@@ -417,13 +417,13 @@ TEST_F(ScoreReopen, ATupletWhoseBeginLostItsNotePlaysTheSameAtEveryExport) {
         for (const std::string &line : lines) form += line + "\n";
         test::WriteFileBytes(folder + u"score.txt", form);
         Open(true);
-        const std::string csv = Csv();
-        EXPECT_EQ(Csv(), csv) << "a second export played other notes";
+        const std::string csv = CsvList();
+        EXPECT_EQ(CsvList(), csv) << "a second export played other notes";
         Save(text);
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
             Open(text);
-            EXPECT_EQ(Csv(), csv);
+            EXPECT_EQ(CsvList(), csv);
             Save(text);
         }
     }
@@ -470,14 +470,97 @@ TEST_F(ScoreReopen, ALinkPlacedAtItsNoteByTheLoadPlaysTheSameAfterReopening) {
             form.replace(at, 2 + x.size(), "@ 360");
             test::WriteFileBytes(folder + u"score.txt", form);
             Open(true);
-            const std::string groups = Groups(), csv = Csv();
+            const std::string groups = Groups(), csv = CsvList();
             const std::string first = Save(text);
             for (int round = 1; round <= 2; ++round) {
                 SCOPED_TRACE(round);
                 Open(text);
                 EXPECT_EQ(Groups(), groups);
-                EXPECT_EQ(Csv(), csv);
+                EXPECT_EQ(CsvList(), csv);
                 EXPECT_TRUE(Save(text) == first) << "a save changed";
+            }
+        }
+    }
+}
+
+// A whole group dragged by its begin in Move mode ("Move the tied note
+// group") past the symbols beside it, and far above or below the staff, on
+// a line, between lines or between two steps: its notes take their places
+// in the staff's order as the moved begin does, so that the score plays the
+// same notes before and after it is saved and opened.  (The notes that went
+// along kept their old places in the list, which opening the score put in
+// order: two tied notes far above the staff, both sounding the highest key,
+// swapped and the other one's pitch was written.)
+TEST_F(ScoreReopen, AGroupDraggedByItsBeginPlaysTheSameAfterOpening) {
+    const struct {
+        const char *name;
+        int16_t tool, note;
+        int32_t count;
+        bool reversed;  // drawn from the last note to the first
+    } kinds[] = {
+        {"tie", cTieBeg::kClassId, kQuarter, 2, false},
+        {"tie drawn right to left", cTieBeg::kClassId, kQuarter, 2, true},
+        {"beam", cBeam::kClassId, kEighth, 3, false},
+        {"tuplet", cTupletBeg::kClassId, kEighth, 3, false},
+        {"grace note", cGraceNote::kClassId, kQuarter, 1, false},
+    };
+    // The move in x, and in y in half spaces plus units off the step.
+    const struct {
+        const char *name;
+        int32_t dx, halves, off;
+    } moves[] = {
+        {"left past the notes before it, far above, on a line", -150, -40, 0},
+        {"left, far above, between lines", -150, -41, 0},
+        {"left, above the highest key, between two steps", -143, -72, -1},
+        {"right past the note after it, far below, on a line", 150, 30, 0},
+        {"right, far below, between lines", 150, 31, 0},
+        {"right, below the lowest key, between two steps", 143, 80, 1},
+        {"near, above, between lines", -40, -3, 0},
+        {"near, below, on a line", 40, 2, 0},
+    };
+    for (const auto &kind : kinds) {
+        for (const auto &move : moves) {
+            for (const bool text : {false, true}) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + move.name + (text ? ", text form" : ", score file"));
+                root->Clear(0);
+                window->SetDefaultTextFont();
+                gPartNameFont = -1;
+                cPObjBase::ResetPrototypes();
+                StaffObject *s = NewStaff(100);
+                Put(s, kQuarter, 100, 4);
+                std::vector<cPObjPoint *> notes = Row(s, kind.note, 200, kind.count);
+                Put(s, kQuarter, 200 + 30 * kind.count, 3);
+                if (kind.reversed) std::reverse(notes.begin(), notes.end());
+                Drag(kind.tool, notes.size() > 1 ? std::vector<cPObjPoint *>{notes.front(), notes.back()} : notes);
+                cDblEnd *begin = nullptr;
+                for (cPObjOwnBase *o = notes.front()->FindOwner(0, 0); o && !begin; o = o->FindOwner(0, 0)) {
+                    begin = dynamic_cast<cDblEnd *>(o);
+                    if (auto *link = dynamic_cast<cDblEndLink *>(o)) begin = link->GetBegin();
+                }
+                ASSERT_NE(begin, nullptr) << "the tool made no group";
+                // The begin pressed where it is drawn and dragged.
+                gEditMode = kEditMove;
+                const int32_t px = begin->GetX(), py = begin->GetY();
+                window->StoreMousePos(px, py);
+                root->OnMouseDown(0, px, py);
+                ASSERT_EQ(gHoverObject, begin) << "the press took another symbol";
+                const int32_t tx = px + move.dx, ty = py + move.halves * (s->LineSpacing() / 2) + move.off;
+                for (const auto &[mx, my] : {std::pair{(px + tx) / 2, (py + ty) / 2}, std::pair{tx, ty}}) {
+                    window->StoreMousePos(mx, my);
+                    root->OnMouseMove(mx, my);
+                }
+                root->OnMouseUp();
+                gSelectedObject = gFocusObject = gHoverObject = nullptr;
+                EXPECT_EQ(begin->GetX(), px + move.dx) << "the drag did not move the group";
+                const std::string groups = Groups(), csv = CsvList();
+                const std::string first = Save(text);
+                for (int round = 1; round <= 2; ++round) {
+                    SCOPED_TRACE(round);
+                    Open(text);
+                    EXPECT_EQ(Groups(), groups);
+                    EXPECT_EQ(CsvList(), csv);
+                    EXPECT_TRUE(Save(text) == first) << "a save changed";
+                }
             }
         }
     }
