@@ -361,7 +361,15 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
         x = furthest = (time ? time->GetBounds()->Right() : system->GetContentLeft()) + 20;
     }
     cGraphDvc *w = Window();
-    if (const uint32_t silent = WalkMidiTracks(tracks, signs, system, x, furthest); silent && w) {
+    uint32_t silent = 0;
+    {
+        // The score is drawn anew once built: the symbols written need not
+        // each mark what they cover (which for a tie made on a note measures
+        // the whole system it stands in).
+        cRedrawHold hold(this);
+        silent = WalkMidiTracks(tracks, signs, system, x, furthest);
+    }
+    if (silent && w) {
         const std::string text = "The MIDI file is silent for more than " + std::to_string(silent) +
                                  " measures: the score ends there, and the rest of the file was left out.";
         w->ShowMessage(FromUtf8(text).c_str(), u"MIDI Import");
@@ -803,12 +811,15 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
                 // What the values cannot spell at once, or what reaches past
                 // the bar line, follows tied.  A triplet beat holds its chords
                 // whole.
+                // Only a chord that starts makes the measure one with
+                // music: a note held for hours is tied on through measures
+                // that count as silent, and the limit on those stops it.
+                if (!st->held) sounded = true;
                 const uint32_t left = st->held ? st->held : chord.duration;
                 piece = triplet ? left : SpelledPiece(std::min(left, room));
                 st->held = left - piece;
                 if (!st->held) ++st->next;
                 st->ties.resize(chord.pitchCount, nullptr);
-                sounded = true;
             }
             // A triplet member is written half as long again as it sounds.
             const uint32_t written = triplet ? piece / 2 * 3 : piece;

@@ -584,6 +584,21 @@ TEST_F(MidiImport, ALongSilenceIsKeptAndAFileTooLongStopsWithAMessage) {
         const bool told = log->Text().find("Box: MIDI Import: The MIDI file is silent for more than 2000 measures", logged) != std::string::npos;
         EXPECT_EQ(told, !c.written) << log->Text();
     }
+    // A note held for 100000 measures is tied on through measures that
+    // start no note, and the limit on those stops it as it stops a silence.
+    root->Clear(0);
+    const size_t logged = log->Text().size();
+    sTrack held;
+    held.notes = {{kC4, 0, 100000u * 1920}};
+    ASSERT_EQ(Open(Write("held.mid", {held})), 0);
+    const std::vector<sCsvNote> notes = CsvNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].start, 0u);
+    EXPECT_GE(notes[0].duration, 2000u * 1920);
+    EXPECT_LT(notes[0].duration, 2100u * 1920);
+    EXPECT_NE(log->Text().find("Box: MIDI Import: The MIDI file is silent for more than 2000 measures", logged),
+              std::string::npos)
+        << log->Text();
 }
 
 // The tempo in force where the file starts is the score's, rounded to the
