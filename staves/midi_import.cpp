@@ -135,9 +135,9 @@ struct ScoreObject::sLoadMidiStaff {
     std::vector<int16_t> pitches;
     size_t next = 0;    // the next chord to write
     uint32_t time = 0;  // everything before is written
-    // What is left of the chord being written when its length in the
-    // measure is none a single value spells: the rest follows, each note
-    // tied from the piece before, kept here by pitch.
+    // What is left of the chord being written when a piece of it reached
+    // the bar line (or a length no single value spells): the rest follows,
+    // each note tied from the piece before, kept here by pitch.
     uint32_t held = 0;
     std::vector<cTieBeg *> ties;
     // The beats (quarters inside one measure) whose notes are triplets, in
@@ -361,7 +361,15 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
         x = furthest = (time ? time->GetBounds()->Right() : system->GetContentLeft()) + 20;
     }
     cGraphDvc *w = Window();
-    if (const uint32_t silent = WalkMidiTracks(tracks, signs, system, x, furthest); silent && w) {
+    uint32_t silent = 0;
+    {
+        // The score is drawn anew once built: the symbols written need not
+        // each mark what they cover (which for a tie made on a note measures
+        // the whole system it stands in).
+        cRedrawHold hold(this);
+        silent = WalkMidiTracks(tracks, signs, system, x, furthest);
+    }
+    if (silent && w) {
         const std::string text = "The MIDI file is silent for more than " + std::to_string(silent) +
                                  " measures: the score ends there, and the rest of the file was left out.";
         w->ShowMessage(FromUtf8(text).c_str(), u"MIDI Import");
@@ -590,6 +598,24 @@ tGroup *GroupFrom(cPObjPoint *first) {
     return nullptr;
 }
 
+// How wide the measure from `from` to `to` is at least once written: every
+// time a note or rest of any staff starts at takes its own place on the
+// line.  `times` is kept between calls for its storage.
+int32_t LeastMeasureWidth(const std::vector<ScoreObject::sLoadMidiStaff *> &staffs, uint32_t from, uint32_t to,
+                          std::vector<uint32_t> &times) {
+    times.assign(1, from);
+    for (const ScoreObject::sLoadMidiStaff *st : staffs)
+        for (size_t c = st->next; c < st->chords.size() && st->chords[c].start < to; ++c) {
+            const ScoreObject::sMidiChord &chord = st->chords[c];
+            if (chord.start > from) times.push_back(chord.start);
+            const uint64_t end = uint64_t(chord.start) + chord.duration;
+            if (end > from && end < to) times.push_back(uint32_t(end));
+        }
+    std::sort(times.begin(), times.end());
+    const size_t columns = size_t(std::unique(times.begin(), times.end()) - times.begin());
+    return int32_t(std::min<size_t>(columns, 0xFFFF)) * kNarrowest;
+}
+
 }  // namespace
 
 void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t grid, sMidiSigns &signs,
@@ -659,6 +685,7 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
     const uint32_t mostSilent = MostSilentMeasures(staffs.size());
     bool stopped = false;
     size_t key = 0, tempoAt = 0;
+    std::vector<uint32_t> times;
     for (;;) {
         // The measure ends after its length or where the file's next meter
         // starts.
@@ -685,6 +712,23 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
             }
             x = furthest = x + 16;
             measureStart = uint32_t(measureEnd);
+            // A measure that would not fit on the rest of the line starts the
+            // next system (a bar line ends a measure written on this one):
+            // squeezed onto this one, its notes would stand closer than the
+            // walk that plays the score tells chords from steps.
+            bool full = x >= rightEdge;
+            if (left && !full) {
+                uint64_t nextEnd = uint64_t(measureStart) + measureLength;
+                size_t m = meter;
+                if (m + 1 < signs.meters.size() && signs.meters[m + 1].time <= measureStart) {
+                    ++m;
+                    const uint32_t length = MeasureLengthOf(uint16_t(signs.meters[m].value));
+                    nextEnd = uint64_t(measureStart) + std::max<uint32_t>(length, 1);
+                }
+                if (m + 1 < signs.meters.size()) nextEnd = std::min<uint64_t>(nextEnd, signs.meters[m + 1].time);
+                full = x + LeastMeasureWidth(staffs, measureStart, uint32_t(std::min<uint64_t>(nextEnd, UINT32_MAX)),
+                                             times) > rightEdge;
+            }
             if (left && !sounded && ++silent >= mostSilent) {
                 for (sLoadMidiStaff *st : staffs) {
                     st->next = st->chords.size();
@@ -693,7 +737,7 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
                 stopped = true;
             }
             sounded = false;
-            if (!left || x >= rightEdge) {
+            if (!left || full) {
                 const int32_t bottom = system->GetBounds()->Bottom();
                 system->AutoArrange();
                 if (!left) break;
@@ -764,17 +808,18 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
             } else {
                 event.type = cMusicTrack::kTypeNote;
                 event.channel = chord.channel;
-                // What the values cannot spell at once follows tied; what
-                // reaches past the bar line is silence after the note (ties
-                // over the bar line, once the re-spacing moves them to the
-                // next line, put the export of the other staffs out of step
-                // in real files).  A triplet beat holds its chords whole.
-                const uint32_t left = std::min(st->held ? st->held : chord.duration, room);
-                piece = triplet ? left : SpelledPiece(left);
+                // What the values cannot spell at once, or what reaches past
+                // the bar line, follows tied.  A triplet beat holds its chords
+                // whole.
+                // Only a chord that starts makes the measure one with
+                // music: a note held for hours is tied on through measures
+                // that count as silent, and the limit on those stops it.
+                if (!st->held) sounded = true;
+                const uint32_t left = st->held ? st->held : chord.duration;
+                piece = triplet ? left : SpelledPiece(std::min(left, room));
                 st->held = left - piece;
                 if (!st->held) ++st->next;
                 st->ties.resize(chord.pitchCount, nullptr);
-                sounded = true;
             }
             // A triplet member is written half as long again as it sounds.
             const uint32_t written = triplet ? piece / 2 * 3 : piece;

@@ -96,6 +96,9 @@ void cStaffBase::PlaceKey(cPObjBase *key, bool flat) {
     if (!key) return;
     const int32_t s = LineSpacing();
     const int16_t runningClef = gMusicState.clef, runningKey = gMusicState.key;
+    // Placing the signature may be asked in the middle of a walk (a bounds
+    // query while a note is inserted): the measure's accidentals go on.
+    const sKeyAccidentals runningAccidentals = gMusicState.accidentals;
     if (runningClef == 0) {
         key->SetY(flat ? y + 2 * s + 1 : y);
         return;
@@ -107,6 +110,7 @@ void cStaffBase::PlaceKey(cPObjBase *key, bool flat) {
     }
     gMusicState.SetClef(runningClef);
     gMusicState.SetKey(runningKey);
+    gMusicState.accidentals = runningAccidentals;
 }
 
 void cStaffBase::PlaceCentered(cMusicBase *symbol) {

@@ -4,6 +4,7 @@
 // staffs and through the CSV list its export writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -342,40 +343,73 @@ TEST_F(MidiImport, APianoPartIsSplitIntoABraceOfTrebleAndBassWhenTheBoxIsSet) {
     }
 }
 
-// A length no single value spells is written as notes tied to each other
-// within the measure: it sounds its whole length.  What reaches past the
-// bar line is cut there.
-TEST_F(MidiImport, DurationsAreSpelledTiedInTheMeasureAndCutAtTheBarLine) {
+// A length no single value spells, or a note reaching over the bar line,
+// is written as notes tied to each other: it sounds its whole length.
+TEST_F(MidiImport, DurationsAreSpelledAndTiedOverTheBarLine) {
     struct sCase {
         const char *what;
         std::vector<sTrack> tracks;
         int32_t ties;
         int32_t rests;
-        std::vector<sCsvNote> csv;  // empty: the file's notes exactly
     };
     auto one = [](std::vector<sNote> notes) {
         sTrack t;
         t.notes = std::move(notes);
         return std::vector<sTrack>{t};
     };
+    auto flats = [](std::vector<sNote> notes) {
+        sTrack t;
+        t.notes = std::move(notes);
+        t.key = -3;
+        return std::vector<sTrack>{t};
+    };
+    constexpr int32_t kEb4 = kE4 - 1;
+    // A chord held over two bar lines in D, then a natural after a flat
+    // held over two more, above a staff of sixteenths that fills a line a
+    // measure.
+    std::vector<sTrack> busy(2);
+    busy[0].key = 2;
+    busy[0].notes = {{kD4, 480, 3360}, {kFs4, 480, 3360}, {kA4, 480, 3360}, {kB3, 3840, 480}, {kEb4, 3840, 480},
+                     {kE4, 4320, 3840}, {kG4, 4320, 3840}, {kC4, 8160, 480}};
+    for (uint32_t i = 0; i < 5 * 32; ++i) busy[1].notes.push_back({i % 2 ? kC3 : kG3, 60 * i, 60});
     sTrack melody, bass;
     melody.notes = Scale({kC5, kE5, kC5, kE5, kC5, kE5, kC5, kE5}, 240);
     bass.notes = {{kC3, 0, 480}, {kG3, 480, 1200}, {kC3, 1920, 960}};
+    // A half from beat three over the bar, while the bass rests through the
+    // second measure.
+    sTrack over, underRest;
+    over.notes = {{kC5, 0, 960}, {kE5, 960, 1920}, {kC5, 3840, 480}};
+    underRest.notes = {{kC3, 0, 1920}, {kC3, 3840, 480}};
     const std::vector<sCase> cases = {
         // Five eighths (at the eighth resolution the eighths propose): a
         // half tied to an eighth, and a dotted quarter rest.
-        {"1200 ticks", one({{kC4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}, {kF4, 2400, 480}}), 1, 1, {}},
+        {"1200 ticks", one({{kC4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}, {kF4, 2400, 480}}), 1, 1},
         {"a chord of 1200 ticks",
-         one({{kC4, 0, 1200}, {kE4, 0, 1200}, {kG4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}}), 3, 1, {}},
+         one({{kC4, 0, 1200}, {kE4, 0, 1200}, {kG4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}}), 3, 1},
         // The tied piece keeps the sharp the measure gave the note.
-        {"a sharp of 1200 ticks", one({{kFs4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}}), 1, 1, {}},
+        {"a sharp of 1200 ticks", one({{kFs4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}}), 1, 1},
         // Seven sixteenths after a sixteenth: a double-dotted quarter.
-        {"seven sixteenths, spelled at once", one({{kC4, 0, 120}, {kD4, 120, 840}, {kE4, 960, 960}}), 0, 0, {}},
+        {"seven sixteenths, spelled at once", one({{kC4, 0, 120}, {kD4, 120, 840}, {kE4, 960, 960}}), 0, 0},
         // The melody's staff, ended, rests while the bass goes on.
-        {"in the bass of two parts", {melody, bass}, 1, 2, {}},
-        // A dotted half from beat four reaches over the bar: cut there.
-        {"across the bar", one({{kC4, 0, 1440}, {kE4, 1440, 1440}, {kG4, 2880, 960}}), 0, 1,
-         {{kC4, 0, 1440}, {kE4, 1440, 480}, {kG4, 2880, 960}}},
+        {"in the bass of two parts", {melody, bass}, 1, 2},
+        // A dotted half from beat four reaches over the bar.
+        {"across the bar", one({{kC4, 0, 1440}, {kE4, 1440, 1440}, {kG4, 2880, 960}}), 1, 0},
+        // From beat three over a whole measure into the third.
+        {"over two bar lines", one({{kC4, 0, 960}, {kE4, 960, 4800}, {kG4, 5760, 480}}), 2, 0},
+        {"a chord across the bar", one({{kC4, 0, 1440}, {kE4, 1440, 960}, {kG4, 1440, 960}, {kC5, 1440, 960}}), 3, 0},
+        // The piece after the bar line carries its own sharp: the measure's
+        // accidentals end at the bar line.
+        {"a sharp across the bar", one({{kC4, 0, 1440}, {kFs4, 1440, 960}, {kG4, 2400, 480}}), 1, 0},
+        // A natural after a flat of the measure, in a chord held over two
+        // bar lines: every piece sounds the natural.
+        {"a natural across two bar lines",
+         one({{kEb4, 0, 480}, {kE4, 480, 3840}, {kG4, 480, 3840}, {kC4, 4320, 480}}), 4, 0},
+        // The other staff's measure under the tied piece holds a rest.
+        {"over a measure the other staff rests", {over, underRest}, 1, 2},
+        // In a key of flats the E keeps its natural in every tied piece.
+        {"a natural of 1200 ticks in E flat", flats({{kE4, 0, 1200}, {kD4, 1920, 240}, {kE4, 2160, 240}}), 1, 1},
+        // The held chords' ties go from one system to the next.
+        {"a measure a line", busy, 7, 2},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,16 +418,121 @@ TEST_F(MidiImport, DurationsAreSpelledTiedInTheMeasureAndCutAtTheBarLine) {
         for (sTrack &t : tracks) t.exact = true;
         const std::u16string path = Write("durations.mid", tracks);
         ASSERT_EQ(Open(path), 0);
-        if (c.csv.empty()) {
-            const test::sImportTotals measured = Measure(path);
-            EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
-            EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
-        } else {
-            EXPECT_EQ(CsvNotes(), c.csv);
-        }
+        const test::sImportTotals measured = Measure(path);
+        EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
+        EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
         EXPECT_EQ(CountOnStaffs([](cPObjPoint *p) { return p->GetTypeId() == cTieBeg::kClassId; }), c.ties);
         EXPECT_EQ(CountOnStaffs(IsRest), c.rests);
     }
+}
+
+// Notes over every bar line of a piece of several systems: at each line
+// break the tie goes from one staff to the next, in two halves.
+TEST_F(MidiImport, ANoteOverTheLineBreakIsTiedAcrossTheStaffs) {
+    sTrack t;
+    t.notes = {{kC4, 0, 480}};
+    const int32_t cycle[] = {kC4, kD4, kE4, kF4, kG4, kA4, kC5, kE5};
+    for (uint32_t i = 0; i < 120; ++i) t.notes.push_back({cycle[i % 8], 480 + 960 * i, 960});
+    t.exact = true;
+    const std::u16string path = Write("over_the_break.mid", {t});
+    ASSERT_EQ(Open(path), 0);
+    const std::vector<StaffObject *> staffs = Staffs();
+    ASSERT_GT(staffs.size(), 2u);
+    const test::sImportTotals measured = Measure(path);
+    EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
+    EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+    int32_t ties = 0, across = 0;
+    for (StaffObject *staff : staffs)
+        for (uint16_t i = 0; i < staff->GetChildCount(); ++i)
+            if (auto *tie = dynamic_cast<cTieBeg *>(staff->GetChild(i))) {
+                ++ties;
+                EXPECT_EQ(tie->GetLinkCount(), 1);
+                if (tie->EndsOnOtherStaff()) {
+                    ++across;
+                    EXPECT_EQ(tie->GetSizeWidth(), cTieBeg::kStubLength);
+                }
+            }
+    // One tie at every bar line (the last note ends at the last one).
+    EXPECT_EQ(ties, 60);
+    EXPECT_EQ(across, int32_t(staffs.size()) - 1);
+}
+
+// Measures as wide as most of a line: each goes on a line of its own
+// rather than being squeezed with the one before it, and every note of two
+// parts plays at its time and length (squeezed, the notes of a staff stood
+// closer than the playing walk tells steps from chords).
+TEST_F(MidiImport, WideMeasuresAreNotSqueezedOntoOneLine) {
+    sTrack sixteenths, offbeats;
+    for (uint32_t m = 0; m < 6; ++m)
+        for (uint32_t i = 0; i < 16; ++i) {
+            sixteenths.notes.push_back({i % 2 ? kE5 : kC5, 1920 * m + 120 * i, 120});
+            if (i % 2) offbeats.notes.push_back({kC3, 1920 * m + 120 * i - 60, 60});
+        }
+    sixteenths.exact = offbeats.exact = true;
+    const std::u16string path = Write("wide_measures.mid", {sixteenths, offbeats});
+    ASSERT_EQ(Open(path), 0);
+    const test::sImportTotals measured = Measure(path);
+    EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
+    EXPECT_EQ(measured.rightKeyTime, measured.notesIn) << measured.Text();
+    EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+    // No symbol of a staff stands closer to the one before it than the
+    // walk's tolerance for one step.
+    for (StaffObject *staff : Staffs()) {
+        cMusicBase *before = nullptr;
+        for (uint16_t i = 0; i < staff->GetChildCount(); ++i) {
+            auto *music = dynamic_cast<cMusicBase *>(staff->GetChild(i));
+            if (!music || !(music->GetTypeFlags(0) & (kTypeNote | kTypeRest))) continue;
+            if (before && before->GetX() != music->GetX())
+                EXPECT_GT(music->GetX() - before->GetX(), music->GetSpacingToleranceX()) << "at x " << music->GetX();
+            before = music;
+        }
+    }
+}
+
+// Format > Spacing after the import moves measures between the lines: a
+// note tied over the bar line into a measure moved to the next line, in one
+// of two parts, still sounds once at its length, and the other part as
+// before.
+TEST_F(MidiImport, SpacingMovesATiedMeasureAndEveryPartPlaysAsBefore) {
+    sTrack upper, lower;
+    for (uint32_t m = 0; m < 12; m += 2) {
+        // A dotted half from beat three tied into the next measure.
+        const uint32_t at = 1920 * m;
+        upper.notes.insert(upper.notes.end(), {{kC5, at, 480}, {kE5, at + 480, 480}, {kA4, at + 960, 1440},
+                                               {kG4, at + 2400, 480}, {kE5, at + 2880, 960}});
+    }
+    for (uint32_t q = 0; q < 48; ++q) lower.notes.push_back({q % 2 ? kG3 : kC3, 480 * q, 480});
+    upper.exact = lower.exact = true;
+    const std::u16string path = Write("spacing_ties.mid", {upper, lower});
+    ASSERT_EQ(Open(path), 0);
+    {
+        const test::sImportTotals measured = Measure(path);
+        ASSERT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
+        ASSERT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+    }
+    // The list goes system by system: a measure moved to another line moves
+    // its notes in the list, so the notes are compared in time order.
+    auto sorted = [this] {
+        std::vector<sCsvNote> notes = CsvNotes();
+        std::sort(notes.begin(), notes.end(), [](const sCsvNote &a, const sCsvNote &b) {
+            return std::tie(a.start, a.pitch, a.duration) < std::tie(b.start, b.pitch, b.duration);
+        });
+        return notes;
+    };
+    const std::vector<sCsvNote> before = sorted();
+    auto tiesAcrossLines = [this] {
+        int32_t across = 0;
+        for (StaffObject *staff : Staffs())
+            for (uint16_t i = 0; i < staff->GetChildCount(); ++i)
+                if (auto *tie = dynamic_cast<cTieBeg *>(staff->GetChild(i)); tie && tie->EndsOnOtherStaff()) ++across;
+        return across;
+    };
+    const int32_t across = tiesAcrossLines();
+    // Wider: the measures move on, and with them the tied measures.
+    root->SendCondense(12, 3, nullptr);
+    EXPECT_EQ(sorted(), before);
+    EXPECT_GT(Systems(cMObjBrace::kClassId), 2);
+    EXPECT_GT(tiesAcrossLines(), across);
 }
 
 // Only notes come quantised from the reader: an event off the notes' grid
@@ -445,6 +584,21 @@ TEST_F(MidiImport, ALongSilenceIsKeptAndAFileTooLongStopsWithAMessage) {
         const bool told = log->Text().find("Box: MIDI Import: The MIDI file is silent for more than 2000 measures", logged) != std::string::npos;
         EXPECT_EQ(told, !c.written) << log->Text();
     }
+    // A note held for 100000 measures is tied on through measures that
+    // start no note, and the limit on those stops it as it stops a silence.
+    root->Clear(0);
+    const size_t logged = log->Text().size();
+    sTrack held;
+    held.notes = {{kC4, 0, 100000u * 1920}};
+    ASSERT_EQ(Open(Write("held.mid", {held})), 0);
+    const std::vector<sCsvNote> notes = CsvNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].start, 0u);
+    EXPECT_GE(notes[0].duration, 2000u * 1920);
+    EXPECT_LT(notes[0].duration, 2100u * 1920);
+    EXPECT_NE(log->Text().find("Box: MIDI Import: The MIDI file is silent for more than 2000 measures", logged),
+              std::string::npos)
+        << log->Text();
 }
 
 // The tempo in force where the file starts is the score's, rounded to the
@@ -919,3 +1073,4 @@ TEST_F(MidiImport, AFileThatGivesNothingFailsTheLoadWithAMessage) {
 }
 
 }  // namespace
+

@@ -165,15 +165,16 @@ TEST_F(RealFilesImported, MmaExamplesBecomeScores) {
     std::printf("[ imported ] %zu files of mma, %zu melodic lines compared\n", files.size(), lines);
     std::printf("[ measured ] mma: %s\n", totals.Text().c_str());
     // Every note comes out, at its key, and nearly all at their time within
-    // the quantum (99.2 % measured; before the import was read against the
+    // the quantum (99.6 % measured since no line is squeezed to hold a
+    // measure that does not fit; before the import was read against the
     // file's own times it was far less).
     EXPECT_EQ(totals.notesOut, totals.notesIn);
     EXPECT_GE(totals.KeyShare(), 0.999) << totals.Text();
-    EXPECT_GE(totals.KeyTimeShare(), 0.99) << totals.Text();
-    EXPECT_GE(totals.filesAt95 + 2, totals.files) << totals.Text();
-    // Lengths: 85.7 % measured with lengths no single value spells tied in
-    // their measure and triplets written as tuplets (84.3 % before).
-    EXPECT_GE(totals.LengthShare(), 0.855) << totals.Text();
+    EXPECT_GE(totals.KeyTimeShare(), 0.995) << totals.Text();
+    EXPECT_GE(totals.filesAt95 + 1, totals.files) << totals.Text();
+    // Lengths: 88.1 % measured with notes tied over the bar line (85.7 %
+    // when they were cut there, 84.3 % before ties and tuplets).
+    EXPECT_GE(totals.LengthShare(), 0.88) << totals.Text();
 }
 
 TEST_F(RealFilesImported, Abc2midiOutputBecomesScores) {
@@ -195,8 +196,9 @@ TEST_F(RealFilesImported, Abc2midiOutputBecomesScores) {
     EXPECT_GE(totals.KeyShare(), 0.999) << totals.Text();
     EXPECT_GE(totals.KeyTimeShare(), 0.999) << totals.Text();
     EXPECT_EQ(totals.filesAt95, totals.files) << totals.Text();
-    // Lengths: 95.6 % measured (95 % before ties and tuplets).
-    EXPECT_GE(totals.LengthShare(), 0.955) << totals.Text();
+    // Lengths: all measured with notes tied over the bar line (95.6 % when
+    // they were cut there, 95 % before ties and tuplets).
+    EXPECT_GE(totals.LengthShare(), 0.999) << totals.Text();
 }
 
 }  // namespace

@@ -260,6 +260,10 @@ TEST_F(StaffGeometryTest, KeySignaturesFromTheClefInForceAtTheirX) {
     ASSERT_TRUE(staff->InsertChild(change));
     SetRunningClef(kClefAlto);
     SetRunningKey(kKey3Flat);
+    // A walk in the middle of a measure: an E flat written in it (written
+    // pitch 9: E is 10).
+    gMusicState.accidentals.Clear();
+    gMusicState.accidentals.Set(9);
 
     struct sCase {
         int32_t x;
@@ -280,9 +284,10 @@ TEST_F(StaffGeometryTest, KeySignaturesFromTheClefInForceAtTheirX) {
         else
             staff->PlaceKeySharp(key.get());
         EXPECT_EQ(key->GetY(), kTop + c.dy);
-        // The walk's running clef and key are put back.
+        // The walk's running clef, key and accidentals are put back.
         EXPECT_EQ(gMusicState.clef, kClefAlto);
         EXPECT_EQ(gMusicState.key, kKey3Flat);
+        EXPECT_EQ(gMusicState.accidentals.Get(10), -1);
     }
 }
 
