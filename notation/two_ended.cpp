@@ -454,6 +454,34 @@ void cDblEnd::ReadSerialCounter(uint16_t stored) {
     ends.counter = std::max(ends.counter, stored);
 }
 
+namespace {
+
+// A joined link stands as every edit keeps it: in its begin's staff (a
+// staff moves only what it holds), at its note (every move of the note or
+// its staff puts it there), and when it was written at or right of its
+// begin, not left of it.  A damaged or hand-edited file can say otherwise:
+// left as read, the next move of its staff put the link elsewhere, and the
+// group played in another order after the score was saved and opened.
+void PlaceJoinedLink(cDblEnd *b, cDblEndLink *link) {
+    cPObjOwnBase *staff = StaffOf(b->FindOwner(0, 0));
+    cPObjOwnBase *o = link->FindOwner(0, 0);
+    if (staff && o && !StaffOf(o) && o->HoldsChild(link)) {
+        o->RemoveChild(link);
+        link->SetOwner(nullptr);
+        if (!staff->InsertChild(link)) {
+            link->SetOwner(o);
+            o->InsertChild(link);
+        }
+    }
+    cPObjPoint *note = link->Note();
+    if (!note) return;
+    const int32_t at = link->GetX() >= b->GetX() ? std::max(note->GetX(), b->GetX()) : note->GetX();
+    if (note->GetX() != at) link->MoveX(at - note->GetX());
+    link->Recalculate();
+}
+
+}  // namespace
+
 int32_t cDblEnd::JoinFileEnds() {
     if (!gFileEnds) return 0;
     sFileEnds &ends = *gFileEnds;
@@ -510,6 +538,7 @@ int32_t cDblEnd::JoinFileEnds() {
                 b->links->push_back(link);
             }
             link->SetBegin(b, b->serial);
+            PlaceJoinedLink(b, link);
             continue;
         }
         ++orphans;

@@ -125,6 +125,12 @@ tStatus ScoreObject::OnLoaded(sCmdLoaded *record) {
     // once the whole file is read, whatever order it stored them in, and
     // before any symbol hears that the score is loaded.
     cDblEnd::JoinFileEnds();
+    // A score file's staffs go to their parts' margins once the groups are
+    // joined: a link the file placed apart from its group moves with it.
+    if (templatesPending) {
+        templatesPending = false;
+        ApplyStaffVisibility();
+    }
     PointWindowObject::OnLoaded(record);
     cGraphDvc *window = Window();
     if (!window) return 0;
@@ -144,6 +150,7 @@ tStatus ScoreObject::SaveBinary(sCmdFileSave *record) {
 }
 
 tStatus ScoreObject::LoadBinary(cBinaryFileBase *file, uint16_t size) {
+    templatesPending = false;
     tempo = kDefaultTempo;
     playRepeats = 1;
     const uint32_t version = MaskVersion(gFileVersion);
@@ -152,7 +159,7 @@ tStatus ScoreObject::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     const tStatus result = PointWindowObject::LoadBinary(file, size);
     if (result < 0) return result;
     if (version >= kVersionTempoBehind && version < kVersionTempoInFront && !ReadTempo(file, tempo)) return kFailed;
-    ApplyStaffVisibility();
+    templatesPending = true;
     return result;
 }
 
@@ -164,6 +171,7 @@ tStatus ScoreObject::ExportText(sCmdExpAsc *record) {
 }
 
 tStatus ScoreObject::ImportText(sCmdImpAsc *record) {
+    templatesPending = false;
     tempo = kDefaultTempo;
     playRepeats = 1;
     const tStatus result = PointWindowObject::ImportText(record);

@@ -566,6 +566,100 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPlaysTheSameAfterOpening) {
     }
 }
 
+// A file whose parts' margin is not where its staffs stand: opening the
+// score file moves each staff to its part's margin, opening its text form
+// does not.  A link that stood off its note (a hand-edited text: the note
+// one unit left of its link) or outside every staff (a grace note's end
+// written in the score itself) came back at another place after the move,
+// and the group played in another order after the score was saved and
+// opened.  The load puts each link in its begin's staff, at its note.
+TEST_F(ScoreReopen, ALinkOffItsNoteOrOutsideItsStaffPlaysTheSameAfterTheStaffsMoveToTheirMargin) {
+    const struct {
+        const char *name;
+        int16_t tool, note;
+        int32_t count;
+        bool inScore;  // the link written in the score, not in its staff
+    } cases[] = {
+        {"tie", cTieBeg::kClassId, kQuarter, 2, false},
+        {"beam", cBeam::kClassId, kEighth, 3, false},
+        {"tuplet", cTupletBeg::kClassId, kEighth, 3, false},
+        {"grace note", cGraceNote::kClassId, kQuarter, 1, false},
+        {"grace note in the score", cGraceNote::kClassId, kQuarter, 1, true},
+        {"tie in the score", cTieBeg::kClassId, kQuarter, 2, true},
+    };
+    for (const auto &c : cases) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
+            root->Clear(0);
+            window->SetDefaultTextFont();
+            gPartNameFont = -1;
+            cPObjBase::ResetPrototypes();
+            cStaffBase::MakeDefaultTemplates();
+            StaffObject *s = NewStaff(100);
+            Put(s, kQuarter, 120);
+            const std::vector<cPObjPoint *> notes = Row(s, c.note, 200, c.count);
+            // A flat on the last note, which a grace note's head before it
+            // does not take.
+            Drag(AccidDblFlatObject::kClassId, {notes.back()});
+            ASSERT_NE(notes.back()->FindOwner(0, 0), s) << "the flat went elsewhere";
+            Drag(c.tool, c.count == 1 ? notes : std::vector<cPObjPoint *>{notes.front(), notes.back()});
+            cPObjOwnBase *holder = notes.back()->FindOwner(0, 0);
+            auto *link = holder ? dynamic_cast<cDblEndLink *>(holder->FindOwner(0, 0)) : nullptr;
+            ASSERT_NE(link, nullptr) << "the tool made no group";
+            // Every part's margin away from where the staff stands.
+            for (int32_t i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->margin = 1500;
+            ASSERT_NE(gStaffTemplates->At(0)->MarginUnits(), s->GetLeft());
+            const std::string name = test::Narrow(link->GetTypeName());
+            const std::string x = std::to_string(notes.back()->GetX());
+            std::string form = Save(true);
+            const size_t line = form.rfind("\t\t" + name + " ");
+            ASSERT_NE(line, std::string::npos);
+            const size_t note = form.find('\n', line) + 1;
+            const size_t held = form.find('\n', note) + 1;
+            if (c.inScore) {
+                // The link, its flat and its note one level up, into the
+                // score.
+                form.erase(held, 1);
+                form.erase(note, 1);
+                form.erase(line, 1);
+            } else {
+                // The flat and the note one unit left of their link.
+                for (const size_t from : {held, note}) {
+                    const size_t at = form.find("@ " + x + ",", from);
+                    ASSERT_LT(at, form.find('\n', from)) << form.substr(line, 200);
+                    form.replace(at, 2 + x.size(), "@ " + std::to_string(notes.back()->GetX() - 1));
+                }
+            }
+            test::WriteFileBytes(folder + u"score.txt", form);
+            Open(true);
+            const std::string groups = Groups(), csv = CsvList();
+            // The first opening of the score file moves the staffs: the
+            // saves after it are the same bytes.
+            Save(text);
+            std::string kept;
+            for (int round = 1; round <= 3; ++round) {
+                SCOPED_TRACE(round);
+                Open(text);
+                // Each group plays from its begin: no link before it in
+                // the staff.
+                for (uint16_t st = 0; st < root->GetChildSlots(); ++st) {
+                    auto *on = dynamic_cast<cPObjOwnBase *>(root->GetChild(st));
+                    for (uint16_t i = 0; on && i < on->GetChildSlots(); ++i)
+                        if (auto *begin = dynamic_cast<cDblEnd *>(on->GetChild(i)))
+                            for (int16_t l = 0; l < begin->GetLinkCount(); ++l)
+                                EXPECT_GT(on->FindChildIndex(begin->GetLink(l)), int32_t(i))
+                                    << "a link of " << test::Narrow(begin->GetTypeName()) << " stands before it";
+                }
+                EXPECT_EQ(Groups(), groups);
+                EXPECT_EQ(CsvList(), csv);
+                const std::string saved = Save(text);
+                if (round > 1) EXPECT_TRUE(saved == kept) << "a save changed";
+                kept = saved;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 // Systems dropped with the brace tool, parts of unusual sizes and double
