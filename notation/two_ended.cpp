@@ -1291,9 +1291,12 @@ tStatus cDblEndLink::Condense(sCmdCondense *record) {
     // that it stays before it.  A begin that its own note has just placed
     // may stand right of the link's old place for a moment; it is not
     // moved twice.
+    // A begin on another staff (a tie from the line before) has its own
+    // column there, whatever its x.
     const int32_t x0 = x;
     cDblEnd *begin = GetBegin();
     const bool beginAlong = begin && begin->GetLinkCount() == 1 && begin->GetX() >= x0 &&
+                            StaffOf(begin->FindOwner(0, 0)) == StaffOf(owner) &&
                             !(record && begin->spacedInPass == record->pass);
     const tStatus result = StepWithNote(*this, note, [&] { return note->Condense(record); }, [note] { return note; });
     ReinsertInOwner();

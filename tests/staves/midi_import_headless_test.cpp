@@ -533,6 +533,11 @@ TEST_F(MidiImport, SpacingMovesATiedMeasureAndEveryPartPlaysAsBefore) {
     EXPECT_EQ(sorted(), before);
     EXPECT_GT(Systems(cMObjBrace::kClassId), 2);
     EXPECT_GT(tiesAcrossLines(), across);
+    // Narrower again: the measures come back, and a tie whose end was at the
+    // start of the next line keeps its begin after the note before it.
+    root->SendCondense(3, 3, nullptr);
+    EXPECT_EQ(sorted(), before);
+    EXPECT_EQ(Systems(cMObjBrace::kClassId), 2);
 }
 
 // Only notes come quantised from the reader: an event off the notes' grid

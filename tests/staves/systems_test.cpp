@@ -160,7 +160,17 @@ protected:
     // The order the export and the file rely on: every staff lists its
     // members by x, each two-ended group's begin before its links.
     void ExpectStaffsInOrder() {
-        for (StaffObject *staff : AllStaffs()) {
+        const std::vector<StaffObject *> staffs = AllStaffs();
+        auto line = [this, &staffs](cPObjPoint *p) {
+            // The index of the line (a system, or a staff of its own) by the
+            // first staff found on it.
+            auto *on = dynamic_cast<StaffObject *>(p->FindOwner(cMusicBase::kStaffTypeId, 0));
+            for (size_t k = 0; on && k < staffs.size(); ++k)
+                if (staffs[k] == on || (on->FindOwner(0, 0) != score && staffs[k]->FindOwner(0, 0) == on->FindOwner(0, 0)))
+                    return k;
+            return staffs.size();
+        };
+        for (StaffObject *staff : staffs) {
             int32_t lastX = INT32_MIN;
             for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
                 cPObjPoint *c = staff->GetChild(i);
@@ -172,7 +182,13 @@ protected:
                     cDblEndLink *link = group->GetLink(k);
                     ASSERT_NE(link, nullptr);
                     EXPECT_EQ(link->GetBegin(), group) << "link " << k << " of class " << group->GetTypeId();
-                    EXPECT_GE(link->GetX(), group->GetX()) << "link " << k << " of class " << group->GetTypeId();
+                    // A link on a later line (a tie into the next system)
+                    // stands at its start.
+                    ASSERT_LT(line(link), staffs.size());
+                    EXPECT_GE(line(link), line(group)) << "link " << k << " of class " << group->GetTypeId();
+                    if (line(link) == line(group)) {
+                        EXPECT_GE(link->GetX(), group->GetX()) << "link " << k << " of class " << group->GetTypeId();
+                    }
                     if (link->FindOwner(0, 0) == staff) {
                         EXPECT_GT(staff->FindChildIndex(link), staff->FindChildIndex(group));
                     }
@@ -1324,6 +1340,67 @@ TEST_F(ReflowTest, ATieAcrossTheMovedMeasuresStaysLinked) {
     EXPECT_EQ(end->FindOwner(0, 0), upper);
     // The tied notes still sound as one.
     EXPECT_EQ(PlayedNotes().size(), before.size());
+}
+
+// Spacing wider moves measures on, so that ties across their bar lines
+// end at the start of the next line; spacing narrower again brings them
+// back.  Spacing the next line moves a tie's end, never its begin on the
+// line before: the begin stays after the note before it, and the score
+// plays as it did through both passes.
+TEST_F(ReflowTest, WiderThenNarrowerKeepsTheMusicOfTiesAcrossTheMovedBarLines) {
+    constexpr int16_t kQuarter = Note14::kClassId;
+    constexpr int kMeasures = 4;  // a line, of four quarters each
+    constexpr int32_t kStep = 36, kWide = 40;
+    // Three lines of measures that fit; on the top staff the last note of
+    // each measure is tied to the first of the next, and `graces` puts a
+    // grace note before each measure's second note.
+    auto lines = [&](bool piano, bool graces) {
+        for (int32_t line = 0, top = 100; line < 3; ++line, top += piano ? 300 : 150) {
+            const std::vector<StaffObject *> staffs = piano ? StaffsOf(DropBrace(top)) : std::vector{TrebleStaff(top)};
+            std::vector<cPObjPoint *> n;
+            int32_t px = staffs[0]->GetContentLeft() + 30;
+            for (int i = 0; i < 4 * kMeasures; ++i, px += kStep) {
+                n.push_back(Put(staffs[0], kQuarter, px, i % 4 == 3 ? 6 : 6 + i % 4));
+                if (i % 4 == 3) Put(staffs[0], Bar::kClassId, px + kStep - 6, 0);
+            }
+            if (piano) Line(staffs[1], kQuarter, 30, 4 * kMeasures, kStep, 4);
+            for (size_t i = 3; i + 1 < n.size(); i += 4) UseTool(cTieBeg::kClassId, {n[i], n[i + 1]});
+            for (size_t i = 1; graces && i < n.size(); i += 4) UseTool(cGraceNote::kClassId, {n[i]});
+        }
+    };
+    const struct {
+        const char *name;
+        bool piano, graces;
+    } scores[] = {
+        {"ties", false, false},
+        {"ties and grace groups", false, true},
+        {"piano, ties", true, false},
+        {"piano, ties and grace groups", true, true},
+    };
+    for (const auto &c : scores) {
+        for (int32_t gapY : {int32_t(kFailed), 3}) {
+            SCOPED_TRACE(std::string(c.name) + (gapY == kFailed ? ", notes" : ", both"));
+            score->Clear(0);
+            lines(c.piano, c.graces);
+            ASSERT_EQ(ClassCounts()[cTieBeg::kClassId], 3 * (kMeasures - 1)) << "a tie at each bar line inside a line";
+            const std::vector<std::string> played = SortedCsvRows();
+            const std::map<int16_t, int> counts = ClassCounts();
+            score->SendCondense(kWide, gapY, nullptr);
+            int across = 0;
+            for (StaffObject *staff : AllStaffs())
+                for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                    if (auto *tie = dynamic_cast<cTieBeg *>(staff->GetChild(i)); tie && tie->EndsOnOtherStaff()) ++across;
+            ASSERT_GT(across, 0) << "ties end on the next line";
+            EXPECT_EQ(SortedCsvRows(), played);
+            EXPECT_EQ(ClassCounts(), counts);
+            ExpectStaffsInOrder();
+            score->SendCondense(3, gapY, nullptr);
+            EXPECT_EQ(SortedCsvRows(), played);
+            EXPECT_EQ(ClassCounts(), counts);
+            ExpectStaffsInOrder();
+            ExpectStaffsOnThePage();
+        }
+    }
 }
 
 TEST_F(ReflowTest, ASystemPushesOnlyIntoASystemOfAsManyStaffs) {
