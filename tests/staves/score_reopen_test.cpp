@@ -118,6 +118,21 @@ protected:
         }
     }
 
+    // Saved in the form and opened `rounds` times: the groups, the notes
+    // played and every save are those of the first save, which is answered.
+    std::string ExpectReopensAsSaved(bool text, int rounds) {
+        const std::string groups = Groups(), csv = CsvList();
+        const std::string first = Save(text);
+        for (int round = 1; round <= rounds; ++round) {
+            SCOPED_TRACE(round);
+            Open(text);
+            EXPECT_EQ(Groups(), groups);
+            EXPECT_EQ(CsvList(), csv);
+            EXPECT_TRUE(Save(text) == first) << "a save changed";
+        }
+        return first;
+    }
+
     // The score window's fuzz target starts from these scores: the form,
     // the score's length and the score, then a few operations.
     static void KeepAsSeed(const std::string &name, bool text, const std::string &bytes) {
@@ -234,17 +249,8 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
             gPartNameFont = -1;
             cPObjBase::ResetPrototypes();
             build();
-            const std::string groups = Groups(), csv = CsvList();
-            ASSERT_FALSE(csv.empty());
-            const std::string first = Save(text);
-            KeepAsSeed(name, text, first);
-            for (int round = 1; round <= 3; ++round) {
-                SCOPED_TRACE(round);
-                Open(text);
-                EXPECT_EQ(Groups(), groups);
-                EXPECT_EQ(CsvList(), csv);
-                EXPECT_EQ(Save(text), first);
-            }
+            ASSERT_FALSE(CsvList().empty());
+            KeepAsSeed(name, text, ExpectReopensAsSaved(text, 3));
         }
     }
 }
@@ -291,15 +297,7 @@ TEST_F(ScoreReopen, ANoteOfAGroupDraggedLeftOfItsFirstStaysRightOfIt) {
             gSelectedObject = gFocusObject = gHoverObject = nullptr;
             EXPECT_LT(link->GetX(), px) << "the drag moved nothing";
             EXPECT_GT(link->GetX(), begin->GetX());
-            const std::string groups = Groups(), csv = CsvList();
-            const std::string first = Save(text);
-            for (int round = 1; round <= 2; ++round) {
-                SCOPED_TRACE(round);
-                Open(text);
-                EXPECT_EQ(Groups(), groups);
-                EXPECT_EQ(CsvList(), csv);
-                EXPECT_TRUE(Save(text) == first) << "a save changed";
-            }
+            ExpectReopensAsSaved(text, 2);
         }
     }
 }
@@ -353,15 +351,7 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopen
                 gPointUndo->Undo();
                 ASSERT_GT(link->GetX(), alone.back()->GetX()) << "the undo left the group where it was dragged";
             }
-            const std::string groups = Groups(), csv = CsvList();
-            const std::string first = Save(text);
-            for (int round = 1; round <= 2; ++round) {
-                SCOPED_TRACE(round);
-                Open(text);
-                EXPECT_EQ(Groups(), groups);
-                EXPECT_EQ(CsvList(), csv);
-                EXPECT_TRUE(Save(text) == first) << "a save changed";
-            }
+            ExpectReopensAsSaved(text, 2);
         }
     }
 }
@@ -470,15 +460,7 @@ TEST_F(ScoreReopen, ALinkPlacedAtItsNoteByTheLoadPlaysTheSameAfterReopening) {
             form.replace(at, 2 + x.size(), "@ 360");
             test::WriteFileBytes(folder + u"score.txt", form);
             Open(true);
-            const std::string groups = Groups(), csv = CsvList();
-            const std::string first = Save(text);
-            for (int round = 1; round <= 2; ++round) {
-                SCOPED_TRACE(round);
-                Open(text);
-                EXPECT_EQ(Groups(), groups);
-                EXPECT_EQ(CsvList(), csv);
-                EXPECT_TRUE(Save(text) == first) << "a save changed";
-            }
+            ExpectReopensAsSaved(text, 2);
         }
     }
 }
@@ -552,15 +534,7 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPlaysTheSameAfterOpening) {
                 root->OnMouseUp();
                 gSelectedObject = gFocusObject = gHoverObject = nullptr;
                 EXPECT_EQ(begin->GetX(), px + move.dx) << "the drag did not move the group";
-                const std::string groups = Groups(), csv = CsvList();
-                const std::string first = Save(text);
-                for (int round = 1; round <= 2; ++round) {
-                    SCOPED_TRACE(round);
-                    Open(text);
-                    EXPECT_EQ(Groups(), groups);
-                    EXPECT_EQ(CsvList(), csv);
-                    EXPECT_TRUE(Save(text) == first) << "a save changed";
-                }
+                ExpectReopensAsSaved(text, 2);
             }
         }
     }
@@ -712,15 +686,7 @@ TEST_F(ScoreReopen, SystemsPartSizesAndDoubleBarsSaveTheSameBytesFromTheFirstSav
                     Put(staff, id, px, 4);
             dropSystem(300);
             c.after();
-            const std::string groups = Groups(), csv = CsvList();
-            const std::string first = Save(text);
-            for (int round = 1; round <= 3; ++round) {
-                SCOPED_TRACE(round);
-                Open(text);
-                EXPECT_EQ(Groups(), groups);
-                EXPECT_EQ(CsvList(), csv);
-                EXPECT_EQ(Save(text), first);
-            }
+            ExpectReopensAsSaved(text, 3);
         }
     }
 }
