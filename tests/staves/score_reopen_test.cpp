@@ -118,6 +118,15 @@ protected:
         }
     }
 
+    // A new score of the program: its window's default text font in place,
+    // the class data of a new score.
+    void NewScore() {
+        root->Clear(0);
+        window->SetDefaultTextFont();
+        gPartNameFont = -1;
+        cPObjBase::ResetPrototypes();
+    }
+
     // Saved in the form and opened `rounds` times: the groups, the notes
     // played and every save are those of the first save, which is answered.
     std::string ExpectReopensAsSaved(bool text, int rounds) {
@@ -242,12 +251,7 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
     for (const auto &[name, build] : scores) {
         for (const bool text : {false, true}) {
             SCOPED_TRACE(std::string(name) + (text ? ", text form" : ", score file"));
-            // A new score of the program: its window's default text font
-            // in place, the class data of a new score.
-            root->Clear(0);
-            window->SetDefaultTextFont();
-            gPartNameFont = -1;
-            cPObjBase::ResetPrototypes();
+            NewScore();
             build();
             ASSERT_FALSE(CsvList().empty());
             KeepAsSeed(name, text, ExpectReopensAsSaved(text, 3));
@@ -271,10 +275,7 @@ TEST_F(ScoreReopen, ANoteOfAGroupDraggedLeftOfItsFirstStaysRightOfIt) {
     for (const auto &c : cases) {
         for (const bool text : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
-            root->Clear(0);
-            window->SetDefaultTextFont();
-            gPartNameFont = -1;
-            cPObjBase::ResetPrototypes();
+            NewScore();
             StaffObject *s = NewStaff(100);
             Put(s, kQuarter, 100);
             const std::vector<cPObjPoint *> notes = Row(s, c.note, 200, c.count);
@@ -320,10 +321,7 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopen
         for (const int variant : {0, 1, 2, 3}) {
             const bool text = (variant & 1) != 0, undone = (variant & 2) != 0;
             SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file") + (undone ? ", undone" : ""));
-            root->Clear(0);
-            window->SetDefaultTextFont();
-            gPartNameFont = -1;
-            cPObjBase::ResetPrototypes();
+            NewScore();
             StaffObject *s = NewStaff(100);
             const std::vector<cPObjPoint *> alone = Row(s, kQuarter, 110, 3, 40);
             const std::vector<cPObjPoint *> notes = Row(s, c.note, 300, c.count);
@@ -364,10 +362,7 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopen
 TEST_F(ScoreReopen, ATupletWhoseBeginLostItsNotePlaysTheSameAtEveryExport) {
     for (const bool text : {false, true}) {
         SCOPED_TRACE(text ? "text form" : "score file");
-        root->Clear(0);
-        window->SetDefaultTextFont();
-        gPartNameFont = -1;
-        cPObjBase::ResetPrototypes();
+        NewScore();
         StaffObject *s = NewStaff(100);
         Put(s, kQuarter, 110);
         Put(s, kSingleBar, 150);
@@ -437,10 +432,7 @@ TEST_F(ScoreReopen, ALinkPlacedAtItsNoteByTheLoadPlaysTheSameAfterReopening) {
     for (const auto &c : cases) {
         for (const bool text : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
-            root->Clear(0);
-            window->SetDefaultTextFont();
-            gPartNameFont = -1;
-            cPObjBase::ResetPrototypes();
+            NewScore();
             StaffObject *s = NewStaff(100);
             const std::vector<cPObjPoint *> notes = Row(s, c.note, 200, c.count);
             Row(s, kQuarter, 300, 3, 40);
@@ -504,10 +496,7 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPlaysTheSameAfterOpening) {
         for (const auto &move : moves) {
             for (const bool text : {false, true}) {
                 SCOPED_TRACE(std::string(kind.name) + ", " + move.name + (text ? ", text form" : ", score file"));
-                root->Clear(0);
-                window->SetDefaultTextFont();
-                gPartNameFont = -1;
-                cPObjBase::ResetPrototypes();
+                NewScore();
                 StaffObject *s = NewStaff(100);
                 Put(s, kQuarter, 100, 4);
                 std::vector<cPObjPoint *> notes = Row(s, kind.note, 200, kind.count);
@@ -564,10 +553,7 @@ TEST_F(ScoreReopen, ALinkOffItsNoteOrOutsideItsStaffPlaysTheSameAfterTheStaffsMo
     for (const auto &c : cases) {
         for (const bool text : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
-            root->Clear(0);
-            window->SetDefaultTextFont();
-            gPartNameFont = -1;
-            cPObjBase::ResetPrototypes();
+            NewScore();
             cStaffBase::MakeDefaultTemplates();
             StaffObject *s = NewStaff(100);
             Put(s, kQuarter, 120);
@@ -672,10 +658,7 @@ TEST_F(ScoreReopen, SystemsPartSizesAndDoubleBarsSaveTheSameBytesFromTheFirstSav
     for (const Case &c : cases) {
         for (const bool text : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
-            root->Clear(0);
-            window->SetDefaultTextFont();
-            gPartNameFont = -1;
-            cPObjBase::ResetPrototypes();
+            NewScore();
             cStaffBase::MakeDefaultTemplates();
             c.before();
             StaffObject *staff = NewStaff(100);
