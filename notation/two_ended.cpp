@@ -462,7 +462,7 @@ namespace {
 // begin, not left of it.  A damaged or hand-edited file can say otherwise:
 // left as read, the next move of its staff put the link elsewhere, and the
 // group played in another order after the score was saved and opened.
-void PlaceJoinedLink(cDblEnd *b, cDblEndLink *link) {
+void PlaceJoinedLink(cDblEnd *b, int32_t writtenX, cDblEndLink *link) {
     cPObjOwnBase *staff = StaffOf(b->FindOwner(0, 0));
     cPObjOwnBase *o = link->FindOwner(0, 0);
     if (staff && o && !StaffOf(o) && o->HoldsChild(link)) {
@@ -475,7 +475,14 @@ void PlaceJoinedLink(cDblEnd *b, cDblEndLink *link) {
     }
     cPObjPoint *note = link->Note();
     if (!note) return;
-    const int32_t at = link->GetX() >= b->GetX() ? std::max(note->GetX(), b->GetX()) : note->GetX();
+    // The begin stands at its own note once placed (placing an earlier
+    // link of the group may have put it there already): a link written
+    // right of where the begin was written stays right of its note.  Only
+    // a link of the begin's staff: x means nothing across staffs (a tie
+    // into the next line).
+    const int32_t bx = b->GetAttached() ? b->GetAttached()->GetX() : b->GetX();
+    const bool sameStaff = staff && StaffOf(link->FindOwner(0, 0)) == staff;
+    const int32_t at = sameStaff && link->GetX() >= writtenX ? std::max(note->GetX(), bx) : note->GetX();
     if (note->GetX() != at) link->MoveX(at - note->GetX());
     link->Recalculate();
 }
@@ -495,7 +502,9 @@ int32_t cDblEnd::JoinFileEnds() {
     // The first begin of each stored serial keeps it; a later one with the
     // same serial (a damaged file) takes one the file does not use.
     std::unordered_map<uint16_t, cDblEnd *> byStored;
-    std::unordered_map<const cDblEnd *, bool> ofFile;
+    // Where each begin of the file was written, before placing its links
+    // moves it to its note.
+    std::unordered_map<const cDblEnd *, int32_t> writtenX;
     auto unused = [&byStored] {
         uint16_t s = TakeSerial();
         for (uint32_t tries = 0; byStored.count(s) && tries < kNoSerial; ++tries) s = TakeSerial();
@@ -504,7 +513,7 @@ int32_t cDblEnd::JoinFileEnds() {
     for (const sFileEnds::sBegin &read : ends.begins) {
         cDblEnd *b = LiveBegin(read.identity);
         if (!b) continue;
-        ofFile[b] = true;
+        writtenX.emplace(b, b->GetX());
         if (read.stored != kNoSerial && byStored.emplace(read.stored, b).second)
             b->serial = read.stored;
         else
@@ -516,7 +525,7 @@ int32_t cDblEnd::JoinFileEnds() {
     // begins never take the serial of one of them.
     for (auto &[id, b] : LiveBegins()) {
         // A class's prototype is never stored.
-        if (ofFile.count(b) || PrototypeById(b->GetTypeId()) == b) continue;
+        if (writtenX.count(b) || PrototypeById(b->GetTypeId()) == b) continue;
         auto holder = byStored.find(b->serial);
         if (holder != byStored.end()) {
             b->serial = unused();
@@ -538,7 +547,8 @@ int32_t cDblEnd::JoinFileEnds() {
                 b->links->push_back(link);
             }
             link->SetBegin(b, b->serial);
-            PlaceJoinedLink(b, link);
+            const auto written = writtenX.find(b);
+            PlaceJoinedLink(b, written == writtenX.end() ? b->GetX() : written->second, link);
             continue;
         }
         ++orphans;
@@ -758,15 +768,25 @@ void cDblEnd::MoveBy(int32_t dx, int32_t dy) {
 }
 
 void cDblEnd::PlaceGroupInOrder() {
-    // The begin first, so that each link finds the rest of the list in
-    // order.  A part held by a unit moved that unit, which the unit's owner
-    // puts in place.
+    // Every part out of its list first: a moved part still in its old
+    // place would leave the list out of order for the search that inserts
+    // the next one.  Then the begin first, so that it goes before a link
+    // at the same point.  A part held by a unit moved that unit, which the
+    // unit's owner puts in place.
     std::vector<cPObjPoint *> parts{this};
     for (cDblEndLink *link : LinksCopy()) parts.push_back(link);
+    std::vector<std::pair<cPObjOwnBase *, cPObjPoint *>> out;
     for (cPObjPoint *part : parts) {
         cPObjOwnBase *o = part->FindOwner(0, 0);
-        if (o && !o->IsUnit()) part->ReinsertInOwner();
+        if (!o || o->IsUnit()) continue;
+        if (cPObjPoint *removed = o->RemoveChild(part)) out.emplace_back(o, removed);
     }
+    std::vector<cPObjOwnBase *> owners;
+    for (auto &[o, part] : out) {
+        o->AddChild(part);
+        if (std::find(owners.begin(), owners.end(), o) == owners.end()) owners.push_back(o);
+    }
+    for (cPObjOwnBase *o : owners) o->Recalculate();
 }
 
 void cDblEnd::LinkNoteAtFarCorner() {

@@ -130,7 +130,16 @@ sRoad &Road() {
     return *road;
 }
 
+// With PELMORA_ROAD_TRACE set, each operation is told on the error stream
+// and the score's text form is written as before.txt of the run's folder
+// before the first save: what a finding did, to read or to make a test of.
+bool Tracing() {
+    static const bool tracing = std::getenv("PELMORA_ROAD_TRACE") != nullptr;
+    return tracing;
+}
+
 tStatus Command(uint32_t id) {
+    if (Tracing()) std::fprintf(stderr, "command %u\n", id);
     sWinMessage record(kMsgCommand, id, 0);
     return Road().win->OnCommand(record);
 }
@@ -181,6 +190,7 @@ void Point(cBytes &in, int32_t &x, int32_t &y) {
 }
 
 void UseTool(int16_t id) {
+    if (Tracing() && id) std::fprintf(stderr, "tool %d\n", id);
     Road().host.tool = id ? std::make_unique<cMusicToolBarItem>(0, 0, id, Road().win.get()) : nullptr;
 }
 
@@ -207,7 +217,15 @@ void PutClipboard(const std::u16string &text) {
 void Operate(cBytes &in) {
     sRoad &road = Road();
     int32_t x = 0, y = 0, x1 = 0, y1 = 0;
-    switch (in.Below(12)) {
+    const uint32_t kind = in.Below(12);
+    struct sTell {
+        const uint32_t &kind;
+        const int32_t &x, &y, &x1, &y1;
+        ~sTell() {
+            if (Tracing()) std::fprintf(stderr, "operation %u at %d,%d to %d,%d\n", kind, x, y, x1, y1);
+        }
+    } tell{kind, x, y, x1, y1};
+    switch (kind) {
     case 0:  // a palette tool clicked on or beside a symbol
         UseTool(road.tools.empty() ? 0 : road.tools[in.Below(uint32_t(road.tools.size()))]);
         Point(in, x, y);
@@ -391,10 +409,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         text ? u"seed.txt" : u"seed.pmr", std::string(reinterpret_cast<const char *>(data) + 3, length));
     Open(seed);
     cBytes in(data + 3 + length, size - 3 - length);
-    for (uint32_t n = 1 + in.Below(16); n > 0 && !in.Done(); --n) Operate(in);
+    int32_t step = 0;
+    auto traceStep = [&step] {
+        if (Tracing()) Save(fuzz::Folder() + u"step" + std::u16string(1, char16_t(u'a' + std::min(step++, 25))) + u".txt", true);
+    };
+    for (uint32_t n = 1 + in.Below(16); n > 0 && !in.Done(); --n) {
+        Operate(in);
+        traceStep();
+    }
     // Everything undone, as far as the list goes.
-    for (int32_t n = 0; gPointUndo && gPointUndo->GetRecordCount() > 0 && n < 256; ++n) road.win->OnKey(26, nullptr);
+    for (int32_t n = 0; gPointUndo && gPointUndo->GetRecordCount() > 0 && n < 256; ++n) {
+        road.win->OnKey(26, nullptr);
+        traceStep();
+    }
     gSelectedObject = nullptr;
+    if (Tracing()) Save(fuzz::Folder() + u"before.txt", true);
     Round(false);
     Round(true);
     // The exports of what is open.
