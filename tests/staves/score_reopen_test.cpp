@@ -457,6 +457,64 @@ TEST_F(ScoreReopen, ALinkPlacedAtItsNoteByTheLoadPlaysTheSameAfterReopening) {
     }
 }
 
+// A file whose group begin was written left of its links but holds a note
+// right of them (a damaged or hand-edited text): the load puts the begin at
+// its note, and the links written right of the begin go with it, so that
+// the group plays from its begin, the same before and after the score is
+// saved and opened.  (A link written right of the begin stayed where it
+// was, now left of the begin, and played at whatever time an earlier walk
+// had left in the begin: other notes after every opening.)
+TEST_F(ScoreReopen, ALinkWrittenRightOfItsBeginStaysRightOfTheBeginsNote) {
+    const struct {
+        const char *name;
+        int16_t tool, note;
+        int32_t count;
+    } cases[] = {
+        {"tie", cTieBeg::kClassId, kQuarter, 2},
+        {"beam", cBeam::kClassId, kEighth, 3},
+        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
+    };
+    for (const auto &c : cases) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
+            NewScore();
+            StaffObject *s = NewStaff(100);
+            const std::vector<cPObjPoint *> notes = Row(s, c.note, 200, c.count);
+            Put(s, kQuarter, 400);
+            Drag(c.tool, notes);
+            auto *link = dynamic_cast<cDblEndLink *>(notes.back()->FindOwner(0, 0));
+            ASSERT_NE(link, nullptr) << "the tool made no group";
+            const std::string name = test::Narrow(link->GetBegin()->GetTypeName());
+            // In the text form the begin's note moved right past the links,
+            // the begin left where it stood.
+            std::string form = Save(true);
+            const size_t line = form.find("\t\t" + name + " ");
+            ASSERT_NE(line, std::string::npos);
+            const size_t note = form.find('\n', line) + 1;
+            const size_t at = form.find("@ 200,", note);
+            ASSERT_LT(at, form.find('\n', note)) << form.substr(line, 200);
+            form.replace(at, 5, "@ 300");
+            test::WriteFileBytes(folder + u"score.txt", form);
+            Open(true);
+            auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
+            ASSERT_NE(staff, nullptr);
+            cDblEnd *begin = nullptr;
+            std::vector<int32_t> links;
+            for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
+                if (auto *b = dynamic_cast<cDblEnd *>(staff->GetChild(i))) begin = b;
+                if (dynamic_cast<cDblEndLink *>(staff->GetChild(i))) links.push_back(staff->GetChild(i)->GetX());
+            }
+            ASSERT_NE(begin, nullptr);
+            EXPECT_EQ(begin->GetX(), 300);
+            ASSERT_EQ(int32_t(links.size()), c.count - 1);
+            for (const int32_t x : links) EXPECT_GE(x, begin->GetX()) << "a link stands left of its begin";
+            const std::string csv = CsvList();
+            EXPECT_EQ(CsvList(), csv) << "a second export played other notes";
+            ExpectReopensAsSaved(text, 2);
+        }
+    }
+}
+
 // A whole group dragged by its begin in Move mode ("Move the tied note
 // group") past the symbols beside it, and far above or below the staff, on
 // a line, between lines or between two steps: its notes take their places
@@ -523,6 +581,86 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPlaysTheSameAfterOpening) {
                 root->OnMouseUp();
                 gSelectedObject = gFocusObject = gHoverObject = nullptr;
                 EXPECT_EQ(begin->GetX(), px + move.dx) << "the drag did not move the group";
+                ExpectReopensAsSaved(text, 2);
+            }
+        }
+    }
+}
+
+// A group dragged by its begin among two ties and undone: every part of it
+// goes back into the staff's list at its old place.  (The begin and each
+// link were sorted in one by one while the others still stood at their
+// old places in the list, so the search that placed them met a list out of
+// order: the group came back before the second tie in the list, and the
+// score played its notes elsewhere until it was saved and opened.)
+TEST_F(ScoreReopen, AGroupDraggedAmongTiesAndUndoneGoesBackInTheStaffsOrder) {
+    const struct {
+        const char *name;
+        int16_t tool, note;
+        int32_t count;
+    } kinds[] = {
+        {"tie", cTieBeg::kClassId, kQuarter, 2},
+        {"beam", cBeam::kClassId, kEighth, 3},
+        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
+        {"grace note", cGraceNote::kClassId, kQuarter, 1},
+    };
+    // Where the begin goes: among the ties' notes, in x and in y.
+    const struct {
+        const char *name;
+        int32_t dx, dy;
+    } moves[] = {
+        {"among the ties, far above", -172, -113},
+        {"among the ties, on the staff", -150, 0},
+        {"before the first tie", -200, 10},
+    };
+    auto inStaffOrder = [](StaffObject *s) {
+        std::string out;
+        for (uint16_t i = 1; i < s->GetChildSlots(); ++i)
+            if (s->GetChild(i - 1)->GetX() > s->GetChild(i)->GetX())
+                out += test::Narrow(s->GetChild(i)->GetTypeName()) + " at " +
+                       std::to_string(s->GetChild(i)->GetX()) + " after " + std::to_string(s->GetChild(i - 1)->GetX()) +
+                       "; ";
+        return out;
+    };
+    for (const auto &kind : kinds) {
+        for (const auto &move : moves) {
+            for (const bool text : {false, true}) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + move.name + (text ? ", text form" : ", score file"));
+                NewScore();
+                Row(NewStaff(100), kEighth, 100, 4);
+                StaffObject *s = NewStaff(200);
+                const std::vector<cPObjPoint *> ties = Row(s, kQuarter, 100, 4);
+                Drag(cTieBeg::kClassId, {ties[1], ties[0]});
+                Drag(cTieBeg::kClassId, {ties[2], ties[3]});
+                const std::vector<cPObjPoint *> notes = Row(s, kind.note, 260, kind.count);
+                Drag(kind.tool, notes);
+                cDblEnd *begin = nullptr;
+                for (cPObjOwnBase *o = notes.front()->FindOwner(0, 0); o && !begin; o = o->FindOwner(0, 0)) {
+                    begin = dynamic_cast<cDblEnd *>(o);
+                    if (auto *link = dynamic_cast<cDblEndLink *>(o)) begin = link->GetBegin();
+                }
+                ASSERT_NE(begin, nullptr) << "the tool made no group";
+                const std::string groups = Groups(), csv = CsvList();
+                ASSERT_EQ(inStaffOrder(s), "");
+                gEditMode = kEditMove;
+                const int32_t px = begin->GetX(), py = begin->GetY();
+                window->StoreMousePos(px, py);
+                root->OnMouseDown(0, px, py);
+                ASSERT_EQ(gHoverObject, begin) << "the press took another symbol";
+                for (const auto &[mx, my] : {std::pair{px + move.dx / 2, py + move.dy / 2},
+                                             std::pair{px + move.dx, py + move.dy}}) {
+                    window->StoreMousePos(mx, my);
+                    root->OnMouseMove(mx, my);
+                }
+                root->OnMouseUp();
+                gSelectedObject = gFocusObject = gHoverObject = nullptr;
+                ASSERT_LT(begin->GetX(), ties[2]->GetX()) << "the drag did not take the group among the ties";
+                ASSERT_GT(gPointUndo->GetRecordCount(), 0u);
+                gPointUndo->Undo();
+                EXPECT_EQ(begin->GetX(), px) << "the undo left the group where it was dragged";
+                EXPECT_EQ(inStaffOrder(s), "");
+                EXPECT_EQ(Groups(), groups);
+                EXPECT_EQ(CsvList(), csv);
                 ExpectReopensAsSaved(text, 2);
             }
         }
