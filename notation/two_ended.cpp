@@ -456,6 +456,17 @@ void cDblEnd::ReadSerialCounter(uint16_t stored) {
 
 namespace {
 
+// The note at the bottom of a chain of single holders (an accidental on an
+// articulation on a note): the obj itself when it holds nothing.
+const cPObjPoint *Innermost(const cPObjPoint *obj) {
+    for (int depth = 0; depth < 8; ++depth) {
+        const auto *holder = dynamic_cast<const SingleOwnerObject *>(obj);
+        if (!holder || !holder->GetAttached()) break;
+        obj = holder->GetAttached();
+    }
+    return obj;
+}
+
 // A joined link stands as every edit keeps it: in its begin's staff (a
 // staff moves only what it holds), at its note (every move of the note or
 // its staff puts it there), and when it was written at or right of its
@@ -479,11 +490,15 @@ void PlaceJoinedLink(cDblEnd *b, int32_t writtenX, cDblEndLink *link) {
     // link of the group may have put it there already): a link written
     // right of where the begin was written stays right of its note.  Only
     // a link of the begin's staff: x means nothing across staffs (a tie
-    // into the next line).
-    const int32_t bx = b->GetAttached() ? b->GetAttached()->GetX() : b->GetX();
+    // into the next line).  The notes compared are the innermost ones (an
+    // accidental or an articulation holds the note): every holder goes to
+    // its note at the next layout, wherever the file put it.
+    const cPObjPoint *beginNote = Innermost(b);
+    const int32_t bx = beginNote != b ? beginNote->GetX() : b->GetX();
+    const cPObjPoint *inner = Innermost(note);
     const bool sameStaff = staff && StaffOf(link->FindOwner(0, 0)) == staff;
-    const int32_t at = sameStaff && link->GetX() >= writtenX ? std::max(note->GetX(), bx) : note->GetX();
-    if (note->GetX() != at) link->MoveX(at - note->GetX());
+    const int32_t at = sameStaff && link->GetX() >= writtenX ? std::max(inner->GetX(), bx) : inner->GetX();
+    if (inner->GetX() != at) link->MoveX(at - inner->GetX());
     link->Recalculate();
 }
 

@@ -515,6 +515,61 @@ TEST_F(ScoreReopen, ALinkWrittenRightOfItsBeginStaysRightOfTheBeginsNote) {
     }
 }
 
+// A grace group whose main note stands one unit left of the accidental or
+// articulation holding it (a damaged or hand-edited text): the holder goes
+// to its note at the next layout, and the group's link with it, so the
+// load places the link by that note: never left of the grace note, so
+// that the group plays the same after the score is saved and opened.
+TEST_F(ScoreReopen, AGraceGroupsNoteOffItsHolderStaysAfterTheGraceNote) {
+    const struct {
+        const char *name;
+        int16_t holder;
+    } holders[] = {
+        {"double flat", AccidDblFlatObject::kClassId},
+        {"sharp", AccidSharpObject::kClassId},
+        {"staccato", ArticStacattoObject::kClassId},
+    };
+    for (const auto &h : holders) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(h.name) + (text ? ", text form" : ", score file"));
+            NewScore();
+            StaffObject *s = NewStaff(100);
+            cPObjPoint *main = Put(s, kEighth, 200);
+            Put(s, kQuarter, 300);
+            Drag(h.holder, {main});
+            ASSERT_NE(main->FindOwner(0, 0), s) << "the holder went elsewhere";
+            Drag(cGraceNote::kClassId, {main});
+            cDblEndLink *link = nullptr;
+            for (cPObjOwnBase *o = main->FindOwner(0, 0); o && !link; o = o->FindOwner(0, 0))
+                link = dynamic_cast<cDblEndLink *>(o);
+            ASSERT_NE(link, nullptr) << "the tool made no grace group";
+            // The main note one unit left of its holder.
+            std::string form = Save(true);
+            const size_t line = form.find("\t\t" + test::Narrow(link->GetTypeName()) + " ");
+            ASSERT_NE(line, std::string::npos);
+            const size_t note = form.find('\n', form.find('\n', line) + 1) + 1;
+            const size_t at = form.find("@ 200,", note);
+            ASSERT_LT(at, form.find('\n', note)) << form.substr(line, 300);
+            form.replace(at, 5, "@ 199");
+            test::WriteFileBytes(folder + u"score.txt", form);
+            Open(true);
+            const std::string csv = CsvList();
+            auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
+            ASSERT_NE(staff, nullptr);
+            for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                if (auto *begin = dynamic_cast<cDblEnd *>(staff->GetChild(i))) {
+                    ASSERT_EQ(begin->GetLinkCount(), 1);
+                    // The layout an edit runs puts every holder at its note.
+                    staff->Recalculate();
+                    begin->GetLink(0)->Recalculate();
+                    EXPECT_GE(begin->GetLink(0)->GetX(), begin->GetX()) << "the main note stands left of its grace";
+                }
+            EXPECT_EQ(CsvList(), csv);
+            ExpectReopensAsSaved(text, 2);
+        }
+    }
+}
+
 // A whole group dragged by its begin in Move mode ("Move the tied note
 // group") past the symbols beside it, and far above or below the staff, on
 // a line, between lines or between two steps: its notes take their places
