@@ -3,12 +3,20 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/base_defs.h"
 #include "foundation/text_util.h"
 
 namespace {
 
-int32_t ToInt(double v) { return static_cast<int32_t>(v); }
-int32_t FlipY(const sDeviceView &v, int32_t y) { return v.topDown ? y : -y; }
+// Coordinates far out of the page (a symbol dragged or read there) come to
+// the nearest pixel a device can take, never past the integer range.
+int32_t ToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= double(INT32_MAX)) return INT32_MAX;
+    if (v <= double(INT32_MIN)) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+int32_t FlipY(const sDeviceView &v, int32_t y) { return v.topDown ? y : Saturate(-int64_t(y)); }
 
 }  // namespace
 
@@ -32,7 +40,8 @@ int32_t AreaRuleY(const sDeviceView &v, int32_t y) {
 sDevicePoint AreaRulePoint(const sDeviceView &v, int32_t x, int32_t y) { return {AreaRuleX(v, x), AreaRuleY(v, y)}; }
 
 sDeviceBox AreaRuleBox(const sDeviceView &v, int32_t x, int32_t y, int32_t w, int32_t h) {
-    return {AreaRuleX(v, x), AreaRuleY(v, y), AreaRuleX(v, x + w), AreaRuleY(v, y + h)};
+    return {AreaRuleX(v, x), AreaRuleY(v, y), AreaRuleX(v, Saturate(int64_t(x) + w)),
+            AreaRuleY(v, Saturate(int64_t(y) + h))};
 }
 
 sDevicePoint TextRulePoint(const sDeviceView &v, int32_t x, int32_t y) {
@@ -49,13 +58,13 @@ int32_t CaretPixelHeight(const sDeviceView &v, int32_t caretHeight) {
 }
 
 sDevicePoint MouseRulePoint(const sDeviceView &v, int32_t x, int32_t y) {
-    int32_t yy = v.topDown ? y : -y;
+    const int32_t yy = FlipY(v, y);
     return {RoundHalfUp((double(x) + v.originX) * v.zoomX), RoundHalfUp((double(yy) + v.originY) * v.zoomY)};
 }
 
 int32_t PixelToLogical(int32_t pixel, float zoom, int32_t origin) {
     float q = static_cast<float>((double(pixel) + zoom / 2.0) / zoom);
-    return ToInt(std::floor(q)) - origin;
+    return Saturate(int64_t(ToInt(std::floor(q))) - origin);
 }
 
 tStatus ClipCode(const sDeviceView &v, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width,
@@ -90,13 +99,13 @@ sLinePlan PlanLine(const sDeviceView &v, int32_t x1, int32_t y1, int32_t x2, int
         plan.empty = true;
         return plan;
     }
-    int32_t dx = x2 - x1, dy = y2 - y1;
+    const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
     if (penPixelWidth == 1 || dx == 0 || dy == 0) {
         // GDI leaves out the last pixel of a LineTo; going one unit further
         // in the major direction draws the end point too.
         int32_t ex = x2, ey = y2;
-        if (std::abs(dx) >= std::abs(dy)) ex += dx > 0 ? 1 : -1;
-        if (std::abs(dy) >= std::abs(dx)) ey += dy > 0 ? 1 : -1;
+        if (std::llabs(dx) >= std::llabs(dy)) ex = Saturate(int64_t(ex) + (dx > 0 ? 1 : -1));
+        if (std::llabs(dy) >= std::llabs(dx)) ey = Saturate(int64_t(ey) + (dy > 0 ? 1 : -1));
         plan.points[0] = PenRulePoint(v, x1, y1, scale);
         plan.points[1] = PenRulePoint(v, ex, ey, scale);
         return plan;
@@ -105,10 +114,10 @@ sLinePlan PlanLine(const sDeviceView &v, int32_t x1, int32_t y1, int32_t x2, int
     int32_t half = penPixelWidth / 2;
     plan.polyline = true;
     plan.points[0] = PenRulePoint(v, x1, y1, scale);
-    plan.points[1] = {plan.points[0].x + half, plan.points[0].y};
+    plan.points[1] = {Saturate(int64_t(plan.points[0].x) + half), plan.points[0].y};
     sDevicePoint end = PenRulePoint(v, x2, y2, scale);
-    plan.points[2] = {end.x - half, end.y};
-    plan.points[3] = PenRulePoint(v, x2 + 1, y2, scale);
+    plan.points[2] = {Saturate(int64_t(end.x) - half), end.y};
+    plan.points[3] = PenRulePoint(v, Saturate(int64_t(x2) + 1), y2, scale);
     return plan;
 }
 
@@ -122,8 +131,8 @@ sArcPlan PlanArc(const sDeviceView &v, int32_t x, int32_t y, int32_t w, int32_t 
     int32_t ex = AreaRuleX(v, x2), ey = AreaRuleY(upright, y2);
     // An end point one unit beside the start closes the outline exactly,
     // whatever the zoom does to the unit.
-    if (x2 == x1 + 1) ex = sx + 1;
-    if (y2 == y1 - 1) ey = sy - 1;
+    if (int64_t(x2) == int64_t(x1) + 1) ex = Saturate(int64_t(sx) + 1);
+    if (int64_t(y2) == int64_t(y1) - 1) ey = Saturate(int64_t(sy) - 1);
     plan.start = {sx, FlipY(v, sy)};
     plan.end = {ex, FlipY(v, ey)};
     return plan;
@@ -132,8 +141,8 @@ sArcPlan PlanArc(const sDeviceView &v, int32_t x, int32_t y, int32_t w, int32_t 
 sBlitPlan PlanBitmap(const sDeviceView &v, int32_t x, int32_t y, int32_t w, int32_t h) {
     sBlitPlan plan;
     if (v.zoomX == 1.0f && v.zoomY == 1.0f) {
-        plan.x = x + v.originX;
-        plan.y = y + v.originY;
+        plan.x = Saturate(int64_t(x) + v.originX);
+        plan.y = Saturate(int64_t(y) + v.originY);
         plan.width = w;
         plan.height = h;
         return plan;

@@ -65,6 +65,33 @@ TEST(DeviceRounding, BottomUpDevicesNegateEveryY) {
     EXPECT_EQ(box, (sDeviceBox{0, -10, 5, -15}));
 }
 
+// A symbol dragged or read far off the page: every rule answers the
+// nearest device value, and the sums of a place and a size never wrap.
+TEST(DeviceRounding, CoordinatesAtTheEndsOfTheRangeSaturate) {
+    const int32_t big = 1912620771;
+    for (const bool topDown : {true, false}) {
+        SCOPED_TRACE(topDown ? "top down" : "bottom up");
+        const int32_t sign = topDown ? 1 : -1;
+        const sDeviceView one = ViewOf(1.0f, 1.0f, 0, 0, topDown), twice = ViewOf(2.0f, 2.0f, 10, 10, topDown);
+        EXPECT_EQ(AreaRuleBox(one, big, big, big, big), (sDeviceBox{big, sign * big, INT32_MAX, sign * INT32_MAX}));
+        EXPECT_EQ(AreaRuleBox(one, -big, -big, -big, -big),
+                  (sDeviceBox{-big, -sign * big, INT32_MIN, topDown ? INT32_MIN : INT32_MAX}));
+        EXPECT_EQ(AreaRuleX(twice, big), INT32_MAX);
+        EXPECT_EQ(AreaRuleY(twice, INT32_MIN), topDown ? INT32_MIN : INT32_MAX);
+        EXPECT_EQ(PenRulePoint(twice, big, -big, 2.0f), (sDevicePoint{INT32_MAX, topDown ? INT32_MIN : INT32_MAX}));
+        EXPECT_EQ(TextRulePoint(twice, -big, big).x, INT32_MIN);
+        EXPECT_EQ(MouseRulePoint(one, 0, INT32_MIN).y, topDown ? INT32_MIN : INT32_MAX);
+        const sLinePlan thin = PlanLine(one, INT32_MIN, 0, INT32_MAX, 0, 1.0f, 1);
+        EXPECT_EQ(thin.points[1].x, INT32_MAX);
+        const sLinePlan thick = PlanLine(one, -big, -big, big, big, 1.0f, 3);
+        EXPECT_EQ(thick.points[3].x, big + 1);
+        const sArcPlan arc = PlanArc(one, big, big, big, big, INT32_MAX - 1, 0, INT32_MAX, 0);
+        EXPECT_EQ(arc.end.x, INT32_MAX);
+        EXPECT_EQ(PlanBitmap(ViewOf(1.0f, 1.0f, big, big, topDown), big, big, 5, 5).x, INT32_MAX);
+    }
+    EXPECT_EQ(PixelToLogical(INT32_MIN, 1.0f, big), INT32_MIN);
+}
+
 TEST(DeviceRounding, PixelsBackToLogicalUnits) {
     EXPECT_EQ(PixelToLogical(10, 1.0f, 0), 10);
     EXPECT_EQ(PixelToLogical(10, 2.0f, 0), 5);
