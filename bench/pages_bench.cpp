@@ -92,9 +92,9 @@ void BM_Condense(benchmark::State &state) {
     gOutputWindow = nullptr;
 }
 // The bench's staffs are some five times too wide, so that the pass moves
-// measures on to new staffs; that reflow is still far from linear, and the
-// sizes keep `make bench` within minutes.
-BENCHMARK(BM_Condense)->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+// measures on to new staffs.  One pass each: a second pass over the same
+// score has nothing left to move, and a mean of both would hide the first.
+BENCHMARK(BM_Condense)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Format > Spacing on a piano score as typed in, once: the notes box alone
 // (gap 3) and both boxes (3 and 3), on staffs whose measures fit and on
@@ -118,14 +118,11 @@ void BM_Spacing(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * symbols);
     state.SetComplexityN(symbols);
 }
-// Staffs that fit at 20,000 and 200,000 symbols; overflowing staffs at
-// 2,000 and 20,000.  Their reflow hands what does not fit on from system to
-// system, so that a measure passes through every system between its old
-// place and its new one: the symbols cut and pasted grow with the square of
-// the systems (about 6,600 and 606,000 here), and so does the time.
+// Staffs that fit and staffs that overflow, at 20,000 and 200,000 symbols.
+// What does not fit goes to systems made right after the one it leaves, so
+// that a measure moves once however many systems follow.
 BENCHMARK(BM_Spacing)
-    ->ArgsProduct({{20000, 200000}, {0}, {0, 1}})
-    ->ArgsProduct({{2000, 20000}, {1}, {0, 1}})
+    ->ArgsProduct({{20000, 200000}, {0, 1}, {0, 1}})
     ->ArgNames({"symbols", "overflow", "both"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <unordered_map>
 
 #include "document/symbol_base.h"
 
@@ -107,6 +108,12 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     int32_t pageHeight = kFailed;
     // Empty systems are kept rather than removed.
     bool keepEmptySystems = false;
+    // Systems the pass made for the measures it moved on, each with the x
+    // it is to stand at: they wait beside the system they continue until
+    // the pass is done, and are then put under it.  The newest one is still
+    // to be spaced.
+    std::unordered_map<const cPObjBase *, int32_t> madeSystems;
+    cPObjPoint *unspacedSystem = nullptr;
     // Tells one re-spacing from the others, so that a symbol can tell
     // whether this pass has already placed it (a copy of the record belongs
     // to the same pass).

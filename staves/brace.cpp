@@ -5,6 +5,7 @@
 // and part names, starts every staff at the same time while the music is
 // exported, and lines up what sounds together when the score is re-spaced.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "document/commands.h"
@@ -438,10 +439,12 @@ bool cMObjBrace::OnInsert() {
 void cMObjBrace::BuildStaffs() {
     // Dropped below the last system, the usual place, it continues that one
     // and the systems before it are not looked at.
-    cPObjPoint *last = nullptr;
-    for (uint16_t i = owner ? owner->GetChildSlots() : 0; i-- > 0 && !last;)
-        if (cPObjPoint *c = owner->GetChild(i); c && c->GetTypeId() == kClassId) last = c;
-    if (last && y <= last->GetBottom()) last = owner->FindInsertPosition(x, y, kClassId, 0, kInsertStepBack);
+    cPObjPoint *last = std::exchange(continued, nullptr);
+    if (!last) {
+        for (uint16_t i = owner ? owner->GetChildSlots() : 0; i-- > 0 && !last;)
+            if (cPObjPoint *c = owner->GetChild(i); c && c->GetTypeId() == kClassId) last = c;
+        if (last && y <= last->GetBottom()) last = owner->FindInsertPosition(x, y, kClassId, 0, kInsertStepBack);
+    }
     auto *above = dynamic_cast<cMObjBrace *>(last);
     if (above && above != this && above->GetChildCount() > 0) {
         // The new system continues the one above: its staffs, each in the

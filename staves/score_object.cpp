@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/commands.h"
@@ -56,6 +57,12 @@ bool ReadRepeats(cBinaryFileBase *file, int32_t &repeats) {
     return true;
 }
 
+// A system made to continue another goes in where it is put: it is no staff
+// dropped over a system, and the systems need not be looked at.
+bool ContinuesASystem(cPObjPoint *child) {
+    auto *staff = dynamic_cast<cStaffBase *>(child);
+    return staff && staff->Continues();
+}
 
 }  // namespace
 
@@ -225,6 +232,7 @@ cPObjPoint *ScoreObject::FindAt(int32_t px, int32_t py, int16_t classId) {
 
 bool ScoreObject::InsertChild(cPObjPoint *child) {
     if (!child || child == this) return false;
+    if (ContinuesASystem(child)) return PointWindowObject::InsertChild(child);
     if (GetChildCount() == 0) gScoreStaffFlags = 0;
     const int16_t id = child->GetTypeId();
     if (id == kBraceId) gScoreStaffFlags |= kScoreHasBrace;
@@ -290,7 +298,7 @@ bool ScoreObject::AddChild(cPObjPoint *child) {
     if (!child) return false;
     if (child->GetTypeId() == kBraceId) gScoreStaffFlags |= kScoreHasBrace;
     auto *staff = child->GetTypeId() == kStaffId ? dynamic_cast<cPObjOwnBase *>(child) : nullptr;
-    if (staff && staff->GetChildCount() == 0 && HasBrace()) {
+    if (staff && staff->GetChildCount() == 0 && !ContinuesASystem(child) && HasBrace()) {
         auto *brace = dynamic_cast<cPObjOwnBase *>(FindAt(child->GetX(), child->GetY(), kBraceId));
         if (brace) {
             const cRectangl braceBounds = *brace->GetBounds();
@@ -346,12 +354,19 @@ tStatus ScoreObject::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
     // Inside a system only the horizontal pass runs; the systems are
     // stacked afterwards (AfterChildCommand).
     auto *r = static_cast<sCmdCondense *>(record);
+    const tStatus result = SpaceSystem(commandId, mask, r, child, previous, state);
+    return std::min(result, SpaceMadeSystems(commandId, mask, r, HoldsChild(child) ? child : previous, state));
+}
+
+tStatus ScoreObject::SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCondense *r, cPObjPoint *child,
+                                 cPObjPoint *previous, void **state) {
     const int32_t lastY = r->lastY, lastOldY = r->lastOldY, maxBottom = r->maxBottom;
     const tStatus result = CondenseChild(commandId, mask, r, child, previous, state, false);
     auto *system = IsStaffFamily(child) && HoldsChild(child) ? dynamic_cast<cStaffBase *>(child) : nullptr;
     if (system && !r->keepEmptySystems && !system->FindLastSymbol()) {
         // An empty system goes, and the next one is placed as if it had
         // never been there.
+        r->madeSystems.erase(child);
         delete child->Detach(0);
         gDocumentFlags |= kDocumentRemoved;
         r->lastY = lastY;
@@ -361,9 +376,61 @@ tStatus ScoreObject::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
     return result;
 }
 
+// Measures moved on went into a system made right after the one they
+// left; spaced in turn, it may hand measures on to one more.
+tStatus ScoreObject::SpaceMadeSystems(int16_t commandId, sCommandMask *mask, sCmdCondense *r, cPObjPoint *after,
+                                      void **state) {
+    tStatus least = 0;
+    while (cPObjPoint *made = std::exchange(r->unspacedSystem, nullptr)) {
+        if (!HoldsChild(made)) break;
+        least = std::min(least, SpaceSystem(commandId, mask, r, made, after, state));
+        if (HoldsChild(made)) after = made;
+    }
+    return least;
+}
+
+// The systems made while the pass ran stood beside the ones they continue;
+// each goes under its predecessor, and everything below moves down by the
+// room they take, every child once.
+void ScoreObject::PlaceMadeSystems(sCmdCondense &r) {
+    if (r.madeSystems.empty()) return;
+    struct sMove {
+        cPObjPoint *child;
+        int32_t dx, dy;
+    };
+    std::vector<sMove> moves;
+    int64_t shift = 0, bottom = 0;
+    bool above = false;
+    for (uint16_t i = 0; i < GetChildSlots(); ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c) continue;
+        const auto made = r.madeSystems.find(c);
+        if (made != r.madeSystems.end() && above) {
+            const cRectangl bounds = *c->GetBounds();
+            const int32_t dy = Saturate(bottom + cStaffBase::kNewStaffGap - c->GetY());
+            moves.push_back({c, made->second - c->GetX(), dy});
+            const int64_t madeBottom = int64_t(bounds.Bottom()) + dy;
+            shift += madeBottom - bottom;
+            bottom = madeBottom;
+            continue;
+        }
+        if (shift) moves.push_back({c, 0, Saturate(shift)});
+        if (IsStaffFamily(c)) {
+            bottom = int64_t(c->GetBounds()->Bottom()) + shift;
+            above = true;
+        }
+    }
+    r.madeSystems.clear();
+    // From the last: a child moved down never passes one not yet moved, so
+    // that the list stays in order at every step.
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it) it->child->MoveXY(it->dx, it->dy);
+    gDocumentFlags |= kDocumentBarsChanged;
+}
+
 tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                                        cPObjPoint *previous, void **state) {
     auto *r = commandId == kCmdCondense ? static_cast<sCmdCondense *>(record) : nullptr;
+    if (r) PlaceMadeSystems(*r);
     if (!r || r->gapY == kFailed)
         return PointWindowObject::AfterChildCommand(commandId, mask, record, child, previous, state);
 
@@ -389,6 +456,8 @@ tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sC
         cPObjPoint *lastSymbol = last->FindLastOfKind(0, 0);
         if (!lastSymbol || last->GetRight() >= lastSymbol->GetRight()) break;
         CondenseChild(commandId, mask, r, last, nullptr, state, false);
+        SpaceMadeSystems(commandId, mask, r, last, state);
+        PlaceMadeSystems(*r);
         cStaffBase *next = dynamic_cast<cStaffBase *>(last->NextOfSameKind(0));
         if (next) CondenseChild(commandId, mask, r, next, last, state, true);
         last = next;

@@ -226,6 +226,12 @@ private:
     // switched off.
     tStatus CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,
                           cPObjPoint *previous, void **state, bool vertical);
+    // The horizontal pass over one system; an empty one is taken out.
+    tStatus SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,
+                        cPObjPoint *previous, void **state);
+    tStatus SpaceMadeSystems(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *after,
+                             void **state);
+    void PlaceMadeSystems(sCmdCondense &record);
 
     uint16_t tempo = kDefaultTempo;
     int32_t playRepeats = 1;

@@ -129,8 +129,18 @@ public:
     virtual int32_t CountStaffs(bool visibleOnly = false) { return 0; }
     virtual cStaffBase *GetFirstStaff() { return nullptr; }
     virtual int32_t GetStoredY() const { return storedY; }
+    // A new system about to be inserted continues `previous`: it goes in
+    // where it is put (no staff dropped over a system), and a system takes
+    // the same staffs, each going on in the clef, key and time in force at
+    // the end of the previous one's, without looking for it among the
+    // systems.
+    void ContinueAfter(cStaffBase *previous) { continued = previous; }
+    cStaffBase *Continues() const { return continued; }
 
     // --- Measure reflow (staff_reflow.cpp) ------------------------------------
+    // A staff made for measures moved on stands this far below the one it
+    // continues.
+    static constexpr int32_t kNewStaffGap = 30;
     // With a horizontal gap: measures come back from the previous staff of
     // the same kind and what overflows the right edge goes on to the next;
     // then the staff keeps the vertical gap from the one before it.
@@ -143,6 +153,10 @@ public:
     // the same kind (made when missing): 0 when measures moved, kFailed
     // otherwise.
     tStatus PushOverflowToNext(bool arrangeNext) override;
+    // Re-spacing: the measures past the right edge go to a new staff of the
+    // same kind made right after this one, which the pass spaces next; the
+    // staffs after it keep their music, so that a measure moves once.
+    tStatus PushOverflowToNewStaff(sCmdCondense &record);
     // The first measures go back to the end of the previous staff of the
     // same kind as far as there is room (forced: at least the first).
     tStatus PullBackToPrevious(bool arrangeThis, bool force) override;
@@ -152,6 +166,19 @@ public:
     // The neighbour of the same class standing for as many staffs.
     cStaffBase *NextOfKind();
     cStaffBase *PrevOfKind();
+
+private:
+    // Where the measures past the right edge start and end; false when
+    // nothing overflows.
+    bool OverflowRange(int32_t &cut, int32_t &end);
+    // A new staff of the same kind with this one's part, inserted in the
+    // owner at (px, py) right after this one.
+    cStaffBase *MakeStaffAfter(int32_t px, int32_t py);
+    // The range moved to the start of the next staff, whose music makes
+    // room for it.
+    void MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bool arrangeNext);
+
+public:
 
     // --- Part templates --------------------------------------------------------
     uint16_t GetTemplateIndex() const { return templateIndex; }
@@ -269,6 +296,10 @@ protected:
 
     uint16_t templateIndex = 0;
     int32_t storedY = kNoStoredY;
+
+protected:
+    // The system a new one continues while it is being inserted.
+    cStaffBase *continued = nullptr;
 };
 
 // "StaffObj": the module's error table.

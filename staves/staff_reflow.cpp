@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int32_t kNewStaffGap = 30;
-
 bool IsBarLine(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeBar) != 0; }
 
 // Deletes a block the reflow made for itself.
@@ -133,14 +131,15 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     // staffs of one system.
     if (record->gapX == kFailed || IsStaffFamily(owner)) return cPObjGroup::Condense(record);
     const cPObjBase *target = record->target;
-    auto under = [target](cStaffBase *s) { return !target || s == target || s->FindAncestor(target); };
+    // A staff this pass made continues one it re-spaces.
+    auto under = [target, record](cStaffBase *s) {
+        return !target || s == target || s->FindAncestor(target) || record->madeSystems.count(s) != 0;
+    };
     cStaffBase *previous = PrevOfKind();
     if (previous && under(previous) && under(this)) PullBackToPrevious(false, false);
     cPObjPoint *last = FindLastOfKind(0, 0);
-    if (last && last->GetBounds()->Right() > GetRight() + 1 + GetHeadWidth() && under(this)) {
-        cStaffBase *next = NextOfKind();
-        if (!next || under(next)) PushOverflowToNext(false);
-    }
+    if (last && last->GetBounds()->Right() > GetRight() + 1 + GetHeadWidth() && under(this))
+        PushOverflowToNewStaff(*record);
     const int32_t gapX = record->gapX;
     record->gapX = kFailed;
     const tStatus result = cPObjGroup::Condense(record);
@@ -158,12 +157,12 @@ cPObjBlockMark *cStaffBase::NewBlockOverRange(int32_t fromX, int32_t toX) {
     return OpenBlock(this, fromX, bounds.Top() - 1, toX - fromX + 1, bounds.Height() + 2);
 }
 
-tStatus cStaffBase::PushOverflowToNext(bool arrangeNext) {
+bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
     cPObjPoint *last = FindLastOfKind(0, 0);
-    if (!last) return kFailed;
+    if (!last) return false;
     const int32_t right = GetRight() + 1;
-    const int32_t end = last->GetBounds()->Right() + 1;
-    int32_t cut = right;
+    end = last->GetBounds()->Right() + 1;
+    cut = right;
     // Whole measures only: the cut goes after the last bar line inside the
     // staff; a staff that ends on a bar line inside it has nothing to give.
     const std::vector<cPObjPoint *> bars = BarLines(*this);
@@ -173,26 +172,32 @@ tStatus cStaffBase::PushOverflowToNext(bool arrangeNext) {
             break;
         }
     if (IsBarLine(last) && last->GetX() < right) cut = end + 1;
-    if (cut >= end) return kFailed;
+    return cut < end;
+}
 
-    cStaffBase *next = NextOfKind();
-    if (!next) {
-        auto *made = dynamic_cast<cStaffBase *>(NewSameClass());
-        cPObjOwnBase *up = owner;
-        if (!made || !up) {
-            delete made;
-            return kFailed;
-        }
-        made->PlaceIn(up, x, GetBounds()->Bottom() + kNewStaffGap);
-        made->TakeTemplateOf(this);
-        if (!up->InsertChild(made)) {
-            delete made;
-            return kFailed;
-        }
-        next = made;
+cStaffBase *cStaffBase::MakeStaffAfter(int32_t px, int32_t py) {
+    auto *made = dynamic_cast<cStaffBase *>(NewSameClass());
+    cPObjOwnBase *up = owner;
+    const int32_t at = up ? up->FindChildIndex(this) : -1;
+    if (!made || at < 0) {
+        delete made;
+        return nullptr;
     }
-    if (next->CountStaffs(false) != CountStaffs(false)) return kFailed;
+    made->PlaceIn(up, px, py);
+    made->TakeTemplateOf(this);
+    made->ContinueAfter(this);
+    // Looked for from here, not from the start of a long score.
+    up->SetInsertHint(at + 1);
+    const bool inserted = up->InsertChild(made);
+    made->ContinueAfter(nullptr);
+    if (!inserted) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
 
+void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bool arrangeNext) {
     const int32_t head = GetHeadWidth();
     {
         cMovingMeasures moving;
@@ -201,16 +206,45 @@ tStatus cStaffBase::PushOverflowToNext(bool arrangeNext) {
         int32_t startX;
         {
             // Room at the start of the next staff.
-            tBlock rest(next->NewBlockOverStaff());
+            tBlock rest(next.NewBlockOverStaff());
             startX = rest->GetX();
             rest->MoveBlock(movedWidth + 2 * head, 0, 2);
         }
-        tBlock at(OpenBlock(next, startX, next->GetY() - movedHeight / 2, movedWidth, movedHeight));
+        tBlock at(OpenBlock(&next, startX, next.GetY() - movedHeight / 2, movedWidth, movedHeight));
         CutAndPaste(moved.get(), at.get());
     }
     AutoArrange();
-    if (arrangeNext) next->AutoArrange();
+    if (arrangeNext) next.AutoArrange();
     gDocumentFlags |= kDocumentBarsChanged;
+}
+
+tStatus cStaffBase::PushOverflowToNext(bool arrangeNext) {
+    int32_t cut = 0, end = 0;
+    if (!OverflowRange(cut, end)) return kFailed;
+    cStaffBase *next = NextOfKind();
+    if (!next) next = MakeStaffAfter(x, GetBounds()->Bottom() + kNewStaffGap);
+    if (!next || next->CountStaffs(false) != CountStaffs(false)) return kFailed;
+    MoveOverflowInto(*next, cut, end, arrangeNext);
+    return 0;
+}
+
+tStatus cStaffBase::PushOverflowToNewStaff(sCmdCondense &record) {
+    int32_t cut = 0, end = 0;
+    if (!OverflowRange(cut, end)) return kFailed;
+    // The new staff waits one staff width to the right at this staff's
+    // height: it follows this staff in the owner's order and touches none
+    // of the staffs below, which the pass would otherwise have to move for
+    // every staff it makes.  The score puts it under this one afterwards.
+    const int32_t beside = GetRight() + 1 + kNewStaffGap;
+    cStaffBase *made = MakeStaffAfter(beside, y);
+    if (!made) return kFailed;
+    if (made->GetX() != beside) made->MoveXY(beside - made->GetX(), 0);
+    // Its place is under the staff it continues.
+    const auto continued = record.madeSystems.find(this);
+    record.madeSystems[made] = continued != record.madeSystems.end() ? continued->second : x;
+    record.unspacedSystem = made;
+    if (made->CountStaffs(false) != CountStaffs(false)) return kFailed;
+    MoveOverflowInto(*made, cut, end, false);
     return 0;
 }
 
