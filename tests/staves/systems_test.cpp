@@ -202,9 +202,24 @@ protected:
     void ExpectStaffsOnThePage() {
         for (StaffObject *staff : AllStaffs()) {
             EXPECT_GE(staff->GetY(), score->GetY());
-            if (cPObjPoint *last = staff->FindLastSymbol()) {
-                EXPECT_LE(last->GetBounds()->Right(), staff->GetRight() + 1 + staff->GetHeadWidth());
+            // Every member, not only the last one listed, ends within the
+            // staff's right edge.
+            int32_t right = INT32_MIN;
+            for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                if (cPObjPoint *c = staff->GetChild(i)) right = std::max(right, c->GetBounds()->Right());
+            EXPECT_LE(right, staff->GetRight() + 1 + staff->GetHeadWidth()) << "staff at y " << staff->GetY();
+        }
+        // Every system (or staff of its own) stands below the one before
+        // it in the score, clear of it, where the page is read in order.
+        cPObjPoint *above = nullptr;
+        for (uint16_t i = 0; i < score->GetChildSlots(); ++i) {
+            cPObjPoint *c = score->GetChild(i);
+            if (!c || !IsStaffFamily(c)) continue;
+            if (above) {
+                EXPECT_GT(c->GetBounds()->Top(), above->GetBounds()->Bottom()) << "system " << i;
+                EXPECT_EQ(c->GetX(), above->GetX()) << "system " << i;
             }
+            above = c;
         }
     }
 
@@ -1300,6 +1315,70 @@ TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
         }
     }
     test::RemoveTree(folder);
+}
+
+// Format > Spacing of the one selected line whose measures do not fit,
+// between two lines that fit: what does not fit goes to lines made right
+// after it, the line after them moves down to make room and keeps its music
+// where it stood, and the line above is not touched.
+TEST_F(ReflowTest, ASelectedLineThatOverflowsGoesOnIntoLinesMadeRightAfterIt) {
+    constexpr int16_t kEighth = Note18::kClassId, kQuarter = Note14::kClassId;
+    for (bool piano : {false, true}) {
+        for (int32_t gapY : {int32_t(kFailed), 3}) {
+            SCOPED_TRACE(std::string(piano ? "piano" : "one staff") + (gapY == kFailed ? ", notes" : ", both"));
+            score->Clear(0);
+            std::vector<cPObjPoint *> lines;
+            for (int32_t line = 0, top = 100; line < 3; ++line, top += piano ? 300 : 150) {
+                std::vector<StaffObject *> staffs;
+                if (piano) {
+                    cMObjBrace *brace = DropBrace(top);
+                    lines.push_back(brace);
+                    staffs = StaffsOf(brace);
+                } else {
+                    staffs = {TrebleStaff(top)};
+                    lines.push_back(staffs[0]);
+                }
+                const int perLine = line == 1 ? 20 : 3;
+                for (size_t k = 0; k < staffs.size(); ++k)
+                    Line(staffs[k], k ? kQuarter : kEighth, 30, perLine * (k ? 4 : 8), k ? 44 : 22, k ? 4 : 8);
+            }
+            const std::vector<std::string> played = SortedCsvRows();
+            const std::map<int16_t, int> counts = ClassCounts();
+            auto xs = [](cPObjPoint *system) {
+                std::vector<int32_t> at;
+                auto *owner = dynamic_cast<cPObjOwnBase *>(system);
+                for (uint16_t i = 0; owner && i < owner->GetChildSlots(); ++i)
+                    if (cPObjPoint *c = owner->GetChild(i)) at.push_back(c->GetX());
+                return at;
+            };
+            const std::vector<int32_t> firstBefore = xs(lines[0]), lastBefore = xs(lines[2]);
+            const int32_t firstY = lines[0]->GetY();
+            const int32_t lastGap = lines[2]->GetBounds()->Top() - lines[1]->GetBounds()->Bottom();
+
+            gSelectedObject = lines[1];
+            score->SendCondense(3, gapY, nullptr);
+            gSelectedObject = nullptr;
+
+            EXPECT_EQ(SortedCsvRows(), played);
+            EXPECT_EQ(ClassCounts(), counts);
+            ExpectStaffsInOrder();
+            ExpectStaffsOnThePage();
+            ASSERT_TRUE(score->HoldsChild(lines[0]) && score->HoldsChild(lines[1]) && score->HoldsChild(lines[2]));
+            const int32_t second = score->FindChildIndex(lines[1]), third = score->FindChildIndex(lines[2]);
+            EXPECT_GT(third - second, 1) << "lines made between the second and the third";
+            if (gapY == kFailed) {
+                // The staves box would stack every line and space the last
+                // one's overflow: with the notes box alone the other lines
+                // keep their music as it stood, and the third keeps its
+                // distance from the line above it.
+                EXPECT_EQ(xs(lines[0]), firstBefore);
+                EXPECT_EQ(lines[0]->GetY(), firstY);
+                EXPECT_EQ(xs(lines[2]), lastBefore);
+                cPObjPoint *above = score->GetChild(uint16_t(third - 1));
+                EXPECT_EQ(lines[2]->GetBounds()->Top() - above->GetBounds()->Bottom(), lastGap);
+            }
+        }
+    }
 }
 
 // A tie whose notes move with the measure stays one tie: its begin and its
