@@ -103,8 +103,15 @@ tStatus AttachedMusicBitMap::OnCommand(int16_t commandId, sCommandMask *mask, sC
 
 tStatus AttachedMusicBitMap::OnLoaded(sCmdLoaded *record) {
     SingleOwnerObject::OnLoaded(record);
-    Recalculate();
+    StandAtHeldNote();
     return 0;
+}
+
+void AttachedMusicBitMap::StandAtHeldNote() {
+    // The load reaches this attachment before the one it holds: that one
+    // goes to its note first, so that this one does not take its old place.
+    if (auto *inner = dynamic_cast<AttachedMusicBitMap *>(Held())) inner->StandAtHeldNote();
+    Recalculate();
 }
 
 cShapeImg *AttachedMusicBitMap::OwnGlyph() const { return cShapeImg::FindForClass(GetTypeId()); }

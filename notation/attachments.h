@@ -33,6 +33,8 @@ public:
     // one symbol; every other command reaches its fields and then its note.
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
     tStatus OnLoaded(sCmdLoaded *record) override;
+    // At the held note, and so is every attachment it holds.
+    void StandAtHeldNote();
     // The edges of the class's glyph where it is drawn.
     int32_t GetLeft() override;
     int32_t GetTop() override;

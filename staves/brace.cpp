@@ -171,7 +171,7 @@ tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjP
         SetCurrentTime(local->nextEndAtStart, 0);
         gMusicState.measureStart = local->measureStart;
         gMusicState.markTime = local->markTime;
-        SetLastX(0);
+        SetLastX(x);
         if (mask) mask->flags = local->maskFlags;
         record->repeatStart = local->repeatStart;
         record->states[1] = local->snapshot;

@@ -248,8 +248,9 @@ void cStaffBase::Hilight() {
 }
 
 tStatus cStaffBase::OnExport(sCmdExport *record) {
-    // Each staff starts again where the notes still sounding end.
-    SetLastX(0);
+    // Each staff starts again where the notes still sounding end, its first
+    // step at its own left edge: it plays the same wherever it stands.
+    SetLastX(x);
     SetCurrentTime(GetNextEndTime(), 0);
     if (!record || !record->IsLive()) return 0;
     // The playback cursor follows the system as a whole: only its first

@@ -119,7 +119,9 @@ void StaffObject::StartContext(int32_t flags, bool timed) {
     const bool inSystem = owner && (owner->GetTypeFlags(0) & kTypeStaff) != 0;
     gPendingBar = inSystem ? owner->FirstChildOfKind(0, kTypeBar) : nullptr;
     if (timed) {
-        SetLastX(0);
+        // The first step at the staff's own left edge, as the export walk
+        // starts it.
+        SetLastX(x);
         SetCurrentTime(0, 0);
         gMusicState.SetMeasureStart(0);
         gMusicState.SetMarkTime(0);

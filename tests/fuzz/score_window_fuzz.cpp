@@ -131,8 +131,10 @@ sRoad &Road() {
 }
 
 // With PELMORA_ROAD_TRACE set, each operation is told on the error stream
-// and the score's text form is written as before.txt of the run's folder
-// before the first save: what a finding did, to read or to make a test of.
+// and the score's text form is written into the run's folder after each
+// step, as before.txt before the first save and as reopened-pmr.txt and
+// reopened-text.txt after each reopening: what a finding did, to read or to
+// make a test of.
 bool Tracing() {
     static const bool tracing = std::getenv("PELMORA_ROAD_TRACE") != nullptr;
     return tracing;
@@ -382,6 +384,7 @@ void Round(bool text) {
     const sKept saved = Keep();
     Save(path, text);
     Open(path);
+    if (Tracing()) Save(fuzz::Folder() + (text ? u"reopened-text.txt" : u"reopened-pmr.txt"), true);
     if (const sKept reopened = Keep(); !(reopened == saved)) {
         TellDifference(saved, reopened);
         Fail(text ? "the text form lost a symbol, a link or a note" : "the score file lost a symbol, a link or a note");
