@@ -6,6 +6,7 @@
 // opening, in both forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -570,6 +571,111 @@ TEST_F(ScoreReopen, AGraceGroupsNoteOffItsHolderStaysAfterTheGraceNote) {
     }
 }
 
+// An attachment (an ornament, an articulation) around an accidental around
+// a note, both written far from the note, next to the note before:
+// opened, every attachment stands at its note as an edit would put it, so
+// that the score plays as the file says whether or not its staff moves
+// afterwards (as a part's margin moves it when a score file is opened).
+// (The outer attachment was put at the accidental's place before the
+// accidental was put at its note: it stayed off the note and played with
+// the note before until the staff moved.)
+TEST_F(ScoreReopen, AnAttachmentWrittenOffItsNoteStandsAtItAfterOpening) {
+    const struct {
+        const char *name;
+        int16_t outer, inner;
+    } holders[] = {
+        {"turn around a natural", OrnmTurnUpObject::kClassId, AccidNaturalObject::kClassId},
+        {"fermata around a flat", ArticFermataObject::kClassId, AccidFlatObject::kClassId},
+        {"staccato around a sharp", ArticStacattoObject::kClassId, AccidSharpObject::kClassId},
+        {"mordent alone", OrnmMordent1Object::kClassId, 0},
+    };
+    for (const auto &h : holders) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(h.name) + (text ? ", text form" : ", score file"));
+            NewScore();
+            StaffObject *s = NewStaff(100);
+            Put(s, kQuarter, 200, 5);
+            cPObjPoint *held = Put(s, kQuarter, 300, 9);
+            Put(s, kQuarter, 400, 6);
+            if (h.inner) Drag(h.inner, {held});
+            Drag(h.outer, {held});
+            cPObjOwnBase *outer = held->FindOwner(0, 0);
+            while (outer && outer != s && outer->FindOwner(0, 0) != s) outer = outer->FindOwner(0, 0);
+            ASSERT_TRUE(outer && outer != s) << "the tools made no attachment";
+            ASSERT_EQ(outer->GetTypeId(), h.outer);
+            const std::string csv = CsvList();
+            std::string form = Save(true);
+            const size_t line = form.find("\t\t" + test::Narrow(outer->GetTypeName()) + " ");
+            ASSERT_NE(line, std::string::npos);
+            // The outer one next to the note before, the inner one (when
+            // there is one) between them.
+            const size_t at = form.find("@ 300,", line);
+            ASSERT_LT(at, form.find('\n', line)) << form.substr(line, 200);
+            form.replace(at, 5, "@ 205");
+            if (h.inner) {
+                const size_t next = form.find('\n', line) + 1;
+                const size_t inner = form.find("@ 300,", next);
+                ASSERT_LT(inner, form.find('\n', next)) << form.substr(next, 200);
+                form.replace(inner, 5, "@ 250");
+            }
+            test::WriteFileBytes(folder + u"score.txt", form);
+            Open(true);
+            auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
+            ASSERT_NE(staff, nullptr);
+            for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
+                auto *holder = dynamic_cast<cPObjOwnBase *>(staff->GetChild(i));
+                if (!holder || !holder->IsUnit()) continue;
+                for (cPObjOwnBase *o = holder; o; o = dynamic_cast<cPObjOwnBase *>(o->GetChild(0)))
+                    EXPECT_EQ(o->GetX(), 300) << test::Narrow(o->GetTypeName());
+            }
+            EXPECT_EQ(CsvList(), csv);
+            ExpectReopensAsSaved(text, 2);
+            staff = dynamic_cast<StaffObject *>(root->GetChild(0));
+            ASSERT_NE(staff, nullptr);
+            staff->MoveBy(21, 0);
+            EXPECT_EQ(CsvList(), csv) << "after the staff moved";
+        }
+    }
+}
+
+// Notes placed left of where their staff starts, even left of the page (the
+// tool clicked beside the page): they play as they did after the staff or
+// its system moved, as a part's margin moves it when a score file is opened.
+// (The walk's first time step stood at the page's left edge, not at the
+// staff's: two notes left of it played together, and apart once the staff
+// had moved right.)
+TEST_F(ScoreReopen, NotesLeftOfTheirStaffPlayTheSameWhereverTheStaffStands) {
+    for (const bool system : {false, true}) {
+        SCOPED_TRACE(system ? "a system's staff" : "a staff");
+        NewScore();
+        cPObjOwnBase *moved = nullptr;
+        StaffObject *s = nullptr;
+        if (system) {
+            auto *brace = new cMObjBrace;
+            brace->SetPosition(50, 100);
+            ASSERT_TRUE(root->InsertChild(brace));
+            s = dynamic_cast<StaffObject *>(brace->GetChild(0));
+            moved = brace;
+        } else {
+            s = NewStaff(100);
+            moved = s;
+        }
+        ASSERT_NE(s, nullptr);
+        const int32_t left = s->GetX();
+        Put(s, Note164::kClassId, left - 66, -9);
+        Put(s, Note132::kClassId, left - 49, -7);
+        Row(s, kQuarter, left + 80, 4);
+        const std::string csv = CsvList();
+        ASSERT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2 + 6) << csv;
+        moved->MoveXY(21, 0);
+        EXPECT_EQ(CsvList(), csv);
+        moved->MoveXY(-21 - left, 0);
+        EXPECT_EQ(CsvList(), csv) << "the staff at the page's left edge";
+        moved->MoveXY(left, 0);
+        ExpectReopensAsSaved(false, 1);
+    }
+}
+
 // A whole group dragged by its begin in Move mode ("Move the tied note
 // group") past the symbols beside it, and far above or below the staff, on
 // a line, between lines or between two steps: its notes take their places
@@ -866,3 +972,5 @@ TEST_F(ScoreReopen, SystemsPartSizesAndDoubleBarsSaveTheSameBytesFromTheFirstSav
         }
     }
 }
+
+

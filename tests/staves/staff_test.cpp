@@ -267,7 +267,8 @@ TEST_F(StaffObjectTest, RunningContextUpToAnX) {
         if (c.flags == -1) EXPECT_EQ(gStaffDefaultTime, 0x302);
         if (c.flags == -1) EXPECT_EQ(gMusicState.measureLength, 3 * 480);
     }
-    // With an advance record the walk starts at time 0.
+    // With an advance record the walk starts at time 0, its first step at
+    // the staff's left edge.
     gMusicState.SetMeasureStart(960);
     gMusicState.SetMarkTime(480);
     gMusicState.SetLastX(77);
@@ -275,7 +276,7 @@ TEST_F(StaffObjectTest, RunningContextUpToAnX) {
     staff->RunContext(60, -1, &record);
     EXPECT_EQ(gMusicState.measureStart, 0);
     EXPECT_EQ(gMusicState.markTime, 0);
-    EXPECT_EQ(gMusicState.lastX, 0);
+    EXPECT_EQ(gMusicState.lastX, staff->GetX());
 }
 
 // Every brace bar line is laid out once by each staff walk, just before the
