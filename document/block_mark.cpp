@@ -667,6 +667,10 @@ cPObjOwnBase *cPObjBlockMark::PasteClones(cPObjBlockMark *mark, cPObjBlockGroup 
         cPObjPoint *clone = NewSameClassNamed(c);
         if (!clone) continue;
         clone->Assign(*c);
+        if (cPObjPoint *instead = clone->PastedInPlace(); instead != clone) {
+            delete clone;
+            clone = instead;
+        }
         clone->SetOwner(target);
         clone->MoveXY(baseX, baseY);
         target->SetInsertHint(hint);

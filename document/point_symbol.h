@@ -61,6 +61,10 @@ public:
     virtual void DeleteFocused();
     virtual void PlaceIn(cPObjOwnBase *newOwner, int32_t px, int32_t py);
     virtual bool OnInsert() { return true; }
+    // A copy a block paste is about to put in: what goes in its place.  The
+    // answer, when it is not this copy, belongs to the caller, who deletes
+    // the copy.
+    virtual cPObjPoint *PastedInPlace() { return this; }
     virtual bool IsUnit() { return false; }
     virtual tStatus OnKey(int16_t key, int32_t px, int32_t py);
     virtual int32_t GetKeyStepLeft() { return -1; }

@@ -1124,6 +1124,16 @@ bool cDblEndLink::OnInsert() {
     return true;
 }
 
+cPObjPoint *cDblEndLink::PastedInPlace() {
+    // While measures move, a link finds its begin once both are pasted.
+    if (GetBegin() || serial != kNoSerial || awaitingFileEnd || gMovingMeasures == 1) return this;
+    cPObjPoint *note = Note();
+    if (!note) return this;
+    Clear(3);
+    note->SetOwner(nullptr);
+    return note;
+}
+
 cPObjPoint *cDblEndLink::GetRemovalTarget(cPObjPoint *child) {
     if (cDblEnd *b = GetBegin()) {
         cPObjPoint *target = b->GetRemovalTarget(this);

@@ -240,6 +240,9 @@ public:
     void CopyFrom(const cPObjBase &other) override;
     int32_t Relink() override;
     bool OnInsert() override;
+    // Copied without its begin, a link can never join a group: its note
+    // goes in alone, as opening a file puts such a note.
+    cPObjPoint *PastedInPlace() override;
 
     cPObjPoint *GetRemovalTarget(cPObjPoint *child) override;
     cPObjPoint *ReplaceChild(cPObjPoint *oldChild, cPObjPoint *newChild, int32_t mode) override;
