@@ -679,6 +679,40 @@ TEST_F(TwoEndedBlocks, ACopiedEndLinkAloneGets65535AndDissolvesLeavingItsNote) {
     EXPECT_EQ(tie->GetLinkCount(), 1);
 }
 
+// A block holding a group's later note but not its beginning, copied and
+// pasted: the note goes in plain, as opening a file puts such a note, so
+// that the score holds and plays after saving and opening what it did
+// before.  (The pasted end stayed an end that could never join a group, and
+// the next opening turned it into its note.)
+TEST_F(TwoEndedBlocks, APastedEndWhoseBeginningStayedBehindGoesInAsItsNote) {
+    const struct {
+        const char *name;
+        int16_t id;
+        int notes;
+    } kinds[] = {{"tie", cTieBeg::kClassId, 2}, {"beam", cBeam::kClassId, 3}, {"tuplet", cTupletBeg::kClassId, 3}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.name);
+        staff->Clear(0);
+        std::vector<cPObjPoint *> notes;
+        for (int i = 0; i < k.notes; ++i) notes.push_back(Note(100 + 30 * i, 6 - i));
+        cDblEnd *begin = Span(k.id, notes);
+        ASSERT_NE(begin, nullptr);
+        const int16_t links = begin->GetLinkCount();
+        // The second note alone.
+        CopyAndPaste(125, 140, 300);
+        std::vector<std::string> after = Children();
+        ASSERT_FALSE(after.empty());
+        // The last child, right of the copied ones, is a note of its own.
+        EXPECT_EQ(after.back().rfind("Note18@", 0), 0u) << "pasted as " << after.back();
+        EXPECT_EQ(after.back().find('{'), std::string::npos) << "pasted as " << after.back();
+        EXPECT_EQ(begin->GetLinkCount(), links);
+        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+            if (auto *link = dynamic_cast<cDblEndLink *>(staff->GetChild(i))) {
+                EXPECT_EQ(link->GetBegin(), begin) << "an end without its group at " << link->GetX();
+            }
+    }
+}
+
 TEST_F(TwoEndedBlocks, CopyingOneBeginTwiceLeavesOneEntry) {
     cDblEnd *tie = Span(cTieBeg::kClassId, {Note(100), Note(130)});
     std::unique_ptr<cPObjPoint> first(cPObjPoint::NewSameClassNamed(tie)), second(cPObjPoint::NewSameClassNamed(tie));
