@@ -103,6 +103,7 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
 
     cPObjBase *start = sink ? selected : nullptr;
     cTieBeg::ForgetHeldNotes();
+    cDblEnd::ForgetWalks();
     const tStatus result = SendCommand(root, kCmdExport, mask, &record, start);
     // Tied notes whose end the walk never reached (a tie begin walked
     // alone, an end that never came) are complete now.

@@ -283,6 +283,7 @@ int32_t cTupletBeg::AssignTime(int32_t) {
     groupTime = GetCurrentTime();
     groupEndTime = Clamp32(int64_t(groupTime) + GetDurationTicks());
     groupLastX = GetLastX();
+    groupWalked = true;
     return t;
 }
 
@@ -313,6 +314,7 @@ tStatus cTupletBeg::OnExport(sCmdExport *record) {
 void cTupletBeg::StartGroupWithoutNote() {
     groupTime = groupEndTime = StepTime();
     groupLastX = GetTimeX();
+    groupWalked = true;
 }
 
 // ---- stored forms ----
@@ -358,6 +360,11 @@ tStatus cTupletBeg::ImportText(sCmdImpAsc *record) {
 
 cTupletBeg *cTupletEnd::Begin() const { return dynamic_cast<cTupletBeg *>(GetBegin()); }
 
+cTupletBeg *cTupletEnd::WalkedBegin() const {
+    cTupletBeg *b = Begin();
+    return b && b->GroupWalked() ? b : nullptr;
+}
+
 cPObjPoint *cTupletEnd::AcceptsChild(cPObjBase *obj, uint32_t flags) {
     if (!obj || obj == this || Note()) return nullptr;
     if (!(obj->GetTypeFlags(kClassId) & kMemberBits)) return nullptr;
@@ -385,29 +392,29 @@ int32_t cTupletEnd::GetTimeStep() {
 }
 
 int32_t cTupletEnd::GetCurrentTime() {
-    cTupletBeg *b = Begin();
+    cTupletBeg *b = WalkedBegin();
     return b ? b->GetGroupTime() : cBeamEnd::GetCurrentTime();
 }
 
 int32_t cTupletEnd::GetLastX() {
-    cTupletBeg *b = Begin();
+    cTupletBeg *b = WalkedBegin();
     return b ? b->GetGroupLastX() : cBeamEnd::GetLastX();
 }
 
 void cTupletEnd::SetLastX(int32_t value) {
-    if (cTupletBeg *b = Begin())
+    if (cTupletBeg *b = WalkedBegin())
         b->SetGroupLastX(value);
     else
         cBeamEnd::SetLastX(value);
 }
 
 int32_t cTupletEnd::GetNextEndTime() {
-    cTupletBeg *b = Begin();
+    cTupletBeg *b = WalkedBegin();
     return b ? b->GetGroupEndTime() : cBeamEnd::GetNextEndTime();
 }
 
 int32_t cTupletEnd::SetCurrentTime(int32_t time, int32_t duration) {
-    cTupletBeg *b = Begin();
+    cTupletBeg *b = WalkedBegin();
     if (!b) return cBeamEnd::SetCurrentTime(time, duration);
     b->SetGroupTime(time, duration);
     return duration;

@@ -50,6 +50,11 @@ public:
     // The group's running time becomes `time` and its pending end
     // time + duration; answers the old end.
     virtual int32_t SetGroupTime(int32_t time, int32_t duration);
+    // Whether this walk has reached the begin: a link walked before it (a
+    // file can put one there) has no group time yet and plays as a note of
+    // its own.
+    bool GroupWalked() const { return groupWalked; }
+    void ForgetWalk() override { groupWalked = false; }
     // Ticks as the members play them: t unchanged while the ratio is
     // unknown; odd n: t x (n - 1) / n (the product modulo 2^32); even n:
     // t + t / 2.
@@ -137,6 +142,7 @@ private:
     int32_t groupTime = 0;
     int32_t groupEndTime = 0;
     int32_t groupLastX = 0;
+    bool groupWalked = false;
     // While the beam drawing runs: the stems it draws would draw the
     // bracket too.
     bool drawingBeam = false;
@@ -162,4 +168,6 @@ public:
 
 private:
     cTupletBeg *Begin() const;
+    // The begin once this walk has reached it.
+    cTupletBeg *WalkedBegin() const;
 };

@@ -504,6 +504,10 @@ void PlaceJoinedLink(cDblEnd *b, int32_t writtenX, cDblEndLink *link) {
 
 }  // namespace
 
+void cDblEnd::ForgetWalks() {
+    for (auto &[identity, begin] : LiveBegins()) begin->ForgetWalk();
+}
+
 int32_t cDblEnd::JoinFileEnds() {
     if (!gFileEnds) return 0;
     sFileEnds &ends = *gFileEnds;

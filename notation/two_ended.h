@@ -99,6 +99,10 @@ public:
     // log and leaves its note in its place as a plain note.  Answers the
     // number of such links.
     static int32_t JoinFileEnds();
+    // Before a walk of the whole score: no begin has been walked yet, so
+    // that no link takes its time from what an earlier walk left.
+    static void ForgetWalks();
+    virtual void ForgetWalk() {}
     // The serial counter a file states (the text form's class lines); the
     // counter goes on from it once the file is read.
     static void ReadSerialCounter(uint16_t stored);
