@@ -676,6 +676,54 @@ TEST_F(ScoreReopen, NotesLeftOfTheirStaffPlayTheSameWhereverTheStaffStands) {
     }
 }
 
+// A file whose group's first note stands right of the group's later notes
+// (no edit puts it there; a hand-edited text can): every walk of the score
+// plays the same notes, before and after the staff moves and after saving
+// and opening.  (A tuplet's later notes took their times from wherever the
+// walk before had left the tuplet, so that Play, each export and each
+// reopening played them differently.)
+TEST_F(ScoreReopen, AGroupWrittenRightOfItsLaterNotesPlaysTheSameAtEveryWalk) {
+    const struct {
+        const char *name;
+        int16_t tool, note;
+        int32_t count;
+    } kinds[] = {
+        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
+        {"beam", cBeam::kClassId, kEighth, 3},
+        {"tie", cTieBeg::kClassId, kQuarter, 2},
+    };
+    for (const auto &k : kinds) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (text ? ", text form" : ", score file"));
+            NewScore();
+            StaffObject *s = NewStaff(100);
+            const std::vector<cPObjPoint *> notes = Row(s, k.note, 100, k.count);
+            Drag(k.tool, notes);
+            cPObjOwnBase *begin = notes[0]->FindOwner(0, 0);
+            ASSERT_TRUE(begin && begin != s) << "the tool made no group";
+            // The begin and its note written right of the later notes.
+            std::string form = Save(true);
+            const size_t line = form.find("\t\t" + test::Narrow(begin->GetTypeName()) + " ");
+            ASSERT_NE(line, std::string::npos);
+            for (size_t at = line, n = 0; n < 2; ++n) {
+                at = form.find("@ 100,", at);
+                ASSERT_NE(at, std::string::npos) << form.substr(line, 300);
+                form.replace(at, 5, "@ 250");
+            }
+            test::WriteFileBytes(folder + u"score.txt", form);
+            Open(true);
+            const std::string csv = CsvList();
+            EXPECT_EQ(CsvList(), csv) << "the second walk";
+            auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
+            ASSERT_NE(staff, nullptr);
+            staff->MoveXY(21, 0);
+            EXPECT_EQ(CsvList(), csv) << "after the staff moved";
+            staff->MoveXY(-21, 0);
+            ExpectReopensAsSaved(text, 2);
+        }
+    }
+}
+
 // A whole group dragged by its begin in Move mode ("Move the tied note
 // group") past the symbols beside it, and far above or below the staff, on
 // a line, between lines or between two steps: its notes take their places
@@ -972,5 +1020,6 @@ TEST_F(ScoreReopen, SystemsPartSizesAndDoubleBarsSaveTheSameBytesFromTheFirstSav
         }
     }
 }
+
 
 
