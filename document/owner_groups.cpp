@@ -377,7 +377,7 @@ bool cPObjGroup::HoldsChild(const cPObjBase *child) {
 
 bool cPObjGroup::HasUniqueChildren() { return duplicates == 0; }
 
-void cPObjGroup::SortAfterLoad() {
+void cPObjGroup::PutListsInOrder() {
     const int32_t savedMode = gSortMode;
     gSortMode = GetChildOrder();
     std::vector<cPObjPoint *> &v = Joined();
@@ -390,7 +390,7 @@ void cPObjGroup::SortAfterLoad() {
     }
     gSortMode = savedMode;
     for (cPObjPoint *child : Joined())
-        if (auto *group = dynamic_cast<cPObjGroup *>(child)) group->SortAfterLoad();
+        if (auto *group = dynamic_cast<cPObjGroup *>(child)) group->PutListsInOrder();
 }
 
 void cPObjGroup::BeginChildLoad() {

@@ -106,11 +106,12 @@ public:
                               cPObjPoint *previous, void **state) override;
 
     // A load inserts each child in order as it is read, but a child may move
-    // after that (a link placed at its note when its group is joined): the
-    // list is put in order again, children at one place as they stood, so
-    // that it plays and saves as the next load reads it.  Its children's
-    // lists too.
-    void SortAfterLoad();
+    // after that (a link placed at its note when its group is joined), as
+    // one may in an edit that moves what it did not take (content a block
+    // stretches): the list is put in order again, children at one place as
+    // they stood, so that it plays and saves as the next load reads it.
+    // Its children's lists too.
+    void PutListsInOrder();
 
     uint16_t CountMember(const cPObjBase *obj, uint32_t flags) override;
     int32_t FindChildIndex(const cPObjBase *child) override;

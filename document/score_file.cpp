@@ -404,7 +404,7 @@ tStatus PointWindowObject::EndLoad(tStatus result, int32_t kind, PointWindowObje
     sCmdLoaded loaded(kind);
     sCommandMask mask(this, 0);
     SendCommand(this, kCmdLoaded, &mask, &loaded, nullptr);
-    SortAfterLoad();
+    PutListsInOrder();
     x = y = 0;
     SetSize(0, 0);
     gDocumentFlags = 0;

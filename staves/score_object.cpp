@@ -490,6 +490,10 @@ tStatus ScoreObject::OnKey(int16_t key, int32_t px, int32_t py) {
 
 cPObjPoint *ScoreObject::OnMouseUp() {
     cPObjPoint *result = PointWindowObject::OnMouseUp();
+    // A drag may have moved more than the symbol it took (what a block or
+    // a group holds): the score plays and saves in the order of the page,
+    // as opening it again would list it.
+    PutListsInOrder();
     KeepUp(true);
     return result;
 }
