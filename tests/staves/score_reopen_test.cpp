@@ -724,6 +724,47 @@ TEST_F(ScoreReopen, AGroupWrittenRightOfItsLaterNotesPlaysTheSameAtEveryWalk) {
     }
 }
 
+// Shift pressed on a note an ornament and an accidental hold, and dragged
+// right past the notes after it, as a block is started: the score plays
+// and saves in the order of the page, as opening it again lists it.  (The
+// ornament went right with its note but kept its place in the staff's
+// list, before the notes it had passed.)
+TEST_F(ScoreReopen, AHeldNoteShiftDraggedPastOthersPlaysInThePagesOrder) {
+    const struct {
+        const char *name;
+        int16_t outer, inner;
+    } holders[] = {
+        {"turn around a natural", OrnmTurnUpObject::kClassId, AccidNaturalObject::kClassId},
+        {"staccato alone", ArticStacattoObject::kClassId, 0},
+        {"no holder", 0, 0},
+    };
+    for (const auto &h : holders) {
+        SCOPED_TRACE(h.name);
+        NewScore();
+        StaffObject *s = NewStaff(100);
+        cPObjPoint *held = Put(s, kQuarter, 200, 9);
+        Row(s, kQuarter, 230, 4);
+        if (h.inner) Drag(h.inner, {held});
+        if (h.outer) Drag(h.outer, {held});
+        const int32_t px = held->GetX(), py = held->GetY();
+        window->StoreMousePos(px, py);
+        root->OnMouseDown(cMusicBlock::kClassId, px, py);
+        for (int32_t mx = px + 10; mx <= px + 150; mx += 10) {
+            window->StoreMousePos(mx, py);
+            root->OnMouseMove(mx, py);
+        }
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        int32_t lastX = INT32_MIN;
+        for (uint16_t i = 0; i < s->GetChildSlots(); ++i)
+            if (cPObjPoint *c = s->GetChild(i); c && !(c->GetTypeFlags(0) & kTypeBlockMark)) {
+                EXPECT_GE(c->GetX(), lastX) << test::Narrow(c->GetTypeName()) << " out of the page's order";
+                lastX = c->GetX();
+            }
+        ExpectReopensAsSaved(false, 1);
+    }
+}
+
 // A whole group dragged by its begin in Move mode ("Move the tied note
 // group") past the symbols beside it, and far above or below the staff, on
 // a line, between lines or between two steps: its notes take their places
