@@ -84,6 +84,26 @@ protected:
         gSelectedObject = gFocusObject = gHoverObject = nullptr;
     }
 
+    // An attachment around another, or alone, on a note: the tools
+    // clicked on the note, the inner one first.
+    struct sHolder {
+        const char *name;
+        int16_t outer, inner;
+    };
+    void Hold(cPObjPoint *note, const sHolder &h) {
+        if (h.inner) Drag(h.inner, {note});
+        if (h.outer) Drag(h.outer, {note});
+    }
+    // The staff's members that stand left of the one listed before them.
+    static std::string OutOfOrder(StaffObject *s) {
+        std::string out;
+        for (uint16_t i = 1; i < s->GetChildSlots(); ++i)
+            if (s->GetChild(i - 1)->GetX() > s->GetChild(i)->GetX())
+                out += test::Narrow(s->GetChild(i)->GetTypeName()) + " at " + std::to_string(s->GetChild(i)->GetX()) +
+                       " after " + std::to_string(s->GetChild(i - 1)->GetX()) + "; ";
+        return out;
+    }
+
     // The groups of the score: each begin's class with its number of links.
     std::string Groups() {
         std::string out;
@@ -580,10 +600,7 @@ TEST_F(ScoreReopen, AGraceGroupsNoteOffItsHolderStaysAfterTheGraceNote) {
 // accidental was put at its note: it stayed off the note and played with
 // the note before until the staff moved.)
 TEST_F(ScoreReopen, AnAttachmentWrittenOffItsNoteStandsAtItAfterOpening) {
-    const struct {
-        const char *name;
-        int16_t outer, inner;
-    } holders[] = {
+    const sHolder holders[] = {
         {"turn around a natural", OrnmTurnUpObject::kClassId, AccidNaturalObject::kClassId},
         {"fermata around a flat", ArticFermataObject::kClassId, AccidFlatObject::kClassId},
         {"staccato around a sharp", ArticStacattoObject::kClassId, AccidSharpObject::kClassId},
@@ -597,8 +614,7 @@ TEST_F(ScoreReopen, AnAttachmentWrittenOffItsNoteStandsAtItAfterOpening) {
             Put(s, kQuarter, 200, 5);
             cPObjPoint *held = Put(s, kQuarter, 300, 9);
             Put(s, kQuarter, 400, 6);
-            if (h.inner) Drag(h.inner, {held});
-            Drag(h.outer, {held});
+            Hold(held, h);
             cPObjOwnBase *outer = held->FindOwner(0, 0);
             while (outer && outer != s && outer->FindOwner(0, 0) != s) outer = outer->FindOwner(0, 0);
             ASSERT_TRUE(outer && outer != s) << "the tools made no attachment";
@@ -730,10 +746,7 @@ TEST_F(ScoreReopen, AGroupWrittenRightOfItsLaterNotesPlaysTheSameAtEveryWalk) {
 // ornament went right with its note but kept its place in the staff's
 // list, before the notes it had passed.)
 TEST_F(ScoreReopen, AHeldNoteShiftDraggedPastOthersPlaysInThePagesOrder) {
-    const struct {
-        const char *name;
-        int16_t outer, inner;
-    } holders[] = {
+    const sHolder holders[] = {
         {"turn around a natural", OrnmTurnUpObject::kClassId, AccidNaturalObject::kClassId},
         {"staccato alone", ArticStacattoObject::kClassId, 0},
         {"no holder", 0, 0},
@@ -744,8 +757,7 @@ TEST_F(ScoreReopen, AHeldNoteShiftDraggedPastOthersPlaysInThePagesOrder) {
         StaffObject *s = NewStaff(100);
         cPObjPoint *held = Put(s, kQuarter, 200, 9);
         Row(s, kQuarter, 230, 4);
-        if (h.inner) Drag(h.inner, {held});
-        if (h.outer) Drag(h.outer, {held});
+        Hold(held, h);
         const int32_t px = held->GetX(), py = held->GetY();
         window->StoreMousePos(px, py);
         root->OnMouseDown(cMusicBlock::kClassId, px, py);
@@ -755,12 +767,7 @@ TEST_F(ScoreReopen, AHeldNoteShiftDraggedPastOthersPlaysInThePagesOrder) {
         }
         root->OnMouseUp();
         gSelectedObject = gFocusObject = gHoverObject = nullptr;
-        int32_t lastX = INT32_MIN;
-        for (uint16_t i = 0; i < s->GetChildSlots(); ++i)
-            if (cPObjPoint *c = s->GetChild(i); c && !(c->GetTypeFlags(0) & kTypeBlockMark)) {
-                EXPECT_GE(c->GetX(), lastX) << test::Narrow(c->GetTypeName()) << " out of the page's order";
-                lastX = c->GetX();
-            }
+        EXPECT_EQ(OutOfOrder(s), "");
         ExpectReopensAsSaved(false, 1);
     }
 }
@@ -863,15 +870,6 @@ TEST_F(ScoreReopen, AGroupDraggedAmongTiesAndUndoneGoesBackInTheStaffsOrder) {
         {"among the ties, on the staff", -150, 0},
         {"before the first tie", -200, 10},
     };
-    auto inStaffOrder = [](StaffObject *s) {
-        std::string out;
-        for (uint16_t i = 1; i < s->GetChildSlots(); ++i)
-            if (s->GetChild(i - 1)->GetX() > s->GetChild(i)->GetX())
-                out += test::Narrow(s->GetChild(i)->GetTypeName()) + " at " +
-                       std::to_string(s->GetChild(i)->GetX()) + " after " + std::to_string(s->GetChild(i - 1)->GetX()) +
-                       "; ";
-        return out;
-    };
     for (const auto &kind : kinds) {
         for (const auto &move : moves) {
             for (const bool text : {false, true}) {
@@ -891,7 +889,7 @@ TEST_F(ScoreReopen, AGroupDraggedAmongTiesAndUndoneGoesBackInTheStaffsOrder) {
                 }
                 ASSERT_NE(begin, nullptr) << "the tool made no group";
                 const std::string groups = Groups(), csv = CsvList();
-                ASSERT_EQ(inStaffOrder(s), "");
+                ASSERT_EQ(OutOfOrder(s), "");
                 gEditMode = kEditMove;
                 const int32_t px = begin->GetX(), py = begin->GetY();
                 window->StoreMousePos(px, py);
@@ -908,7 +906,7 @@ TEST_F(ScoreReopen, AGroupDraggedAmongTiesAndUndoneGoesBackInTheStaffsOrder) {
                 ASSERT_GT(gPointUndo->GetRecordCount(), 0u);
                 gPointUndo->Undo();
                 EXPECT_EQ(begin->GetX(), px) << "the undo left the group where it was dragged";
-                EXPECT_EQ(inStaffOrder(s), "");
+                EXPECT_EQ(OutOfOrder(s), "");
                 EXPECT_EQ(Groups(), groups);
                 EXPECT_EQ(CsvList(), csv);
                 ExpectReopensAsSaved(text, 2);
