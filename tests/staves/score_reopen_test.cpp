@@ -84,6 +84,20 @@ protected:
         gSelectedObject = gFocusObject = gHoverObject = nullptr;
     }
 
+    // The two-ended tools, each with the value and the number of the notes
+    // it is dragged over.
+    struct sGroupKind {
+        const char *name;
+        int16_t tool, note;
+        int32_t count;
+    };
+    static constexpr sGroupKind kGroupKinds[] = {
+        {"tie", cTieBeg::kClassId, kQuarter, 2},
+        {"beam", cBeam::kClassId, kEighth, 3},
+        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
+        {"grace note", cGraceNote::kClassId, kQuarter, 1},
+    };
+
     // An attachment around another, or alone, on a note: the tools
     // clicked on the note, the inner one first.
     struct sHolder {
@@ -440,17 +454,7 @@ TEST_F(ScoreReopen, ATupletWhoseBeginLostItsNotePlaysTheSameAtEveryExport) {
 // joined: the staff's list is put in order again, so that the score plays
 // and saves the same after it is saved and opened.
 TEST_F(ScoreReopen, ALinkPlacedAtItsNoteByTheLoadPlaysTheSameAfterReopening) {
-    const struct {
-        const char *name;
-        int16_t tool, note;
-        int32_t count;
-    } cases[] = {
-        {"tie", cTieBeg::kClassId, kQuarter, 2},
-        {"beam", cBeam::kClassId, kEighth, 3},
-        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
-        {"grace note", cGraceNote::kClassId, kQuarter, 1},
-    };
-    for (const auto &c : cases) {
+    for (const sGroupKind &c : kGroupKinds) {
         for (const bool text : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
             NewScore();
@@ -699,16 +703,9 @@ TEST_F(ScoreReopen, NotesLeftOfTheirStaffPlayTheSameWhereverTheStaffStands) {
 // walk before had left the tuplet, so that Play, each export and each
 // reopening played them differently.)
 TEST_F(ScoreReopen, AGroupWrittenRightOfItsLaterNotesPlaysTheSameAtEveryWalk) {
-    const struct {
-        const char *name;
-        int16_t tool, note;
-        int32_t count;
-    } kinds[] = {
-        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
-        {"beam", cBeam::kClassId, kEighth, 3},
-        {"tie", cTieBeg::kClassId, kQuarter, 2},
-    };
-    for (const auto &k : kinds) {
+    for (const sGroupKind &k : kGroupKinds) {
+        // A grace note's group begins where its one note stands.
+        if (k.count < 2) continue;
         for (const bool text : {false, true}) {
             SCOPED_TRACE(std::string(k.name) + (text ? ", text form" : ", score file"));
             NewScore();
@@ -851,16 +848,6 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPlaysTheSameAfterOpening) {
 // order: the group came back before the second tie in the list, and the
 // score played its notes elsewhere until it was saved and opened.)
 TEST_F(ScoreReopen, AGroupDraggedAmongTiesAndUndoneGoesBackInTheStaffsOrder) {
-    const struct {
-        const char *name;
-        int16_t tool, note;
-        int32_t count;
-    } kinds[] = {
-        {"tie", cTieBeg::kClassId, kQuarter, 2},
-        {"beam", cBeam::kClassId, kEighth, 3},
-        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
-        {"grace note", cGraceNote::kClassId, kQuarter, 1},
-    };
     // Where the begin goes: among the ties' notes, in x and in y.
     const struct {
         const char *name;
@@ -870,7 +857,7 @@ TEST_F(ScoreReopen, AGroupDraggedAmongTiesAndUndoneGoesBackInTheStaffsOrder) {
         {"among the ties, on the staff", -150, 0},
         {"before the first tie", -200, 10},
     };
-    for (const auto &kind : kinds) {
+    for (const sGroupKind &kind : kGroupKinds) {
         for (const auto &move : moves) {
             for (const bool text : {false, true}) {
                 SCOPED_TRACE(std::string(kind.name) + ", " + move.name + (text ? ", text form" : ", score file"));
