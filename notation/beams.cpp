@@ -367,15 +367,21 @@ cPObjPoint *cBeam::Draw() {
 }
 
 int32_t cBeam::AutoArrange() {
-    const uint16_t n = NoteCount();
-    if (n == 0) return 0;
-    const bool up = Held()->IsStemUp();
-    int32_t placed = GetStemEndY(Held());
-    for (uint16_t i = 1; i < n; ++i)
-        if (cMusicBase *note = NoteAt(i)) {
-            const int32_t end = GetStemEndY(note);
-            placed = up ? std::min(placed, end) : std::max(placed, end);
-        }
+    // A beam whose first note a file lost lines up on the notes it still
+    // has, from the first of its links.
+    cMusicBase *first = Held();
+    int16_t link = 0;
+    for (; !first && link < GetLinkCount(); ++link)
+        if (cDblEndLink *l = GetLink(link)) first = AsMusic(l->Note());
+    if (!first) return 0;
+    const bool up = first->IsStemUp();
+    int32_t placed = GetStemEndY(first);
+    for (; link < GetLinkCount(); ++link)
+        if (cDblEndLink *l = GetLink(link))
+            if (cMusicBase *note = AsMusic(l->Note())) {
+                const int32_t end = GetStemEndY(note);
+                placed = up ? std::min(placed, end) : std::max(placed, end);
+            }
     y = placed;
     height = 0;
     Recalculate();
