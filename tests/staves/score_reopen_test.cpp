@@ -449,6 +449,40 @@ TEST_F(ScoreReopen, ATupletWhoseBeginLostItsNotePlaysTheSameAtEveryExport) {
     }
 }
 
+// A beam or a tuplet whose first note a file lost (its line taken out):
+// Format > Stems lines the beam up on the notes it still has, in each
+// direction, and the score plays as before.  (The beam asked its missing
+// first note for its stem.)
+TEST_F(ScoreReopen, ABeamWhoseFirstNoteIsLostTakesFormatStems) {
+    const int32_t directions[] = {0, 1, 2, kStemsByPosition};
+    for (const int16_t tool : {cBeam::kClassId, cTupletBeg::kClassId}) {
+        SCOPED_TRACE(tool);
+        NewScore();
+        StaffObject *s = NewStaff(100);
+        const std::vector<cPObjPoint *> notes = Row(s, kEighth, 200, 3);
+        Drag(tool, notes);
+        cPObjOwnBase *begin = notes[0]->FindOwner(0, 0);
+        ASSERT_TRUE(begin && begin != s) << "the tool made no group";
+        const std::string name = "\t\t" + test::Narrow(begin->GetTypeName()) + " ";
+        std::string form = Save(true);
+        const size_t line = form.find(name);
+        ASSERT_NE(line, std::string::npos);
+        // The begin's note line out, the begin owning nothing.
+        const size_t next = form.find('\n', line) + 1;
+        form.erase(next, form.find('\n', next) + 1 - next);
+        const size_t owns = form.find(" owns 1", line);
+        ASSERT_LT(owns, next);
+        form.replace(owns, 7, " owns 0");
+        test::WriteFileBytes(folder + u"score.txt", form);
+        Open(true);
+        const std::string csv = CsvList();
+        for (const int32_t direction : directions) {
+            cMusicBase::SetStems(root.get(), direction, nullptr);
+            EXPECT_EQ(CsvList(), csv) << "stems " << direction;
+        }
+    }
+}
+
 // A file whose last link of a group stands apart from its note (a damaged
 // or hand-edited text) gets the link placed at its note when the group is
 // joined: the staff's list is put in order again, so that the score plays
