@@ -148,6 +148,12 @@ bool TieSlur::Recalculate() {
     return cMusicGroup::Recalculate();
 }
 
+tStatus TieSlur::OnLoaded(sCmdLoaded *record) {
+    const tStatus result = cMusicGroup::OnLoaded(record);
+    Recalculate();
+    return result;
+}
+
 cPObjPoint *TieSlur::AcceptsChild(cPObjBase *obj, uint32_t) {
     return obj && IsPlainNote(obj) ? dynamic_cast<cPObjPoint *>(obj) : nullptr;
 }

@@ -55,6 +55,9 @@ public:
     // Start at the first note (the inner group's note at this group's depth
     // when it chains), end at the last one's head on the stem side.
     bool Recalculate() override;
+    // Opened, the group stands where its notes put it, as every move lays
+    // it out, whatever place the file gave it.
+    tStatus OnLoaded(sCmdLoaded *record) override;
     // In move mode the group and its members move sideways only; else the
     // end point moves, and dragged onto a free note it takes that note.
     void MoveBy(int32_t dx, int32_t dy) override;
