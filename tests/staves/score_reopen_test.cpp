@@ -483,6 +483,45 @@ TEST_F(ScoreReopen, ABeamWhoseFirstNoteIsLostTakesFormatStems) {
     }
 }
 
+// An older file's chained tie group (a tie group holding a tie group and a
+// note), written where its notes do not put it: opened, it stands where its
+// notes put it, so that the score plays and saves the same whether or not
+// its staff moves afterwards.  (The outer group kept the file's place until
+// a move laid it out again, after which the score played in another order.)
+TEST_F(ScoreReopen, AChainedTieGroupWrittenOffItsNotesStandsAtThemAfterOpening) {
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text form" : "score file");
+        NewScore();
+        StaffObject *s = NewStaff(100);
+        for (const int32_t px : {200, 350, 400, 600}) Put(s, kQuarter, px, 5);
+        std::string form = Save(true);
+        const size_t staff = form.find("\tStaff ");
+        ASSERT_NE(staff, std::string::npos);
+        const size_t owns = form.find(" owns ", staff);
+        ASSERT_LT(owns, form.find('\n', staff));
+        const size_t end = form.find('\n', owns);
+        const int32_t count = std::stoi(form.substr(owns + 6, end - owns - 6));
+        form.replace(owns + 6, end - owns - 6, std::to_string(count + 1));
+        const std::string group = "\t\tTie             @ 250,  115 size  41,   0 owns 2\n"
+                                  "\t\t\tTie             @ 220,  115 size  31,   0 owns 2\n"
+                                  "\t\t\t\tNote14          @ 220,  121 = 43, 0, 20\n"
+                                  "\t\t\t\tNote14          @ 500,  121 = 43, 0, 20\n"
+                                  "\t\t\tNote14          @ 290,  121 = 43, 0, 20\n";
+        form.insert(form.find('\n', owns) + 1, group);
+        test::WriteFileBytes(folder + u"score.txt", form);
+        Open(true);
+        auto *staffObject = dynamic_cast<StaffObject *>(root->GetChild(0));
+        ASSERT_NE(staffObject, nullptr);
+        EXPECT_EQ(OutOfOrder(staffObject), "");
+        const std::string csv = CsvList();
+        staffObject->MoveXY(21, 0);
+        EXPECT_EQ(CsvList(), csv) << "after the staff moved";
+        staffObject->MoveXY(-21, 0);
+        EXPECT_EQ(OutOfOrder(staffObject), "");
+        ExpectReopensAsSaved(text, 2);
+    }
+}
+
 // A file whose last link of a group stands apart from its note (a damaged
 // or hand-edited text) gets the link placed at its note when the group is
 // joined: the staff's list is put in order again, so that the score plays
