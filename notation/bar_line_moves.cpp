@@ -134,6 +134,10 @@ cPObjPoint *BaseBar::EndDrag() {
         if (previous && right + (x - previous->GetX()) / 4 < x) {
             OnDeselect();
             staff->PushOverflowToNext(true);
+            // The bar line went on with its measure: the one here is gone,
+            // and nothing of this one may be touched.
+            gSortMode = keptSort;
+            return nullptr;
         }
     } else if (staffOwner->LastChildOfKind(0, 0) == this) {
         // Back far enough that three quarters of the next staff's first
