@@ -46,10 +46,14 @@ protected:
         window->StoreMousePos(obj->GetX(), kTop + 2);
         ASSERT_EQ(root->OnMouseDown(0, obj->GetX(), kTop + 2), obj);
     }
-    // Drags the symbol taken by the click dx units sideways and lets go.
+    // Drags the symbol taken by the click dx units sideways and lets go;
+    // what the release answers (the score window asks it whether the page
+    // grew) is nothing or a symbol still in the score.
     void DragBy(int32_t dx) {
         root->OnMouseMove(window->GetMouseX() + dx, window->GetMouseY());
-        root->OnMouseUp();
+        if (cPObjPoint *edited = root->OnMouseUp()) {
+            EXPECT_NE(edited->FindOwner(0, 0), nullptr) << "the release answered a symbol out of the score";
+        }
     }
 
     static std::vector<int32_t> Xs(const std::vector<cPObjPoint *> &symbols) {
@@ -175,7 +179,8 @@ TEST_F(BarLineMoves, ANewModeRebuildsTheMarksOfTheFocusedBarLine) {
 
 // With Resize All the whole staff stretches; its last bar line dragged
 // well past the staff's end sends the measures that overflow on to the
-// next staff, made below it.
+// next staff, made below it.  (The bar line went on with its measure, and
+// the release answered the one cut here.)
 TEST_F(BarLineMoves, WithResizeAllTheLastBarLineDraggedPastTheEndSendsTheOverflowOn) {
     gEditFlags = kBarResizeAll;
     Click(closing);
