@@ -90,6 +90,9 @@ struct sRoad {
     cHost host;
     std::vector<int16_t> tools;
     uint32_t symbolsAtRest = 0;
+    // The edit mode and flags the program starts in: every input starts in
+    // them, so that what an input finds it finds alone.
+    uint32_t editMode = 0, editFlags = 0;
 };
 
 // The two-ended tools and the others that are dragged from one symbol to
@@ -125,6 +128,8 @@ sRoad &Road() {
         sWinMessage record(kMsgCommand, kCmdNew, 0);
         made->win->OnCommand(record);
         made->symbolsAtRest = gLiveSymbolCount;
+        made->editMode = gEditMode;
+        made->editFlags = gEditFlags;
         return made;
     }();
     return *road;
@@ -442,6 +447,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (gPointUndo) gPointUndo->Clear();
     cPObjBlockGroup::DeleteClipboard();
     ClipboardEmptyForTest();
+    gEditMode = road.editMode;
+    gEditFlags = road.editFlags;
     if (gLiveSymbolCount != road.symbolsAtRest) Fail("a symbol outlived its score");
     return 0;
 }
