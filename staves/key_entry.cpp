@@ -123,6 +123,10 @@ tStatus ScoreObject::OnDocumentKey(int16_t key) {
         result = PointWindowObject::OnDocumentKey(key);
         if (result != 0) result = OnOwnKey(key);
     }
+    // A key moves symbols too (Ctrl+Z puts a moved one back, an arrow
+    // moves the focused one): the score plays and saves in the page's
+    // order, as after a drag.
+    PutListsInOrder();
     KeepUp(true);
     return result;
 }
