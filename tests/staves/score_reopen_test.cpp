@@ -814,7 +814,8 @@ TEST_F(ScoreReopen, AGroupWrittenRightOfItsLaterNotesPlaysTheSameAtEveryWalk) {
 // right past the notes after it, as a block is started: the score plays
 // and saves in the order of the page, as opening it again lists it.  (The
 // ornament went right with its note but kept its place in the staff's
-// list, before the notes it had passed.)
+// list, before the notes it had passed; taken back with Ctrl+Z, it kept its
+// place after them.)
 TEST_F(ScoreReopen, AHeldNoteShiftDraggedPastOthersPlaysInThePagesOrder) {
     const sHolder holders[] = {
         {"turn around a natural", OrnmTurnUpObject::kClassId, AccidNaturalObject::kClassId},
@@ -838,6 +839,11 @@ TEST_F(ScoreReopen, AHeldNoteShiftDraggedPastOthersPlaysInThePagesOrder) {
         root->OnMouseUp();
         gSelectedObject = gFocusObject = gHoverObject = nullptr;
         EXPECT_EQ(OutOfOrder(s), "");
+        // Ctrl+Z puts the note back, and its place in the list with it.
+        ASSERT_GT(gPointUndo->GetRecordCount(), 0u);
+        root->OnDocumentKey(26);
+        EXPECT_EQ(held->GetX(), px) << "the undo left the note where it was dragged";
+        EXPECT_EQ(OutOfOrder(s), "") << "after the undo";
         ExpectReopensAsSaved(false, 1);
     }
 }
