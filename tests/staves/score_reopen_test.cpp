@@ -298,16 +298,9 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
 // first stops right of it: the group plays from its begin, the same notes
 // before and after the score is saved and opened.
 TEST_F(ScoreReopen, ANoteOfAGroupDraggedLeftOfItsFirstStaysRightOfIt) {
-    const struct {
-        const char *name;
-        int16_t tool, note;
-        int32_t count;
-    } cases[] = {
-        {"tie", cTieBeg::kClassId, kQuarter, 2},
-        {"beam", cBeam::kClassId, kEighth, 3},
-        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
-    };
-    for (const auto &c : cases) {
+    for (const sGroupKind &c : kGroupKinds) {
+        // A grace note's group begins where its one note stands.
+        if (c.count < 2) continue;
         for (const bool text : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
             NewScore();
@@ -342,16 +335,9 @@ TEST_F(ScoreReopen, ANoteOfAGroupDraggedLeftOfItsFirstStaysRightOfIt) {
 // sorted in at its new place as the begin is, so that the score plays the
 // same notes before and after it is saved and opened.
 TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopening) {
-    const struct {
-        const char *name;
-        int16_t tool, note;
-        int32_t count;
-    } cases[] = {
-        {"tie", cTieBeg::kClassId, kQuarter, 2},
-        {"beam", cBeam::kClassId, kEighth, 3},
-        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
-    };
-    for (const auto &c : cases) {
+    for (const sGroupKind &c : kGroupKinds) {
+        // A grace note's group begins where its one note stands.
+        if (c.count < 2) continue;
         // Saved in either form, the drag kept or undone.
         for (const int variant : {0, 1, 2, 3}) {
             const bool text = (variant & 1) != 0, undone = (variant & 2) != 0;
@@ -563,16 +549,9 @@ TEST_F(ScoreReopen, ALinkPlacedAtItsNoteByTheLoadPlaysTheSameAfterReopening) {
 // was, now left of the begin, and played at whatever time an earlier walk
 // had left in the begin: other notes after every opening.)
 TEST_F(ScoreReopen, ALinkWrittenRightOfItsBeginStaysRightOfTheBeginsNote) {
-    const struct {
-        const char *name;
-        int16_t tool, note;
-        int32_t count;
-    } cases[] = {
-        {"tie", cTieBeg::kClassId, kQuarter, 2},
-        {"beam", cBeam::kClassId, kEighth, 3},
-        {"tuplet", cTupletBeg::kClassId, kEighth, 3},
-    };
-    for (const auto &c : cases) {
+    for (const sGroupKind &c : kGroupKinds) {
+        // A grace note's group begins where its one note stands.
+        if (c.count < 2) continue;
         for (const bool text : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
             NewScore();
