@@ -101,9 +101,12 @@ tStatus cPObjBase::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm 
 tStatus cPObjBase::RepeatCommand() {
     tStatus result = kFailed;
     if (gRepeatCommand) {
-        // The send replaces the last-command copy, never the repeatable one.
-        sCommandPrm *copy = gRepeatCommand.get();
-        result = SendCommand(this, copy->commandId, nullptr, copy, gSelectedObject);
+        // A walk keeps its place in the record it is sent (the group it is
+        // filling, the last note it left loose), and those symbols may be
+        // gone by the next repeat: each repeat sends a fresh copy of the
+        // command as it was first sent, and the kept one stays as it is.
+        const std::unique_ptr<sCommandPrm> copy(gRepeatCommand->Clone());
+        result = SendCommand(this, copy->commandId, nullptr, copy.get(), gSelectedObject);
     }
     if (gCurrentScoreWindow) {
         cRectangl area = gRedrawArea;

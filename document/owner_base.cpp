@@ -658,8 +658,11 @@ bool cMusicOwner::BeamsToChild(cMusicBase::sCmdBeams *record, cPObjPoint *child,
     const bool pass = id != kBeamTypeId && id != kBeamEndTypeId;
     if (child && previous) return pass;
     // As with chords: the first child closes what an outer owner left open.
+    // The loose note an owner's walk ended on is no column of another
+    // owner's notes either.
     if (!child && !previous) return true;
     record->CloseOpenBeam();
+    record->lastNote = nullptr;
     return pass;
 }
 

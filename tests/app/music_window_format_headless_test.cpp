@@ -3,9 +3,12 @@
 // command that Repeat sends again.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/menu_commands.h"
 #include "document/music_commands.h"
 #include "document/music_state.h"
 #include "notation/beams.h"
@@ -354,6 +357,107 @@ TEST_F(FormatCommands, ChordsJoinTwoNotesAtOneX) {
     EXPECT_EQ(ids[0], cMusicBase::kChordTypeId);
     ASSERT_NE(cPObjBase::GetRepeatCommand(), nullptr);
     EXPECT_EQ(cPObjBase::GetRepeatCommand()->commandId, kCmdMakeChords);
+}
+
+// ---- Repeat ----------------------------------------------------------------------------------
+
+// The staff's members as the page shows them: class, place and, for a
+// group, its own members.
+std::string Shape(cPObjPoint *symbol) {
+    std::string text = std::to_string(symbol->GetTypeId()) + "@" + std::to_string(symbol->GetX()) + "," +
+                       std::to_string(symbol->GetY());
+    if (auto *owner = dynamic_cast<cPObjOwnBase *>(symbol)) {
+        text += "[";
+        for (uint16_t i = 0; i < owner->GetChildSlots(); ++i)
+            if (cPObjPoint *c = owner->GetChild(i)) text += Shape(c) + " ";
+        text += "]";
+    }
+    return text;
+}
+
+std::vector<std::string> StaffShape(StaffObject *staff) {
+    std::vector<std::string> shape;
+    for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+        if (cPObjPoint *c = staff->GetChild(i)) shape.push_back(Shape(c));
+    return shape;
+}
+
+// Repeat sends the command as it was first sent, not as its last walk left
+// it: a walk keeps its open group and its last loose note in the record, and
+// the notes they name may be gone when Repeat comes (here the whole staff is
+// written again), so that a repeat read a deleted note.
+TEST_F(FormatCommands, RepeatDoesWhatTheFirstSendDidAfterItsSymbolsAreGone) {
+    const struct {
+        const char *name;
+        uint32_t command;
+        std::function<void(cDialogBox &)> answer;
+    } cases[] = {
+        {"beams", kCmdFormatBeams, [](cDialogBox &d) { d.Command(kOkButton); }},
+        {"chords", kCmdFormatChords, nullptr},
+        {"stems up", kCmdFormatStems,
+         [](cDialogBox &d) {
+             d.Command(103);
+             d.Command(kOkButton);
+         }},
+        {"transpose", kCmdFormatTranspose,
+         [](cDialogBox &d) {
+             SlideTo(d, 102, 12, -12);
+             d.Command(kOkButton);
+         }},
+        {"spacing", kCmdFormatSpacing,
+         [](cDialogBox &d) {
+             d.Command(26729);
+             d.Command(kOkButton);
+         }},
+    };
+    gMusicState.timeWord = 0x402;
+    // Eighths to beam, two notes of one column to join, and a quarter last,
+    // which no beam takes and which the beam walk remembers.
+    auto write = [&] {
+        staff->Clear(0);
+        const int32_t y = staff->GetY() + 3 * HalfSpace();
+        for (int32_t i = 0; i < 4; ++i) Put(Note18::kClassId, 20 + 30 * i, y);
+        Put(Note14::kClassId, 140, y);
+        Put(Note14::kClassId, 140, y + 4 * HalfSpace());
+        Put(Bar::kClassId, 170, staff->GetY());
+        Put(Note14::kClassId, 200, y);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        cPObjBase::SetRepeatCommand(nullptr);
+        write();
+        std::optional<ScriptScope> scope;
+        if (c.answer) scope.emplace(c.answer);
+        EXPECT_EQ(Command(c.command), RC_OK);
+        const std::vector<std::string> first = StaffShape(staff);
+        ASSERT_NE(cPObjBase::GetRepeatCommand(), nullptr);
+        write();
+        EXPECT_EQ(Command(kCmdRepeat), RC_OK);
+        EXPECT_EQ(StaffShape(staff), first);
+        // And again: the repeat leaves the kept command as it found it.
+        write();
+        EXPECT_EQ(Command(kCmdRepeat), RC_OK);
+        EXPECT_EQ(StaffShape(staff), first);
+    }
+}
+
+// The beam walk's last loose note belongs to its staff: the first eighths
+// of the next staff, in the column of the last quarter of the one above,
+// are beamed as they are on a staff of their own.
+TEST_F(FormatCommands, BeamsOnTheNextStaffDoNotLookAtTheLastNoteOfTheStaffAbove) {
+    gMusicState.timeWord = 0x402;
+    auto *second = new StaffObject;
+    second->SetPosition(0, staff->GetY() + 300);
+    ASSERT_TRUE(win->GetScore()->InsertChild(second));
+    const int32_t x = staff->GetContentLeft() + 20;
+    PutOn(staff, Note14::kClassId, x, staff->GetY() + 3 * HalfSpace());
+    for (int32_t i = 0; i < 4; ++i) PutOn(second, Note18::kClassId, x + 30 * i, second->GetY() + 3 * HalfSpace());
+    ScriptScope scope([](cDialogBox &d) { d.Command(kOkButton); });
+    win->OnBeams();
+    std::vector<int32_t> beams;
+    for (uint16_t i = 0; i < second->GetChildSlots(); ++i)
+        if (auto *beam = dynamic_cast<cBeam *>(second->GetChild(i))) beams.push_back(beam->NoteCount());
+    EXPECT_EQ(beams, (std::vector<int32_t>{4}));
 }
 
 // ---- Transpose -------------------------------------------------------------------------------
