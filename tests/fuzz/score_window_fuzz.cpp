@@ -90,9 +90,11 @@ struct sRoad {
     cHost host;
     std::vector<int16_t> tools;
     uint32_t symbolsAtRest = 0;
-    // The edit mode and flags the program starts in: every input starts in
-    // them, so that what an input finds it finds alone.
+    // The edit mode and flags and the Relocate choice the program starts
+    // in: every input starts in them, so that what an input finds it finds
+    // alone.
     uint32_t editMode = 0, editFlags = 0;
+    uint8_t relocate = 0;
 };
 
 // The two-ended tools and the others that are dragged from one symbol to
@@ -130,6 +132,7 @@ sRoad &Road() {
         made->symbolsAtRest = gLiveSymbolCount;
         made->editMode = gEditMode;
         made->editFlags = gEditFlags;
+        made->relocate = gRelocate;
         return made;
     }();
     return *road;
@@ -449,6 +452,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ClipboardEmptyForTest();
     gEditMode = road.editMode;
     gEditFlags = road.editFlags;
+    cPObjBase::SetRelocate(road.relocate);
+    // Nor a command for Repeat: the program starts with none kept.
+    cPObjBase::FreeCommandCopies();
     if (gLiveSymbolCount != road.symbolsAtRest) Fail("a symbol outlived its score");
     return 0;
 }
