@@ -67,21 +67,33 @@ protected:
     // The tool clicked on the first symbol and, when there are more, its far
     // corner dragged over each later one's head, as the score window sends
     // it.
+    // The mouse as the user works it: the button pressed at a point with
+    // the tool in hand (answering what the press took), moved while down,
+    // and let go, which leaves nothing selected.
+    cPObjPoint *Press(int16_t tool, int32_t px, int32_t py) {
+        window->StoreMousePos(px, py);
+        return root->OnMouseDown(tool, px, py);
+    }
+    void MoveTo(int32_t mx, int32_t my) {
+        window->StoreMousePos(mx, my);
+        root->OnMouseMove(mx, my);
+    }
+    void Release() {
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    }
     void Drag(int16_t tool, const std::vector<cPObjPoint *> &over) {
         const int32_t px = over[0]->GetX() + 2, py = over[0]->GetY();
-        window->StoreMousePos(px, py);
-        cPObjPoint *made = root->OnMouseDown(tool, px, py);
+        cPObjPoint *made = Press(tool, px, py);
         auto *scaled = dynamic_cast<ScaledObject *>(made);
         for (size_t i = 1; scaled && i < over.size(); ++i) {
             const int32_t cornerX = made->GetX() + scaled->GetSizeWidth();
             const int32_t cornerY = made->GetY() + scaled->GetSizeHeight();
             const int32_t mx = over[i]->GetX() + 2 + made->GetHandleX() - cornerX;
             const int32_t my = over[i]->GetY() + made->GetHandleY() - cornerY;
-            window->StoreMousePos(mx, my);
-            root->OnMouseMove(mx, my);
+            MoveTo(mx, my);
         }
-        root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        Release();
     }
 
     // The two-ended tools, each with the value and the number of the notes
@@ -160,6 +172,26 @@ protected:
         window->SetDefaultTextFont();
         gPartNameFont = -1;
         cPObjBase::ResetPrototypes();
+    }
+
+    // Opens a text form as written, as a damaged or hand-edited file is.
+    void OpenText(const std::string &form) {
+        test::WriteFileBytes(folder + u"score.txt", form);
+        Open(true);
+    }
+    // Runs the case on a new score of one staff for each kind of group of
+    // two notes or more (a grace note's group begins where its one note
+    // stands), saved in either form.
+    template <typename Case>
+    void EachJoinedGroupInBothForms(Case run) {
+        for (const sGroupKind &kind : kGroupKinds) {
+            if (kind.count < 2) continue;
+            for (const bool text : {false, true}) {
+                SCOPED_TRACE(std::string(kind.name) + (text ? ", text form" : ", score file"));
+                NewScore();
+                run(kind, text, NewStaff(100));
+            }
+        }
     }
 
     // Saved in the form and opened `rounds` times: the groups, the notes
@@ -298,37 +330,25 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
 // first stops right of it: the group plays from its begin, the same notes
 // before and after the score is saved and opened.
 TEST_F(ScoreReopen, ANoteOfAGroupDraggedLeftOfItsFirstStaysRightOfIt) {
-    for (const sGroupKind &c : kGroupKinds) {
-        // A grace note's group begins where its one note stands.
-        if (c.count < 2) continue;
-        for (const bool text : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
-            NewScore();
-            StaffObject *s = NewStaff(100);
-            Put(s, kQuarter, 100);
-            const std::vector<cPObjPoint *> notes = Row(s, c.note, 200, c.count);
-            Drag(c.tool, {notes.front(), notes.back()});
-            auto *link = dynamic_cast<cDblEndLink *>(notes.back()->FindOwner(0, 0));
-            ASSERT_NE(link, nullptr) << "the tool made no group";
-            cDblEnd *begin = link->GetBegin();
-            ASSERT_NE(begin, nullptr);
-            // The last note dragged in Move mode to the left of the first
-            // note of the score.
-            gEditMode = kEditMove;
-            const int32_t px = notes.back()->GetX(), py = notes.back()->GetY();
-            window->StoreMousePos(px, py);
-            root->OnMouseDown(0, px, py);
-            for (const int32_t to : {px - 60, 80}) {
-                window->StoreMousePos(to, py);
-                root->OnMouseMove(to, py);
-            }
-            root->OnMouseUp();
-            gSelectedObject = gFocusObject = gHoverObject = nullptr;
-            EXPECT_LT(link->GetX(), px) << "the drag moved nothing";
-            EXPECT_GT(link->GetX(), begin->GetX());
-            ExpectReopensAsSaved(text, 2);
-        }
-    }
+    EachJoinedGroupInBothForms([&](const sGroupKind &c, bool text, StaffObject *s) {
+        Put(s, kQuarter, 100);
+        const std::vector<cPObjPoint *> notes = Row(s, c.note, 200, c.count);
+        Drag(c.tool, {notes.front(), notes.back()});
+        auto *link = dynamic_cast<cDblEndLink *>(notes.back()->FindOwner(0, 0));
+        ASSERT_NE(link, nullptr) << "the tool made no group";
+        cDblEnd *begin = link->GetBegin();
+        ASSERT_NE(begin, nullptr);
+        // The last note dragged in Move mode to the left of the first
+        // note of the score.
+        gEditMode = kEditMove;
+        const int32_t px = notes.back()->GetX(), py = notes.back()->GetY();
+        Press(0, px, py);
+        for (const int32_t to : {px - 60, 80}) MoveTo(to, py);
+        Release();
+        EXPECT_LT(link->GetX(), px) << "the drag moved nothing";
+        EXPECT_GT(link->GetX(), begin->GetX());
+        ExpectReopensAsSaved(text, 2);
+    });
 }
 
 // A group dragged by its begin moves its later notes along: each one is
@@ -355,14 +375,9 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopen
             // to the left of the notes before it.
             gEditMode = kEditMove;
             const int32_t px = begin->GetHandleX(), py = begin->GetHandleY();
-            window->StoreMousePos(px, py);
-            ASSERT_EQ(root->OnMouseDown(c.tool, px, py), begin) << "the press took another symbol";
-            for (const int32_t to : {px - 100, px - 200}) {
-                window->StoreMousePos(to, py);
-                root->OnMouseMove(to, py);
-            }
-            root->OnMouseUp();
-            gSelectedObject = gFocusObject = gHoverObject = nullptr;
+            ASSERT_EQ(Press(c.tool, px, py), begin) << "the press took another symbol";
+            for (const int32_t to : {px - 100, px - 200}) MoveTo(to, py);
+            Release();
             ASSERT_LT(link->GetX(), alone.back()->GetX()) << "the drag did not take the group past the notes";
             if (undone) {
                 // Ctrl+Z takes the group back, its later notes with it.
@@ -421,8 +436,7 @@ TEST_F(ScoreReopen, ATupletWhoseBeginLostItsNotePlaysTheSameAtEveryExport) {
         setOwns(staff, -moved);
         std::string form;
         for (const std::string &line : lines) form += line + "\n";
-        test::WriteFileBytes(folder + u"score.txt", form);
-        Open(true);
+        OpenText(form);
         const std::string csv = CsvList();
         EXPECT_EQ(CsvList(), csv) << "a second export played other notes";
         Save(text);
@@ -459,8 +473,7 @@ TEST_F(ScoreReopen, ABeamWhoseFirstNoteIsLostTakesFormatStems) {
         const size_t owns = form.find(" owns 1", line);
         ASSERT_LT(owns, next);
         form.replace(owns, 7, " owns 0");
-        test::WriteFileBytes(folder + u"score.txt", form);
-        Open(true);
+        OpenText(form);
         const std::string csv = CsvList();
         for (const int32_t direction : directions) {
             cMusicBase::SetStems(root.get(), direction, nullptr);
@@ -494,8 +507,7 @@ TEST_F(ScoreReopen, AChainedTieGroupWrittenOffItsNotesStandsAtThemAfterOpening) 
                                   "\t\t\t\tNote14          @ 500,  121 = 43, 0, 20\n"
                                   "\t\t\tNote14          @ 290,  121 = 43, 0, 20\n";
         form.insert(form.find('\n', owns) + 1, group);
-        test::WriteFileBytes(folder + u"score.txt", form);
-        Open(true);
+        OpenText(form);
         auto *staffObject = dynamic_cast<StaffObject *>(root->GetChild(0));
         ASSERT_NE(staffObject, nullptr);
         EXPECT_EQ(OutOfOrder(staffObject), "");
@@ -534,8 +546,7 @@ TEST_F(ScoreReopen, ALinkPlacedAtItsNoteByTheLoadPlaysTheSameAfterReopening) {
             const size_t at = form.find("@ " + x + ",", note);
             ASSERT_LT(at, form.find('\n', note)) << form.substr(line, 200);
             form.replace(at, 2 + x.size(), "@ 360");
-            test::WriteFileBytes(folder + u"score.txt", form);
-            Open(true);
+            OpenText(form);
             ExpectReopensAsSaved(text, 2);
         }
     }
@@ -549,47 +560,39 @@ TEST_F(ScoreReopen, ALinkPlacedAtItsNoteByTheLoadPlaysTheSameAfterReopening) {
 // was, now left of the begin, and played at whatever time an earlier walk
 // had left in the begin: other notes after every opening.)
 TEST_F(ScoreReopen, ALinkWrittenRightOfItsBeginStaysRightOfTheBeginsNote) {
-    for (const sGroupKind &c : kGroupKinds) {
-        // A grace note's group begins where its one note stands.
-        if (c.count < 2) continue;
-        for (const bool text : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
-            NewScore();
-            StaffObject *s = NewStaff(100);
-            const std::vector<cPObjPoint *> notes = Row(s, c.note, 200, c.count);
-            Put(s, kQuarter, 400);
-            Drag(c.tool, notes);
-            auto *link = dynamic_cast<cDblEndLink *>(notes.back()->FindOwner(0, 0));
-            ASSERT_NE(link, nullptr) << "the tool made no group";
-            const std::string name = test::Narrow(link->GetBegin()->GetTypeName());
-            // In the text form the begin's note moved right past the links,
-            // the begin left where it stood.
-            std::string form = Save(true);
-            const size_t line = form.find("\t\t" + name + " ");
-            ASSERT_NE(line, std::string::npos);
-            const size_t note = form.find('\n', line) + 1;
-            const size_t at = form.find("@ 200,", note);
-            ASSERT_LT(at, form.find('\n', note)) << form.substr(line, 200);
-            form.replace(at, 5, "@ 300");
-            test::WriteFileBytes(folder + u"score.txt", form);
-            Open(true);
-            auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
-            ASSERT_NE(staff, nullptr);
-            cDblEnd *begin = nullptr;
-            std::vector<int32_t> links;
-            for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
-                if (auto *b = dynamic_cast<cDblEnd *>(staff->GetChild(i))) begin = b;
-                if (dynamic_cast<cDblEndLink *>(staff->GetChild(i))) links.push_back(staff->GetChild(i)->GetX());
-            }
-            ASSERT_NE(begin, nullptr);
-            EXPECT_EQ(begin->GetX(), 300);
-            ASSERT_EQ(int32_t(links.size()), c.count - 1);
-            for (const int32_t x : links) EXPECT_GE(x, begin->GetX()) << "a link stands left of its begin";
-            const std::string csv = CsvList();
-            EXPECT_EQ(CsvList(), csv) << "a second export played other notes";
-            ExpectReopensAsSaved(text, 2);
+    EachJoinedGroupInBothForms([&](const sGroupKind &c, bool text, StaffObject *s) {
+        const std::vector<cPObjPoint *> notes = Row(s, c.note, 200, c.count);
+        Put(s, kQuarter, 400);
+        Drag(c.tool, notes);
+        auto *link = dynamic_cast<cDblEndLink *>(notes.back()->FindOwner(0, 0));
+        ASSERT_NE(link, nullptr) << "the tool made no group";
+        const std::string name = test::Narrow(link->GetBegin()->GetTypeName());
+        // In the text form the begin's note moved right past the links,
+        // the begin left where it stood.
+        std::string form = Save(true);
+        const size_t line = form.find("\t\t" + name + " ");
+        ASSERT_NE(line, std::string::npos);
+        const size_t note = form.find('\n', line) + 1;
+        const size_t at = form.find("@ 200,", note);
+        ASSERT_LT(at, form.find('\n', note)) << form.substr(line, 200);
+        form.replace(at, 5, "@ 300");
+        OpenText(form);
+        auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
+        ASSERT_NE(staff, nullptr);
+        cDblEnd *begin = nullptr;
+        std::vector<int32_t> links;
+        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
+            if (auto *b = dynamic_cast<cDblEnd *>(staff->GetChild(i))) begin = b;
+            if (dynamic_cast<cDblEndLink *>(staff->GetChild(i))) links.push_back(staff->GetChild(i)->GetX());
         }
-    }
+        ASSERT_NE(begin, nullptr);
+        EXPECT_EQ(begin->GetX(), 300);
+        ASSERT_EQ(int32_t(links.size()), c.count - 1);
+        for (const int32_t x : links) EXPECT_GE(x, begin->GetX()) << "a link stands left of its begin";
+        const std::string csv = CsvList();
+        EXPECT_EQ(CsvList(), csv) << "a second export played other notes";
+        ExpectReopensAsSaved(text, 2);
+    });
 }
 
 // A grace group whose main note stands one unit left of the accidental or
@@ -628,8 +631,7 @@ TEST_F(ScoreReopen, AGraceGroupsNoteOffItsHolderStaysAfterTheGraceNote) {
             const size_t at = form.find("@ 200,", note);
             ASSERT_LT(at, form.find('\n', note)) << form.substr(line, 300);
             form.replace(at, 5, "@ 199");
-            test::WriteFileBytes(folder + u"score.txt", form);
-            Open(true);
+            OpenText(form);
             const std::string csv = CsvList();
             auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
             ASSERT_NE(staff, nullptr);
@@ -690,8 +692,7 @@ TEST_F(ScoreReopen, AnAttachmentWrittenOffItsNoteStandsAtItAfterOpening) {
                 ASSERT_LT(inner, form.find('\n', next)) << form.substr(next, 200);
                 form.replace(inner, 5, "@ 250");
             }
-            test::WriteFileBytes(folder + u"score.txt", form);
-            Open(true);
+            OpenText(form);
             auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
             ASSERT_NE(staff, nullptr);
             for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
@@ -755,38 +756,30 @@ TEST_F(ScoreReopen, NotesLeftOfTheirStaffPlayTheSameWhereverTheStaffStands) {
 // walk before had left the tuplet, so that Play, each export and each
 // reopening played them differently.)
 TEST_F(ScoreReopen, AGroupWrittenRightOfItsLaterNotesPlaysTheSameAtEveryWalk) {
-    for (const sGroupKind &k : kGroupKinds) {
-        // A grace note's group begins where its one note stands.
-        if (k.count < 2) continue;
-        for (const bool text : {false, true}) {
-            SCOPED_TRACE(std::string(k.name) + (text ? ", text form" : ", score file"));
-            NewScore();
-            StaffObject *s = NewStaff(100);
-            const std::vector<cPObjPoint *> notes = Row(s, k.note, 100, k.count);
-            Drag(k.tool, notes);
-            cPObjOwnBase *begin = notes[0]->FindOwner(0, 0);
-            ASSERT_TRUE(begin && begin != s) << "the tool made no group";
-            // The begin and its note written right of the later notes.
-            std::string form = Save(true);
-            const size_t line = form.find("\t\t" + test::Narrow(begin->GetTypeName()) + " ");
-            ASSERT_NE(line, std::string::npos);
-            for (size_t at = line, n = 0; n < 2; ++n) {
-                at = form.find("@ 100,", at);
-                ASSERT_NE(at, std::string::npos) << form.substr(line, 300);
-                form.replace(at, 5, "@ 250");
-            }
-            test::WriteFileBytes(folder + u"score.txt", form);
-            Open(true);
-            const std::string csv = CsvList();
-            EXPECT_EQ(CsvList(), csv) << "the second walk";
-            auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
-            ASSERT_NE(staff, nullptr);
-            staff->MoveXY(21, 0);
-            EXPECT_EQ(CsvList(), csv) << "after the staff moved";
-            staff->MoveXY(-21, 0);
-            ExpectReopensAsSaved(text, 2);
+    EachJoinedGroupInBothForms([&](const sGroupKind &k, bool text, StaffObject *s) {
+        const std::vector<cPObjPoint *> notes = Row(s, k.note, 100, k.count);
+        Drag(k.tool, notes);
+        cPObjOwnBase *begin = notes[0]->FindOwner(0, 0);
+        ASSERT_TRUE(begin && begin != s) << "the tool made no group";
+        // The begin and its note written right of the later notes.
+        std::string form = Save(true);
+        const size_t line = form.find("\t\t" + test::Narrow(begin->GetTypeName()) + " ");
+        ASSERT_NE(line, std::string::npos);
+        for (size_t at = line, n = 0; n < 2; ++n) {
+            at = form.find("@ 100,", at);
+            ASSERT_NE(at, std::string::npos) << form.substr(line, 300);
+            form.replace(at, 5, "@ 250");
         }
-    }
+        OpenText(form);
+        const std::string csv = CsvList();
+        EXPECT_EQ(CsvList(), csv) << "the second walk";
+        auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
+        ASSERT_NE(staff, nullptr);
+        staff->MoveXY(21, 0);
+        EXPECT_EQ(CsvList(), csv) << "after the staff moved";
+        staff->MoveXY(-21, 0);
+        ExpectReopensAsSaved(text, 2);
+    });
 }
 
 // Shift pressed on a note an ornament and an accidental hold, and dragged
@@ -809,14 +802,9 @@ TEST_F(ScoreReopen, AHeldNoteShiftDraggedPastOthersPlaysInThePagesOrder) {
         Row(s, kQuarter, 230, 4);
         Hold(held, h);
         const int32_t px = held->GetX(), py = held->GetY();
-        window->StoreMousePos(px, py);
-        root->OnMouseDown(cMusicBlock::kClassId, px, py);
-        for (int32_t mx = px + 10; mx <= px + 150; mx += 10) {
-            window->StoreMousePos(mx, py);
-            root->OnMouseMove(mx, py);
-        }
-        root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        Press(cMusicBlock::kClassId, px, py);
+        for (int32_t mx = px + 10; mx <= px + 150; mx += 10) MoveTo(mx, py);
+        Release();
         EXPECT_EQ(OutOfOrder(s), "");
         // Ctrl+Z puts the note back, and its place in the list with it.
         ASSERT_GT(gPointUndo->GetRecordCount(), 0u);
@@ -882,16 +870,12 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPlaysTheSameAfterOpening) {
                 // The begin pressed where it is drawn and dragged.
                 gEditMode = kEditMove;
                 const int32_t px = begin->GetX(), py = begin->GetY();
-                window->StoreMousePos(px, py);
-                root->OnMouseDown(0, px, py);
+                Press(0, px, py);
                 ASSERT_EQ(gHoverObject, begin) << "the press took another symbol";
                 const int32_t tx = px + move.dx, ty = py + move.halves * (s->LineSpacing() / 2) + move.off;
-                for (const auto &[mx, my] : {std::pair{(px + tx) / 2, (py + ty) / 2}, std::pair{tx, ty}}) {
-                    window->StoreMousePos(mx, my);
-                    root->OnMouseMove(mx, my);
-                }
-                root->OnMouseUp();
-                gSelectedObject = gFocusObject = gHoverObject = nullptr;
+                for (const auto &[mx, my] : {std::pair{(px + tx) / 2, (py + ty) / 2}, std::pair{tx, ty}})
+                    MoveTo(mx, my);
+                Release();
                 EXPECT_EQ(begin->GetX(), px + move.dx) << "the drag did not move the group";
                 ExpectReopensAsSaved(text, 2);
             }
@@ -937,16 +921,13 @@ TEST_F(ScoreReopen, AGroupDraggedAmongTiesAndUndoneGoesBackInTheStaffsOrder) {
                 ASSERT_EQ(OutOfOrder(s), "");
                 gEditMode = kEditMove;
                 const int32_t px = begin->GetX(), py = begin->GetY();
-                window->StoreMousePos(px, py);
-                root->OnMouseDown(0, px, py);
+                Press(0, px, py);
                 ASSERT_EQ(gHoverObject, begin) << "the press took another symbol";
                 for (const auto &[mx, my] : {std::pair{px + move.dx / 2, py + move.dy / 2},
                                              std::pair{px + move.dx, py + move.dy}}) {
-                    window->StoreMousePos(mx, my);
-                    root->OnMouseMove(mx, my);
+                    MoveTo(mx, my);
                 }
-                root->OnMouseUp();
-                gSelectedObject = gFocusObject = gHoverObject = nullptr;
+                Release();
                 ASSERT_LT(begin->GetX(), ties[2]->GetX()) << "the drag did not take the group among the ties";
                 ASSERT_GT(gPointUndo->GetRecordCount(), 0u);
                 gPointUndo->Undo();
@@ -1021,8 +1002,7 @@ TEST_F(ScoreReopen, ALinkOffItsNoteOrOutsideItsStaffPlaysTheSameAfterTheStaffsMo
                     form.replace(at, 2 + x.size(), "@ " + std::to_string(notes.back()->GetX() - 1));
                 }
             }
-            test::WriteFileBytes(folder + u"score.txt", form);
-            Open(true);
+            OpenText(form);
             const std::string groups = Groups(), csv = CsvList();
             // The first opening of the score file moves the staffs: the
             // saves after it are the same bytes.
@@ -1035,16 +1015,20 @@ TEST_F(ScoreReopen, ALinkOffItsNoteOrOutsideItsStaffPlaysTheSameAfterTheStaffsMo
                 // the staff.
                 for (uint16_t st = 0; st < root->GetChildSlots(); ++st) {
                     auto *on = dynamic_cast<cPObjOwnBase *>(root->GetChild(st));
-                    for (uint16_t i = 0; on && i < on->GetChildSlots(); ++i)
-                        if (auto *begin = dynamic_cast<cDblEnd *>(on->GetChild(i)))
-                            for (int16_t l = 0; l < begin->GetLinkCount(); ++l)
-                                EXPECT_GT(on->FindChildIndex(begin->GetLink(l)), int32_t(i))
-                                    << "a link of " << test::Narrow(begin->GetTypeName()) << " stands before it";
+                    for (uint16_t i = 0; on && i < on->GetChildSlots(); ++i) {
+                        auto *begin = dynamic_cast<cDblEnd *>(on->GetChild(i));
+                        for (int16_t l = 0; begin && l < begin->GetLinkCount(); ++l) {
+                            EXPECT_GT(on->FindChildIndex(begin->GetLink(l)), int32_t(i))
+                                << "a link of " << test::Narrow(begin->GetTypeName()) << " stands before it";
+                        }
+                    }
                 }
                 EXPECT_EQ(Groups(), groups);
                 EXPECT_EQ(CsvList(), csv);
                 const std::string saved = Save(text);
-                if (round > 1) EXPECT_TRUE(saved == kept) << "a save changed";
+                if (round > 1) {
+                    EXPECT_TRUE(saved == kept) << "a save changed";
+                }
                 kept = saved;
             }
         }
