@@ -155,6 +155,9 @@ int32_t cMidiTrackBase::Dump(std::ostream *stream) {
             highest.channelMask |= 1u << (ev.channel & 15);
             if (lowest.pitch == kNoPitch || ev.pitch < lowest.pitch) lowest.pitch = ev.pitch;
             if (highest.pitch == kNoPitch || ev.pitch > highest.pitch) highest.pitch = ev.pitch;
+            if (int16_t &low = summary.channelLowest[ev.channel & 15]; low == kNoPitch || ev.pitch < low) low = ev.pitch;
+            if (int16_t &high = summary.channelHighest[ev.channel & 15]; high == kNoPitch || ev.pitch > high)
+                high = ev.pitch;
             if (simultaneous && ev.start == chordStart) {
                 ++simultaneous;
             } else {

@@ -120,6 +120,14 @@ public:
         // has neither a length nor a next onset, and says nothing of how
         // close the notes stand.
         uint32_t closestOnset = 0;
+        // Per channel the lowest and highest pitch of its notes (kNoPitch
+        // for a channel without notes): a track of several channels holds
+        // several parts.
+        int16_t channelLowest[16];
+        int16_t channelHighest[16];
+        sScanSummary() {
+            for (int i = 0; i < 16; ++i) channelLowest[i] = channelHighest[i] = kNoPitch;
+        }
     };
     const sScanSummary &ScanSummary() const { return summary; }
 

@@ -24,7 +24,9 @@ constexpr int16_t kStaffId = StaffObject::kClassId;
 
 bool IsStaff(const cPObjBase *obj) { return obj && obj->GetTypeId() == kStaffId; }
 
-// The last part a template of its own names (cStaffBase::AddTemplatesUpTo).
+// A brace counts its staffs up to here to give a new one its part: staffs
+// past it share the next part.  The MIDI import, which may insert thousands,
+// gives each of its staffs a part itself.
 constexpr int32_t kLastPartIndex = 99;
 bool IsBarLine(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeBar) != 0; }
 
@@ -382,9 +384,8 @@ bool cMObjBrace::InsertChild(cPObjPoint *child) {
         // The staffs of the first system name the parts: each new one takes
         // the next template, made when missing.
         if (!PrevOfSameKind(0)) {
-            // Parts past the last template share it, so the count stops
-            // there: a system of thousands of staffs (a MIDI file of as
-            // many tracks) is not gone through once per staff.
+            // The count stops at kLastPartIndex: a system of thousands of
+            // staffs is not gone through once per staff.
             int32_t before = 0;
             const uint16_t slots = GetChildSlots();
             for (uint16_t i = 0; i < slots && before <= kLastPartIndex; ++i)

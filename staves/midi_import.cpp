@@ -18,6 +18,7 @@
 #include "document/music_state.h"
 #include "foundation/path_names.h"
 #include "foundation/text_util.h"
+#include "midi/gm_names.h"
 #include "midi/midi_file.h"
 #include "notation/attachments.h"
 #include "notation/bar_lines.h"
@@ -55,6 +56,7 @@ constexpr int32_t kStaffGap = 40;
 constexpr int32_t kNarrowest = 25;  // what a symbol takes at least on the line
 constexpr int32_t kTempoMarkRise = 20;  // a metronome mark stands this far above its staff
 constexpr uint8_t kMetaTrackName = 3;
+constexpr uint8_t kPercussionChannel = 9;
 // A part name stays short enough for the score file and the page.
 constexpr uint32_t kLongestPartName = 64;
 // Silent measures are written as rests, but the import stops after this
@@ -102,6 +104,26 @@ int16_t ClefForRange(int32_t lowest, int32_t highest) {
     if (s >= -4 || lowest + highest > 0) return ClefG::kClassId;
     if (s >= -12 && lowest + highest == 0) return ClefAlto::kClassId;
     return ClefF::kClassId;
+}
+
+// The name of the part of one channel of a track of several: its
+// instrument and channel, so that no two parts of the track share a name
+// (the export gives each part name a track of its own).
+std::u16string ChannelPartName(uint8_t channel, int32_t program) {
+    const char16_t *instrument = channel == kPercussionChannel ? u"Percussion" : nullptr;
+    if (!instrument && program >= 0 && program < 128) instrument = kGmNames[kGmProgramFirst + uint32_t(program)];
+    return std::u16string(instrument ? instrument : u"Part") + u" (channel " + WidenAscii(std::to_string(channel + 1)) +
+           u")";
+}
+
+// A brace gives a staff inserted into it the part of its place (and past
+// the hundredth the last such part, so that it need not count thousands of
+// staffs for each): the import's staffs keep the part they were made for.
+bool InsertKeepingPart(cMObjBrace *brace, StaffObject *staff) {
+    const int32_t part = staff->GetTemplateIndex();
+    if (!brace->InsertChild(staff)) return false;
+    cStaffBase::AddTemplatesUpTo(staff, part);
+    return true;
 }
 
 }  // namespace
@@ -157,8 +179,21 @@ struct ScoreObject::sLoadMidiTrack {
     int32_t staffCount = 0;
     int32_t split = 0;
     std::unique_ptr<sLoadMidiStaff[]> staffs;
+    // A track that plays on several channels (every part of a format-0
+    // file in one track) holds a part for each: staff k plays the notes of
+    // channels[k], as if each channel stood in a track of its own.  Empty
+    // for a track of one channel.
+    std::vector<uint8_t> channels;
 
     bool HasNotes() const { return track && track->LowestSummary().pitch != kNoPitch; }
+    // The staff of a note of the channel: the channel's part, else by the
+    // side of middle C when the track is split; -1 for a channel of a
+    // several-channel track that plays no note.
+    int32_t StaffFor(uint8_t channel, int32_t pitch) const {
+        if (channels.empty()) return staffCount > 1 && pitch < 0 ? 1 : 0;
+        const auto at = std::find(channels.begin(), channels.end(), channel);
+        return at == channels.end() ? -1 : int32_t(at - channels.begin());
+    }
 };
 
 // The signatures and tempi of all tracks, in time order, at import ticks.
@@ -269,6 +304,13 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
         if (k > proposal) proposal = std::min(k, kFinestProposal);
         if (!t.HasNotes()) continue;
         ++withNotes;
+        for (uint8_t c = 0; c < 16; ++c)
+            if (summary.channelLowest[c] != kNoPitch) t.channels.push_back(c);
+        if (t.channels.size() < 2) {
+            t.channels.clear();
+        } else {
+            continue;  // parts of one channel each are not split
+        }
         const int32_t low = t.track->LowestSummary().pitch, high = t.track->HighestSummary().pitch;
         if (t.track->LowestSummary().programme <= kLastKeyboardProgram && summary.mostSimultaneous != 0 &&
             StepOf(low) < -3 && StepOf(high) > 3) {
@@ -294,19 +336,26 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
             continue;
         }
         if (!split) t.split = 0;
-        t.staffCount = t.split ? 2 : 1;
+        t.staffCount = !t.channels.empty() ? int32_t(t.channels.size()) : t.split ? 2 : 1;
         t.staffs = std::make_unique<sLoadMidiStaff[]>(size_t(t.staffCount));
+        const cMidiTrackBase::sScanSummary &summary = t.track->ScanSummary();
         for (int32_t s = 0; s < t.staffCount; ++s) {
             int16_t clef = s == 0 ? ClefG::kClassId : ClefF::kClassId;
-            if (!t.split) clef = ClefForRange(t.track->LowestSummary().pitch, t.track->HighestSummary().pitch);
+            if (!t.channels.empty()) {
+                const uint8_t c = t.channels[size_t(s)];
+                clef = ClefForRange(summary.channelLowest[c], summary.channelHighest[c]);
+            } else if (!t.split) {
+                clef = ClefForRange(t.track->LowestSummary().pitch, t.track->HighestSummary().pitch);
+            }
             cStaffBase::SetDefaultClefOnly(clef);
             auto *staff = dynamic_cast<StaffObject *>(NewById(kStaffId));
             if (!staff) return kFailed;
             cStaffBase::AddTemplatesUpTo(staff, int32_t(part));
             t.staffs[size_t(s)].staff = staff;
             ++staffsMade;
+            if (!t.channels.empty()) ++part;
         }
-        ++part;
+        if (t.channels.empty()) ++part;
     }
 
     // The first system: a brace around several staffs, or the one staff.
@@ -324,7 +373,7 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
                 // Each staff goes below the others: its place is looked
                 // for from the end.
                 brace->SetInsertHint(int32_t(brace->GetChildCount()));
-                brace->InsertChild(staff);
+                InsertKeepingPart(brace, staff);
             }
         system = brace;
     } else {
@@ -631,7 +680,8 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
             // A note-on that nothing ends lasts to the next onset of its
             // channel; every note lasts at least one grid step.
             const uint32_t held = event.fileDuration ? event.fileDuration : event.nextOnset;
-            const int32_t s = t.staffCount > 1 && event.pitch < 0 ? 1 : 0;
+            const int32_t s = t.StaffFor(event.channel, event.pitch);
+            if (s < 0) break;
             t.staffs[size_t(s)].read.push_back({ImportTicks(event.fileTime, division),
                                                  ImportTicks(uint64_t(event.fileTime) + held, division), event.pitch,
                                                  event.channel});
@@ -640,7 +690,9 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
         case cMusicTrack::kTypeText:
             // The track's name names its part; lyrics, markers and other
             // texts do not.
-            if (event.data1 == kMetaTrackName && !named && t.staffCount) {
+            // The parts of a track of several channels are named after
+            // their instruments instead (below).
+            if (event.data1 == kMetaTrackName && !named && t.staffCount && t.channels.empty()) {
                 named = true;
                 if (event.dataLength > kLongestPartName) {
                     event.dataLength = kLongestPartName;
@@ -650,8 +702,14 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
             }
             break;
         case cMusicTrack::kTypeInstrument:
-            if (!t.staffCount) MidiEventToSymbol(this, event, system, 0, 0);
-            for (int32_t s = 0; s < t.staffCount; ++s) MidiEventToSymbol(this, event, t.staffs[size_t(s)].staff, 0, 0);
+            if (!t.staffCount) {
+                MidiEventToSymbol(this, event, system, 0, 0);
+            } else if (!t.channels.empty()) {
+                if (const int32_t s = t.StaffFor(event.channel, 0); s >= 0)
+                    MidiEventToSymbol(this, event, t.staffs[size_t(s)].staff, 0, 0);
+            } else {
+                for (int32_t s = 0; s < t.staffCount; ++s) MidiEventToSymbol(this, event, t.staffs[size_t(s)].staff, 0, 0);
+            }
             break;
         case cMusicTrack::kTypeTempo:
             if (const int32_t bpm = event.tempo > 0 ? int32_t((60000000LL + event.tempo / 2) / event.tempo) : 0)
@@ -668,6 +726,13 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
         default:
             break;
         }
+    }
+    for (size_t s = 0; s < t.channels.size(); ++s) {
+        StaffObject *staff = t.staffs[s].staff;
+        const cStaffBase::sTemplate *part = staff->TemplateOf();
+        if (!part) continue;
+        staff->SetTemplateChannel(t.channels[s]);
+        staff->SetPartName(ChannelPartName(t.channels[s], part->program).c_str());
     }
 }
 
@@ -879,7 +944,7 @@ cStaffBase *ScoreObject::NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cSta
             if (brace) {
                 staff->PlaceIn(brace, brace->GetX(), nextY);
                 brace->SetInsertHint(int32_t(brace->GetChildCount()));
-                if (!brace->InsertChild(staff)) {
+                if (!InsertKeepingPart(brace, staff)) {
                     delete staff;
                     continue;
                 }

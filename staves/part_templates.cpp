@@ -382,7 +382,7 @@ int32_t cStaffBase::CurrentLineSpacing() {
 int32_t cStaffBase::CurrentHalfSpacing() { return CurrentLineSpacing() / 2; }
 
 void cStaffBase::AddTemplatesUpTo(cStaffBase *staff, int32_t index) {
-    index = std::clamp(index, 0, 99);
+    index = std::clamp(index, 0, kMostParts - 1);
     if (!gStaffTemplates) MakeDefaultTemplates();
     char name[32];
     std::snprintf(name, sizeof name, "Part %d", int(index + 1));

@@ -199,6 +199,11 @@ public:
     static sTemplate *CurrentTemplate();
     static int32_t CurrentLineSpacing();
     static int32_t CurrentHalfSpacing();
+    // The most parts a score holds: a staff names its part by a 16-bit
+    // index, and the score file counts its parts in 16 bits.
+    static constexpr int32_t kMostParts = 0xFFFF;
+    // Makes the templates up to the index (at most the last part) and gives
+    // the staff that part.
     static void AddTemplatesUpTo(cStaffBase *staff, int32_t index);
     static void RebuildPercussionSets(StaffTemplate *list);
     // A template read from a file: fewer than two lines, a line spacing

@@ -9,17 +9,23 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
 
-// A note as heard, at 480 ticks a quarter: MIDI key, start and length.
+// A note as heard, at 480 ticks a quarter: MIDI key, start and length; the
+// channel (0..15) and the programme its track last gave the channel before
+// it (-1 for none).
 struct sHeardNote {
     int32_t key;
     uint64_t start;
     uint64_t length;
+    int32_t channel = 0;
+    int32_t program = -1;
     bool operator<(const sHeardNote &o) const {
         return key != o.key ? key < o.key : start != o.start ? start < o.start : length < o.length;
     }
@@ -87,7 +93,9 @@ inline sFileMusic ReadFileMusic(const std::string &b) {
             continue;
         }
         music.trackNames.emplace_back();
-        std::map<int32_t, std::vector<uint64_t>> open;  // channel * 128 + key: note-on times
+        std::map<int32_t, std::vector<std::pair<uint64_t, int32_t>>> open;  // channel * 128 + key: note-ons
+        int32_t programs[16];
+        std::fill(std::begin(programs), std::end(programs), -1);
         uint64_t time = 0;
         uint8_t status = 0;
         size_t p = at;
@@ -131,20 +139,23 @@ inline sFileMusic ReadFileMusic(const std::string &b) {
             if (end - p < need) break;
             const uint8_t d1 = uint8_t(b[p]), d2 = need == 2 ? uint8_t(b[p + 1]) : 0;
             p += need;
-            const int32_t slot = (s & 0x0F) * 128 + (d1 & 0x7F);
+            const int32_t channel = s & 0x0F;
+            const int32_t slot = channel * 128 + (d1 & 0x7F);
+            if (kind == 0xC) programs[channel] = d1 & 0x7F;
             if (kind == 0x9 && d2 > 0) {
-                open[slot].push_back(time);
+                open[slot].push_back({time, programs[channel]});
             } else if (kind == 0x8 || (kind == 0x9 && d2 == 0)) {
                 auto found = open.find(slot);
                 if (found == open.end() || found->second.empty()) continue;
                 // The earliest note of the key ends first.
-                const uint64_t on = found->second.front();
+                const auto [on, program] = found->second.front();
                 found->second.erase(found->second.begin());
-                music.notes.push_back({d1 & 0x7F, scale(on), scale(time) - scale(on)});
+                music.notes.push_back({d1 & 0x7F, scale(on), scale(time) - scale(on), channel, program});
             }
         }
         for (auto &[slot, ons] : open)
-            for (uint64_t on : ons) music.notes.push_back({slot % 128, scale(on), scale(time) - scale(on)});
+            for (const auto &[on, program] : ons)
+                music.notes.push_back({slot % 128, scale(on), scale(time) - scale(on), slot / 128, program});
         at = end;
     }
     music.read = true;

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "document/music_base.h"
@@ -27,6 +30,7 @@
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -40,6 +44,7 @@ struct sNote {
     int32_t pitch;
     uint32_t start;
     uint32_t duration;
+    uint8_t channel = 0;
 };
 
 // One track of a fixture file.
@@ -47,6 +52,8 @@ struct sTrack {
     std::vector<sNote> notes;
     const char16_t *name = nullptr;
     int32_t program = -1;
+    // Programmes of other channels at time 0: channel, programme.
+    std::vector<std::pair<uint8_t, uint8_t>> programs;
     std::vector<int32_t> tempos;  // beats per minute, at time 0
     int32_t timeNumerator = 0, timeDenominator = 4;
     int32_t key = -128;
@@ -99,6 +106,10 @@ protected:
             if (t.timeNumerator) track->PutTimeSignature(t.timeNumerator, t.timeDenominator, 24, 8);
             if (t.key != -128) track->PutKeySignature(t.key, 0);
             if (t.program >= 0) track->PutProgramChange(uint8_t(t.program), 0);
+            for (const auto &[channel, program] : t.programs) {
+                track->SetChannel(channel);
+                track->PutProgramChange(program, 0);
+            }
             if (t.markerAt)
                 static_cast<cMidiTrackBase *>(track)->PutMetaEvent(reinterpret_cast<const uint8_t *>("A"), 6, 1, t.markerAt);
             for (const auto &[at, type, data] : t.metas)
@@ -107,7 +118,10 @@ protected:
             for (const auto &[at, text] : t.lyrics)
                 static_cast<cMidiTrackBase *>(track)->PutMetaEvent(reinterpret_cast<const uint8_t *>(text.data()), 5,
                                                                    uint32_t(text.size()), at);
-            for (const sNote &n : t.notes) track->PutNote(n.pitch, n.start, n.duration);
+            for (const sNote &n : t.notes) {
+                track->SetChannel(n.channel);
+                track->PutNote(n.pitch, n.start, n.duration);
+            }
             track->PutEndOfTrack();
         }
         EXPECT_GT(file.Write(), 0);
@@ -129,6 +143,7 @@ protected:
             cGuiControl *box = d.FindControl(26730);
             splitEnabled = box && box->IsEnabled();
             if (toggleSplit) d.Command(26730);
+            if (choose >= 0) d.Command(101 + uint32_t(choose));
             d.Command(end);
         });
         return root->LoadFile(path.c_str());
@@ -161,6 +176,16 @@ protected:
         std::vector<test::sHeardNote> out;
         for (const sCsvNote &n : CsvNotes()) out.push_back({PitchToSemitone(n.pitch) + 60, n.start, n.duration});
         return test::CompareNotes(music.notes, out, 0);
+    }
+
+    // The music of the score's MIDI export, read back.
+    test::sFileMusic ExportedMusic() {
+        const std::u16string out = folder + u"exported.mid";
+        {
+            cMidiFile file(out.c_str(), 480);
+            cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
+        }
+        return test::ReadFileMusic(test::ReadFileBytes(out));
     }
 
     // The staffs of the score from top to bottom, over all systems.
@@ -201,6 +226,7 @@ protected:
     int32_t dialogs = 0;
     uint32_t templateId = 0, helpTopic = 0;
     int32_t proposal = -1;
+    int32_t choose = -1;  // the resolution Open picks (-1: the proposal)
     int32_t splitShown = -1;
     bool splitEnabled = false;
 };
@@ -1079,3 +1105,303 @@ TEST_F(MidiImport, AFileThatGivesNothingFailsTheLoadWithAMessage) {
 
 }  // namespace
 
+
+namespace {
+
+// A note as heard through the import and the export: key, start, channel and
+// the programme of its channel.
+using tPlayed = std::tuple<int32_t, uint64_t, int32_t, int32_t>;
+
+std::vector<tPlayed> Played(const std::vector<test::sHeardNote> &notes) {
+    std::vector<tPlayed> played;
+    // A channel without a programme change plays the first programme.
+    for (const test::sHeardNote &n : notes) played.emplace_back(n.key, n.start, n.channel, std::max(n.program, 0));
+    std::sort(played.begin(), played.end());
+    return played;
+}
+
+int32_t PitchOfKey(int32_t key) { return SemitoneToPitch(key - 60, 0); }
+
+constexpr uint8_t kDrums = 9;
+constexpr int32_t kKick = 36, kSnare = 38, kHiHat = 42;
+
+}  // namespace
+
+// A track that plays on several channels (every instrument of a format-0
+// file in one track) gives each channel a part of its own with the
+// channel's programme, as if the channels stood in tracks of their own:
+// notes of one key at one time on two channels stay two notes, the
+// percussion channel is a part on channel 10 that plays the file's drum
+// keys, and the export plays every note on its channel and programme.
+TEST_F(MidiImport, EachChannelOfATrackBecomesAPartOfItsOwn) {
+    struct sCase {
+        const char *what;
+        std::vector<std::pair<uint8_t, uint8_t>> programs;  // channel, programme (none for the drums)
+        std::vector<uint8_t> channels;                      // the parts expected, in order
+        std::vector<sNote> notes;
+    };
+    std::vector<sCase> cases;
+    {
+        sCase c{"piano and drums", {{0, 0}}, {0, kDrums}, {}};
+        for (uint32_t beat = 0; beat < 4; ++beat) {
+            c.notes.push_back({kC4 + 5 * int32_t(beat), 480 * beat, 480, 0});
+            c.notes.push_back({PitchOfKey(beat % 2 ? kSnare : kKick), 480 * beat, 240, kDrums});
+            c.notes.push_back({PitchOfKey(kHiHat), 480 * beat, 240, kDrums});
+        }
+        cases.push_back(c);
+    }
+    {
+        // A bass doubling the piano's keys at the same times, and a snare on
+        // every beat.
+        sCase c{"piano, bass doubling it, snare", {{0, 0}, {1, 33}}, {0, 1, kDrums}, {}};
+        for (uint32_t beat = 0; beat < 4; ++beat) {
+            c.notes.push_back({kC4 + 5 * int32_t(beat), 480 * beat, 480, 0});
+            c.notes.push_back({kC4 + 5 * int32_t(beat), 480 * beat, 480, 1});
+            c.notes.push_back({PitchOfKey(kSnare), 480 * beat, 240, kDrums});
+        }
+        cases.push_back(c);
+    }
+    {
+        sCase c{"sixteen channels", {}, {}, {}};
+        for (uint8_t channel = 0; channel < 16; ++channel) {
+            c.channels.push_back(channel);
+            if (channel != kDrums) c.programs.push_back({channel, uint8_t(channel * 8 + 1)});
+            for (uint32_t beat = 0; beat < 4; ++beat) {
+                const int32_t key = channel == kDrums ? (beat % 2 ? kSnare : kKick) : 40 + 2 * channel + int32_t(beat);
+                c.notes.push_back({PitchOfKey(key), 480 * beat, 480, channel});
+            }
+        }
+        cases.push_back(c);
+    }
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        sTrack t;
+        t.programs = c.programs;
+        t.notes = c.notes;
+        t.exact = true;
+        const std::u16string path = Write("channels.mid", {t});
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        const std::vector<StaffObject *> staffs = Staffs();
+        ASSERT_EQ(staffs.size(), c.channels.size());
+        for (size_t s = 0; s < staffs.size(); ++s) {
+            const cStaffBase::sTemplate *part = staffs[s]->TemplateOf();
+            ASSERT_NE(part, nullptr);
+            EXPECT_EQ(staffs[s]->GetTemplateIndex(), s) << "a part of its own";
+            EXPECT_EQ(part->channel, c.channels[s]);
+            for (const auto &[channel, program] : c.programs)
+                if (channel == c.channels[s]) {
+                    EXPECT_EQ(part->program, program) << "channel " << int(channel);
+                }
+        }
+        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
+        ASSERT_TRUE(in.read);
+        const test::sFileMusic out = ExportedMusic();
+        ASSERT_TRUE(out.read);
+        EXPECT_EQ(Played(out.notes), Played(in.notes)) << "every note on its key, time, channel and programme";
+    }
+}
+
+// Files of a hundred tracks and more: every track is a part of its own
+// (the hundredth and those after it too), with its channel and programme,
+// and the export writes a track for each that plays its notes on them.
+// Tracks share channels as the sixteen allow; notes of one key at one time
+// on one channel in two tracks stay two notes.
+TEST_F(MidiImport, EveryTrackOfManyKeepsItsPartChannelAndProgramme) {
+    for (int32_t count : {99, 100, 101, 150, 1000}) {
+        SCOPED_TRACE(count);
+        root->Clear(0);
+        cStaffBase::MakeDefaultTemplates();
+        std::vector<sTrack> tracks(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            const uint8_t channel = uint8_t(i % 16);
+            tracks[size_t(i)].programs = {{channel, uint8_t(i % 128)}};
+            tracks[size_t(i)].notes = {{PitchOfKey(36 + i % 40), 480u * uint32_t(i % 8), 480, channel}};
+            tracks[size_t(i)].exact = true;
+        }
+        const std::u16string path = Write("tracks.mid", tracks);
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        const std::vector<StaffObject *> staffs = Staffs();
+        ASSERT_EQ(staffs.size(), size_t(count));
+        for (int32_t i = 0; i < count; ++i) {
+            const cStaffBase::sTemplate *part = staffs[size_t(i)]->TemplateOf();
+            ASSERT_NE(part, nullptr);
+            ASSERT_EQ(staffs[size_t(i)]->GetTemplateIndex(), i);
+            EXPECT_EQ(part->channel, i % 16) << "track " << i;
+            EXPECT_EQ(part->program, i % 128) << "track " << i;
+        }
+        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
+        const test::sFileMusic out = ExportedMusic();
+        ASSERT_TRUE(out.read);
+        EXPECT_EQ(out.trackNames.size(), size_t(count) + 1) << "the score's header and a track a part";
+        EXPECT_EQ(Played(out.notes), Played(in.notes));
+    }
+}
+
+// A file of ten thousand tracks of one note each: ten thousand parts, whose
+// notes the score plays and the export writes, each one once.
+TEST_F(MidiImport, TenThousandOneNoteTracksKeepEveryNote) {
+    constexpr int32_t kTracks = 10000;
+    std::vector<sTrack> tracks(kTracks);
+    for (int32_t i = 0; i < kTracks; ++i) tracks[size_t(i)].notes = {{PitchOfKey(48 + i % 36), 0, 480}};
+    const std::u16string path = Write("ten_thousand.mid", tracks);
+    ASSERT_EQ(Open(path), 0) << log->Text();
+    EXPECT_EQ(Staffs().size(), size_t(kTracks));
+    test::cRecordingMusicTrack walked;
+    cMusicBase::ExportMidi(root.get(), &walked, nullptr, nullptr);
+    EXPECT_EQ(walked.Notes().size(), size_t(kTracks)) << "the notes the score plays";
+    const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
+    const test::sFileMusic out = ExportedMusic();
+    EXPECT_EQ(out.notes.size(), size_t(kTracks));
+    EXPECT_EQ(Played(out.notes), Played(in.notes));
+}
+
+namespace {
+
+// The bytes of a one-track file of the notes (key, start and end at 480
+// ticks a quarter, written at the division) in a meter of quarters.
+std::string OneTrackFile(uint16_t division, int32_t beats, const std::vector<std::tuple<int32_t, uint32_t, uint32_t>> &notes) {
+    struct sOn {
+        uint64_t time;
+        int32_t key;
+        bool on;
+    };
+    std::vector<sOn> events;
+    auto scaled = [division](uint32_t t) { return (uint64_t(t) * division + 240) / 480; };
+    for (const auto &[key, start, end] : notes) {
+        events.push_back({scaled(start), key, true});
+        events.push_back({scaled(end), key, false});
+    }
+    // At one time the note-offs first, as sequencers write them.
+    std::stable_sort(events.begin(), events.end(), [](const sOn &a, const sOn &b) {
+        return a.time != b.time ? a.time < b.time : !a.on && b.on;
+    });
+    std::string track = std::string("\x00\xFF\x58\x04", 4) + char(beats) + std::string("\x02\x18\x08", 3);
+    uint64_t last = 0;
+    for (const sOn &e : events) {
+        uint32_t delta = uint32_t(e.time - last);
+        last = e.time;
+        char bytes[5];
+        int n = 0;
+        bytes[n++] = char(delta & 0x7F);
+        while (delta >>= 7) bytes[n++] = char(0x80 | (delta & 0x7F));
+        while (n) track += bytes[--n];
+        track += std::string(1, e.on ? '\x90' : '\x80') + char(e.key) + char(e.on ? 80 : 0);
+    }
+    track += std::string("\x00\xFF\x2F\x00", 4);
+    std::string bytes("MThd\0\0\0\6\0\0\0\1", 12);
+    bytes += char(division >> 8);
+    bytes += char(division & 0xFF);
+    bytes += "MTrk";
+    for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
+    return bytes + track;
+}
+
+}  // namespace
+
+// A measure of eighth-note triplets, or a few beats of them, followed by
+// quarters, at every resolution that writes triplets, in 4/4 and 3/4, at
+// divisions that hold a third of a beat and one that rounds it, with the
+// note-offs where the next note starts, a little before it and a little
+// after it (as players and sequencers leave them): the export plays every
+// onset at its time.
+TEST_F(MidiImport, EveryOnsetOfATripletMeasureIsKept) {
+    for (uint16_t division : {480, 96, 192, 1000}) {
+        for (int32_t resolution : {1, 2, 3}) {
+            for (int32_t beats : {4, 3}) {
+                for (uint32_t tripletBeats = 1; tripletBeats <= uint32_t(beats); ++tripletBeats) {
+                    for (int32_t late : {0, -10, 10}) {
+                        SCOPED_TRACE(testing::Message() << "division " << division << ", resolution " << resolution
+                                                        << ", " << beats << "/4, " << tripletBeats
+                                                        << " triplet beats, note-offs " << late << " ticks late");
+                        root->Clear(0);
+                        const uint32_t measure = 480 * uint32_t(beats);
+                        std::vector<std::tuple<int32_t, uint32_t, uint32_t>> notes;
+                        int32_t step = 0;
+                        uint32_t at = 0;
+                        const int32_t keys[] = {60, 62, 64, 65, 67, 69, 71, 72};
+                        for (; at < 480 * tripletBeats; at += 160)
+                            notes.emplace_back(keys[step++ % 8], at, uint32_t(int32_t(at) + 160 + late));
+                        for (; at < 2 * measure; at += 480)
+                            notes.emplace_back(keys[step++ % 8], at, uint32_t(int32_t(at) + 480 + late));
+                        const std::u16string path = folder + u"triplets.mid";
+                        test::WriteFileBytes(path, OneTrackFile(division, beats, notes));
+                        choose = resolution;
+                        ASSERT_EQ(Open(path), 0) << log->Text();
+                        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
+                        std::vector<std::pair<uint64_t, int32_t>> onsetsIn, onsetsOut;
+                        for (const test::sHeardNote &n : in.notes) onsetsIn.push_back({n.start, n.key});
+                        for (const test::sHeardNote &n : ExportedMusic().notes) onsetsOut.push_back({n.start, n.key});
+                        std::sort(onsetsIn.begin(), onsetsIn.end());
+                        std::sort(onsetsOut.begin(), onsetsOut.end());
+                        EXPECT_EQ(onsetsOut, onsetsIn);
+                    }
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// A random piece in one track: each channel a line of notes and rests of
+// random keys and lengths (many over the bar line, so tied), some chords,
+// and tempo changes at random times.  Every time is on the thirty-second
+// grid, so that an import at that resolution gives it back exactly.
+sTrack RandomPiece(std::mt19937 &random, const std::vector<uint8_t> &channels, uint32_t measures) {
+    auto pick = [&random](uint32_t n) { return uint32_t(random() % n); };
+    sTrack t;
+    t.exact = true;
+    const uint32_t end = measures * 1920;
+    for (uint8_t channel : channels) {
+        uint32_t at = 0;
+        while (at < end) {
+            if (pick(4) == 0) at += 60 * (1 + pick(8));  // a rest
+            static const uint32_t kLengths[] = {60, 120, 180, 240, 360, 480, 720, 960, 1440, 1920, 2400};
+            const uint32_t length = kLengths[pick(std::size(kLengths))];
+            if (at + length > end) break;
+            const int32_t key = channel == kDrums ? 35 + int32_t(pick(47)) : 36 + int32_t(pick(48));
+            t.notes.push_back({PitchOfKey(key), at, length, channel});
+            if (pick(6) == 0) t.notes.push_back({PitchOfKey(key + 4), at, length, channel});
+            at += length;
+        }
+    }
+    for (uint32_t i = 0, changes = pick(4); i < changes; ++i) {
+        const uint32_t us = 300000 + pick(500000);
+        t.metas.push_back({60 * pick(end / 60), 0x51, std::string{char(us >> 16), char(us >> 8 & 0xFF), char(us & 0xFF)}});
+    }
+    return t;
+}
+
+}  // namespace
+
+// Generated pieces of one staff and of several, imported at the
+// thirty-second resolution: the export plays every note at its key, time
+// and channel, so every measure stands where the file has it.
+TEST_F(MidiImport, GeneratedPiecesKeepTheirMeasuresInOrder) {
+    std::mt19937 random(63);
+    for (int32_t piece = 0; piece < 24; ++piece) {
+        const std::vector<uint8_t> channels = piece % 3 == 0 ? std::vector<uint8_t>{0}
+                                              : piece % 3 == 1 ? std::vector<uint8_t>{0, 1}
+                                                               : std::vector<uint8_t>{0, 3, kDrums};
+        SCOPED_TRACE(testing::Message() << "piece " << piece << ", " << channels.size() << " channels");
+        root->Clear(0);
+        const std::u16string path = Write("generated.mid", {RandomPiece(random, channels, 24)});
+        choose = 3;
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
+        const test::sFileMusic out = ExportedMusic();
+        std::vector<std::tuple<uint64_t, int32_t, int32_t>> notesIn, notesOut;
+        for (const test::sHeardNote &n : in.notes) notesIn.emplace_back(n.start, n.key, n.channel);
+        for (const test::sHeardNote &n : out.notes) notesOut.emplace_back(n.start, n.key, n.channel);
+        std::sort(notesIn.begin(), notesIn.end());
+        std::sort(notesOut.begin(), notesOut.end());
+        // The first measure that differs names the fault better than the
+        // whole lists.
+        size_t same = 0;
+        while (same < notesIn.size() && same < notesOut.size() && notesIn[same] == notesOut[same]) ++same;
+        if (same < std::max(notesIn.size(), notesOut.size()))
+            ADD_FAILURE() << "measure " << (same < notesIn.size() ? std::get<0>(notesIn[same]) / 1920 : 0)
+                          << " differs first; " << notesIn.size() << " notes in, " << notesOut.size() << " out";
+    }
+}

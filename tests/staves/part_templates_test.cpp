@@ -151,26 +151,33 @@ TEST_F(PartTemplateTest, TemplatesAddedUpToAnIndex) {
     EXPECT_EQ(gStaffTemplates->Count(), 4);
     EXPECT_EQ(staff->GetTemplateIndex(), 1);
 
-    // At most a hundred parts.
+    // Past a hundred parts each part still has a template of its own.
     cStaffBase::AddTemplatesUpTo(staff, 150);
-    ASSERT_EQ(gStaffTemplates->Count(), 100);
-    EXPECT_EQ(gStaffTemplates->At(99)->name, u"Part 100");
-    EXPECT_EQ(staff->GetTemplateIndex(), 99);
+    ASSERT_EQ(gStaffTemplates->Count(), 151);
+    EXPECT_EQ(gStaffTemplates->At(99)->name, u"Part 151");
+    EXPECT_EQ(gStaffTemplates->At(150)->name, u"Part 151");
+    EXPECT_EQ(staff->GetTemplateIndex(), 150);
 
     // The staff's template setters reach its template only.
     staff->SetTemplateProgram(40);
     staff->SetTemplateChannel(9);
     staff->SetPartName(u"Violin");
-    EXPECT_EQ(gStaffTemplates->At(99)->program, 40);
-    EXPECT_EQ(gStaffTemplates->At(99)->channel, 9);
-    EXPECT_EQ(gStaffTemplates->At(99)->name, u"Violin");
-    EXPECT_EQ(gStaffTemplates->At(98)->program, 0);
+    EXPECT_EQ(gStaffTemplates->At(150)->program, 40);
+    EXPECT_EQ(gStaffTemplates->At(150)->channel, 9);
+    EXPECT_EQ(gStaffTemplates->At(150)->name, u"Violin");
+    EXPECT_EQ(gStaffTemplates->At(149)->program, 0);
+    EXPECT_EQ(gStaffTemplates->At(99)->program, 0);
 
     // A list cut short under the staff: its template is the last one.
-    delete gStaffTemplates->Remove(99);
-    EXPECT_EQ(staff->TemplateOf(), gStaffTemplates->At(98));
+    delete gStaffTemplates->Remove(150);
+    EXPECT_EQ(staff->TemplateOf(), gStaffTemplates->At(149));
     staff->ClampTemplateIndex();
-    EXPECT_EQ(staff->GetTemplateIndex(), 98);
+    EXPECT_EQ(staff->GetTemplateIndex(), 149);
+
+    // At most as many parts as a 16-bit index names.
+    cStaffBase::AddTemplatesUpTo(staff, 70000);
+    EXPECT_EQ(gStaffTemplates->Count(), cStaffBase::kMostParts);
+    EXPECT_EQ(staff->GetTemplateIndex(), cStaffBase::kMostParts - 1);
     delete staff;
 }
 
