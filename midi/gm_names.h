@@ -14,6 +14,8 @@ constexpr uint32_t kGmNoName = 146;
 constexpr uint32_t kGmPercussionFirst = 147;
 constexpr int32_t kGmPercussionLowKey = 35;
 constexpr int32_t kGmPercussionHighKey = 81;
+// The channel (counted from 0) whose keys are drums, not pitches.
+constexpr uint8_t kGmPercussionChannel = 9;
 
 extern const char16_t *const kGmNames[kGmNameCount];
 

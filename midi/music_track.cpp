@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/char_string.h"
+#include "midi/gm_names.h"
 
 uint32_t gTicksPerQuarter = 480;
 
@@ -152,10 +153,9 @@ uint16_t cMusicTrack::SetQuantum(uint16_t ticks) {
 }
 
 int32_t cMusicTrack::SoundingKey(int32_t pitch) const {
-    constexpr int32_t kLowestDrum = 35, kHighestDrum = 81;
-    constexpr uint8_t kPercussionChannel = 9;
     const int32_t key = int16_t(PitchToSemitone(pitch) + 60 + transpose);
-    return channel == kPercussionChannel ? std::clamp(key, kLowestDrum, kHighestDrum) : std::clamp(key, 0, 127);
+    return channel == kGmPercussionChannel ? std::clamp(key, kGmPercussionLowKey, kGmPercussionHighKey)
+                                           : std::clamp(key, 0, 127);
 }
 
 void cMusicTrack::Reset() {

@@ -56,7 +56,6 @@ constexpr int32_t kStaffGap = 40;
 constexpr int32_t kNarrowest = 25;  // what a symbol takes at least on the line
 constexpr int32_t kTempoMarkRise = 20;  // a metronome mark stands this far above its staff
 constexpr uint8_t kMetaTrackName = 3;
-constexpr uint8_t kPercussionChannel = 9;
 // A part name stays short enough for the score file and the page.
 constexpr uint32_t kLongestPartName = 64;
 // Silent measures are written as rests, but the import stops after this
@@ -110,7 +109,7 @@ int16_t ClefForRange(int32_t lowest, int32_t highest) {
 // instrument and channel, so that no two parts of the track share a name
 // (the export gives each part name a track of its own).
 std::u16string ChannelPartName(uint8_t channel, int32_t program) {
-    const char16_t *instrument = channel == kPercussionChannel ? u"Percussion" : nullptr;
+    const char16_t *instrument = channel == kGmPercussionChannel ? u"Percussion" : nullptr;
     if (!instrument && program >= 0 && program < 128) instrument = kGmNames[kGmProgramFirst + uint32_t(program)];
     return std::u16string(instrument ? instrument : u"Part") + u" (channel " + WidenAscii(std::to_string(channel + 1)) +
            u")";
