@@ -1247,6 +1247,23 @@ TEST_F(MidiImport, TenThousandOneNoteTracksKeepEveryNote) {
     const std::u16string path = Write("ten_thousand.mid", tracks);
     ASSERT_EQ(Open(path), 0) << log->Text();
     EXPECT_EQ(Staffs().size(), size_t(kTracks));
+    // Each black key stands as an accidental that holds its note: 4,167 of
+    // the 10,000 notes, which a count of symbols takes for more notes.
+    int32_t heads = 0, accidentals = 0;
+    for (StaffObject *staff : Staffs())
+        for (uint16_t i = 0; i < staff->GetChildCount(); ++i) {
+            cPObjPoint *child = staff->GetChild(i);
+            auto *owner = dynamic_cast<cPObjOwnBase *>(child);
+            if (IsAccidental(child) && owner) {
+                ++accidentals;
+                for (uint16_t j = 0; j < owner->GetChildCount(); ++j)
+                    heads += (owner->GetChild(j)->GetTypeFlags(0) & kTypeNote) ? 1 : 0;
+            } else if (child->GetTypeFlags(0) & kTypeNote) {
+                ++heads;
+            }
+        }
+    EXPECT_EQ(heads, kTracks);
+    EXPECT_EQ(accidentals, 4167);
     test::cRecordingMusicTrack walked;
     cMusicBase::ExportMidi(root.get(), &walked, nullptr, nullptr);
     EXPECT_EQ(walked.Notes().size(), size_t(kTracks)) << "the notes the score plays";
