@@ -3,6 +3,8 @@
 // the file is trusted: every length is checked against the bytes that are
 // really there.
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "foundation/binary_file.h"
 #include "midi/midi_error.h"
@@ -203,15 +205,19 @@ void cMidiTrackBase::LinkNotes() {
     linkedBuffer = buffer;
     // Per channel and key the note-ons still waiting for their note-off,
     // per channel those waiting for a later note-on (indices into noteLinks).
-    std::vector<std::vector<uint32_t>> open(16 * 256);
+    // Only the keys a track plays get a list: a file of thousands of short
+    // tracks links each of them.
+    std::map<uint32_t, std::vector<uint32_t>> open;
     std::vector<std::vector<uint32_t>> waiting(16);
     ScanEvents([&](const cMidiEvent &scan, uint32_t pos, uint64_t time) {
         if (scan.kind == kNoteOff) {
-            for (uint32_t i : open[scan.channel * 256 + scan.data1]) {
+            const auto found = open.find(uint32_t(scan.channel) * 256 + scan.data1);
+            if (found == open.end()) return true;
+            for (uint32_t i : found->second) {
                 noteLinks[i].toNoteOff = uint32_t(time - noteLinks[i].time);
                 noteLinks[i].hasNoteOff = true;
             }
-            open[scan.channel * 256 + scan.data1].clear();
+            found->second.clear();
         } else if (scan.kind == kNoteOn) {
             std::vector<uint32_t> &w = waiting[scan.channel];
             size_t done = 0;
@@ -223,7 +229,7 @@ void cMidiTrackBase::LinkNotes() {
             w.erase(w.begin(), w.begin() + std::ptrdiff_t(done));
             uint32_t index = uint32_t(noteLinks.size());
             noteLinks.push_back({pos, time, 0, 0, false, false});
-            open[scan.channel * 256 + scan.data1].push_back(index);
+            open[uint32_t(scan.channel) * 256 + scan.data1].push_back(index);
             w.push_back(index);
         }
         return true;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,23 @@ std::u16string ChannelPartName(uint8_t channel, int32_t program) {
     if (!instrument && program >= 0 && program < 128) instrument = kGmNames[kGmProgramFirst + uint32_t(program)];
     return std::u16string(instrument ? instrument : u"Part") + u" (channel " + WidenAscii(std::to_string(channel + 1)) +
            u")";
+}
+
+// Parts of one name would share one track of the export, and notes of one
+// key at one time in two of them on one channel would become one: a name
+// that an earlier part has gets a number (a file may name many tracks
+// alike, or one "Part 2").
+void NameEachPartOnce() {
+    if (!gStaffTemplates) return;
+    std::set<std::u16string> used;
+    for (int32_t i = 0; i < gStaffTemplates->Count(); ++i) {
+        cStaffBase::sTemplate *part = gStaffTemplates->At(i);
+        if (!part) continue;
+        std::u16string name = part->name;
+        for (int32_t n = 2; used.count(name); ++n) name = part->name + u" " + WidenAscii(std::to_string(n));
+        part->name = name;
+        used.insert(std::move(name));
+    }
 }
 
 // A brace gives a staff inserted into it the part of its place (and past
@@ -389,6 +407,7 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
         t.track->SetQuantum(uint16_t(division >> resolution));
         ReadMidiTrack(t, division, grid, signs, system);
     }
+    NameEachPartOnce();
     signs.Order();
     // The staffs start in the meter they were made with.
     if (signs.meters.empty() || signs.meters[0].time != 0) signs.meters.insert(signs.meters.begin(), {0, runningWord});

@@ -1247,6 +1247,23 @@ TEST_F(MidiImport, TenThousandOneNoteTracksKeepEveryNote) {
     const std::u16string path = Write("ten_thousand.mid", tracks);
     ASSERT_EQ(Open(path), 0) << log->Text();
     EXPECT_EQ(Staffs().size(), size_t(kTracks));
+    // Each black key stands as an accidental that holds its note: 4,167 of
+    // the 10,000 notes, which a count of symbols takes for more notes.
+    int32_t heads = 0, accidentals = 0;
+    for (StaffObject *staff : Staffs())
+        for (uint16_t i = 0; i < staff->GetChildCount(); ++i) {
+            cPObjPoint *child = staff->GetChild(i);
+            auto *owner = dynamic_cast<cPObjOwnBase *>(child);
+            if (IsAccidental(child) && owner) {
+                ++accidentals;
+                for (uint16_t j = 0; j < owner->GetChildCount(); ++j)
+                    heads += (owner->GetChild(j)->GetTypeFlags(0) & kTypeNote) ? 1 : 0;
+            } else if (child->GetTypeFlags(0) & kTypeNote) {
+                ++heads;
+            }
+        }
+    EXPECT_EQ(heads, kTracks);
+    EXPECT_EQ(accidentals, 4167);
     test::cRecordingMusicTrack walked;
     cMusicBase::ExportMidi(root.get(), &walked, nullptr, nullptr);
     EXPECT_EQ(walked.Notes().size(), size_t(kTracks)) << "the notes the score plays";
@@ -1355,10 +1372,17 @@ sTrack RandomPiece(std::mt19937 &random, const std::vector<uint8_t> &channels, u
     const uint32_t end = measures * 1920;
     for (uint8_t channel : channels) {
         uint32_t at = 0;
+        uint32_t run = 0;  // thirty-seconds still to come in a run of them
         while (at < end) {
-            if (pick(4) == 0) at += 60 * (1 + pick(8));  // a rest
+            // Now and then a measure of thirty-seconds, wider than a line.
+            if (!run && at % 1920 == 0 && pick(3) == 0) run = 32;
+            if (!run && pick(4) == 0) at += 60 * (1 + pick(8));  // a rest
             static const uint32_t kLengths[] = {60, 120, 180, 240, 360, 480, 720, 960, 1440, 1920, 2400};
-            const uint32_t length = kLengths[pick(std::size(kLengths))];
+            uint32_t length = kLengths[pick(std::size(kLengths))];
+            if (run) {
+                length = 60;
+                --run;
+            }
             if (at + length > end) break;
             const int32_t key = channel == kDrums ? 35 + int32_t(pick(47)) : 36 + int32_t(pick(48));
             t.notes.push_back({PitchOfKey(key), at, length, channel});
@@ -1403,5 +1427,42 @@ TEST_F(MidiImport, GeneratedPiecesKeepTheirMeasuresInOrder) {
         if (same < std::max(notesIn.size(), notesOut.size()))
             ADD_FAILURE() << "measure " << (same < notesIn.size() ? std::get<0>(notesIn[same]) / 1920 : 0)
                           << " differs first; " << notesIn.size() << " notes in, " << notesOut.size() << " out";
+    }
+}
+
+// Tracks of one name (or a name the import gives another part) are parts of
+// their own: each gets a name no other part has, so that the export writes
+// each into a track of its own, and notes of one key at one time on one
+// channel in two of them stay two notes.
+TEST_F(MidiImport, PartsOfOneNameKeepTheirOwnNotes) {
+    struct sCase {
+        const char *what;
+        std::vector<const char16_t *> names;
+        std::vector<std::u16string> expected;
+    } cases[] = {
+        {"three tracks named alike", {u"Piano", u"Piano", u"Piano"}, {u"Piano", u"Piano 2", u"Piano 3"}},
+        {"a track named as the part of an unnamed one", {u"Part 2", nullptr}, {u"Part 2", u"Part 2 2"}},
+        {"names that differ", {u"Flute", u"Oboe"}, {u"Flute", u"Oboe"}},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        std::vector<sTrack> tracks(c.names.size());
+        for (size_t i = 0; i < tracks.size(); ++i) {
+            tracks[i].name = c.names[i];
+            tracks[i].notes = Scale({kC4, kE4, kG4, kC5});
+            tracks[i].exact = true;
+        }
+        const std::u16string path = Write("names_alike.mid", tracks);
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        const std::vector<StaffObject *> staffs = Staffs();
+        ASSERT_EQ(staffs.size(), c.expected.size());
+        for (size_t i = 0; i < staffs.size(); ++i) {
+            ASSERT_NE(staffs[i]->TemplateOf(), nullptr);
+            EXPECT_EQ(staffs[i]->TemplateOf()->name, c.expected[i]);
+        }
+        const test::sFileMusic out = ExportedMusic();
+        EXPECT_EQ(out.trackNames.size(), c.expected.size() + 1);
+        EXPECT_EQ(Played(out.notes), Played(test::ReadFileMusic(test::ReadFileBytes(path)).notes));
     }
 }
