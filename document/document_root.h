@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "document/owner_groups.h"
@@ -66,6 +67,14 @@ public:
     // document plays at 120 with repeats; the score keeps its own.
     virtual uint16_t GetTempo() const { return 120; }
     virtual int32_t GetPlayRepeats() const { return 1; }
+    // A walk over the score (playing, an export) only reads: what it
+    // changes of the class-wide settings that a save stores and later edits
+    // take, the answer puts back when it is destroyed after the walk.  A
+    // bare document has none.
+    struct sWalkKept {
+        virtual ~sWalkKept() = default;
+    };
+    virtual std::unique_ptr<sWalkKept> KeepForWalk() { return nullptr; }
     // Ends a mouse edit; answers the edited object, or null when it went.
     virtual cPObjPoint *OnMouseUp();
     // The header's bytes as read (length of them): the product word, as

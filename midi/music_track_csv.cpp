@@ -47,12 +47,22 @@ int32_t cMusicTrackCsv::PutNote(int32_t pitch, uint32_t start, uint32_t duration
          << PitchToSemitone(pitch) << ',';
     tail << ',' << timeNumerator << ',' << timeDenominator << ',' << int(keySignature) << "\n";
     lineOf[LineKey(channel, key, start)] = held.size();
-    held.push_back({head.str(), start, end - start, tail.str()});
+    held.push_back({head.str(), start, end - start, tail.str(), channel, pitch});
     sounding.Add(channel, key, start, end);
     return 1;
 }
 
 void cMusicTrackCsv::WriteHeldLines() {
+    // Notes that come one after another at one time (a chord, the voices
+    // of a staff) are listed in one order: the walk gives them in the order
+    // the score keeps them, which a save and reopen may change.
+    for (auto from = held.begin(); from != held.end();) {
+        auto to = std::find_if(from, held.end(), [&](const sLine &line) { return line.start != from->start; });
+        std::sort(from, to, [](const sLine &a, const sLine &b) {
+            return a.channel != b.channel ? a.channel < b.channel : a.pitch < b.pitch;
+        });
+        from = to;
+    }
     if (out)
         for (const sLine &line : held) *out << line.head << line.start << ',' << line.duration << line.tail;
     held.clear();

@@ -19,7 +19,9 @@ public:
 
     // The two heading lines.
     void WriteHeader() override;
-    // One line per note, in the order the notes come; answers 1.  A note
+    // One line per note, in the order the notes come, those that start
+    // together one after the other by channel and from the lowest pitch up
+    // (a chord lists the same however its notes are kept); answers 1.  A note
     // without a pitch (IsWrittenPitch) writes nothing.  A key sounds once
     // at a time on a channel, as in the MIDI file: a note still sounding
     // where another of its key starts ends there, and two starting together
@@ -36,12 +38,15 @@ public:
     void Close() override;
 
 private:
-    // A note's line: the fields before and after its duration.
+    // A note's line: the fields before and after its duration, and what
+    // orders the notes that start together.
     struct sLine {
         std::string head;
         uint32_t start;
         uint32_t duration;
         std::string tail;
+        uint8_t channel;
+        int32_t pitch;
     };
     void WriteHeldLines();
 

@@ -51,12 +51,16 @@ int32_t LoadFactor(cBinaryFileBase *file, int32_t size, float &factor) {
 
 void SaveFactor(cBinaryFileBase *file, float factor) {
     if (!file) return;
+    // The class data come before every record: the serials the records
+    // write fit the file's field from here on.
+    cDblEnd::FitSerialsToFile();
     uint32_t bits = 0;
     std::memcpy(&bits, &factor, sizeof bits);
     file->WriteU32(bits);
 }
 
 void ExportFactor(std::ostream &stream, float factor) {
+    cDblEnd::FitSerialsToFile();
     stream << " = " << unsigned(gDblEndSerial) << ", " << FormatFloatNarrow(factor, 9);
 }
 

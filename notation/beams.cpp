@@ -167,12 +167,14 @@ int32_t cBeam::LoadClassData(cBinaryFileBase *file, int32_t size) {
 
 void cBeam::SaveClassData(cBinaryFileBase *file) {
     if (!file) return;
+    cDblEnd::FitSerialsToFile();
     file->WriteU16(uint16_t(gBeamThickness));
     file->WriteU16(uint16_t(gBeamGap));
     file->WriteU16(uint16_t(gBeamMinWidth));
 }
 
 void cBeam::ExportClassData(std::ostream &stream) {
+    cDblEnd::FitSerialsToFile();
     stream << " = " << unsigned(gDblEndSerial) << ", " << gBeamThickness << ", " << gBeamGap << ", "
            << gBeamMinWidth;
 }

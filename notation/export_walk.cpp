@@ -67,6 +67,8 @@ cStaffServices *StaffAbove(cPObjBase *selected) {
 tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *midiFile, sCommandMask *mask) {
     if (!root) return kFailed;
     auto *music = dynamic_cast<cMusicBase *>(root);
+    auto *document = dynamic_cast<PointWindowObject *>(root);
+    const auto kept = document ? document->KeepForWalk() : nullptr;
     std::optional<sCommandMask> wholeScore;
     if (!mask) mask = &wholeScore.emplace(root, 0);
 

@@ -21,7 +21,7 @@
 #include "ui/graph_dvc.h"
 
 int32_t gMovingMeasures = 0;
-uint16_t gDblEndSerial = 0;
+tDblEndSerial gDblEndSerial = 0;
 
 namespace {
 
@@ -73,7 +73,7 @@ public:
         if (link) Index(byLink, link, slot->order);
     }
 
-    sDblEnd *FirstBySerial(uint16_t serial) const { return First(bySerial, serial); }
+    sDblEnd *FirstBySerial(tDblEndSerial serial) const { return First(bySerial, serial); }
     sDblEnd *FirstByBegin(const cDblEnd *begin) const { return First(byBegin, begin); }
     sDblEnd *FirstBySource(uint64_t source) const { return First(bySource, source); }
     sDblEnd *FirstByLink(const cDblEndLink *link) const { return First(byLink, link); }
@@ -93,6 +93,17 @@ public:
     }
 
     size_t Size() const { return entries.size(); }
+
+    // Each entry of a begin under the begin's serial again, once the begins
+    // were numbered anew.
+    void FollowBeginSerials() {
+        for (auto &[at, slot] : entries) {
+            if (!slot->begin || slot->serial == slot->begin->GetSerial()) continue;
+            Unindex(bySerial, slot->serial, at);
+            slot->serial = slot->begin->GetSerial();
+            Index(bySerial, slot->serial, at);
+        }
+    }
 
 private:
     struct sSlot : sDblEnd {
@@ -136,7 +147,7 @@ private:
     }
 
     std::map<uint64_t, std::unique_ptr<sSlot>> entries;
-    tIndex<uint16_t> bySerial;
+    tIndex<tDblEndSerial> bySerial;
     tIndex<const cDblEnd *> byBegin;
     tIndex<uint64_t> bySource;
     tIndex<const cDblEndLink *> byLink;
@@ -196,10 +207,10 @@ cDblEnd *LiveBegin(uint64_t identity) {
 }
 
 // The serial the next begin takes; 65535 marks a link whose begin was not
-// copied with it, and a begin that took it would never be joined by its own
-// links after a save and load.
-uint16_t TakeSerial() {
-    if (gDblEndSerial == kNoSerial) gDblEndSerial = 0;
+// copied with it (a file stores that mark too), and a begin that took it
+// would never be joined by its own links after a save and load.
+tDblEndSerial TakeSerial() {
+    if (gDblEndSerial == kNoSerial) ++gDblEndSerial;
     return gDblEndSerial++;
 }
 
@@ -326,7 +337,7 @@ tStatus cDblEnd::RegisterPendingLink(uint16_t storedSerial, int16_t linkCount) {
     FileEnds().begins.push_back({storedSerial, identity});
     // Begins made later must not take a serial of this file; 65535 is the
     // mark of a link that found no begin, never a begin's own.
-    if (storedSerial >= gDblEndSerial && storedSerial != kNoSerial) gDblEndSerial = uint16_t(storedSerial + 1);
+    if (storedSerial >= gDblEndSerial && storedSerial != kNoSerial) gDblEndSerial = tDblEndSerial(storedSerial) + 1;
     return 0;
 }
 
@@ -454,6 +465,23 @@ void cDblEnd::ReadSerialCounter(uint16_t stored) {
     ends.counter = std::max(ends.counter, stored);
 }
 
+void cDblEnd::FitSerialsToFile() {
+    if (gDblEndSerial <= kNoSerial) return;
+    // Identities grow with every begin made: sorted by them, the begins
+    // take their new serials in the order they were made.
+    std::vector<cDblEnd *> begins;
+    begins.reserve(LiveBegins().size());
+    for (const auto &[identity, b] : LiveBegins()) begins.push_back(b);
+    std::sort(begins.begin(), begins.end(), [](const cDblEnd *a, const cDblEnd *b) { return a->identity < b->identity; });
+    gDblEndSerial = 0;
+    for (cDblEnd *b : begins) {
+        b->serial = TakeSerial();
+        if (b->links)
+            for (cDblEndLink *link : *b->links) link->serial = b->serial;
+    }
+    if (gPendingDblEnds) gPendingDblEnds->FollowBeginSerials();
+}
+
 namespace {
 
 // The note at the bottom of a chain of single holders (an accidental on an
@@ -517,15 +545,15 @@ int32_t cDblEnd::JoinFileEnds() {
     uint32_t next = ends.counter;
     for (const sFileEnds::sBegin &read : ends.begins)
         if (read.stored != kNoSerial) next = std::max<uint32_t>(next, uint32_t(read.stored) + 1);
-    gDblEndSerial = uint16_t(std::min<uint32_t>(next, kNoSerial));
+    gDblEndSerial = tDblEndSerial(std::min<uint32_t>(next, kNoSerial));
     // The first begin of each stored serial keeps it; a later one with the
     // same serial (a damaged file) takes one the file does not use.
-    std::unordered_map<uint16_t, cDblEnd *> byStored;
+    std::unordered_map<tDblEndSerial, cDblEnd *> byStored;
     // Where each begin of the file was written, before placing its links
     // moves it to its note.
     std::unordered_map<const cDblEnd *, int32_t> writtenX;
     auto unused = [&byStored] {
-        uint16_t s = TakeSerial();
+        tDblEndSerial s = TakeSerial();
         for (uint32_t tries = 0; byStored.count(s) && tries < kNoSerial; ++tries) s = TakeSerial();
         return s;
     };
@@ -550,7 +578,7 @@ int32_t cDblEnd::JoinFileEnds() {
             b->serial = unused();
             for (cDblEndLink *link : b->LinksCopy()) link->serial = b->serial;
         }
-        if (b->serial >= gDblEndSerial && b->serial != kNoSerial) gDblEndSerial = uint16_t(b->serial + 1);
+        if (b->serial >= gDblEndSerial && b->serial != kNoSerial) gDblEndSerial = b->serial + 1;
     }
     int32_t orphans = 0;
     for (size_t i = 0; i < ends.links.size(); ++i) {
@@ -991,7 +1019,7 @@ tStatus cDblEnd::SaveBinary(sCmdFileSave *record) {
         ErrorInvalidStream();
         return kFailed;
     }
-    if (!WriteU16(file, serial) || !WriteU16(file, GetLinkCount())) return kFailed;
+    if (!WriteU16(file, uint16_t(serial)) || !WriteU16(file, GetLinkCount())) return kFailed;
     return AttachedMusicBitMap::SaveBinary(record);
 }
 
@@ -1005,7 +1033,7 @@ tStatus cDblEnd::LoadBinary(cBinaryFileBase *file, uint16_t size) {
 tStatus cDblEnd::ExportText(sCmdExpAsc *record) {
     const tStatus result = AttachedMusicBitMap::ExportText(record);
     if (result < 0 || !record || !record->output) return result;
-    *record->output << " = " << unsigned(serial) << ", " << unsigned(GetLinkCount());
+    *record->output << " = " << unsigned(uint16_t(serial)) << ", " << unsigned(GetLinkCount());
     return 0;
 }
 
@@ -1050,7 +1078,7 @@ cDblEnd *cDblEndLink::GetBegin() const {
     return found != live.end() && found->second == begin ? begin : nullptr;
 }
 
-cDblEnd *cDblEndLink::SetBegin(cDblEnd *newBegin, uint16_t newSerial) {
+cDblEnd *cDblEndLink::SetBegin(cDblEnd *newBegin, tDblEndSerial newSerial) {
     cDblEnd *previous = GetBegin();
     begin = newBegin;
     beginIdentity = newBegin ? newBegin->Identity() : 0;
@@ -1364,7 +1392,7 @@ tStatus cDblEndLink::SaveBinary(sCmdFileSave *record) {
         ErrorInvalidStream();
         return kFailed;
     }
-    if (!WriteU16(file, serial)) return kFailed;
+    if (!WriteU16(file, uint16_t(serial))) return kFailed;
     return AttachedMusicBitMap::SaveBinary(record);
 }
 
@@ -1379,7 +1407,7 @@ tStatus cDblEndLink::LoadBinary(cBinaryFileBase *file, uint16_t size) {
 tStatus cDblEndLink::ExportText(sCmdExpAsc *record) {
     const tStatus result = AttachedMusicBitMap::ExportText(record);
     if (result < 0 || !record || !record->output) return result;
-    *record->output << " = " << unsigned(serial);
+    *record->output << " = " << unsigned(uint16_t(serial));
     return 0;
 }
 

@@ -18,20 +18,24 @@ class cDblEndLink;
 // 1 while a staff moves measures to a neighbouring staff by cut and paste:
 // copied ends then keep their partners instead of dissolving.
 extern int32_t gMovingMeasures;
+// The number that joins a begin and its links.  Files store it in 16 bits;
+// in memory it is wider, so that however many groups a session makes no two
+// alive share one (a save numbers them anew when they outgrow the field).
+using tDblEndSerial = uint32_t;
 // The serial the next begin takes.
-extern uint16_t gDblEndSerial;
+extern tDblEndSerial gDblEndSerial;
 
 // The begin of a symbol over several notes (tie, beam, tuplet, grace-note
 // group): the attachment of the first note, which carries the shape.  Every
 // later note is held by an end link standing in the note's place in its own
 // owner; the begin lists its links without owning them.  Begin and links
-// share a 16-bit serial, the only connection a file stores.
+// share a serial, the only connection a file stores.
 class cDblEnd : public AttachedMusicBitMap {
 public:
     // A begin waiting for the links of its serial (a file being read, a
     // block being pasted, measures moving to another staff).
     struct sDblEnd {
-        uint16_t serial = 0;
+        tDblEndSerial serial = 0;
         cDblEnd *begin = nullptr;
         // The identity (Identity()) of the begin that `begin` was copied
         // from; 0 for entries made while reading a file.  An identity, not
@@ -74,7 +78,7 @@ public:
     // begins whose family is known here (beam, tuplet, grace-note group).
     virtual int16_t GetLinkTypeId();
 
-    uint16_t GetSerial() const { return serial; }
+    tDblEndSerial GetSerial() const { return serial; }
     uint16_t GetLinkCount() const { return links ? uint16_t(links->size()) : 0; }
     // A process-wide number no other begin ever had, by which pending
     // entries name the begin they were copied from.
@@ -106,6 +110,11 @@ public:
     // The serial counter a file states (the text form's class lines); the
     // counter goes on from it once the file is read.
     static void ReadSerialCounter(uint16_t stored);
+    // Before a save writes any serial: when the counter has passed what a
+    // file's 16-bit field holds, the begins alive are numbered anew from 0
+    // in the order they were made, their links with them, and the counter
+    // goes on from there.  Otherwise every serial fits and none changes.
+    static void FitSerialsToFile();
 
     cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
     bool InsertChild(cPObjPoint *child) override;
@@ -185,7 +194,7 @@ protected:
 
     // Null until the first link; the begin only lists its links.
     std::unique_ptr<std::vector<cDblEndLink *>> links;
-    uint16_t serial = 0;
+    tDblEndSerial serial = 0;
 
     // The first undo path step: links whose notes left the staff go, the
     // rest take their notes back.
@@ -220,12 +229,12 @@ public:
     ~cDblEndLink() override;
 
     // Stores begin and serial; answers the previous begin.
-    virtual cDblEnd *SetBegin(cDblEnd *newBegin, uint16_t newSerial);
+    virtual cDblEnd *SetBegin(cDblEnd *newBegin, tDblEndSerial newSerial);
 
     // The begin while it lives: a link kept by the undo list may outlast
     // its begin, and is never led to the address the begin had.
     cDblEnd *GetBegin() const;
-    uint16_t GetSerial() const { return serial; }
+    tDblEndSerial GetSerial() const { return serial; }
 
     // The first pending entry that matches: by source when given, else by
     // begin when given, else by the link's serial.
@@ -304,7 +313,7 @@ protected:
     static cPObjPoint *OuterUnitOf(cPObjPoint *obj, int32_t want, uint32_t stop);
 
     cDblEnd *begin = nullptr;
-    uint16_t serial = 0;
+    tDblEndSerial serial = 0;
 
 private:
     friend class cDblEnd;

@@ -922,7 +922,12 @@ uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const 
                 // come, is tied to the next: the ties are made on the newest
                 // symbol, which the staff's context has not passed yet.
                 if (note) {
-                    if (st->ties[i]) st->ties[i]->EndAt(made);
+                    // The tie's end stands off its note as the tie puts it:
+                    // it goes to its place in the staff's order, where
+                    // opening the saved score puts it.
+                    if (st->ties[i] && st->ties[i]->EndAt(made))
+                        if (cDblEndLink *end = st->ties[i]->GetLink(int16_t(st->ties[i]->GetLinkCount() - 1)))
+                            end->ReinsertInOwner();
                     st->ties[i] = st->held ? GroupFrom<cTieBeg>(made) : nullptr;
                 }
                 if (triplet && i == 0) {

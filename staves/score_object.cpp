@@ -77,6 +77,20 @@ ScoreObject::~ScoreObject() {
 
 ScoreObject *ScoreObject::Current() { return dynamic_cast<ScoreObject *>(gCurrentDocument); }
 
+std::unique_ptr<PointWindowObject::sWalkKept> ScoreObject::KeepForWalk() {
+    struct sNewStaffDefaults : sWalkKept {
+        int16_t clef = gStaffDefaultClef;
+        int16_t key = gStaffDefaultKey;
+        uint16_t time = gStaffDefaultTime;
+        ~sNewStaffDefaults() override {
+            gStaffDefaultClef = clef;
+            gStaffDefaultKey = key;
+            gStaffDefaultTime = time;
+        }
+    };
+    return std::make_unique<sNewStaffDefaults>();
+}
+
 // ---- Files -----------------------------------------------------------------------
 
 tStatus ScoreObject::LoadFile(const char16_t *path) {

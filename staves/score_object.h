@@ -51,6 +51,8 @@ public:
     void SetTempo(uint16_t value) { tempo = value; }
     void SetPlayRepeats(int32_t value) { playRepeats = value; }
     cPlayDuration *GetPendingEnds() override { return &endTimes; }
+    // The defaults of new staffs, which every staff's context run sets.
+    std::unique_ptr<sWalkKept> KeepForWalk() override;
     // With a tempo other than 0 the score simply takes it; with 0 the "Set
     // Tempo" dialog runs (tempo_dialog.cpp).  Answers the tempo from before
     // the call.

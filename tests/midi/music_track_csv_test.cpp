@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +158,70 @@ TEST(MusicTrackCsv, ARepeatedKeyEndsTheEarlierNoteBeforeItSoundsAgain) {
             lines.push_back(row[0] + ',' + row[2] + ',' + row[4] + ',' + row[5]);
         }
         EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// Notes that start together (a chord, the voices of a staff, a chord on
+// two channels) are listed in one order, by channel and from the lowest
+// pitch up, whatever order the walk gives them in: the walk follows the
+// order the score keeps them in, which a save and reopen may change.  Notes
+// that start at other times keep the walk's order.
+TEST(MusicTrackCsv, NotesStartingTogetherAreListedInOneOrder) {
+    struct sNote {
+        int32_t pitch;
+        uint8_t channel;
+    };
+    // The notes the walk gives, a run of notes starting together at each
+    // time, in the walk's order of times.
+    struct sRun {
+        uint32_t start;
+        std::vector<sNote> notes;
+    };
+    struct sShape {
+        const char *what;
+        std::vector<sRun> runs;
+        std::vector<std::string> lines;  // channel, pitch, start
+    };
+    const sShape shapes[] = {
+        {"a triad", {{0, {{20, 0}, {0, 0}, {10, 0}}}}, {"0,0,0", "0,10,0", "0,20,0"}},
+        {"a chord after a note", {{0, {{5, 0}}}, {480, {{15, 0}, {-5, 0}}}}, {"0,5,0", "0,-5,480", "0,15,480"}},
+        {"chords one after another",
+         {{0, {{10, 0}, {0, 0}}}, {480, {{25, 0}, {5, 0}, {15, 0}}}},
+         {"0,0,0", "0,10,0", "0,5,480", "0,15,480", "0,25,480"}},
+        {"a chord over two channels", {{0, {{10, 1}, {0, 1}, {20, 0}}}}, {"0,20,0", "1,0,0", "1,10,0"}},
+        {"a second staff starting over at 0",
+         {{0, {{10, 0}}}, {480, {{15, 0}}}, {0, {{-10, 1}, {-20, 1}}}},
+         {"0,10,0", "0,15,480", "1,-20,0", "1,-10,0"}},
+        {"a cluster of neighbouring keys", {{0, {{2, 0}, {1, 0}, {0, 0}}}}, {"0,0,0", "0,1,0", "0,2,0"}},
+    };
+    // Each run as written, reversed and turned by one.
+    const struct {
+        const char *name;
+        std::function<void(std::vector<sNote> &)> apply;
+    } orders[] = {
+        {"as written", [](std::vector<sNote> &) {}},
+        {"reversed", [](std::vector<sNote> &n) { std::reverse(n.begin(), n.end()); }},
+        {"turned", [](std::vector<sNote> &n) { std::rotate(n.begin(), n.begin() + 1, n.end()); }},
+    };
+    for (const sShape &shape : shapes) {
+        for (const auto &order : orders) {
+            SCOPED_TRACE(std::string(shape.what) + ", " + order.name);
+            std::ostringstream out;
+            cMusicTrackCsv t(&out, 480, 64, nullptr);
+            for (sRun run : shape.runs) {
+                order.apply(run.notes);
+                for (const sNote &n : run.notes) {
+                    t.SetChannel(n.channel);
+                    t.PutNote(n.pitch, run.start, 240);
+                }
+            }
+            t.PutEndOfTrack();
+            std::vector<std::vector<std::string>> rows;
+            ASSERT_TRUE(ParseCsv(out.str(), rows));
+            std::vector<std::string> lines;
+            for (const auto &row : rows) lines.push_back(row[0] + ',' + row[2] + ',' + row[4]);
+            EXPECT_EQ(lines, shape.lines);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "midi/midi_file.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/support/recording_music_track.h"
 #include "staves/part_templates.h"
 #include "notation/bar_lines.h"
 #if !defined(_WIN32)
@@ -130,19 +131,28 @@ protected:
         return out;
     }
 
-    // The groups of the score: each begin's class with its number of links.
+    // The groups of the score, the staffs of its systems too: each begin's
+    // class with its number of links.
     std::string Groups() {
         std::string out;
+        std::vector<cPObjOwnBase *> staffs;
         for (uint16_t s = 0; s < root->GetChildSlots(); ++s) {
             auto *on = dynamic_cast<cPObjOwnBase *>(root->GetChild(s));
-            for (uint16_t i = 0; on && i < on->GetChildSlots(); ++i)
+            if (on && on->GetTypeId() == cMObjBrace::kClassId) {
+                for (uint16_t i = 0; i < on->GetChildSlots(); ++i)
+                    if (auto *staff = dynamic_cast<StaffObject *>(on->GetChild(i))) staffs.push_back(staff);
+            } else if (on) {
+                staffs.push_back(on);
+            }
+        }
+        for (cPObjOwnBase *on : staffs)
+            for (uint16_t i = 0; i < on->GetChildSlots(); ++i)
                 if (auto *begin = dynamic_cast<cDblEnd *>(on->GetChild(i))) {
                     out += test::Narrow(begin->GetTypeName()) + ":" + std::to_string(begin->GetLinkCount());
                     for (int16_t l = 0; l < begin->GetLinkCount(); ++l)
                         if (begin->GetLink(l)->GetBegin() != begin) out += "!";
                     out += " ";
                 }
-        }
         return out;
     }
 
@@ -1089,5 +1099,127 @@ TEST_F(ScoreReopen, SystemsPartSizesAndDoubleBarsSaveTheSameBytesFromTheFirstSav
     }
 }
 
+// Playing and every export only read the score.  A walk runs each staff's
+// context, which makes that staff's clef and key those of new staffs for
+// the edits that follow it: left so, the next save wrote the defaults of
+// the last staff walked instead of the score's, and a staff dropped after
+// playing took that staff's clef and key.
+TEST_F(ScoreReopen, AWalkChangesNothingThatASaveWritesOrANewStaffTakes) {
+    const std::u16string exported = folder + u"walk";
+    struct sWalk {
+        const char *name;
+        std::function<void()> run;
+    };
+    const sWalk walks[] = {
+        {"play",
+         [this] {
+             test::cRecordingMusicTrack player;
+             cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+         }},
+        {"play from a note of the first staff",
+         [this] {
+             auto *first = dynamic_cast<cPObjOwnBase *>(root->GetChild(0));
+             ASSERT_NE(first, nullptr);
+             gSelectedObject = first->FirstChildOfKind(kQuarter, 0);
+             ASSERT_NE(gSelectedObject, nullptr);
+             test::cRecordingMusicTrack player;
+             cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+             gSelectedObject = nullptr;
+         }},
+        {"export csv", [this] { CsvList(); }},
+        {"export MIDI",
+         [&] {
+             cMidiFile file((exported + u".mid").c_str(), 480);
+             cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
+         }},
+        {"export text", [&] { EXPECT_EQ(root->ExportTextFile((exported + u".txt").c_str(), nullptr), RC_OK); }},
+        {"songbook", [this] { cMusicBase::MakeSongbook(root.get(), nullptr); }},
+    };
+    // The score's new staffs start in the bass clef and D major, as its
+    // file says; its last staff stands in the treble clef and C major.
+    constexpr int16_t kTwoSharps = 105;
+    auto build = [this] {
+        StaffObject *upper = NewStaff(100), *lower = NewStaff(200);
+        upper->SetStartClef(ClefF::kClassId);
+        upper->SetStartKey(kTwoSharps);
+        Row(upper, kQuarter, 120, 4);
+        Row(lower, kQuarter, 120, 4);
+        StaffObject::SetDefaultClefOnly(ClefF::kClassId);
+        StaffObject::SetNewStaffKey(kTwoSharps);
+    };
+    for (const sWalk &walk : walks) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(walk.name) + (text ? ", text form" : ", score file"));
+            NewScore();
+            build();
+            const std::string alone = Save(text);
+            walk.run();
+            EXPECT_TRUE(Save(text) == alone) << "the walk changed the save";
+            std::unique_ptr<cPObjPoint> dropped(cPObjBase::NewById(StaffObject::kClassId));
+            auto *staff = dynamic_cast<StaffObject *>(dropped.get());
+            ASSERT_NE(staff, nullptr);
+            EXPECT_EQ(staff->GetStartClef(), ClefF::kClassId);
+            EXPECT_EQ(staff->GetStartKey(), kTwoSharps);
+        }
+    }
+}
 
-
+#if !defined(_WIN32)
+// A MIDI file opened as a score: the import makes the ties that hold notes
+// over bar lines and system breaks as opening their saved file makes them,
+// so that the first save is the one every later save repeats.  (The end
+// links of ties into the next system were written with the serial of the
+// tie before and a few units off their note.)
+TEST_F(ScoreReopen, ImportedTiesSaveTheSameBytesFromTheFirstSave) {
+    struct sNote {
+        int32_t pitch;
+        uint32_t start, duration;
+    };
+    struct sFile {
+        const char *name;
+        std::vector<std::vector<sNote>> tracks;
+    };
+    constexpr uint32_t kBar = 1920;
+    // Every measure of a long piece ends in a note held into the next.
+    auto heldOverEveryBar = [&](int32_t measures, std::vector<int32_t> chord) {
+        std::vector<sNote> notes;
+        for (int32_t m = 0; m < measures; ++m) {
+            const uint32_t at = uint32_t(m) * kBar;
+            notes.push_back({5 * (m % 5), at, 480});
+            for (int32_t p : chord) notes.push_back({p + 5 * (m % 3), at + 1440, 960});
+        }
+        return notes;
+    };
+    const std::vector<sFile> files = {
+        {"a note over a bar line", {{{0, 0, 480}, {10, 1440, 960}, {5, 2400, 480}}}},
+        {"a note held over four measures", {{{0, 0, 480}, {10, 480, 4 * kBar}}}},
+        {"notes over every bar line of many systems", {heldOverEveryBar(48, {10})}},
+        {"chords over every bar line of many systems", {heldOverEveryBar(48, {-10, 10, 20})}},
+        {"chords of seconds over every bar line", {heldOverEveryBar(24, {0, 5, 10})}},
+        {"chords with sharps and flats over every bar line", {heldOverEveryBar(24, {1, 11, 19, 26})}},
+        {"two parts over every bar line", {heldOverEveryBar(40, {10}), heldOverEveryBar(40, {-20, -10})}},
+    };
+    for (const sFile &f : files) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(f.name) + (text ? ", text form" : ", score file"));
+            NewScore();
+            // Named as the saves are: the import names the score after its file.
+            const std::u16string path = folder + u"score.mid";
+            {
+                cMidiFile file(path.c_str(), 480);
+                for (const std::vector<sNote> &notes : f.tracks) {
+                    cMusicTrack *track = file.NewTrack();
+                    static_cast<cMidiTrackBase *>(track)->SetGap(0);
+                    for (const sNote &n : notes) track->PutNote(n.pitch, n.start, n.duration);
+                    track->PutEndOfTrack();
+                }
+                ASSERT_GT(file.Write(), 0);
+            }
+            test::ScriptScope scope([](cDialogBox &d) { d.Command(1); });
+            ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+            ASSERT_NE(Groups().find("Tie"), std::string::npos) << Groups();
+            ExpectReopensAsSaved(text, 2);
+        }
+    }
+}
+#endif

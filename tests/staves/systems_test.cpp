@@ -1119,6 +1119,63 @@ protected:
     StaffObject *FreeStaff(int32_t top) { return AddStaffAt(top); }
 };
 
+// A session that has made some 65,000 groups (Format > Beams and Spacing on
+// a large score make them by the thousand) goes on giving each new group a
+// serial of its own.  The serials wrapped: the beams copied as measures
+// moved on took the serials of beams still in the score, and their links
+// joined those (on a beamed piano of 160,000 notes Spacing moved a thousand
+// notes to other times).  The counter starts near the wrap here instead.
+TEST_F(ReflowTest, BeamsCopiedPastSixtyFiveThousandGroupsKeepTheMusicAsMeasuresMoveOn) {
+    constexpr int16_t kEighth = Note18::kClassId, kQuarter = Note14::kClassId;
+    for (const int32_t gapY : {int32_t(kFailed), 3}) {
+        SCOPED_TRACE(gapY == kFailed ? "notes" : "both");
+        score->Clear(0);
+        cPObjBase::ResetPrototypes();
+        // A piano of three lines of twenty measures, each far wider than its
+        // staffs, the treble in eighths.
+        for (int32_t line = 0, top = 100; line < 3; ++line, top += 300) {
+            const std::vector<StaffObject *> staffs = StaffsOf(DropBrace(top));
+            ASSERT_EQ(staffs.size(), 2u);
+            Line(staffs[0], kEighth, 30, 20 * 8, 22, 8);
+            Line(staffs[1], kQuarter, 30, 20 * 4, 44, 4);
+        }
+        cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+        gDblEndSerial = 0xFFF0;
+        const std::vector<std::string> played = SortedCsvRows();
+        const std::map<int16_t, int> counts = ClassCounts();
+        score->SendCondense(3, gapY, nullptr);
+        EXPECT_EQ(SortedCsvRows(), played);
+        EXPECT_EQ(ClassCounts(), counts);
+        ExpectStaffsInOrder();
+        // Every beam of the score has a serial of its own, which its links
+        // carry.
+        std::map<tDblEndSerial, int> serials;
+        std::vector<cPObjOwnBase *> owners{score};
+        while (!owners.empty()) {
+            cPObjOwnBase *o = owners.back();
+            owners.pop_back();
+            for (uint16_t i = 0; i < o->GetChildSlots(); ++i) {
+                auto *begin = dynamic_cast<cDblEnd *>(o->GetChild(i));
+                if (begin) {
+                    ++serials[begin->GetSerial()];
+                    for (int16_t l = 0; l < begin->GetLinkCount(); ++l)
+                        EXPECT_EQ(begin->GetLink(l)->GetSerial(), begin->GetSerial());
+                } else if (auto *owner = dynamic_cast<cPObjOwnBase *>(o->GetChild(i))) {
+                    if (IsStaffFamily(owner)) owners.push_back(owner);
+                }
+            }
+        }
+        ASSERT_FALSE(serials.empty());
+        for (const auto &[serial, count] : serials) EXPECT_EQ(count, 1) << "serial " << serial;
+        // Saved and opened, it plays the same: each link joins its own beam.
+        const std::u16string folder = test::MakeTempFolder("systems_serials");
+        ReopensTheSame(folder);
+        EXPECT_EQ(SortedCsvRows(), played);
+        EXPECT_EQ(ClassCounts(), counts);
+        test::RemoveTree(folder);
+    }
+}
+
 TEST_F(ReflowTest, NotesAfterTheLastBarLineThatOverflowGoToANewStaffBelow) {
     StaffObject *staff = FreeStaff(40);
     const int32_t right = staff->GetRight() + 1;

@@ -454,18 +454,96 @@ TEST_F(TwoEndedFiles, AStoredSerialOf65535DoesNotMoveTheCounter) {
     EXPECT_EQ(gDblEndSerial, 41);
     tie->RegisterPendingLink(12, 1);
     EXPECT_EQ(gDblEndSerial, 41);
-    // The counter wraps, passing over the serial that marks a copied link
-    // without its begin.
+    // The counter goes on past 16 bits, passing over the serial that marks
+    // a copied link without its begin: it never comes back to the serial of
+    // a begin alive.
     gDblEndSerial = 0xFFFE;
     std::unique_ptr<cPObjPoint> last(cPObjBase::NewById(cTieBeg::kClassId));
-    std::unique_ptr<cPObjPoint> wrapped(cPObjBase::NewById(cTieBeg::kClassId));
-    EXPECT_EQ(dynamic_cast<cDblEnd *>(last.get())->GetSerial(), 0xFFFE);
-    EXPECT_EQ(dynamic_cast<cDblEnd *>(wrapped.get())->GetSerial(), 0);
-    EXPECT_EQ(gDblEndSerial, 1);
+    std::unique_ptr<cPObjPoint> past(cPObjBase::NewById(cTieBeg::kClassId));
+    EXPECT_EQ(dynamic_cast<cDblEnd *>(last.get())->GetSerial(), 0xFFFEu);
+    EXPECT_EQ(dynamic_cast<cDblEnd *>(past.get())->GetSerial(), 0x10000u);
+    EXPECT_EQ(gDblEndSerial, 0x10001u);
     // The entries of a file go with the next file; the counter starts again.
     cPObjBase::ResetPrototypes();
     EXPECT_EQ(gDblEndSerial, 0);
     EXPECT_EQ(cDblEndLink::FindPending(nullptr, nullptr, tie), nullptr);
+}
+
+// However many groups a session makes (Format > Beams and Spacing make and
+// drop them by the thousand), no two alive share a serial, and a save
+// numbers them anew once they outgrow the file's 16-bit field.  The serials
+// wrapped: the groups made after 65,536 others took those of the first
+// ones, and their links joined the wrong begins at the next opening.
+TEST_F(TwoEndedFiles, GroupsMadeAfterSixtyFiveThousandOthersKeepSerialsOfTheirOwnThroughSaveAndOpen) {
+    struct sGroup {
+        int16_t id;
+        std::vector<int32_t> xs;
+    };
+    const sGroup before[] = {{cBeam::kClassId, {100, 130, 160}}, {cTieBeg::kClassId, {200, 230}}};
+    const sGroup after[] = {{cTupletBeg::kClassId, {300, 330, 360}}, {cTieBeg::kClassId, {400, 430}},
+                            {cBeam::kClassId, {500, 530}}};
+    // Each group by its class and the x of its notes, first to last.
+    auto groups = [this] {
+        std::vector<std::string> out;
+        for (cDblEnd *b : Begins()) {
+            std::string group = test::Narrow(b->GetTypeName()) + " " + std::to_string(Held(b)->GetX());
+            for (int16_t i = 0; i < b->GetLinkCount(); ++i) {
+                cDblEndLink *link = b->GetLink(i);
+                group += (link->GetBegin() == b && link->GetSerial() == b->GetSerial() ? " " : " !") +
+                         std::to_string(Held(link)->GetX());
+            }
+            out.push_back(group);
+        }
+        return out;
+    };
+    auto distinctSerials = [this] {
+        std::vector<tDblEndSerial> serials;
+        for (cDblEnd *b : Begins()) serials.push_back(b->GetSerial());
+        std::sort(serials.begin(), serials.end());
+        return std::adjacent_find(serials.begin(), serials.end()) == serials.end();
+    };
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text form" : "score file");
+        root->Clear(0);
+        cPObjBase::ResetPrototypes();
+        staff = AddTrebleStaffAt(kTop);
+        auto make = [&](const sGroup &g) {
+            std::vector<cPObjPoint *> notes;
+            for (int32_t x : g.xs) notes.push_back(Note(x));
+            Span(g.id, notes);
+        };
+        for (const sGroup &g : before) make(g);
+        // As many made and dropped as bring a 16-bit counter, which passes
+        // over 65535, back to the first group's serial: 65,538 made in all.
+        for (int32_t i = 0; i < 0xFFFF - 2; ++i)
+            std::unique_ptr<cPObjPoint> dropped(cPObjBase::NewById(cTieBeg::kClassId));
+        for (const sGroup &g : after) make(g);
+        const std::vector<std::string> made = groups();
+        ASSERT_EQ(made.size(), 5u);
+        EXPECT_TRUE(distinctSerials());
+        const std::u16string path = folder + (text ? u"many.txt" : u"many.pmr");
+        auto save = [&] {
+            if (text)
+                EXPECT_EQ(root->ExportTextFile(path.c_str(), nullptr), RC_OK);
+            else
+                EXPECT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+            return test::ReadFileBytes(path);
+        };
+        // From the second save on the file stays the same (the first one
+        // after building brings the font table in).
+        std::string first = save();
+        EXPECT_EQ(groups(), made);
+        EXPECT_TRUE(distinctSerials());
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+            EXPECT_EQ(groups(), made);
+            EXPECT_TRUE(distinctSerials());
+            const std::string again = save();
+            if (round == 1) first = again;
+            EXPECT_TRUE(again == first) << "a save changed";
+        }
+    }
 }
 
 TEST_F(TwoEndedFiles, ABinaryFileKeepsEverySymbolAndRenumbersItsSerials) {
