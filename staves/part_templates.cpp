@@ -150,7 +150,7 @@ void cStaffBase::sTemplate::AddPercussionSet() const { cPercussionSetup::AddLook
 
 namespace {
 
-constexpr uint16_t kPercussionChannel = 9;
+constexpr uint16_t kPercussionPartChannel = 9;
 // The percussion entry of the dialog's channel list, after "1" .. "16".
 constexpr int32_t kPercussionEntry = 16;
 
@@ -192,7 +192,7 @@ void cStaffBase::sTemplate::FillSetup(sTemplateSetup &setup, const sTemplate &fr
     setup.transposition = from.transposition;
     setup.visible = ScoreHasBrace() ? from.visible : 1;
 
-    setup.channel = from.channel == kPercussionChannel ? kPercussionEntry : from.channel;
+    setup.channel = from.channel == kPercussionPartChannel ? kPercussionEntry : from.channel;
     setup.FillFamilies();
     if (setup.channel == kPercussionEntry) setup.family = std::max(setup.setNames.Find(from.percussionSet.c_str()), 0);
 
@@ -206,7 +206,7 @@ void cStaffBase::sTemplate::FillSetup(sTemplateSetup &setup, const sTemplate &fr
 }
 
 bool cStaffBase::sTemplateSetup::IsPercussion() const {
-    return channel == kPercussionEntry || channel == kPercussionChannel;
+    return channel == kPercussionEntry || channel == kPercussionPartChannel;
 }
 
 void cStaffBase::sTemplateSetup::FillFamilies() {
@@ -248,7 +248,7 @@ int32_t cStaffBase::sTemplate::ReadSetup(sTemplate &to, sTemplateSetup &setup) {
     GiveSizes(setup, to);
     if (!setup.name.empty()) to.name = setup.name;
     to.program = uint16_t(setup.program);
-    to.channel = uint16_t(setup.channel == kPercussionEntry ? kPercussionChannel : setup.channel);
+    to.channel = uint16_t(setup.channel == kPercussionEntry ? kPercussionPartChannel : setup.channel);
     to.lines = uint16_t(setup.lines);
     to.reserved1 = setup.reserved1;
     to.reserved2 = setup.reserved2;
@@ -257,7 +257,7 @@ int32_t cStaffBase::sTemplate::ReadSetup(sTemplate &to, sTemplateSetup &setup) {
     to.ledgerWidth = int16_t(setup.ledgerWidth);
     to.transposition = int16_t(setup.transposition);
     to.visible = uint16_t(ScoreHasBrace() ? setup.visible : 1);
-    if (to.channel == kPercussionChannel) to.percussionSet = setup.setNames.At(setup.family);
+    if (to.channel == kPercussionPartChannel) to.percussionSet = setup.setNames.At(setup.family);
     return count;
 }
 
