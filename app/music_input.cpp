@@ -99,7 +99,12 @@ tStatus MusicWin::OnLeftDown(int32_t x, int32_t y, sWinMessage &) {
     } else if (cMusicToolBarItem *current = GetCurrentTool()) {
         tool = current->GetClassId();
     }
+    SetStatusNote(nullptr);
     score->OnMouseDown(tool, x, y);
+    if (!GetStatusNote().empty()) {
+        if (gOpSys) gOpSys->Log().WriteString(u"Status: (" + GetStatusNote() + u")");
+        UpdateStatusText();
+    }
     InvalidateAll();
     return RC_OK;
 }

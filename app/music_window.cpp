@@ -228,6 +228,8 @@ void MusicWin::UpdateStatusText() {
     }
     AppendLimited(mode, editMenu + u": " + modeLabel);
     if (gEditFlags & kEditMoveAll) AppendLimited(mode, u"-" + moveAll);
+    // A note on the last click stands in the mode's place until the next.
+    if (!GetStatusNote().empty()) mode = GetStatusNote().substr(0, kStatusTextLength);
     bar->SetPartText(kModePart, mode.c_str());
 
     std::u16string position = u"Pos " + PadLeft(FormatInt(mouseX), 4) + u"," + PadLeft(FormatInt(mouseY), 5);

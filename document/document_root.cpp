@@ -399,12 +399,17 @@ cPObjPoint *PointWindowObject::HitForTool(int16_t tool, const cPObjPoint *protot
     // under another tool: that tool places onto it (a just placed brace
     // covers its staffs and would take every note clicked onto them).
     const bool selectedStaff = gSelectedObject && (gSelectedObject->GetTypeFlags(0) & kTypeStaff);
-    if (gSelectedObject && gSelectedObject->HitTest(px, py) && !(selectedStaff && prototype && !staffTool))
+    // An ending stands on a bar line: its tool goes through bar lines, so
+    // that a click on one places the ending there, as a click just above
+    // the staff does.
+    const uint32_t passed = prototype && (prototype->GetTypeFlags(0) & kTypeEnding) ? uint32_t(kTypeBar) : 0u;
+    if (gSelectedObject && gSelectedObject->HitTest(px, py) && !(selectedStaff && prototype && !staffTool) &&
+        !(gSelectedObject->GetTypeFlags(0) & passed))
         return gSelectedObject;
-    const uint32_t exclude = staffTool ? 0u : uint32_t(kTypeStaff);
+    const uint32_t exclude = (staffTool ? 0u : uint32_t(kTypeStaff)) | passed;
     constexpr uint32_t kToolHit = kHitSkipsHidden | kHitOwnersFlags;
     if (cPObjPoint *hit = HitTestChildren(px, py, tool, kToolHit, exclude, nullptr)) return hit;
-    return HitTestChildren(px, py, 0, kToolHit, kTypeStaff, nullptr);
+    return HitTestChildren(px, py, 0, kToolHit, kTypeStaff | passed, nullptr);
 }
 
 cPObjPoint *PointWindowObject::Relocate(cPObjPoint *hit, cPObjOwnBase *from, int32_t px, int32_t py) {
@@ -463,6 +468,10 @@ cPObjPoint *PointWindowObject::OnMouseDown(int16_t tool, int32_t px, int32_t py)
             if (cPObjPoint *copy = NewSameClassNamed(prototype)) {
                 copy->PlaceIn(this, px, py);
                 result = AddObject(copy, px, py, kDragNew);
+                // A symbol that cannot stand here says why.
+                if (!result)
+                    if (cGraphDvc *w = Window(); w && prototype->GetPlacementRefusal())
+                        w->SetStatusNote(prototype->GetPlacementRefusal());
                 if (result != copy) delete copy;
             }
         }

@@ -17,23 +17,11 @@
 class cMidiFile;
 class cMusicTrack;
 
-// Command 15: export and play.  Notes go to the sink; during a file export
-// each staff makes its part's track of the file the sink, so that staffs of
-// one part name share a track.
-struct cMusicBase::sCmdExport : lcCommandRecord<sCmdExport> {
-    sCmdExport() : lcCommandRecord(112, kCmdExport, kCmdExport) {}
-
-    // Live play: a sink and no MIDI file.
-    bool IsLive() const { return sink != nullptr && midiFile == nullptr; }
-
-    cMusicTrack *sink = nullptr;
-    cMidiFile *midiFile = nullptr;
-    // File export only: the track of each part name.  Owned by the walk's
-    // driver; the tracks belong to the file.
-    std::map<std::u16string, cMusicTrack *> *trackMap = nullptr;
-    int32_t timeStep = 0;
-    int32_t pass = 1;
-    uint8_t playRepeats = 0;
+// What the export walk knows of the navigation marks it met: where a
+// repeat starts, the segno, coda and Fine, the first endings played and the
+// running context at each.  Every staff of a system keeps its own, as the
+// walk of a score of that staff alone would.
+struct sExportMarks {
     cPObjBase *stopObject = nullptr;
     cPObjBase *segno = nullptr;
     cPObjBase *repeatStart = nullptr;
@@ -58,6 +46,36 @@ struct cMusicBase::sCmdExport : lcCommandRecord<sCmdExport> {
     size_t endingsBeforeSegno = 0;
     size_t endingsBeforeFine = 0;
     size_t endingsBeforeCoda = 0;
+};
+
+// Command 15: export and play.  Notes go to the sink; during a file export
+// each staff makes its part's track of the file the sink, so that staffs of
+// one part name share a track.
+struct cMusicBase::sCmdExport : lcCommandRecord<sCmdExport>, sExportMarks {
+    sCmdExport() : lcCommandRecord(112, kCmdExport, kCmdExport) {}
+
+    // Live play: a sink and no MIDI file.
+    bool IsLive() const { return sink != nullptr && midiFile == nullptr; }
+
+    cMusicTrack *sink = nullptr;
+    cMidiFile *midiFile = nullptr;
+    // File export only: the track of each part name.  Owned by the walk's
+    // driver; the tracks belong to the file.
+    std::map<std::u16string, cMusicTrack *> *trackMap = nullptr;
+    int32_t timeStep = 0;
+    uint8_t playRepeats = 0;
+    // A system's staff being walked, by its place among the system's
+    // staffs; -1 outside a system.  A replay walks that staff of every
+    // system alone (replayStaff), -1 when it walks them all.
+    int32_t walkingStaff = -1;
+    int32_t replayStaff = -1;
+    // Each staff's own walk through the systems, by its place: its marks,
+    // and whether a jump has ended it (its replay played the rest).
+    struct sStaffWalk {
+        sExportMarks marks;
+        bool ended = false;
+    };
+    std::vector<sStaffWalk> staffWalks;
 };
 
 // Command 16: every addressed staff takes the part template.

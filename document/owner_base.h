@@ -236,11 +236,12 @@ protected:
 
     uint8_t unit = 0;
 
+    // The index of the first child a walk needs to visit.
+    virtual uint16_t FirstChildToWalk(int16_t commandId, const sCommandMask *mask);
+
 private:
     tStatus ImportChildren(sCmdImpAsc *record, sCommandMask *mask);
     tStatus WalkChildren(int16_t commandId, sCommandMask *mask, sCommandPrm *record);
-    // The index of the first child a walk needs to visit.
-    uint16_t FirstChildToWalk(int16_t commandId, const sCommandMask *mask);
 };
 
 // The symbol as an owner of symbols; null for a symbol that owns none.

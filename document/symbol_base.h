@@ -285,6 +285,9 @@ public:
     virtual int32_t GetHelpTopic() { return 0; }
     virtual const char16_t *GetHint();
     virtual void SetHint(const char16_t *text);
+    // Why a click of the class's tool placed nothing, for the status bar;
+    // null when the class has nothing to say.
+    virtual const char16_t *GetPlacementRefusal() { return nullptr; }
     virtual tStatus SupportsControl(uint32_t controlId) { return 0; }
     virtual int32_t RestoreFrom(const cPObjBase &copy);
     virtual int32_t AttachTo(cPObjOwnBase *newOwner);

@@ -77,9 +77,9 @@ public:
     // start object (the beginning of the score when null or the walk's
     // root) up to and including the stop object (to the end when null),
     // with the running context saved where the stretch began, at the time
-    // the walk has reached.  Nothing happens while repeats are not played
-    // or in a walk that is not the one to replay (an earlier staff of a
-    // system).  Answers the replay's result, 0 when nothing was replayed.
+    // the walk has reached; in a system, the staff being walked alone.
+    // Nothing happens while repeats are not played.  Answers the replay's
+    // result, 0 when nothing was replayed.
     virtual tStatus ReplayRepeat(sCmdExport *record, const sMusicState &saved, cPObjBase *start, cPObjBase *stop);
     // The bar numbering's step for the ending brackets: a first-ending
     // mark on this bar line opens a sequence; the bracket over the measure

@@ -36,24 +36,16 @@ cPObjBase *WalkRoot(sCmdExport &record, cPObjBase &from) {
 // A right repeat's step, also the first half of a double repeat's: the
 // stretch from the last repeat start is replayed up to this bar line, or
 // up to the bar line holding a first-ending mark met on the way, so that
-// the first ending is played once only.  A staff that does not replay (an
-// earlier staff of a system) moves its later notes on by the length of the
-// stretch the last staff replays.
+// the first ending is played once only.
 tStatus CloseRepeat(BaseBar &bar, sCmdExport *record) {
     bar.BaseBar::OnExport(record);
     if (!record) return 0;
     cPObjBase *ending = record->stopObject != &bar ? record->stopObject : nullptr;
     cPObjBase *stop = ending ? ending : &bar;
-    const bool played = record->playRepeats != 0 && record->pass == 1;
+    const bool played = record->playRepeats != 0;
     const tStatus result = bar.ReplayRepeat(record, record->states[sCmdExport::kAtRepeatStart], record->repeatStart, stop);
-    if (record->pass == 1) {
-        if (played && ending) record->firstEndings.push_back({ending, &bar, gMusicState});
-        record->stopObject = nullptr;
-    } else if (record->playRepeats) {
-        const int32_t end =
-            record->stopObject ? record->states[sCmdExport::kAtEndingEnd].currentTime : gMusicState.currentTime;
-        gMusicState.ShiftTimes(end - record->states[sCmdExport::kAtRepeatStart].currentTime);
-    }
+    if (played && ending) record->firstEndings.push_back({ending, &bar, gMusicState});
+    record->stopObject = nullptr;
     return result;
 }
 
@@ -66,7 +58,6 @@ tStatus BaseBar::ReplayRepeat(sCmdExport *record, const sMusicState &saved, cPOb
     // Standing right of its measure's notes, the bar line starts the time
     // step where they end.
     AssignTime(0);
-    if (record->pass != 1) return 0;
     cPObjBase *root = WalkRoot(*record, *this);
     if (start == root) start = nullptr;
 
@@ -91,13 +82,16 @@ tStatus BaseBar::ReplayRepeat(sCmdExport *record, const sMusicState &saved, cPOb
     if (startOwner && record->sink)
         record->sink->PutPositionMark(TagOfSymbol(startOwner), uint32_t(kept.currentTime));
 
-    // The staffs walked again pick their part's track and their place in a
-    // system; the walk that replays goes on with its own.
+    // The staffs walked again pick their part's track; the walk that
+    // replays goes on with its own.  In a system, the replay walks the
+    // staff that replays, in every system it passes.
     cMusicTrack *sink = record->sink;
-    const int32_t pass = record->pass;
+    const int32_t walking = record->walkingStaff, replaying = record->replayStaff;
+    record->replayStaff = walking;
     const tStatus result = SendCommand(root, kCmdExport, &mask, record, nullptr);
     record->sink = sink;
-    record->pass = pass;
+    record->walkingStaff = walking;
+    record->replayStaff = replaying;
     record->target = root;
 
     // On after the replay, in the context from before it.
@@ -196,7 +190,7 @@ tStatus Sign1::JumpBack(sCmdExport *record, bool fromSegno, eJumpStop stop) {
     }
     bar->ReplayRepeat(record, *from, start, until);
     // Only the walk that replayed has played the rest.
-    if (!record->playRepeats || record->pass != 1) return 0;
+    if (!record->playRepeats) return 0;
     // A jump that ran to the end of the score has played what follows the
     // mark already: played again, it would sound twice.
     if (!until) return 1;

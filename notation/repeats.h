@@ -86,6 +86,9 @@ public:
     int32_t GetKind() const { return kind; }
     void SetKind(int32_t value) { kind = value; }
 
+    // An ending stands only on a bar line of a staff.
+    const char16_t *GetPlacementRefusal() override { return u"An ending goes on a bar line of a staff"; }
+
     // Draws the bracket of the ending object by its position, size and
     // kind, when it stands on a bar line of a staff.
     virtual void DrawEnding(RepeatEnding12 *object);

@@ -36,8 +36,8 @@ constexpr int32_t kBracketWidth = 3;
 
 }  // namespace
 
-// One walk of the system's export: where every staff starts, and how far the
-// longest one reached.
+// One walk of the system's export: where every staff starts, how far the
+// longest one reached, and the bar lines the staffs pass.
 struct cMObjBrace::sCmdLocalBrace {
     int32_t startTime = 0;
     int32_t nextEndAtStart = 0;
@@ -46,8 +46,18 @@ struct cMObjBrace::sCmdLocalBrace {
     int32_t furthestTime = 0;
     int32_t furthestNextEnd = 0;
     uint16_t maskFlags = 0;
-    cPObjBase *repeatStart = nullptr;
-    sMusicState snapshot;
+    // The marks the walk brought to the system: where a staff's own walk
+    // starts when this system is its first.
+    sExportMarks marks;
+    // The place of the last staff met among the system's staffs.
+    int32_t staffIndex = -1;
+    // The visible staffs walked, and those of them a jump has ended.
+    int32_t walked = 0;
+    int32_t ended = 0;
+    // The first bar line of the first staff that has any, for the staffs
+    // without bar lines of their own; looked for once.
+    cPObjPoint *borrowedBars = nullptr;
+    bool borrowedFound = false;
 };
 
 cMObjBrace::cMObjBrace() {
@@ -128,6 +138,18 @@ tStatus cMObjBrace::CommandToChild(int16_t commandId, sCommandMask *mask, sComma
     return cStaffBase::CommandToChild(commandId, mask, record, child, previous, state);
 }
 
+cPObjPoint *cMObjBrace::BarsPassedBy(sCmdLocalBrace &local, cPObjPoint *staff) {
+    if (cPObjPoint *own = FirstChildOfKind(0, kTypeBar)) return own;
+    auto *walked = dynamic_cast<cPObjOwnBase *>(staff);
+    if (!walked || walked->FirstChildOfKind(0, kTypeBar)) return nullptr;
+    if (!local.borrowedFound) {
+        local.borrowedFound = true;
+        for (cStaffBase *other : Staffs(false))
+            if ((local.borrowedBars = other->FirstChildOfKind(0, kTypeBar))) break;
+    }
+    return local.borrowedBars;
+}
+
 tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjPoint *child, cPObjPoint *previous,
                                   void **state) {
     if (!state) return cStaffBase::CommandToChild(kCmdExport, mask, record, child, previous, state);
@@ -141,9 +163,13 @@ tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjP
         } else {
             // The next system starts where the longest staff ended.
             if (GetCurrentTime() < local->furthestNextEnd) SetCurrentTime(local->furthestNextEnd, 0);
+            // Once a jump has played the rest of every staff, the walk has
+            // played the score.
+            if (mask && local->walked > 0 && local->ended == local->walked) mask->SetFlags(kMaskPassOver);
             delete local;
             slot = nullptr;
         }
+        record->walkingStaff = -1;
         gPendingBar = nullptr;
         return 0;
     }
@@ -161,30 +187,64 @@ tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjP
         local->furthestTime = local->startTime;
         local->furthestNextEnd = local->nextEndAtStart;
         local->maskFlags = mask ? mask->flags : 0;
-        local->repeatStart = record->repeatStart;
-        local->snapshot = record->states[1];
+        local->marks = *record;
     } else if (local && ((child->GetTypeFlags(0) & kTypeBlockMark) || (IsStaff(child) && child->IsVisible()))) {
         if (local->furthestTime < GetCurrentTime()) {
             local->furthestTime = GetCurrentTime();
             local->furthestNextEnd = GetNextEndTime();
         }
-        // Every staff starts at the system's start, in the same repeat
-        // state.
+        // Every staff starts at the system's start.
         SetCurrentTime(local->nextEndAtStart, 0);
         gMusicState.measureStart = local->measureStart;
         gMusicState.markTime = local->markTime;
         SetLastX(x);
         if (mask) mask->flags = local->maskFlags;
-        record->repeatStart = local->repeatStart;
-        record->states[1] = local->snapshot;
     }
     // The system's bar lines are walked by each staff among its members.
     gPendingBar = FirstChildOfKind(0, kTypeBar);
     if (IsBarLine(child)) return 0;
+    if (!IsStaff(child) || !local) return cStaffBase::CommandToChild(kCmdExport, mask, record, child, previous, state);
+    return ExportStaff(*local, mask, record, child, previous, state);
+}
+
+tStatus cMObjBrace::ExportStaff(sCmdLocalBrace &local, sCommandMask *mask, sCmdExport *record, cPObjPoint *child,
+                                cPObjPoint *previous, void **state) {
+    int32_t index = local.staffIndex + 1;
+    if (local.staffIndex < 0) {
+        index = 0;
+        for (uint16_t i = 0; i < GetChildSlots() && GetChild(i) != child; ++i) index += IsStaff(GetChild(i)) ? 1 : 0;
+    }
+    local.staffIndex = index;
+    // A replay plays its own staff of the system alone.
+    if (record->replayStaff >= 0 && index != record->replayStaff) return 0;
+    // Each staff follows the repeats and jumps as a score of that staff
+    // alone would: it keeps its own marks from system to system, and a jump
+    // that played the rest of its music ends its walk only.  A replay goes
+    // on with the marks of the staff that replays.
+    const bool ownWalk = record->playRepeats != 0 && child->IsVisible();
+    if (ownWalk) {
+        ++local.walked;
+        if (record->staffWalks.size() <= size_t(index)) record->staffWalks.resize(size_t(index) + 1, {local.marks, false});
+        if (record->staffWalks[size_t(index)].ended) {
+            ++local.ended;
+            return 0;
+        }
+        static_cast<sExportMarks &>(*record) = record->staffWalks[size_t(index)].marks;
+    }
+    // Bar lines stored with one staff of the system are drawn through it:
+    // the staffs without their own pass those.
+    gPendingBar = BarsPassedBy(local, child);
+    record->walkingStaff = index;
     const tStatus result = cStaffBase::CommandToChild(kCmdExport, mask, record, child, previous, state);
-    // Repeats are replayed only while the last visible staff walks: a hidden
-    // staff walks nothing and does not count.
-    if (IsStaff(child) && child->IsVisible()) --record->pass;
+    if (ownWalk && size_t(index) < record->staffWalks.size()) {
+        sCmdExport::sStaffWalk &walk = record->staffWalks[size_t(index)];
+        walk.marks = *record;
+        if (mask && mask->flags == kMaskPassOver && local.maskFlags != kMaskPassOver) {
+            walk.ended = true;
+            ++local.ended;
+            mask->flags = local.maskFlags;
+        }
+    }
     return result;
 }
 
@@ -372,7 +432,17 @@ bool cMObjBrace::InsertChild(cPObjPoint *child) {
     if (!child || child == this) return false;
     const uint32_t flags = child->GetTypeFlags(0);
     if (flags & kTypeSign) {
-        const bool added = BaseBar::AddToMeasureAt(child, this);
+        bool added = BaseBar::AddToMeasureAt(child, this);
+        // Without bar lines of its own the system's measures are those of
+        // the staff under the sign, or else of the first staff with bar
+        // lines, which its walk passes for every staff.
+        if (!added && barLines == 0) {
+            auto *under = dynamic_cast<cStaffBase *>(FindInsertPosition(child->GetX(), child->GetY(), kStaffId, 0, 0));
+            if (!under || !under->FirstChildOfKind(0, kTypeBar)) under = nullptr;
+            for (cStaffBase *staff : Staffs(false))
+                if (!under && staff->FirstChildOfKind(0, kTypeBar)) under = staff;
+            added = BaseBar::AddToMeasureAt(child, under);
+        }
         if (gDocumentFlags & kDocumentBarsChanged)
             if (auto *score = dynamic_cast<ScoreObject *>(owner)) score->UpdateBarNumbers();
         return added;

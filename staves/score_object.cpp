@@ -355,13 +355,6 @@ tStatus ScoreObject::CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCo
 tStatus ScoreObject::CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                                     cPObjPoint *previous, void **state) {
     if (!child || !record) return PointWindowObject::CommandToChild(commandId, mask, record, child, previous, state);
-    if (commandId == kCmdExport) {
-        // A system's walk replays repeats only with its last visible staff:
-        // the brace counts the pass down staff by staff, hidden ones left
-        // out.
-        auto *staff = IsStaffFamily(child) ? dynamic_cast<cStaffBase *>(child) : nullptr;
-        static_cast<cMusicBase::sCmdExport *>(record)->pass = staff ? staff->CountStaffs(true) : 1;
-    }
     if (commandId != kCmdCondense)
         return PointWindowObject::CommandToChild(commandId, mask, record, child, previous, state);
 

@@ -505,6 +505,17 @@ private:
     cStaffBase *EdgeStaff(bool last);
     tStatus ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjPoint *child, cPObjPoint *previous,
                           void **state);
+    // A replay that starts inside the system walks it from its first
+    // staff: its bar lines are passed by the staffs, and every staff
+    // before the one replayed keeps its place.
+    uint16_t FirstChildToWalk(int16_t, const sCommandMask *) override { return 0; }
+    // One staff's step of the system's walk.
+    tStatus ExportStaff(sCmdLocalBrace &local, sCommandMask *mask, sCmdExport *record, cPObjPoint *child,
+                        cPObjPoint *previous, void **state);
+    // The first bar line the staff's walk passes besides its own members:
+    // the system's, or else, for a staff without bar lines of its own, those
+    // of the first staff that has some.
+    cPObjPoint *BarsPassedBy(sCmdLocalBrace &local, cPObjPoint *staff);
     tStatus AlignStaffs(sCmdCondense *record);
     void BuildStaffs();
 

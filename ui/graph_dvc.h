@@ -112,6 +112,11 @@ public:
     // windows show messages and make dialogs; the printer, which symbols
     // draw on while a score prints, answers RC_FAIL and null.
     virtual tStatus ShowMessage(const char16_t *text, const char16_t *caption) { return RC_FAIL; }
+    // A short note on the last edit that the window's status bar shows
+    // until the next click (a tool that could place nothing says why);
+    // empty for none.
+    void SetStatusNote(const char16_t *text) { statusNote = text ? text : u""; }
+    const std::u16string &GetStatusNote() const { return statusNote; }
     // A new modal dialog of the template owned by this device (ui/dialog_box.h);
     // the caller deletes it.
     virtual cDialogBox *NewDialogBox(uint32_t templateId, uint32_t helpTopic) { return nullptr; }
@@ -185,6 +190,7 @@ protected:
     };
     std::unique_ptr<sPaintState, sPaintStateDeleter> paintState;
     tDcHandle contextBeforeItem = nullptr;
+    std::u16string statusNote;
 
 #if !defined(_WIN32)
     void Record(const char *op, std::vector<int32_t> args, const char16_t *text = nullptr, uint32_t n = 0);

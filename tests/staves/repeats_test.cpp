@@ -13,8 +13,11 @@
 #include "document/music_commands.h"
 #include "document/symbol_tags.h"
 #include "foundation/memory_binary_file.h"
+#include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
+#include "tests/midi/timed_events.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/staves/system_marks.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
 #include "ui/graph_dvc.h"
@@ -252,48 +255,258 @@ TEST_F(RepeatsTest, ADraggedMarkIsResized) {
 
 // ---- Systems --------------------------------------------------------------------------
 
-// |: A B :| C on each staff of a system of three: only the last visible
-// staff replays, once; the staffs before it move their later notes on by
-// the length of the repeated stretch, so that the C of every staff starts
-// together.  A hidden staff walks nothing and does not count.
-TEST_F(RepeatsTest, InASystemOnlyTheLastVisibleStaffReplays) {
-    struct sCase {
-        const char *name;
-        int hidden;  // template index hidden, -1 none
-        std::vector<int32_t> starts;
-    };
-    const sCase cases[] = {
-        {"none hidden", -1, {0, 0, 0, 480, 480, 480, 960, 1440, 1920, 1920, 1920}},
-        {"first hidden", 0, {0, 0, 480, 480, 960, 1440, 1920, 1920}},
-        {"middle hidden", 1, {0, 0, 480, 480, 960, 1440, 1920, 1920}},
-    };
-    for (const sCase &c : cases) {
-        SCOPED_TRACE(c.name);
+// How many symbols of the class the owner holds at any depth.
+int CountOfClass(cPObjOwnBase &owner, int16_t id) {
+    int n = 0;
+    for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) {
+        cPObjPoint *c = owner.GetChild(i);
+        if (!c) continue;
+        n += c->GetTypeId() == id;
+        if (auto *inner = dynamic_cast<cPObjOwnBase *>(c)) n += CountOfClass(*inner, id);
+    }
+    return n;
+}
+
+// The notes a score plays, as "<pitch> <start> <length>", in order.
+std::vector<std::string> SortedNotes(ScoreObject &score) {
+    test::cRecordingMusicTrack player;
+    cMusicBase::ExportMidi(&score, &player, nullptr, nullptr);
+    std::vector<std::string> notes = player.Notes();
+    std::sort(notes.begin(), notes.end());
+    return notes;
+}
+
+// The CSV list's notes in the same form.
+std::vector<std::string> SortedCsvNotes(ScoreObject &score) {
+    std::ostringstream out;
+    {
+        cMusicTrackCsv list(&out, 480, 1024, nullptr);
+        cMusicBase::ExportMidi(&score, &list, nullptr, nullptr);
+    }
+    std::vector<std::string> notes;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+        if (fields.size() >= 6) notes.push_back(fields[2] + " " + fields[4] + " " + fields[5]);
+    }
+    std::sort(notes.begin(), notes.end());
+    return notes;
+}
+
+// The score exported as a MIDI file: each track's note events, one line
+// each, at their times.
+std::vector<std::string> FileTracks(const std::u16string &folder, ScoreObject &score) {
+    const std::u16string path = folder + u"score.mid";
+    {
+        cMidiFile file(path.c_str(), 480);
+        cMusicBase::ExportMidi(&score, nullptr, &file, nullptr);
+    }
+    const std::string bytes = test::ReadFileBytes(path);
+    std::vector<std::string> tracks;
+    for (size_t at = 14; at + 8 <= bytes.size() && bytes.compare(at, 4, "MTrk") == 0;) {
+        const uint32_t length = uint32_t(uint8_t(bytes[at + 4])) << 24 | uint32_t(uint8_t(bytes[at + 5])) << 16 |
+                                uint32_t(uint8_t(bytes[at + 6])) << 8 | uint8_t(bytes[at + 7]);
+        if (at + 8 + length > bytes.size()) break;
+        std::string notes;
+        for (const std::string &event : test::TimedEvents(bytes.substr(at + 8, length)))
+            if (event.find(" on ") != std::string::npos || event.find(" off ") != std::string::npos)
+                notes += event + "\n";
+        tracks.push_back(notes);
+        at += 8 + length;
+    }
+    return tracks;
+}
+
+// The tie tool pressed on one note and released on the other, as the score
+// window sends it.
+void DrawTie(ScoreObject &score, cPObjPoint *from, cPObjPoint *to) {
+    const int32_t px = from->GetX() + 2, py = from->GetY();
+    if (auto *w = dynamic_cast<test::cTestScoreWindow *>(gCurrentScoreWindow)) w->StoreMousePos(px, py);
+    auto *span = dynamic_cast<ScaledObject *>(score.OnMouseDown(cTieBeg::kClassId, px, py));
+    if (span) {
+        const int32_t mx = to->GetX() + 2 + span->GetHandleX() - (span->GetX() + span->GetSizeWidth());
+        const int32_t my = to->GetY() + span->GetHandleY() - (span->GetY() + span->GetSizeHeight());
+        if (auto *w = dynamic_cast<test::cTestScoreWindow *>(gCurrentScoreWindow)) w->StoreMousePos(mx, my);
+        score.OnMouseMove(mx, my);
+    }
+    score.OnMouseUp();
+    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+}
+
+// Every staff of a system plays the measures in the order the marks ask
+// for, wherever the bar lines and marks are kept: what each staff plays,
+// in the player, the CSV list and the MIDI file, is what a score of that
+// staff alone with the same marks plays.
+class SystemRepeatsTest : public RepeatsTest {
+protected:
+    // A score of the staff alone with the marks.
+    void BuildAlone(const test::sStaffLine &line, const char *marks) {
         root = std::make_unique<ScoreObject>(window.get());
         root->SetPlayRepeats(1);
-        auto *brace = new cMObjBrace;
-        brace->SetPosition(0, 100);
-        ASSERT_TRUE(root->InsertChild(brace));
-        auto *third = new StaffObject;
-        third->SetPosition(0, 250);
-        ASSERT_TRUE(brace->InsertChild(third));
-        std::vector<StaffObject *> staffs;
-        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
-            if (auto *staff = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(staff);
-        ASSERT_EQ(staffs.size(), 3u);
-        for (StaffObject *staff : staffs) WriteOn(staff, "|: A B :| C");
-        for (int i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->visible = i == c.hidden ? 0 : 1;
-
-        test::cRecordingMusicTrack player;
-        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
-        std::vector<int32_t> starts;
-        for (const std::string &n : player.Notes()) {
-            int32_t pitch = 0, start = 0;
-            std::istringstream(n) >> pitch >> start;
-            starts.push_back(start);
+        test::cSystemMarksWriter writer(*root, DrawTie);
+        StaffObject *staff = writer.Staff(line);
+        EXPECT_TRUE(staff && writer.Write({staff}, {line}, marks, test::eMarksHeld::kOnEveryStaff)) << marks;
+    }
+    // What the score of each staff alone plays, the staffs' notes together.
+    std::vector<std::string> AloneNotes(const std::vector<test::sStaffLine> &lines, const char *marks) {
+        std::vector<std::string> all;
+        for (const test::sStaffLine &line : lines) {
+            BuildAlone(line, marks);
+            const std::vector<std::string> notes = SortedNotes(*root);
+            all.insert(all.end(), notes.begin(), notes.end());
         }
-        std::sort(starts.begin(), starts.end());
-        EXPECT_EQ(starts, c.starts);
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+    // A system of the staffs with the marks held as asked.
+    std::vector<StaffObject *> BuildSystem(const std::vector<test::sStaffLine> &lines, const char *marks,
+                                           test::eMarksHeld held) {
+        root = std::make_unique<ScoreObject>(window.get());
+        root->SetPlayRepeats(1);
+        test::cSystemMarksWriter writer(*root, DrawTie);
+        std::vector<StaffObject *> staffs = writer.System(lines);
+        EXPECT_TRUE(writer.Write(staffs, lines, marks, held)) << marks;
+        return staffs;
+    }
+};
+
+TEST_F(SystemRepeatsTest, EveryStaffOfASystemPlaysTheMeasuresInTheOrderOfTheMarks) {
+    const std::u16string folder = test::MakeTempFolder("system_repeats");
+    for (size_t count : {size_t(2), size_t(3)}) {
+        const std::vector<test::sStaffLine> lines = test::StaffLines(count);
+        for (const test::sMarksCase &c : test::MarksCases()) {
+            const std::vector<std::string> alone = AloneNotes(lines, c.line);
+            std::vector<std::string> aloneTracks;
+            for (const test::sStaffLine &line : lines) {
+                BuildAlone(line, c.line);
+                const std::vector<std::string> tracks = FileTracks(folder, *root);
+                ASSERT_EQ(tracks.size(), 2u);
+                aloneTracks.push_back(tracks[1]);
+            }
+            const std::string marks = c.line;
+            const size_t measures = size_t(std::count(marks.begin(), marks.end(), 'M'));
+            // Four beats a measure, one of them a rest and two of them tied.
+            const size_t written = count * measures * 2;
+            for (test::eMarksHeld held : {test::eMarksHeld::kOnTheSystem, test::eMarksHeld::kOnTheTopStaff,
+                                          test::eMarksHeld::kOnEveryStaff}) {
+                SCOPED_TRACE(std::to_string(count) + " staffs, " + c.name + ", " + test::MarksHeldName(held));
+                BuildSystem(lines, c.line, held);
+                // Every staff has a tie in each measure, and the marks
+                // make more measures sound than are written.
+                EXPECT_EQ(CountOfClass(*root, cTieBeg::kClassId), int(count * measures));
+                EXPECT_GT(alone.size(), written);
+                EXPECT_EQ(SortedNotes(*root), alone);
+                EXPECT_EQ(SortedCsvNotes(*root), alone);
+                // The file: each staff's part has a track of its own, whose
+                // notes are those of the staff alone.
+                const std::vector<std::string> tracks = FileTracks(folder, *root);
+                ASSERT_EQ(tracks.size(), count + 1);
+                for (size_t i = 0; i < count; ++i) EXPECT_EQ(tracks[i + 1], aloneTracks[i]) << "staff " << i;
+            }
+        }
+    }
+    test::RemoveTree(folder);
+}
+
+// A hidden staff plays nothing; the others play as before.
+TEST_F(SystemRepeatsTest, AHiddenStaffOfASystemLeavesTheOthersPlayingInOrder) {
+    const std::vector<test::sStaffLine> lines = test::StaffLines(3);
+    for (const test::sMarksCase &c : test::MarksCases()) {
+        for (int hidden : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + ", staff " + std::to_string(hidden) + " hidden");
+            std::vector<test::sStaffLine> shown = lines;
+            shown.erase(shown.begin() + hidden);
+            const std::vector<std::string> alone = AloneNotes(shown, c.line);
+            BuildSystem(lines, c.line, test::eMarksHeld::kOnTheSystem);
+            for (int i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->visible = i == hidden ? 0 : 1;
+            EXPECT_EQ(SortedNotes(*root), alone);
+            for (int i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->visible = 1;
+        }
+    }
+}
+
+// ---- The ending tool ---------------------------------------------------------------------
+
+// The ending tool clicked on a bar line inside a staff places the ending on
+// that bar line, as a click just above the staff does: on a staff alone
+// and on each staff of a system, wherever the system keeps its bar lines,
+// the bar line selected or not.  The click moves no bar line and leaves no
+// note for the status bar.
+TEST_F(SystemRepeatsTest, TheEndingToolClickedOnABarLinePlacesTheEndingThere) {
+    const struct {
+        const char *name;
+        size_t staffs;
+        test::eMarksHeld held;
+    } cases[] = {
+        {"one staff", 1, test::eMarksHeld::kOnEveryStaff},
+        {"a system keeping its bar lines", 2, test::eMarksHeld::kOnTheSystem},
+        {"a system with bar lines on its top staff", 2, test::eMarksHeld::kOnTheTopStaff},
+        {"a system with bar lines on every staff", 3, test::eMarksHeld::kOnEveryStaff},
+    };
+    for (const auto &c : cases) {
+        // Bar lines a staff keeps are drawn on that staff.
+        const size_t clickable = c.held == test::eMarksHeld::kOnTheTopStaff ? 1 : c.staffs;
+        for (size_t clicked = 0; clicked < clickable; ++clicked) {
+            for (bool selected : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + ", staff " + std::to_string(clicked) +
+                             (selected ? ", bar line selected" : ""));
+                const std::vector<test::sStaffLine> lines = test::StaffLines(std::max<size_t>(c.staffs, 2));
+                root = std::make_unique<ScoreObject>(window.get());
+                test::cSystemMarksWriter writer(*root, DrawTie);
+                std::vector<StaffObject *> staffs;
+                if (c.staffs == 1)
+                    staffs = {writer.Staff(lines[0])};
+                else
+                    staffs = writer.System({lines.begin(), lines.begin() + long(c.staffs)});
+                ASSERT_EQ(staffs.size(), c.staffs);
+                ASSERT_TRUE(writer.Write(staffs, {lines.begin(), lines.begin() + long(c.staffs)}, "M | M | M |", c.held));
+                // The bar line after the second measure, where the click
+                // goes: the system's, or the clicked staff's own, or the
+                // top staff's.
+                cPObjOwnBase *holder = staffs[c.held == test::eMarksHeld::kOnEveryStaff ? clicked : 0];
+                if (c.held == test::eMarksHeld::kOnTheSystem) holder = staffs[0]->FindOwner(0, 0);
+                ASSERT_EQ(holder->CountOfKind(0, kTypeBar), 3);
+                auto *bar = dynamic_cast<cPObjOwnBase *>(holder->NthChildOfKind(1, 0, kTypeBar));
+                ASSERT_NE(bar, nullptr);
+                const int32_t barX = bar->GetX();
+                StaffObject *staff = staffs[clicked];
+                const int32_t middle = staff->GetY() + 2 * staff->LineSpacing();
+                ASSERT_NE(bar->HitTest(barX, middle), 0) << "the click is on the bar line";
+                if (selected) gSelectedObject = bar;
+
+                window->SetStatusNote(nullptr);
+                window->StoreMousePos(barX, middle);
+                root->OnMouseDown(RepeatEnding12::kClassId, barX, middle);
+                root->OnMouseUp();
+                gSelectedObject = gFocusObject = gHoverObject = nullptr;
+                EXPECT_EQ(CountOfClass(*bar, RepeatEnding12::kClassId), 1);
+                EXPECT_EQ(CountOfClass(*root, RepeatEnding12::kClassId), 1);
+                EXPECT_EQ(bar->GetX(), barX);
+                EXPECT_EQ(window->GetStatusNote(), u"");
+            }
+        }
+    }
+}
+
+// Where no ending can stand (a staff without bar lines, or no staff at
+// all), the tool places nothing and leaves the note the status bar shows.
+TEST_F(SystemRepeatsTest, TheEndingToolWhereNoEndingCanStandSaysSo) {
+    test::cSystemMarksWriter writer(*root, DrawTie);
+    StaffObject *staff = writer.Staff(test::StaffLines(2)[0]);
+    ASSERT_TRUE(writer.Write({staff}, {test::StaffLines(2)[0]}, "M M", test::eMarksHeld::kOnEveryStaff));
+    ASSERT_EQ(staff->CountOfKind(0, kTypeBar), 0);
+    const int32_t middle = staff->GetY() + 2 * staff->LineSpacing();
+    for (const int32_t py : {middle, staff->GetY() - 10}) {
+        SCOPED_TRACE(py);
+        window->SetStatusNote(nullptr);
+        window->StoreMousePos(staff->GetContentLeft() + 50, py);
+        root->OnMouseDown(RepeatEnding12::kClassId, staff->GetContentLeft() + 50, py);
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EXPECT_EQ(CountOfClass(*root, RepeatEnding12::kClassId), 0);
+        EXPECT_EQ(window->GetStatusNote(), u"An ending goes on a bar line of a staff");
     }
 }
 

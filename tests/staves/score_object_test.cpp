@@ -418,16 +418,6 @@ TEST_F(ScoreObjectTest, WithoutAnOutputWindowNothingIsPrinted) {
 #endif
 }
 
-TEST_F(ScoreObjectTest, TheExportPassCountsTheStaffsOfTheChild) {
-    // A command 15 record seen by each child: a free staff walks one staff.
-    AddFreeStaff(100);
-    cMusicBase::sCmdExport record;
-    record.pass = 7;
-    void *state = nullptr;
-    score->CommandToChild(kCmdExport, nullptr, &record, score->GetChild(0), nullptr, &state);
-    EXPECT_EQ(record.pass, 1);
-}
-
 TEST_F(ScoreObjectTest, AMusicBlockSpansTheWholeHeightOfItsStaff) {
     StaffObject *staff = AddFreeStaff(100);
     auto *block = new cMusicBlock;

@@ -897,34 +897,6 @@ TEST_F(SystemsTest, AWalkOfASystemBegunTwiceOrEndedWithoutBeginningIsReported) {
     EXPECT_EQ(state, nullptr);
 }
 
-TEST_F(SystemsTest, OnlyVisibleStaffsCountForTheLastPassOfASystem) {
-    cMObjBrace *brace = DropBrace(100);
-    auto *third = new StaffObject;
-    third->SetPosition(0, 250);
-    ASSERT_TRUE(brace->InsertChild(third));
-    ASSERT_EQ(brace->CountStaffs(), 3);
-    struct sCase {
-        const char *name;
-        int hidden;  // template index hidden, -1 none
-        int32_t pass;
-    };
-    const sCase cases[] = {{"none hidden", -1, 3}, {"first hidden", 0, 2}, {"middle hidden", 1, 2}};
-    for (const sCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        for (int i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->visible = i == c.hidden ? 0 : 1;
-        cMusicBase::sCmdExport record;
-        test::cRecordingMusicTrack player;
-        record.sink = &player;
-        void *state = nullptr;
-        score->CommandToChild(kCmdExport, nullptr, &record, brace, nullptr, &state);
-        // The score sets the pass to the visible staffs; the walk counts
-        // each visible staff down, so that the last one walks with pass 1.
-        EXPECT_EQ(record.pass, 0);
-        score->CommandToChild(kCmdExport, nullptr, &record, nullptr, brace, &state);
-        EXPECT_EQ(brace->CountStaffs(true), c.pass);
-    }
-}
-
 // ---- Re-spacing -------------------------------------------------------------------------------
 
 TEST_F(SystemsTest, AChordAndAHalfNoteOfOneTimeInTwoStaffsShareAColumnAfterRespacing) {
