@@ -470,9 +470,11 @@ cPObjBlockGroup *cPObjBlockMark::CopyBlock(cPObjBlockMark *mark) {
         // Relative to the mark's top-left point.
         clone->MoveXY(-group->x, -group->y);
         // Copied in order: each goes last without a scan over the others.
+        // Its owner is known as it joins (a copied group's begin looks
+        // there for the link copied ahead of it).
+        clone->SetOwner(group);
         group->SetInsertHint(int32_t(group->GetChildCount()));
         group->AddChild(clone);
-        clone->SetOwner(group);
     }
     for (cPObjBlockMark *nested : NestedMarks(*m)) {
         if (cPObjBlockGroup *sub = CopyBlock(nested)) {

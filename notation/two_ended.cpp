@@ -283,6 +283,9 @@ cDblEnd::~cDblEnd() {
     const std::vector<cDblEndLink *> all = LinksCopy();
     links.reset();
     for (cDblEndLink *link : all) {
+        // A link copied while measures moved joins this begin first and its
+        // copy later: it belongs to the copy now.
+        if (link->begin != this) continue;
         link->begin = nullptr;
         link->beginIdentity = 0;
         if (gMovingMeasures == 1) continue;
@@ -419,14 +422,21 @@ int32_t cDblEnd::Relink() {
     sDblEnd *entry = gPendingDblEnds->FirstByBegin(this);
     if (!entry || !entry->link) return 0;
     cDblEndLink *link = entry->link;
+    // A link copied ahead of its begin (a tie drawn right to left stands
+    // first in the list) joined the begin it was copied from; the copy of
+    // the begin takes it over in the staff, or in the block that carries
+    // both while measures move.
     cPObjOwnBase *staff = StaffOf(owner);
-    cPObjPoint *found = staff ? staff->FindChild(link) : nullptr;
+    cPObjPoint *found = staff ? staff->FindChild(link) : owner ? owner->FindChild(link) : nullptr;
     if (!found && staff)
         if (cStaffServices *services = dynamic_cast<cStaffServices *>(staff))
             if (cPObjOwnBase *nextStaff = AsOwner(services->NextStaffInSystem())) found = nextStaff->FindChild(link);
     if (!found) return 0;
+    if (cDblEnd *was = link->GetBegin(); was && was != this) was->RemoveLink(link);
     AddLink(link);
     link->SetBegin(this, serial);
+    // Taken: a later copy of this begin looks for its own links.
+    gPendingDblEnds->SetLink(entry, nullptr);
     return 1;
 }
 

@@ -11,11 +11,13 @@
 // Play and Stop.  Then everything is undone, and the score is saved,
 // reopened, saved, reopened and saved again in both forms, and exported.
 //
-// What a user relies on is checked: nothing the sanitizers see; the second
-// and the third save are the same bytes; after each reopening every class
-// has as many symbols, every two-ended group as many links and the score
-// plays the same notes (CSV) as the score that was saved; no symbol outlives
-// the score.
+// What a user relies on is checked: nothing the sanitizers see; no
+// operation leaves a link without its begin or a group without its links;
+// the second and the third save are the same bytes, and a walk of the score
+// (what Play and every export run) between two saves changes nothing they
+// write; after each reopening every class has as many symbols, every
+// two-ended group as many links and the score plays the same notes (CSV) as
+// the score that was saved, in either form; no symbol outlives the score.
 //
 // Input: byte 0 the form (even: score file, odd: text form), bytes 1-2 the
 // length of the score that follows (little-endian, cut to what is there),
@@ -45,6 +47,7 @@
 #include "notation/symbol_classes.h"
 #include "platform/op_sys_base.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/group_ends.h"
 #include "tests/support/score_window_host.h"
 #include "ui/dialog_box.h"
 #include "ui/message_ids.h"
@@ -386,26 +389,38 @@ void TellDifference(const sKept &before, const sKept &after) {
 }
 
 // Saved and reopened three times in one form: the reopened score keeps what
-// was saved, and the second and third saves are the same bytes.
+// was saved, the second and third saves are the same bytes, and a walk of
+// the score (Keep walks it as Play and the exports do) changes nothing a
+// save writes.
 void Round(bool text) {
     const std::u16string path = fuzz::Folder() + (text ? u"road.txt" : u"road.pmr");
     const sKept saved = Keep();
     Save(path, text);
     Open(path);
     if (Tracing()) Save(fuzz::Folder() + (text ? u"reopened-text.txt" : u"reopened-pmr.txt"), true);
+    const std::string second = Save(path, text);
     if (const sKept reopened = Keep(); !(reopened == saved)) {
         TellDifference(saved, reopened);
         Fail(text ? "the text form lost a symbol, a link or a note" : "the score file lost a symbol, a link or a note");
     }
-    const std::string second = Save(path, text);
+    if (Save(path, text) != second) Fail("a walk of the score changed what a save writes");
     Open(path);
+    const std::string third = Save(path, text);
     if (const sKept again = Keep(); !(again == saved)) {
         TellDifference(saved, again);
         Fail("a second opening changed the score");
     }
-    const std::string third = Save(path, text);
     if (second.empty() || third.empty()) Fail("a save wrote nothing");
     if (second != third) Fail(text ? "the text form changes at each save" : "the score file changes at each save");
+}
+
+// No operation leaves an end of a group that the saved file would not
+// join again.
+void ExpectGroupsWhole() {
+    const std::string loose = test::LooseGroupEnds(Road().win->GetScore());
+    if (loose.empty()) return;
+    std::fprintf(stderr, "%s", loose.c_str());
+    Fail("an operation left a group without its begin or its links");
 }
 
 }  // namespace
@@ -427,11 +442,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (uint32_t n = 1 + in.Below(16); n > 0 && !in.Done(); --n) {
         Operate(in);
         traceStep();
+        ExpectGroupsWhole();
     }
     // Everything undone, as far as the list goes.
     for (int32_t n = 0; gPointUndo && gPointUndo->GetRecordCount() > 0 && n < 256; ++n) {
         road.win->OnKey(26, nullptr);
         traceStep();
+        ExpectGroupsWhole();
     }
     gSelectedObject = nullptr;
     if (Tracing()) Save(fuzz::Folder() + u"before.txt", true);

@@ -19,6 +19,7 @@
 #include "midi/midi_file.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/support/group_ends.h"
 #include "tests/support/recording_music_track.h"
 #include "staves/part_templates.h"
 #include "notation/bar_lines.h"
@@ -82,6 +83,13 @@ protected:
     void Release() {
         root->OnMouseUp();
         gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        ExpectGroupsWhole("the release");
+    }
+    // No edit leaves a link without its begin or a group without its
+    // links: opening the saved file would give their notes back, and the
+    // score would change through the save.
+    void ExpectGroupsWhole(const std::string &after) {
+        EXPECT_EQ(test::LooseGroupEnds(root.get()), "") << "after " << after;
     }
     void Drag(int16_t tool, const std::vector<cPObjPoint *> &over) {
         const int32_t px = over[0]->GetX() + 2, py = over[0]->GetY();
@@ -292,6 +300,38 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
         tie->SetPosition(note->GetX(), note->GetY());
         ASSERT_TRUE(tie->AttachChild(note));
     };
+    // A system dropped with the brace tool: a tuplet and a grace note on a
+    // whole note in its upper staff, notes standing together and a grace
+    // note among them in its lower staff.
+    auto braceSystem = [this] {
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, 100);
+        ASSERT_TRUE(root->InsertChild(brace));
+        std::vector<StaffObject *> staffs;
+        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
+            if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(s);
+        ASSERT_EQ(staffs.size(), 2u);
+        for (StaffObject *s : staffs) PutOn(s, Time44::kClassId, 80, s->GetY() + 4 * (s->LineSpacing() / 2));
+        Drag(cTupletBeg::kClassId, Row(staffs[0], kEighth, 100, 3));
+        Drag(cGraceNote::kClassId, {Put(staffs[0], Note11::kClassId, 220)});
+        for (const int32_t px : {100, 160})
+            for (const int32_t step : {3, 7}) Put(staffs[1], kQuarter, px, step);
+        Drag(cGraceNote::kClassId, {Put(staffs[1], kQuarter, 220)});
+        Row(staffs[1], kEighth, 260, 4);
+    };
+    // The score the tools built, then Format > Chords, Format > Beams and
+    // Format > Spacing over it.
+    auto formatted = [this](std::function<void()> build) {
+        return [this, build] {
+            build();
+            cMusicBase::MakeChords(root.get(), nullptr);
+            ExpectGroupsWhole("Format > Chords");
+            cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+            ExpectGroupsWhole("Format > Beams");
+            root->SendCondense(3, 3, nullptr);
+            ExpectGroupsWhole("Format > Spacing");
+        };
+    };
 #if !defined(_WIN32)
     // A MIDI file opened as File > Open opens it: a triplet becomes a
     // tuplet, a note and a chord too long for one value notes tied to each
@@ -321,6 +361,11 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
         {"beams and tuplets", beamsAndTuplets},  {"grace notes", graceNotes},
         {"slurs and hairpins", slursAndHairpins}, {"a system of two", systemOfTwo},
         {"a tie without its end", tieWithoutItsEnd},
+        {"a system dropped with the brace", braceSystem},
+        {"beams and tuplets, formatted", formatted(beamsAndTuplets)},
+        {"grace notes, formatted", formatted(graceNotes)},
+        {"a system of two, formatted", formatted(systemOfTwo)},
+        {"a system dropped with the brace, formatted", formatted(braceSystem)},
     };
 #if !defined(_WIN32)
     scores.emplace_back("an imported MIDI file", importedMidi);
@@ -330,6 +375,7 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
             SCOPED_TRACE(std::string(name) + (text ? ", text form" : ", score file"));
             NewScore();
             build();
+            ExpectGroupsWhole("building");
             ASSERT_FALSE(CsvList().empty());
             KeepAsSeed(name, text, ExpectReopensAsSaved(text, 3));
         }
