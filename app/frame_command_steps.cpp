@@ -74,7 +74,10 @@ std::u16string ProgWinClass::WebHost() {
 std::u16string ProgWinClass::ForumPageAddress() { return u"http://forum." + WebHost() + u"/forum.html"; }
 
 std::u16string ProgWinClass::SupportText(MusicWin *scoreWindow) {
-    std::u16string text = gOpSys ? OrEmpty(gOpSys->GetSystemInfo()) : std::u16string();
+    // The user reads it, and may paste it into a post: the command line as
+    // typed, not in the log's escaped form.
+    std::u16string text =
+        gOpSys ? OrEmpty(gOpSys->GetSystemInfo(cOpSysBase::eCommandLineForm::kAsTyped)) : std::u16string();
     if (cWinPrint *printer = scoreWindow ? scoreWindow->GetPrinter() : nullptr)
         text += OrEmpty(printer->Describe()) + u"\n";
     text += OrEmpty(GetMidiDeviceReport()) + u"\n";

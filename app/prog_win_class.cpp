@@ -233,6 +233,14 @@ tStatus ProgWinClass::OnSetFocus(sWinMessage &record) {
     return result;
 }
 
+// Another program may fill the clipboard while this one keeps the focus:
+// the paste items are set again as a menu opens, before the user sees them.
+// The system goes on to show the menu.
+tStatus ProgWinClass::OnInitMenuPopup(sWinMessage &) {
+    if (!Translating()) MusicWin::UpdatePasteStates();
+    return MSG_NOT_HANDLED;
+}
+
 tStatus ProgWinClass::PreviewMessage(uint32_t message, sWinMessage &record) {
     if (message == kMsgCommand && gOpSys) {
         const uint32_t id = uint32_t(record.key) & kCommandIdMask & ~kWindowCommandBit;
@@ -529,6 +537,7 @@ tStatus ProgWinClass::OnMessage(uint32_t message, sWinMessage &record) {
         case kMsgToolSelected: OnToolSelected(); return RC_OK;
         case kMsgToolRightClick: OnToolRightClick(record); return RC_OK;
         case kMsgToolHover: OnToolHover(record); return RC_OK;
+        case kMsgInitMenuPopup: return OnInitMenuPopup(record);
         default: return cViewPortTop::OnMessage(message, record);
     }
 }

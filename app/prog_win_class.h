@@ -51,6 +51,9 @@ public:
     // The score window takes the focus; Paste Lyrics and Paste Text follow
     // the clipboard (not in translate mode).
     tStatus OnSetFocus(sWinMessage &record) override;
+    // A menu about to open: Paste Lyrics and Paste Text follow the
+    // clipboard as it is now (not in translate mode).
+    tStatus OnInitMenuPopup(sWinMessage &record);
     // The frame is laid out again at every size.
     tStatus OnSize(int32_t width, int32_t height, sWinMessage &record) override;
 

@@ -50,7 +50,7 @@ public:
     bool IsShiftDown() override;
     bool IsCtrlDown() override;
     const char16_t *GetOsVersionText() override;
-    const char16_t *GetSystemInfo() override;
+    const char16_t *GetSystemInfo(eCommandLineForm form = eCommandLineForm::kEscaped) override;
     const char16_t *LoadString(uint32_t id) override;
     // Loads an accelerator table of the program's resources; it replaces
     // the one the message loop translates with.

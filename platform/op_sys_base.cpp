@@ -250,7 +250,8 @@ tStatus cOpSysBase::RemoveAddedFontFile() {
     return RemoveFontFile(path.c_str());
 }
 
-const char16_t *cOpSysBase::ComposeSystemInfo(const std::u16string &firstLine, uint32_t userLanguageId) {
+const char16_t *cOpSysBase::ComposeSystemInfo(const std::u16string &firstLine, uint32_t userLanguageId,
+                                              eCommandLineForm form) {
     cCharString block(firstLine);
     block.push_back(u'\n');
     block.append(u"Default language = ");
@@ -264,8 +265,10 @@ const char16_t *cOpSysBase::ComposeSystemInfo(const std::u16string &firstLine, u
     block.push_back(u'\n');
     if (!commandLine.empty()) {
         block.append(u"Command line ");
-        // The escaped text holds bytes 0x20 to 0xFF as the same code units.
-        for (const char *c = EscapeStringText(commandLine.c_str()); *c; ++c) block.push_back(char16_t(uint8_t(*c)));
+        if (form == eCommandLineForm::kAsTyped)
+            block.append(commandLine);
+        else  // the escaped text holds bytes 0x20 to 0xFF as the same code units
+            for (const char *c = EscapeStringText(commandLine.c_str()); *c; ++c) block.push_back(char16_t(uint8_t(*c)));
         block.push_back(u'\n');
     }
     return TempStringOf(block);

@@ -134,9 +134,13 @@ public:
     virtual tStatus Wait(uint32_t milliseconds) { return RC_OK; }
     virtual const char16_t *LoadString(uint32_t id) { return u"<empty>"; }
     // "Windows Ver. 6.1(Build 7601, Service Pack 1)" and the block of
-    // system information that starts every log session.
+    // system information that starts every log session.  The log, the
+    // error report and the score's text form keep the command line escaped
+    // (8-bit text, read back by the escaped text reader); a text shown to
+    // the user gives it as typed.
+    enum class eCommandLineForm : uint8_t { kEscaped, kAsTyped };
     virtual const char16_t *GetOsVersionText() = 0;
-    virtual const char16_t *GetSystemInfo() = 0;
+    virtual const char16_t *GetSystemInfo(eCommandLineForm form = eCommandLineForm::kEscaped) = 0;
 
     // The music font file that the start-up added to the system's font
     // table.  Removing takes out exactly the path that was added, once.
@@ -259,7 +263,8 @@ protected:
     // "Public" folder, else made there, else "c:\\".
     const char16_t *FindDataFolder(const std::u16string &usersRoot);
     // Lines 2 to 4 of the system-information block after the first line.
-    const char16_t *ComposeSystemInfo(const std::u16string &firstLine, uint32_t userLanguageId);
+    const char16_t *ComposeSystemInfo(const std::u16string &firstLine, uint32_t userLanguageId,
+                                      eCommandLineForm form);
     // Platform side of RemoveAddedFontFile.
     virtual tStatus RemoveFontFile(const char16_t *path) = 0;
     // Platform side of MessageBox.

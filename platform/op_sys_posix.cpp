@@ -65,7 +65,9 @@ const char16_t *cOpSysVirtual::SetWorkingFolder(const char16_t *path) { return c
 const char16_t *cOpSysVirtual::GetStoredPathName(const char16_t *path) { return TempStringOf(StripQuotes(path)); }
 
 // No window here has a resolution: the first line is the version alone.
-const char16_t *cOpSysVirtual::GetSystemInfo() { return ComposeSystemInfo(GetOsVersionText(), userLanguageId); }
+const char16_t *cOpSysVirtual::GetSystemInfo(eCommandLineForm form) {
+    return ComposeSystemInfo(GetOsVersionText(), userLanguageId, form);
+}
 
 const char16_t *cOpSysVirtual::LoadString(uint32_t id) { return cOpSysBase::LoadString(id); }
 tAccelHandle cOpSysVirtual::LoadAccelerators(const char16_t *) { return nullptr; }

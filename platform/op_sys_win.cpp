@@ -242,14 +242,14 @@ const char16_t *cOpSysVirtual::ToWide(const char *bytes, uint32_t n) {
     return TempStringOf(wide);
 }
 
-const char16_t *cOpSysVirtual::GetSystemInfo() {
+const char16_t *cOpSysVirtual::GetSystemInfo(eCommandLineForm form) {
     cCharString first(GetOsVersionText());
     if (mainWindow && GetWindowLayer()) {
         first.append(u", ");
         first.AppendInt(int32_t(GetWindowLayer()->GetDpi(mainWindow)));
         first.append(u"DPI");
     }
-    return ComposeSystemInfo(first, GetUserDefaultLangID());
+    return ComposeSystemInfo(first, GetUserDefaultLangID(), form);
 }
 
 const char16_t *cOpSysVirtual::LoadString(uint32_t id) {

@@ -5,7 +5,10 @@
   building machine, so that HTML Help finds no page for a topic id.  This
   compiles the same project with the same library (Debian's fp-units-misc)
   and maps each topic id to the page's name inside the file, as HTML Help
-  expects.  Every page, warning or error aside, must exist: a missing page or
+  expects.  The contents and index files that the project names go into the
+  file beside the pages, and its system record names them, so that the
+  viewer fills its Contents and Index tabs.  Every page, warning or error
+  aside, must exist (the contents and index files too): a missing page or
   a failed write ends with status 1 and leaves OUTPUT as it was; the file is
   written beside OUTPUT and renamed over it only when it is whole. }
 program help_compile;
@@ -13,6 +16,9 @@ program help_compile;
 {$mode objfpc}{$H+}
 
 uses
+  // The contents and index files are read as HTML, whose reader converts
+  // text through the wide-string manager.
+  {$ifdef unix} cwstring, {$endif}
   Classes, SysUtils, chmfilewriter, chmwriter;
 
 type

@@ -28,6 +28,7 @@ enum : uint32_t {
     kMsgCommand = 0x111,
     kMsgHScroll = 0x114,
     kMsgVScroll = 0x115,
+    kMsgInitMenuPopup = 0x117,
     kMsgMenuSelect = 0x11F,
     kMsgMouseMove = 0x200,
     kMsgLeftDown = 0x201,

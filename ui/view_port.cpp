@@ -274,6 +274,13 @@ int32_t cViewPort::AskYesNo(const char16_t *text, const char16_t *caption) {
     return ShowMessageBox(text, caption, 0x24);  // MB_YESNO | MB_ICONQUESTION
 }
 
+bool cViewPort::MayReplaceFile(const char16_t *path) {
+    constexpr int32_t kAnswerYes = 6;
+    if (!path || !*path || !gOpSys || gOpSys->FileExists(path) != RC_OK) return true;
+    const std::u16string question = path + std::u16string(u" already exists.\nDo you want to replace it?");
+    return AskYesNo(question.c_str(), u"Replace file?") == kAnswerYes;
+}
+
 bool TakeScriptedFileDialog(const char16_t *kind, const char16_t *&chosen) {
     std::u16string path;
     if (!gOpSys || !gOpSys->TakeScriptedFileAnswer(kind, path)) return false;

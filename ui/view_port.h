@@ -130,6 +130,12 @@ public:
     // when cancelled.
     virtual const char16_t *AskOpenFileName(const char16_t *filter, const char16_t *extension);
     virtual const char16_t *AskSaveFileName(const char16_t *filter, const char16_t *extension);
+    // The save dialog's question before it hands out the name of a file
+    // that exists: true when there is no such file or the user answers Yes.
+    // The program asks it itself, titled as the question it is: the
+    // system's dialog would ask under the dialog's title, which is "Error"
+    // under Wine for a dialog without one.
+    bool MayReplaceFile(const char16_t *path);
     // Loads the window's menu resource (before Open: the window is created
     // with it) and makes it the main menu, with hints and key names handed
     // out in tree order.  Menu id 0 only removes the current menu and

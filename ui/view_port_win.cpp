@@ -1,5 +1,7 @@
 // The window side of the viewports: class registration, creation, painting,
 // the window's menu, scroll bars, message boxes and the file dialogs.
+#include <algorithm>
+
 #include "foundation/char_string.h"
 #include "platform/op_sys.h"
 #include "foundation/win32_win.h"
@@ -22,8 +24,11 @@ struct sFileDialog {
     std::u16string filter;
     std::u16string folder;
 
-    sFileDialog(HWND owner, const char16_t *filterText, const char16_t *extension, DWORD flags)
+    // The dialog starts on the name given, if any.
+    sFileDialog(HWND owner, const char16_t *filterText, const char16_t *extension, DWORD flags,
+                const std::u16string &name = std::u16string())
         : filter(FileDialogFilter(filterText)), folder(gOpSys ? gOpSys->GetWorkingFolder() : std::u16string()) {
+        name.copy(U(file), std::min<size_t>(name.size(), kNameRoom - 1));
         record.lStructSize = sizeof record;
         record.hwndOwner = owner;
         record.hInstance = Instance();
@@ -186,8 +191,15 @@ const char16_t *cViewPort::AskSaveFileName(const char16_t *filter, const char16_
     const char16_t *chosen = nullptr;
     if (TakeScriptedFileDialog(u"Save", chosen)) return chosen;
     static const auto ask = LateFunction<decltype(&GetSaveFileNameW)>(kCommonDialogLibrary, "GetSaveFileNameW");
-    sFileDialog dialog(windowHandle, filter, extension, OFN_OVERWRITEPROMPT);
-    return dialog.Result(ask && ask(&dialog.record));
+    // No answers the question as the system's dialog would: the dialog
+    // comes back on the name, for another one.
+    std::u16string name;
+    for (;;) {
+        sFileDialog dialog(windowHandle, filter, extension, 0, name);
+        if (!ask || !ask(&dialog.record)) return nullptr;
+        name = U(dialog.file);
+        if (MayReplaceFile(name.c_str())) return dialog.Result(TRUE);
+    }
 }
 
 tStatus cViewPort::LoadMenuResource(uint16_t resourceId, const char16_t *const *hints, int32_t hintCount,

@@ -180,6 +180,32 @@ TEST_F(FrameCommands, TheSupportTextNamesSystemPrinterMidiDevicesAndLog) {
     EXPECT_EQ(ProgWinClass::SupportText(nullptr), system + midi + u"\nLog file = " + log);
 }
 
+#if !defined(_WIN32)
+// The command line of a program started on a score, as the user typed it:
+// backslashes, quotes and letters outside Latin-1 as they are, not in the
+// escaped form the log keeps.
+TEST_F(FrameCommands, TheSupportTextShowsTheCommandLineAsTyped) {
+    const char16_t *const commandLines[] = {
+        u"Z:\\home\\anna\\melody.pmr",
+        u"\"C:\\Lieder\\Gr\u00fc\u00dfe \u65e5\u672c.pmr\"",
+        u"D:\\a\tb.pmr",
+    };
+    cOpSysBase *saved = gOpSys;
+    for (const char16_t *commandLine : commandLines) {
+        SCOPED_TRACE(ToUtf8(commandLine));
+        {
+            cOpSysVirtual started(nullptr, nullptr, commandLine);
+            const std::u16string text = ProgWinClass::SupportText(nullptr);
+            EXPECT_NE(text.find(u"\nCommand line " + std::u16string(commandLine) + u"\n"), std::u16string::npos)
+                << ToUtf8(text);
+            EXPECT_EQ(text.find(u"\\u\""), std::u16string::npos) << ToUtf8(text);
+            EXPECT_EQ(text.find(u"\\005c"), std::u16string::npos) << ToUtf8(text);
+        }
+        gOpSys = saved;
+    }
+}
+#endif
+
 // Save Setup on a settings file of the test's own.
 class FrameSaveSetup : public test::MusicWinTest {
 protected:

@@ -565,4 +565,45 @@ TEST_F(PaletteWindowsTest, FocusEnablesThePasteItemsByTheClipboardExceptInTransl
     EXPECT_FALSE(gMainMenu->IsCommandEnabled(kPasteLyrics));
 }
 
+// Another program fills or empties the clipboard while the frame keeps the
+// focus: the items are right when a menu opens, whatever the clipboard
+// holds, and the system still shows the menu.
+TEST_F(PaletteWindowsTest, AMenuOpeningSetsThePasteItemsByTheClipboardAsItIsNow) {
+    constexpr uint32_t kPasteLyrics = 207, kPasteText = 208, kUnicodeText = 13;
+    const uint32_t rtf = ClipboardRegisterFormat(u"Rich Text Format");
+    struct sCase {
+        const char *holds;
+        uint32_t format;  // 0: the clipboard is empty
+        std::string bytes;
+        bool lyrics;
+    } const cases[] = {
+        {"text", kUnicodeText, std::string("l\0a\0", 4), true},
+        {"nothing", 0, "", false},
+        {"rich text only", rtf, "{\\rtf1 la}", false},
+        {"text again", kUnicodeText, std::string("l\0a\0", 4), true},
+        {"text and rich text", rtf, "{\\rtf1 la}", true},  // added to the text before
+    };
+    sWinMessage focus(kMsgSetFocus, 0, 0);
+    ClipboardEmptyForTest();
+    frame->OnSetFocus(focus);
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.holds);
+        if (c.format == 0) ClipboardEmptyForTest();
+        else ClipboardPutBytesForTest(c.format, c.bytes, c.format == kUnicodeText);
+        sWinMessage opening(kMsgInitMenuPopup, 0, 0);
+        EXPECT_EQ(frame->OnMessage(kMsgInitMenuPopup, opening), MSG_NOT_HANDLED) << "the menu must still show";
+        EXPECT_EQ(gMainMenu->IsCommandEnabled(kPasteLyrics), c.lyrics);
+        EXPECT_FALSE(gMainMenu->IsCommandEnabled(kPasteText)) << "no text symbol selected";
+    }
+    // Translate mode enables every item for translating: opening a menu
+    // leaves them so.
+    gOpSys->SetTranslateMode(true);
+    ClipboardEmptyForTest();
+    gMainMenu->EnableCommand(kPasteLyrics);
+    sWinMessage opening(kMsgInitMenuPopup, 0, 0);
+    frame->OnMessage(kMsgInitMenuPopup, opening);
+    EXPECT_TRUE(gMainMenu->IsCommandEnabled(kPasteLyrics));
+    gOpSys->SetTranslateMode(false);
+}
+
 }  // namespace

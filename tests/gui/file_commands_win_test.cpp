@@ -74,6 +74,58 @@ TEST_F(FileCommands, TheOpenDialogFilledByItsControlsOpensTheScoreAndItsCsvLists
     EXPECT_EQ(Exit(), 0u);
 }
 
+// An export through the system's save dialog onto a file that exists asks
+// first, in a box titled as the question it is and naming the file (no box
+// titled "Error"): No brings the dialog back and leaves the file as it was,
+// Yes replaces it.  The box is left in a picture ("files_replace/replace.bmp").
+TEST_F(FileCommands, ExportingOntoAnExistingFileAsksWhetherToReplaceIt) {
+    Use("files_replace");
+    const std::u16string melody = Copy("melody.pmr", u"melody.pmr");
+    const std::u16string list = folder + u"listed.csv";
+    const std::string older = "an older list\n";
+    WriteFile(list, older);
+    sStart how;
+    how.commandLine = melody;
+    how.boxAnswer = 0;  // the boxes show, as the user sees them
+    Launch(std::move(how));
+
+    // The save dialog answered with the file's name; the question that follows.
+    const auto exportOntoTheList = [&]() -> HWND {
+        EXPECT_TRUE(PostCommand(frame, kCmdExportCsv));
+        HWND save = program.WaitForWindowOf(u"#32770", nullptr);
+        if (!save) return nullptr;
+        EXPECT_TRUE(AnswerFileDialog(save, list));
+        EXPECT_TRUE(WaitUntilClosed(save));
+        return program.WaitForWindowOf(u"#32770", u"Replace file?", 10000);
+    };
+    constexpr uint32_t kBoxText = 0xFFFF;
+    HWND box = exportOntoTheList();
+    ASSERT_NE(box, nullptr) << "no question titled \"Replace file?\"";
+    EXPECT_EQ(WindowTitle(box), u"Replace file?");
+    EXPECT_NE(ItemText(box, kBoxText).find(list + u" already exists."), std::u16string::npos)
+        << ToUtf8(ItemText(box, kBoxText));
+    EXPECT_NE(ItemText(box, kBoxText).find(u"Do you want to replace it?"), std::u16string::npos);
+    EXPECT_EQ(FindWindowW(nullptr, L"Error"), nullptr) << "a box titled \"Error\"";
+    EXPECT_TRUE(SaveScreenshot(GetDesktopWindow(), folder + u"replace.bmp"));
+
+    ASSERT_TRUE(PressButton(box, IDNO));
+    ASSERT_TRUE(WaitUntilClosed(box));
+    HWND again = program.WaitForWindowOf(u"#32770", nullptr);
+    ASSERT_NE(again, nullptr) << "No did not bring the save dialog back";
+    ASSERT_TRUE(PressButton(again, IDCANCEL));
+    ASSERT_TRUE(WaitUntilClosed(again));
+    Settled();
+    EXPECT_EQ(ReadFile(list), older);
+
+    box = exportOntoTheList();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(PressButton(box, IDYES));
+    ASSERT_TRUE(WaitUntilClosed(box));
+    Settled();
+    EXPECT_EQ(ReadFile(list), MelodyList());
+    EXPECT_EQ(Exit(), 0u);
+}
+
 TEST_F(FileCommands, SaveAsNamesTheScoreAfterItsNewFileWhichOpensToTheSameList) {
     Use("files_save_as");
     const std::u16string melody = Copy("melody.pmr", u"melody.pmr");

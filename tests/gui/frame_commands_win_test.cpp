@@ -79,7 +79,13 @@ TEST_F(FrameCommands, HelpOnDrawWithNothingSelectedAsksForThePressedToolsTopic) 
 TEST_F(FrameCommands, TheForumDialogShowsTheSupportTextAndForumOpensThePageWhileItStays) {
     sStart how;
     how.shellCapture = FreshFolder("frame_forum_shell") + u"shell.txt";
-    Start("frame_forum", u"LocalNet=test.lan\n", how);
+    // Started on a score, as by a double click on it: the support text
+    // names it as the user knows it.
+    Use("frame_forum");
+    WriteSettings(u"LocalNet=test.lan\n");
+    const std::u16string score = CopyIn("tests/app/data/melody.pmr", u"melody.pmr");
+    how.commandLine = score;
+    Launch(how);  // a copy: the test reads the shell capture's name afterwards
     ASSERT_TRUE(PostCommand(frame, kCmdHelpForum));
     HWND dialog = program.WaitForWindow(u"Help forum");
     ASSERT_NE(dialog, nullptr);
@@ -98,6 +104,10 @@ TEST_F(FrameCommands, TheForumDialogShowsTheSupportTextAndForumOpensThePageWhile
     }
     EXPECT_NE(text.find(u"Windows Ver. "), std::u16string::npos) << ToUtf8(text);
     EXPECT_NE(text.find(u"MIDI device 0: "), std::u16string::npos) << ToUtf8(text);
+    // The path with its backslashes, not in the log's escaped form.
+    EXPECT_NE(text.find(u"\r\nCommand line " + score + u"\r\n"), std::u16string::npos) << ToUtf8(text);
+    EXPECT_EQ(text.find(u"\\005c"), std::u16string::npos) << ToUtf8(text);
+    EXPECT_EQ(text.find(u"\\u\""), std::u16string::npos) << ToUtf8(text);
     EXPECT_TRUE(SaveScreenshot(GetDesktopWindow(), folder + u"forum.bmp"));
 
     ASSERT_TRUE(PressButton(dialog, kForum));

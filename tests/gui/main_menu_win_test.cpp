@@ -130,6 +130,40 @@ TEST_F(MainMenu, TheEditMenuDropsDownBelowTheMenuBar) {
     EXPECT_EQ(Exit(), 0u);
 }
 
+// Another program fills the clipboard while this one keeps the focus: Edit
+// > Paste Lyrics is enabled as soon as the Edit menu drops down, without a
+// click on the score first, and greyed again once the clipboard is empty.
+TEST_F(MainMenu, PasteLyricsFollowsTheClipboardWhenTheEditMenuOpens) {
+    ASSERT_TRUE(SetClipboardText(u""));
+    Start("main_menu_paste_lyrics");
+    const auto lyricsEnabled = [this]() {
+        const sStateLine *item = MenuItem(program.ReadState(frame), kCmdPasteLyrics);
+        return item ? item->fields[3] : std::string("<no item>");
+    };
+    // The Edit menu dropped down by its mnemonic and closed again.
+    const auto openEditMenu = [this]() {
+        EXPECT_TRUE(PostMessageW(frame, WM_SYSCOMMAND, SC_KEYMENU, 'e'));
+        HWND popup = program.WaitForWindowOf(u"#32768", nullptr, 10000);
+        EXPECT_NE(popup, nullptr) << "the Edit menu did not open";
+        EXPECT_TRUE(PostKey(frame, VK_ESCAPE));
+        EXPECT_TRUE(PostKey(frame, VK_ESCAPE));
+        EXPECT_TRUE(WaitUntil([popup]() { return !IsWindow(popup) || !IsWindowVisible(popup); }, 10000));
+    };
+    EXPECT_EQ(lyricsEnabled(), "0");
+    struct sStep {
+        const char16_t *clipboard;
+        const char *enabled;
+    } const steps[] = {{u"la la la", "1"}, {u"", "0"}, {u"Hap-py birth-day", "1"}};
+    for (const sStep &step : steps) {
+        SCOPED_TRACE(ToUtf8(step.clipboard));
+        ASSERT_TRUE(SetClipboardText(step.clipboard));
+        openEditMenu();
+        EXPECT_EQ(lyricsEnabled(), step.enabled);
+    }
+    ASSERT_TRUE(SetClipboardText(u""));
+    EXPECT_EQ(Exit(), 0u);
+}
+
 TEST_F(MainMenu, TranslateModeEnablesEverythingAndItsEndWritesTheLanguageFile) {
     const std::u16string languageFile = FreshFolder("main_menu_language") + u"Mine.PmrLang";
     sStart how;

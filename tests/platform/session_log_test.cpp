@@ -93,6 +93,10 @@ TEST(SystemInfo, BlockLinesWithAndWithoutCommandLine) {
         EXPECT_EQ(std::u16string(other.GetSystemInfo()),
                   Lines({u"Windows Ver. 6.1(Build 7601)", u"Default language = GERMAN, DEFAULT",
                          (program + u" version " + version).c_str(), u"Command line \\u\"C:\\005ca.pmr\""}));
+        // A text for the user gives the command line as it was typed.
+        EXPECT_EQ(std::u16string(other.GetSystemInfo(cOpSysBase::eCommandLineForm::kAsTyped)),
+                  Lines({u"Windows Ver. 6.1(Build 7601)", u"Default language = GERMAN, DEFAULT",
+                         (program + u" version " + version).c_str(), u"Command line C:\\a.pmr"}));
     }
     gOpSys = saved;
     Sys().SetLanguageIdForTest(0x0809);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text_util.h"
 #include "tests/foundation/raised_errors.h"
 #include "tests/support/log_capture.h"
 #include "ui/status_bar.h"
@@ -209,6 +210,38 @@ TEST(ViewPort, ScriptedFileDialogsAnswerForTheUser) {
                           "File dialog: Save: c:\\out.mid\r\n");
     gOpSys->SetScriptedFileAnswers({});
     gOpSys->SetCurrentFile(before.c_str());
+}
+
+// Before a save dialog hands out the name of a file that exists, the
+// program asks in a box of its own, titled as the question it is (never
+// "Error"), naming the file; a name that is free asks nothing.
+TEST(ViewPort, ASaveOntoAnExistingFileAsksWhetherToReplaceIt) {
+    constexpr int32_t kYes = 6, kNo = 7;
+    const std::u16string folder = test::MakeTempFolder("view_replace");
+    const std::u16string existing = folder + u"song.mid", free = folder + u"new.mid";
+    test::WriteFileBytes(existing, "MThd");
+    const std::string question = ToUtf8(existing) + " already exists.\nDo you want to replace it?";
+    struct sCase {
+        const char *what;
+        std::u16string path;
+        int32_t answer;
+        bool replace;
+        std::string log;
+    } const cases[] = {
+        {"an existing file, Yes", existing, kYes, true, "Box: Replace file?: " + question + "\r\n"},
+        {"an existing file, No", existing, kNo, false, "Box: Replace file?: " + question + "\r\n"},
+        {"a free name", free, kYes, true, ""},
+    };
+    const int32_t saved = gOpSys->GetScriptedBoxAnswer();
+    cScrollProbe view;
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::LogCapture log("view_replace_log");
+        gOpSys->SetScriptedBoxAnswer(c.answer);
+        EXPECT_EQ(view.MayReplaceFile(c.path.c_str()), c.replace);
+        EXPECT_EQ(log.Text(), c.log);
+    }
+    gOpSys->SetScriptedBoxAnswer(saved);
 }
 
 TEST(ViewPort, MovingAWindowThatDoesNotExist) {
