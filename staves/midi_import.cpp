@@ -223,6 +223,9 @@ struct ScoreObject::sMidiSigns {
     std::vector<sAt> keys;    // sharps, flats negative
     std::vector<sAt> tempi;   // beats a minute
     bool nameShortened = false;
+    // Notes of the percussion channel on keys the export cannot play there
+    // (it keeps to the General MIDI drum keys).
+    uint32_t drumKeysOutside = 0;
 
     // Each list by time; of several values at one time the last read wins.
     void Order() {
@@ -439,6 +442,12 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
     if (silent && w) {
         const std::string text = "The MIDI file is silent for more than " + std::to_string(silent) +
                                  " measures: the score ends there, and the rest of the file was left out.";
+        w->ShowMessage(FromUtf8(text).c_str(), u"MIDI Import");
+    }
+    if (signs.drumKeysOutside && w) {
+        const std::string text = std::to_string(signs.drumKeysOutside) +
+                                 " notes of the percussion channel play keys outside the drum keys 35 to 81: their "
+                                 "part plays them on the nearest of those keys.";
         w->ShowMessage(FromUtf8(text).c_str(), u"MIDI Import");
     }
     if (signs.nameShortened && w)
@@ -700,6 +709,10 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
             const uint32_t held = event.fileDuration ? event.fileDuration : event.nextOnset;
             const int32_t s = t.StaffFor(event.channel, event.pitch);
             if (s < 0) break;
+            if (event.channel == kPercussionChannel) {
+                const int32_t key = PitchToSemitone(event.pitch) + 60;
+                if (key < kGmPercussionLowKey || key > kGmPercussionHighKey) ++signs.drumKeysOutside;
+            }
             t.staffs[size_t(s)].read.push_back({ImportTicks(event.fileTime, division),
                                                  ImportTicks(uint64_t(event.fileTime) + held, division), event.pitch,
                                                  event.channel});

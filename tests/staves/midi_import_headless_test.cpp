@@ -1466,3 +1466,41 @@ TEST_F(MidiImport, PartsOfOneNameKeepTheirOwnNotes) {
         EXPECT_EQ(Played(out.notes), Played(test::ReadFileMusic(test::ReadFileBytes(path)).notes));
     }
 }
+
+// The percussion part plays the drum keys 35 to 81: notes of the percussion
+// channel on other keys are kept on their part, and the import says how
+// many of them will sound on the nearest drum key.
+TEST_F(MidiImport, DrumKeysThePercussionPartCannotPlayAreCounted) {
+    const struct {
+        std::vector<int32_t> keys;
+        const char *told;  // nullptr: nothing to say
+    } cases[] = {
+        {{kKick, kSnare, kHiHat, 35, 81}, nullptr},
+        {{27, kKick, 87, kSnare, 34}, "Box: MIDI Import: 3 notes of the percussion channel play keys outside the drum keys 35 to 81"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys.front());
+        root->Clear(0);
+        const size_t logged = log->Text().size();
+        // Written byte by byte: the program's own writer keeps to the drum
+        // keys on the percussion channel.  A piano quarter under each drum.
+        std::string track;
+        for (int32_t key : c.keys) {
+            track += std::string("\x00\x90\x3C\x50\x00\x99", 6) + char(key) + char(80);
+            track += std::string("\x83\x60\x80\x3C\x00\x00\x89", 7) + char(key) + char(0);
+        }
+        track += std::string("\x00\xFF\x2F\x00", 4);
+        std::string bytes("MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk", 18);
+        for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
+        const std::u16string path = folder + u"drum_keys.mid";
+        test::WriteFileBytes(path, bytes + track);
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        ASSERT_EQ(Staffs().size(), 2u);
+        const std::string text = log->Text().substr(logged);
+        if (c.told) {
+            EXPECT_NE(text.find(c.told), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("percussion channel"), std::string::npos) << text;
+        }
+    }
+}
