@@ -170,6 +170,9 @@ public:
     static constexpr int16_t kQuarterNoteTypeId = 25;
 };
 
+// The music symbol an object is; null for any other.
+inline cMusicBase *AsMusic(cPObjBase *obj) { return dynamic_cast<cMusicBase *>(obj); }
+
 // The one track that placement sounds are written into; null until the
 // score window hands over its player.
 extern cMusicTrack *gSoundOutput;

@@ -37,8 +37,6 @@ cCircleArc &GraceArc() {
 constexpr int32_t kGraceWant = kTypeNote;
 constexpr uint32_t kGraceStops = kTypeOrnament | kTypeBeam | kTypeTie | kTypeChord;
 
-int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 
 // The staff a symbol in the owner belongs to: the owner itself when it is
 // a staff, else its nearest staff above.  Null at the score's top level or
@@ -224,8 +222,8 @@ int32_t cGraceNote::GetTop() {
     return picture ? picture->TopAt(y) : y;
 }
 
-int32_t cGraceNote::GetRight() { return Clamp32(int64_t(PrepareSlur().Right()) + 1); }
-int32_t cGraceNote::GetBottom() { return Clamp32(int64_t(PrepareSlur().Bottom()) + 2); }
+int32_t cGraceNote::GetRight() { return Saturate(int64_t(PrepareSlur().Right()) + 1); }
+int32_t cGraceNote::GetBottom() { return Saturate(int64_t(PrepareSlur().Bottom()) + 2); }
 
 int32_t cGraceNote::GetTimeX() { return Held() ? Held()->GetX() : x; }
 
@@ -360,11 +358,11 @@ const cCircleArc &cGraceNote::PrepareSlur() {
     arc.SetStart(x, y);
     cDblEndLink *link = GetLink(0);
     if (!link) {
-        arc.SetEnd(Clamp32(int64_t(x) + kLooseSlurLength), y);
+        arc.SetEnd(Saturate(int64_t(x) + kLooseSlurLength), y);
     } else if (!link->Note()) {
         arc.SetEnd(link->GetX(), link->GetY());
     } else {
-        arc.SetEnd(Clamp32(int64_t(link->Note()->GetX()) - GetHeadWidth() / 2), link->Note()->GetY());
+        arc.SetEnd(Saturate(int64_t(link->Note()->GetX()) - GetHeadWidth() / 2), link->Note()->GetY());
     }
     return arc;
 }
@@ -375,7 +373,7 @@ void cGraceNote::DrawGroupParts() {
     const int32_t headWidth = GetHeadWidth();
     cDblEndLink *link = GetLink(0);
     cPObjPoint *main = link ? link->Note() : nullptr;
-    const int32_t ex = main ? Clamp32(int64_t(main->GetX()) - headWidth / 2) : Clamp32(int64_t(x) + headWidth);
+    const int32_t ex = main ? Saturate(int64_t(main->GetX()) - headWidth / 2) : Saturate(int64_t(x) + headWidth);
     const int32_t ey = main ? main->GetY() : y;
     arc_groups::DrawArcBetween(*gCurrentScoreWindow, arc, x, y, ex, ey, kSlurLineWidth);
 }

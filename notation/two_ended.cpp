@@ -225,11 +225,6 @@ bool PutInPlaceOf(cPObjOwnBase *o, cPObjPoint *out, cPObjPoint *in) {
 
 uint16_t DecodeU16(const uint8_t *b) { return uint16_t(b[0] | b[1] << 8); }
 
-bool WriteU16(cBinaryFileBase *file, uint16_t value) {
-    const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
-    return file->Write(bytes, 2) >= 0;
-}
-
 // " = " and the numbers after the owner fields of a text line; false, with
 // nothing read, when the "=" is missing or the reader failed.
 bool ReadLinkNumbers(cAsciiFile &in, uint16_t &first, uint16_t *second) {

@@ -19,6 +19,10 @@ enum : uint16_t {
     kKeyPageUp = 23, kKeyPageDown = 24, kKeyHome = 25, kKeyEnd = 28, kKeyInsert = 29, kKeyDelete = 30,
 };
 
+// Control characters that keys send as characters, without KEY_SPECIAL.
+constexpr int16_t kKeyTab = 9;
+constexpr int16_t kKeyEscape = 27;
+
 // "Alt", "Ctrl", "Shf" (Shift only for codes below 32), then the name of a
 // code below 32 or the character itself; a temporary text, never null.
 const char16_t *FormatKeyName(uint16_t code, uint32_t flags);

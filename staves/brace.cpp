@@ -26,7 +26,6 @@ bool IsStaff(const cPObjBase *obj) { return obj && obj->GetTypeId() == kStaffId;
 
 // The last part a template of its own names (cStaffBase::AddTemplatesUpTo).
 constexpr int32_t kLastPartIndex = 99;
-bool IsBarLine(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeBar) != 0; }
 
 // Where the bracket's thick line stands left of the thin one, and its width.
 constexpr int32_t kBracketGap = 5;

@@ -54,7 +54,6 @@ constexpr int32_t kSystemGap = 50;
 constexpr int32_t kStaffGap = 40;
 constexpr int32_t kNarrowest = 25;  // what a symbol takes at least on the line
 constexpr int32_t kTempoMarkRise = 20;  // a metronome mark stands this far above its staff
-constexpr uint8_t kMetaTrackName = 3;
 // A part name stays short enough for the score file and the page.
 constexpr uint32_t kLongestPartName = 64;
 // Silent measures are written as rests, but the import stops after this
@@ -640,7 +639,7 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
         case cMusicTrack::kTypeText:
             // The track's name names its part; lyrics, markers and other
             // texts do not.
-            if (event.data1 == kMetaTrackName && !named && t.staffCount) {
+            if (event.data1 == cMidiTrackBase::kMetaTrackName && !named && t.staffCount) {
                 named = true;
                 if (event.dataLength > kLongestPartName) {
                     event.dataLength = kLongestPartName;
