@@ -375,7 +375,7 @@ tStatus PointWindowObject::CommandToChild(int16_t commandId, sCommandMask *mask,
 
 tStatus PointWindowObject::OnDocumentKey(int16_t key) {
     switch (key) {
-    case 26:  // Ctrl+Z
+    case kKeyUndo:
         if (gPointUndo) gPointUndo->Undo();
         RedrawWholeWindow();
         return 0;

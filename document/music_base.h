@@ -162,6 +162,8 @@ public:
     static constexpr int16_t kChordTypeId = 34;
     static constexpr int16_t kBeamTypeId = 32;
     static constexpr int16_t kBeamEndTypeId = 40;
+    static constexpr int16_t kTupletTypeId = 35;
+    static constexpr int16_t kTupletEndTypeId = 70;
     // ...the heads whose widths set the stem offsets...
     static constexpr int16_t kHeadStemDown = 43;
     static constexpr int16_t kHeadStemUp = 44;

@@ -364,7 +364,7 @@ int32_t cDblEnd::GetStartY() { return FirstNote() ? FirstNote()->GetAttachY(0) :
 int16_t cDblEnd::GetLinkTypeId() {
     switch (GetTypeId()) {
     case kBeamTypeId: return kBeamEndTypeId;
-    case 35: return 70;  // tuplet
+    case kTupletTypeId: return kTupletEndTypeId;
     case 36: return 71;  // grace-note group
     default: return 39;  // tie end
     }
