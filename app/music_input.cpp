@@ -29,17 +29,8 @@ constexpr int32_t kPopupOffset = 10;
 constexpr uint32_t kResizingTypes = kTypeStaff | kTypePageBreak;
 
 
-// The main menu's plain label of the command, empty without a main menu.
-std::u16string CommandLabel(uint32_t id) {
-    return gMainMenu ? OrEmpty(gMainMenu->GetCommandPlainLabel(id)) : std::u16string();
-}
-
 // "Setup Draw": the menu holding the command, a blank, the command.
-std::u16string MenuAndCommandLabel(uint32_t id) {
-    cMenuItemBase *item = gMainMenu ? gMainMenu->FindById(id) : nullptr;
-    cMenuItemBase *top = item ? item->GetTopLevelMenu() : nullptr;
-    return (top ? OrEmpty(top->GetPlainLabel()) : std::u16string()) + u" " + CommandLabel(id);
-}
+std::u16string MenuAndCommandLabel(uint32_t id) { return TopMenuLabel(id) + u" " + CommandLabel(id); }
 
 // The window's copy of a main-menu command; nothing when the menu lacks it.
 void AddCopyOf(cSubMenuBase &popup, uint32_t id) {

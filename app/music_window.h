@@ -24,19 +24,16 @@ class cStatusZoom;
 class cWinPrint;
 class ScoreObject;
 
-// Normalised control keys; with the special-key flag the same codes name
-// cursor and editing keys, which go to the score.
-constexpr uint16_t kKeyCopy = 3;    // Ctrl+C
-constexpr uint16_t kKeyPaste = 22;  // Ctrl+V
-constexpr uint16_t kKeyCut = 24;    // Ctrl+X
-constexpr uint16_t kKeyUndo = 26;   // Ctrl+Z
-
 // The edit-mode command whose label names the mode in the status bar:
 // Edit > Move (209) for mode 2, Edit > Resize (210) for mode 3, 0 otherwise.
 uint32_t EditModeMenuId(uint32_t editMode);
 // The log line of a zoom slider value against the line spacing: the drawn
 // page grows with the square of the zoom, so the percentage is of the area.
 std::u16string ZoomLogText(int32_t sliderValue, int32_t lineSpacing);
+
+// Format > Spacing's check boxes: space the notes, space the staffs.
+constexpr uint32_t kSpacingNotesBox = 26729;
+constexpr uint32_t kSpacingStavesBox = 26728;
 
 // What the score window needs of the frame's symbol palette: the tool that
 // a click places, and the page that File > New turns to.  The frame

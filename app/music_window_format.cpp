@@ -173,9 +173,9 @@ void MusicWin::OnSpacing() {
     std::u16string staffGap = u"3";
     std::unique_ptr<cDialogBox> dialog = NewFormatDialog(kSpacingDialogId, kSpacingHelpTopic);
     if (!dialog) return;
-    dialog->NewCheckBox(26729, &flags, kSpaceNotes)->SetHint(u"Check to change spacing between notes");
+    dialog->NewCheckBox(kSpacingNotesBox, &flags, kSpaceNotes)->SetHint(u"Check to change spacing between notes");
     dialog->NewTextInput(102, &noteGap, kGapDigits)->SetHint(u"Amount of extra space between notes");
-    dialog->NewCheckBox(26728, &flags, kSpaceStaves)->SetHint(u"Check to change spacing between staves");
+    dialog->NewCheckBox(kSpacingStavesBox, &flags, kSpaceStaves)->SetHint(u"Check to change spacing between staves");
     dialog->NewTextInput(103, &staffGap, kGapDigits)->SetHint(u"Amount of extra space between staves");
     if (dialog->Open() != RC_OK) return;
     dialog.reset();

@@ -46,8 +46,6 @@ constexpr const char16_t *kWindowSizeKey = u"WindowSize";
 constexpr const char16_t *kWindowToolsKey = u"WindowTools";
 constexpr const char16_t *kPrinterKey = u"Printer";
 
-std::u16string Text(const char16_t *text) { return text ? std::u16string(text) : std::u16string(); }
-
 cOpSysVirtual *OpSys() { return dynamic_cast<cOpSysVirtual *>(gOpSys); }
 
 bool Translating() { return gOpSys && gOpSys->IsTranslateMode(); }
@@ -102,7 +100,7 @@ tStatus ProgWinClass::Open() {
     if (!opSys->GetCommandLine().empty()) {
         if (ScoreObject *score = scoreWin->GetScore()) {
             score->Clear(0);
-            const std::u16string path = Text(opSys->GetStoredPathName(opSys->GetCommandLine().c_str()));
+            const std::u16string path = OrEmpty(opSys->GetStoredPathName(opSys->GetCommandLine().c_str()));
             scoreWin->LoadFile(path.c_str());
             SetWindowTitle(score->GetFileName());
         }
@@ -187,7 +185,7 @@ void ProgWinClass::ShowWelcomeDialog() {
 int32_t ProgWinClass::WelcomeDialogEvent(uint32_t controlId, int32_t code, cMessageDvcBase *, uint32_t) {
     if (controlId != kWelcomeVideoButton || code == kDialogEventInit || !gOpSys) return 0;
     const char16_t *localNet = gOpSys->Settings().GetValue(u"LocalNet");
-    std::u16string address = u"http://" + Text(localNet && *localNet ? localNet : kErrorReportHost) + kDemoVideoPage;
+    std::u16string address = u"http://" + OrEmpty(localNet && *localNet ? localNet : kErrorReportHost) + kDemoVideoPage;
     gOpSys->ShellOpen(address.c_str(), nullptr);
     return 0;
 }
@@ -313,7 +311,7 @@ namespace {
 constexpr uint32_t kToolHintHelpTopic = kHelpTopicLanguage;
 constexpr uint32_t kToolHintInputId = 101;
 constexpr int32_t kToolHintChars = 50;
-constexpr size_t kTitleChars = 100;
+constexpr size_t kPaletteTitleChars = 100;
 // Where Draw > All opens the floating window: left of the frame's right
 // client edge and below its top, before it is sized to its buttons.
 constexpr int32_t kFloatingLeftOfRight = 300;
@@ -329,17 +327,6 @@ constexpr int32_t kMenuOffsetYCaption = 35;
 cPObjPoint *PrototypeOf(const cToolBarItem *button) {
     auto *tool = dynamic_cast<const cMusicToolBarItem *>(button);
     return tool ? cPObjBase::PrototypeById(tool->GetClassId()) : nullptr;
-}
-
-// The plain label of the top-level menu that holds the command.
-std::u16string TopMenuLabel(uint32_t commandId) {
-    cMenuItemBase *item = gMainMenu ? gMainMenu->FindById(commandId) : nullptr;
-    cMenuItemBase *top = item ? item->GetTopLevelMenu() : nullptr;
-    return top ? Text(top->GetPlainLabel()) : std::u16string();
-}
-
-std::u16string CommandLabel(uint32_t commandId) {
-    return gMainMenu ? Text(gMainMenu->GetCommandPlainLabel(commandId)) : std::u16string();
 }
 
 // The floating window of every symbol.  When it goes (the user's close box,
@@ -438,7 +425,7 @@ void ProgWinClass::ShowAllToolsWindow(const char16_t *rectText) {
 
     // "Draw All", translated with the menu.
     const std::u16string title =
-        (TopMenuLabel(kCmdFirstPalettePage) + u" " + CommandLabel(kCmdPaletteAll)).substr(0, kTitleChars);
+        (TopMenuLabel(kCmdFirstPalettePage) + u" " + CommandLabel(kCmdPaletteAll)).substr(0, kPaletteTitleChars);
     popupPaletteWin = new cFloatingPaletteWin(this, title.c_str());
     popupPaletteBar = new cMusicToolBar(kPalettePages, kPalettePageCount, popupPaletteWin);
     if (rectText) {
@@ -483,7 +470,7 @@ void ProgWinClass::OnToolSelected() {
     const bool translating = Translating();
     if (prototype && gOpSys) {
         std::u16string line = translating ? u"translating: " : u"";
-        line += u"(Tool=" + Text(prototype->GetTypeName()) + u")";
+        line += u"(Tool=" + OrEmpty(prototype->GetTypeName()) + u")";
         gOpSys->Log().WriteString(line, 1);
     }
     if (!translating) {
@@ -501,7 +488,7 @@ void ProgWinClass::OnToolSelected() {
     if (editingToolHint) return;
     std::unique_ptr<cDialogBox> dialog(NewDialogBox(kToolHintDialogId, kToolHintHelpTopic));
     if (!dialog || !prototype) return;
-    std::u16string hint = Text(prototype->GetHint()).substr(0, kToolHintChars);
+    std::u16string hint = OrEmpty(prototype->GetHint()).substr(0, kToolHintChars);
     dialog->NewTextInput(kToolHintInputId, &hint, kToolHintChars);
     editingToolHint = true;
     const tStatus answer = dialog->Open();

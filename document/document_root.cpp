@@ -21,9 +21,6 @@ namespace {
 
 
 
-// A coordinate computed in 64 bits, held to the 32-bit range.
-int32_t Saturated(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 // Ends an edit whose object may not stay: it goes with every undo record
 // that names it and leaves none of its own, so undo cannot bring back what
 // the edit has just thrown away.
@@ -232,7 +229,7 @@ void PointWindowObject::Paginate() {
             // One break per child, even when it lies pages further down.
             cPObjPoint *next = NewById(cPObjBreak::kClassId);
             if (!next) continue;
-            next->PlaceIn(this, 0, Saturated(limit));
+            next->PlaceIn(this, 0, Saturate(limit));
             if (auto *b = dynamic_cast<cPObjBreak *>(next)) b->SetPageNumber(page);
             if (!next->OnInsert()) {
                 next->SetOwner(nullptr);
@@ -303,7 +300,7 @@ void PointWindowObject::DrawPages() {
         }
         if (isBreak) {
             out->NewPage();
-            out->SetOrigin(0, Saturated(-int64_t(c->GetY())));
+            out->SetOrigin(0, Saturate(-int64_t(c->GetY())));
         }
     }
     cCurrentWindowScope printing(out);
@@ -378,7 +375,7 @@ tStatus PointWindowObject::CommandToChild(int16_t commandId, sCommandMask *mask,
 
 tStatus PointWindowObject::OnDocumentKey(int16_t key) {
     switch (key) {
-    case 26:  // Ctrl+Z
+    case kKeyUndo:
         if (gPointUndo) gPointUndo->Undo();
         RedrawWholeWindow();
         return 0;
@@ -532,8 +529,8 @@ cPObjPoint *PointWindowObject::SelectObject(cPObjPoint *obj, int32_t px, int32_t
     obj->BeginDrag(px, py, dragKind);
     obj->MoveBy(0, 0);
     if (dragFromPress) {
-        gPointerOffsetX = Saturated(int64_t(px) - obj->GetHandleX());
-        gPointerOffsetY = Saturated(int64_t(py) - obj->GetHandleY());
+        gPointerOffsetX = Saturate(int64_t(px) - obj->GetHandleX());
+        gPointerOffsetY = Saturate(int64_t(py) - obj->GetHandleY());
     }
     obj->MovePointerToHandle();
     if (cGraphDvc *w = Window()) {

@@ -162,6 +162,8 @@ public:
     static constexpr int16_t kChordTypeId = 34;
     static constexpr int16_t kBeamTypeId = 32;
     static constexpr int16_t kBeamEndTypeId = 40;
+    static constexpr int16_t kTupletTypeId = 35;
+    static constexpr int16_t kTupletEndTypeId = 70;
     // ...the heads whose widths set the stem offsets...
     static constexpr int16_t kHeadStemDown = 43;
     static constexpr int16_t kHeadStemUp = 44;
@@ -169,6 +171,9 @@ public:
     // told otherwise.
     static constexpr int16_t kQuarterNoteTypeId = 25;
 };
+
+// The music symbol an object is; null for any other.
+inline cMusicBase *AsMusic(cPObjBase *obj) { return dynamic_cast<cMusicBase *>(obj); }
 
 // The one track that placement sounds are written into; null until the
 // score window hands over its player.

@@ -16,8 +16,6 @@ PointWindowObject *gCurrentDocument = nullptr;
 namespace {
 
 
-cPObjPoint *AsPoint(cPObjBase *obj) { return dynamic_cast<cPObjPoint *>(obj); }
-
 // Whether a hit candidate is dropped: the excluded object, another class
 // than the one asked, an excluded family, or the point misses it.
 bool Refused(cPObjPoint *c, int32_t px, int32_t py, int16_t typeId, uint32_t flags, uint32_t excludeFlags,

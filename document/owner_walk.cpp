@@ -20,18 +20,6 @@ namespace {
 // The file being read is newer than this program.
 bool FileVersionIsNewer() { return MaskVersion(gFileVersion) > MaskVersion(gProgramStatus.GetVersion()); }
 
-bool WriteU16(cBinaryFileBase *file, uint16_t value) {
-    const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
-    return file->Write(bytes, 2) >= 0;
-}
-
-bool ReadU16(cBinaryFileBase *file, uint16_t &value) {
-    uint8_t bytes[2] = {};
-    if (!cPObjBase::ReadBytes(file, bytes, 2)) return false;
-    value = uint16_t(bytes[0] | bytes[1] << 8);
-    return true;
-}
-
 constexpr int32_t kMaxLoadDepth = 256;
 int32_t gLoadDepth = 0;
 

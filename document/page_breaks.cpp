@@ -34,8 +34,6 @@ constexpr size_t kMinFooterBuffer = 50;
 // Bytes of the class data besides the footer's string record.
 constexpr uint16_t kFixedClassData = 12;
 
-int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 
 bool HasFooter() {
     const char16_t *text = cPObjBreak::GetFooterText();
@@ -104,9 +102,9 @@ tStatus cPObjBreak::OnLoaded(sCmdLoaded *) {
 // --- Geometry -----------------------------------------------------------------
 
 int32_t cPObjBreak::GetTop() {
-    if (!HasFooter()) return Clamp32(int64_t(y) - 1);
+    if (!HasFooter()) return Saturate(int64_t(y) - 1);
     const cRectangl box = *cFontTable::GetCharBox(uint16_t(sFooterFont));
-    return Clamp32(int64_t(y) + sFooterOffsetY - 1 - box.Height());
+    return Saturate(int64_t(y) + sFooterOffsetY - 1 - box.Height());
 }
 
 int32_t cPObjBreak::GetRight() { return gCurrentScoreWindow ? gCurrentScoreWindow->GetWidth() : x; }
@@ -167,18 +165,18 @@ int32_t cPObjBreak::DrawFooterText(int32_t n, int32_t px, int32_t py) {
     const std::u16string shown = ExpandFooter(n);
     // The box's y is the top of a character above its baseline (negative).
     const cRectangl box = *cFontTable::GetCharBox(uint16_t(sFooterFont));
-    w->DrawTextAt(shown.c_str(), px, Clamp32(int64_t(py) - (int64_t(box.Height()) + box.y)), uint16_t(sFooterFont));
+    w->DrawTextAt(shown.c_str(), px, Saturate(int64_t(py) - (int64_t(box.Height()) + box.y)), uint16_t(sFooterFont));
     w->SetBackgroundMode(mode);
     return 0;
 }
 
 void cPObjBreak::DrawFooter() {
-    DrawFooterText(int32_t(pageNumber), Clamp32(int64_t(x) + sFooterOffsetX), Clamp32(int64_t(y) + sFooterOffsetY));
+    DrawFooterText(int32_t(pageNumber), Saturate(int64_t(x) + sFooterOffsetX), Saturate(int64_t(y) + sFooterOffsetY));
 }
 
 int32_t cPObjBreak::DrawLastFooter(int32_t pageHeight) {
     if (sPageTotal <= 1 || !HasFooter()) return 0;
-    return DrawFooterText(sPageTotal, sFooterOffsetX, Clamp32(int64_t(pageHeight) + sFooterOffsetY - 1));
+    return DrawFooterText(sPageTotal, sFooterOffsetX, Saturate(int64_t(pageHeight) + sFooterOffsetY - 1));
 }
 
 cPObjPoint *cPObjBreak::Draw() {
@@ -188,7 +186,7 @@ cPObjPoint *cPObjBreak::Draw() {
         return this;
     }
     const tColour kept = w->SetColour(IsSelected() ? cPObjOwnBase::kSelectionColour : kBreakColour);
-    w->DrawLine(0, y, Clamp32(int64_t(PageWidth()) - 1), y);
+    w->DrawLine(0, y, Saturate(int64_t(PageWidth()) - 1), y);
     DrawFooter();
     w->SetColour(kept);
     return this;
@@ -327,10 +325,10 @@ tStatus cPObjFmtBreak::Condense(sCmdCondense *record) {
     ShapeObject::Condense(record);
     record->gapX = gapX;
     if (record->pageLimit != kFailed && record->gapY != kFailed) {
-        const int32_t below = Clamp32(int64_t(GetBounds()->Bottom()) + record->gapY);
+        const int32_t below = Saturate(int64_t(GetBounds()->Bottom()) + record->gapY);
         record->lastY = below;
         record->maxBottom = below;
-        record->pageLimit = Clamp32(int64_t(y) + record->pageHeight);
+        record->pageLimit = Saturate(int64_t(y) + record->pageHeight);
     }
     return 0;
 }

@@ -172,12 +172,12 @@ void cPObjPoint::MovePointerToHandle() {
 }
 
 int32_t cPObjPoint::ReachX(int32_t farX) const {
-    return this == gHoverObject ? int32_t(std::clamp<int64_t>(int64_t(farX) + gPointerOffsetX, INT32_MIN, INT32_MAX))
+    return this == gHoverObject ? Saturate(int64_t(farX) + gPointerOffsetX)
                                 : farX;
 }
 
 int32_t cPObjPoint::ReachY(int32_t farY) const {
-    return this == gHoverObject ? int32_t(std::clamp<int64_t>(int64_t(farY) + gPointerOffsetY, INT32_MIN, INT32_MAX))
+    return this == gHoverObject ? Saturate(int64_t(farY) + gPointerOffsetY)
                                 : farY;
 }
 

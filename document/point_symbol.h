@@ -159,6 +159,9 @@ public:
     lcVectorPtr<cBlockPoint> children;
 };
 
+// The point symbol an object is; null for any other.
+inline cPObjPoint *AsPoint(cPObjBase *obj) { return dynamic_cast<cPObjPoint *>(obj); }
+
 // The shape symbol: a point symbol that draws a picture of its class.  Its
 // pictures come with the shape images; here it is the base of the scaled
 // and the text symbols.

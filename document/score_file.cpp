@@ -55,14 +55,6 @@ void FreeFileClassMap() {
 
 bool FileIsNewer() { return CompareVersion(gFileVersion, gProgramStatus.GetVersion()) > 0; }
 
-bool ReadI16(cBinaryFileBase *file, int16_t &value) {
-    uint8_t b[2] = {};
-    value = 0;
-    if (!cPObjBase::ReadBytes(file, b, 2)) return false;
-    value = int16_t(b[0] | b[1] << 8);
-    return true;
-}
-
 // A string record whose length fits the bytes left, at most max characters
 // kept; false (and an empty text) when it runs past the end.
 bool ReadCheckedString(cBinaryFileBase *file, uint16_t max, std::u16string &text) {

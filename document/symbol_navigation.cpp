@@ -46,8 +46,6 @@ cPObjPoint *LastOfKindBefore(cPObjOwnBase *owner, int32_t before, int16_t typeId
     return nullptr;
 }
 
-cPObjPoint *AsPoint(cPObjBase *obj) { return dynamic_cast<cPObjPoint *>(obj); }
-
 }  // namespace
 
 cPObjOwnBase *cPObjBase::FindOwner(int16_t typeId, uint32_t flags) const {

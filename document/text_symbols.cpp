@@ -32,8 +32,6 @@ constexpr uint32_t kVersionTextDefaults = 0x1000200;
 // data again before those of the font texts.
 constexpr uint32_t kVersionFontTextAlone = 0x1050000;
 
-constexpr int16_t kKeyTab = 9;
-constexpr int16_t kKeyEscape = 27;
 // Characters typed over a character symbol.
 constexpr int16_t kFirstTypedChar = 33;
 constexpr int16_t kLastTypedChar = 255;
@@ -83,20 +81,6 @@ bool TakeDrawBudget() {
 }
 
 bool ReadU8(cBinaryFileBase *file, uint8_t &value) { return cPObjBase::ReadBytes(file, &value, 1); }
-
-bool ReadI16(cBinaryFileBase *file, int16_t &value) {
-    uint8_t b[2] = {};
-    if (!cPObjBase::ReadBytes(file, b, 2)) return false;
-    value = int16_t(b[0] | b[1] << 8);
-    return true;
-}
-
-bool ReadU16(cBinaryFileBase *file, uint16_t &value) {
-    int16_t signedValue = 0;
-    if (!ReadI16(file, signedValue)) return false;
-    value = uint16_t(signedValue);
-    return true;
-}
 
 bool WriteI16(cBinaryFileBase *file, int16_t value) { return file->WriteU16(uint16_t(value)) >= 0; }
 

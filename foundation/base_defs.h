@@ -28,6 +28,9 @@ inline bool Failed(tStatus s) { return s < 0; }
 
 // A coordinate computed in 64 bits, held to the 32-bit range.
 inline int32_t Saturate(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
+// Coordinates of the shapes wrap as 32-bit integers do; the sums are taken
+// wider so that the wrap is defined.
+inline int32_t Wrap32(int64_t v) { return static_cast<int32_t>(v); }
 
 // Flags that ride on an error-table index.
 constexpr uint32_t ERR_REPORT = 0x20;

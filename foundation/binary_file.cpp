@@ -67,6 +67,23 @@ tStatus cBinaryFileBase::ReadU16(uint16_t &value) {
     return r;
 }
 
+bool ReadU16(cBinaryFileBase *file, uint16_t &value) {
+    uint8_t b[2] = {};
+    const uint32_t at = file->GetPosition();
+    if (file->Read(b, 2) < 0 || file->GetPosition() - at != 2) return false;
+    value = uint16_t(b[0] | b[1] << 8);
+    return true;
+}
+
+bool ReadI16(cBinaryFileBase *file, int16_t &value) {
+    uint16_t u = 0;
+    if (!ReadU16(file, u)) return false;
+    value = int16_t(u);
+    return true;
+}
+
+bool WriteU16(cBinaryFileBase *file, uint16_t value) { return file->WriteU16(value) >= 0; }
+
 tStatus cBinaryFileBase::ReadU32(uint32_t &value) {
     uint8_t b[4] = {};
     tStatus r = Read(b, 4);

@@ -104,6 +104,12 @@ protected:
     uint32_t size = 0;
 };
 
+// A whole little-endian 16-bit field: false, with the value untouched, when
+// the file ends or fails before both bytes are in.
+bool ReadU16(cBinaryFileBase *file, uint16_t &value);
+bool ReadI16(cBinaryFileBase *file, int16_t &value);
+bool WriteU16(cBinaryFileBase *file, uint16_t value);
+
 // The longest text a string record holds whole: its byte count must fit the
 // 16-bit length word, and StoredTextSize (2 more) a 16-bit record size.
 constexpr uint32_t kMaxStoredChars = 32766;

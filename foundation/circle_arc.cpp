@@ -7,8 +7,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(v); }
-
 // Integer values and their squares go to float through double, which holds
 // them exactly for any document coordinates: one rounding, done by SSE in
 // every build (no x87 conversion whose precision the runtime sets).
@@ -41,39 +39,39 @@ int32_t cCircle::Scale(float factor) {
     return radius;
 }
 
-int32_t cCircle::Right() const { return Wrap(int64_t(x) + radius); }
-int32_t cCircle::Bottom() const { return Wrap(int64_t(y) + radius); }
-int32_t cCircle::Left() const { return Wrap(int64_t(x) - radius); }
-int32_t cCircle::Top() const { return Wrap(int64_t(y) - radius); }
-int32_t cCircle::Width() const { return Wrap(int64_t(radius) * 2); }
+int32_t cCircle::Right() const { return Wrap32(int64_t(x) + radius); }
+int32_t cCircle::Bottom() const { return Wrap32(int64_t(y) + radius); }
+int32_t cCircle::Left() const { return Wrap32(int64_t(x) - radius); }
+int32_t cCircle::Top() const { return Wrap32(int64_t(y) - radius); }
+int32_t cCircle::Width() const { return Wrap32(int64_t(radius) * 2); }
 
 void cCircle::SetRightBottom(int32_t r, int32_t b) {
-    x = Wrap(int64_t(r) - radius);
-    y = Wrap(int64_t(b) - radius);
+    x = Wrap32(int64_t(r) - radius);
+    y = Wrap32(int64_t(b) - radius);
 }
 
-void cCircle::SetRight(int32_t r) { x = Wrap(int64_t(r) - radius); }
-void cCircle::SetBottom(int32_t b) { y = Wrap(int64_t(b) - radius); }
+void cCircle::SetRight(int32_t r) { x = Wrap32(int64_t(r) - radius); }
+void cCircle::SetBottom(int32_t b) { y = Wrap32(int64_t(b) - radius); }
 
 void cCircle::SetLeftTop(int32_t l, int32_t t) {
-    x = Wrap(int64_t(l) + radius);
-    y = Wrap(int64_t(t) + radius);
+    x = Wrap32(int64_t(l) + radius);
+    y = Wrap32(int64_t(t) + radius);
 }
 
-void cCircle::SetLeft(int32_t l) { x = Wrap(int64_t(l) + radius); }
-void cCircle::SetTop(int32_t t) { y = Wrap(int64_t(t) + radius); }
+void cCircle::SetLeft(int32_t l) { x = Wrap32(int64_t(l) + radius); }
+void cCircle::SetTop(int32_t t) { y = Wrap32(int64_t(t) + radius); }
 
 void cCircle::SetEdges(int32_t l, int32_t t, int32_t r, int32_t b) {
     int64_t span = int64_t(r) - l;
-    radius = Wrap(((span < 0 ? -span : span) + 1) >> 1);
-    x = Wrap(int64_t(l) + radius);
-    y = Wrap(int64_t(t) + radius);
+    radius = Wrap32(((span < 0 ? -span : span) + 1) >> 1);
+    x = Wrap32(int64_t(l) + radius);
+    y = Wrap32(int64_t(t) + radius);
 }
 
 int32_t cCircle::YAt(int32_t px, int32_t hintY) const {
     float under = SquareDifference(radius, int64_t(px) - x);
     int64_t e = under > 0.0f ? int64_t(std::sqrt(under)) : 0;
-    return Wrap(hintY < y ? y - e : y + e);
+    return Wrap32(hintY < y ? y - e : y + e);
 }
 
 void cCircleArc::SetEnd(int32_t ex, int32_t ey) {

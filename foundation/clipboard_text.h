@@ -8,6 +8,7 @@
 // an in-memory clipboard with the same rules (clipboard_text_posix.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,14 @@ constexpr uint32_t kClipText = 1;          // CF_TEXT
 constexpr uint32_t kClipOemText = 7;       // CF_OEMTEXT
 constexpr uint32_t kClipUnicodeText = 13;  // CF_UNICODETEXT
 constexpr uint32_t kClipFirstRegistered = 0xC000;
+
+// Units before the first zero, never past the block's end: a block from
+// another program need not hold a terminator.
+template <class T> size_t BoundedLength(const T *p, size_t units) {
+    size_t n = 0;
+    while (n < units && p[n]) ++n;
+    return n;
+}
 
 constexpr uint32_t kClipMaxFormats = 20;
 constexpr uint32_t kClipFormatNameSize = 80;  // characters of a name, terminator included

@@ -15,19 +15,19 @@ namespace {
 
 // Blocks hold exactly their bytes, with no terminator behind them, so that a
 // read past a block's end shows up under the address sanitizer.
-using tBlock = std::vector<char>;
+using tClipBytes = std::vector<char>;
 
 struct sFakeClipboard {
-    std::vector<std::pair<uint32_t, tBlock>> formats;
+    std::vector<std::pair<uint32_t, tClipBytes>> formats;
     std::vector<std::u16string> registered;
     bool failOpen = false;
 
-    const tBlock *Find(uint32_t id) const {
+    const tClipBytes *Find(uint32_t id) const {
         for (const auto &f : formats)
             if (f.first == id) return &f.second;
         return nullptr;
     }
-    void Set(uint32_t id, tBlock bytes) {
+    void Set(uint32_t id, tClipBytes bytes) {
         for (auto &f : formats)
             if (f.first == id) {
                 f.second = std::move(bytes);
@@ -46,12 +46,6 @@ sFakeClipboard &Board() {
 std::u16string gPending;
 bool gHaveBlock = false;
 
-size_t BoundedLength(const char *p, size_t units) {
-    size_t n = 0;
-    while (n < units && p[n]) ++n;
-    return n;
-}
-
 }  // namespace
 
 void ClipboardAppendChars(const char16_t *text, uint32_t n) {
@@ -63,7 +57,7 @@ void ClipboardPutText() {
     if (!gHaveBlock) return;
     sFakeClipboard &board = Board();
     if (board.failOpen) return;
-    tBlock bytes;
+    tClipBytes bytes;
     for (char16_t c : gPending) {
         bytes.push_back(char(c & 0xFF));
         bytes.push_back(char(c >> 8));
@@ -80,7 +74,7 @@ uint32_t ClipboardPendingLength() { return uint32_t(gPending.size()); }
 const void *ClipboardGetData(uint32_t format) {
     const sFakeClipboard &board = Board();
     if (board.failOpen) return nullptr;
-    const tBlock *block = board.Find(format);
+    const tClipBytes *block = board.Find(format);
     if (!block) return nullptr;
     if (format == kClipUnicodeText) {
         // Read unit by unit: the block need not be aligned or terminated.
@@ -134,7 +128,7 @@ tStatus ClipboardPutBytesForTest(uint32_t format, const std::string &bytes, bool
     sFakeClipboard &board = Board();
     if (board.failOpen) return RC_FAIL;
     if (emptyFirst) board.formats.clear();
-    board.Set(format, tBlock(bytes.begin(), bytes.end()));
+    board.Set(format, tClipBytes(bytes.begin(), bytes.end()));
     return RC_OK;
 }
 

@@ -13,14 +13,6 @@ namespace {
 HGLOBAL gBlock = nullptr;
 uint32_t gTotal = 0;
 
-// Units before the first zero, never past the block's end: a block from
-// another program need not hold a terminator.
-template <class T> size_t BoundedLength(const T *p, size_t units) {
-    size_t n = 0;
-    while (n < units && p[n]) ++n;
-    return n;
-}
-
 }  // namespace
 
 void ClipboardAppendChars(const char16_t *text, uint32_t n) {

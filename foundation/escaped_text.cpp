@@ -11,7 +11,7 @@ namespace {
 // rather than passed through a code page, which would damage 0x80-0xFF.
 CircBuf<std::string> gEscapedTexts(32);
 
-const char *Keep(const std::ostringstream &stream) {
+const char *KeepText(const std::ostringstream &stream) {
     std::string *slot = gEscapedTexts.Next();
     *slot = stream.str();
     return slot->c_str();
@@ -37,7 +37,7 @@ const char *EscapeCharText(char16_t c) {
     stream << "\\u'";
     WriteEscapedChar(c, stream);
     stream.put('\'');
-    return Keep(stream);
+    return KeepText(stream);
 }
 
 const char *EscapeStringText(const char16_t *text) {
@@ -45,5 +45,5 @@ const char *EscapeStringText(const char16_t *text) {
     stream << "\\u\"";
     for (const char16_t *p = text; p && *p; ++p) WriteEscapedChar(*p, stream);
     stream.put('"');
-    return Keep(stream);
+    return KeepText(stream);
 }

@@ -6,24 +6,16 @@
 
 CircBuf<cRectangl> gTempRects(32);
 
-namespace {
-
-// Coordinates wrap as 32-bit integers do; the sums are taken wider so that
-// the wrap is defined.
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(v); }
-
-}  // namespace
-
 tStatus cShapes::TestPoint(int32_t px, int32_t py) const { return px == x && py == y ? RC_OK : RC_FAIL; }
 
 int32_t cShapes::Width() const {
     int64_t d = int64_t(Right()) - Left();
-    return Wrap(d < 0 ? -d : d);
+    return Wrap32(d < 0 ? -d : d);
 }
 
 int32_t cShapes::Height() const {
     int64_t d = int64_t(Bottom()) - Top();
-    return Wrap(d < 0 ? -d : d);
+    return Wrap32(d < 0 ? -d : d);
 }
 
 void cShapes::SetEdgesOf(const cShapes &other) { SetEdges(other.Left(), other.Top(), other.Right(), other.Bottom()); }
@@ -65,10 +57,10 @@ tStatus cRectangl::TestPoint(int32_t px, int32_t py) const {
 
 // Edges by the sign of the extent:  > 0: x .. x + w - 1;  < 0: x + w + 1 .. x;
 // 0: x .. x - 1 (no column).
-int32_t cRectangl::Left() const { return width < 0 ? Wrap(int64_t(x) + width + 1) : x; }
-int32_t cRectangl::Right() const { return width < 0 ? x : Wrap(int64_t(x) + width - 1); }
-int32_t cRectangl::Top() const { return height < 0 ? Wrap(int64_t(y) + height + 1) : y; }
-int32_t cRectangl::Bottom() const { return height < 0 ? y : Wrap(int64_t(y) + height - 1); }
+int32_t cRectangl::Left() const { return width < 0 ? Wrap32(int64_t(x) + width + 1) : x; }
+int32_t cRectangl::Right() const { return width < 0 ? x : Wrap32(int64_t(x) + width - 1); }
+int32_t cRectangl::Top() const { return height < 0 ? Wrap32(int64_t(y) + height + 1) : y; }
+int32_t cRectangl::Bottom() const { return height < 0 ? y : Wrap32(int64_t(y) + height - 1); }
 
 void cRectangl::SetRightBottom(int32_t r, int32_t b) {
     SetRight(r);
@@ -77,14 +69,14 @@ void cRectangl::SetRightBottom(int32_t r, int32_t b) {
 
 void cRectangl::SetRight(int32_t r) {
     if (width >= 0)
-        width = Wrap(int64_t(r) - x + 1);
+        width = Wrap32(int64_t(r) - x + 1);
     else
         x = r;
 }
 
 void cRectangl::SetBottom(int32_t b) {
     if (height >= 0)
-        height = Wrap(int64_t(b) - y + 1);
+        height = Wrap32(int64_t(b) - y + 1);
     else
         y = b;
 }
@@ -98,21 +90,21 @@ void cRectangl::SetLeft(int32_t l) {
     if (width >= 0)
         x = l;
     else
-        width = Wrap(int64_t(l) - x - 1);
+        width = Wrap32(int64_t(l) - x - 1);
 }
 
 void cRectangl::SetTop(int32_t t) {
     if (height >= 0)
         y = t;
     else
-        height = Wrap(int64_t(t) - y - 1);
+        height = Wrap32(int64_t(t) - y - 1);
 }
 
 void cRectangl::SetEdges(int32_t l, int32_t t, int32_t r, int32_t b) {
     x = l;
     y = t;
-    width = Wrap(int64_t(r) - l + 1);
-    height = Wrap(int64_t(b) - t + 1);
+    width = Wrap32(int64_t(r) - l + 1);
+    height = Wrap32(int64_t(b) - t + 1);
 }
 
 void cRectangl::SetSize(int32_t w, int32_t h) {
@@ -148,18 +140,18 @@ void cRectangl::Assign(const cRectangl &other) {
 
 void cRectangl::Normalize() {
     if (width < 0) {
-        x = Wrap(int64_t(x) + width + 1);
+        x = Wrap32(int64_t(x) + width + 1);
         width = Magnitude(width);
     }
     if (height < 0) {
-        y = Wrap(int64_t(y) + height + 1);
+        y = Wrap32(int64_t(y) + height + 1);
         height = Magnitude(height);
     }
 }
 
 void cRectangl::GrowBy(int32_t dw, int32_t dh) {
-    width = Wrap(width < 0 ? int64_t(width) - dw : int64_t(width) + dw);
-    height = Wrap(height < 0 ? int64_t(height) - dh : int64_t(height) + dh);
+    width = Wrap32(width < 0 ? int64_t(width) - dw : int64_t(width) + dw);
+    height = Wrap32(height < 0 ? int64_t(height) - dh : int64_t(height) + dh);
 }
 
 cRectangl &cRectangl::Intersect(const cRectangl &other) {

@@ -31,6 +31,9 @@
 #undef PlaySound
 #undef StartDoc
 #undef WinHelp
+// Empty macros left from 16-bit pointers; the program names variables so.
+#undef near
+#undef far
 // The old name of GetTickCount, a macro as well; the music symbols have a
 // GetCurrentTime of their own.
 #undef GetCurrentTime

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kMetaText = 0x01;
-constexpr uint8_t kMetaTrackName = 0x03;
 constexpr uint32_t kMaxMetaLength = 255;
 
 bool IsSysEx(uint8_t status) { return status == 0xF0 || status == 0xF7; }

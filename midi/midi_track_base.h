@@ -34,6 +34,8 @@ public:
         kPitchBend, kSystem
     };
     static constexpr uint8_t kMetaStatus = 0xFF;
+    static constexpr uint8_t kMetaText = 0x01;
+    static constexpr uint8_t kMetaTrackName = 0x03;
     static constexpr uint8_t kMetaTempo = 0x51;  // the type of a tempo meta event
     static constexpr uint32_t kHeaderSize = 8;  // "MTrk" and the chunk length
 

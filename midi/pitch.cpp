@@ -12,7 +12,7 @@ constexpr int32_t kLetterSemitone[7] = {0, 2, 4, 5, 7, 9, 11};
 // black keys); entry 12 is B sharp, that is C major again.
 constexpr int32_t kSemitoneToFifths[13] = {0, -5, 2, -3, 4, -1, -6, 1, -4, 3, -2, 5, 0};
 
-int32_t FloorDiv(int32_t a, int32_t b) {
+int32_t FloorQuotient(int32_t a, int32_t b) {
     int32_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
@@ -39,7 +39,7 @@ int32_t sPitch::GetLetter() const {
 
 int32_t sPitch::GetOctave() const {
     if (IsNone()) return kNoPitch;
-    return FloorDiv(RoundToStep() / 5, 7);
+    return FloorQuotient(RoundToStep() / 5, 7);
 }
 
 int32_t sPitch::GetAlteration() const {

@@ -19,12 +19,6 @@
 
 namespace arc_groups {
 
-namespace {
-
-int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-}  // namespace
-
 bool TakeDrawStep() {
     if (gDrawBudget == 0) return false;
     --gDrawBudget;
@@ -37,7 +31,7 @@ void DrawArcBetween(cGraphDvc &device, const cCircleArc &arc, int32_t x1, int32_
                     int32_t lineWidth) {
     const int64_t r = arc.radius;
     const int32_t kept = device.SetLineWidth(lineWidth);
-    device.DrawArc(Clamp32(arc.x - r), Clamp32(arc.y - r), Clamp32(2 * r), Clamp32(2 * r), x1, y1, x2, y2);
+    device.DrawArc(Saturate(arc.x - r), Saturate(arc.y - r), Saturate(2 * r), Saturate(2 * r), x1, y1, x2, y2);
     device.SetLineWidth(kept);
 }
 

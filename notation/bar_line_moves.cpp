@@ -27,7 +27,7 @@ void DeleteBlock(cMusicBlock *&block) {
 }
 
 // Opens the mark (made when missing) over the staff from x on, w wide.
-void OpenBlock(cMusicBlock *&block, cPObjOwnBase *staff, int32_t from, int32_t top, int32_t w, int32_t h) {
+void OpenMark(cMusicBlock *&block, cPObjOwnBase *staff, int32_t from, int32_t top, int32_t w, int32_t h) {
     if (!block) block = new cMusicBlock;
     block->Open(staff, from, top, w, h);
 }
@@ -79,11 +79,11 @@ void BaseBar::BuildMeasureBlocks() {
     if (GetLeft() > contentStart - 1) {
         cPObjPoint *previous = all ? nullptr : PrevSibling(this, 0, kTypeBar, 0);
         const int32_t from = previous ? previous->GetRight() + 1 : contentStart - 1;
-        OpenBlock(gBarBlockBefore, staff, from, top, GetLeft() - from, height);
+        OpenMark(gBarBlockBefore, staff, from, top, GetLeft() - from, height);
     }
     cPObjPoint *next = all ? staff->LastChildOfKind(0, kTypeBar) : NextSibling(this, 0, kTypeBar, 0);
     if (next == this) next = nullptr;
-    if (next) OpenBlock(gBarBlockAfter, staff, GetRight(), top, next->GetLeft() - GetRight(), height);
+    if (next) OpenMark(gBarBlockAfter, staff, GetRight(), top, next->GetLeft() - GetRight(), height);
 }
 
 cPObjPoint *BaseBar::OnSelect(cPObjPoint *previous) {

@@ -170,6 +170,9 @@ protected:
     int16_t barNumber = kNoBarNumber;
 };
 
+// Whether an object is a bar line of any kind.
+inline bool IsBarLine(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeBar) != 0; }
+
 // Their edges and lines are one table (bar_lines.cpp).
 PELMORA_SYMBOL_CLASS(Bar, 166, BaseBar);
 PELMORA_SYMBOL_CLASS(BarDouble, 167, BaseBar);

@@ -41,8 +41,6 @@ int32_t LineYAt(int32_t bx, int32_t by, int32_t w, int32_t h, int32_t px) {
     return int32_t(by + across * h / std::max(w, 1));
 }
 
-cMusicBase *AsMusic(cPObjBase *obj) { return dynamic_cast<cMusicBase *>(obj); }
-
 // Whether the head lies on the far side of the beam line from the stem's
 // side: the stem does not reach the beam the usual way.
 bool HeadBeyondLine(cMusicBase *note, int32_t lineY) {
@@ -79,8 +77,6 @@ struct sRun {
     int32_t x0 = 0;
     int32_t x1 = 0;
 };
-
-int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -246,7 +242,7 @@ bool cBeam::Recalculate() {
     // and a link moved as an owner would take it along.
     if (last->Note()) last->cPObjBase::SetX(last->Note()->GetX());
     const int64_t right = last->GetStemX(y + height);
-    width = Clamp32(std::max<int64_t>(right - x + 1, gBeamMinWidth));
+    width = Saturate(std::max<int64_t>(right - x + 1, gBeamMinWidth));
     return true;
 }
 
@@ -258,8 +254,8 @@ int32_t cBeam::HitTest(int32_t px, int32_t py) {
     return px >= left && px <= right && py >= top && py <= bottom ? 1 : 0;
 }
 
-int32_t cBeam::GetTop() { return Clamp32(int64_t(cDblEnd::GetTop()) + extentAbove); }
-int32_t cBeam::GetBottom() { return Clamp32(int64_t(cDblEnd::GetBottom()) + extentBelow); }
+int32_t cBeam::GetTop() { return Saturate(int64_t(cDblEnd::GetTop()) + extentAbove); }
+int32_t cBeam::GetBottom() { return Saturate(int64_t(cDblEnd::GetBottom()) + extentBelow); }
 
 void cBeam::CopyFrom(const cPObjBase &other) {
     cDblEnd::CopyFrom(other);
@@ -302,7 +298,7 @@ cBeam::sShape cBeam::Shape() {
                 if (run.start < 0) {
                     run.start = i;
                     run.x0 = stemX;
-                    run.x1 = Clamp32(int64_t(stemX) + W - 1);
+                    run.x1 = Saturate(int64_t(stemX) + W - 1);
                 } else {
                     run.x1 = stemX;
                 }
@@ -325,19 +321,19 @@ cBeam::sShape cBeam::Shape() {
                         run.x1 = run.x0 + kStubLength;
                     }
                 }
-                if (run.end == n - 1) run.x1 = Clamp32(int64_t(bx) + W - 1);
+                if (run.end == n - 1) run.x1 = Saturate(int64_t(bx) + W - 1);
                 const int64_t level = int64_t(by) + offset + int64_t(4 - j) * step;
                 const int64_t y0 = (int64_t(run.x0) - bx) * H / W + level;
                 const int64_t y1 = (int64_t(run.x1) - bx) * H / W + level;
                 below = std::max({below, y0, y1}) + T;
                 above = std::min({above, y0, y1}) - T;
                 if (above > int64_t(by) + 2 * H || above < int64_t(by) - 2 * H) ++above;
-                shape.lines.push_back({j, run.x0, Clamp32(y0), run.x1, Clamp32(y1)});
+                shape.lines.push_back({j, run.x0, Saturate(y0), run.x1, Saturate(y1)});
                 run.start = -1;
             }
             if (j == kLevels - 1) {
                 const int64_t stemX = holder->GetStemX(target);
-                shape.stems.push_back({holder, Clamp32(int64_t(by) + (stemX - bx) * H / W + offset)});
+                shape.stems.push_back({holder, Saturate(int64_t(by) + (stemX - bx) * H / W + offset)});
             }
         }
     }
@@ -345,8 +341,8 @@ cBeam::sShape cBeam::Shape() {
     if (H > 0) below -= H;
     above -= by;
     if (H < 0) above -= H;
-    shape.extentBelow = Clamp32(std::max<int64_t>(below, 0));
-    shape.extentAbove = Clamp32(std::min<int64_t>(above, 0));
+    shape.extentBelow = Saturate(std::max<int64_t>(below, 0));
+    shape.extentAbove = Saturate(std::min<int64_t>(above, 0));
     return shape;
 }
 
@@ -400,8 +396,8 @@ void cBeam::LayOnStems() {
     const bool up = first->IsStemUp();
     const int64_t offset = int64_t(y) - GetStemEndY(first);
     InvalidateBefore();
-    height = Clamp32(int64_t(GetStemEndY(last)) - GetStemEndY(first));
-    y = Clamp32(GetStemEndY(first) + offset);
+    height = Saturate(int64_t(GetStemEndY(last)) - GetStemEndY(first));
+    y = Saturate(GetStemEndY(first) + offset);
     Recalculate();
     // A note between them whose stem end lies beyond the line (a peak under
     // a rising line) would get a stem shorter than its own, or none.
@@ -414,7 +410,7 @@ void cBeam::LayOnStems() {
         const int64_t end = GetStemEndY(note);
         shift = up ? std::min(shift, end - lineY) : std::max(shift, end - lineY);
     }
-    y = Clamp32(int64_t(y) + shift);
+    y = Saturate(int64_t(y) + shift);
     InvalidateAfter();
 }
 
@@ -439,13 +435,13 @@ void cBeam::MoveBy(int32_t dx, int32_t dy) {
     }
     const int32_t handleX = GetHandleX(), handleY = GetHandleY();
     InvalidateBefore();
-    width = Clamp32(std::max<int64_t>(int64_t(width) + dx, GetMinWidth()));
+    width = Saturate(std::max<int64_t>(int64_t(width) + dx, GetMinWidth()));
     // A short beam moves; a longer one tilts and reaches for a note.
     if (width > gBeamMinWidth + 2) {
-        height = Clamp32(int64_t(height) + dy);
+        height = Saturate(int64_t(height) + dy);
         TakeNoteAtFarEnd();
     } else {
-        y = Clamp32(int64_t(y) + dy);
+        y = Saturate(int64_t(y) + dy);
     }
     InvalidateAfter();
     if (owner) owner->OnChildMoved(this, GetHandleX() - handleX, GetHandleY() - handleY);
@@ -529,7 +525,7 @@ tStatus cBeam::OnSetStem(sCmdStem *record) {
                       (record->direction == 2 && diff < 0);
     if (flip) {
         record->moved = 1;
-        y = Clamp32(record->firstNoteY - diff);
+        y = Saturate(record->firstNoteY - diff);
         if (cDblEndLink *last = GetLink(int16_t(GetLinkCount() - 1))) last->MoveBy(0, 0);
         InvalidateAfter();
     }

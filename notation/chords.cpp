@@ -249,7 +249,7 @@ tStatus NoteChordObject::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     // The stem stood on the far edge: the field only, the members stand
     // where they were stored.
     const int64_t stemX = int64_t(x) + width + (width < 0 ? 1 : -1);
-    x = int32_t(std::clamp<int64_t>(stemX, INT32_MIN, INT32_MAX));
+    x = Saturate(stemX);
     width = 1;
     return result;
 }

@@ -37,8 +37,6 @@ cCircleArc &GraceArc() {
 constexpr int32_t kGraceWant = kTypeNote;
 constexpr uint32_t kGraceStops = kTypeOrnament | kTypeBeam | kTypeTie | kTypeChord;
 
-int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 
 // The staff a symbol in the owner belongs to: the owner itself when it is
 // a staff, else its nearest staff above.  Null at the score's top level or
@@ -225,8 +223,8 @@ int32_t cGraceNote::GetTop() {
     return picture ? picture->TopAt(y) : y;
 }
 
-int32_t cGraceNote::GetRight() { return Clamp32(int64_t(PrepareSlur().Right()) + 1); }
-int32_t cGraceNote::GetBottom() { return Clamp32(int64_t(PrepareSlur().Bottom()) + 2); }
+int32_t cGraceNote::GetRight() { return Saturate(int64_t(PrepareSlur().Right()) + 1); }
+int32_t cGraceNote::GetBottom() { return Saturate(int64_t(PrepareSlur().Bottom()) + 2); }
 
 // The grace note stands left of its main note but takes no time of its
 // own: it is spaced in its main note's column and keeps its offset there.
@@ -245,16 +243,16 @@ void cGraceNote::StandLeftOf(cPObjPoint &mainNote) {
     const int64_t mainLeft = std::min<int64_t>(mainNote.GetBounds()->Left(), MainHeadLeft(mainNote));
     const int64_t over = int64_t(head->GetBounds()->Right()) - (mainLeft - kMainNoteGap);
     if (over <= 0) return;
-    x = Clamp32(int64_t(x) - over);
+    x = Saturate(int64_t(x) - over);
     KeepHeadAtBegin();
 }
 
 int32_t cGraceNote::SlurEndX() {
     cDblEndLink *link = GetLink(0);
     cPObjPoint *main = link ? link->Note() : nullptr;
-    if (!main) return link ? link->GetX() : Clamp32(int64_t(x) + kLooseSlurLength);
+    if (!main) return link ? link->GetX() : Saturate(int64_t(x) + kLooseSlurLength);
     // The slur ends short of the main note's head, which it leads to.
-    return Clamp32(MainHeadLeft(*main) - kSlurGap);
+    return Saturate(MainHeadLeft(*main) - kSlurGap);
 }
 
 int64_t cGraceNote::MainHeadLeft(cPObjPoint &mainNote) {
@@ -401,7 +399,7 @@ void cGraceNote::DrawGroupParts() {
     const cCircleArc &arc = PrepareSlur();
     cDblEndLink *link = GetLink(0);
     cPObjPoint *main = link ? link->Note() : nullptr;
-    const int32_t ex = main ? SlurEndX() : Clamp32(int64_t(x) + GetHeadWidth());
+    const int32_t ex = main ? SlurEndX() : Saturate(int64_t(x) + GetHeadWidth());
     const int32_t ey = main ? main->GetY() : y;
     arc_groups::DrawArcBetween(*gCurrentScoreWindow, arc, x, y, ex, ey, kSlurLineWidth);
 }

@@ -28,9 +28,8 @@ namespace {
 // with its value shown above it.
 constexpr uint32_t kSetupDialog = 1022;
 constexpr uint32_t kSetupHelpTopic = kHelpTopicTempo;
-constexpr uint32_t kTempoText = 106;
-constexpr uint32_t kTempoSlider = 105;
-constexpr int32_t kSliderMin = 40, kSliderMax = 220;
+constexpr uint32_t kMarkTempoText = 106;
+constexpr uint32_t kMarkTempoSlider = 105;
 
 constexpr sRadioChoice kUnitButtons[] = {
     {101, 960, u"Half-notes per minute"},
@@ -39,26 +38,20 @@ constexpr sRadioChoice kUnitButtons[] = {
     {104, 240, u"Eighth-notes per minute"},
 };
 
-// The open dialog: the metronome reads its own 16-bit copy of the tempo,
-// which the event handler keeps up with the slider.
-struct sOpenMark {
-    int32_t tempo = 0;
-    uint16_t heard = 0;
-    tDialogEventHandler chained = nullptr;
-    uint32_t chainedData = 0;
-};
-sOpenMark *gOpenMark = nullptr;
-
-uint16_t HeardTempo(int32_t tempo) { return uint16_t(tempo < 0 ? 0 : tempo > 0xFFFF ? 0xFFFF : tempo); }
-
 // A blank-separated list of characters, as the mark writes its parts.
 void Append(std::u16string &text, char16_t c) {
     if (!text.empty()) text += u' ';
     text += c;
 }
 
-int32_t SetupDialogEvent(uint32_t controlId, int32_t code, cMessageDvcBase *dialog, uint32_t) {
-    sOpenMark *open = gOpenMark;
+int32_t Decode32(const uint8_t *b) { return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24); }
+
+}  // namespace
+
+sOpenTempo *gOpenTempo = nullptr;
+
+int32_t TempoDialogEvent(uint32_t controlId, int32_t code, cMessageDvcBase *dialog, uint32_t) {
+    sOpenTempo *open = gOpenTempo;
     // A handler the window gave the dialog hears every event first.
     if (open && open->chained) open->chained(controlId, code, dialog, open->chainedData);
     if (!dialog) return kFailed;
@@ -68,10 +61,6 @@ int32_t SetupDialogEvent(uint32_t controlId, int32_t code, cMessageDvcBase *dial
     if (open) open->heard = HeardTempo(open->tempo);
     return code == kDialogEventClose ? 0 : kFailed;
 }
-
-int32_t Decode32(const uint8_t *b) { return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24); }
-
-}  // namespace
 
 MMSym::MMSym() {
     // The font the glyph pictures were made in: the registry looked the music
@@ -180,27 +169,27 @@ int32_t MMSym::Setup(sCommandPrm *record) {
     if (!setup || setup->familyId != kCmdSetupMMSym || !gCurrentScoreWindow) return 0;
     std::unique_ptr<cDialogBox> dialog(gCurrentScoreWindow->NewDialogBox(kSetupDialog, kSetupHelpTopic));
     if (!dialog) return 0;
-    sOpenMark open;
+    sOpenTempo open;
     open.tempo = setup->tempo;
     open.heard = HeardTempo(open.tempo);
     int32_t chosenUnit = setup->unit;
     std::u16string shown = FormatInt(open.tempo);
 
     dialog->NewRadioButtons(&chosenUnit, kUnitButtons);
-    dialog->NewStaticText(kTempoText, &shown, 1);
-    dialog->NewHorzScroll(kTempoSlider, &open.tempo, kSliderMin, kSliderMax)->SetHint(u"Select the beats per minute");
-    dialog->SetControlBuddy(kTempoText, kTempoSlider);
+    dialog->NewStaticText(kMarkTempoText, &shown, 1);
+    dialog->NewHorzScroll(kMarkTempoSlider, &open.tempo, kTempoSliderMin, kTempoSliderMax)->SetHint(u"Select the beats per minute");
+    dialog->SetControlBuddy(kMarkTempoText, kMarkTempoSlider);
     open.chainedData = dialog->GetCallbackData();
-    open.chained = dialog->SetEventHandler(SetupDialogEvent, 0);
+    open.chained = dialog->SetEventHandler(TempoDialogEvent, 0);
 
     // Without the score window's player there is nothing to click on.
     auto *output = dynamic_cast<cMidiTrack *>(gSoundOutput);
     std::unique_ptr<cMetronomeBase> metronome(output && gOpSys ? gOpSys->NewMetronome(&open.heard, output) : nullptr);
     if (metronome) metronome->Start();
-    sOpenMark *const outer = gOpenMark;
-    gOpenMark = &open;
+    sOpenTempo *const outer = gOpenTempo;
+    gOpenTempo = &open;
     const tStatus result = dialog->Open();
-    gOpenMark = outer;
+    gOpenTempo = outer;
     metronome.reset();  // stops it and waits for its timer
     if (result != RC_OK) return 0;
     setup->unit = chosenUnit;

@@ -11,6 +11,7 @@
 #include "document/commands.h"
 #include "notation/symbol_class_template.h"
 #include "notation/texts.h"
+#include "ui/message_dvc.h"
 
 PELMORA_SYMBOL_CLASS_BODY(MMSym, 128, MusicStaticText) {
 public:
@@ -85,3 +86,24 @@ struct MMSym::sCmdSetupMMSym : lcCommandRecord<sCmdSetupMMSym> {
     int32_t tempo = kDefaultTempo;
     int32_t unit = kDefaultUnit;
 };
+
+// A tempo dialog open with a metronome (the metronome mark's, the score's
+// and the time signature's): the slider binds tempo, the metronome reads
+// its own 16-bit copy, which the event handler keeps up with the slider.
+struct sOpenTempo {
+    int32_t tempo = 0;
+    uint16_t heard = 0;
+    tDialogEventHandler chained = nullptr;  // the handler the window gave the dialog
+    uint32_t chainedData = 0;
+};
+// The range of every tempo slider, in beats a minute.
+constexpr int32_t kTempoSliderMin = 40, kTempoSliderMax = 220;
+// The innermost open tempo dialog; null when none is open.
+extern sOpenTempo *gOpenTempo;
+
+// The tempo as the metronome's 16-bit copy holds it.
+inline uint16_t HeardTempo(int32_t tempo) { return uint16_t(tempo < 0 ? 0 : tempo > 0xFFFF ? 0xFFFF : tempo); }
+
+// The open tempo dialog's event handler: the window's handler first, then
+// the variables follow the controls, and the metronome the slider.
+int32_t TempoDialogEvent(uint32_t controlId, int32_t code, cMessageDvcBase *dialog, uint32_t data);

@@ -40,23 +40,23 @@ constexpr int32_t kNoFlipTicks = 1920;
 // The hit-test flag that asks for the note's whole bounds, not its head.
 
 // The five heads of each head kind, with the set-up dialog's button for it.
-struct sHeadKind {
+struct sKindHeads {
     int16_t filledDown, filledUp, halfDown, halfUp, whole;
     int32_t button;
 };
-constexpr sHeadKind kOval = {NoteBlack::kClassId, NoteBlackUp::kClassId, NoteWhite::kClassId,
+constexpr sKindHeads kOval = {NoteBlack::kClassId, NoteBlackUp::kClassId, NoteWhite::kClassId,
                              NoteWhiteUp::kClassId, Note11::kClassId, 101};
-constexpr sHeadKind kDiamond = {NoteDiamondBlack::kClassId, NoteDiamondBlackUp::kClassId, NoteDiamondWhite::kClassId,
+constexpr sKindHeads kDiamond = {NoteDiamondBlack::kClassId, NoteDiamondBlackUp::kClassId, NoteDiamondWhite::kClassId,
                                 NoteDiamondWhiteUp::kClassId, NoteDiamondWhite::kClassId, 102};
-constexpr sHeadKind kTriangle = {NoteTriangleBlack::kClassId, NoteTriangleBlackUp::kClassId, NoteTriangleWhite::kClassId,
+constexpr sKindHeads kTriangle = {NoteTriangleBlack::kClassId, NoteTriangleBlackUp::kClassId, NoteTriangleWhite::kClassId,
                                  NoteTriangleWhiteUp::kClassId, NoteTriangleWhite::kClassId, 103};
-constexpr sHeadKind kCross = {NoteCross::kClassId, NoteCrossUp::kClassId, NoteWhite::kClassId,
+constexpr sKindHeads kCross = {NoteCross::kClassId, NoteCrossUp::kClassId, NoteWhite::kClassId,
                               NoteWhiteUp::kClassId, NoteCross::kClassId, 104};
-constexpr sHeadKind kCircledCross = {NoteCircleX::kClassId, NoteCircleXUp::kClassId, NoteWhite::kClassId,
+constexpr sKindHeads kCircledCross = {NoteCircleX::kClassId, NoteCircleXUp::kClassId, NoteWhite::kClassId,
                                      NoteWhiteUp::kClassId, NoteCircleX::kClassId, 105};
-constexpr const sHeadKind *kHeadKinds[] = {&kOval, &kDiamond, &kTriangle, &kCross, &kCircledCross};
+constexpr const sKindHeads *kKindHeads[] = {&kOval, &kDiamond, &kTriangle, &kCross, &kCircledCross};
 
-const sHeadKind &KindOfHead(int16_t head) {
+const sKindHeads &KindOfHead(int16_t head) {
     if (head == NoteCross::kClassId || head == NoteCrossUp::kClassId) return kCross;
     if (head >= NoteTriangleWhite::kClassId && head <= NoteTriangleBlackUp::kClassId) return kTriangle;
     if (head >= NoteDiamondWhite::kClassId && head <= NoteDiamondBlackUp::kClassId) return kDiamond;
@@ -64,8 +64,8 @@ const sHeadKind &KindOfHead(int16_t head) {
     return kOval;
 }
 
-const sHeadKind &KindOfButton(int32_t button) {
-    for (const sHeadKind *kind : kHeadKinds)
+const sKindHeads &KindOfButton(int32_t button) {
+    for (const sKindHeads *kind : kKindHeads)
         if (kind->button == button) return *kind;
     return kOval;
 }
@@ -151,7 +151,7 @@ bool MusicBitMapNote::TakesPrototypeFields(int16_t classId) { return CopiesNoteF
 // ---- note heads ----
 
 int16_t MusicBitMapNote::ClassForHead(int16_t classId, int16_t head, bool flip) {
-    const sHeadKind &kind = KindOfHead(head);
+    const sKindHeads &kind = KindOfHead(head);
     switch (classId) {
         case Note164::kClassId: case Note132::kClassId: case Note116::kClassId: case Note18::kClassId:
         case Note14::kClassId:
@@ -222,7 +222,7 @@ int32_t MusicBitMapNote::Setup(sCommandPrm *record) {
     int32_t chosen = KindOfHead(setup->headGlyph).button;
     std::unique_ptr<cDialogBox> dialog(gCurrentScoreWindow->NewDialogBox(kNoteHeadDialog, uint32_t(GetHelpTopic())));
     if (!dialog) return 0;
-    for (const sHeadKind *kind : kHeadKinds) dialog->NewRadioButton(uint32_t(kind->button), &chosen, kind->button);
+    for (const sKindHeads *kind : kKindHeads) dialog->NewRadioButton(uint32_t(kind->button), &chosen, kind->button);
     if (dialog->Open() != RC_OK) return 0;
     if (IsNoteClass(setup->classId)) setup->headGlyph = ClassForHead(setup->classId, KindOfButton(chosen).filledDown, false);
     return 1;

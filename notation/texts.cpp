@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int16_t kKeyTab = 9;
-
 // The chord names' font.
 const char16_t kChordFace[] = u"Arial";
 constexpr int16_t kChordFontHeight = -19;

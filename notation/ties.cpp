@@ -33,18 +33,8 @@ std::unique_ptr<cCircleArc> gTieArc;
 std::vector<cTieBeg *> gHoldingTies;
 
 // The staff a symbol stands on; null outside one.
-cPObjOwnBase *StaffOf(const cPObjBase *obj) { return obj ? obj->FindOwner(cMusicBase::kStaffTypeId, 0) : nullptr; }
+cPObjOwnBase *StaffUnder(const cPObjBase *obj) { return obj ? obj->FindOwner(cMusicBase::kStaffTypeId, 0) : nullptr; }
 
-
-// One step of the draw budget; false when it is spent or there is nothing
-// to draw on.
-bool TakeDrawStep() {
-    if (gDrawBudget == 0) return false;
-    --gDrawBudget;
-    if (gCurrentScoreWindow) return true;
-    cPObjBase::ErrorInvalidDevice();
-    return false;
-}
 
 // The symbol an attachment holds, through every attachment around the
 // note; the note itself.
@@ -153,12 +143,12 @@ int32_t cTieBeg::GetStartY() {
 bool cTieBeg::EndsOnOtherStaff() {
     const uint16_t count = GetLinkCount();
     cDblEndLink *last = count ? GetLink(int16_t(count - 1)) : nullptr;
-    return last && StaffOf(last) != StaffOf(this);
+    return last && StaffUnder(last) != StaffUnder(this);
 }
 
 tStatus cTieBeg::AddLinkFor(cDblEndLink *link) {
     const tStatus result = cDblEnd::AddLink(link);
-    if (!link || StaffOf(link) == StaffOf(this)) return result;
+    if (!link || StaffUnder(link) == StaffUnder(this)) return result;
     link->InvalidateBefore();
     ScaledObject::SetSize(kStubLength, 0);
     link->ScaledObject::SetSize(-kStubLength, 0);
@@ -249,7 +239,7 @@ void DrawPreparedArc(const cCircleArc &arc) {
 }  // namespace
 
 void cTieBeg::DrawGroupParts() {
-    if (!TakeDrawStep()) return;
+    if (!arc_groups::TakeDrawStep()) return;
     DrawPreparedArc(PrepareArc(this));
 }
 
@@ -512,7 +502,7 @@ cTieBeg *cTieEnd::TieBegin() const { return dynamic_cast<cTieBeg *>(GetBegin());
 
 bool cTieEnd::BeginOnOtherStaff() {
     cDblEnd *b = GetBegin();
-    return b && StaffOf(b) != StaffOf(this);
+    return b && StaffUnder(b) != StaffUnder(this);
 }
 
 cPObjPoint *cTieEnd::AcceptsChild(cPObjBase *obj, uint32_t) {
@@ -586,7 +576,7 @@ void cTieEnd::MoveBy(int32_t dx, int32_t dy) {
 
 void cTieEnd::DrawGroupParts() {
     cTieBeg *b = TieBegin();
-    if (!b || !BeginOnOtherStaff() || !TakeDrawStep()) return;
+    if (!b || !BeginOnOtherStaff() || !arc_groups::TakeDrawStep()) return;
     DrawPreparedArc(b->PrepareArc(this));
 }
 

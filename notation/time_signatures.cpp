@@ -6,9 +6,11 @@
 #include "document/music_commands.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
+#include "foundation/text_util.h"
 #include "midi/metronome.h"
 #include "midi/midi_track.h"
 #include "midi/music_track.h"
+#include "notation/metronome_marks.h"
 #include "notation/staff_services.h"
 #include "notation/time_signatures.h"
 #include "platform/help_topics.h"
@@ -56,7 +58,6 @@ constexpr uint32_t kTempoHelpTopic = kHelpTopicTempo;
 constexpr uint32_t kTempoText = 101;
 constexpr uint32_t kTempoSlider = 102;
 constexpr uint32_t kKeepTempoBox = 26728;
-constexpr int32_t kSliderMin = 40, kSliderMax = 220;
 // Where the slider stands once "keep" is unticked.
 constexpr int32_t kFreedTempo = 100;
 
@@ -66,24 +67,6 @@ constexpr uint32_t kNumeratorList = 101;
 constexpr uint32_t kDenominatorList = 102;
 constexpr const char16_t *kNumerators[] = {u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", nullptr};
 constexpr const char16_t *kDenominators[] = {u"2", u"4", u"8", nullptr};
-
-// The open tempo dialog: the metronome reads its own copy of the tempo,
-// which the event handler keeps up with the slider.
-struct sOpenTempo {
-    int32_t tempo = 0;
-    int32_t keep = 0;
-    uint16_t heard = 0;
-    tDialogEventHandler chained = nullptr;
-    uint32_t chainedData = 0;
-};
-sOpenTempo *gOpenTempo = nullptr;
-
-// The tempo as the display above the slider shows it.
-std::u16string TempoText(int32_t tempo) {
-    std::u16string text;
-    for (char c : std::to_string(tempo)) text += char16_t(c);
-    return text;
-}
 
 // The log2 of a denominator of 2, 4 or 8; -1 for any other.
 int32_t Log2OfDenominator(uint32_t denominator) {
@@ -245,7 +228,7 @@ int32_t TimeC::SetupDialogEvent(uint32_t controlId, int32_t code, cMessageDvcBas
             dialog->EnableControl(kTempoSlider);
         }
         dialog->SetControlInt(kTempoSlider, keep ? 0 : kFreedTempo);
-        dialog->SetControlText(kTempoText, TempoText(keep ? 0 : kFreedTempo).c_str());
+        dialog->SetControlText(kTempoText, FormatInt(keep ? 0 : kFreedTempo).c_str());
         if (keep) {
             dialog->DisableControl(kTempoText);
             dialog->DisableControl(kTempoSlider);
@@ -254,7 +237,7 @@ int32_t TimeC::SetupDialogEvent(uint32_t controlId, int32_t code, cMessageDvcBas
     // The variables follow the controls at once, and the metronome with them.
     for (cGuiControl *control : dialog->Controls())
         if (control) control->ReleaseDraw();
-    if (open) open->heard = uint16_t(open->tempo < 0 ? 0 : open->tempo);
+    if (open) open->heard = HeardTempo(open->tempo);
     if (controlId == kKeepTempoBox) return 0;
     return code == kDialogEventClose ? 0 : kFailed;
 }
@@ -265,16 +248,16 @@ bool TimeC::RunTempoDialog(sCmdSetupTimeC &record, uint32_t helpTopic) {
     if (!dialog) return false;
     sOpenTempo open;
     open.tempo = record.tempo;
-    open.keep = record.tempo == 0 ? 1 : 0;
+    int32_t keep = record.tempo == 0 ? 1 : 0;
     open.heard = record.tempo;
-    std::u16string shown = TempoText(open.tempo);
+    std::u16string shown = FormatInt(open.tempo);
 
     dialog->NewStaticText(kTempoText, &shown, 1);
-    dialog->NewHorzScroll(kTempoSlider, &open.tempo, kSliderMin, kSliderMax)
+    dialog->NewHorzScroll(kTempoSlider, &open.tempo, kTempoSliderMin, kTempoSliderMax)
         ->SetHint(u"Set a different tempo for this time signature");
-    dialog->NewCheckBox(kKeepTempoBox, &open.keep, 1)->SetHint(u"Keep the same tempo");
+    dialog->NewCheckBox(kKeepTempoBox, &keep, 1)->SetHint(u"Keep the same tempo");
     dialog->SetControlBuddy(kTempoText, kTempoSlider);
-    if (open.keep) {
+    if (keep) {
         dialog->DisableControl(kTempoText);
         dialog->DisableControl(kTempoSlider);
     }
@@ -291,7 +274,7 @@ bool TimeC::RunTempoDialog(sCmdSetupTimeC &record, uint32_t helpTopic) {
     gOpenTempo = outer;
     metronome.reset();
     if (result != RC_OK) return false;
-    record.tempo = open.keep ? 0 : uint16_t(open.tempo < 0 ? 0 : open.tempo);
+    record.tempo = keep ? 0 : uint16_t(open.tempo < 0 ? 0 : open.tempo);
     return true;
 }
 

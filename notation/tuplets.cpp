@@ -47,10 +47,6 @@ constexpr uint32_t kTupletStops = kTypeTie | kTypeBeam;
 constexpr float kLeastArcFactor = 0.55f;
 constexpr float kArcFactorWidth = 90.0f;
 
-int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-cMusicBase *AsMusic(cPObjBase *obj) { return dynamic_cast<cMusicBase *>(obj); }
-
 uint32_t BaseOf(cPObjBase *obj) {
     cMusicBase *music = AsMusic(obj);
     const int32_t base = music ? music->GetBaseDuration() : 0;
@@ -100,7 +96,7 @@ int32_t cTupletBeg::SetGroupLastX(int32_t value) {
 int32_t cTupletBeg::SetGroupTime(int32_t time, int32_t duration) {
     const int32_t old = groupEndTime;
     groupTime = time;
-    groupEndTime = Clamp32(int64_t(time) + duration);
+    groupEndTime = Saturate(int64_t(time) + duration);
     return old;
 }
 
@@ -205,8 +201,8 @@ bool cTupletBeg::InsertChild(cPObjPoint *child) {
 int32_t cTupletBeg::GetStartY() {
     cPObjPoint *note = FirstNote();
     if (!note) return y;
-    if (Held()->IsStemUp()) return Clamp32(int64_t(note->GetAttachY(-1)) - kBracketDistance);
-    return Clamp32(int64_t(note->GetAttachY(1)) + kBracketDistance);
+    if (Held()->IsStemUp()) return Saturate(int64_t(note->GetAttachY(-1)) - kBracketDistance);
+    return Saturate(int64_t(note->GetAttachY(1)) + kBracketDistance);
 }
 
 bool cTupletBeg::Recalculate() {
@@ -222,7 +218,7 @@ bool cTupletBeg::Recalculate() {
 const cCircleArc &cTupletBeg::PrepareBracket() {
     cCircleArc &arc = TupletArc();
     arc.SetHeight(kBracketHeight);
-    const int32_t x1 = Clamp32(int64_t(x) + width), y1 = Clamp32(int64_t(y) + height);
+    const int32_t x1 = Saturate(int64_t(x) + width), y1 = Saturate(int64_t(y) + height);
     if (Held() && Held()->GetHeadY() < y) {
         arc.SetStart(x, y);
         arc.SetEnd(x1, y1);
@@ -233,10 +229,10 @@ const cCircleArc &cTupletBeg::PrepareBracket() {
     return arc;
 }
 
-int32_t cTupletBeg::GetLeft() { return Clamp32(int64_t(PrepareBracket().Left()) - 1); }
-int32_t cTupletBeg::GetTop() { return Clamp32(int64_t(PrepareBracket().Top()) - 2); }
-int32_t cTupletBeg::GetRight() { return Clamp32(int64_t(PrepareBracket().Right()) + 1); }
-int32_t cTupletBeg::GetBottom() { return Clamp32(int64_t(PrepareBracket().Bottom()) + 2); }
+int32_t cTupletBeg::GetLeft() { return Saturate(int64_t(PrepareBracket().Left()) - 1); }
+int32_t cTupletBeg::GetTop() { return Saturate(int64_t(PrepareBracket().Top()) - 2); }
+int32_t cTupletBeg::GetRight() { return Saturate(int64_t(PrepareBracket().Right()) + 1); }
+int32_t cTupletBeg::GetBottom() { return Saturate(int64_t(PrepareBracket().Bottom()) + 2); }
 
 void cTupletBeg::CopyFrom(const cPObjBase &other) {
     cBeam::CopyFrom(other);
@@ -256,7 +252,7 @@ void cTupletBeg::DrawGroupParts() {
     if (drawingBeam || !arc_groups::TakeDrawStep()) return;
     cGraphDvc *w = gCurrentScoreWindow;
     const cCircleArc &arc = PrepareBracket();
-    const int32_t x1 = Clamp32(int64_t(x) + width), y1 = Clamp32(int64_t(y) + height);
+    const int32_t x1 = Saturate(int64_t(x) + width), y1 = Saturate(int64_t(y) + height);
     const bool above = !Held() || y < Held()->GetHeadY();
     if (above)
         arc_groups::DrawArcBetween(*w, arc, x1, y1, x, y, kBracketLineWidth);
@@ -265,8 +261,8 @@ void cTupletBeg::DrawGroupParts() {
     const uint32_t n = Number();
     if (n == 0) return;
     const int32_t kept = w->SetBackgroundMode(2);
-    const int32_t tx = Clamp32(int64_t(x) + width / 2 - 5);
-    const int32_t ty = Clamp32(int64_t(y) + height / 2 + (above ? 2 : 10));
+    const int32_t tx = Saturate(int64_t(x) + width / 2 - 5);
+    const int32_t ty = Saturate(int64_t(y) + height / 2 + (above ? 2 : 10));
     const std::u16string text = NumberText(n);
     if (text.size() == 1)
         w->DrawChar(text[0], tx, ty, gMusicFontIndex);
@@ -281,7 +277,7 @@ int32_t cTupletBeg::AssignTime(int32_t) {
     SumDurations();
     const int32_t t = cMusicBase::AssignTime(int32_t(ScaleTime(total)));
     groupTime = GetCurrentTime();
-    groupEndTime = Clamp32(int64_t(groupTime) + GetDurationTicks());
+    groupEndTime = Saturate(int64_t(groupTime) + GetDurationTicks());
     groupLastX = GetLastX();
     groupWalked = true;
     return t;

@@ -236,11 +236,6 @@ bool PutInPlaceOf(cPObjOwnBase *o, cPObjPoint *out, cPObjPoint *in) {
 
 uint16_t DecodeU16(const uint8_t *b) { return uint16_t(b[0] | b[1] << 8); }
 
-bool WriteU16(cBinaryFileBase *file, uint16_t value) {
-    const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
-    return file->Write(bytes, 2) >= 0;
-}
-
 // " = " and the numbers after the owner fields of a text line; false, with
 // nothing read, when the "=" is missing or the reader failed.
 bool ReadLinkNumbers(cAsciiFile &in, uint16_t &first, uint16_t *second) {
@@ -383,7 +378,7 @@ int32_t cDblEnd::GetStartY() { return FirstNote() ? FirstNote()->GetAttachY(0) :
 int16_t cDblEnd::GetLinkTypeId() {
     switch (GetTypeId()) {
     case kBeamTypeId: return kBeamEndTypeId;
-    case 35: return 70;  // tuplet
+    case kTupletTypeId: return kTupletEndTypeId;
     case 36: return 71;  // grace-note group
     default: return 39;  // tie end
     }

@@ -19,6 +19,14 @@ enum : uint16_t {
     kKeyPageUp = 23, kKeyPageDown = 24, kKeyHome = 25, kKeyEnd = 28, kKeyInsert = 29, kKeyDelete = 30,
 };
 
+// Control characters that keys send as characters, without KEY_SPECIAL.
+constexpr int16_t kKeyTab = 9;
+constexpr int16_t kKeyEscape = 27;
+constexpr uint16_t kKeyCopy = 3;    // Ctrl+C
+constexpr uint16_t kKeyPaste = 22;  // Ctrl+V
+constexpr uint16_t kKeyCut = 24;    // Ctrl+X
+constexpr uint16_t kKeyUndo = 26;   // Ctrl+Z
+
 // "Alt", "Ctrl", "Shf" (Shift only for codes below 32), then the name of a
 // code below 32 or the character itself; a temporary text, never null.
 const char16_t *FormatKeyName(uint16_t code, uint32_t flags);

@@ -28,7 +28,6 @@ bool IsStaff(const cPObjBase *obj) { return obj && obj->GetTypeId() == kStaffId;
 // past it share the next part.  The MIDI import, which may insert thousands,
 // gives each of its staffs a part itself.
 constexpr int32_t kLastPartIndex = 99;
-bool IsBarLine(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeBar) != 0; }
 
 // Where the bracket's thick line stands left of the thin one, and its width.
 constexpr int32_t kBracketGap = 5;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int16_t kKeyEscape = 27;
 // The head whose steps the letters are counted in.
 constexpr int16_t kLetterHeadGlyph = 43;
 // How far the mouse moves on after a letter's note.

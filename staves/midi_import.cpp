@@ -56,7 +56,6 @@ constexpr int32_t kSystemGap = 50;
 constexpr int32_t kStaffGap = 40;
 constexpr int32_t kNarrowest = 25;  // what a symbol takes at least on the line
 constexpr int32_t kTempoMarkRise = 20;  // a metronome mark stands this far above its staff
-constexpr uint8_t kMetaTrackName = 3;
 // A part name stays short enough for the score file and the page.
 constexpr uint32_t kLongestPartName = 64;
 // Silent measures are written as rests, but the import stops after this
@@ -723,7 +722,7 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
             // texts do not.
             // The parts of a track of several channels are named after
             // their instruments instead (below).
-            if (event.data1 == kMetaTrackName && !named && t.staffCount && t.channels.empty()) {
+            if (event.data1 == cMidiTrackBase::kMetaTrackName && !named && t.staffCount && t.channels.empty()) {
                 named = true;
                 if (event.dataLength > kLongestPartName) {
                     event.dataLength = kLongestPartName;

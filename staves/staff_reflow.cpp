@@ -10,13 +10,12 @@
 
 #include "document/block_mark.h"
 #include "document/commands.h"
+#include "notation/bar_lines.h"
 #include "notation/page_marks.h"
 #include "notation/two_ended.h"
 #include "staves/staff.h"
 
 namespace {
-
-bool IsBarLine(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeBar) != 0; }
 
 // Deletes a block the reflow made for itself.
 struct sBlockDeleter {

@@ -44,19 +44,6 @@ bool sStaffRead = false;
 
 bool Before(uint32_t version) { return MaskVersion(gFileVersion) < version; }
 
-bool ReadI16(cBinaryFileBase *file, int16_t &value) {
-    uint16_t u = 0;
-    const uint32_t at = file->GetPosition();
-    if (file->ReadU16(u) < 0 || file->GetPosition() - at != 2) return false;
-    value = int16_t(u);
-    return true;
-}
-
-bool ReadU16Field(cBinaryFileBase *file, uint16_t &value) {
-    const uint32_t at = file->GetPosition();
-    return file->ReadU16(value) >= 0 && file->GetPosition() - at == 2;
-}
-
 bool ReadI32(cBinaryFileBase *file, int32_t &value) {
     uint32_t u = 0;
     const uint32_t at = file->GetPosition();
@@ -83,7 +70,7 @@ bool ReadTemplate(cBinaryFileBase *file, cStaffBase::sTemplate &t) {
     if (file->Read(name, sizeof name) < 0) return false;
     t.name = WidenStoredName(name);
     for (uint16_t *field : {&t.program, &t.visible, &t.channel, &t.lines})
-        if (!ReadU16Field(file, *field)) return false;
+        if (!ReadU16(file, *field)) return false;
     if (!ReadI32(file, t.reserved1) || !ReadI16(file, t.nameOffsetX) || !ReadI16(file, t.nameOffsetY) ||
         !ReadI32(file, t.reserved2))
         return false;
@@ -163,8 +150,8 @@ int32_t cStaffBase::ReadStaffBaseData(cBinaryFileBase *file) {
         if (Before(kVersionOwnBarMode)) mode = 2;
     }
     if (!ReadI16(file, font)) return kFailed;
-    if (!Before(kVersionSizes) && (!ReadI16(file, grid) || !ReadU16Field(file, current))) return kFailed;
-    if (!ReadU16Field(file, count)) return kFailed;
+    if (!Before(kVersionSizes) && (!ReadI16(file, grid) || !ReadU16(file, current))) return kFailed;
+    if (!ReadU16(file, count)) return kFailed;
     gBarNumberMode = mode;
     gPartNameFont = font;
     SetNoteGrid(grid);
@@ -275,7 +262,7 @@ tStatus cStaffBase::SaveBinary(sCmdFileSave *record) {
 tStatus cStaffBase::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     templateIndex = 0;
     if (file && !Before(kVersionTemplates)) {
-        if (!ReadI32(file, storedY) || !ReadU16Field(file, templateIndex)) return kFailed;
+        if (!ReadI32(file, storedY) || !ReadU16(file, templateIndex)) return kFailed;
         ClampTemplateIndex();
         if (Before(kVersionKeepStoredY)) {
             const sTemplate *t = TemplateOf();
@@ -341,7 +328,7 @@ int32_t StaffObject::LoadClassData(cBinaryFileBase *file, int32_t) {
             if (!ReadI16(file, skipped)) return kFailed;
     }
     if (!ReadI16(file, defaultClef) || !ReadI16(file, defaultKey)) return kFailed;
-    if (!Before(kVersionTimeWord) && !ReadU16Field(file, defaultTime)) return kFailed;
+    if (!Before(kVersionTimeWord) && !ReadU16(file, defaultTime)) return kFailed;
     TakeStaffDefaults(clefGap, keyGap, defaultClef == 0 ? kDefaultClefId : MapFileClassId(defaultClef),
                       defaultKey == 0 ? kDefaultKeyId : MapFileClassId(defaultKey), defaultTime);
     return kClassDataReadByContent;
@@ -394,7 +381,7 @@ tStatus StaffObject::LoadBinary(cBinaryFileBase *file, uint16_t size) {
             key = MapFileClassId(storedKey);
         }
         uint16_t stored = 0;
-        if (!Before(kVersionTimeWord) && !ReadU16Field(file, stored)) return kFailed;
+        if (!Before(kVersionTimeWord) && !ReadU16(file, stored)) return kFailed;
         // A staff starts in the time the staff before it ended in, whatever
         // word it stored.  The first staff has none before it: the default
         // time of new staffs is the time the score ended in when it was

@@ -7,10 +7,9 @@
 #include "ui/list_controls.h"
 #include "ui/scroll_controls.h"
 #include "ui/text_controls.h"
+#include "ui/window_proc_win.h"
 
 namespace {
-
-HWND OwnerWindow(cMessageDvcBase *owner) { return owner ? owner->GetWindowHandle() : nullptr; }
 
 LRESULT SendItem(cMessageDvcBase *owner, uint32_t id, UINT message, WPARAM wParam, LPARAM lParam) {
     return SendDlgItemMessageW(OwnerWindow(owner), static_cast<int>(id), message, wParam, lParam);

@@ -11,8 +11,6 @@
 namespace {
 
 
-std::u16string Text(const char16_t *text) { return text ? text : u""; }
-
 bool IsTranslateMode() { return gOpSys && gOpSys->IsTranslateMode(); }
 
 // The editor's fields and their lengths.
@@ -71,7 +69,7 @@ tStatus cDialogBoxBase::Close() {
 
 tStatus cDialogBoxBase::LogState() {
     if (!gOpSys) return RC_OK;
-    return gOpSys->Log().WriteString(u"Dialog_" + Text(GetWindowTitle()) + u"<" + FormatUnsigned(id) + u">:", 0);
+    return gOpSys->Log().WriteString(u"Dialog_" + OrEmpty(GetWindowTitle()) + u"<" + FormatUnsigned(id) + u">:", 0);
 }
 
 tStatus cDialogBoxBase::OnMessage(uint32_t message, sWinMessage &record) {
@@ -131,9 +129,9 @@ tStatus cDialogBoxBase::EditTranslation(cGuiControl *control, sWinMessage &recor
     bool translatable = shared || IsTranslatableId(control->GetId());
     if (shared) control->CheckFont();
 
-    std::u16string title = Text(GetWindowTitle());
-    std::u16string item = translatable ? Text(control->GetWindowTitle()) : u"";
-    std::u16string hintText = Text(control->GetHint());
+    std::u16string title = OrEmpty(GetWindowTitle());
+    std::u16string item = translatable ? OrEmpty(control->GetWindowTitle()) : u"";
+    std::u16string hintText = OrEmpty(control->GetHint());
     editor->NewTextInput(kEditTitle, &title, kTitleChars);
     editor->NewTextInput(kEditItem, &item, kItemChars);
     editor->NewTextInput(kEditHint, &hintText, kHintChars);

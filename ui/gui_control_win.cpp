@@ -6,13 +6,6 @@
 #include "ui/window_proc_win.h"
 #include "ui/gui_control.h"
 
-namespace {
-
-
-HWND OwnerWindow(cMessageDvcBase *owner) { return owner ? owner->GetWindowHandle() : nullptr; }
-
-}  // namespace
-
 // The control's window belongs to its dialog or its owner window, which
 // destroy it with themselves.
 cGuiControl::~cGuiControl() = default;

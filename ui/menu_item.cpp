@@ -23,6 +23,16 @@ void SetMainMenu(std::unique_ptr<cSubMenuBase> menu) {
     previous.reset();
 }
 
+std::u16string CommandLabel(uint32_t commandId) {
+    return gMainMenu ? OrEmpty(gMainMenu->GetCommandPlainLabel(commandId)) : std::u16string();
+}
+
+std::u16string TopMenuLabel(uint32_t commandId) {
+    cMenuItemBase *item = gMainMenu ? gMainMenu->FindById(commandId) : nullptr;
+    cMenuItemBase *top = item ? item->GetTopLevelMenu() : nullptr;
+    return top ? OrEmpty(top->GetPlainLabel()) : std::u16string();
+}
+
 cMenuItemBase *lcVectorPtrTraits<cMenuItemBase>::FindByKey(cMenuItemBase &element, uint32_t id) {
     return element.FindById(id);
 }

@@ -195,3 +195,7 @@ extern cSubMenuBase *gMainMenu;
 // The one owner of the frame menu: installs the new one (null: none) as
 // gMainMenu and deletes the one it owned before.
 void SetMainMenu(std::unique_ptr<cSubMenuBase> menu);
+// The main menu's plain label of a command, and that of the top-level menu
+// holding it; empty without a main menu or without the command.
+std::u16string CommandLabel(uint32_t commandId);
+std::u16string TopMenuLabel(uint32_t commandId);

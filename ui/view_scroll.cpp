@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "foundation/base_defs.h"
 #include "foundation/text_util.h"
 
 namespace {
@@ -21,8 +22,6 @@ int32_t Trunc32(double v) {
 // trunc(pixels / zoom): a pixel count in logical units.
 int32_t LogicalOf(int64_t pixels, float zoom) { return Trunc32(double(pixels) / zoom); }
 
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 }  // namespace
 
 int32_t ScrollExtentPixels(int32_t extent, float zoom) {
@@ -35,7 +34,7 @@ int32_t ClampScrollOrigin(int32_t origin, int32_t clientPixels, float zoom, int3
     int32_t visible = LogicalOf(clientPixels, zoom);
     int32_t x = std::min(origin, 0);
     if (clientPixels >= extentPixels) return 0;
-    return Clamp32(std::max<int64_t>(x, int64_t(visible) - extent));
+    return Saturate(std::max<int64_t>(x, int64_t(visible) - extent));
 }
 
 sScrollBarInfo ScrollBarInfoFor(int32_t origin, int32_t clientPixels, float zoom, int32_t extent) {
@@ -47,7 +46,7 @@ sScrollBarInfo ScrollBarInfoFor(int32_t origin, int32_t clientPixels, float zoom
     // The scrollable range is positive here (the client is narrower than
     // the extent); 64-bit products keep large documents from overflowing.
     int64_t range = int64_t(extent) - visible;
-    info.pos = range > 0 ? Clamp32(-int64_t(origin) * (100 - info.page) / range) : 0;
+    info.pos = range > 0 ? Saturate(-int64_t(origin) * (100 - info.page) / range) : 0;
     return info;
 }
 
@@ -60,10 +59,10 @@ int32_t ScrollPageStep(int32_t clientPixels, float zoom) {
 int32_t ScrollTarget(int32_t code, int32_t position, int32_t origin, int32_t clientPixels, float zoom,
                      int32_t extent, int32_t pagePercent) {
     switch (code) {
-    case kScrollLineUp: return Clamp32(int64_t(origin) + ScrollLineStep(clientPixels, zoom));
-    case kScrollLineDown: return Clamp32(int64_t(origin) - ScrollLineStep(clientPixels, zoom));
-    case kScrollPageUp: return Clamp32(int64_t(origin) + ScrollPageStep(clientPixels, zoom));
-    case kScrollPageDown: return Clamp32(int64_t(origin) - ScrollPageStep(clientPixels, zoom));
+    case kScrollLineUp: return Saturate(int64_t(origin) + ScrollLineStep(clientPixels, zoom));
+    case kScrollLineDown: return Saturate(int64_t(origin) - ScrollLineStep(clientPixels, zoom));
+    case kScrollPageUp: return Saturate(int64_t(origin) + ScrollPageStep(clientPixels, zoom));
+    case kScrollPageDown: return Saturate(int64_t(origin) - ScrollPageStep(clientPixels, zoom));
     case kScrollThumbPosition:
     case kScrollThumbTrack: {
         if (pagePercent >= 100) return -extent;

@@ -4,6 +4,7 @@
 
 #include "foundation/win32_win.h"
 #include "ui/disp_dvc.h"
+#include "ui/message_dvc.h"
 
 // The module whose resources the windows and dialogs load: the program's,
 // or the one a test sets.
@@ -11,3 +12,6 @@ inline HINSTANCE Instance() { return gModuleInstance ? gModuleInstance : GetModu
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The window of a control's dialog or owner; null without an owner.
+inline HWND OwnerWindow(cMessageDvcBase *owner) { return owner ? owner->GetWindowHandle() : nullptr; }

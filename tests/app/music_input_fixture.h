@@ -145,7 +145,7 @@ protected:
         record.flags = flags;
         win->OnKey(key, record);
     }
-    void Undo() { win->OnKey(26, nullptr); }
+    void Undo() { win->OnKey(kKeyUndo, nullptr); }
 
     // The point `halfLines` half line spacings below the staff's top line,
     // `x` right of its start.

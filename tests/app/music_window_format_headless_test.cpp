@@ -406,7 +406,7 @@ TEST_F(FormatCommands, RepeatDoesWhatTheFirstSendDidAfterItsSymbolsAreGone) {
          }},
         {"spacing", kCmdFormatSpacing,
          [](cDialogBox &d) {
-             d.Command(26729);
+             d.Command(kSpacingNotesBox);
              d.Command(kOkButton);
          }},
     };
@@ -545,9 +545,9 @@ TEST_F(FormatCommands, SpacingSendsOnlyTheGapsWhoseBoxIsChecked) {
             Note(seen, d);
             startNotes = test::S(d.GetControlText(102));
             startStaves = test::S(d.GetControlText(103));
-            boxes = {d.GetControlInt(26729), d.GetControlInt(26728)};
-            if (c.notes) d.Command(26729);
-            if (c.staves) d.Command(26728);
+            boxes = {d.GetControlInt(kSpacingNotesBox), d.GetControlInt(kSpacingStavesBox)};
+            if (c.notes) d.Command(kSpacingNotesBox);
+            if (c.staves) d.Command(kSpacingStavesBox);
             if (c.noteText) d.SetControlText(102, c.noteText);
             if (c.staffText) d.SetControlText(103, c.staffText);
             d.Command(kOkButton);
@@ -580,7 +580,7 @@ TEST_F(FormatCommands, SpacingOnlyTheNotesLeavesEveryStaffWhereItIs) {
     const std::vector<int32_t> before = StaffYs();
     ASSERT_EQ(before.size(), 2u);
     ScriptScope scope([](cDialogBox &d) {
-        d.Command(26729);
+        d.Command(kSpacingNotesBox);
         d.Command(kOkButton);
     });
     win->OnSpacing();

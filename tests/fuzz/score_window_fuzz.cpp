@@ -105,11 +105,7 @@ struct sRoad {
 const int16_t kDraggedTools[] = {
     cTieBeg::kClassId, ArticSlur::kClassId, cBeam::kClassId, cTupletBeg::kClassId, NoteChordObject::kClassId,
     cGraceNote::kClassId,
-    149,  // crescendo
-    150,  // diminuendo
-    174,  // drawn ending
-    183,  // brace
-    184,  // staff
+    DynamicCres::kClassId, DynamicDim::kClassId, RepeatDrawEnding::kClassId, kBraceClassId, kStaffClassId,
 };
 const uint32_t kFormatCommands[] = {kCmdFormatLyrics, kCmdFormatStems,  kCmdFormatChords, kCmdFormatBeams,
                                     kCmdFormatTranspose, kCmdFormatSpacing, kCmdRelocate, kCmdRepeat,
@@ -302,7 +298,7 @@ void Operate(cBytes &in) {
         Command(kFormatCommands[in.Below(sizeof(kFormatCommands) / sizeof(kFormatCommands[0]))]);
         cDialogBox::SetScript(nullptr);
         break;
-    case 10: road.win->OnKey(26, nullptr); break;
+    case 10: road.win->OnKey(kKeyUndo, nullptr); break;
     default:
         Command(kCmdPlay);
         Command(kCmdStop);
@@ -446,7 +442,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     // Everything undone, as far as the list goes.
     for (int32_t n = 0; gPointUndo && gPointUndo->GetRecordCount() > 0 && n < 256; ++n) {
-        road.win->OnKey(26, nullptr);
+        road.win->OnKey(kKeyUndo, nullptr);
         traceStep();
         ExpectGroupsWhole();
     }

@@ -864,7 +864,7 @@ TEST_F(ScoreReopen, AHeldNoteShiftDraggedPastOthersPlaysInThePagesOrder) {
         EXPECT_EQ(OutOfOrder(s), "");
         // Ctrl+Z puts the note back, and its place in the list with it.
         ASSERT_GT(gPointUndo->GetRecordCount(), 0u);
-        root->OnDocumentKey(26);
+        root->OnDocumentKey(kKeyUndo);
         EXPECT_EQ(held->GetX(), px) << "the undo left the note where it was dragged";
         EXPECT_EQ(OutOfOrder(s), "") << "after the undo";
         ExpectReopensAsSaved(false, 1);
