@@ -708,7 +708,7 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
             const uint32_t held = event.fileDuration ? event.fileDuration : event.nextOnset;
             const int32_t s = t.StaffFor(event.channel, event.pitch);
             if (s < 0) break;
-            if (event.channel == kPercussionChannel) {
+            if (event.channel == kGmPercussionChannel) {
                 const int32_t key = PitchToSemitone(event.pitch) + 60;
                 if (key < kGmPercussionLowKey || key > kGmPercussionHighKey) ++signs.drumKeysOutside;
             }

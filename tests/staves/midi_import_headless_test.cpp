@@ -1112,7 +1112,7 @@ namespace {
 // the programme of its channel.
 using tPlayed = std::tuple<int32_t, uint64_t, int32_t, int32_t>;
 
-std::vector<tPlayed> Played(const std::vector<test::sHeardNote> &notes) {
+std::vector<tPlayed> PlayedNotes(const std::vector<test::sHeardNote> &notes) {
     std::vector<tPlayed> played;
     // A channel without a programme change plays the first programme.
     for (const test::sHeardNote &n : notes) played.emplace_back(n.key, n.start, n.channel, std::max(n.program, 0));
@@ -1198,7 +1198,7 @@ TEST_F(MidiImport, EachChannelOfATrackBecomesAPartOfItsOwn) {
         ASSERT_TRUE(in.read);
         const test::sFileMusic out = ExportedMusic();
         ASSERT_TRUE(out.read);
-        EXPECT_EQ(Played(out.notes), Played(in.notes)) << "every note on its key, time, channel and programme";
+        EXPECT_EQ(PlayedNotes(out.notes), PlayedNotes(in.notes)) << "every note on its key, time, channel and programme";
     }
 }
 
@@ -1234,7 +1234,7 @@ TEST_F(MidiImport, EveryTrackOfManyKeepsItsPartChannelAndProgramme) {
         const test::sFileMusic out = ExportedMusic();
         ASSERT_TRUE(out.read);
         EXPECT_EQ(out.trackNames.size(), size_t(count) + 1) << "the score's header and a track a part";
-        EXPECT_EQ(Played(out.notes), Played(in.notes));
+        EXPECT_EQ(PlayedNotes(out.notes), PlayedNotes(in.notes));
     }
 }
 
@@ -1270,7 +1270,7 @@ TEST_F(MidiImport, TenThousandOneNoteTracksKeepEveryNote) {
     const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
     const test::sFileMusic out = ExportedMusic();
     EXPECT_EQ(out.notes.size(), size_t(kTracks));
-    EXPECT_EQ(Played(out.notes), Played(in.notes));
+    EXPECT_EQ(PlayedNotes(out.notes), PlayedNotes(in.notes));
 }
 
 namespace {
@@ -1463,7 +1463,7 @@ TEST_F(MidiImport, PartsOfOneNameKeepTheirOwnNotes) {
         }
         const test::sFileMusic out = ExportedMusic();
         EXPECT_EQ(out.trackNames.size(), c.expected.size() + 1);
-        EXPECT_EQ(Played(out.notes), Played(test::ReadFileMusic(test::ReadFileBytes(path)).notes));
+        EXPECT_EQ(PlayedNotes(out.notes), PlayedNotes(test::ReadFileMusic(test::ReadFileBytes(path)).notes));
     }
 }
 
