@@ -411,12 +411,16 @@ void Round(bool text) {
 }
 
 // No operation leaves an end of a group that the saved file would not
-// join again.
-void ExpectGroupsWhole() {
+// join again: no more loose ends than before it (a damaged file may open
+// with some).
+void ExpectGroupsWhole(size_t &looseBefore) {
     const std::string loose = test::LooseGroupEnds(Road().win->GetScore());
-    if (loose.empty()) return;
-    std::fprintf(stderr, "%s", loose.c_str());
-    Fail("an operation left a group without its begin or its links");
+    const size_t count = size_t(std::count(loose.begin(), loose.end(), '\n'));
+    if (count > looseBefore) {
+        std::fprintf(stderr, "%s", loose.c_str());
+        Fail("an operation left a group without its begin or its links");
+    }
+    looseBefore = count;
 }
 
 }  // namespace
@@ -431,6 +435,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         text ? u"seed.txt" : u"seed.pmr", std::string(reinterpret_cast<const char *>(data) + 3, length));
     Open(seed);
     cBytes in(data + 3 + length, size - 3 - length);
+    // The loose ends the opened file holds, if any.
+    size_t loose = SIZE_MAX;
+    ExpectGroupsWhole(loose);
     int32_t step = 0;
     auto traceStep = [&step] {
         if (Tracing()) Save(fuzz::Folder() + u"step" + std::u16string(1, char16_t(u'a' + std::min(step++, 25))) + u".txt", true);
@@ -438,13 +445,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (uint32_t n = 1 + in.Below(16); n > 0 && !in.Done(); --n) {
         Operate(in);
         traceStep();
-        ExpectGroupsWhole();
+        ExpectGroupsWhole(loose);
     }
     // Everything undone, as far as the list goes.
     for (int32_t n = 0; gPointUndo && gPointUndo->GetRecordCount() > 0 && n < 256; ++n) {
         road.win->OnKey(kKeyUndo, nullptr);
         traceStep();
-        ExpectGroupsWhole();
+        ExpectGroupsWhole(loose);
     }
     gSelectedObject = nullptr;
     if (Tracing()) Save(fuzz::Folder() + u"before.txt", true);
