@@ -232,6 +232,9 @@ private:
     tStatus SpaceMadeSystems(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *after,
                              void **state);
     void PlaceMadeSystems(sCmdCondense &record);
+    // The systems after the one about to go move up into the band it
+    // stands in.
+    void CloseBandOf(cPObjPoint *system);
 
     uint16_t tempo = kDefaultTempo;
     int32_t playRepeats = 1;
@@ -241,3 +244,4 @@ private:
     cPlayDuration endTimes;
     int16_t keyTool = 0;
 };
+
