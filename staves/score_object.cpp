@@ -404,6 +404,8 @@ tStatus ScoreObject::SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCond
         // An empty system goes, and the next one is placed as if it had
         // never been there.
         r->madeSystems.erase(child);
+        // Without the staves box nothing stacks the systems again.
+        if (r->gapY == kFailed) CloseBandOf(child);
         delete child->Detach(0);
         gDocumentFlags |= kDocumentRemoved;
         r->lastY = lastY;
@@ -424,6 +426,23 @@ tStatus ScoreObject::SpaceMadeSystems(int16_t commandId, sCommandMask *mask, sCm
         if (HoldsChild(made)) after = made;
     }
     return least;
+}
+
+void ScoreObject::CloseBandOf(cPObjPoint *system) {
+    const int32_t at = FindChildIndex(system);
+    if (at < 0) return;
+    std::vector<cPObjPoint *> after;
+    int64_t band = 0;
+    for (uint16_t i = uint16_t(at + 1); i < GetChildSlots(); ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c) continue;
+        if (band == 0 && IsStaffFamily(c)) band = int64_t(c->GetY()) - system->GetY();
+        after.push_back(c);
+    }
+    if (band <= 0) return;
+    // From the first: a child moved up never passes one not yet moved.
+    for (cPObjPoint *c : after) c->MoveXY(0, Saturate(-band));
+    gDocumentFlags |= kDocumentBarsChanged;
 }
 
 // The systems made while the pass ran stood beside the ones they continue;

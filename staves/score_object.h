@@ -238,6 +238,9 @@ private:
     // The system grew down from oldBottom: what stands below it in the
     // score moves down by as much (kept in roomMade for the undo record).
     void MakeRoomBelow(cPObjPoint &system, int32_t oldBottom);
+    // The systems after the one about to go move up into the band it
+    // stands in.
+    void CloseBandOf(cPObjPoint *system);
 
     uint16_t tempo = kDefaultTempo;
     int32_t playRepeats = 1;
@@ -249,3 +252,4 @@ private:
     // What the last staff joining a system moved down, and by how much.
     std::vector<std::pair<cPObjPoint *, int32_t>> roomMade;
 };
+

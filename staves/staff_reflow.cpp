@@ -47,10 +47,13 @@ private:
 int32_t BlockRight(cPObjBlockMark *mark) { return mark->GetX() + mark->GetSizeWidth() - 1; }
 
 // Opening a block puts the editing into resize mode; the user's mode stays.
-cPObjBlockMark *OpenBlock(cPObjOwnBase *in, int32_t px, int32_t py, int32_t w, int32_t h) {
+// The extent is worked out wide and held within the coordinates, so that a
+// symbol a damaged file put far away cannot wrap it round.
+cPObjBlockMark *OpenBlock(cPObjOwnBase *in, int32_t px, int32_t py, int64_t w, int64_t h) {
     const int32_t mode = gEditMode;
     auto *block = new cMusicBlock;
-    block->Open(in, px, py, std::max(w, 1), std::max(h, 1));
+    block->Open(in, px, py, std::clamp<int32_t>(Saturate(w), 1, Saturate(int64_t(INT32_MAX) - px)),
+                std::clamp<int32_t>(Saturate(h), 1, Saturate(int64_t(INT32_MAX) - py)));
     gEditMode = mode;
     return block;
 }
@@ -122,6 +125,153 @@ bool ContentLeft(cStaffBase &staff, int32_t &left) {
     return any;
 }
 
+// The x spans of the groups among the staff's members (and those of its
+// staffs) that a line must hold whole: all but ties, which go on into the
+// next line.  A span runs from its begin to its last link in the same
+// staff.
+std::vector<std::pair<int32_t, int32_t>> WholeGroups(cStaffBase &staff) {
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    auto collect = [&spans](cPObjOwnBase &owner) {
+        const uint16_t slots = owner.GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i) {
+            auto *group = dynamic_cast<cDblEnd *>(owner.GetChild(i));
+            if (!group || (group->GetTypeFlags(0) & kTypeTie)) continue;
+            int32_t last = group->GetX();
+            for (uint16_t k = 0; k < group->GetLinkCount(); ++k)
+                if (cDblEndLink *link = group->GetLink(int16_t(k)); link && link->FindOwner(0, 0) == &owner)
+                    last = std::max(last, link->GetX());
+            if (last > group->GetX()) spans.emplace_back(group->GetX(), last);
+        }
+    };
+    collect(staff);
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (auto *inner = dynamic_cast<cStaffBase *>(staff.GetChild(i)); inner && IsStaffFamily(inner)) collect(*inner);
+    return spans;
+}
+
+// A place to part the staff's members at (those from x on go): moved back
+// to the begin of a group it would split.  Each step moves it left, so
+// that it settles after as many steps as there are groups.
+int32_t CutBefore(const std::vector<std::pair<int32_t, int32_t>> &groups, int32_t x) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto &[begin, last] : groups)
+            if (begin < x && x <= last) {
+                x = begin;
+                moved = true;
+            }
+    }
+    return x;
+}
+
+// The same moved on past the end of a group it would split.
+int32_t CutAfter(const std::vector<std::pair<int32_t, int32_t>> &groups, int32_t x) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto &[begin, last] : groups)
+            if (begin < x && x <= last) {
+                x = last + 1;
+                moved = true;
+            }
+    }
+    return x;
+}
+
+// The x of the staff's first member past its head (of any of its staffs):
+// the first that is no clef, key, time signature or bar line; false
+// without one.
+bool FirstMusicX(cStaffBase &staff, int32_t &first) {
+    constexpr uint32_t kHead = kTypeClef | kTypeKey | kTypeTime | kTypeBar | kTypeBlockMark | kTypeStaff;
+    bool any = false;
+    auto scan = [&](cPObjOwnBase &owner) {
+        const uint16_t slots = owner.GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i)
+            if (cPObjPoint *c = owner.GetChild(i); c && !(c->GetTypeFlags(0) & kHead)) {
+                first = any ? std::min(first, c->GetX()) : c->GetX();
+                any = true;
+                break;
+            }
+    };
+    scan(staff);
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (auto *inner = dynamic_cast<cStaffBase *>(staff.GetChild(i)); inner && IsStaffFamily(inner)) scan(*inner);
+    return any;
+}
+
+// The first measures of the staff go back to the end of the previous one as
+// far as there is room (forced: at least the first).
+tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force) {
+    if (previous.CountStaffs(false) != staff.CountStaffs(false)) return kFailed;
+    int32_t left = 0;
+    if (!ContentLeft(staff, left)) return kFailed;
+
+    const int32_t head = staff.GetHeadWidth();
+    int32_t roomEnd = previous.GetRight() + 1;
+    cPObjPoint *previousLast = previous.FindLastOfKind(0, 0);
+    const int32_t roomStart =
+        previousLast ? previousLast->GetBounds()->Right() + 2 * head : previous.GetContentLeft();
+    int32_t room = roomEnd - roomStart;
+    const int32_t from = left - 1;
+    int32_t to = from + room;
+    const std::vector<cPObjPoint *> bars = BarLines(staff);
+    if (!bars.empty()) {
+        to = from;
+        const int32_t firstRight = bars.front()->GetBounds()->Right();
+        if (force || firstRight - from <= room) {
+            for (size_t i = 0; i < bars.size(); ++i) {
+                to = bars[i]->GetBounds()->Right() + 1;
+                if (force && i == 0 && to - from > room) {
+                    room = to - from;
+                    roomEnd = to - from + roomStart;
+                }
+                if (i + 1 >= bars.size() || bars[i + 1]->GetBounds()->Right() - from >= room) break;
+            }
+        }
+    }
+    // A beam or a tuplet comes back whole or not at all.
+    to = CutBefore(WholeGroups(staff), to + 1) - 1;
+    if (room > 0 && to > from && to - from <= room) {
+        cMovingMeasures moving;
+        tBlock taken(staff.NewBlockOverRange(from, to));
+        const int32_t takenHeight = taken->GetSizeHeight();
+        tBlock at(OpenBlock(&previous, roomStart, previous.GetY() - takenHeight / 2, roomEnd - roomStart + 1,
+                            takenHeight));
+        CutAndPaste(taken.get(), at.get());
+        taken.reset();
+        at.reset();
+        {
+            tBlock rest(staff.NewBlockOverStaff());
+            rest->MoveBlock(-(to - from), 0, 2);
+        }
+        if (arrangeThis) staff.AutoArrange();
+    }
+    return 0;
+}
+
+// The x just before the first note and just after the last member; false
+// without music.
+bool MusicSpan(cStaffBase &staff, int32_t &from, int32_t &to) {
+    int32_t first = 0;
+    if (!staff.FindLastOfKind(0, 0) || !FirstMusicX(staff, first)) return false;
+    from = first - 1;
+    to = staff.GetTotalBounds()->Right() + 1;
+    return to > from + 1;
+}
+
+// The music from the first note on spread or pressed to end just before x.
+void StretchMusicTo(cStaffBase &staff, int32_t end) {
+    int32_t from = 0, to = 0;
+    if (!MusicSpan(staff, from, to) || end <= from + 1 || end == to) return;
+    // What stands before the first note (a time signature, a clef) stays:
+    // the first note keeps its distance from it, and the rest is spread or
+    // pressed from there.
+    const cRectangl total = *staff.GetTotalBounds();
+    tBlock block(OpenBlock(&staff, from, total.Top() - 1, int64_t(to) - from + 1, int64_t(total.Height()) + 2));
+    block->MoveBy(end - BlockRight(block.get()), 0);
+}
+
 }  // namespace
 
 tStatus cStaffBase::Condense(sCmdCondense *record) {
@@ -148,12 +298,12 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
 
 cPObjBlockMark *cStaffBase::NewBlockOverStaff() {
     const cRectangl total = *GetTotalBounds();
-    return OpenBlock(this, total.Left() - 1, total.Top() - 1, total.Width() + 2, total.Height() + 2);
+    return OpenBlock(this, total.Left() - 1, total.Top() - 1, int64_t(total.Width()) + 2, int64_t(total.Height()) + 2);
 }
 
 cPObjBlockMark *cStaffBase::NewBlockOverRange(int32_t fromX, int32_t toX) {
     const cRectangl bounds = *GetBounds();
-    return OpenBlock(this, fromX, bounds.Top() - 1, toX - fromX + 1, bounds.Height() + 2);
+    return OpenBlock(this, fromX, bounds.Top() - 1, int64_t(toX) - fromX + 1, int64_t(bounds.Height()) + 2);
 }
 
 bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
@@ -171,6 +321,23 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
             break;
         }
     if (IsBarLine(last) && last->GetX() < right) cut = end + 1;
+    // A beam or a tuplet stays on one line.
+    const std::vector<std::pair<int32_t, int32_t>> groups = WholeGroups(*this);
+    if (cut <= end) cut = CutBefore(groups, cut);
+    // A line keeps its first measure however wide it is (its first note
+    // and what is joined to it where there are no bar lines): what goes on
+    // to the next line starts after it, so that every line made holds
+    // music of its own and the reflow comes to an end.
+    int32_t first = 0;
+    if (cut <= end && FirstMusicX(*this, first) && cut <= first) {
+        cut = end;
+        for (cPObjPoint *bar : bars)
+            if (bar->GetX() > first) {
+                cut = bar->GetBounds()->Right() + 1;
+                break;
+            }
+        if (bars.empty()) cut = CutAfter(groups, first + 1);
+    }
     return cut < end;
 }
 
@@ -212,7 +379,6 @@ void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bo
         tBlock at(OpenBlock(&next, startX, next.GetY() - movedHeight / 2, movedWidth, movedHeight));
         CutAndPaste(moved.get(), at.get());
     }
-    AutoArrange();
     if (arrangeNext) next.AutoArrange();
     gDocumentFlags |= kDocumentBarsChanged;
 }
@@ -224,6 +390,7 @@ tStatus cStaffBase::PushOverflowToNext(bool arrangeNext) {
     if (!next) next = MakeStaffAfter(x, GetBounds()->Bottom() + kNewStaffGap);
     if (!next || next->CountStaffs(false) != CountStaffs(false)) return kFailed;
     MoveOverflowInto(*next, cut, end, arrangeNext);
+    AutoArrange();
     return 0;
 }
 
@@ -244,62 +411,22 @@ tStatus cStaffBase::PushOverflowToNewStaff(sCmdCondense &record) {
     record.unspacedSystem = made;
     if (made->CountStaffs(false) != CountStaffs(false)) return kFailed;
     MoveOverflowInto(*made, cut, end, false);
+    AutoArrange();
     return 0;
 }
 
 tStatus cStaffBase::PullBackToPrevious(bool arrangeThis, bool force) {
     cStaffBase *previous = PrevOfKind();
-    if (!previous || previous->CountStaffs(false) != CountStaffs(false)) return kFailed;
-    int32_t left = 0;
-    if (!ContentLeft(*this, left)) return kFailed;
-
-    const int32_t head = GetHeadWidth();
-    int32_t roomEnd = previous->GetRight() + 1;
-    cPObjPoint *previousLast = previous->FindLastOfKind(0, 0);
-    const int32_t roomStart =
-        previousLast ? previousLast->GetBounds()->Right() + 2 * head : previous->GetContentLeft();
-    int32_t room = roomEnd - roomStart;
-    const int32_t from = left - 1;
-    int32_t to = from + room;
-    const std::vector<cPObjPoint *> bars = BarLines(*this);
-    if (!bars.empty()) {
-        to = from;
-        const int32_t firstRight = bars.front()->GetBounds()->Right();
-        if (force || firstRight - from <= room) {
-            for (size_t i = 0; i < bars.size(); ++i) {
-                to = bars[i]->GetBounds()->Right() + 1;
-                if (force && i == 0 && to - from > room) {
-                    room = to - from;
-                    roomEnd = to - from + roomStart;
-                }
-                if (i + 1 >= bars.size() || bars[i + 1]->GetBounds()->Right() - from >= room) break;
-            }
-        }
-    }
-    if (room > 0 && to > from && to - from <= room) {
-        cMovingMeasures moving;
-        tBlock taken(NewBlockOverRange(from, to));
-        const int32_t takenHeight = taken->GetSizeHeight();
-        tBlock at(OpenBlock(previous, roomStart, previous->GetY() - takenHeight / 2, roomEnd - roomStart + 1,
-                            takenHeight));
-        CutAndPaste(taken.get(), at.get());
-        taken.reset();
-        at.reset();
-        {
-            tBlock rest(NewBlockOverStaff());
-            rest->MoveBlock(-(to - from), 0, 2);
-        }
-        if (arrangeThis) AutoArrange();
-    }
-    previous->AutoArrange();
-    return 0;
+    if (!previous) return kFailed;
+    const tStatus result = PullBackInto(*this, *previous, arrangeThis, force);
+    if (result == 0) previous->AutoArrange();
+    return result;
 }
 
 int32_t cStaffBase::AutoArrange() {
     if (!FindLastOfKind(0, 0)) return 0;
     const int32_t right = GetRight() + 1;
-    tBlock block(NewBlockOverStaff());
-    block->MoveBy(right - 1 - BlockRight(block.get()), 0);
+    StretchMusicTo(*this, right - 1);
     cPObjPoint *last = FindLastOfKind(0, 0);
     if (IsBarLine(last)) {
         const int32_t lastRight = last->GetBounds()->Right();

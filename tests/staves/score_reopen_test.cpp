@@ -243,134 +243,141 @@ protected:
         test::WriteFileBytes(path, head + bytes + operations);
     }
 
+    // The scores built with the tools as a user builds them, each with its
+    // builder, which makes it on an empty root.
+    using tBuilders = std::vector<std::pair<const char *, std::function<void()>>>;
+    tBuilders ToolBuiltScores() {
+        // Each builder makes its score on an empty root.
+        auto tiesLeftToRight = [this] {
+            StaffObject *s = NewStaff(100);
+            for (int32_t i = 0; i < 3; ++i) {
+                std::vector<cPObjPoint *> pair = Row(s, kQuarter, 100 + 70 * i, 2);
+                Drag(cTieBeg::kClassId, pair);
+            }
+        };
+        auto tiesRightToLeft = [this] {
+            StaffObject *s = NewStaff(100);
+            for (int32_t i = 0; i < 6; ++i) {
+                std::vector<cPObjPoint *> pair = Row(s, kQuarter, 100 + 70 * i, 2);
+                Drag(cTieBeg::kClassId, {pair[1], pair[0]});
+            }
+        };
+        auto beamsAndTuplets = [this] {
+            StaffObject *s = NewStaff(100);
+            Drag(cBeam::kClassId, Row(s, kEighth, 100, 4));
+            Drag(cTupletBeg::kClassId, Row(s, kEighth, 250, 3));
+            Drag(cBeam::kClassId, Row(s, kEighth, 380, 2));
+        };
+        auto graceNotes = [this] {
+            StaffObject *s = NewStaff(100);
+            for (cPObjPoint *note : Row(s, kQuarter, 110, 4, 50)) Drag(cGraceNote::kClassId, {note});
+        };
+        auto slursAndHairpins = [this] {
+            StaffObject *s = NewStaff(100);
+            std::vector<cPObjPoint *> notes = Row(s, kQuarter, 100, 5);
+            Drag(ArticSlur::kClassId, {notes[0], notes[2]});
+            Drag(DynamicCres::kClassId, {notes[2], notes[4]});
+        };
+        auto systemOfTwo = [this] {
+            StaffObject *upper = NewStaff(100), *lower = NewStaff(200);
+            std::vector<cPObjPoint *> top = Row(upper, kEighth, 100, 4), bottom = Row(lower, kQuarter, 100, 4);
+            Drag(cBeam::kClassId, {top[0], top[1], top[2]});
+            Drag(cTieBeg::kClassId, {bottom[1], bottom[0]});
+            Drag(cTieBeg::kClassId, {bottom[2], bottom[3]});
+            Drag(cGraceNote::kClassId, {top[3]});
+            Drag(cTupletBeg::kClassId, Row(lower, kEighth, 260, 3));
+        };
+        // A tie whose end note went (its begin alone on its note) among ties
+        // drawn right to left: it takes no end at any opening.
+        auto tieWithoutItsEnd = [this, tiesRightToLeft] {
+            tiesRightToLeft();
+            auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
+            ASSERT_NE(staff, nullptr);
+            cPObjPoint *note = Put(staff, kQuarter, 560);
+            auto *tie = dynamic_cast<cDblEnd *>(cPObjBase::NewById(cTieBeg::kClassId));
+            ASSERT_NE(tie, nullptr);
+            tie->SetPosition(note->GetX(), note->GetY());
+            ASSERT_TRUE(tie->AttachChild(note));
+        };
+        // A system dropped with the brace tool: a tuplet and a grace note on a
+        // whole note in its upper staff, notes standing together and a grace
+        // note among them in its lower staff.
+        auto braceSystem = [this] {
+            auto *brace = new cMObjBrace;
+            brace->SetPosition(0, 100);
+            ASSERT_TRUE(root->InsertChild(brace));
+            std::vector<StaffObject *> staffs;
+            for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
+                if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(s);
+            ASSERT_EQ(staffs.size(), 2u);
+            for (StaffObject *s : staffs) PutOn(s, Time44::kClassId, 80, s->GetY() + 4 * (s->LineSpacing() / 2));
+            Drag(cTupletBeg::kClassId, Row(staffs[0], kEighth, 100, 3));
+            Drag(cGraceNote::kClassId, {Put(staffs[0], Note11::kClassId, 220)});
+            for (const int32_t px : {100, 160})
+                for (const int32_t step : {3, 7}) Put(staffs[1], kQuarter, px, step);
+            Drag(cGraceNote::kClassId, {Put(staffs[1], kQuarter, 220)});
+            Row(staffs[1], kEighth, 260, 4);
+        };
+        // The score the tools built, then Format > Chords, Format > Beams and
+        // Format > Spacing over it.
+        auto formatted = [this](std::function<void()> build) {
+            return [this, build] {
+                build();
+                cMusicBase::MakeChords(root.get(), nullptr);
+                ExpectGroupsWhole("Format > Chords");
+                cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+                ExpectGroupsWhole("Format > Beams");
+                root->SendCondense(3, 3, nullptr);
+                ExpectGroupsWhole("Format > Spacing");
+            };
+        };
+#if !defined(_WIN32)
+        // A MIDI file opened as File > Open opens it: a triplet becomes a
+        // tuplet, a note and a chord too long for one value notes tied to each
+        // other.  (The import asks in a dialog, which a script answers where no
+        // window system shows it.)
+        auto importedMidi = [this] {
+            // Named as the saves are: the import names the score after its file.
+            const std::u16string path = folder + u"score.mid";
+            {
+                cMidiFile file(path.c_str(), 480);
+                cMusicTrack *track = file.NewTrack();
+                static_cast<cMidiTrackBase *>(track)->SetGap(0);
+                for (int32_t i = 0; i < 3; ++i) track->PutNote(5 * i, uint32_t(160 * i), 160);
+                track->PutNote(15, 480, 960);
+                track->PutNote(25, 1920, 1200);
+                track->PutNote(20, 1440, 480);
+                for (int32_t p : {0, 10, 20}) track->PutNote(p, 3840, 1200);
+                track->PutEndOfTrack();
+                ASSERT_GT(file.Write(), 0);
+            }
+            test::ScriptScope scope([](cDialogBox &d) { d.Command(1); });
+            ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+        };
+#endif
+        tBuilders scores = {
+            {"ties left to right", tiesLeftToRight}, {"ties right to left", tiesRightToLeft},
+            {"beams and tuplets", beamsAndTuplets},  {"grace notes", graceNotes},
+            {"slurs and hairpins", slursAndHairpins}, {"a system of two", systemOfTwo},
+            {"a tie without its end", tieWithoutItsEnd},
+            {"a system dropped with the brace", braceSystem},
+            {"beams and tuplets, formatted", formatted(beamsAndTuplets)},
+            {"grace notes, formatted", formatted(graceNotes)},
+            {"a system of two, formatted", formatted(systemOfTwo)},
+            {"a system dropped with the brace, formatted", formatted(braceSystem)},
+        };
+#if !defined(_WIN32)
+        scores.emplace_back("an imported MIDI file", importedMidi);
+#endif
+        return scores;
+    }
+
     std::u16string folder;
     uint32_t keptVersion = 0;
 };
 
 TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFirstSave) {
-    // Each builder makes its score on an empty root.
-    auto tiesLeftToRight = [this] {
-        StaffObject *s = NewStaff(100);
-        for (int32_t i = 0; i < 3; ++i) {
-            std::vector<cPObjPoint *> pair = Row(s, kQuarter, 100 + 70 * i, 2);
-            Drag(cTieBeg::kClassId, pair);
-        }
-    };
-    auto tiesRightToLeft = [this] {
-        StaffObject *s = NewStaff(100);
-        for (int32_t i = 0; i < 6; ++i) {
-            std::vector<cPObjPoint *> pair = Row(s, kQuarter, 100 + 70 * i, 2);
-            Drag(cTieBeg::kClassId, {pair[1], pair[0]});
-        }
-    };
-    auto beamsAndTuplets = [this] {
-        StaffObject *s = NewStaff(100);
-        Drag(cBeam::kClassId, Row(s, kEighth, 100, 4));
-        Drag(cTupletBeg::kClassId, Row(s, kEighth, 250, 3));
-        Drag(cBeam::kClassId, Row(s, kEighth, 380, 2));
-    };
-    auto graceNotes = [this] {
-        StaffObject *s = NewStaff(100);
-        for (cPObjPoint *note : Row(s, kQuarter, 110, 4, 50)) Drag(cGraceNote::kClassId, {note});
-    };
-    auto slursAndHairpins = [this] {
-        StaffObject *s = NewStaff(100);
-        std::vector<cPObjPoint *> notes = Row(s, kQuarter, 100, 5);
-        Drag(ArticSlur::kClassId, {notes[0], notes[2]});
-        Drag(DynamicCres::kClassId, {notes[2], notes[4]});
-    };
-    auto systemOfTwo = [this] {
-        StaffObject *upper = NewStaff(100), *lower = NewStaff(200);
-        std::vector<cPObjPoint *> top = Row(upper, kEighth, 100, 4), bottom = Row(lower, kQuarter, 100, 4);
-        Drag(cBeam::kClassId, {top[0], top[1], top[2]});
-        Drag(cTieBeg::kClassId, {bottom[1], bottom[0]});
-        Drag(cTieBeg::kClassId, {bottom[2], bottom[3]});
-        Drag(cGraceNote::kClassId, {top[3]});
-        Drag(cTupletBeg::kClassId, Row(lower, kEighth, 260, 3));
-    };
-    // A tie whose end note went (its begin alone on its note) among ties
-    // drawn right to left: it takes no end at any opening.
-    auto tieWithoutItsEnd = [this, tiesRightToLeft] {
-        tiesRightToLeft();
-        auto *staff = dynamic_cast<StaffObject *>(root->GetChild(0));
-        ASSERT_NE(staff, nullptr);
-        cPObjPoint *note = Put(staff, kQuarter, 560);
-        auto *tie = dynamic_cast<cDblEnd *>(cPObjBase::NewById(cTieBeg::kClassId));
-        ASSERT_NE(tie, nullptr);
-        tie->SetPosition(note->GetX(), note->GetY());
-        ASSERT_TRUE(tie->AttachChild(note));
-    };
-    // A system dropped with the brace tool: a tuplet and a grace note on a
-    // whole note in its upper staff, notes standing together and a grace
-    // note among them in its lower staff.
-    auto braceSystem = [this] {
-        auto *brace = new cMObjBrace;
-        brace->SetPosition(0, 100);
-        ASSERT_TRUE(root->InsertChild(brace));
-        std::vector<StaffObject *> staffs;
-        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
-            if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(s);
-        ASSERT_EQ(staffs.size(), 2u);
-        for (StaffObject *s : staffs) PutOn(s, Time44::kClassId, 80, s->GetY() + 4 * (s->LineSpacing() / 2));
-        Drag(cTupletBeg::kClassId, Row(staffs[0], kEighth, 100, 3));
-        Drag(cGraceNote::kClassId, {Put(staffs[0], Note11::kClassId, 220)});
-        for (const int32_t px : {100, 160})
-            for (const int32_t step : {3, 7}) Put(staffs[1], kQuarter, px, step);
-        Drag(cGraceNote::kClassId, {Put(staffs[1], kQuarter, 220)});
-        Row(staffs[1], kEighth, 260, 4);
-    };
-    // The score the tools built, then Format > Chords, Format > Beams and
-    // Format > Spacing over it.
-    auto formatted = [this](std::function<void()> build) {
-        return [this, build] {
-            build();
-            cMusicBase::MakeChords(root.get(), nullptr);
-            ExpectGroupsWhole("Format > Chords");
-            cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
-            ExpectGroupsWhole("Format > Beams");
-            root->SendCondense(3, 3, nullptr);
-            ExpectGroupsWhole("Format > Spacing");
-        };
-    };
-#if !defined(_WIN32)
-    // A MIDI file opened as File > Open opens it: a triplet becomes a
-    // tuplet, a note and a chord too long for one value notes tied to each
-    // other.  (The import asks in a dialog, which a script answers where no
-    // window system shows it.)
-    auto importedMidi = [this] {
-        // Named as the saves are: the import names the score after its file.
-        const std::u16string path = folder + u"score.mid";
-        {
-            cMidiFile file(path.c_str(), 480);
-            cMusicTrack *track = file.NewTrack();
-            static_cast<cMidiTrackBase *>(track)->SetGap(0);
-            for (int32_t i = 0; i < 3; ++i) track->PutNote(5 * i, uint32_t(160 * i), 160);
-            track->PutNote(15, 480, 960);
-            track->PutNote(25, 1920, 1200);
-            track->PutNote(20, 1440, 480);
-            for (int32_t p : {0, 10, 20}) track->PutNote(p, 3840, 1200);
-            track->PutEndOfTrack();
-            ASSERT_GT(file.Write(), 0);
-        }
-        test::ScriptScope scope([](cDialogBox &d) { d.Command(1); });
-        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
-    };
-#endif
-    std::vector<std::pair<const char *, std::function<void()>>> scores = {
-        {"ties left to right", tiesLeftToRight}, {"ties right to left", tiesRightToLeft},
-        {"beams and tuplets", beamsAndTuplets},  {"grace notes", graceNotes},
-        {"slurs and hairpins", slursAndHairpins}, {"a system of two", systemOfTwo},
-        {"a tie without its end", tieWithoutItsEnd},
-        {"a system dropped with the brace", braceSystem},
-        {"beams and tuplets, formatted", formatted(beamsAndTuplets)},
-        {"grace notes, formatted", formatted(graceNotes)},
-        {"a system of two, formatted", formatted(systemOfTwo)},
-        {"a system dropped with the brace, formatted", formatted(braceSystem)},
-    };
-#if !defined(_WIN32)
-    scores.emplace_back("an imported MIDI file", importedMidi);
-#endif
-    for (const auto &[name, build] : scores) {
+    for (const auto &[name, build] : ToolBuiltScores()) {
         for (const bool text : {false, true}) {
             SCOPED_TRACE(std::string(name) + (text ? ", text form" : ", score file"));
             NewScore();
@@ -378,6 +385,25 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
             ExpectGroupsWhole("building");
             ASSERT_FALSE(CsvList().empty());
             KeepAsSeed(name, text, ExpectReopensAsSaved(text, 3));
+        }
+    }
+}
+
+// Format > Spacing with every note gap its box takes (two characters: -9 to
+// 99), with the staves box off and on, on each tool-built score: the pass
+// ends (a line too narrow for a measure or a beam keeps it), and every
+// system stands below the one before it on the pages.
+TEST_F(ScoreReopen, SpacingWithEveryNoteGapEndsAndKeepsEverySystemOnThePages) {
+    for (const auto &[name, build] : ToolBuiltScores()) {
+        for (int32_t gap = -9; gap <= 99; ++gap) {
+            for (const int32_t gapY : {int32_t(kFailed), 3}) {
+                SCOPED_TRACE(std::string(name) + ", note gap " + std::to_string(gap) +
+                             (gapY == kFailed ? ", notes" : ", both"));
+                NewScore();
+                build();
+                root->SendCondense(gap, gapY, nullptr);
+                ExpectSystemsInReadingOrder();
+            }
         }
     }
 }

@@ -85,6 +85,23 @@ protected:
         return out.str();
     }
 
+    // Every system (or staff of its own) of the score stands below the one
+    // before it, clear of it, at the same x, and no higher than the score's
+    // top, where the pages are read in order.
+    void ExpectSystemsInReadingOrder() {
+        cPObjPoint *above = nullptr;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+            cPObjPoint *c = root->GetChild(i);
+            if (!c || !IsStaffFamily(c)) continue;
+            EXPECT_GE(c->GetY(), root->GetY()) << "system " << i;
+            if (above) {
+                EXPECT_GT(c->GetBounds()->Top(), above->GetBounds()->Bottom()) << "system " << i;
+                EXPECT_EQ(c->GetX(), above->GetX()) << "system " << i;
+            }
+            above = c;
+        }
+    }
+
     // The class-wide state of a fresh run.
     static void ResetStaffState() {
         delete gStaffTemplates;

@@ -210,18 +210,7 @@ protected:
                 if (cPObjPoint *c = staff->GetChild(i)) right = std::max(right, c->GetBounds()->Right());
             EXPECT_LE(right, staff->GetRight() + 1 + staff->GetHeadWidth()) << "staff at y " << staff->GetY();
         }
-        // Every system (or staff of its own) stands below the one before
-        // it in the score, clear of it, where the page is read in order.
-        cPObjPoint *above = nullptr;
-        for (uint16_t i = 0; i < score->GetChildSlots(); ++i) {
-            cPObjPoint *c = score->GetChild(i);
-            if (!c || !IsStaffFamily(c)) continue;
-            if (above) {
-                EXPECT_GT(c->GetBounds()->Top(), above->GetBounds()->Bottom()) << "system " << i;
-                EXPECT_EQ(c->GetX(), above->GetX()) << "system " << i;
-            }
-            above = c;
-        }
+        ExpectSystemsInReadingOrder();
     }
 
     // Saved into the folder, opened and saved again: the same bytes.
@@ -1464,6 +1453,87 @@ TEST_F(ReflowTest, ASelectedLineThatOverflowsGoesOnIntoLinesMadeRightAfterIt) {
                 EXPECT_EQ(xs(lines[2]), lastBefore);
                 cPObjPoint *above = score->GetChild(uint16_t(third - 1));
                 EXPECT_EQ(lines[2]->GetBounds()->Top() - above->GetBounds()->Bottom(), lastGap);
+            }
+        }
+    }
+}
+
+// Format > Spacing of a piece of four lines as typed at the mouse, a melody
+// or a piano system, of 2 to 16 measures a line: the lines take whole
+// measures up to their right edge, no band stays where a line went (the
+// lines below move up), the last line's notes stand at least as far apart
+// as the same notes on the full lines, every first note keeps its gap after
+// the clef, key and time signature, and the piece plays as before.
+TEST_F(ReflowTest, SpacingAPieceOfSeveralLinesFillsThemWithoutCrammingOrGaps) {
+    constexpr int16_t kQuarter = Note14::kClassId;
+    constexpr int32_t kGap = 3;
+    for (const bool piano : {false, true}) {
+        for (const int perLine : {2, 4, 8, 16}) {
+            for (const int32_t gapY : {int32_t(kFailed), kGap}) {
+                SCOPED_TRACE(std::string(piano ? "piano, " : "melody, ") + std::to_string(perLine) +
+                             " measures a line" + (gapY == kFailed ? ", notes" : ", both"));
+                score->Clear(0);
+                const int32_t apart = piano ? 300 : 150;
+                for (int32_t line = 0, top = 100; line < 4; ++line, top += apart) {
+                    const std::vector<StaffObject *> staffs =
+                        piano ? StaffsOf(DropBrace(top)) : std::vector{TrebleStaff(top)};
+                    for (StaffObject *staff : staffs) Line(staff, kQuarter, 30, 4 * perLine, 36, 4);
+                }
+                const std::vector<std::string> played = SortedCsvRows();
+                score->SendCondense(kGap, gapY, nullptr);
+
+                EXPECT_EQ(SortedCsvRows(), played);
+                ExpectStaffsInOrder();
+                ExpectStaffsOnThePage();
+                std::vector<cPObjPoint *> lines;
+                for (uint16_t i = 0; i < score->GetChildSlots(); ++i)
+                    if (cPObjPoint *c = score->GetChild(i); c && IsStaffFamily(c)) lines.push_back(c);
+                ASSERT_FALSE(lines.empty());
+                // Without the staves box the lines keep their places, those
+                // below a line that went moving up into its band.
+                for (size_t i = 1; gapY == kFailed && i < lines.size(); ++i)
+                    EXPECT_LE(lines[i]->GetY() - lines[i - 1]->GetY(), apart) << "line " << i;
+                // The least distance between two notes of the line's first
+                // staff with no bar line between them.
+                auto closest = [](StaffObject *staff) {
+                    int32_t least = INT32_MAX;
+                    cPObjPoint *before = nullptr;
+                    for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
+                        cPObjPoint *c = staff->GetChild(i);
+                        if (!c) continue;
+                        const bool note = c->GetTypeId() == kQuarter;
+                        if (note && before) least = std::min(least, c->GetX() - before->GetX());
+                        before = note ? c : nullptr;
+                    }
+                    return least;
+                };
+                int32_t fullLines = INT32_MAX;
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    SCOPED_TRACE("line " + std::to_string(i));
+                    auto *first = dynamic_cast<StaffObject *>(piano ? StaffsOf(dynamic_cast<cMObjBrace *>(lines[i]))[0]
+                                                                    : lines[i]);
+                    ASSERT_NE(first, nullptr);
+                    if (i + 1 < lines.size()) {
+                        // A full line ends on a bar line: no measure is cut.
+                        cPObjPoint *last = first->FindLastOfKind(0, 0);
+                        ASSERT_NE(last, nullptr);
+                        EXPECT_TRUE(last->GetTypeFlags(0) & kTypeBar);
+                        fullLines = std::min(fullLines, closest(first));
+                    } else if (lines.size() > 1) {
+                        EXPECT_GE(closest(first), fullLines - 1) << "the last line's notes closer";
+                    }
+                    for (StaffObject *staff : piano ? StaffsOf(dynamic_cast<cMObjBrace *>(lines[i]))
+                                                    : std::vector{first}) {
+                        cPObjPoint *note = staff->FirstChildOfKind(kQuarter, 0);
+                        ASSERT_NE(note, nullptr);
+                        int32_t before = staff->GetContentLeft();
+                        for (uint16_t k = 0; k < staff->GetChildSlots(); ++k)
+                            if (cPObjPoint *c = staff->GetChild(k); c && c->GetX() < note->GetX())
+                                before = std::max(before, c->GetBounds()->Right());
+                        // The pass's gap, to the unit.
+                        EXPECT_GE(note->GetBounds()->Left() - before, kGap - 1) << "the first note too close";
+                    }
+                }
             }
         }
     }
