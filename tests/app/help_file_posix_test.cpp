@@ -107,9 +107,8 @@ protected:
         ASSERT_EQ(test::RunTool({PELMORA_CHMLS, "printsystem", "help.chm"}, (folder / "system.txt").string(),
                                 folder.c_str()),
                   0);
-        ASSERT_EQ(test::RunTool({PELMORA_CHMLS, "printwindows", "help.chm"}, (folder / "windows.txt").string(),
-                                folder.c_str()),
-                  0);
+        // A file without window types has nothing to print: its test fails, not every test.
+        test::RunTool({PELMORA_CHMLS, "printwindows", "help.chm"}, (folder / "windows.txt").string(), folder.c_str());
         Read();
     }
     void TearDown() override { fs::remove_all(folder); }

@@ -220,7 +220,8 @@ TEST(ViewPort, ASaveOntoAnExistingFileAsksWhetherToReplaceIt) {
     const std::u16string folder = test::MakeTempFolder("view_replace");
     const std::u16string existing = folder + u"song.mid", free = folder + u"new.mid";
     test::WriteFileBytes(existing, "MThd");
-    const std::string question = ToUtf8(existing) + " already exists.\nDo you want to replace it?";
+    // The log writes each line end of the question as CR LF.
+    const std::string question = ToUtf8(existing) + " already exists.\r\nDo you want to replace it?";
     struct sCase {
         const char *what;
         std::u16string path;
