@@ -389,8 +389,11 @@ void cPObjGroup::PutListsInOrder() {
         ReplaceFirstChildren(count, std::move(next));
     }
     gSortMode = savedMode;
+    // Only an owner can be a group: the notes, most of a score, are passed
+    // by a virtual call instead of a failed cast each.
     for (cPObjPoint *child : Joined())
-        if (auto *group = dynamic_cast<cPObjGroup *>(child)) group->PutListsInOrder();
+        if (child && child->IsOwner())
+            if (auto *group = dynamic_cast<cPObjGroup *>(child)) group->PutListsInOrder();
 }
 
 void cPObjGroup::BeginChildLoad() {

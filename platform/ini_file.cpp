@@ -167,23 +167,20 @@ int32_t cIniFile::ScanSections(const char16_t *tagPattern, const char16_t *nameP
     return position;
 }
 
-cIniFile::tSectionKey cIniFile::KeyOf(const std::u16string &tagText, const std::u16string &nameText) {
-    tSectionKey key(tagText, nameText);
-    for (char16_t &c : key.first) c = ToAsciiUpper(c);
-    for (char16_t &c : key.second) c = ToAsciiUpper(c);
-    return key;
-}
-
-size_t cIniFile::sSectionKeyHash::operator()(const tSectionKey &key) const {
-    std::hash<std::u16string> hash;
-    return hash(key.first) * 31 + hash(key.second);
+// FNV-1a over the folded units, the tag's length first so that no tag and
+// name run into another pair's.
+cIniFile::tSectionKey cIniFile::KeyOf(std::u16string_view tagText, std::u16string_view nameText) {
+    uint64_t hash = 0xCBF29CE484222325u;
+    auto add = [&hash](uint64_t unit) { hash = (hash ^ unit) * 0x100000001B3u; };
+    add(tagText.size());
+    for (char16_t c : tagText) add(ToAsciiUpper(c));
+    for (char16_t c : nameText) add(ToAsciiUpper(c));
+    return hash;
 }
 
 void cIniFile::IndexChild(int32_t at) {
     const cIniFile *c = children[size_t(at)];
-    if (!c) return;
-    std::vector<int32_t> &positions = sectionIndex[KeyOf(c->tag, c->name)];
-    positions.insert(std::upper_bound(positions.begin(), positions.end(), at), at);
+    if (c) sectionIndex.emplace(KeyOf(c->tag, c->name), at);
 }
 
 void cIniFile::RebuildIndex() {
@@ -193,24 +190,26 @@ void cIniFile::RebuildIndex() {
 
 void cIniFile::ChildRenamed(const cIniFile *child, const tSectionKey &oldKey) {
     // A child not yet added (GetSection names it first) is in no list.
-    auto entry = sectionIndex.find(oldKey);
-    if (entry == sectionIndex.end()) return;
-    std::vector<int32_t> &positions = entry->second;
-    auto at = std::find_if(positions.begin(), positions.end(),
-                           [&](int32_t i) { return children[size_t(i)] == child; });
-    if (at == positions.end()) return;
-    int32_t moved = *at;
-    positions.erase(at);
-    if (positions.empty()) sectionIndex.erase(entry);
+    auto [first, last] = sectionIndex.equal_range(oldKey);
+    auto entry = std::find_if(first, last, [&](const auto &e) { return children[size_t(e.second)] == child; });
+    if (entry == last) return;
+    const int32_t moved = entry->second;
+    sectionIndex.erase(entry);
     IndexChild(moved);
 }
 
 cIniFile *cIniFile::FindSection(const char16_t *tagPattern, const char16_t *namePattern) {
     position = 0;
     if (tagPattern && namePattern) {
-        auto entry = sectionIndex.find(KeyOf(tagPattern, namePattern));
-        position = entry == sectionIndex.end() ? children.Size() : entry->second.front();
-        return entry == sectionIndex.end() ? nullptr : children[size_t(position)];
+        // The first child of that tag and name.
+        position = children.Size();
+        auto [first, last] = sectionIndex.equal_range(KeyOf(tagPattern, namePattern));
+        for (auto e = first; e != last; ++e) {
+            const cIniFile *c = children[size_t(e->second)];
+            if (e->second < position && Matches(tagPattern, c->tag) && Matches(namePattern, c->name))
+                position = e->second;
+        }
+        return position < children.Size() ? children[size_t(position)] : nullptr;
     }
     int32_t i = ScanSections(tagPattern, namePattern);
     return i < children.Size() ? children[size_t(i)] : nullptr;
@@ -390,7 +389,7 @@ tStatus cIniFile::Load(const char16_t *newName) {
     oldKeys.swap(keys);
     std::vector<cIniFile *> oldChildren;
     oldChildren.swap(children);
-    std::unordered_map<tSectionKey, std::vector<int32_t>, sSectionKeyHash> oldIndex;
+    std::unordered_multimap<tSectionKey, int32_t> oldIndex;
     oldIndex.swap(sectionIndex);
     std::u16string oldName = fileName;
     bool oldAnsi = ansi;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -116,13 +117,13 @@ public:
     static tStatus WriteKeyLine(cBinaryFileBase &file, const std::u16string &key, const std::u16string &value);
 
 private:
-    // A tag and a name as the index keeps them: folded the way the patterns
-    // compare.
-    using tSectionKey = std::pair<std::u16string, std::u16string>;
-    struct sSectionKeyHash {
-        size_t operator()(const tSectionKey &key) const;
-    };
-    static tSectionKey KeyOf(const std::u16string &tagText, const std::u16string &nameText);
+    // A tag and a name as the index keeps them: a hash of both, folded the
+    // way the patterns compare.  A lookup checks the children it leads to,
+    // so two keys of one hash cost a comparison, never a wrong section; the
+    // index holds no copies of the texts, which keeps it small and a lookup
+    // off the heap.
+    using tSectionKey = uint64_t;
+    static tSectionKey KeyOf(std::u16string_view tagText, std::u16string_view nameText);
     void IndexChild(int32_t position);
     void RebuildIndex();
     // A child whose tag or name changed moves to its new key.
@@ -140,8 +141,8 @@ private:
     std::u16string fileName;
     bool ansi = true;
     lcVectorPtr<cIniFile> children;
-    // The positions of the children under each key, ascending.
-    std::unordered_map<tSectionKey, std::vector<int32_t>, sSectionKeyHash> sectionIndex;
+    // The positions of the children under each key.
+    std::unordered_multimap<tSectionKey, int32_t> sectionIndex;
     std::u16string tag;
     std::u16string name;
     int32_t position = 0;
