@@ -38,6 +38,41 @@ using test::sNote;
 
 const std::vector<sNote> kThreeNotes = {{0, 0, 0, 480}, {5, 2, 480, 480}, {10, 4, 960, 480}};
 
+// The ending tool clicked on a staff without a bar line places nothing,
+// and the status bar says why until the next click; clicked on the bar line
+// at the staff's middle line, it places the ending on that bar line, as a
+// click just above the staff does.
+TEST_F(MusicInputTest, TheEndingToolPlacesTheEndingOnTheBarLineClickedAndElsewhereSaysWhyNot) {
+    constexpr int16_t kEndingId = RepeatEnding12::kClassId;
+    auto endings = [&] {
+        int n = 0;
+        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+            if (auto *bar = dynamic_cast<cPObjOwnBase *>(staff->GetChild(i)))
+                n += bar->CountOfKind(kEndingId, 0);
+        return n;
+    };
+    UseTool(kEndingId);
+    Click(StaffX(150), StaffY(4));
+    EXPECT_EQ(endings(), 0);
+    EXPECT_EQ(frame->Part(0), u"An ending goes on a bar line of a staff");
+    // The note stays while the pointer moves on.
+    MoveTo(StaffX(160), StaffY(5), false);
+    EXPECT_EQ(frame->Part(0), u"An ending goes on a bar line of a staff");
+
+    UseTool(Bar::kClassId);
+    Click(StaffX(150), StaffY(4));
+    cPObjPoint *bar = staff->FirstChildOfKind(0, kTypeBar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(frame->Part(0).substr(0, 5), u"Edit:") << "the next click takes the note away";
+    const int32_t barX = bar->GetX();
+    UseTool(kEndingId);
+    Click(barX, StaffY(4));
+    EXPECT_EQ(dynamic_cast<cPObjOwnBase *>(bar)->CountOfKind(kEndingId, 0), 1);
+    EXPECT_EQ(endings(), 1);
+    EXPECT_EQ(bar->GetX(), barX) << "the bar line stays";
+    EXPECT_EQ(frame->Part(0).substr(0, 5), u"Edit:");
+}
+
 TEST_F(MusicInputTest, ClicksWithTheQuarterNoteToolPlaceNotesAtThePointsPitches) {
     ASSERT_TRUE(Notes().empty());
     const int32_t undoBefore = UndoRecords();

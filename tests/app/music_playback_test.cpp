@@ -19,6 +19,7 @@
 #include "document/block_mark.h"
 #include "document/symbol_tags.h"
 #include "tests/app/music_window_fixture.h"
+#include "tests/staves/system_marks.h"
 #include "tests/support/log_capture.h"
 #if !defined(_WIN32)
 #include "tests/support/dialog_script.h"
@@ -438,6 +439,48 @@ TEST_F(MusicPlayback, TheTwoStaffScoreOfTheProgramsTestsPlaysStaffByStaff) {
 }
 
 #if !defined(_WIN32)
+// Play takes every staff of a system through its repeats, endings and
+// jumps: the notes it puts into the player, at their times, are those that
+// each staff played alone with the same marks puts there.
+TEST_F(MusicPlayback, PlaySendsEveryStaffOfASystemThroughItsRepeatsAndJumps) {
+    OpenWindow();
+    ScoreObject &score = *win->GetScore();
+    // The note-ons put into the player by Play, as "<time> <key>", sorted.
+    auto played = [&] {
+        score.SetPlayRepeats(1);
+        EXPECT_EQ(Command(kPlay), RC_OK);
+        std::vector<std::string> ons;
+        for (const auto &r : test::DecodeRecords(Player().Bytes(), uint32_t(Player().Count())))
+            if ((r.word >> 24) == cMidiTrack::kEventShortMsg && (r.word & 0xF0) == 0x90 && (r.word >> 16 & 0xFF))
+                ons.push_back(std::to_string(r.time) + " " + std::to_string(r.word >> 8 & 0xFF));
+        Command(kStop);
+        std::sort(ons.begin(), ons.end());
+        return ons;
+    };
+    for (size_t count : {size_t(2), size_t(3)}) {
+        const std::vector<test::sStaffLine> lines = test::StaffLines(count);
+        for (const test::sMarksCase &c : test::MarksCases()) {
+            SCOPED_TRACE(std::to_string(count) + " staffs, " + c.name);
+            std::vector<std::string> alone;
+            for (const test::sStaffLine &line : lines) {
+                score.Clear(0);
+                test::cSystemMarksWriter writer(score);
+                StaffObject *staff = writer.Staff(line);
+                ASSERT_TRUE(staff && writer.Write({staff}, {line}, c.line, test::eMarksHeld::kOnEveryStaff));
+                const std::vector<std::string> ons = played();
+                alone.insert(alone.end(), ons.begin(), ons.end());
+            }
+            std::sort(alone.begin(), alone.end());
+            score.Clear(0);
+            test::cSystemMarksWriter writer(score);
+            const std::vector<StaffObject *> staffs = writer.System(lines);
+            ASSERT_TRUE(writer.Write(staffs, lines, c.line, test::eMarksHeld::kOnTheSystem));
+            EXPECT_FALSE(alone.empty());
+            EXPECT_EQ(played(), alone);
+        }
+    }
+}
+
 TEST_F(MusicPlayback, ConfigStopsPlaybackBeforeTheTempoDialogOpens) {
     OpenWindow();
     ThreeNotes(staffs[0]);

@@ -320,22 +320,6 @@ std::vector<std::string> FileTracks(const std::u16string &folder, ScoreObject &s
     return tracks;
 }
 
-// The tie tool pressed on one note and released on the other, as the score
-// window sends it.
-void DrawTie(ScoreObject &score, cPObjPoint *from, cPObjPoint *to) {
-    const int32_t px = from->GetX() + 2, py = from->GetY();
-    if (auto *w = dynamic_cast<test::cTestScoreWindow *>(gCurrentScoreWindow)) w->StoreMousePos(px, py);
-    auto *span = dynamic_cast<ScaledObject *>(score.OnMouseDown(cTieBeg::kClassId, px, py));
-    if (span) {
-        const int32_t mx = to->GetX() + 2 + span->GetHandleX() - (span->GetX() + span->GetSizeWidth());
-        const int32_t my = to->GetY() + span->GetHandleY() - (span->GetY() + span->GetSizeHeight());
-        if (auto *w = dynamic_cast<test::cTestScoreWindow *>(gCurrentScoreWindow)) w->StoreMousePos(mx, my);
-        score.OnMouseMove(mx, my);
-    }
-    score.OnMouseUp();
-    gSelectedObject = gFocusObject = gHoverObject = nullptr;
-}
-
 // Every staff of a system plays the measures in the order the marks ask
 // for, wherever the bar lines and marks are kept: what each staff plays,
 // in the player, the CSV list and the MIDI file, is what a score of that
@@ -346,7 +330,7 @@ protected:
     void BuildAlone(const test::sStaffLine &line, const char *marks) {
         root = std::make_unique<ScoreObject>(window.get());
         root->SetPlayRepeats(1);
-        test::cSystemMarksWriter writer(*root, DrawTie);
+        test::cSystemMarksWriter writer(*root);
         StaffObject *staff = writer.Staff(line);
         EXPECT_TRUE(staff && writer.Write({staff}, {line}, marks, test::eMarksHeld::kOnEveryStaff)) << marks;
     }
@@ -366,7 +350,7 @@ protected:
                                            test::eMarksHeld held) {
         root = std::make_unique<ScoreObject>(window.get());
         root->SetPlayRepeats(1);
-        test::cSystemMarksWriter writer(*root, DrawTie);
+        test::cSystemMarksWriter writer(*root);
         std::vector<StaffObject *> staffs = writer.System(lines);
         EXPECT_TRUE(writer.Write(staffs, lines, marks, held)) << marks;
         return staffs;
@@ -455,7 +439,7 @@ TEST_F(SystemRepeatsTest, TheEndingToolClickedOnABarLinePlacesTheEndingThere) {
                              (selected ? ", bar line selected" : ""));
                 const std::vector<test::sStaffLine> lines = test::StaffLines(std::max<size_t>(c.staffs, 2));
                 root = std::make_unique<ScoreObject>(window.get());
-                test::cSystemMarksWriter writer(*root, DrawTie);
+                test::cSystemMarksWriter writer(*root);
                 std::vector<StaffObject *> staffs;
                 if (c.staffs == 1)
                     staffs = {writer.Staff(lines[0])};
@@ -494,7 +478,7 @@ TEST_F(SystemRepeatsTest, TheEndingToolClickedOnABarLinePlacesTheEndingThere) {
 // Where no ending can stand (a staff without bar lines, or no staff at
 // all), the tool places nothing and leaves the note the status bar shows.
 TEST_F(SystemRepeatsTest, TheEndingToolWhereNoEndingCanStandSaysSo) {
-    test::cSystemMarksWriter writer(*root, DrawTie);
+    test::cSystemMarksWriter writer(*root);
     StaffObject *staff = writer.Staff(test::StaffLines(2)[0]);
     ASSERT_TRUE(writer.Write({staff}, {test::StaffLines(2)[0]}, "M M", test::eMarksHeld::kOnEveryStaff));
     ASSERT_EQ(staff->CountOfKind(0, kTypeBar), 0);

@@ -15,6 +15,7 @@
 #include "notation/symbol_classes.h"
 #include "staves/score_object.h"
 #include "staves/staff.h"
+#include "ui/graph_dvc.h"
 
 namespace test {
 
@@ -64,14 +65,27 @@ inline std::vector<sStaffLine> StaffLines(size_t count) {
     return lines;
 }
 
-// Builds scores of the marks into a score; the mouse is needed for the
-// ties, which the tie tool draws from note to note.
+// The tie tool pressed on one note and released on the other, as the score
+// window sends it.
+inline void DrawTie(ScoreObject &score, cPObjPoint *from, cPObjPoint *to) {
+    cGraphDvc *window = gCurrentScoreWindow;
+    const int32_t px = from->GetX() + 2, py = from->GetY();
+    if (window) window->StoreMousePos(px, py);
+    if (auto *span = dynamic_cast<ScaledObject *>(score.OnMouseDown(cTieBeg::kClassId, px, py))) {
+        const int32_t mx = to->GetX() + 2 + span->GetHandleX() - (span->GetX() + span->GetSizeWidth());
+        const int32_t my = to->GetY() + span->GetHandleY() - (span->GetY() + span->GetSizeHeight());
+        if (window) window->StoreMousePos(mx, my);
+        score.OnMouseMove(mx, my);
+    }
+    score.OnMouseUp();
+    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+}
+
+// Builds scores of the marks into a score, the ties drawn with the tie
+// tool.
 class cSystemMarksWriter {
 public:
-    // Presses the tie tool on the first note and releases it on the second.
-    using tTieTool = void (*)(ScoreObject &score, cPObjPoint *from, cPObjPoint *to);
-
-    cSystemMarksWriter(ScoreObject &score, tTieTool tie) : score(score), tie(tie) {}
+    explicit cSystemMarksWriter(ScoreObject &score) : score(score) {}
 
     static constexpr int32_t kBeat = 30;
     static constexpr int32_t kLeft = 40;
@@ -152,7 +166,7 @@ private:
                 const int16_t id = *b == 'r' ? Rest14::kClassId : Note14::kClassId;
                 cPObjPoint *made = Put(staff, id, x += kBeat, *b == 'r' ? staff.GetY() + 4 * half : y);
                 if (!made) return false;
-                if (tied && *b != 'r') tie(score, tied, made);
+                if (tied && *b != 'r') DrawTie(score, tied, made);
                 tied = *b == 't' ? made : nullptr;
             }
         }
@@ -224,7 +238,6 @@ private:
     }
 
     ScoreObject &score;
-    tTieTool tie;
 };
 
 }  // namespace test
