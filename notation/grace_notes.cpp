@@ -178,7 +178,6 @@ bool cGraceNote::InsertChild(cPObjPoint *mainNote) {
     SetPosition(mx, my);
     width = height = 0;
     KeepHeadAtBegin();
-    StandLeftOf(*mainNote);
     cDblEndLink *link = NewLink();
     if (!link) return false;
     cPObjOwnBase *home = mainNote->FindOwner(0, 0);
@@ -226,40 +225,9 @@ int32_t cGraceNote::GetTop() {
 int32_t cGraceNote::GetRight() { return Saturate(int64_t(PrepareSlur().Right()) + 1); }
 int32_t cGraceNote::GetBottom() { return Saturate(int64_t(PrepareSlur().Bottom()) + 2); }
 
-// The grace note stands left of its main note but takes no time of its
-// own: it is spaced in its main note's column and keeps its offset there.
-int32_t cGraceNote::GetTimeX() {
-    cMusicBase *main = MainNote();
-    return main ? main->GetTimeX() : x;
-}
+int32_t cGraceNote::GetTimeX() { return Held() ? Held()->GetX() : x; }
 
 cRectangl *cGraceNote::GetSpacingRect() { return Held() ? Held()->GetSpacingRect() : cDblEnd::GetSpacingRect(); }
-
-void cGraceNote::StandLeftOf(cPObjPoint &mainNote) {
-    cMusicBase *head = Held();
-    if (!head) return;
-    // Whatever the main note carries on its left (a stem down, a flag of
-    // its own) counts as the note: the grace note ends a gap before it.
-    const int64_t mainLeft = std::min<int64_t>(mainNote.GetBounds()->Left(), MainHeadLeft(mainNote));
-    const int64_t over = int64_t(head->GetBounds()->Right()) - (mainLeft - kMainNoteGap);
-    if (over <= 0) return;
-    x = Saturate(int64_t(x) - over);
-    KeepHeadAtBegin();
-}
-
-int32_t cGraceNote::SlurEndX() {
-    cDblEndLink *link = GetLink(0);
-    cPObjPoint *main = link ? link->Note() : nullptr;
-    if (!main) return link ? link->GetX() : Saturate(int64_t(x) + kLooseSlurLength);
-    // The slur ends short of the main note's head, which it leads to.
-    return Saturate(MainHeadLeft(*main) - kSlurGap);
-}
-
-int64_t cGraceNote::MainHeadLeft(cPObjPoint &mainNote) {
-    // A whole note's head is wider than the grace note's.
-    auto *music = dynamic_cast<cMusicBase *>(&mainNote);
-    return int64_t(mainNote.GetX()) - (music ? music->GetHeadWidth() : GetHeadWidth()) / 2;
-}
 
 void cGraceNote::KeepHeadAtBegin() {
     if (cMusicBase *head = Held()) head->SetPosition(x, head->GetY());
@@ -389,17 +357,23 @@ const cCircleArc &cGraceNote::PrepareSlur() {
     arc.SetHeight(kSlurHeight);
     arc.SetStart(x, y);
     cDblEndLink *link = GetLink(0);
-    const int32_t endY = !link ? y : link->Note() ? link->Note()->GetY() : link->GetY();
-    arc.SetEnd(SlurEndX(), endY);
+    if (!link) {
+        arc.SetEnd(Saturate(int64_t(x) + kLooseSlurLength), y);
+    } else if (!link->Note()) {
+        arc.SetEnd(link->GetX(), link->GetY());
+    } else {
+        arc.SetEnd(Saturate(int64_t(link->Note()->GetX()) - GetHeadWidth() / 2), link->Note()->GetY());
+    }
     return arc;
 }
 
 void cGraceNote::DrawGroupParts() {
     if (!arc_groups::TakeDrawStep()) return;
     const cCircleArc &arc = PrepareSlur();
+    const int32_t headWidth = GetHeadWidth();
     cDblEndLink *link = GetLink(0);
     cPObjPoint *main = link ? link->Note() : nullptr;
-    const int32_t ex = main ? SlurEndX() : Saturate(int64_t(x) + GetHeadWidth());
+    const int32_t ex = main ? Saturate(int64_t(main->GetX()) - headWidth / 2) : Saturate(int64_t(x) + headWidth);
     const int32_t ey = main ? main->GetY() : y;
     arc_groups::DrawArcBetween(*gCurrentScoreWindow, arc, x, y, ex, ey, kSlurLineWidth);
 }

@@ -28,10 +28,6 @@ public:
     static constexpr int32_t kSlurLineWidth = 1;
     // The slur's length while the group has no main note.
     static constexpr int32_t kLooseSlurLength = 8;
-    // Between the grace note and its main note, and between the slur's end
-    // and the main note's head.
-    static constexpr int32_t kMainNoteGap = 2;
-    static constexpr int32_t kSlurGap = 2;
 
     cGraceNote();
 
@@ -84,8 +80,6 @@ public:
     int32_t GetTimeX() override;
     int32_t GetHeadY() override { return y; }
     cRectangl *GetSpacingRect() override;
-    // Left of its main note, it moves with it when the staff is re-spaced.
-    bool StandsByItsLink() const override { return true; }
     void MoveX(int32_t dx) override;
     void MoveY(int32_t dy) override;
     // Sideways with its head; up and down the staff only in resize mode,
@@ -125,12 +119,6 @@ public:
 private:
     // The grace head stands where the begin stands.
     void KeepHeadAtBegin();
-    // Moves the group left until its grace note ends before the main note.
-    void StandLeftOf(cPObjPoint &mainNote);
-    // Where the slur ends: short of the main note's head.
-    int32_t SlurEndX();
-    // The left edge of the main note's head.
-    int64_t MainHeadLeft(cPObjPoint &mainNote);
     // Makes a grace head and holds it at the begin's place.
     bool TakeNewHead();
 

@@ -1007,7 +1007,6 @@ tStatus cDblEnd::Condense(sCmdCondense *record) {
     // A begin left of its only link is placed by its own note; one in the
     // link's column (a grace group's) goes with the link instead.
     cDblEndLink *only = GetLinkCount() == 1 ? GetLink(0) : nullptr;
-    if (only && StandsByItsLink() && only->FindOwner(0, 0) == FindOwner(0, 0)) return 0;
     const bool ownColumn = !only || x < only->GetX();
     const tStatus result = StepWithNote(*this, note, [&] { return note->Condense(record); }, [note] { return note; });
     if (record && ownColumn) spacedInPass = record->pass;
@@ -1378,7 +1377,7 @@ tStatus cDblEndLink::Condense(sCmdCondense *record) {
     // column there, whatever its x.
     const int32_t x0 = x;
     cDblEnd *begin = GetBegin();
-    const bool beginAlong = begin && begin->GetLinkCount() == 1 && (begin->GetX() >= x0 || begin->StandsByItsLink()) &&
+    const bool beginAlong = begin && begin->GetLinkCount() == 1 && begin->GetX() >= x0 &&
                             StaffOf(begin->FindOwner(0, 0)) == StaffOf(owner) &&
                             !(record && begin->spacedInPass == record->pass);
     const tStatus result = StepWithNote(*this, note, [&] { return note->Condense(record); }, [note] { return note; });

@@ -162,9 +162,6 @@ public:
     // The note re-spaces itself and the begin follows it (each link follows
     // its own note when the pass reaches it).
     tStatus Condense(sCmdCondense *record) override;
-    // A begin that keeps its place beside its one link whatever the pass
-    // does (a grace note before its main note): the link's spacing moves it.
-    virtual bool StandsByItsLink() const { return false; }
 
     // The family's fields come first, then serial, link count and the
     // owner record with the first note.
