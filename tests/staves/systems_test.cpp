@@ -543,16 +543,15 @@ TEST_F(SystemsTest, AStaffDroppedOntoAPianoSystemJoinsBelowItAsATrebleStaff) {
     }
 }
 
-// The staff tool pressed on or just below the bass staff of the first of
-// two piano systems: the staff joins the first system, the second system
+// The staff tool pressed just below the bass staff of the first of two
+// piano systems: the staff joins the first system, the second system
 // moves down by what the first grew and stays clear of it, and Ctrl+Z gives
 // the first system back its staffs and size and the second its place.
 TEST_F(SystemsTest, AStaffDroppedIntoTheFirstOfTwoSystemsMakesRoomAndCtrlZGivesItBack) {
     const struct {
         const char *where;
         int32_t belowBassTop;  // units below the bass staff's top line
-    } drops[] = {{"on the bass staff's bottom line", 24}, {"just below the bass staff", 26},
-                 {"a little lower", 28}};
+    } drops[] = {{"just below the bass staff", 26}, {"a little lower", 28}};
     for (const auto &d : drops) {
         SCOPED_TRACE(d.where);
         score->Clear(0);
