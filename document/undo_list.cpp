@@ -15,6 +15,13 @@ tStatus cPObjBase::cPointUndo::RecordMove(cPObjPoint *obj) { return Push(new cUn
 
 tStatus cPObjBase::cPointUndo::RecordCreate(cPObjPoint *obj) { return Push(new cUncreate(obj)); }
 
+tStatus cPObjBase::cPointUndo::RecordMovedAlong(const cPObjBase *created, cPObjPoint *moved, int32_t dy) {
+    auto *creation = records.empty() ? nullptr : dynamic_cast<cUncreate *>(records.back());
+    if (!creation || creation->RefersTo(created) != 0 || !moved) return kFailed;
+    creation->AddMovedAlong(moved, dy);
+    return 0;
+}
+
 tStatus cPObjBase::cPointUndo::Push(cUndelete *record) {
     if (!record) return 0;
     if (records.Size() >= kMaxRecords) records.Delete(records.front());
@@ -163,9 +170,20 @@ cPObjBase::cPointUndo::cUncreate::~cUncreate() { object = nullptr; }
 
 tStatus cPObjBase::cPointUndo::cUncreate::Validate() const { return FindObjectAgain() ? 0 : kFailed; }
 
+void cPObjBase::cPointUndo::cUncreate::AddMovedAlong(cPObjPoint *moved, int32_t dy) {
+    if (moved && dy != 0) movedAlong.push_back({moved, moved->GetTypeId(), dy});
+}
+
 tStatus cPObjBase::cPointUndo::cUncreate::Apply() {
     if (Validate() != 0) return 0;
     delete object->Detach(0);
     object = nullptr;
+    for (const sMovedAlong &m : movedAlong) {
+        cPObjPoint *again = gCurrentDocument ? gCurrentDocument->FindChild(m.object, kNoPosition, kNoPosition) : nullptr;
+        if (!again || again->GetTypeId() != m.typeId) continue;
+        again->InvalidateBefore();
+        again->MoveXY(0, -m.dy);
+        again->InvalidateAfter();
+    }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 #include "document/point_symbol.h"
 #include "foundation/char_string.h"
@@ -36,6 +37,11 @@ public:
     tStatus RecordDelete(cPObjPoint *obj);
     tStatus RecordMove(cPObjPoint *obj);
     tStatus RecordCreate(cPObjPoint *obj);
+    // The creation of `created`, when it is the newest record, also moved
+    // `moved` by dy (a system that grew pushed the ones below it down):
+    // undoing the creation moves it back.  Answers 0, kFailed when the
+    // newest record is not that creation.
+    tStatus RecordMovedAlong(const cPObjBase *created, cPObjPoint *moved, int32_t dy);
 
     // Takes the record; answers 0.
     tStatus Push(cUndelete *record);
@@ -121,7 +127,8 @@ private:
     const cPObjBase *next = nullptr;
 };
 
-// A creation: the object lives in the document, and undo removes it.
+// A creation: the object lives in the document, and undo removes it, and
+// moves back what the creation pushed aside.
 class cPObjBase::cPointUndo::cUncreate : public cUndelete {
 public:
     using cUndelete::cUndelete;
@@ -130,6 +137,17 @@ public:
     const char16_t *TypeName() const override { return u"UnCreate"; }
     tStatus Validate() const override;
     tStatus Apply() override;
+    void AddMovedAlong(cPObjPoint *moved, int32_t dy);
+
+private:
+    // Found again in the document before it is moved back: compared only
+    // until then, as the record's own object.
+    struct sMovedAlong {
+        const cPObjBase *object;
+        int16_t typeId;
+        int32_t dy;
+    };
+    std::vector<sMovedAlong> movedAlong;
 };
 
 extern cPObjBase::cPointUndo *gPointUndo;

@@ -376,15 +376,35 @@ bool EndsSequence(int32_t state) { return state == kEndingNone || state == kEndi
 // Between a bracket and what stands under it.
 constexpr int32_t kEndingClearance = 3;
 
+// The top of what the bar line holds over x0..x1: its marks (a Fine, a
+// segno, a coda text) stand under the bracket as much as the notes do; the
+// brackets it holds do not count.
+int64_t BarMarksTop(cPObjPoint &bar, int32_t x0, int32_t x1, int64_t floor) {
+    auto *owner = dynamic_cast<cPObjOwnBase *>(&bar);
+    const uint16_t slots = owner ? owner->GetChildSlots() : 0;
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *m = owner->GetChild(i);
+        if (!m || !m->IsVisible() || (m->GetTypeFlags(0) & kTypeEnding)) continue;
+        const cRectangl box = *m->GetBounds();
+        if (box.Right() < x0 || box.Left() > x1) continue;
+        floor = std::min<int64_t>(floor, box.Top());
+    }
+    return floor;
+}
+
 // The highest a bracket over the measure from x0 to x1 may reach down to:
 // above the staff's top line and above every symbol of the measure, a
-// stem or a ledger-line note as much as a head.
+// stem or a ledger-line note as much as a head, and a mark on its bar lines.
 int32_t EndingFloor(cPObjOwnBase &staff, int32_t x0, int32_t x1) {
     int64_t floor = staff.GetY();
     const uint16_t slots = staff.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *c = staff.GetChild(i);
-        if (!c || !c->IsVisible() || (c->GetTypeFlags(0) & kTypeBar)) continue;
+        if (!c || !c->IsVisible()) continue;
+        if (c->GetTypeFlags(0) & kTypeBar) {
+            floor = BarMarksTop(*c, x0, x1, floor);
+            continue;
+        }
         if (c->GetX() < x0 || c->GetX() > x1) continue;
         floor = std::min<int64_t>(floor, c->GetBounds()->Top());
     }

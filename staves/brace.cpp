@@ -423,7 +423,12 @@ bool cMObjBrace::AddChild(cPObjPoint *child) {
 
 cPObjPoint *cMObjBrace::RemoveChild(cPObjPoint *child) {
     if (barLines > 0 && IsBarLine(child) && HoldsChild(child)) --barLines;
-    return cStaffBase::RemoveChild(child);
+    const bool staff = IsStaff(child) && HoldsChild(child);
+    cPObjPoint *removed = cStaffBase::RemoveChild(child);
+    // A staff taken out (Ctrl+Z of one dropped in) gives the system back
+    // the size it had without it.
+    if (staff) Recalculate();
+    return removed;
 }
 
 cPObjPoint *cMObjBrace::FirstChildOfKind(int16_t typeId, uint32_t flags) {
@@ -513,6 +518,7 @@ bool cMObjBrace::InsertDroppedStaff(cStaffBase *staff) {
     if (auto *above = dynamic_cast<cMObjBrace *>(PrevOfSameKind(0)))
         for (cStaffBase *same : above->Staffs(false))
             if (same->GetTemplateIndex() == dropped->GetTemplateIndex()) dropped->TakeSettingsFrom(same);
+    dropped->SetStartClef(dropped->ClefForPart(dropped->GetStartClef()));
     return true;
 }
 

@@ -84,10 +84,14 @@ cPObjPoint *ScoreObject::EnterLyricLine(cPObjOwnBase &staff, const char16_t *tex
                 note = note->NextSibling(note, 0, kTypeNote, 0);
             } while (note && TimeXOf(note) < right);
         }
+        const int32_t width = right - syllable->GetLeft();
         if (note) {
-            x = SyllableXFor(note);
+            // Under notes closer together than the syllables are wide, the
+            // next syllable still starts an average character's width after
+            // this one: the words stay apart ("hear the", not "hearthe").
+            const int64_t clear = int64_t(right) + width / int32_t(pos - start);
+            x = int32_t(std::clamp<int64_t>(std::max<int64_t>(SyllableXFor(note), clear), INT32_MIN, INT32_MAX));
         } else {
-            const int32_t width = right - syllable->GetLeft();
             x = right + 2 * width / int32_t(pos - start);
         }
     }

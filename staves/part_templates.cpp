@@ -204,6 +204,14 @@ void cStaffBase::sTemplate::FillSetup(sTemplateSetup &setup, const sTemplate &fr
     setup.marginText = InchesText(setup.margin);
 }
 
+bool cStaffBase::sTemplate::IsPercussion() const { return channel == kGmPercussionChannel; }
+
+int16_t cStaffBase::ClefForPart(int16_t clef) {
+    const sTemplate *t = TemplateOf();
+    if (!t || !t->IsPercussion() || clef == kPercussionClef1Id || clef == kPercussionClef2Id) return clef;
+    return kPercussionClef1Id;
+}
+
 bool cStaffBase::sTemplateSetup::IsPercussion() const {
     return channel == kPercussionEntry || channel == kGmPercussionChannel;
 }
@@ -213,6 +221,11 @@ void cStaffBase::sTemplateSetup::FillFamilies() {
     if (IsPercussion()) {
         setNames.clear();
         if (gOpSys) gOpSys->Settings().GetStringList(u"Percussion", setNames);
+        // Without a set of the user's, a drum part plays the program's.
+        if (setNames.empty() && gOpSys) {
+            cPercussionSetup::AddDrumSet();
+            gOpSys->Settings().GetStringList(u"Percussion", setNames);
+        }
         families = setNames;
         return;
     }
@@ -256,7 +269,10 @@ int32_t cStaffBase::sTemplate::ReadSetup(sTemplate &to, sTemplateSetup &setup) {
     to.ledgerWidth = int16_t(setup.ledgerWidth);
     to.transposition = int16_t(setup.transposition);
     to.visible = uint16_t(ScoreHasBrace() ? setup.visible : 1);
-    if (to.channel == kGmPercussionChannel) to.percussionSet = setup.setNames.At(setup.family);
+    if (to.channel == kGmPercussionChannel) {
+        const std::u16string &set = setup.setNames.At(setup.family);
+        to.percussionSet = set.empty() ? cPercussionSetup::AddDrumSet() : set;
+    }
     return count;
 }
 
@@ -529,6 +545,19 @@ void RenumberParts(cPObjBase *node, const std::vector<uint16_t> &partOf) {
     }
 }
 
+// Every staff of a percussion part starts in the percussion clef.
+void GivePercussionClefs(cPObjBase *node) {
+    auto *owner = dynamic_cast<cPObjOwnBase *>(node);
+    const uint16_t count = owner ? owner->GetChildSlots() : 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        cPObjPoint *c = owner->GetChild(i);
+        if (auto *staff = dynamic_cast<StaffObject *>(c))
+            staff->SetStartClef(staff->ClefForPart(staff->GetStartClef()));
+        else if (dynamic_cast<cMObjBrace *>(c))
+            GivePercussionClefs(c);
+    }
+}
+
 // Staffs keep their part as an index into the list: after deletions each
 // staff is moved to where its part went, rather than sliding onto the next.
 // A map made from a list of another length belongs to another score and is
@@ -564,6 +593,10 @@ tStatus cStaffBase::SetClassSetup(sCommandPrm *record) {
         delete gStaffTemplates;
         gStaffTemplates = new StaffTemplate(setup->templates);
         ClampTemplateIndex();
+        // A part put on the percussion channel plays its set from now on,
+        // and its staffs show the percussion clef.
+        RebuildPercussionSets(gStaffTemplates);
+        GivePercussionClefs(gCurrentDocument);
     }
     if (const sTemplate *first = gStaffTemplates ? gStaffTemplates->At(0) : nullptr) first->ApplyZoom();
     // Every staff takes its template's margin and width; hidden parts among

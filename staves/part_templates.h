@@ -48,6 +48,8 @@ struct cStaffBase::sTemplate {
     std::u16string ListText() const;
     // Compiles the template's percussion set into the global list.
     void AddPercussionSet() const;
+    // On the percussion channel.
+    bool IsPercussion() const;
 
     static void FillSetup(sTemplateSetup &setup, const sTemplate &from);
     // Size texts outside their ranges leave the size as it was; the sizes

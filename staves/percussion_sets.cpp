@@ -212,6 +212,40 @@ cIniFile *cPercussionSetup::FindSetNode(const char16_t *setName, int32_t kind, i
     return node;
 }
 
+namespace {
+
+// One instrument of the program's drum set: the head kind, the staff
+// position (steps above the middle line) and the General MIDI key.
+struct sDrumKey {
+    int32_t kind;
+    int8_t position;
+    uint8_t key;
+};
+
+// Bass drums low in the staff, the toms climbing from the floor tom to the
+// top line, the snare in the third space, the cymbals and hi-hat above:
+// cross heads for the cymbals, side stick and pedal hi-hat.
+constexpr sDrumKey kDrumKit[] = {
+    {kHeadKindOval, -6, 36},   {kHeadKindOval, -5, 35},   {kHeadKindOval, -4, 36},   {kHeadKindOval, -3, 35},
+    {kHeadKindOval, -2, 41},   {kHeadKindOval, -1, 43},   {kHeadKindOval, 0, 45},    {kHeadKindOval, 1, 38},
+    {kHeadKindOval, 2, 47},    {kHeadKindOval, 3, 48},    {kHeadKindOval, 4, 50},    {kHeadKindOval, 5, 42},
+    {kHeadKindOval, 6, 49},    {kHeadKindOval, 7, 51},    {kHeadKindCross, -5, 44},  {kHeadKindCross, 1, 37},
+    {kHeadKindCross, 4, 51},   {kHeadKindCross, 5, 42},   {kHeadKindCross, 6, 49},   {kHeadKindCross, 7, 57},
+    {kHeadKindCircleX, 5, 46}, {kHeadKindDiamond, 4, 53}, {kHeadKindTriangle, 5, 54}, {kHeadKindTriangle, 0, 56},
+};
+
+}  // namespace
+
+const char16_t *cPercussionSetup::AddDrumSet() {
+    cIniFile *settings = Settings();
+    // A set of that name the user has is the user's: left as it is.
+    if (!settings || settings->FindFirstSection(kSetTag, kDrumSetName)) return kDrumSetName;
+    for (const sDrumKey &d : kDrumKit)
+        if (cIniFile *node = FindSetNode(kDrumSetName, d.kind, 1))
+            node->SetValue(PositionKey(*node, d.position), kGmNames[kGmPercussionFirst + d.key - kGmPercussionLowKey]);
+    return kDrumSetName;
+}
+
 const char16_t *const *cPercussionSetup::InstrumentLines() {
     // The name table holds "  --  " right before the percussion names.
     static_assert(kGmNoName + 1 == kGmPercussionFirst);

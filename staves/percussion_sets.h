@@ -113,6 +113,12 @@ public:
     // null-ended.
     static const char16_t *const *InstrumentLines();
 
+    // The program's drum set: a drum kit on the lines and spaces of a
+    // percussion staff, the cymbals above it.  Written into the settings
+    // when no set of that name is there; answers its name.
+    static constexpr char16_t kDrumSetName[] = u"Drums";
+    static const char16_t *AddDrumSet();
+
     int32_t headKind = kHeadKindOval;
     int32_t position = 60;  // slider value: position 60 - value
     int32_t instrument = 0;

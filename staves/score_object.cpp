@@ -1,6 +1,7 @@
 #include "staves/score_object.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "document/commands.h"
 #include "document/music_commands.h"
 #include "document/shape_images.h"
+#include "document/undo_list.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/path_names.h"
@@ -258,12 +260,16 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
     const int32_t px = child->GetX(), py = child->GetY();
     cPObjPoint *brace = hasBrace ? FindAt(px, py, kBraceId) : nullptr;
     if (isStaff) {
-        // A staff dropped over a system becomes one of its staffs.
+        // A staff dropped over a system becomes one of its staffs, and the
+        // systems below make room for it.
         if (brace) {
             const cRectangl braceBounds = *brace->GetBounds();
             if (child->TestRect(braceBounds, kRectOverlaps) == 0)
-                if (auto *system = dynamic_cast<cMObjBrace *>(brace))
-                    return system->InsertDroppedStaff(dynamic_cast<cStaffBase *>(child));
+                if (auto *system = dynamic_cast<cMObjBrace *>(brace)) {
+                    if (!system->InsertDroppedStaff(dynamic_cast<cStaffBase *>(child))) return false;
+                    MakeRoomBelow(*system, braceBounds.Bottom());
+                    return true;
+                }
         }
         return PointWindowObject::InsertChild(child);
     }
@@ -279,6 +285,24 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
     }
     auto *owner = dynamic_cast<cPObjOwnBase *>(target);
     return owner && owner->InsertChild(child);
+}
+
+void ScoreObject::MakeRoomBelow(cPObjPoint &system, int32_t oldBottom) {
+    roomMade.clear();
+    const int64_t grown = int64_t(system.GetBounds()->Bottom()) - oldBottom;
+    if (grown <= 0 || grown > INT32_MAX) return;
+    // What stood below the system keeps its distance from the system's new
+    // bottom, as the staves box of Format > Spacing stacks them.
+    const int32_t from = FindChildIndex(&system);
+    for (uint16_t i = uint16_t(std::max(from + 1, 0)); from >= 0 && i < GetChildSlots(); ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c || c->GetTop() <= oldBottom) continue;
+        c->InvalidateBefore();
+        c->MoveXY(0, int32_t(grown));
+        c->InvalidateAfter();
+        roomMade.push_back({c, int32_t(grown)});
+    }
+    if (!roomMade.empty()) gDocumentFlags |= kDocumentNeedsPagination;
 }
 
 cPObjPoint *ScoreObject::AddObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind) {
@@ -303,9 +327,15 @@ cPObjPoint *ScoreObject::AddObject(cPObjPoint *obj, int32_t px, int32_t py, int3
             same->RunContext(0x7FFFFFFF, -1, nullptr);
             if (gMusicState.clef) clef = gMusicState.clef;
         }
-        made->SetStartClef(clef);
+        made->SetStartClef(made->ClefForPart(clef));
     }
-    return PointWindowObject::AddObject(obj, px, py, dragKind);
+    roomMade.clear();
+    cPObjPoint *placed = PointWindowObject::AddObject(obj, px, py, dragKind);
+    // Ctrl+Z takes the staff out and puts the systems below back up.
+    if (placed && placed == obj && gPointUndo)
+        for (const auto &[moved, dy] : roomMade) gPointUndo->RecordMovedAlong(obj, moved, dy);
+    roomMade.clear();
+    return placed;
 }
 
 bool ScoreObject::AddChild(cPObjPoint *child) {

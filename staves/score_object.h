@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "document/document_root.h"
@@ -234,6 +235,9 @@ private:
     tStatus SpaceMadeSystems(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *after,
                              void **state);
     void PlaceMadeSystems(sCmdCondense &record);
+    // The system grew down from oldBottom: what stands below it in the
+    // score moves down by as much (kept in roomMade for the undo record).
+    void MakeRoomBelow(cPObjPoint &system, int32_t oldBottom);
 
     uint16_t tempo = kDefaultTempo;
     int32_t playRepeats = 1;
@@ -242,4 +246,6 @@ private:
     bool templatesPending = false;
     cPlayDuration endTimes;
     int16_t keyTool = 0;
+    // What the last staff joining a system moved down, and by how much.
+    std::vector<std::pair<cPObjPoint *, int32_t>> roomMade;
 };

@@ -186,6 +186,9 @@ public:
     // The staff's template, the index clamped to the last one; null without
     // a list.
     sTemplate *TemplateOf();
+    // The clef a staff of this part starts in: the percussion clef for a
+    // part on the percussion channel, else the clef given.
+    int16_t ClefForPart(int16_t clef);
     void SetTemplateProgram(int32_t program);
     void SetTemplateChannel(int32_t channel);
     void SetPartName(const char16_t *name);

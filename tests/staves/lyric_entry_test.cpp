@@ -100,6 +100,46 @@ TEST_F(LyricEntryTest, ALongSyllableCoversNotesAndTheRestStepOnByTheirOwnWidth) 
     }
 }
 
+// Eighth notes closer together than their syllables are wide, and notes
+// far enough apart: no two syllables overlap or touch, and a syllable that
+// has the room still starts under its note.
+TEST_F(LyricEntryTest, SyllablesUnderNotesCloserThanTheyAreWideStayApart) {
+    const struct {
+        const char *what;
+        std::initializer_list<int32_t> offsets;
+        const char16_t *text;
+        bool roomy;
+    } cases[] = {
+        {"eighths 8 apart", {20, 28, 36, 44, 52, 60}, u"hear the an-gels sing now", false},
+        {"eighths 12 apart", {20, 32, 44, 56}, u"hear the words clear", false},
+        {"one note each, narrow words", {20, 60, 100}, u"a b c", true},
+        {"quarters 60 apart", {20, 80, 140, 200}, u"Hap-py birth-day", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        StaffObject *staff = AddStaffAt(kTop);
+        std::vector<cMusicBase *> notes;
+        for (int32_t dx : c.offsets)
+            notes.push_back(dynamic_cast<cMusicBase *>(
+                PutOn(staff, Note18::kClassId, staff->GetContentLeft() + dx, staff->GetY() + 2 * staff->LineSpacing())));
+        root->EnterLyrics(c.text);
+        std::vector<MusicSing *> symbols;
+        for (uint16_t i = 0; i < staff->GetChildCount(); ++i)
+            if (auto *s = dynamic_cast<MusicSing *>(staff->GetChild(i))) symbols.push_back(s);
+        ASSERT_GE(symbols.size(), 3u);
+        for (size_t i = 0; i < symbols.size(); ++i)
+            for (size_t k = i + 1; k < symbols.size(); ++k) {
+                const cRectangl a = *symbols[i]->GetBounds(), b = *symbols[k]->GetBounds();
+                EXPECT_TRUE(a.Right() < b.Left() || b.Right() < a.Left())
+                    << "syllables " << i << " and " << k << " overlap";
+            }
+        if (c.roomy)
+            for (size_t i = 0; i < symbols.size() && i < notes.size(); ++i)
+                EXPECT_EQ(symbols[i]->GetX(), Under(notes[i])) << i;
+    }
+}
+
 TEST_F(LyricEntryTest, WithoutNotesTheLineStartsAtTheStaffsMusic) {
     StaffObject *staff = AddStaffAt(kTop);
     root->EnterLyrics(u"\t la  la");

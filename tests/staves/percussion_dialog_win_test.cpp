@@ -11,6 +11,7 @@
 #include "foundation/win32_win.h"
 #include "staves/percussion_sets.h"
 #include "tests/staves/percussion_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/hidden_score_top_win.h"
 #include "ui/dialog_box.h"
 
@@ -108,6 +109,23 @@ TEST_F(PercussionDialogWinTest, TheTemplateHasEveryControl) {
     ASSERT_EQ(user.classes.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(_wcsicmp(user.classes[i].c_str(), expected[i].c_str()), 0) << kControls[i];
+}
+
+// Opening the dialog draws nothing before its window is there: the log
+// gets no error, and so no error report is written.
+TEST_F(PercussionDialogWinTest, OpeningAndClosingTheDialogReportsNoError) {
+    for (int end : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(end);
+        test::LogCapture log("percussion_dialog_log");
+        sUser user;
+        user.typeRock = false;
+        user.radio = 0;
+        user.instrumentLine = -1;
+        user.end = end;
+        EXPECT_EQ(Run(user), 0);
+        EXPECT_EQ(user.title, L"Setup Percussion Staff");
+        EXPECT_EQ(log.Text().find("Error in"), std::string::npos) << log.Text();
+    }
 }
 
 TEST_F(PercussionDialogWinTest, OkWritesTheNewSetIntoTheSettingsFile) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -523,6 +524,48 @@ TEST_F(EndingsTest, BracketsAndNumbersStandAboveTheStaffAndTheNotes) {
     }
     // A mark placed high keeps its brackets where it put them.
     EXPECT_EQ(DrawnOn(made[5])->GetY(), top - 60);
+}
+
+// A Fine (or another mark) on a bar line of the second ending, at the
+// ending's end, inside it or at its start, high or low over the staff: the
+// bracket's lines and number pass above it, never through it.
+TEST_F(EndingsTest, AMarkOnABarLineOfTheSecondEndingIsNotCrossedByItsBracket) {
+    const int32_t top = staff->GetY();
+    const struct {
+        const char *where;
+        int16_t classId;
+        int barIndex;  // in made: 5 the second ending's start, 7 its end
+        int32_t above;  // units above the staff's top line
+    } cases[] = {{"Fine at the end", TextFine::kClassId, 7, 20},   {"Fine at the end, low", TextFine::kClassId, 7, 8},
+                 {"Fine at the start", TextFine::kClassId, 5, 20}, {"DC al Fine at the end", TextDCFine::kClassId, 7, 14},
+                 {"Coda at the end", Coda::kClassId, 7, 12}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        mark->SetY(top - 4);
+        cPObjPoint *sign = PutOn(staff, c.classId, made[size_t(c.barIndex)]->GetX(), top - c.above);
+        ASSERT_NE(sign, nullptr);
+        gDocumentFlags |= kDocumentBarsChanged;
+        Renumber();
+        RepeatDrawEnding *drawn = DrawnOn(made[7]);
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->GetKind(), kEndingSecond);
+        const cRectangl box = *sign->GetBounds();
+        window->ClearRecords();
+        drawn->Draw();
+        int32_t lines = 0;
+        for (const sDrawRecord &r : window->Records()) {
+            if (r.op != "DrawLine") continue;
+            ++lines;
+            const cRectangl line(std::min(r.args[0], r.args[2]), std::min(r.args[1], r.args[3]),
+                                 std::abs(r.args[2] - r.args[0]) + 1, std::abs(r.args[3] - r.args[1]) + 1);
+            const bool apart = line.Bottom() < box.Top() || box.Bottom() < line.Top() || line.Right() < box.Left() ||
+                               box.Right() < line.Left();
+            EXPECT_TRUE(apart) << "a line from (" << r.args[0] << ", " << r.args[1] << ") to (" << r.args[2] << ", "
+                               << r.args[3] << ") crosses the mark";
+        }
+        EXPECT_EQ(lines, 2);
+        delete sign->Detach(0);
+    }
 }
 
 // A bracket read from a file has no partner and draws nothing until the

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/symbol_base.h"
 #include "midi/gm_names.h"
+#include "midi/pitch.h"
+#include "notation/clefs.h"
+#include "notation/notes.h"
 #include "staves/part_templates.h"
 #include "tests/staves/percussion_fixture.h"
 #include "tests/support/dialog_script.h"
@@ -304,9 +308,9 @@ TEST_F(StaffSetupDialogTest, ThePercussionChannelOffersTheSets) {
     EXPECT_EQ(record->templates->At(3)->percussionSet, u"Rock");
 }
 
-// Without a percussion set the family list is empty on "Perc.", not the
-// families of the channel before.
-TEST_F(StaffSetupDialogTest, ThePercussionChannelWithoutSetsShowsNoFamilies) {
+// Without a percussion set of the user's, "Perc." offers the program's drum
+// set, not the families of the channel before.
+TEST_F(StaffSetupDialogTest, ThePercussionChannelWithoutSetsOffersTheProgramsDrumSet) {
     Names before, onPercussion;
     RunClass([&](cDialogBox &d) {
         before = Entries(d, kFamilies);
@@ -315,7 +319,57 @@ TEST_F(StaffSetupDialogTest, ThePercussionChannelWithoutSetsShowsNoFamilies) {
         d.Command(2);
     });
     EXPECT_EQ(before.size(), 16u);
-    EXPECT_TRUE(onPercussion.empty()) << onPercussion.size();
+    EXPECT_EQ(onPercussion, (Names{u"Drums"}));
+    // The set maps the staff's middle line to a drum.
+    EXPECT_EQ(Stored(u"Drums", kHeadKindOval, 0), u"LowTom");
+}
+
+// A staff whose part Staff Setup puts on "Perc." shows the percussion clef,
+// plays the drum set's keys from its lines and spaces (not the pitches a
+// treble clef would give them), and a staff the tool adds for that part
+// starts in the percussion clef too; Setup > Percussion finds the set.
+TEST_F(StaffSetupDialogTest, AStaffPutOnThePercussionChannelPlaysDrumsFromItsLines) {
+    const int32_t half = staff->LineSpacing() / 2;
+    const struct {
+        int32_t halfSpaces;  // below the top line
+        int32_t key;
+    } heights[] = {{0, 50}, {1, 48}, {2, 47}, {3, 38}, {4, 45}, {5, 43}, {6, 41}, {7, 35}, {8, 36}, {-1, 42}, {-2, 49}};
+    int32_t x = staff->GetContentLeft() + 20;
+    for (const auto &h : heights) {
+        PutOn(staff, Note14::kClassId, x, staff->GetY() + h.halfSpaces * half);
+        x += 20;
+    }
+    std::unique_ptr<sCommandPrm> record(staff->GetObjectSetup(nullptr));
+    ASSERT_NE(Run(record.get(),
+                  [&](cDialogBox &d) {
+                      Pick(d, kChannel, 16);
+                      d.Command(kReplace);
+                      d.Command(1);
+                  }),
+              0);
+    ASSERT_EQ(staff->SetObjectSetup(record.get()), 0);
+    ASSERT_EQ(gStaffTemplates->At(0)->channel, 9);
+    EXPECT_EQ(gStaffTemplates->At(0)->percussionSet, u"Drums");
+    EXPECT_EQ(staff->GetStartClef(), kPercussionClef1Id);
+
+    test::cRecordingMusicTrack player;
+    cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+    const std::vector<std::string> notes = player.Notes();
+    ASSERT_EQ(notes.size(), std::size(heights));
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const int32_t key = PitchToSemitone(std::stoi(notes[i])) + 60;
+        EXPECT_EQ(key, heights[i].key) << heights[i].halfSpaces << " half spaces below the top line";
+    }
+
+    // The staff tool adds a staff of the part below: in the percussion clef.
+    gCurrentTemplateIndex = 0;
+    window->StoreMousePos(100, 300);
+    auto *made = dynamic_cast<StaffObject *>(root->OnMouseDown(StaffObject::kClassId, 100, 300));
+    root->OnMouseUp();
+    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetTemplateIndex(), 0);
+    EXPECT_EQ(made->GetStartClef(), kPercussionClef1Id);
 }
 
 TEST_F(StaffSetupDialogTest, EveryPartSharesTheSizes) {

@@ -15,6 +15,7 @@
 
 #include "document/block_mark.h"
 #include "document/music_commands.h"
+#include "document/undo_list.h"
 #include "notation/chords.h"
 #include "notation/page_marks.h"
 #include "notation/texts.h"
@@ -550,6 +551,63 @@ TEST_F(SystemsTest, AStaffDroppedOntoAPianoSystemJoinsBelowItAsATrebleStaff) {
                 EXPECT_LT(r.args[1], spans[2].first);
             }
         EXPECT_TRUE(named);
+    }
+}
+
+// The staff tool pressed just below the bass staff of the first of two
+// piano systems: the staff joins the first system, the second system
+// moves down by what the first grew and stays clear of it, and Ctrl+Z gives
+// the first system back its staffs and size and the second its place.
+TEST_F(SystemsTest, AStaffDroppedIntoTheFirstOfTwoSystemsMakesRoomAndCtrlZGivesItBack) {
+    const struct {
+        const char *where;
+        int32_t belowBassTop;  // units below the bass staff's top line
+    } drops[] = {{"just below the bass staff", 26}, {"a little lower", 28}};
+    for (const auto &d : drops) {
+        SCOPED_TRACE(d.where);
+        score->Clear(0);
+        gPointUndo->Clear();
+        cMObjBrace *first = DropBrace(100);
+        ASSERT_EQ(StaffsOf(first).size(), 2u);
+        // The second system a little below the first, as the brace tool
+        // puts it under the pointer.
+        cMObjBrace *second = DropBrace(first->GetBounds()->Bottom() + 40);
+        ASSERT_EQ(StaffsOf(second).size(), 2u);
+        auto staffYs = [&](cMObjBrace *system) {
+            std::vector<int32_t> ys;
+            for (StaffObject *staff : StaffsOf(system)) ys.push_back(staff->GetY());
+            return ys;
+        };
+        const int32_t firstY = first->GetY(), firstHeight = first->GetHeight();
+        const int32_t firstBottom = first->GetBounds()->Bottom();
+        const int32_t gap = second->GetBounds()->Top() - firstBottom;
+        ASSERT_GT(gap, 0);
+        const std::vector<int32_t> firstYs = staffYs(first), secondYs = staffYs(second);
+        const int32_t secondY = second->GetY();
+
+        const int32_t px = first->GetX() + 200, py = StaffsOf(first)[1]->GetY() + d.belowBassTop;
+        window->StoreMousePos(px, py);
+        cPObjPoint *made = root->OnMouseDown(StaffObject::kClassId, px, py);
+        root->OnMouseUp();
+        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(StaffsOf(first).size(), 3u) << "the staff did not join the first system";
+        EXPECT_EQ(StaffsOf(first)[2], made);
+        EXPECT_EQ(StaffsOf(second).size(), 2u);
+        // Clear of each other, the same distance apart as before.
+        EXPECT_GT(second->GetBounds()->Top(), first->GetBounds()->Bottom());
+        EXPECT_EQ(second->GetBounds()->Top() - first->GetBounds()->Bottom(), gap);
+        EXPECT_GT(StaffsOf(second)[0]->GetY(), made->GetBounds()->Bottom());
+        ExpectStaffsOnThePage();
+
+        root->OnDocumentKey(26);  // Ctrl+Z
+        EXPECT_EQ(StaffsOf(first).size(), 2u);
+        EXPECT_EQ(staffYs(first), firstYs);
+        EXPECT_EQ(first->GetY(), firstY);
+        EXPECT_EQ(first->GetHeight(), firstHeight);
+        EXPECT_EQ(first->GetBounds()->Bottom(), firstBottom);
+        EXPECT_EQ(staffYs(second), secondYs);
+        EXPECT_EQ(second->GetY(), secondY);
     }
 }
 
