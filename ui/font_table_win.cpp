@@ -2,11 +2,33 @@
 #include "foundation/win32_win.h"
 #include "ui/log_font_win.h"
 
+namespace {
+
+// The cell, character range and pitch of the font selected into the context.
+void TakeMetrics(HDC dc, cGraphDvcFont &font) {
+    TEXTMETRICW tm{};
+    if (!GetTextMetricsW(dc, &tm)) return;
+    font.SetCharBox(tm.tmHeight, tm.tmMaxCharWidth, -tm.tmAscent);
+    font.SetCharRange(tm.tmFirstChar, tm.tmLastChar);
+    font.SetPitchAndFamily(tm.tmPitchAndFamily);
+}
+
+}  // namespace
+
+// A new handle is measured at once: a font then describes itself the same
+// whether a window, a text form or a score file put it in the table.
 tStatus cGraphDvcFont::Realize() {
     if (!handle) {
         LOGFONTW lf = ToLogFontW(logFont);
         handle = CreateFontIndirectW(&lf);
         ownsHandle = handle != nullptr;
+        HDC dc = handle ? CreateCompatibleDC(nullptr) : nullptr;
+        if (dc) {
+            HGDIOBJ previous = SelectObject(dc, handle);
+            TakeMetrics(dc, *this);
+            SelectObject(dc, previous);
+            DeleteDC(dc);
+        }
     }
     return RC_OK;
 }
@@ -33,10 +55,6 @@ HFONT cFontTable::SelectIntoDC(HDC dc, uint16_t index) {
     if (!font || !dc) return nullptr;
     font->Realize();
     HFONT previous = static_cast<HFONT>(SelectObject(dc, font->GetHandle()));
-    TEXTMETRICW tm{};
-    if (GetTextMetricsW(dc, &tm)) {
-        font->SetCharBox(tm.tmHeight, tm.tmMaxCharWidth, -tm.tmAscent);
-        font->SetCharRange(tm.tmFirstChar, tm.tmLastChar);
-    }
+    TakeMetrics(dc, *font);
     return previous;
 }

@@ -176,14 +176,8 @@ uint16_t cGraphDvc::AddFont(cGraphDvcFontBase *font) {
     if (index == kFontNone) return index;
     cTakenDC taken(*this, true);
     if (!deviceContext) return index;
+    // Selecting the added font reads its metrics on this device.
     cFontTable::SelectIntoDC(deviceContext, index);
-    // The metrics of the added font, read while it is the selected one.
-    TEXTMETRICW tm{};
-    if (GetTextMetricsW(deviceContext, &tm)) {
-        cGraphDvcFontBase *added = cFontTable::GetFont(index);
-        added->SetCharRange(tm.tmFirstChar, tm.tmLastChar);
-        if (auto *gdiFont = dynamic_cast<cGraphDvcFont *>(added)) gdiFont->SetPitchAndFamily(tm.tmPitchAndFamily);
-    }
     cFontTable::SelectIntoDC(deviceContext, currentFont);
     return index;
 }

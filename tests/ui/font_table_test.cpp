@@ -2,8 +2,10 @@
 // the text form.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
@@ -246,12 +248,21 @@ TEST_F(FontTable, TextFormOfOneFont) {
 }
 
 TEST_F(FontTable, FontListOfTheTextExport) {
-    Add(u"One", -10, 0);
+    const uint16_t one = Add(u"One", -10, 0);
     std::ostringstream out;
     cFontTable::DumpAll(out);
     std::string text = out.str();
     EXPECT_EQ(text.rfind("[fonts] 2\n\"", 0), 0u);
-    EXPECT_NE(text.find("\n\"One\", ttf, 10, N, 0, 7, 7, 10, 32, 255, ANSI, Fix\n"), std::string::npos);
+    std::ostringstream line;
+    cFontTable::Dump(one, line);
+    EXPECT_NE(text.find("\n" + line.str() + "\n"), std::string::npos);
+#if !defined(_WIN32)
+    // Without a window system the cell and pitch are the record's own; GDI
+    // gives those of the font it picked.
+    EXPECT_EQ(line.str(), "\"One\", ttf, 10, N, 0, 7, 7, 10, 32, 255, ANSI, Fix");
+#else
+    EXPECT_EQ(line.str().rfind("\"One\", ttf, 10, N, ", 0), 0u);
+#endif
 }
 
 TEST_F(FontTable, ParsingTheTextFormFindsOrAddsTheFont) {
@@ -308,6 +319,81 @@ TEST_F(FontTable, NumbersAfterADescriptionAreLeftToTheRecordThatHoldsTheFont) {
     EXPECT_EQ(reader.Expect(u","), 0);
     EXPECT_EQ(reader.ReadInt(), 5);
     EXPECT_EQ(reader.GetErrorLatch(), 0);
+}
+
+
+// However a font entered the table, a save and an open of either kind give
+// back the text form it had: its record is the font's own, not its road's.
+class FontRoads : public FontTable {
+protected:
+    std::string TextOf(uint16_t index) {
+        std::ostringstream out;
+        cFontTable::Dump(index, out);
+        return out.str();
+    }
+    // Writes the fonts as a score file's table and opens it: entry n is file font n.
+    uint16_t ThroughBinaryFile(const std::vector<cGraphDvcFontBase *> &list) {
+        const std::u16string path = folder + u"roads.bin";
+        {
+            std::unique_ptr<cBinaryFileBase> file(gOpSys->NewBinaryFile(path.c_str(), 2));
+            EXPECT_EQ(cFontTable::WriteTable(*file, &list), RC_OK);
+            file->Close();
+        }
+        std::unique_ptr<cBinaryFileBase> file(gOpSys->NewBinaryFile(path.c_str(), 1));
+        EXPECT_EQ(device->ReadFontTable(*file), RC_OK);
+        file->Close();
+        return cFontTable::GetCount() == int32_t(list.size()) ? 1 : kFontNone;
+    }
+    // Saves the font as the only font of a score file and opens that file.
+    uint16_t ThroughBinaryFile(uint16_t index) {
+        cFontTable::ClearFileTable();
+        EXPECT_EQ(cFontTable::Add(index), 1);
+        const std::vector<cGraphDvcFontBase *> list = *gFileFontTable;
+        cFontTable::ClearFileTable();
+        return ThroughBinaryFile(list);
+    }
+    // Reads a font's text form into a table that holds only the stock font.
+    static uint16_t ThroughText(const std::string &text) {
+        cFontTable::ResetToStockFont();
+        const std::string line = text + "\n";
+        cAsciiFile reader(line.data(), line.size());
+        return cFontTable::ParseSpec(reader);
+    }
+};
+
+TEST_F(FontRoads, TheTextFormOfAFontSurvivesEverySaveAndOpen) {
+    const struct {
+        const char *road;
+        std::function<uint16_t()> enter;
+    } roads[] = {
+        {"added by a window", [this] { return device->AddFont(NewFont(u"DejaVu Sans", -16, 0)); }},
+        {"read from a text form",
+         [] { return ThroughText("\"DejaVu Sans\", ttf, 16, N, 0, 12, 12, 16, 32, 255, ANSI, Fix"); }},
+        {"read from a score file",
+         [this] {
+             std::unique_ptr<cGraphDvcFont> font(NewFont(u"DejaVu Sans", -16, 0));
+             return ThroughBinaryFile({gStockFont, font.get()});
+         }},
+        {"added bold by a window", [this] { return device->AddFont(NewFont(u"DejaVu Sans", -20, kFontBold)); }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        cFontTable::ResetToStockFont();
+        const uint16_t entered = road.enter();
+        ASSERT_NE(entered, kFontNone);
+        const std::string saved = TextOf(entered);
+        ASSERT_NE(saved, "");
+        // Score file, then text form, then score file again.
+        const uint16_t opened = ThroughBinaryFile(entered);
+        ASSERT_NE(opened, kFontNone);
+        EXPECT_EQ(TextOf(opened), saved);
+        const uint16_t parsed = ThroughText(TextOf(opened));
+        ASSERT_NE(parsed, kFontNone);
+        EXPECT_EQ(TextOf(parsed), saved);
+        const uint16_t reopened = ThroughBinaryFile(parsed);
+        ASSERT_NE(reopened, kFontNone);
+        EXPECT_EQ(TextOf(reopened), saved);
+    }
 }
 
 }  // namespace
