@@ -10,6 +10,10 @@ namespace {
 
 BOOL CALLBACK AdoptDialogItemProc(HWND child, LPARAM lParam) {
     auto *window = reinterpret_cast<cMessageDvcBase *>(lParam);
+    // The walk goes into the items' own windows too (the edit field of a
+    // combo box that takes typing, id 1001): those are no items of the
+    // dialog, and a control made for one would find no window by its id.
+    if (GetParent(child) != window->GetWindowHandle()) return TRUE;
     auto id = static_cast<uint32_t>(GetWindowLongW(child, GWL_ID));
     if (id != 0 && (id & 0xFFFF) != 0xFFFF) {
         window->AdoptDialogItem(id, static_cast<uint32_t>(GetWindowLongW(child, GWL_STYLE)));

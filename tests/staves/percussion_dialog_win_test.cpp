@@ -111,11 +111,10 @@ TEST_F(PercussionDialogWinTest, TheTemplateHasEveryControl) {
         EXPECT_EQ(_wcsicmp(user.classes[i].c_str(), expected[i].c_str()), 0) << kControls[i];
 }
 
-// Opening the dialog draws nothing before its window is there: the log
+// Opening the dialog makes a control for each of its items and for nothing
+// inside them (the set list's edit field is the combo box's own): the log
 // gets no error, and so no error report is written.
-// Disabled while it fails: the dialog's controls are attached to a drawing
-// device before their window exists, and each reports "No window handle".
-TEST_F(PercussionDialogWinTest, DISABLED_OpeningAndClosingTheDialogReportsNoError) {
+TEST_F(PercussionDialogWinTest, OpeningAndClosingTheDialogReportsNoError) {
     for (int end : {IDCANCEL, IDOK}) {
         SCOPED_TRACE(end);
         test::LogCapture log("percussion_dialog_log");
