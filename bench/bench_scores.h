@@ -70,7 +70,11 @@ inline std::unique_ptr<ScoreObject> NewScore(int64_t notes) {
 // stacked down the score, each staff holding `measuresPerLine` measures of
 // four quarters and a bar line.  Four measures fit a staff; twenty run some
 // five times past its right edge, so that re-spacing moves measures on.
-inline std::unique_ptr<ScoreObject> NewPianoScore(int64_t symbols, int32_t measuresPerLine) {
+// With `noteClass` an eighth, each measure holds eight eighths.
+inline std::unique_ptr<ScoreObject> NewPianoScore(int64_t symbols, int32_t measuresPerLine,
+                                                  int16_t noteClass = Note14::kClassId) {
+    const int32_t perMeasure = noteClass == Note18::kClassId ? 8 : 4;
+    const int32_t step = 120 / perMeasure;
     auto score = std::make_unique<ScoreObject>();
     constexpr int32_t kSystemHeight = 200;
     for (int64_t made = 0, s = 0; made < symbols; ++s) {
@@ -90,7 +94,8 @@ inline std::unique_ptr<ScoreObject> NewPianoScore(int64_t symbols, int32_t measu
             if (!staff) break;
             int32_t x = staff->GetContentLeft() + 10;
             for (int32_t m = 0; m < measuresPerLine && made < symbols; ++m) {
-                for (int32_t n = 0; n < 4; ++n, ++made) PutOn(*staff, Note14::kClassId, x += 30, int32_t(2 + (made + k) % 8));
+                for (int32_t n = 0; n < perMeasure; ++n, ++made)
+                    PutOn(*staff, noteClass, x += step, int32_t(2 + (made + k) % 8));
                 PutOn(*staff, Bar::kClassId, x += 20, 0);
                 ++made;
             }

@@ -5,10 +5,16 @@
 // the symbols, at most about twelve times the time) and the fitted O(N).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "bench/bench_scores.h"
 #include "document/page_breaks.h"
+#include "notation/two_ended.h"
 
 namespace {
 
@@ -126,5 +132,69 @@ BENCHMARK(BM_Spacing)
     ->ArgNames({"symbols", "overflow", "both"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Format > Spacing on a beamed piano score whose lines run five times past
+// their staffs: Format > Beams first makes a beam of every two eighths, and
+// Spacing copies those of every measure it moves on, so that the session
+// makes far more than 65,536 groups.  Every note keeps its time and key (the
+// CSV list, sorted, the same before and after) and every beam a serial of
+// its own, which its links carry.
+std::vector<std::string> SortedCsvRows(ScoreObject &score) {
+    std::ostringstream out;
+    {
+        cMusicTrackCsv list(&out, 480, 1024, nullptr);
+        cMusicBase::ExportMidi(&score, &list, nullptr, nullptr);
+    }
+    std::vector<std::string> rows;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Whether every begin of a two-ended group under the owner has a serial no
+// other begin has, carried by each of its links.
+bool SerialsOwnAndCarried(cPObjOwnBase &top) {
+    std::map<tDblEndSerial, int> serials;
+    std::vector<cPObjOwnBase *> owners{&top};
+    bool carried = true;
+    while (!owners.empty()) {
+        cPObjOwnBase *o = owners.back();
+        owners.pop_back();
+        for (uint16_t i = 0; i < o->GetChildSlots(); ++i) {
+            cPObjPoint *child = o->GetChild(i);
+            if (auto *begin = dynamic_cast<cDblEnd *>(child)) {
+                ++serials[begin->GetSerial()];
+                for (int16_t l = 0; l < begin->GetLinkCount(); ++l)
+                    carried = carried && begin->GetLink(l)->GetSerial() == begin->GetSerial();
+            } else if (auto *owner = dynamic_cast<cPObjOwnBase *>(child)) {
+                owners.push_back(owner);
+            }
+        }
+    }
+    return carried && std::all_of(serials.begin(), serials.end(), [](const auto &s) { return s.second == 1; });
+}
+
+void BM_SpacingBeamedPiano(benchmark::State &state) {
+    bench::PrepareScores();
+    const int64_t symbols = state.range(0);
+    std::unique_ptr<ScoreObject> score;
+    std::vector<std::string> played;
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.reset();
+        cPObjBase::ResetPrototypes();
+        score = bench::NewPianoScore(symbols, 20, Note18::kClassId);
+        cMusicBase::MakeBeams(score.get(), 479, 2, 960, nullptr);
+        played = SortedCsvRows(*score);
+        state.ResumeTiming();
+        score->SendCondense(3, 3, nullptr);
+    }
+    state.counters["serials"] = double(gDblEndSerial);
+    if (SortedCsvRows(*score) != played) state.SkipWithError("notes moved, lost or made");
+    else if (!SerialsOwnAndCarried(*score)) state.SkipWithError("two beams share a serial");
+    state.SetItemsProcessed(state.iterations() * symbols);
+}
+BENCHMARK(BM_SpacingBeamedPiano)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -218,6 +218,11 @@ protected:
 
     cCharString fileName;
     std::u16string writtenName;
+    // The class settings a file states (its class data or class lines), kept
+    // from when they are read until the load ends: the symbols read and
+    // measured walk their staffs, which must not decide what the next save
+    // writes, so a file opens to the settings it was saved with.
+    std::unique_ptr<sWalkKept> loadedSettings;
     int32_t drawNesting = 0;
     cBlockPoint moveAlong;
     uint8_t insertMode = 0;

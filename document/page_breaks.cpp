@@ -15,6 +15,7 @@
 #include "platform/version_word.h"
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
+#include "ui/font_table.h"
 #include "ui/text_controls.h"
 #include "ui/view_port.h"
 
@@ -94,7 +95,8 @@ void cPObjBreak::SetFooterText(const char16_t *text) {
 
 tStatus cPObjBreak::OnLoaded(sCmdLoaded *) {
     // The font table is read after the dictionary: only now does the
-    // footer's font index name the font the file meant.
+    // footer's font index name the font the file meant, which the window
+    // may exchange for one it draws.
     if (gCurrentScoreWindow) sFooterFont = int16_t(gCurrentScoreWindow->GetUsableFont(uint16_t(sFooterFont)));
     return 0;
 }
@@ -266,9 +268,10 @@ int32_t cPObjBreak::LoadClassData(cBinaryFileBase *file, int32_t size) {
         file->Seek(start);
         return kFailed;
     }
-    // The font index is the file's; it names a font once the file's font
-    // table is read (OnLoaded).
+    // The font index is the file's; it names a font of the program's table
+    // once the file's font table is read.
     sFooterFont = int16_t(font);
+    cFontTable::RenumberWhenRead(sFooterFont);
     sFooterCapacity = capacity;
     sFooterText = std::move(text);
     sFooterOffsetX = int32_t(offsetX);

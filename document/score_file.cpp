@@ -388,6 +388,8 @@ PointWindowObject *PointWindowObject::BeginLoad(const char16_t *name) {
     SetFileName(name);
     writtenName.clear();
     ResetPrototypes();
+    cFontTable::EndFileFonts();
+    loadedSettings.reset();
     return gCurrentDocument;
 }
 
@@ -396,6 +398,10 @@ tStatus PointWindowObject::EndLoad(tStatus result, int32_t kind, PointWindowObje
     sCmdLoaded loaded(kind);
     sCommandMask mask(this, 0);
     SendCommand(this, kCmdLoaded, &mask, &loaded, nullptr);
+    // The file's font numbers have all been taken, and its class settings
+    // come back as it stated them.
+    cFontTable::EndFileFonts();
+    loadedSettings.reset();
     PutListsInOrder();
     x = y = 0;
     SetSize(0, 0);
@@ -423,6 +429,7 @@ tStatus PointWindowObject::LoadFile(const char16_t *path) {
         if (file) {
             const bool headerPassed = ReadHeader(file.get()) >= 0;
             if (headerPassed) {
+                loadedSettings = KeepForWalk();
                 uint16_t size = DataSize();
                 int16_t rootId = 0, storedSize = 0;
                 bool ok = ReadI16(file.get(), rootId);

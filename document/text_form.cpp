@@ -267,6 +267,7 @@ tStatus PointWindowObject::ReadTextForm(cAsciiFile &reader) {
     // The class settings come first: the objects are read with them, as
     // staffs read their part by its place in the parts.
     ReadClassLines(reader, configuration, objects);
+    loadedSettings = KeepForWalk();
     reader.ReturnTo(objects);
     return ImportTextFile(this, &reader, nullptr);
 }

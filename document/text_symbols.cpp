@@ -94,16 +94,14 @@ int16_t UsableFont(int16_t index) {
     return gCurrentScoreWindow ? int16_t(gCurrentScoreWindow->GetUsableFont(AsFont(index))) : index;
 }
 
-// A class font of the class dictionary; -1 when the file ends.  It numbers
-// the fonts of the file's own font table, which is read only after the whole
-// tree and then becomes the program's table in the same order: mapped now,
-// against the table of whatever was open before, it would name a font at
-// random.  The index is kept as stored; OnLoaded, which runs once the table
-// is in, makes it usable.
-int16_t ReadClassFont(cBinaryFileBase *file) {
-    int16_t font = -1;
-    ReadI16(file, font);
-    return font;
+// A class font of the class dictionary into its slot; -1 when the file ends.
+// It numbers the fonts of the file's own font table, which is read only after
+// the whole tree: the table's read turns it into the program's number.
+// OnLoaded, which runs once the table is in, makes it usable.
+void ReadClassFont(cBinaryFileBase *file, int16_t &slot) {
+    slot = -1;
+    ReadI16(file, slot);
+    cFontTable::RenumberWhenRead(slot);
 }
 
 // Files before 2.8.13 placed characters and texts by the top of the cell:
@@ -303,7 +301,7 @@ tStatus CharObject::ImportText(sCmdImpAsc *record) {
 }
 
 int32_t CharObject::LoadClassData(cBinaryFileBase *file, int32_t size) {
-    if (size >= 2) gClassFont = ReadClassFont(file);
+    if (size >= 2) ReadClassFont(file, gClassFont);
     return 0;
 }
 
@@ -624,7 +622,7 @@ tStatus TextObject::ImportText(sCmdImpAsc *record) {
 }
 
 void TextObject::ReadClassValues(cBinaryFileBase *file, int16_t &font, uint16_t &defaultCapacity) {
-    font = ReadClassFont(file);
+    ReadClassFont(file, font);
     uint16_t stated = defaultCapacity;
     ReadU16(file, stated);
     defaultCapacity = ClampCapacity(stated);
@@ -708,6 +706,11 @@ void TextFontObject::CopyFrom(const cPObjBase &other) {
     }
 }
 
+void TextFontObject::TakeFileFont() {
+    if (fontOfFile) font = int16_t(cFontTable::FileFont(AsFont(font)));
+    fontOfFile = false;
+}
+
 int16_t TextFontObject::SetFontIndex(int16_t index) {
     const int16_t previous = font;
     font = index;
@@ -734,12 +737,14 @@ tStatus TextFontObject::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     uint8_t flag = 0;
     if (!ReadI16(file, stored) || !ReadU8(file, flag)) return kFailed;
     font = stored;
+    fontOfFile = true;
     alignment = flag;
     return 0;
 }
 
 tStatus TextFontObject::OnLoaded(sCmdLoaded *record) {
     gDefaultFont = UsableFont(gDefaultFont);
+    TakeFileFont();
     font = UsableFont(font);
     LowerOntoBaseline(y, record, GetFontIndex());
     return 0;

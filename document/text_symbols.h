@@ -290,8 +290,14 @@ public:
 protected:
     int16_t &ClassFontSlot() override { return gDefaultFont; }
     uint16_t &ClassCapacitySlot() override { return gFontDefaultCapacity; }
+    // A font read from a score file names the file's font table: once the
+    // table is in, it names the program's entry of the same font.
+    void TakeFileFont();
 
     int16_t font;
+    // The font is the number of a score file's font table, read and not yet
+    // turned into the program's.
+    bool fontOfFile = false;
     // How the music texts place the text (1 freely).
     uint8_t alignment = 1;
 
@@ -309,7 +315,10 @@ public:
     int16_t GetTypeId() const override { return kClassId; }
     cPObjPoint *NewSameClass() const override { return new StaticTextObject; }
 
-    tStatus OnLoaded(sCmdLoaded *) override { return 0; }
+    tStatus OnLoaded(sCmdLoaded *) override {
+        TakeFileFont();
+        return 0;
+    }
     // The record comes back as it was given.
     int32_t Setup(sCommandPrm *record) override { return record ? 1 : 0; }
     sCommandPrm *GetClassSetup(sCommandPrm *record) override { return record; }

@@ -154,6 +154,7 @@ tStatus ChordText::OnTranspose(sCmdTranspose *record) {
 cRectangl *MusicLine::GetSpacingRect() { return WithSpacingWidth(GetBounds()); }
 
 tStatus MusicStaticText::OnLoaded(sCmdLoaded *) {
+    TakeFileFont();
     if (!gCurrentScoreWindow) return 0;
     const uint16_t found = gCurrentScoreWindow->FindFont(gMusicFontName.c_str(), kStaticTextFontHeight, 0);
     if (found != kFontNone) font = int16_t(found);

@@ -129,6 +129,9 @@ tStatus ScoreObject::LoadFile(const char16_t *path) {
             SetFileName(GetWrittenName().empty() ? kNewScoreName : GetWrittenName().c_str());
         }
     }
+    // Numbering the bars walks the staffs: it leaves the class settings as
+    // the file stated them.
+    const auto kept = KeepForWalk();
     RenumberBars();
     return result;
 }

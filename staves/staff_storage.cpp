@@ -154,6 +154,7 @@ int32_t cStaffBase::ReadStaffBaseData(cBinaryFileBase *file) {
     if (!ReadU16(file, count)) return kFailed;
     gBarNumberMode = mode;
     gPartNameFont = font;
+    cFontTable::RenumberWhenRead(gPartNameFont);
     SetNoteGrid(grid);
     gCurrentTemplateIndex = current;
     tStatus result = 0;

@@ -1,5 +1,6 @@
 #include "ui/font_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -44,6 +45,19 @@ const char *CharSetName(uint8_t charSet) {
 void DropFileFontTable() {
     delete gFileFontTable;
     gFileFontTable = nullptr;
+}
+
+// The load under way: the table's entry of each font of the file's block,
+// and the class fonts waiting for it.
+struct sFileFontNumbers {
+    bool read = false;
+    std::vector<uint16_t> entries;
+    std::vector<int16_t *> waiting;
+};
+
+sFileFontNumbers &FileFontNumbers() {
+    static sFileFontNumbers numbers;
+    return numbers;
 }
 
 }  // namespace
@@ -302,8 +316,18 @@ tStatus Read(cBinaryFileBase &file) {
     uint16_t version = 0, count = 0;
     file.ReadU16(version);
     file.ReadU16(count);
-    ResetToStockFont();
     DropFileFontTable();
+    sFileFontNumbers &numbers = FileFontNumbers();
+    numbers.read = true;
+    numbers.entries.assign(1, 0);
+    // The class fonts waiting take their numbers however the block ends.
+    struct sRenumberWaiting {
+        sFileFontNumbers &numbers;
+        ~sRenumberWaiting() {
+            for (int16_t *slot : numbers.waiting) *slot = static_cast<int16_t>(FileFont(static_cast<uint16_t>(*slot)));
+            numbers.waiting.clear();
+        }
+    } renumber{numbers};
     for (int16_t i = 0; i < static_cast<int16_t>(count); i++) {
         // Every entry is checked against the bytes left before it is used.
         if (file.BytesLeft() < 6) return RC_FAIL;
@@ -318,14 +342,38 @@ tStatus Read(cBinaryFileBase &file) {
         std::u16string face = file.ReadStringTemp(kMaxFaceChars);
         if (!gStockFont) {
             ReportInvalidFont();
+            numbers.entries.push_back(kFontNone);
             continue;
         }
         cGraphDvcFontBase *font = gStockFont->CreateInstance();
         font->SetFace(face.c_str(), static_cast<int16_t>(height), static_cast<int16_t>(flags));
-        font->Realize();
-        gFontTable->push_back(font);
+        uint16_t entry = Find(*font);
+        if (entry != kFontNone)
+            delete font;
+        else
+            entry = Append(font);
+        numbers.entries.push_back(entry);
     }
     return file.HasIoError() ? RC_FAIL : RC_OK;
+}
+
+uint16_t FileFont(uint16_t fileIndex) {
+    const sFileFontNumbers &numbers = FileFontNumbers();
+    if (!numbers.read || fileIndex >= kFontKeep) return fileIndex;
+    return fileIndex < numbers.entries.size() ? numbers.entries[fileIndex] : kFontNone;
+}
+
+void RenumberWhenRead(int16_t &slot) {
+    // Classes that share their font read it into one slot: it is renumbered once.
+    std::vector<int16_t *> &waiting = FileFontNumbers().waiting;
+    if (std::find(waiting.begin(), waiting.end(), &slot) == waiting.end()) waiting.push_back(&slot);
+}
+
+void EndFileFonts() {
+    sFileFontNumbers &numbers = FileFontNumbers();
+    numbers.read = false;
+    numbers.entries.clear();
+    numbers.waiting.clear();
 }
 
 tStatus Clear() {

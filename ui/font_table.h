@@ -1,7 +1,8 @@
 // The program-wide font table.  Text in a score names its font by a 16-bit
 // index into gFontTable; devices select fonts by index and scale them by
 // their zoom.  The table owns its fonts; entries never move, and only
-// cFontTable::Read and cFontTable::Clear ever remove any.
+// cFontTable::ResetToStockFont and cFontTable::Clear ever remove any: a score
+// file's fonts join the table and are numbered as the table numbers them.
 #pragma once
 
 #include <cstdint>
@@ -184,7 +185,21 @@ uint16_t Add(uint16_t index);
 void ClearFileTable();
 tStatus Write(cBinaryFileBase &file);
 tStatus WriteTable(cBinaryFileBase &file, const std::vector<cGraphDvcFontBase *> *list);
+// Reads a score file's font block: each font is found in the table or added
+// to it, and the file's numbers name those entries (FromFile) until the load
+// ends.  The fonts of the table stay where they are.
 tStatus Read(cBinaryFileBase &file);
+// The table's entry of the file's font `fileIndex` while a file's block is
+// read in: entry 0 for file font 0, kFontNone for a number the file's block
+// does not hold.  Without a block read every number stays as it is, and so do
+// the special indexes.
+uint16_t FileFont(uint16_t fileIndex);
+// A class font read before the file's font block: Read turns its number into
+// the table's, once.  The slot must outlive the load (a class's own).
+void RenumberWhenRead(int16_t &slot);
+// Forgets the file's numbers and the slots waiting for them: the next load
+// starts without.
+void EndFileFonts();
 void ResetToStockFont();
 tStatus Clear();
 void Dump(uint16_t index, std::ostream &out);

@@ -7,6 +7,7 @@
 // leaves the score as it was, and an undo takes the score back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -230,5 +231,111 @@ INSTANTIATE_TEST_SUITE_P(EveryToolOntoEveryHolder, FarEndTools,
                              return std::string(kTools[std::get<0>(info.param)].name) + "Onto" +
                                     kHolderNames[std::get<1>(info.param)];
                          });
+
+// A damaged file's shape: an ornament that holds a grace note beside an
+// empty trill.  A tie dragged from the grace note on to the next note ties
+// them or is refused: either way every symbol stays in the score (the grace
+// group went out whole without an undo record), an undo gives the score
+// back, and nothing outlives the score.
+TEST_F(FarEndTools, ATieDraggedFromAGraceNoteUnderAnOrnamentKeepsEverySymbol) {
+    // What the fermata holds: the grace note itself, or the group's begin
+    // that holds it.
+    // Or as a load leaves a text form whose fermata holds an empty trill
+    // beside it, which no edit can make.
+    for (const int shape : {0, 1, 2, 3}) {
+        const bool wholeBegin = shape % 2 == 1, withTrill = shape >= 2;
+        SCOPED_TRACE(std::string(wholeBegin ? "the begin under the fermata" : "the grace note under the fermata") +
+                     (withTrill ? " beside an empty trill" : ""));
+        root->Clear(0);
+        cPObjBase::ResetPrototypes();
+        const uint32_t live = gLiveSymbolCount;
+        staff = AddTrebleStaffAt(100);
+        cPObjPoint *main = Put(kEighth, kTargetX);
+        cPObjPoint *next = Put(kEighth, kTargetX + 60);
+        ClickOn(cGraceNote::kClassId, main);
+        cDblEnd *begin = nullptr;
+        for (uint16_t i = 0; i < staff->GetChildSlots() && !begin; ++i)
+            begin = dynamic_cast<cDblEnd *>(staff->GetChild(i));
+        ASSERT_NE(begin, nullptr) << Tree(staff);
+        // The grace note stands first in its group's begin.
+        auto firstHeld = [](cPObjOwnBase *o) -> cPObjPoint * {
+            for (uint16_t i = 0; i < o->GetChildSlots(); ++i)
+                if (cPObjPoint *c = o->GetChild(i)) return c;
+            return nullptr;
+        };
+        cPObjPoint *grace = firstHeld(begin);
+        ASSERT_NE(grace, nullptr) << Tree(staff);
+        cPObjPoint *held = wholeBegin ? static_cast<cPObjPoint *>(begin) : grace;
+        auto *fermata = dynamic_cast<cPObjOwnBase *>(cPObjBase::NewById(ArticFermataObject::kClassId));
+        ASSERT_NE(fermata, nullptr);
+        fermata->PlaceIn(held->FindOwner(0, 0), held->GetX(), held->GetY());
+        ASSERT_TRUE(fermata->AttachChild(held)) << Tree(staff);
+        if (withTrill) {
+            const std::u16string path = test::MakeTempFolder("far_end_tools") + u"shape.txt";
+            ASSERT_EQ(root->ExportTextFile(path.c_str(), nullptr), RC_OK);
+            std::string text = test::ReadFileBytes(path);
+            // The fermata's line and the lines under it, then the trill one
+            // level deeper.
+            const size_t at = text.find("Fermata ");
+            ASSERT_NE(at, std::string::npos) << text;
+            const size_t line = text.rfind('\n', at) + 1;
+            const std::string deeper(at - line + 1, '\t');
+            const size_t owns = text.find("owns 1", at);
+            ASSERT_NE(owns, std::string::npos);
+            text[owns + 5] = '2';
+            size_t end = text.find('\n', at) + 1;
+            while (text.compare(end, deeper.size(), deeper) == 0) end = text.find('\n', end) + 1;
+            text.insert(end, deeper + "trill @ " + std::to_string(held->GetX()) + ", " + std::to_string(held->GetY() - 12) +
+                                 " size 0, 5 owns 0\r\n");
+            test::WriteFileBytes(path, text);
+            ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+            staff = dynamic_cast<StaffObject *>(root->FirstChildOfKind(StaffObject::kClassId, 0));
+            ASSERT_NE(staff, nullptr);
+            std::function<cPObjPoint *(cPObjOwnBase *, int16_t)> find = [&find](cPObjOwnBase *o, int16_t id) {
+                for (uint16_t i = 0; i < o->GetChildSlots(); ++i) {
+                    cPObjPoint *c = o->GetChild(i);
+                    if (c && c->GetTypeId() == id) return c;
+                    if (c && c->IsOwner())
+                        if (cPObjPoint *found = find(static_cast<cPObjOwnBase *>(c), id)) return found;
+                }
+                return static_cast<cPObjPoint *>(nullptr);
+            };
+            fermata = dynamic_cast<cPObjOwnBase *>(find(staff, ArticFermataObject::kClassId));
+            ASSERT_NE(fermata, nullptr) << Tree(staff);
+            // The load keeps of the damaged fermata what it can hold.
+            ASSERT_GE(fermata->GetChildCount(), 1) << Tree(staff);
+            cPObjPoint *inside = find(fermata, wholeBegin ? cGraceNote::kClassId : GraceNoteHead::kClassId);
+            ASSERT_NE(inside, nullptr) << Tree(staff);
+            grace = wholeBegin ? firstHeld(static_cast<cPObjOwnBase *>(inside)) : inside;
+            ASSERT_NE(grace, nullptr) << Tree(staff);
+            next = staff->LastChildOfKind(kEighth, 0);
+            ASSERT_NE(next, nullptr);
+        }
+        // Symbols at one x may come back in another order of the staff.
+        auto placed = [this] {
+            std::multiset<std::string> out;
+            for (const auto &[symbol, now] : Symbols())
+                out.insert(now.name + "@" + std::to_string(now.x) + "," + std::to_string(now.y) + " in " +
+                           (now.owner == staff ? std::string("staff") : test::Narrow(now.owner->GetTypeName())));
+            return out;
+        };
+        const std::multiset<std::string> placedBefore = placed();
+        const std::map<const cPObjPoint *, sSymbol> before = Symbols();
+        const std::string treeBefore = Tree(staff);
+        gPointUndo->Clear();
+
+        DragOnto(eTool::kTie, cTieBeg::kClassId, grace, next->GetX(), next->GetY());
+
+        const std::map<const cPObjPoint *, sSymbol> after = Symbols();
+        const std::string treeAfter = Tree(staff);
+        for (const auto &[symbol, was] : before)
+            EXPECT_TRUE(after.count(symbol)) << was.name << " is gone: " << treeBefore << " -> " << treeAfter;
+        while (gPointUndo->GetRecordCount() > 0) gPointUndo->Undo();
+        EXPECT_EQ(placed(), placedBefore) << Tree(staff);
+        gPointUndo->Clear();
+        root->Clear(0);
+        EXPECT_EQ(gLiveSymbolCount, live) << "symbols outlived the score";
+    }
+}
 
 }  // namespace

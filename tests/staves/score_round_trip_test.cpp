@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -617,6 +618,79 @@ TEST_F(ScoreRoundTrip, AScoreOfEveryClassIsStableFromTheSecondSaveInBothForms) {
     KeepAsSeed("music_score/every_class.txt.bin", std::string(1, '\1') + text);
     ASSERT_EQ(doc->LoadFile((folder + u"every_second.txt").c_str()), 0);
     EXPECT_EQ(exportAs("every_third.txt"), text);
+    EXPECT_EQ(log->Text(), "");
+}
+
+// Fonts reach the table by many roads, and the table holds fonts no score
+// uses (a dialog's).  A score whose texts use a font of every kind, opened
+// from its text form, saved and opened again: the text form and the file
+// stay the same bytes, each text keeps its font, and the fonts no score
+// uses keep their entries.
+TEST_F(ScoreRoundTrip, FontsOfEveryKindKeepTheTextFormAndTheOtherFontsThroughSaveAndOpen) {
+    // A font of the dialogs, which no score uses, held by its number.
+    const uint16_t dialogFont = window->FindFont(u"MS Sans Serif", -11, 0);
+    ASSERT_NE(dialogFont, kFontNone);
+    BuildStaff();
+    auto *own = new MusicText;
+    own->SetText(u"dolce");
+    own->SetFontIndex(int16_t(window->FindFont(u"times", -15, kFontBold | kFontItalic)));
+    own->SetPosition(1200, kTop - 40);
+    ASSERT_TRUE(staff->InsertChild(own));
+    cPObjBreak::SetFooterFont(int16_t(window->FindFont(u"courier", -10, kFontUnderline)));
+    cPObjBreak::SetFooterText(u"Page %p");
+    cMusicBase::NumberBars(doc, nullptr);
+    auto firstOf = [this](int16_t id) -> cPObjPoint * {
+        auto *loaded = dynamic_cast<cPObjOwnBase *>(LoadedStaff());
+        for (uint16_t i = 0; loaded && i < loaded->GetChildSlots(); ++i)
+            if (cPObjPoint *child = loaded->GetChild(i); child && child->GetTypeId() == id) return child;
+        return nullptr;
+    };
+    auto textFont = [&firstOf](int16_t id) -> int32_t {
+        auto *text = dynamic_cast<TextObject *>(firstOf(id));
+        return text ? text->GetFontIndex() : -2;
+    };
+    const struct {
+        const char *kind;
+        std::function<int32_t()> font;
+    } kinds[] = {
+        {"a class font", [] { return CharObject::GetClassFont(); }},
+        {"a metronome mark's", [&] { return textFont(MMSym::kClassId); }},
+        {"a fixed text's", [&] { return textFont(MusicStaticText::kClassId); }},
+        {"a text's own", [&] { return textFont(MusicText::kClassId); }},
+        {"the footer's", [] { return cPObjBreak::GetFooterFont(); }},
+        {"a dialog's", [dialogFont] { return int32_t(dialogFont); }},
+    };
+    auto describe = [&kinds] {
+        std::string fonts;
+        for (const auto &kind : kinds) {
+            std::ostringstream line;
+            cFontTable::Dump(uint16_t(kind.font()), line);
+            fonts += std::string(kind.kind) + ": " + line.str() + "\n";
+        }
+        return fonts;
+    };
+    auto exportAs = [this](const char *name) {
+        doc->SetFileName((folder + u"fonts.pmr").c_str());
+        return Export(name);
+    };
+    ASSERT_FALSE(exportAs("fonts_written.txt").empty());
+    ASSERT_EQ(doc->LoadFile((folder + u"fonts_written.txt").c_str()), 0);
+    const std::string fonts = describe();
+    for (const auto &kind : kinds) EXPECT_GE(kind.font(), 0) << kind.kind;
+    const std::string text = exportAs("fonts_opened.txt");
+    EXPECT_NE(text.find("\"MS Sans Serif\""), std::string::npos);
+    const std::string file = Save("fonts_first.pmr");
+    ASSERT_FALSE(file.empty());
+
+    ASSERT_EQ(doc->LoadFile((folder + u"fonts_first.pmr").c_str()), 0);
+    EXPECT_EQ(describe(), fonts);
+    EXPECT_EQ(exportAs("fonts_reopened.txt"), text);
+    EXPECT_EQ(Save("fonts_second.pmr"), file);
+    ASSERT_EQ(doc->LoadFile((folder + u"fonts_reopened.txt").c_str()), 0);
+    EXPECT_EQ(describe(), fonts);
+    EXPECT_EQ(exportAs("fonts_third.txt"), text);
+    ASSERT_NE(cFontTable::GetFont(dialogFont), nullptr);
+    EXPECT_EQ(std::u16string(cFontTable::GetFont(dialogFont)->GetFace()), u"MS Sans Serif");
     EXPECT_EQ(log->Text(), "");
 }
 

@@ -150,21 +150,72 @@ TEST_F(FontTable, BinaryBlockRoundTrip) {
                                4 + 14 + 16);
     EXPECT_EQ(test::ReadFileBytes(path), expected);
 
-    // Reading makes the file's list the table: file index n is entry n.
-    Add(u"Gamma", -9, 0);
+    // Reading keeps the table's fonts where they are: the file's fonts are
+    // found in it or added, and the file's numbers name those entries.
+    const uint16_t gamma = Add(u"Gamma", -9, 0);
+    const int32_t before = cFontTable::GetCount();
     {
         std::unique_ptr<cBinaryFileBase> file(gOpSys->NewBinaryFile(path.c_str(), 1));
         EXPECT_EQ(device->ReadFontTable(*file), RC_OK);
         file->Close();
     }
     EXPECT_EQ(gFileFontTable, nullptr);
-    ASSERT_EQ(cFontTable::GetCount(), 3);
+    EXPECT_EQ(cFontTable::GetCount(), before);
+    EXPECT_EQ(cFontTable::FileFont(0), 0);
+    EXPECT_EQ(cFontTable::FileFont(1), b);
+    EXPECT_EQ(cFontTable::FileFont(2), a);
+    EXPECT_EQ(cFontTable::FileFont(3), kFontNone);
+    EXPECT_EQ(cFontTable::FileFont(kFontDefault), kFontDefault);
+    EXPECT_EQ(std::u16string(cFontTable::GetFont(gamma)->GetFace()), u"Gamma");
+
+    // A table without the file's fonts takes them at its end.
+    cFontTable::EndFileFonts();
+    EXPECT_EQ(cFontTable::FileFont(2), 2);
+    cFontTable::ResetToStockFont();
+    Add(u"Gamma", -9, 0);
+    {
+        std::unique_ptr<cBinaryFileBase> file(gOpSys->NewBinaryFile(path.c_str(), 1));
+        EXPECT_EQ(device->ReadFontTable(*file), RC_OK);
+        file->Close();
+    }
+    ASSERT_EQ(cFontTable::GetCount(), 4);
     EXPECT_EQ(cFontTable::GetFont(0), gStockFont);
-    EXPECT_EQ(std::u16string(cFontTable::GetFont(1)->GetFace()), u"Beta");
-    EXPECT_EQ(cFontTable::GetFont(1)->GetHeight(), 12);
-    EXPECT_EQ(cFontTable::GetFont(1)->GetFlags(), kFontItalic);
-    EXPECT_EQ(std::u16string(cFontTable::GetFont(2)->GetFace()), u"Alpha");
-    EXPECT_EQ(cFontTable::GetFont(2)->GetFlags(), kFontBold);
+    EXPECT_EQ(std::u16string(cFontTable::GetFont(1)->GetFace()), u"Gamma");
+    ASSERT_EQ(cFontTable::FileFont(1), 2);
+    EXPECT_EQ(std::u16string(cFontTable::GetFont(2)->GetFace()), u"Beta");
+    EXPECT_EQ(cFontTable::GetFont(2)->GetHeight(), 12);
+    EXPECT_EQ(cFontTable::GetFont(2)->GetFlags(), kFontItalic);
+    ASSERT_EQ(cFontTable::FileFont(2), 3);
+    EXPECT_EQ(std::u16string(cFontTable::GetFont(3)->GetFace()), u"Alpha");
+    EXPECT_EQ(cFontTable::GetFont(3)->GetFlags(), kFontBold);
+    cFontTable::EndFileFonts();
+}
+
+TEST_F(FontTable, ClassFontsReadBeforeTheBlockTakeTheTablesNumbersOnce) {
+    const uint16_t a = Add(u"Alpha", -10, 0);
+    const uint16_t b = Add(u"Beta", -12, 0);
+    EXPECT_EQ(cFontTable::Add(b), 1);
+    EXPECT_EQ(cFontTable::Add(a), 2);
+    const std::u16string path = folder + u"classes.bin";
+    {
+        std::unique_ptr<cBinaryFileBase> file(gOpSys->NewBinaryFile(path.c_str(), 2));
+        EXPECT_EQ(cFontTable::Write(*file), RC_OK);
+        file->Close();
+    }
+    // Two classes sharing one slot register it twice; a font the block
+    // lacks and a slot without a font.
+    int16_t shared = 2, first = 1, missing = 9, unset = -1;
+    for (int16_t *slot : {&shared, &first, &shared, &missing, &unset}) cFontTable::RenumberWhenRead(*slot);
+    {
+        std::unique_ptr<cBinaryFileBase> file(gOpSys->NewBinaryFile(path.c_str(), 1));
+        EXPECT_EQ(cFontTable::Read(*file), RC_OK);
+        file->Close();
+    }
+    EXPECT_EQ(shared, int16_t(a));
+    EXPECT_EQ(first, int16_t(b));
+    EXPECT_EQ(missing, -1);
+    EXPECT_EQ(unset, -1);
+    cFontTable::EndFileFonts();
 }
 
 TEST_F(FontTable, WritingWithoutFileIndexesWritesAnEmptyBlock) {
@@ -187,13 +238,16 @@ TEST_F(FontTable, DamagedBlocksAreReadSafely) {
     std::u16string face40(40, u'q');
     std::string longRecord("\0\0\1\0\xF4\xFF\0\0\x50\0", 10);
     for (char16_t c : face40) longRecord += std::string{char(c), '\0'};
+    // The table's own font stays entry 1; the fonts read follow it.
     const Case cases[] = {
         {"empty", "", RC_FAIL, 2, u"Keep"},
         // A count far beyond the bytes: the entries read stop at the end.
-        {"huge count", std::string("\0\0\xFF\x7F\x0A\0\0\0\x02\0X\0", 12), RC_FAIL, 2, u"X"},
-        {"cut face", std::string("\0\0\1\0\x0A\0\0\0\x08\0X\0", 12), RC_FAIL, 1, u""},
+        {"huge count", std::string("\0\0\xFF\x7F\x0A\0\0\0\x02\0X\0", 12), RC_FAIL, 3, u"X"},
+        {"cut face", std::string("\0\0\1\0\x0A\0\0\0\x08\0X\0", 12), RC_FAIL, 2, u"Keep"},
         // Faces longer than the field keep their first 31 characters.
-        {"long face", longRecord, RC_OK, 2, std::u16string(31, u'q')},
+        {"long face", longRecord, RC_OK, 3, std::u16string(31, u'q')},
+        // A font the table holds is not added again.
+        {"known face", std::string("\0\0\1\0\xF6\xFF\0\0\x08\0K\0e\0e\0p\0", 18), RC_OK, 2, u"Keep"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,10 +258,10 @@ TEST_F(FontTable, DamagedBlocksAreReadSafely) {
         std::unique_ptr<cBinaryFileBase> file(gOpSys->NewBinaryFile(path.c_str(), 1));
         EXPECT_EQ(cFontTable::Read(*file), c.result);
         file->Close();
-        EXPECT_EQ(cFontTable::GetCount(), c.count);
-        if (c.count > 1) {
-            EXPECT_EQ(std::u16string(cFontTable::GetFont(1)->GetFace()), c.lastFace);
-        }
+        ASSERT_EQ(cFontTable::GetCount(), c.count);
+        EXPECT_EQ(std::u16string(cFontTable::GetFont(1)->GetFace()), u"Keep");
+        EXPECT_EQ(std::u16string(cFontTable::GetFont(uint16_t(c.count - 1))->GetFace()), c.lastFace);
+        cFontTable::EndFileFonts();
     }
 }
 
@@ -331,7 +385,8 @@ protected:
         cFontTable::Dump(index, out);
         return out.str();
     }
-    // Writes the fonts as a score file's table and opens it: entry n is file font n.
+    // Writes the fonts as a score file's table and opens it in a table that
+    // holds only the stock font: the table's entry of file font 1.
     uint16_t ThroughBinaryFile(const std::vector<cGraphDvcFontBase *> &list) {
         const std::u16string path = folder + u"roads.bin";
         {
@@ -339,10 +394,13 @@ protected:
             EXPECT_EQ(cFontTable::WriteTable(*file, &list), RC_OK);
             file->Close();
         }
+        cFontTable::ResetToStockFont();
         std::unique_ptr<cBinaryFileBase> file(gOpSys->NewBinaryFile(path.c_str(), 1));
         EXPECT_EQ(device->ReadFontTable(*file), RC_OK);
         file->Close();
-        return cFontTable::GetCount() == int32_t(list.size()) ? 1 : kFontNone;
+        const uint16_t entry = cFontTable::FileFont(1);
+        cFontTable::EndFileFonts();
+        return entry;
     }
     // Saves the font as the only font of a score file and opens that file.
     uint16_t ThroughBinaryFile(uint16_t index) {
