@@ -1561,3 +1561,66 @@ TEST_F(MidiImport, DrumKeysThePercussionPartCannotPlayAreCounted) {
         EXPECT_EQ(exported + c.joined, drums);
     }
 }
+
+// What a MIDI file cannot keep as the score has it is said when the file is
+// written, with the count of notes and parts: a key sounds once at a time on
+// a channel in a track, and a channel plays one programme at a time.
+TEST_F(MidiImport, TheExportSaysWhatTheFileCannotKeep) {
+    const struct {
+        const char *what;
+        bool twoStaffsOfOnePart;                                   // by hand, one note on each at one key and time
+        std::vector<std::pair<uint8_t, uint8_t>> tracks;           // else imported: channel, programme of each track
+        size_t joined;                                             // notes the file makes one with another
+        const char *told;                                          // nullptr: nothing to say
+    } cases[] = {
+        {"one part, one channel", false, {{0, 0}}, 0, nullptr},
+        {"seventeen parts on sixteen channels, each channel one programme", false,
+         {{0, 3}, {1, 4}, {2, 5}, {3, 6}, {4, 7}, {5, 8}, {6, 9}, {7, 10}, {8, 11}, {9, 0}, {10, 12}, {11, 13},
+          {12, 14}, {13, 15}, {14, 16}, {15, 17}, {0, 3}},
+         0, nullptr},
+        {"two parts of other programmes on one channel", false, {{0, 0}, {0, 40}, {1, 5}}, 0,
+         "Box: MIDI Export: 2 parts (8 notes) share a MIDI channel with a part of another programme"},
+        {"the percussion channel plays its keys whatever the programme", false, {{9, 0}, {9, 25}}, 0, nullptr},
+        {"one key at one time on two staffs of one part", true, {}, 1,
+         "Box: MIDI Export: 1 note started together with a note of its key on its channel in its part's track"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        cStaffBase::MakeDefaultTemplates();
+        if (c.twoStaffsOfOnePart) {
+            auto *brace = new cMObjBrace;
+            brace->SetPosition(0, 100);
+            ASSERT_TRUE(root->InsertChild(brace));
+            const std::vector<StaffObject *> staffs = Staffs();
+            ASSERT_EQ(staffs.size(), 2u);
+            cStaffBase::AddTemplatesUpTo(staffs[1], 0);
+            for (StaffObject *staff : staffs) {
+                staff->SetStartClef(ClefG::kClassId);
+                PutOn(staff, Note14::kClassId, staff->GetContentLeft() + 40, staff->GetY() + 2 * staff->LineSpacing());
+            }
+        } else {
+            std::vector<sTrack> tracks;
+            for (const auto &[channel, program] : c.tracks) {
+                sTrack t;
+                t.programs = {{channel, program}};
+                t.notes = Scale({kC4, kE4, kG4, kC5});
+                for (sNote &n : t.notes) n.channel = channel;
+                t.exact = true;
+                tracks.push_back(t);
+            }
+            ASSERT_EQ(Open(Write("export_limits.mid", tracks)), 0) << log->Text();
+        }
+        test::cRecordingMusicTrack walked;
+        cMusicBase::ExportMidi(root.get(), &walked, nullptr, nullptr);
+        const size_t logged = log->Text().size();
+        const test::sFileMusic out = ExportedMusic();
+        const std::string text = log->Text().substr(logged);
+        if (c.told) {
+            EXPECT_NE(text.find(c.told), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("MIDI Export"), std::string::npos) << text;
+        }
+        EXPECT_EQ(out.notes.size() + c.joined, walked.Notes().size()) << "notes the score plays, in the file";
+    }
+}
