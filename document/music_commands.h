@@ -15,6 +15,7 @@
 #include "midi/pitch.h"
 
 class cMidiFile;
+class cMidiTrackBase;
 class cMusicTrack;
 
 // What the export walk knows of the navigation marks it met: where a
@@ -62,6 +63,23 @@ struct cMusicBase::sCmdExport : lcCommandRecord<sCmdExport>, sExportMarks {
     // File export only: the track of each part name.  Owned by the walk's
     // driver; the tracks belong to the file.
     std::map<std::u16string, cMusicTrack *> *trackMap = nullptr;
+    // File export only: each part's channel, programme and the notes its
+    // staffs gave their track, by part template, and whether it has a track
+    // of its own; the staff walked now writes into `partTrack`, which had
+    // written `notesBefore` notes when it began.  The driver tells from
+    // these what the file cannot keep as the score has it.
+    struct sFilePart {
+        int32_t channel = 0;
+        int32_t program = 0;
+        uint32_t notes = 0;
+        bool ownTrack = true;
+    };
+    std::map<int32_t, sFilePart> fileParts;
+    int32_t partWalked = -1;
+    cMidiTrackBase *partTrack = nullptr;
+    uint32_t notesBefore = 0;
+    // The notes the staff walked so far wrote go to its part.
+    void CountPartNotes();
     int32_t timeStep = 0;
     uint8_t playRepeats = 0;
     // A system's staff being walked, by its place among the system's

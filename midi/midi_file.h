@@ -45,6 +45,8 @@ struct sMidiHeader {
 
 class cMidiFile : public cMusicFile {
 public:
+    // The header counts the tracks in 16 bits.
+    static constexpr int32_t kMostTracks = 0xFFFF;
     cMidiFile(const char16_t *fileName, uint16_t ticksPerQuarter);
     ~cMidiFile() override;
 

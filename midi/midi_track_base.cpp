@@ -41,6 +41,7 @@ void cMidiTrackBase::ForgetSeekHints() {
 void cMidiTrackBase::Reset() {
     cMusicTrack::Reset();
     PutChunkHeader();
+    notesPut = notesJoined = 0;
 }
 
 void cMidiTrackBase::ResetState() {
@@ -451,10 +452,13 @@ int32_t cMidiTrackBase::PutNote(int32_t pitch, uint32_t start, uint32_t duration
     }
     uint32_t end = start + held;
     bool endFirst = false;
+    ++notesPut;
     if (!sounding.Fit(channel, key, start, end, endFirst, [&](uint32_t, uint32_t from, uint32_t to, bool first) {
             return MoveNoteOff(uint8_t(key), from, to, first);
-        }))
+        })) {
+        ++notesJoined;
         return 0;
+    }
     cMidiEvent ev;
     ev.channel = channel;
     ev.data1 = uint8_t(key);

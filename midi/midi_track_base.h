@@ -55,6 +55,11 @@ public:
     // (nothing written) for no pitch (kNoPitch, or any value IsWrittenPitch
     // refuses) or a time that cannot be written.
     int32_t PutNote(int32_t pitch, uint32_t start, uint32_t duration) override;
+    // The notes PutNote was given to write since the last Reset, and those
+    // of them that started together with a note of their key on their
+    // channel and became one with it.
+    uint32_t NotesPut() const { return notesPut; }
+    uint32_t NotesJoined() const { return notesJoined; }
     uint8_t PutProgramChange(uint8_t newPatch, uint32_t time) override;
     void PutTempo(int32_t beatsPerMinute, uint32_t time = kAppendTime) override;
     int32_t PutEndOfTrack(uint32_t time = kAppendTime) override;
@@ -215,6 +220,8 @@ private:
 
     // The notes PutNote wrote.
     cSoundingKeys sounding;
+    uint32_t notesPut = 0;
+    uint32_t notesJoined = 0;
     // InsertEvent puts the event before those of its own time.
     bool insertFirst = false;
     // The position where an event of the time goes when it must come before

@@ -6,14 +6,18 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "document/document_root.h"
 #include "document/music_commands.h"
+#include "foundation/text_util.h"
+#include "midi/gm_names.h"
 #include "midi/midi_file.h"
 #include "midi/music_track.h"
 #include "notation/staff_services.h"
 #include "notation/symbol_classes.h"
+#include "ui/graph_dvc.h"
 
 namespace {
 
@@ -62,7 +66,63 @@ cStaffServices *StaffAbove(cPObjBase *selected) {
     return dynamic_cast<cPObjBase *>(staff) == selected->FindOwner(0, 0) ? nullptr : staff;
 }
 
+// A count with its noun, "1 note" or "3 notes".
+std::string CountedNoun(uint64_t n, const char *noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// What the file could not keep as the score has it, said once the file is
+// written: notes that became one with another of their key on their
+// channel in their track, parts that share a channel with a part of
+// another programme (a channel plays one programme at a time, and sixteen
+// channels serve every part), and parts past the tracks the file holds.
+// The percussion channel plays its drum keys whatever the programme.
+void TellFileChanges(const cMusicBase::sCmdExport &record, const cMidiFile &file) {
+    cGraphDvc *w = gCurrentScoreWindow;
+    if (!w) return;
+    uint64_t joined = 0;
+    for (int32_t i = 0; i < file.GetTrackCount(); ++i)
+        if (auto *track = dynamic_cast<cMidiTrackBase *>(file.GetTrack(i))) joined += track->NotesJoined();
+    std::map<int32_t, std::set<int32_t>> programs;  // by channel
+    for (const auto &[index, part] : record.fileParts) programs[part.channel].insert(part.program);
+    uint64_t sharing = 0, sharingNotes = 0, outside = 0, outsideNotes = 0;
+    for (const auto &[index, part] : record.fileParts) {
+        if (part.channel != kGmPercussionChannel && programs[part.channel].size() > 1) {
+            ++sharing;
+            sharingNotes += part.notes;
+        }
+        if (!part.ownTrack) {
+            ++outside;
+            outsideNotes += part.notes;
+        }
+    }
+    if (joined)
+        w->ShowMessage(FromUtf8(CountedNoun(joined, "note") +
+                                " started together with a note of its key on its channel in its part's track: a MIDI "
+                                "file sounds a key once at a time on a channel, so each sounds as one with the other.")
+                           .c_str(),
+                       u"MIDI Export");
+    if (sharing)
+        w->ShowMessage(FromUtf8(CountedNoun(sharing, "part") + " (" + CountedNoun(sharingNotes, "note") +
+                                ") share a MIDI channel with a part of another programme: a channel plays one "
+                                "programme at a time, so they may sound in another part's programme.")
+                           .c_str(),
+                       u"MIDI Export");
+    if (outside)
+        w->ShowMessage(FromUtf8(CountedNoun(outside, "part") + " (" + CountedNoun(outsideNotes, "note") +
+                                ") did not fit into the " + std::to_string(cMidiFile::kMostTracks) +
+                                " tracks a MIDI file holds: they play in the track of the last part that did.")
+                           .c_str(),
+                       u"MIDI Export");
+}
+
 }  // namespace
+
+void cMusicBase::sCmdExport::CountPartNotes() {
+    if (partWalked >= 0 && partTrack) fileParts[partWalked].notes += partTrack->NotesPut() - notesBefore;
+    partWalked = -1;
+    partTrack = nullptr;
+}
 
 tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *midiFile, sCommandMask *mask) {
     if (!root) return kFailed;
@@ -110,6 +170,7 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
     // Tied notes whose end the walk never reached (a tie begin walked
     // alone, an end that never came) are complete now.
     cTieBeg::SendHeldNotes();
+    record.CountPartNotes();
 
     const uint32_t end = MusicEnd(root);
     if (sink) {
@@ -120,6 +181,7 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
         for (int32_t i = 0; i < midiFile->GetTrackCount(); ++i)
             if (cMusicTrack *track = midiFile->GetTrack(i)) track->PutEndOfTrack(i == 0 ? kAppendTime : end);
         midiFile->Write();
+        TellFileChanges(record, *midiFile);
     }
     return result;
 }

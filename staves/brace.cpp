@@ -24,11 +24,6 @@ constexpr int16_t kStaffId = StaffObject::kClassId;
 
 bool IsStaff(const cPObjBase *obj) { return obj && obj->GetTypeId() == kStaffId; }
 
-// A brace counts its staffs up to here to give a new one its part: staffs
-// past it share the next part.  The MIDI import, which may insert thousands,
-// gives each of its staffs a part itself.
-constexpr int32_t kLastPartIndex = 99;
-
 // Where the bracket's thick line stands left of the thin one, and its width.
 constexpr int32_t kBracketGap = 5;
 constexpr int32_t kBracketWidth = 3;
@@ -446,24 +441,7 @@ bool cMObjBrace::InsertChild(cPObjPoint *child) {
             if (auto *score = dynamic_cast<ScoreObject *>(owner)) score->UpdateBarNumbers();
         return added;
     }
-    if (IsStaff(child)) {
-        auto *staff = dynamic_cast<cStaffBase *>(child);
-        if (!staff) return false;
-        child->MoveXY(x - child->GetX(), 0);
-        // The staffs of the first system name the parts: each new one takes
-        // the next template, made when missing.
-        if (!PrevOfSameKind(0)) {
-            // The count stops at kLastPartIndex: a system of thousands of
-            // staffs is not gone through once per staff.
-            int32_t before = 0;
-            const uint16_t slots = GetChildSlots();
-            for (uint16_t i = 0; i < slots && before <= kLastPartIndex; ++i)
-                if (IsStaff(GetChild(i))) ++before;
-            AddTemplatesUpTo(staff, before);
-        }
-        if (staff->GetX() + staff->GetSizeWidth() - 1 > x + width - 1) width = staff->GetSizeWidth();
-        return cStaffBase::InsertChild(child);
-    }
+    if (IsStaff(child)) return InsertStaffOfPart(dynamic_cast<cStaffBase *>(child), -1);
     if (flags & kTypeBar) return cStaffBase::InsertChild(child);
 
     auto *staff = dynamic_cast<cStaffBase *>(FindInsertPosition(child->GetX(), child->GetY(), kStaffId, 0, 0));
@@ -482,6 +460,24 @@ bool cMObjBrace::InsertChild(cPObjPoint *child) {
         if (!staff->IsVisible()) return false;
     }
     return staff->InsertChild(child);
+}
+
+bool cMObjBrace::InsertStaffOfPart(cStaffBase *staff, int32_t part) {
+    if (!staff) return false;
+    staff->MoveXY(x - staff->GetX(), 0);
+    // The staffs of the first system name the parts: each new one takes the
+    // next template, made when missing, however many parts there are.
+    if (!PrevOfSameKind(0)) {
+        if (part < 0) {
+            part = 0;
+            const uint16_t slots = GetChildSlots();
+            for (uint16_t i = 0; i < slots; ++i)
+                if (IsStaff(GetChild(i))) ++part;
+        }
+        AddTemplatesUpTo(staff, part);
+    }
+    if (staff->GetX() + staff->GetSizeWidth() - 1 > x + width - 1) width = staff->GetSizeWidth();
+    return cStaffBase::InsertChild(staff);
 }
 
 bool cMObjBrace::AddChild(cPObjPoint *child) {

@@ -132,14 +132,9 @@ void NameEachPartOnce() {
     }
 }
 
-// A brace gives a staff inserted into it the part of its place (and past
-// the hundredth the last such part, so that it need not count thousands of
-// staffs for each): the import's staffs keep the part they were made for.
+// The import's staffs keep the part they were made for.
 bool InsertKeepingPart(cMObjBrace *brace, StaffObject *staff) {
-    const int32_t part = staff->GetTemplateIndex();
-    if (!brace->InsertChild(staff)) return false;
-    cStaffBase::AddTemplatesUpTo(staff, part);
-    return true;
+    return brace->InsertStaffOfPart(staff, staff->GetTemplateIndex());
 }
 
 }  // namespace
@@ -223,8 +218,11 @@ struct ScoreObject::sMidiSigns {
     std::vector<sAt> tempi;   // beats a minute
     bool nameShortened = false;
     // Notes of the percussion channel on keys the export cannot play there
-    // (it keeps to the General MIDI drum keys).
+    // (it keeps to the General MIDI drum keys), and those of them that meet
+    // a note of the key they are played on at their start: a key sounds
+    // once at a time on a channel, so the two sound as one.
     uint32_t drumKeysOutside = 0;
+    uint32_t drumNotesJoined = 0;
 
     // Each list by time; of several values at one time the last read wins.
     void Order() {
@@ -243,6 +241,7 @@ struct ScoreObject::sMidiSigns {
 namespace {
 void QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
                    uint32_t grid);
+uint32_t DrumNotesJoined(const ScoreObject::sLoadMidiStaff &st);
 }  // namespace
 
 // ---- The resolution dialog -----------------------------------------------------------
@@ -415,7 +414,10 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
     if (signs.meters.empty() || signs.meters[0].time != 0) signs.meters.insert(signs.meters.begin(), {0, runningWord});
     signs.meters[0].value = runningWord;
     for (sLoadMidiTrack &t : tracks)
-        for (int32_t s = 0; s < t.staffCount; ++s) QuantiseStaff(t.staffs[size_t(s)], signs.meters, grid);
+        for (int32_t s = 0; s < t.staffCount; ++s) {
+            QuantiseStaff(t.staffs[size_t(s)], signs.meters, grid);
+            if (signs.drumKeysOutside) signs.drumNotesJoined += DrumNotesJoined(t.staffs[size_t(s)]);
+        }
     // The tempo the file starts with is the score's.
     if (!signs.tempi.empty()) tempo = uint16_t(signs.tempi[0].value);
     if (gProgramStatus.IsDebugMode() && gOpSys) {
@@ -444,10 +446,13 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
         w->ShowMessage(FromUtf8(text).c_str(), u"MIDI Import");
     }
     if (signs.drumKeysOutside && w) {
-        const std::string text = std::to_string(signs.drumKeysOutside) +
-                                 " notes of the percussion channel play keys outside the drum keys 35 to 81: their "
-                                 "part plays them on the nearest of those keys.";
-        w->ShowMessage(FromUtf8(text).c_str(), u"MIDI Import");
+        std::string text = std::to_string(signs.drumKeysOutside) +
+                           " notes of the percussion channel play keys outside the drum keys 35 to 81: their part "
+                           "plays them on the nearest of those keys";
+        if (signs.drumNotesJoined)
+            text += ", where " + std::to_string(signs.drumNotesJoined) +
+                    " of them start together with a note of that key and sound as one with it";
+        w->ShowMessage(FromUtf8(text + ".").c_str(), u"MIDI Import");
     }
     if (signs.nameShortened && w)
         w->ShowMessage(u"A track name longer than 64 characters was shortened to name its part.", u"MIDI Import");
@@ -523,6 +528,24 @@ void ChordsOfStaff(std::vector<sTimedNote> &notes, ScoreObject::sLoadMidiStaff &
         chord.duration = end - chord.start;
         st.chords.push_back(chord);
     }
+}
+
+// The notes of the staff's percussion chords that the drum keys make one
+// with another note of their chord: on the percussion channel a key past
+// the drum keys plays the nearest of them.
+uint32_t DrumNotesJoined(const ScoreObject::sLoadMidiStaff &st) {
+    uint32_t joined = 0;
+    std::vector<int32_t> keys;
+    for (const ScoreObject::sMidiChord &chord : st.chords) {
+        if (chord.channel != kGmPercussionChannel || chord.pitchCount < 2) continue;
+        keys.clear();
+        for (uint16_t i = 0; i < chord.pitchCount; ++i)
+            keys.push_back(std::clamp(PitchToSemitone(st.pitches[chord.firstPitch + i]) + 60, kGmPercussionLowKey,
+                                      kGmPercussionHighKey));
+        std::sort(keys.begin(), keys.end());
+        joined += uint32_t(keys.end() - std::unique(keys.begin(), keys.end()));
+    }
+    return joined;
 }
 
 // ---- Triplets ----

@@ -401,8 +401,14 @@ bool StaffObject::OnInsert() { return cStaffBase::OnInsert(); }
 void StaffObject::StartPart(sCmdExport *record, cPObjPoint *first) {
     const sTemplate *t = TemplateOf();
     if (record->midiFile && record->trackMap && t) {
+        record->CountPartNotes();
         cMusicTrack *&track = (*record->trackMap)[t->name];
-        if (!track) {
+        bool own = true;
+        if (!track && record->midiFile->GetTrackCount() >= cMidiFile::kMostTracks) {
+            // The file holds no more tracks: the part plays in the last one.
+            track = record->midiFile->GetTrack(record->midiFile->GetTrackCount() - 1);
+            own = false;
+        } else if (!track) {
             track = record->midiFile->NewTrack();
             if (track) {
                 track->SetChannel(uint8_t(t->channel & 0xFF));
@@ -410,7 +416,16 @@ void StaffObject::StartPart(sCmdExport *record, cPObjPoint *first) {
                 track->PutProgramChange(uint8_t(t->program & 0xFF), 0);
             }
         }
-        if (track) record->sink = track;
+        if (track) {
+            record->sink = track;
+            cMusicBase::sCmdExport::sFilePart &part = record->fileParts[GetTemplateIndex()];
+            part.channel = t->channel;
+            part.program = t->program;
+            part.ownTrack = part.ownTrack && own;
+            record->partWalked = GetTemplateIndex();
+            record->partTrack = dynamic_cast<cMidiTrackBase *>(track);
+            record->notesBefore = record->partTrack ? record->partTrack->NotesPut() : 0;
+        }
     }
     ApplyMidiSetup(first, record->sink, GetCurrentTime());
     gMusicState.accidentals.Clear();

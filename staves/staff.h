@@ -465,6 +465,11 @@ public:
     // Empty once its last staff went.
     tStatus CheckNotEmpty() override;
     bool InsertChild(cPObjPoint *child) override;
+    // A staff joins the system; one of the first system takes the part
+    // given (-1: the next one, after every staff the system has), so that
+    // whoever inserts thousands of staffs with their parts known does not
+    // have them all counted for each.
+    bool InsertStaffOfPart(cStaffBase *staff, int32_t part);
     // The system counts the bar lines it holds, so that a system without
     // any (a MIDI import's thousands of staffs before their first measure
     // is written) answers the question for its first one at once.

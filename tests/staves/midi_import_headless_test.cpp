@@ -23,6 +23,7 @@
 #include "notation/clefs.h"
 #include "notation/key_signatures.h"
 #include "notation/metronome_marks.h"
+#include "notation/notes.h"
 #include "notation/ties.h"
 #include "notation/tuplets.h"
 #include "staves/part_templates.h"
@@ -1202,39 +1203,77 @@ TEST_F(MidiImport, EachChannelOfATrackBecomesAPartOfItsOwn) {
     }
 }
 
-// Files of a hundred tracks and more: every track is a part of its own
-// (the hundredth and those after it too), with its channel and programme,
-// and the export writes a track for each that plays its notes on them.
-// Tracks share channels as the sixteen allow; notes of one key at one time
-// on one channel in two tracks stay two notes.
+// Files of a hundred tracks and more, and systems of as many staffs made by
+// hand: every track or staff is a part of its own (the hundredth and those
+// after it too), with its channel and programme, and the export writes a
+// track for each that plays its notes on them.  Parts share channels as the
+// sixteen allow; notes of one key at one time on one channel in two parts
+// stay two notes.
 TEST_F(MidiImport, EveryTrackOfManyKeepsItsPartChannelAndProgramme) {
-    for (int32_t count : {99, 100, 101, 150, 1000}) {
-        SCOPED_TRACE(count);
+    const struct {
+        int32_t count;
+        bool byHand;
+    } cases[] = {{99, false}, {100, false}, {101, false}, {150, false}, {1000, false},
+                 {99, true},  {100, true},  {101, true},  {150, true}};
+    for (const auto &c : cases) {
+        const int32_t count = c.count;
+        SCOPED_TRACE(testing::Message() << count << (c.byHand ? " staffs made by hand" : " tracks imported"));
         root->Clear(0);
         cStaffBase::MakeDefaultTemplates();
-        std::vector<sTrack> tracks(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) {
-            const uint8_t channel = uint8_t(i % 16);
-            tracks[size_t(i)].programs = {{channel, uint8_t(i % 128)}};
-            tracks[size_t(i)].notes = {{PitchOfKey(36 + i % 40), 480u * uint32_t(i % 8), 480, channel}};
-            tracks[size_t(i)].exact = true;
+        std::u16string path;
+        if (c.byHand) {
+            // A system dropped into the score, staffs added below its last,
+            // each part given its channel and programme as the staff's
+            // set-up gives them, and a quarter note on each staff.
+            auto *brace = new cMObjBrace;
+            brace->SetPosition(0, 100);
+            ASSERT_TRUE(root->InsertChild(brace));
+            while (brace->CountStaffs() < count) {
+                auto *staff = new StaffObject;
+                staff->SetPosition(0, Staffs().back()->GetY() + 50);
+                ASSERT_TRUE(brace->InsertChild(staff));
+            }
+            const std::vector<StaffObject *> staffs = Staffs();
+            ASSERT_EQ(staffs.size(), size_t(count));
+            for (int32_t i = 0; i < count; ++i) {
+                StaffObject *staff = staffs[size_t(i)];
+                staff->SetTemplateChannel(i % 16);
+                staff->SetTemplateProgram(i % 128);
+                PutOn(staff, Note14::kClassId, staff->GetContentLeft() + 40, staff->GetY() + 2 * staff->LineSpacing());
+            }
+        } else {
+            std::vector<sTrack> tracks(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i) {
+                const uint8_t channel = uint8_t(i % 16);
+                tracks[size_t(i)].programs = {{channel, uint8_t(i % 128)}};
+                tracks[size_t(i)].notes = {{PitchOfKey(36 + i % 40), 480u * uint32_t(i % 8), 480, channel}};
+                tracks[size_t(i)].exact = true;
+            }
+            path = Write("tracks.mid", tracks);
+            ASSERT_EQ(Open(path), 0) << log->Text();
         }
-        const std::u16string path = Write("tracks.mid", tracks);
-        ASSERT_EQ(Open(path), 0) << log->Text();
         const std::vector<StaffObject *> staffs = Staffs();
         ASSERT_EQ(staffs.size(), size_t(count));
+        std::vector<std::pair<int32_t, int32_t>> parts;  // channel and programme of each staff's notes
         for (int32_t i = 0; i < count; ++i) {
             const cStaffBase::sTemplate *part = staffs[size_t(i)]->TemplateOf();
             ASSERT_NE(part, nullptr);
             ASSERT_EQ(staffs[size_t(i)]->GetTemplateIndex(), i);
-            EXPECT_EQ(part->channel, i % 16) << "track " << i;
-            EXPECT_EQ(part->program, i % 128) << "track " << i;
+            EXPECT_EQ(part->channel, i % 16) << "part " << i;
+            EXPECT_EQ(part->program, i % 128) << "part " << i;
+            parts.push_back({i % 16, i % 128});
         }
-        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
         const test::sFileMusic out = ExportedMusic();
         ASSERT_TRUE(out.read);
         EXPECT_EQ(out.trackNames.size(), size_t(count) + 1) << "the score's header and a track a part";
-        EXPECT_EQ(PlayedNotes(out.notes), PlayedNotes(in.notes));
+        std::vector<std::pair<int32_t, int32_t>> played;
+        for (const test::sHeardNote &n : out.notes) played.push_back({n.channel, std::max(n.program, 0)});
+        std::sort(parts.begin(), parts.end());
+        std::sort(played.begin(), played.end());
+        EXPECT_EQ(played, parts) << "each part's note on its channel and programme";
+        if (!c.byHand) {
+            EXPECT_EQ(PlayedNotes(out.notes), PlayedNotes(test::ReadFileMusic(test::ReadFileBytes(path)).notes));
+        }
     }
 }
 
@@ -1472,22 +1511,35 @@ TEST_F(MidiImport, PartsOfOneNameKeepTheirOwnNotes) {
 // many of them will sound on the nearest drum key.
 TEST_F(MidiImport, DrumKeysThePercussionPartCannotPlayAreCounted) {
     const struct {
-        std::vector<int32_t> keys;
-        const char *told;  // nullptr: nothing to say
+        std::vector<std::vector<int32_t>> beats;  // the drum keys struck together on each beat
+        size_t joined;                            // notes that sound as one with another
+        const char *told;                         // nullptr: nothing to say
     } cases[] = {
-        {{kKick, kSnare, kHiHat, 35, 81}, nullptr},
-        {{27, kKick, 87, kSnare, 34}, "Box: MIDI Import: 3 notes of the percussion channel play keys outside the drum keys 35 to 81"},
+        {{{kKick}, {kSnare}, {kHiHat}, {35}, {81}}, 0, nullptr},
+        {{{27}, {kKick}, {87}, {kSnare}, {34}}, 0,
+         "Box: MIDI Import: 3 notes of the percussion channel play keys outside the drum keys 35 to 81: their part "
+         "plays them on the nearest of those keys."},
+        // Keys past the drum keys struck with the key they are played on:
+        // a key sounds once at a time on a channel, so the two are one.
+        {{{82, 81}, {27, 35}, {34}, {88, 80}, {84, 83, 81}}, 4,
+         "Box: MIDI Import: 6 notes of the percussion channel play keys outside the drum keys 35 to 81: their part "
+         "plays them on the nearest of those keys, where 4 of them start together with a note of that key and "
+         "sound as one with it."},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.keys.front());
+        SCOPED_TRACE(c.beats.front().front());
         root->Clear(0);
         const size_t logged = log->Text().size();
         // Written byte by byte: the program's own writer keeps to the drum
-        // keys on the percussion channel.  A piano quarter under each drum.
+        // keys on the percussion channel.  A piano quarter under each beat.
         std::string track;
-        for (int32_t key : c.keys) {
-            track += std::string("\x00\x90\x3C\x50\x00\x99", 6) + char(key) + char(80);
-            track += std::string("\x83\x60\x80\x3C\x00\x00\x89", 7) + char(key) + char(0);
+        size_t drums = 0;
+        for (const std::vector<int32_t> &keys : c.beats) {
+            track += std::string("\x00\x90\x3C\x50", 4);
+            for (int32_t key : keys) track += std::string("\x00\x99", 2) + char(key) + char(80);
+            track += std::string("\x83\x60\x80\x3C\x00", 5);
+            for (int32_t key : keys) track += std::string("\x00\x89", 2) + char(key) + char(0);
+            drums += keys.size();
         }
         track += std::string("\x00\xFF\x2F\x00", 4);
         std::string bytes("MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk", 18);
@@ -1502,5 +1554,73 @@ TEST_F(MidiImport, DrumKeysThePercussionPartCannotPlayAreCounted) {
         } else {
             EXPECT_EQ(text.find("percussion channel"), std::string::npos) << text;
         }
+        // The export plays every drum note but those said to be one with
+        // another.
+        size_t exported = 0;
+        for (const test::sHeardNote &n : ExportedMusic().notes) exported += n.channel == kDrums ? 1 : 0;
+        EXPECT_EQ(exported + c.joined, drums);
+    }
+}
+
+// What a MIDI file cannot keep as the score has it is said when the file is
+// written, with the count of notes and parts: a key sounds once at a time on
+// a channel in a track, and a channel plays one programme at a time.
+TEST_F(MidiImport, TheExportSaysWhatTheFileCannotKeep) {
+    const struct {
+        const char *what;
+        bool twoStaffsOfOnePart;                                   // by hand, one note on each at one key and time
+        std::vector<std::pair<uint8_t, uint8_t>> tracks;           // else imported: channel, programme of each track
+        size_t joined;                                             // notes the file makes one with another
+        const char *told;                                          // nullptr: nothing to say
+    } cases[] = {
+        {"one part, one channel", false, {{0, 0}}, 0, nullptr},
+        {"seventeen parts on sixteen channels, each channel one programme", false,
+         {{0, 3}, {1, 4}, {2, 5}, {3, 6}, {4, 7}, {5, 8}, {6, 9}, {7, 10}, {8, 11}, {9, 0}, {10, 12}, {11, 13},
+          {12, 14}, {13, 15}, {14, 16}, {15, 17}, {0, 3}},
+         0, nullptr},
+        {"two parts of other programmes on one channel", false, {{0, 0}, {0, 40}, {1, 5}}, 0,
+         "Box: MIDI Export: 2 parts (8 notes) share a MIDI channel with a part of another programme"},
+        {"the percussion channel plays its keys whatever the programme", false, {{9, 0}, {9, 25}}, 0, nullptr},
+        {"one key at one time on two staffs of one part", true, {}, 1,
+         "Box: MIDI Export: 1 note started together with a note of its key on its channel in its part's track"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        cStaffBase::MakeDefaultTemplates();
+        if (c.twoStaffsOfOnePart) {
+            auto *brace = new cMObjBrace;
+            brace->SetPosition(0, 100);
+            ASSERT_TRUE(root->InsertChild(brace));
+            const std::vector<StaffObject *> staffs = Staffs();
+            ASSERT_EQ(staffs.size(), 2u);
+            cStaffBase::AddTemplatesUpTo(staffs[1], 0);
+            for (StaffObject *staff : staffs) {
+                staff->SetStartClef(ClefG::kClassId);
+                PutOn(staff, Note14::kClassId, staff->GetContentLeft() + 40, staff->GetY() + 2 * staff->LineSpacing());
+            }
+        } else {
+            std::vector<sTrack> tracks;
+            for (const auto &[channel, program] : c.tracks) {
+                sTrack t;
+                t.programs = {{channel, program}};
+                t.notes = Scale({kC4, kE4, kG4, kC5});
+                for (sNote &n : t.notes) n.channel = channel;
+                t.exact = true;
+                tracks.push_back(t);
+            }
+            ASSERT_EQ(Open(Write("export_limits.mid", tracks)), 0) << log->Text();
+        }
+        test::cRecordingMusicTrack walked;
+        cMusicBase::ExportMidi(root.get(), &walked, nullptr, nullptr);
+        const size_t logged = log->Text().size();
+        const test::sFileMusic out = ExportedMusic();
+        const std::string text = log->Text().substr(logged);
+        if (c.told) {
+            EXPECT_NE(text.find(c.told), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("MIDI Export"), std::string::npos) << text;
+        }
+        EXPECT_EQ(out.notes.size() + c.joined, walked.Notes().size()) << "notes the score plays, in the file";
     }
 }

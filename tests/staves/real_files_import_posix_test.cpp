@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/run_tool_posix.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
@@ -46,6 +48,11 @@ protected:
         Build();
         cStaffBase::MakeDefaultTemplates();
         work = TempFolder("real_files_imported");
+        log = std::make_unique<test::LogCapture>("real_files_log");
+    }
+    void TearDown() override {
+        log.reset();
+        StaffTest::TearDown();
     }
 
     // The notes of a melodic line as the import reads them (quantised at the
@@ -126,6 +133,7 @@ protected:
             d.Command(1);
         });
         const int32_t errorsBefore = gErrorMsg->ErrorCount();
+        const size_t logged = log->Text().size();
         EXPECT_EQ(root->LoadFile(FromUtf8(path.string()).c_str()), 0);
         EXPECT_EQ(gErrorMsg->ErrorCount(), errorsBefore) << "the import raised errors";
         EXPECT_GT(root->GetChildCount(), 0);
@@ -144,6 +152,16 @@ protected:
             cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
             EXPECT_GT(file.Write(), 0);
         }
+        // Every note of the file comes out in the exported file too, but
+        // those the import said would sound as one with another.
+        if (music.read) {
+            const test::sFileMusic back = test::ReadFileMusic(test::ReadFileBytes(FromUtf8(exported.string())));
+            const size_t told = ToldJoined(log->Text().substr(logged));
+            if (std::getenv("PELMORA_MEASURE_IMPORT"))
+                std::printf("[ exported ] %s: %zu notes in, %zu exported, %zu told joined\n",
+                            path.filename().string().c_str(), music.notes.size(), back.notes.size(), told);
+            EXPECT_EQ(back.notes.size() + told, music.notes.size()) << "notes of the file lost in its export";
+        }
         fs::path csv = work / "midicsv.csv";
         EXPECT_EQ(test::RunTool({"midicsv", exported.string()}, csv.string()), 0) << "midicsv cannot read the export";
 
@@ -153,8 +171,16 @@ protected:
         return true;
     }
 
+    // The notes the import's messages say sound as one with another.
+    static size_t ToldJoined(const std::string &messages) {
+        const std::string said = ", where ";
+        const size_t at = messages.find(said);
+        return at == std::string::npos ? 0 : size_t(std::stoul(messages.substr(at + said.size())));
+    }
+
     fs::path work;
     test::sImportTotals totals;
+    std::unique_ptr<test::LogCapture> log;
 };
 
 TEST_F(RealFilesImported, MmaExamplesBecomeScores) {
