@@ -4,7 +4,8 @@
 // start from the staff's beginning each time: compare the 10,000- and
 // 100,000-note runs (ten times the notes, at most about twelve times the
 // time), with note-offs and with note-ons alone (their lengths then come
-// from the next onset), and a two-handed piano piece split into chords.
+// from the next onset), and a two-handed piano piece split into chords and
+// written again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -226,6 +227,27 @@ void BM_ExportImported(benchmark::State &state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ExportImported)->Apply(BothSizesWithAndWithoutNoteOffs);
+
+// The two-handed piece exported again: one track, its staffs written one
+// after the other a system at a time, so that each staff goes back to the
+// start of its system among the notes of the staff above.
+void BM_ExportTwoHands(benchmark::State &state) {
+    Prepare();
+    const std::u16string path = WriteFile("pelmora_bench_import_hands.mid", TwoHandsFile(state.range(0)));
+    auto score = std::make_unique<ScoreObject>();
+    if (score->LoadFile(path.c_str()) != 0) state.SkipWithError("the file did not open");
+    const std::u16string out = FromUtf8((std::filesystem::temp_directory_path() / "pelmora_bench_hands_export.mid").string());
+    size_t bytes = 0;
+    for (auto _ : state) {
+        cMidiFile file(out.c_str(), 480);
+        cMusicBase::ExportMidi(score.get(), nullptr, &file, nullptr);
+        bytes = file.GetTrackCount() > 1 ? file.GetTrack(1)->Count() : 0;
+    }
+    if (bytes < size_t(state.range(0)) * 6) state.SkipWithError("notes missing from the track");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExportTwoHands)->Arg(10000)->Arg(100000)->ArgName("notes")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Opening a file of many one-note tracks: each becomes a staff, and the
 // staffs are stacked once, not once for every staff above.
