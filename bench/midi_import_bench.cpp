@@ -4,7 +4,8 @@
 // start from the staff's beginning each time: compare the 10,000- and
 // 100,000-note runs (ten times the notes, at most about twelve times the
 // time), with note-offs and with note-ons alone (their lengths then come
-// from the next onset), and a two-handed piano piece split into chords.
+// from the next onset), and a two-handed piano piece split into chords and
+// written again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -209,11 +210,12 @@ void BM_ImportTwoHands(benchmark::State &state) {
 }
 BENCHMARK(BM_ImportTwoHands)->Arg(10000)->Arg(100000)->ArgName("notes")->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_ExportImported(benchmark::State &state) {
-    Prepare();
-    const std::u16string path = WriteMelody(state.range(0), state.range(1) != 0);
+// Opens the file and exports the score into a MIDI file once per
+// iteration; at least `bytesPerNote` bytes a note must reach the first
+// track.
+void ExportOpened(benchmark::State &state, const std::u16string &path, size_t bytesPerNote) {
     auto score = std::make_unique<ScoreObject>();
-    score->LoadFile(path.c_str());
+    if (score->LoadFile(path.c_str()) != 0) state.SkipWithError("the file did not open");
     const std::u16string out = FromUtf8((std::filesystem::temp_directory_path() / "pelmora_bench_import_export.mid").string());
     size_t bytes = 0;
     for (auto _ : state) {
@@ -221,11 +223,25 @@ void BM_ExportImported(benchmark::State &state) {
         cMusicBase::ExportMidi(score.get(), nullptr, &file, nullptr);
         bytes = file.GetTrackCount() > 1 ? file.GetTrack(1)->Count() : 0;
     }
-    if (bytes < size_t(state.range(0)) * 7) state.SkipWithError("notes missing from the track");
+    if (bytes < size_t(state.range(0)) * bytesPerNote) state.SkipWithError("notes missing from the track");
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
 }
+
+void BM_ExportImported(benchmark::State &state) {
+    Prepare();
+    ExportOpened(state, WriteMelody(state.range(0), state.range(1) != 0), 7);
+}
 BENCHMARK(BM_ExportImported)->Apply(BothSizesWithAndWithoutNoteOffs);
+
+// The two-handed piece exported again: one track, its staffs written one
+// after the other a system at a time, so that each staff goes back to the
+// start of its system among the notes of the staff above.
+void BM_ExportTwoHands(benchmark::State &state) {
+    Prepare();
+    ExportOpened(state, WriteFile("pelmora_bench_import_hands.mid", TwoHandsFile(state.range(0))), 6);
+}
+BENCHMARK(BM_ExportTwoHands)->Arg(10000)->Arg(100000)->ArgName("notes")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Opening a file of many one-note tracks: each becomes a staff, and the
 // staffs are stacked once, not once for every staff above.

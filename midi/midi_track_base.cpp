@@ -246,12 +246,17 @@ int32_t cMidiTrackBase::SeekTime(uint32_t time) {
     cursor.start = 0;
     cursor.fileTime = 0;
     cursor.status = 0;
-    // The latest hint not after the time.
+    // The latest hint not after the time; of two at one time the recent one.
+    // The seek went back when recent hints exist and all lie after it.
     const sSeekHint *best = nullptr;
-    for (const sSeekHint &h : hints)
-        if (useSeekHint && !fileBytes && h.valid && h.time <= time && h.position >= position &&
-            h.position <= count && (!best || h.time > best->time))
-            best = &h;
+    bool recent = false;
+    for (uint32_t i = kSeekHints; i-- > 0;) {
+        const sSeekHint &h = hints[i];
+        if (!useSeekHint || fileBytes || !h.valid || h.position < position || h.position > count) continue;
+        recent = recent || i != kBackHint;
+        if (h.time <= time && (!best || h.time > best->time)) best = &h;
+    }
+    seekWentBack = recent && (!best || best == &hints[kBackHint]);
     if (best) {
         position = best->position;
         cursor.start = cursor.fileTime = best->time;
@@ -330,8 +335,11 @@ int32_t cMidiTrackBase::InsertEvent(const cMidiEvent &source) {
     for (sSeekHint &h : hints)
         if (h.valid && h.position > position) h.position += gapSize;
     if (!append) {
-        sSeekHint &h = hints[nextHint];
-        nextHint = (nextHint + 1) % kSeekHints;
+        // An insertion that no recent hint served keeps its place apart; a
+        // note-off lies ahead of the walk's place, which its note-on holds.
+        const bool back = seekWentBack && ev.kind != kNoteOff;
+        sSeekHint &h = back ? hints[kBackHint] : hints[kBackHint + 1 + nextHint];
+        if (!back) nextHint = (nextHint + 1) % (kSeekHints - 1);
         h.valid = true;
         h.position = position + size;
         h.time = ev.start;
@@ -341,6 +349,7 @@ int32_t cMidiTrackBase::InsertEvent(const cMidiEvent &source) {
 
 int32_t cMidiTrackBase::SeekBefore(uint32_t time) {
     if (time != 0) return SeekTime(time - 1);
+    seekWentBack = false;
     cursor.start = 0;
     cursor.fileTime = 0;
     cursor.status = 0;

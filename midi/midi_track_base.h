@@ -185,15 +185,21 @@ protected:
     // the note-ons seek from the hint of an earlier note-on or note-off, so
     // writing a score is linear.  Only bytes written here have hints: they
     // never use running status, whose state a hint would have to carry.
-    // Bytes read from a file may (fileBytes).
+    // Bytes read from a file may (fileBytes).  The walk also goes back in
+    // time: each staff of a system starts where the staff above started,
+    // after all the recent hints.  The insertion that no recent hint served
+    // keeps its hint in a place of its own (kBackHint), so that the next
+    // staff seeks from the start of the system, not from the track's.
     struct sSeekHint {
         bool valid = false;
         uint32_t position = 0;
         uint32_t time = 0;
     };
     static constexpr uint32_t kSeekHints = 8;
+    static constexpr uint32_t kBackHint = 0;
     sSeekHint hints[kSeekHints];
-    uint32_t nextHint = 0;
+    uint32_t nextHint = 0;      // the next recent hint to replace, from kBackHint + 1
+    bool seekWentBack = false;  // the last seek found no recent hint at or before its time
     bool fileBytes = false;
     bool useSeekHint = true;
 

@@ -1,9 +1,10 @@
 #include "midi/music_track_csv.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <ostream>
-#include <sstream>
+#include <string>
 
 #include "foundation/replacing_file_stream.h"
 #include "midi/gm_names.h"
@@ -26,6 +27,14 @@ uint64_t LineKey(uint8_t channel, int32_t key, uint32_t start) {
     return uint64_t(channel) << 40 | uint64_t(uint8_t(key)) << 32 | start;
 }
 
+// A field of a line in decimal, as a stream writes it, and its separator.
+void AppendCsvNumber(std::string &text, int64_t value, char separator) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, written.ptr);
+    text += separator;
+}
+
 }  // namespace
 
 int32_t cMusicTrackCsv::PutNote(int32_t pitch, uint32_t start, uint32_t duration) {
@@ -40,14 +49,9 @@ int32_t cMusicTrackCsv::PutNote(int32_t pitch, uint32_t start, uint32_t duration
         return true;
     };
     if (!sounding.Fit(channel, key, start, end, endFirst, moveEnd)) return 1;
-    // Patches of 128 and above have no programme name: the field stays empty.
-    const char16_t *name = patch < 128 ? GetGmName(patch) : nullptr;
-    std::ostringstream head, tail;
-    head << unsigned(channel) << ',' << (name && gOpSys ? gOpSys->ToAnsiText(name) : "") << ',' << pitch << ','
-         << PitchToSemitone(pitch) << ',';
-    tail << ',' << timeNumerator << ',' << timeDenominator << ',' << int(keySignature) << "\n";
     lineOf[LineKey(channel, key, start)] = held.size();
-    held.push_back({head.str(), start, end - start, tail.str(), channel, pitch});
+    held.push_back({start, end - start, pitch, PitchToSemitone(pitch), timeNumerator, timeDenominator, channel, patch,
+                    keySignature});
     sounding.Add(channel, key, start, end);
     return 1;
 }
@@ -63,8 +67,38 @@ void cMusicTrackCsv::WriteHeldLines() {
         });
         from = to;
     }
-    if (out)
-        for (const sLine &line : held) *out << line.head << line.start << ',' << line.duration << line.tail;
+    if (out) {
+        // The lines are formatted into a buffer written a block at a time:
+        // a stream insertion a field costs more than the walk itself.
+        constexpr size_t kBlock = 16384;
+        std::string text;
+        text.reserve(kBlock + 256);
+        int32_t namedPatch = -1;
+        std::string name;
+        for (const sLine &line : held) {
+            if (line.patch != namedPatch) {
+                namedPatch = line.patch;
+                // Patches of 128 and above have no programme name: the field stays empty.
+                const char16_t *gmName = line.patch < 128 ? GetGmName(line.patch) : nullptr;
+                name = gmName && gOpSys ? gOpSys->ToAnsiText(gmName) : "";
+            }
+            AppendCsvNumber(text, line.channel, ',');
+            text += name;
+            text += ',';
+            AppendCsvNumber(text, line.pitch, ',');
+            AppendCsvNumber(text, line.semitone, ',');
+            AppendCsvNumber(text, line.start, ',');
+            AppendCsvNumber(text, line.duration, ',');
+            AppendCsvNumber(text, line.timeNumerator, ',');
+            AppendCsvNumber(text, line.timeDenominator, ',');
+            AppendCsvNumber(text, line.keySignature, '\n');
+            if (text.size() >= kBlock) {
+                out->write(text.data(), std::streamsize(text.size()));
+                text.clear();
+            }
+        }
+        out->write(text.data(), std::streamsize(text.size()));
+    }
     held.clear();
     lineOf.clear();
     sounding.Clear();

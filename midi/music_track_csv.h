@@ -38,15 +38,18 @@ public:
     void Close() override;
 
 private:
-    // A note's line: the fields before and after its duration, and what
-    // orders the notes that start together.
+    // A note's line: its fields, formatted when the lines are written, and
+    // what orders the notes that start together (channel, then pitch).
     struct sLine {
-        std::string head;
         uint32_t start;
         uint32_t duration;
-        std::string tail;
-        uint8_t channel;
         int32_t pitch;
+        int32_t semitone;
+        int32_t timeNumerator;
+        int32_t timeDenominator;
+        uint8_t channel;
+        uint8_t patch;
+        int8_t keySignature;
     };
     void WriteHeldLines();
 
