@@ -28,11 +28,21 @@ constexpr uint32_t kLanguageName = 101;
 class MainMenu : public cRunningProgram {
 protected:
     // The help part after the command was highlighted in the menu bar.
-    std::string HintShownFor(uint32_t id) {
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutW(frame, WM_MENUSELECT, MAKEWPARAM(id, MF_HILITE), LPARAM(GetMenu(frame)),
-                            SMTO_ABORTIFHUNG, 10000, &answer);
-        return HelpPart();
+    // The help part is also the score window's mode part, and a status
+    // update the program still had queued from its start (or a pointer
+    // move on the test display) can write the mode over the hint before it
+    // is read; a highlighted item shows its hint again each time it is
+    // highlighted, so highlight it until the hint is seen or time runs out.
+    std::string HintShownFor(uint32_t id, const std::string &expected) {
+        std::string shown;
+        WaitUntil([&] {
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutW(frame, WM_MENUSELECT, MAKEWPARAM(id, MF_HILITE), LPARAM(GetMenu(frame)),
+                                SMTO_ABORTIFHUNG, 10000, &answer);
+            shown = HelpPart();
+            return shown == expected;
+        }, 10000);
+        return shown;
     }
 };
 
@@ -76,9 +86,9 @@ TEST_F(MainMenu, TheMenuBarHoldsEveryItemWithItsIdLabelKeyNameAndHint) {
 
 TEST_F(MainMenu, AHighlightedCommandShowsItsHintInTheHelpPart) {
     Start("main_menu_hints");
-    EXPECT_EQ(HintShownFor(111), "Close Pelmora");
-    EXPECT_EQ(HintShownFor(106), "Write a diagnostic report");
-    EXPECT_EQ(HintShownFor(610), "Reset translated menus and hints");
+    EXPECT_EQ(HintShownFor(111, "Close Pelmora"), "Close Pelmora");
+    EXPECT_EQ(HintShownFor(106, "Write a diagnostic report"), "Write a diagnostic report");
+    EXPECT_EQ(HintShownFor(610, "Reset translated menus and hints"), "Reset translated menus and hints");
     EXPECT_EQ(Exit(), 0u);
 }
 

@@ -630,6 +630,8 @@ TEST_F(ScoreRoundTrip, FontsOfEveryKindKeepTheTextFormAndTheOtherFontsThroughSav
     // A font of the dialogs, which no score uses, held by its number.
     const uint16_t dialogFont = window->FindFont(u"MS Sans Serif", -11, 0);
     ASSERT_NE(dialogFont, kFontNone);
+    // The face the device gave it (a system without the face substitutes one).
+    const std::u16string dialogFace = cFontTable::GetFont(dialogFont)->GetFace();
     BuildStaff();
     auto *own = new MusicText;
     own->SetText(u"dolce");
@@ -690,7 +692,7 @@ TEST_F(ScoreRoundTrip, FontsOfEveryKindKeepTheTextFormAndTheOtherFontsThroughSav
     EXPECT_EQ(describe(), fonts);
     EXPECT_EQ(exportAs("fonts_third.txt"), text);
     ASSERT_NE(cFontTable::GetFont(dialogFont), nullptr);
-    EXPECT_EQ(std::u16string(cFontTable::GetFont(dialogFont)->GetFace()), u"MS Sans Serif");
+    EXPECT_EQ(std::u16string(cFontTable::GetFont(dialogFont)->GetFace()), dialogFace);
     EXPECT_EQ(log->Text(), "");
 }
 
