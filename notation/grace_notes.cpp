@@ -212,9 +212,15 @@ cPObjPoint *cGraceNote::HitTestChildren(int32_t px, int32_t py, int16_t typeId, 
 
 // ---- geometry ----
 
+int32_t cGraceNote::DrawnX() {
+    auto *head = dynamic_cast<GraceNoteHead *>(Held());
+    return head ? Saturate(int64_t(x) - head->DrawnOffset()) : x;
+}
+
 int32_t cGraceNote::GetLeft() {
     cShapeImg *picture = cShapeImg::FindForClass(kClassId);
-    return picture ? picture->LeftAt(x) : x;
+    const int32_t sx = DrawnX();
+    return picture ? picture->LeftAt(sx) : sx;
 }
 
 int32_t cGraceNote::GetTop() {
@@ -355,10 +361,11 @@ void cGraceNote::ExportGrace(sCommandPrm *record, int32_t time) {
 const cCircleArc &cGraceNote::PrepareSlur() {
     cCircleArc &arc = GraceArc();
     arc.SetHeight(kSlurHeight);
-    arc.SetStart(x, y);
+    const int32_t sx = DrawnX();
+    arc.SetStart(sx, y);
     cDblEndLink *link = GetLink(0);
     if (!link) {
-        arc.SetEnd(Saturate(int64_t(x) + kLooseSlurLength), y);
+        arc.SetEnd(Saturate(int64_t(sx) + kLooseSlurLength), y);
     } else if (!link->Note()) {
         arc.SetEnd(link->GetX(), link->GetY());
     } else {
@@ -373,9 +380,61 @@ void cGraceNote::DrawGroupParts() {
     const int32_t headWidth = GetHeadWidth();
     cDblEndLink *link = GetLink(0);
     cPObjPoint *main = link ? link->Note() : nullptr;
-    const int32_t ex = main ? Saturate(int64_t(main->GetX()) - headWidth / 2) : Saturate(int64_t(x) + headWidth);
+    const int32_t sx = DrawnX();
+    const int32_t ex = main ? Saturate(int64_t(main->GetX()) - headWidth / 2) : Saturate(int64_t(sx) + headWidth);
     const int32_t ey = main ? main->GetY() : y;
-    arc_groups::DrawArcBetween(*gCurrentScoreWindow, arc, x, y, ex, ey, kSlurLineWidth);
+    arc_groups::DrawArcBetween(*gCurrentScoreWindow, arc, sx, y, ex, ey, kSlurLineWidth);
+}
+
+// ---- the grace note as drawn ----------------------------------------------------
+
+int32_t GraceNoteHead::DrawnOffset() {
+    auto *group = dynamic_cast<cGraceNote *>(owner);
+    cMusicBase *main = group ? group->MainNote() : nullptr;
+    if (!main || main == this) return 0;
+    const int64_t ownRight = MusicBitMapNote::GetBounds()->Right();
+    // Whatever the main note carries on its left (a stem down, ledger
+    // lines, the accidental holding it) counts as the note.
+    const int64_t mainLeft = std::min<int64_t>(main->GetBounds()->Left(), int64_t(main->GetX()) - main->GetHeadWidth() / 2);
+    const int64_t over = ownRight - (mainLeft - kMainNoteGap);
+    return over > 0 ? int32_t(std::min<int64_t>(over, INT32_MAX / 2)) : 0;
+}
+
+namespace {
+// Stands a grace note where it is drawn for as long as it lives.
+class cGraceDrawnPlace {
+public:
+    cGraceDrawnPlace(GraceNoteHead &note, int32_t offset) : head(note), shift(offset) { head.SetX(Saturate(int64_t(head.GetX()) - shift)); }
+    ~cGraceDrawnPlace() { head.SetX(Saturate(int64_t(head.GetX()) + shift)); }
+    cGraceDrawnPlace(const cGraceDrawnPlace &) = delete;
+    cGraceDrawnPlace &operator=(const cGraceDrawnPlace &) = delete;
+
+private:
+    GraceNoteHead &head;
+    int32_t shift;
+};
+}  // namespace
+
+cPObjPoint *GraceNoteHead::Draw() {
+    cGraceDrawnPlace drawn(*this, DrawnOffset());
+    MusicBitMapNote::Draw();
+    return this;
+}
+
+void GraceNoteHead::DrawStem(int32_t toY, int32_t direction) {
+    cGraceDrawnPlace drawn(*this, DrawnOffset());
+    MusicBitMapNote::DrawStem(toY, direction);
+}
+
+cRectangl *GraceNoteHead::GetBounds() {
+    const int32_t offset = DrawnOffset();
+    cRectangl *bounds = MusicBitMapNote::GetBounds();
+    bounds->Offset(-offset, 0);
+    return bounds;
+}
+
+int32_t GraceNoteHead::HitTest(int32_t px, int32_t py) {
+    return MusicBitMapNote::HitTest(Saturate(int64_t(px) + DrawnOffset()), py);
 }
 
 // ---- the end link -----------------------------------------------------------------

@@ -45,6 +45,9 @@ public:
     int16_t GetGracePitch() const { return gracePitch; }
     // The slur's arc, prepared for the group as it stands.
     const cCircleArc &PrepareSlur();
+    // Where the grace note is drawn: left of the group's place as far as
+    // it takes to clear the main note.
+    int32_t DrawnX();
 
     int32_t ResetClassData() override;
     int32_t FreeClassData() override;

@@ -180,4 +180,21 @@ PELMORA_SYMBOL_CLASS(NoteFlag32, 64, MusicBitMapNote);
 PELMORA_SYMBOL_CLASS(NoteFlag32Up, 65, MusicBitMapNoteUp);
 PELMORA_SYMBOL_CLASS(NoteFlag64, 66, MusicBitMapNote);
 PELMORA_SYMBOL_CLASS(NoteFlag64Up, 67, MusicBitMapNoteUp);
-PELMORA_SYMBOL_CLASS(GraceNoteHead, 68, MusicBitMapNote);
+// The small note of a grace-note group.  It keeps its group's place (its
+// main note's column, which spacing, reflow and the files know it by) but is
+// drawn, hit and bounded as far left of that place as it takes to clear its
+// main note: the two are never drawn on each other.
+PELMORA_SYMBOL_CLASS_BODY(GraceNoteHead, 68, MusicBitMapNote) {
+public:
+    // The gap between the grace note and its main note.
+    static constexpr int32_t kMainNoteGap = 2;
+    // How far left of its place the grace note is drawn: 0 once it stands
+    // clear of its main note (moved there by the user), or without one.
+    int32_t DrawnOffset();
+
+    cPObjPoint *Draw() override;
+    void DrawStem(int32_t toY, int32_t direction) override;
+    cRectangl *GetBounds() override;
+    int32_t HitTest(int32_t px, int32_t py) override;
+    using MusicBitMapNote::HitTest;
+};

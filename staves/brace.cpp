@@ -408,6 +408,9 @@ tStatus cMObjBrace::OnLoaded(sCmdLoaded *record) {
         if (auto *staff = dynamic_cast<cStaffBase *>(GetChild(uint16_t(i))); IsStaff(staff))
             widest = std::max(widest, staff->GetSizeWidth());
     if (widest > 0) width = widest;
+    // The system stands where its staffs do, whatever place a damaged file
+    // gave the brace: the score orders and spaces its systems by it.
+    if (n > 0) Recalculate();
     return 0;
 }
 

@@ -46,9 +46,10 @@ const sTool kTools[] = {
     // another beam or tuplet stays there.
     {eTool::kBeam, "Beam", cBeam::kClassId, "jjjjjjjjrrjr"},
     {eTool::kTuplet, "Tuplet", cTupletBeg::kClassId, "jjjjjjjjrrjj"},
-    // The chord tool joins notes of one column that no tie, beam, tuplet or
-    // chord holds (the main note of a grace group joins with its link).
-    {eTool::kChord, "Chord", NoteChordObject::kClassId, "jjjjjjrrrrjr"},
+    // The chord tool joins notes of one column that no tie, beam, tuplet,
+    // chord or grace group holds (the grace note is drawn left of the main
+    // note, so the column meets the main note inside its group).
+    {eTool::kChord, "Chord", NoteChordObject::kClassId, "jjjjjjrrrrrr"},
     {eTool::kGrace, "Grace", cGraceNote::kClassId, "oooooooooooo"},
     {eTool::kCrescendo, "Crescendo", DynamicCres::kClassId, "oooooooooooo"},
     {eTool::kDiminuendo, "Diminuendo", DynamicDim::kClassId, "oooooooooooo"},

@@ -94,8 +94,14 @@ TEST_F(GraceNotesOnStaff, TheToolOnAMainNoteOrOnAGraceNoteMakesNoSecondGroup) {
     cPObjPoint *note = Put(kQuarter, 140);
     cGraceNote *group = GroupOn(note);
     ASSERT_NE(group, nullptr);
-    // The grace note stands on the main note: the click takes the group.
-    EXPECT_EQ(ClickOn(note), group);
+    // The grace note is drawn left of the main note: a click on the main
+    // note makes no second group, and a click where the grace note is drawn
+    // takes the group.
+    ClickOn(note);
+    EXPECT_EQ(Groups(), 1);
+    const cRectangl drawn = *group->GraceHead()->GetBounds();
+    EXPECT_LT(drawn.Right(), note->GetX());
+    EXPECT_EQ(Click(cGraceNote::kClassId, (drawn.Left() + drawn.Right()) / 2, note->GetY()), group);
     EXPECT_EQ(Groups(), 1);
     // The grace note moved to the left: a click on either makes no group.
     gEditMode = kEditMove;

@@ -14,6 +14,7 @@
 
 #include "document/document_root.h"
 #include "document/music_commands.h"
+#include "document/page_breaks.h"
 #include "foundation/ascii_file.h"
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
@@ -128,6 +129,11 @@ protected:
     void Hold(cPObjPoint *note, const sHolder &h) {
         if (h.inner) Drag(h.inner, {note});
         if (h.outer) Drag(h.outer, {note});
+    }
+    // Where a group's begin is drawn: a grace note left of its main note.
+    static int32_t DrawnXOf(cDblEnd &begin) {
+        auto *grace = dynamic_cast<cGraceNote *>(&begin);
+        return grace ? grace->DrawnX() : begin.GetX();
     }
     // The staff's members that stand left of the one listed before them.
     static std::string OutOfOrder(StaffObject *s) {
@@ -372,6 +378,23 @@ protected:
         return scores;
     }
 
+    // Paginated, the score has a page for each page height its systems
+    // reach down to, and no more pages than it has systems.
+    void ExpectPagesFilled() {
+        root->Paginate();
+        const int32_t height = cPObjBreak::PageHeight();
+        ASSERT_GT(height, 0);
+        int64_t bottom = 0;
+        int systems = 0;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
+            if (cPObjPoint *c = root->GetChild(i); c && IsStaffFamily(c)) {
+                bottom = std::max<int64_t>(bottom, c->GetBounds()->Bottom());
+                ++systems;
+            }
+        EXPECT_GE(int64_t(cPObjBreak::GetPageTotal()), bottom / height) << "bottom " << bottom;
+        EXPECT_LE(cPObjBreak::GetPageTotal(), systems + 1) << "bottom " << bottom;
+    }
+
     std::u16string folder;
     uint32_t keptVersion = 0;
 };
@@ -405,6 +428,183 @@ TEST_F(ScoreReopen, SpacingWithEveryNoteGapEndsAndKeepsEverySystemOnThePages) {
                 ExpectSystemsInReadingOrder();
             }
         }
+    }
+}
+
+// The grace groups of the score whose grace note, as drawn, reaches its
+// main note: what the main note carries on its left (a stem down, ledger
+// lines, the accidental holding it) counts as the note.  Answers "" when
+// every grace note ends left of its main note; `groups` counts them.
+std::string GraceNotesOverTheirMainNotes(cPObjOwnBase *on, int &groups) {
+    std::string out;
+    for (uint16_t i = 0; on && i < on->GetChildSlots(); ++i) {
+        cPObjBase *child = on->GetChild(i);
+        if (auto *group = dynamic_cast<cGraceNote *>(child)) {
+            ++groups;
+            cMusicBase *head = group->GraceHead(), *main = group->MainNote();
+            if (!head || !main) {
+                out += "a group without its grace note or main note; ";
+                continue;
+            }
+            const int32_t right = head->GetBounds()->Right();
+            const int32_t mainLeft =
+                std::min(main->GetBounds()->Left(), main->GetX() - main->GetHeadWidth() / 2);
+            if (right >= mainLeft)
+                out += "grace note to " + std::to_string(right) + " over its main note from " +
+                       std::to_string(mainLeft) + "; ";
+            // The slur starts at the grace note as drawn.
+            if (group->GetLeft() > head->GetBounds()->Right()) out += "the slur starts right of its grace note; ";
+        } else if (auto *owner = dynamic_cast<cPObjOwnBase *>(child)) {
+            if (owner->GetTypeFlags(0) & kTypeStaff || owner->GetTypeId() == cMObjBrace::kClassId)
+                out += GraceNotesOverTheirMainNotes(owner, groups);
+        }
+    }
+    return out;
+}
+
+// The grace tool on every note value, stem up and down, on ledger lines,
+// held by an accidental, in a chord and close behind another note: the
+// grace note ends left of its main note, as made, after the score is saved
+// and opened, and after Format > Spacing (and saved again), while it keeps
+// its place in the main note's column.
+TEST_F(ScoreReopen, AGraceNoteIsDrawnLeftOfItsMainNote) {
+    const struct {
+        const char *name;
+        int16_t value;
+        int32_t step;  // under the treble clef: 0 the top line
+        int16_t holder;
+        bool chord, neighbour;
+    } cases[] = {
+        {"whole note", Note11::kClassId, 7, 0, false, false},
+        {"half note, stem down", Note12::kClassId, 3, 0, false, false},
+        {"half note, stem up", Note12Up::kClassId, 7, 0, false, false},
+        {"quarter, stem down", kQuarter, 2, 0, false, false},
+        {"quarter, stem up", Note14Up::kClassId, 6, 0, false, false},
+        {"eighth, stem down", kEighth, 4, 0, false, false},
+        {"eighth, stem up", Note18Up::kClassId, 8, 0, false, false},
+        {"sixteenth, stem down", Note116::kClassId, 1, 0, false, false},
+        {"sixteenth, stem up", Note116Up::kClassId, 7, 0, false, false},
+        {"ledger lines below", Note14Up::kClassId, 13, 0, false, false},
+        {"ledger lines above", kQuarter, -4, 0, false, false},
+        {"held by a sharp", kQuarter, 5, AccidSharpObject::kClassId, false, false},
+        {"held by a double flat", Note14Up::kClassId, 7, AccidDblFlatObject::kClassId, false, false},
+        {"in a chord", kQuarter, 7, 0, true, false},
+        {"close behind another note", kEighth, 5, 0, false, true},
+    };
+    for (const auto &c : cases) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
+            NewScore();
+            StaffObject *s = NewStaff(100);
+            Put(s, kQuarter, c.neighbour ? 180 : 130);
+            cPObjPoint *main = Put(s, c.value, 200, c.step);
+            if (c.holder) Drag(c.holder, {main});
+            if (c.chord) {
+                Put(s, c.value, 200, c.step - 2);
+                cMusicBase::MakeChords(root.get(), nullptr);
+            }
+            Put(s, kQuarter, 300);
+            Drag(cGraceNote::kClassId, {main});
+            auto expectClear = [&](const char *after) {
+                int groups = 0;
+                EXPECT_EQ(GraceNotesOverTheirMainNotes(root.get(), groups), "") << after;
+                EXPECT_EQ(groups, 1) << after;
+            };
+            expectClear("made");
+            // The group keeps its place in the main note's column.
+            const std::string csv = CsvList();
+            ExpectReopensAsSaved(text, 1);
+            expectClear("opened");
+            for (const int32_t gapY : {int32_t(kFailed), 3}) {
+                root->SendCondense(3, gapY, nullptr);
+                expectClear(gapY == kFailed ? "spaced, notes" : "spaced, both");
+                EXPECT_EQ(CsvList(), csv);
+            }
+            ExpectReopensAsSaved(text, 1);
+            expectClear("spaced and opened");
+        }
+    }
+}
+
+// The text form with one number of the n-th line of the class (counted
+// from 0) written over: field 0 and 1 the place after "@", 2 and 3 the
+// size after "size".  Answers the form unchanged when there is no such line.
+std::string WithDamagedLine(std::string form, const std::string &name, int nth, int field, int64_t value) {
+    size_t at = 0;
+    for (int seen = -1; seen < nth; ++at) {
+        at = form.find("\t" + name + " ", at);
+        if (at == std::string::npos) return form;
+        ++seen;
+        if (seen == nth) break;
+    }
+    const size_t end = form.find('\n', at);
+    size_t from = form.find(field < 2 ? "@" : "size", at);
+    if (from == std::string::npos || from > end) return form;
+    from = form.find_first_of("-0123456789", from);
+    if (field % 2 == 1) from = form.find_first_of("-0123456789", form.find(',', from));
+    const size_t to = form.find_first_not_of("-0123456789", from);
+    form.replace(from, to - from, std::to_string(value));
+    return form;
+}
+
+// A score read from a damaged file (a system or staff with a wild place or
+// width, a note far out), then Format > Spacing with each small note gap,
+// the staves box off and on: every system stays below the one before it on
+// the pages, also after the score is saved and opened, and pagination
+// finds as many pages as the systems fill.
+TEST_F(ScoreReopen, SpacingADamagedScoreKeepsEverySystemBelowTheOneBefore) {
+    const struct {
+        const char *name;
+        const char *line;
+        int nth, field;
+        int64_t value;
+    } damages[] = {
+        {"the second system far below the pages", "Brace", 1, 1, 2036681529},
+        {"the second system above the first", "Brace", 1, 1, -110802119},
+        {"the second system wider than any page", "Brace", 1, 2, 2000000000},
+        {"a staff of the second system wider than any page", "Staff", 2, 2, 2000000000},
+        {"a staff of the second system far right", "Staff", 3, 0, 2000000000},
+        {"a note far right", "Note14", 5, 0, 2000000000},
+        {"a note far left", "Note14", 9, 0, -2000000000},
+    };
+    // Pages as tall as the score window: pagination sees the score's pages.
+    struct sOutputKept {
+        cGraphDvc *was = gOutputWindow;
+        ~sOutputKept() { gOutputWindow = was; }
+    } kept;
+    gOutputWindow = window.get();
+    NewScore();
+    for (const int32_t top : {100, 400, 700}) {
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, top);
+        ASSERT_TRUE(root->InsertChild(brace));
+        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
+            if (auto *staff = dynamic_cast<StaffObject *>(brace->GetChild(i))) {
+                PutOn(staff, Time44::kClassId, 80, staff->GetY() + 4 * (staff->LineSpacing() / 2));
+                Row(staff, kQuarter, 110, 8, 40);
+            }
+    }
+    const std::string form = Save(true);
+    for (const auto &d : damages) {
+        const std::string damaged = WithDamagedLine(form, d.line, d.nth, d.field, d.value);
+        ASSERT_NE(damaged, form) << d.name;
+        for (int32_t gap = 0; gap <= 9; ++gap)
+            for (const int32_t gapY : {int32_t(kFailed), 3})
+                for (const bool text : {false, true}) {
+                    SCOPED_TRACE(std::string(d.name) + ", note gap " + std::to_string(gap) +
+                                 (gapY == kFailed ? ", notes" : ", both") + (text ? ", text form" : ", score file"));
+                    NewScore();
+                    OpenText(damaged);
+                    root->SendCondense(gap, gapY, nullptr);
+                    ExpectSystemsInReadingOrder();
+                    ExpectPagesFilled();
+                    Save(text);
+                    Open(text);
+                    ExpectSystemsInReadingOrder();
+                    ExpectPagesFilled();
+                    // One case's failures tell all.
+                    if (::testing::Test::HasFailure()) return;
+                }
     }
 }
 
@@ -951,14 +1151,18 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPlaysTheSameAfterOpening) {
                 ASSERT_NE(begin, nullptr) << "the tool made no group";
                 // The begin pressed where it is drawn and dragged.
                 gEditMode = kEditMove;
-                const int32_t px = begin->GetX(), py = begin->GetY();
+                const int32_t px = DrawnXOf(*begin), py = begin->GetY();
                 Press(0, px, py);
                 ASSERT_EQ(gHoverObject, begin) << "the press took another symbol";
                 const int32_t tx = px + move.dx, ty = py + move.halves * (s->LineSpacing() / 2) + move.off;
                 for (const auto &[mx, my] : {std::pair{(px + tx) / 2, (py + ty) / 2}, std::pair{tx, ty}})
                     MoveTo(mx, my);
                 Release();
-                EXPECT_EQ(begin->GetX(), px + move.dx) << "the drag did not move the group";
+                // The group goes where the hand takes it, as drawn; a grace
+                // note taken past its main note is still drawn before it, and
+                // its place is where the hand let it go.
+                EXPECT_TRUE(DrawnXOf(*begin) == px + move.dx || begin->GetX() == px + move.dx)
+                    << "the drag did not move the group: " << begin->GetX();
                 ExpectReopensAsSaved(text, 2);
             }
         }
@@ -1002,7 +1206,7 @@ TEST_F(ScoreReopen, AGroupDraggedAmongTiesAndUndoneGoesBackInTheStaffsOrder) {
                 const std::string groups = Groups(), csv = CsvList();
                 ASSERT_EQ(OutOfOrder(s), "");
                 gEditMode = kEditMove;
-                const int32_t px = begin->GetX(), py = begin->GetY();
+                const int32_t x0 = begin->GetX(), px = DrawnXOf(*begin), py = begin->GetY();
                 Press(0, px, py);
                 ASSERT_EQ(gHoverObject, begin) << "the press took another symbol";
                 for (const auto &[mx, my] : {std::pair{px + move.dx / 2, py + move.dy / 2},
@@ -1013,7 +1217,7 @@ TEST_F(ScoreReopen, AGroupDraggedAmongTiesAndUndoneGoesBackInTheStaffsOrder) {
                 ASSERT_LT(begin->GetX(), ties[2]->GetX()) << "the drag did not take the group among the ties";
                 ASSERT_GT(gPointUndo->GetRecordCount(), 0u);
                 gPointUndo->Undo();
-                EXPECT_EQ(begin->GetX(), px) << "the undo left the group where it was dragged";
+                EXPECT_EQ(begin->GetX(), x0) << "the undo left the group where it was dragged";
                 EXPECT_EQ(OutOfOrder(s), "");
                 EXPECT_EQ(Groups(), groups);
                 EXPECT_EQ(CsvList(), csv);
