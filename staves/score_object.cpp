@@ -109,10 +109,18 @@ tStatus ScoreObject::LoadFile(const char16_t *path) {
         // The score built is in this program's form, not that of the file
         // read before it: its records are written as a reopened score's.
         gFileVersion = gProgramStatus.GetVersion();
+        // The texts and part names take the window's text font, as those of
+        // an opened score do.
+        if (cGraphDvc *w = Window()) w->SetDefaultTextFont();
         result = ImportMidi(path);
+        if (cGraphDvc *w = Window(); w && result >= 0) gPartNameFont = int16_t(w->GetDefaultFont());
         // The systems built stand where a score file puts them once read:
-        // at their parts' margins, the brace's left edge included.
-        if (result >= 0) ApplyStaffVisibility();
+        // at their parts' margins, the brace's left edge included, and every
+        // list in the order an opened file's lists are put in.
+        if (result >= 0) {
+            ApplyStaffVisibility();
+            PutListsInOrder();
+        }
         const char16_t *why = result == kMidiNotRead   ? u"This MIDI file could not be read."
                               : result == kMidiNoNotes ? u"This MIDI file holds no notes."
                                                        : nullptr;

@@ -1,7 +1,8 @@
 // The MIDI files that other programs wrote (tests/midi/real_files.h) opened
 // as scores: each imports without an error, the score exported again reads
-// in midicsv, and a single melodic line sounds its notes at the starts the
-// import quantised them to.
+// in midicsv, a single melodic line sounds its notes at the starts the
+// import quantised them to, and the score saves the same bytes after it is
+// saved and opened again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,9 +167,37 @@ protected:
         EXPECT_EQ(test::RunTool({"midicsv", exported.string()}, csv.string()), 0) << "midicsv cannot read the export";
 
         const std::vector<tHeard> line = SingleLine(path, proposal);
-        if (line.empty()) return false;
-        EXPECT_EQ(Exported(), line) << "a melodic line sounds as the import quantised it";
-        return true;
+        if (!line.empty()) EXPECT_EQ(Exported(), line) << "a melodic line sounds as the import quantised it";
+        ExpectSavedAsReopened(path);
+        return !line.empty();
+    }
+
+    // Whether the score holds a free time signature whose numerator the
+    // class cannot keep in a file (the import makes 12/8 and 13/8, which
+    // a file reads back as the class default): such a file is listed, not
+    // compared, until the class holds them.
+    static bool HoldsUnstorableTime(cPObjPoint *obj) {
+        if (auto *time = dynamic_cast<TimeAny *>(obj)) return !TimeAny::IsNumerator(time->GetNumerator());
+        auto *owner = dynamic_cast<cPObjOwnBase *>(obj);
+        for (uint16_t i = 0; owner && i < owner->GetChildSlots(); ++i)
+            if (HoldsUnstorableTime(owner->GetChild(i))) return true;
+        return false;
+    }
+
+    // The imported score saved, opened and saved again: the first save is
+    // the one every later save repeats.
+    void ExpectSavedAsReopened(const fs::path &path) {
+        if (HoldsUnstorableTime(root.get())) {
+            std::printf("[ not compared ] %s: a time signature a file cannot hold\n", path.filename().string().c_str());
+            return;
+        }
+        const std::u16string saved = FromUtf8((work / (path.stem().string() + ".pmr")).string());
+        const std::u16string again = FromUtf8((work / (path.stem().string() + "_again.pmr")).string());
+        ASSERT_EQ(cPObjPoint::SaveFile(root.get(), saved.c_str(), nullptr), 0);
+        const std::string first = test::ReadFileBytes(saved);
+        ASSERT_EQ(root->LoadFile(saved.c_str()), 0);
+        ASSERT_EQ(cPObjPoint::SaveFile(root.get(), again.c_str(), nullptr), 0);
+        EXPECT_TRUE(test::ReadFileBytes(again) == first) << "the save after reopening differs from the first";
     }
 
     // The notes the import's messages say sound as one with another.
