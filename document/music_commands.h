@@ -63,14 +63,12 @@ struct cMusicBase::sCmdExport : lcCommandRecord<sCmdExport>, sExportMarks {
     // File export only: the track of each part name.  Owned by the walk's
     // driver; the tracks belong to the file.
     std::map<std::u16string, cMusicTrack *> *trackMap = nullptr;
-    // File export only: each part's channel, programme and the notes its
-    // staffs gave their track, by part template, and whether it has a track
-    // of its own; the staff walked now writes into `partTrack`, which had
-    // written `notesBefore` notes when it began.  The driver tells from
-    // these what the file cannot keep as the score has it.
+    // File export only: the notes each part's staffs gave their track, by
+    // part template, and whether the part has a track of its own; the staff
+    // walked now writes into `partTrack`, which had been given
+    // `notesBefore` notes when it began.  The driver tells from these what
+    // the file cannot keep as the score has it.
     struct sFilePart {
-        int32_t channel = 0;
-        int32_t program = 0;
         uint32_t notes = 0;
         bool ownTrack = true;
     };

@@ -6,13 +6,11 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "document/document_root.h"
 #include "document/music_commands.h"
 #include "foundation/text_util.h"
-#include "midi/gm_names.h"
 #include "midi/midi_file.h"
 #include "midi/music_track.h"
 #include "notation/staff_services.h"
@@ -73,47 +71,31 @@ std::string CountedNoun(uint64_t n, const char *noun) {
 
 // What the file could not keep as the score has it, said once the file is
 // written: notes that became one with another of their key on their
-// channel in their track, parts that share a channel with a part of
-// another programme (a channel plays one programme at a time, and sixteen
-// channels serve every part), and parts past the tracks the file holds.
-// The percussion channel plays its drum keys whatever the programme.
+// channel in their track, and parts past the tracks the file holds.  Parts
+// that share a channel keep each its programme change in its own track, as
+// the score sets them up: the file changes nothing there.
 void TellFileChanges(const cMusicBase::sCmdExport &record, const cMidiFile &file) {
     cGraphDvc *w = gCurrentScoreWindow;
     if (!w) return;
     uint64_t joined = 0;
     for (int32_t i = 0; i < file.GetTrackCount(); ++i)
         if (auto *track = dynamic_cast<cMidiTrackBase *>(file.GetTrack(i))) joined += track->NotesJoined();
-    std::map<int32_t, std::set<int32_t>> programs;  // by channel
-    for (const auto &[index, part] : record.fileParts) programs[part.channel].insert(part.program);
-    uint64_t sharing = 0, sharingNotes = 0, outside = 0, outsideNotes = 0;
+    uint64_t outside = 0, outsideNotes = 0;
     for (const auto &[index, part] : record.fileParts) {
-        if (part.channel != kGmPercussionChannel && programs[part.channel].size() > 1) {
-            ++sharing;
-            sharingNotes += part.notes;
-        }
         if (!part.ownTrack) {
             ++outside;
             outsideNotes += part.notes;
         }
     }
+    auto say = [w](const std::string &text) { w->ShowMessage(FromUtf8(text).c_str(), u"MIDI Export"); };
     if (joined)
-        w->ShowMessage(FromUtf8(CountedNoun(joined, "note") +
-                                " started together with a note of its key on its channel in its part's track: a MIDI "
-                                "file sounds a key once at a time on a channel, so each sounds as one with the other.")
-                           .c_str(),
-                       u"MIDI Export");
-    if (sharing)
-        w->ShowMessage(FromUtf8(CountedNoun(sharing, "part") + " (" + CountedNoun(sharingNotes, "note") +
-                                ") share a MIDI channel with a part of another programme: a channel plays one "
-                                "programme at a time, so they may sound in another part's programme.")
-                           .c_str(),
-                       u"MIDI Export");
+        say(CountedNoun(joined, "note") +
+            " started together with a note of its key on its channel in its part's track: a MIDI file sounds a key "
+            "once at a time on a channel, so each sounds as one with the other.");
     if (outside)
-        w->ShowMessage(FromUtf8(CountedNoun(outside, "part") + " (" + CountedNoun(outsideNotes, "note") +
-                                ") did not fit into the " + std::to_string(cMidiFile::kMostTracks) +
-                                " tracks a MIDI file holds: they play in the track of the last part that did.")
-                           .c_str(),
-                       u"MIDI Export");
+        say(CountedNoun(outside, "part") + " (" + CountedNoun(outsideNotes, "note") + ") did not fit into the " +
+            std::to_string(cMidiFile::kMostTracks) +
+            " tracks a MIDI file holds: they play in the track of the last part that did.");
 }
 
 }  // namespace

@@ -419,8 +419,6 @@ void StaffObject::StartPart(sCmdExport *record, cPObjPoint *first) {
         if (track) {
             record->sink = track;
             cMusicBase::sCmdExport::sFilePart &part = record->fileParts[GetTemplateIndex()];
-            part.channel = t->channel;
-            part.program = t->program;
             part.ownTrack = part.ownTrack && own;
             record->partWalked = GetTemplateIndex();
             record->partTrack = dynamic_cast<cMidiTrackBase *>(track);

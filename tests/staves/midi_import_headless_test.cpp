@@ -1402,8 +1402,9 @@ namespace {
 
 // A random piece in one track: each channel a line of notes and rests of
 // random keys and lengths (many over the bar line, so tied), some chords,
-// and tempo changes at random times.  Every time is on the thirty-second
-// grid, so that an import at that resolution gives it back exactly.
+// tempo changes at random times and meter changes at the starts of 4/4
+// measures.  Every time is on the thirty-second grid, so that an import at
+// that resolution gives it back exactly.
 sTrack RandomPiece(std::mt19937 &random, const std::vector<uint8_t> &channels, uint32_t measures) {
     auto pick = [&random](uint32_t n) { return uint32_t(random() % n); };
     sTrack t;
@@ -1433,6 +1434,13 @@ sTrack RandomPiece(std::mt19937 &random, const std::vector<uint8_t> &channels, u
         const uint32_t us = 300000 + pick(500000);
         t.metas.push_back({60 * pick(end / 60), 0x51, std::string{char(us >> 16), char(us >> 8 & 0xFF), char(us & 0xFF)}});
     }
+    // Meters as the file stores them: numerator and the denominator's
+    // power of two.
+    static const std::pair<char, char> kMeters[] = {{3, 2}, {2, 2}, {6, 3}, {5, 2}, {4, 2}, {7, 3}};
+    for (uint32_t i = 0, changes = pick(3); i < changes; ++i) {
+        const auto [numerator, power] = kMeters[pick(std::size(kMeters))];
+        t.metas.push_back({1920 * (1 + pick(measures - 1)), 0x58, std::string{numerator, power, 24, 8}});
+    }
     return t;
 }
 
@@ -1443,10 +1451,11 @@ sTrack RandomPiece(std::mt19937 &random, const std::vector<uint8_t> &channels, u
 // and channel, so every measure stands where the file has it.
 TEST_F(MidiImport, GeneratedPiecesKeepTheirMeasuresInOrder) {
     std::mt19937 random(63);
-    for (int32_t piece = 0; piece < 24; ++piece) {
-        const std::vector<uint8_t> channels = piece % 3 == 0 ? std::vector<uint8_t>{0}
-                                              : piece % 3 == 1 ? std::vector<uint8_t>{0, 1}
-                                                               : std::vector<uint8_t>{0, 3, kDrums};
+    for (int32_t piece = 0; piece < 40; ++piece) {
+        const std::vector<uint8_t> channels = piece % 4 == 0   ? std::vector<uint8_t>{0}
+                                              : piece % 4 == 1 ? std::vector<uint8_t>{0, 1}
+                                              : piece % 4 == 2 ? std::vector<uint8_t>{0, 3, kDrums}
+                                                               : std::vector<uint8_t>{2, 5, 7, kDrums, 12};
         SCOPED_TRACE(testing::Message() << "piece " << piece << ", " << channels.size() << " channels");
         root->Clear(0);
         const std::u16string path = Write("generated.mid", {RandomPiece(random, channels, 24)});
@@ -1563,8 +1572,8 @@ TEST_F(MidiImport, DrumKeysThePercussionPartCannotPlayAreCounted) {
 }
 
 // What a MIDI file cannot keep as the score has it is said when the file is
-// written, with the count of notes and parts: a key sounds once at a time on
-// a channel in a track, and a channel plays one programme at a time.
+// written, with the count of notes: a key sounds once at a time on a
+// channel in a track.
 TEST_F(MidiImport, TheExportSaysWhatTheFileCannotKeep) {
     const struct {
         const char *what;
@@ -1578,8 +1587,9 @@ TEST_F(MidiImport, TheExportSaysWhatTheFileCannotKeep) {
          {{0, 3}, {1, 4}, {2, 5}, {3, 6}, {4, 7}, {5, 8}, {6, 9}, {7, 10}, {8, 11}, {9, 0}, {10, 12}, {11, 13},
           {12, 14}, {13, 15}, {14, 16}, {15, 17}, {0, 3}},
          0, nullptr},
-        {"two parts of other programmes on one channel", false, {{0, 0}, {0, 40}, {1, 5}}, 0,
-         "Box: MIDI Export: 2 parts (8 notes) share a MIDI channel with a part of another programme"},
+        // Each part's programme change stands in its own track, as the
+        // score sets the parts up.
+        {"two parts of other programmes on one channel", false, {{0, 0}, {0, 40}, {1, 5}}, 0, nullptr},
         {"the percussion channel plays its keys whatever the programme", false, {{9, 0}, {9, 25}}, 0, nullptr},
         {"one key at one time on two staffs of one part", true, {}, 1,
          "Box: MIDI Export: 1 note started together with a note of its key on its channel in its part's track"},
