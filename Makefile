@@ -41,8 +41,12 @@ win64: setup
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake >/dev/null
 	@cmake --build $(WIN64) -j $(JOBS)
 
-testwin: win
-	@if [ "$(TESTARCH)" != i686 ]; then $(MAKE) --no-print-directory win64; fi
+# Where the tests run on the 64-bit build, the shipping program builds beside
+# it: each library compiles as one batch on one core, so one after the other
+# would leave the other cores idle for the whole of the first.
+testwin: setup
+	@if [ "$(TESTARCH)" = i686 ]; then $(MAKE) --no-print-directory win; \
+	 else $(MAKE) --no-print-directory -j2 win win64; fi
 
 run: testwin
 	@scripts/run-program $(TESTWIN)/pelmora.exe

@@ -45,7 +45,7 @@ inline void PutOn(StaffObject &staff, int16_t classId, int32_t x, int32_t steps)
     auto *obj = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(classId));
     if (!obj) return;
     obj->SetPosition(x, staff.GetY() + steps * staff.LineSpacing() / 2);
-    if (!staff.InsertChild(obj)) delete obj;
+    staff.Adopt(std::unique_ptr<cPObjPoint>(obj));
 }
 
 // A score of free staffs of one part, each going on where the one above

@@ -162,6 +162,13 @@ public:
     // Makes this owner the child's owner and stores it when the child
     // agrees; false for a null child or the owner itself.
     virtual bool InsertChild(cPObjPoint *child);
+    // Hands the child over: inserted, the owner owns it; refused, it is
+    // deleted.  Answers the child kept, or nullptr.
+    template <class tChild>
+    tChild *Adopt(std::unique_ptr<tChild> child) {
+        if (!InsertChild(child.get())) return nullptr;
+        return child.release();
+    }
     // Inserts; a unit takes the place of its target instead.
     virtual bool AttachChild(cPObjPoint *child);
     // Children, child owners counted with their own descendants.

@@ -428,14 +428,10 @@ void BaseBar::LayOutEnding(sCmdBarNum *record) {
         ending = nullptr;
     }
     if (!ending && !EndsSequence(state)) {
-        ending = new RepeatDrawEnding(state);
         // Laying out never changes the edit mode that inserting a line
         // object sets.
         const uint32_t mode = gEditMode;
-        if (!InsertChild(ending)) {
-            delete ending;
-            ending = nullptr;
-        }
+        ending = Adopt(std::make_unique<RepeatDrawEnding>(state));
         gEditMode = mode;
     }
     if (!ending) return;

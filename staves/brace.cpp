@@ -531,10 +531,7 @@ void cMObjBrace::BuildStaffs() {
             if (!made) continue;
             made->CopyFrom(*from);
             made->PlaceIn(this, x, y + (from->GetY() - above->GetY()));
-            if (!InsertChild(made)) {
-                delete made;
-                continue;
-            }
+            if (!Adopt(std::unique_ptr<cPObjPoint>(made))) continue;
             made->TakeSettingsFrom(from);
         }
         return;
@@ -549,15 +546,12 @@ void cMObjBrace::BuildStaffs() {
     cPObjPoint *upper = NewById(kStaffId);
     if (!upper) return;
     upper->PlaceIn(this, x, y);
-    if (!InsertChild(upper)) {
-        delete upper;
-        return;
-    }
+    if (!Adopt(std::unique_ptr<cPObjPoint>(upper))) return;
     StaffObject::SetDefaultClefOnly(ClefF::kClassId);
     auto *lower = dynamic_cast<cStaffBase *>(NewById(kStaffId));
     if (!lower) return;
     lower->PlaceIn(this, x, y + kStaffDistanceInHeights * lower->GetSizeHeight());
-    if (!InsertChild(lower)) delete lower;
+    Adopt(std::unique_ptr<cStaffBase>(lower));
 }
 
 int32_t cMObjBrace::StaffDistance() {

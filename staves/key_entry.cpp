@@ -95,10 +95,7 @@ bool ScoreObject::WriteLetterNote(int32_t pitch) {
             delete sharp;
         }
     }
-    if (!staff->InsertChild(written)) {
-        delete written;
-        return true;
-    }
+    if (!staff->Adopt(std::unique_ptr<cPObjPoint>(written))) return true;
     gDocumentFlags |= kDocumentModified | kDocumentBarsChanged;
     if (auto *music = dynamic_cast<cMusicBase *>(written)) music->PlaySound();
     staff->InvalidateAfter();

@@ -69,10 +69,7 @@ cPObjPoint *ScoreObject::EnterLyricLine(cPObjOwnBase &staff, const char16_t *tex
         auto *syllable = dynamic_cast<TextObject *>(NewById(kLyricSyllableId));
         if (!syllable) return last;
         syllable->PlaceIn(&staff, x, y);
-        if (!staff.InsertChild(syllable)) {
-            delete syllable;
-            return last;
-        }
+        if (!staff.Adopt(std::unique_ptr<TextObject>(syllable))) return last;
         syllable->SetTextN(text + start, uint32_t(pos - start));
         gDocumentFlags |= kDocumentModified;
         last = syllable;
@@ -127,10 +124,7 @@ cPObjPoint *ScoreObject::AppendSystemBelow(cPObjPoint &system, cPObjPoint &lastS
     if (!made) return nullptr;
     const int32_t bottom = std::max(system.GetBounds()->Bottom(), lastSyllable.GetBounds()->Bottom());
     made->PlaceIn(this, system.GetX(), bottom + kNewSystemGap);
-    if (!InsertChild(made)) {
-        delete made;
-        return nullptr;
-    }
+    if (!Adopt(std::unique_ptr<cPObjPoint>(made))) return nullptr;
     gDocumentFlags |= kDocumentModified | kDocumentNeedsPagination;
     return made;
 }

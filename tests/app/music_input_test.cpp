@@ -17,6 +17,7 @@
 #include "document/undo_list.h"
 #include "notation/palette.h"
 #include "notation/symbol_classes.h"
+#include "platform/key_names.h"
 #include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
 #if !defined(_WIN32)
@@ -243,7 +244,7 @@ TEST_F(MusicInputTest, UndoThatEmptiesTheListGreysEditUndoAtOnce) {
     EXPECT_TRUE(Notes().empty());
     // With the special-key flag the code is the same and the path too.
     Paint();
-    Key(26, KEY_SPECIAL);
+    Key(kKeyUndo, KEY_SPECIAL);
     EXPECT_FALSE(Enabled(kCmdUndo));
 }
 
@@ -314,7 +315,7 @@ TEST_F(MusicInputTest, CtrlZAfterAPasteTakesThePastedSymbolsOutAgain) {
     Key(22);
     ASSERT_EQ(score->CountDescendants(), symbols + 2);
     EXPECT_EQ(UndoRecords(), undoBefore + 1) << "the paste is one step";
-    Key(26);
+    Key(kKeyUndo);
     EXPECT_EQ(score->CountDescendants(), symbols);
     EXPECT_EQ(Notes(), placed);
     EXPECT_EQ(UndoRecords(), undoBefore);
@@ -333,12 +334,12 @@ TEST_F(MusicInputTest, CtrlZAfterAPasteTakesThePastedSymbolsOutAgain) {
     Key(22);
     Key(22);
     ASSERT_EQ(score->CountDescendants(), symbols + 4);
-    Key(26);
+    Key(kKeyUndo);
     EXPECT_EQ(score->CountDescendants(), symbols + 2);
     // The pasted copies sound with the notes under them as one.
     const std::vector<sNote> pastedOnce = {{35, 12, 0, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
     EXPECT_EQ(Notes(), pastedOnce);
-    Key(26);
+    Key(kKeyUndo);
     EXPECT_EQ(Notes(), placed);
 }
 
@@ -355,7 +356,7 @@ TEST_F(MusicInputTest, CuttingAPastedBlockDropsItsUndoStep) {
     EXPECT_EQ(UndoRecords(), undoBefore);
     const std::vector<sNote> left = {{25, 9, 0, 480}};
     ASSERT_EQ(Notes(), left);
-    Key(26);
+    Key(kKeyUndo);
     EXPECT_EQ(Notes(), left);
 }
 

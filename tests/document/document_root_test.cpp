@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "document/commands.h"
+#include "document/music_base.h"
+#include "platform/key_names.h"
 #include "tests/document/symbol_fixture.h"
 #include "tests/document/undo_check.h"
 
@@ -22,7 +24,7 @@ constexpr int16_t kMoveAllId = 42;
 constexpr int16_t kUnitId = 50;
 constexpr int16_t kBlockMarkId = 14;
 constexpr int16_t kRefusingId = 43;
-constexpr int16_t kStaffId = 184;
+constexpr int16_t kStaffId = cMusicBase::kStaffTypeId;
 
 // The drag kind that BeginDrag was last given, by any of the classes here.
 int32_t gDragKind = 0;
@@ -412,7 +414,7 @@ TEST_F(DocumentTest, APlacementIsUndoneByCtrlZ) {
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(document->OnMouseUp(), placed);
     const uint32_t live = gLiveSymbolCount;
-    EXPECT_EQ(document->OnDocumentKey(26), 0);
+    EXPECT_EQ(document->OnDocumentKey(kKeyUndo), 0);
     EXPECT_EQ(document->GetChildCount(), 0);
     EXPECT_EQ(gLiveSymbolCount, live - 1);
 }
@@ -422,7 +424,7 @@ TEST_F(DocumentTest, AnAttachmentIsUndoneByCtrlZAndTheSymbolStandsAsBefore) {
     cPObjPoint *unit = document->OnMouseDown(kUnitId, 105, 105);
     ASSERT_NE(unit, nullptr);
     document->OnMouseUp();
-    document->OnDocumentKey(26);
+    document->OnDocumentKey(kKeyUndo);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{p});
     EXPECT_EQ(p->FindOwner(0, 0), document);
 }
@@ -566,7 +568,7 @@ TEST_F(DocumentTest, AUnitEmptiedByADragIsDeletedAndCtrlZDoesNotBringItBack) {
     EXPECT_EQ(gSelectedObject, nullptr);
     EXPECT_TRUE(gDocumentFlags & 0x4);
     EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
-    EXPECT_EQ(document->OnDocumentKey(26), 0);
+    EXPECT_EQ(document->OnDocumentKey(kKeyUndo), 0);
     EXPECT_EQ(document->GetChildCount(), 0);
     EXPECT_EQ(gLiveSymbolCount, live);
 }
@@ -580,7 +582,7 @@ TEST_F(DocumentTest, ASymbolThatFailsToRecalculateAfterADragGoesForGood) {
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{keep});
     EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
     const uint32_t live = gLiveSymbolCount;
-    document->OnDocumentKey(26);
+    document->OnDocumentKey(kKeyUndo);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{keep});
     EXPECT_EQ(gLiveSymbolCount, live);
 }
@@ -595,7 +597,7 @@ TEST_F(DocumentTest, AfterADragTheSymbolTakesItsPlaceInTheChildOrder) {
     EXPECT_EQ(Children(document), (std::vector<cPObjPoint *>{b, a}));
     EXPECT_TRUE(gDocumentFlags & 0x2);
     // Undone, the move puts it back.
-    document->OnDocumentKey(26);
+    document->OnDocumentKey(kKeyUndo);
     EXPECT_EQ(a->y, 10);
 }
 
@@ -604,7 +606,7 @@ TEST_F(DocumentTest, AfterADragTheSymbolTakesItsPlaceInTheChildOrder) {
 TEST_F(DocumentTest, CtrlZWithAnEmptyListStillRedrawsTheWholeWindow) {
     gPointUndo->Clear();
     cPObjBase::ClearOwnerRedrawArea();
-    EXPECT_EQ(document->OnDocumentKey(26), 0);
+    EXPECT_EQ(document->OnDocumentKey(kKeyUndo), 0);
     EXPECT_TRUE(cPObjBase::GetOwnerRedrawArea()->IsEqual(cRectangl(0, 0, 400, 300)));
 }
 

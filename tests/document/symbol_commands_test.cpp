@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/commands.h"
+#include "document/music_base.h"
 #include "tests/document/symbol_fixture.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(CommandTest, MasksAddressTheObjectsTheirFlagsAskFor) {
         // Positions count, not extents: the long line starts left of minX.
         {"x bounds", 0xC, [](sCommandMask &m, sTree &) { m.minX = 10, m.maxX = 40; }, {0, 0, 0, kMissed}},
         {"y bounds", 0x30, [](sCommandMask &m, sTree &) { m.minY = 21, m.maxY = 30; }, {kMissed, kMissed, 0, 0}},
-        {"on the owner", 0x81, [](sCommandMask &m, sTree &) { m.classId = 184; }, {0, 0, 0, 0}},
+        {"on the owner", 0x81, [](sCommandMask &m, sTree &) { m.classId = cMusicBase::kStaffTypeId; }, {0, 0, 0, 0}},
         {"on the owner, other id", 0x81, nullptr, {kMissed, kMissed, kMissed, kMissed}},
         {"second child", 0x800, [](sCommandMask &m, sTree &) { m.childIndex = 1; }, {kMissed, 0, kMissed, kMissed}},
         {"second line", 0x801, [](sCommandMask &m, sTree &) { m.classId = 8, m.childIndex = 1; }, {kMissed, kMissed, kMissed, 0}},

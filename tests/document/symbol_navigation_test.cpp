@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/commands.h"
+#include "document/music_base.h"
 #include "tests/document/symbol_fixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ struct sScore {
 TEST_F(NavigationTest, OwnersAreFoundUpTheChain) {
     sScore s;
     EXPECT_EQ(s.p2->FindOwner(0, 0), s.staff2);
-    EXPECT_EQ(s.p2->FindOwner(184, 0), s.staff2);
+    EXPECT_EQ(s.p2->FindOwner(cMusicBase::kStaffTypeId, 0), s.staff2);
     EXPECT_EQ(s.p2->FindOwner(12, 0), &s.root);
     EXPECT_EQ(s.p2->FindOwner(0, kTypeStaff), s.staff2);
     EXPECT_EQ(s.p2->FindOwner(999, 0), nullptr);
@@ -92,7 +93,7 @@ TEST_F(NavigationTest, IndexesAndOrdinalsCountChildrenOfAKind) {
 
     EXPECT_EQ(s.l2->GetOrdinalOfKind(0, 0), 2);
     EXPECT_EQ(s.l2->GetOrdinalOfKind(8, 0), 0);
-    EXPECT_EQ(s.staff2->GetOrdinalOfKind(184, 0), 1);
+    EXPECT_EQ(s.staff2->GetOrdinalOfKind(cMusicBase::kStaffTypeId, 0), 1);
     EXPECT_EQ(s.l2->GetOrdinalOfKind(0, kTypeText), 0xFFFF);
     EXPECT_EQ(s.root.GetOrdinalOfKind(0, 0), 0xFFFF);
 

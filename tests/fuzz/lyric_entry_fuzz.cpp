@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             cPObjPoint *note = cPObjBase::NewById(Note14::kClassId);
             if (!note) std::abort();
             note->SetPosition(staff->GetContentLeft() + 10 + 13 * i * ((data[0] >> 3) & 7), staff->GetY() + 8);
-            if (!staff->InsertChild(note)) delete note;
+            staff->Adopt(std::unique_ptr<cPObjPoint>(note));
         }
         score->EnterLyrics(text.c_str());
         if (CountSyllables(*score) > MostSyllables(text)) std::abort();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/menu_commands.h"
+#include "app/music_window.h"
 #include "foundation/text_util.h"
 #include "tests/gui/format_dialogs_win.h"
 #include "tests/gui/score_session_win.h"
@@ -202,13 +203,13 @@ TEST_F(FormatInProgram, SpacingOnlyTheNotesLeavesEveryStaffsY) {
     ASSERT_NE(dialog, nullptr) << "no spacing dialog";
     EXPECT_EQ(ToUtf8(ItemText(dialog, 102)), "3");
     EXPECT_EQ(ToUtf8(ItemText(dialog, 103)), "3");
-    ASSERT_TRUE(SetCheck(dialog, 26729, true));
+    ASSERT_TRUE(SetCheck(dialog, kSpacingNotesBox, true));
     SaveScreenshot(dialog, folder + u"spacing_dialog.bmp");
     const size_t from = Log().size();
     Ok(dialog);
     const std::string log = Log().substr(from);
-    EXPECT_NE(log.find("Checkbox<26729>=1"), std::string::npos) << log;
-    EXPECT_NE(log.find("Checkbox<26728>=0"), std::string::npos) << log;
+    EXPECT_NE(log.find("Checkbox<" + std::to_string(kSpacingNotesBox) + ">=1"), std::string::npos) << log;
+    EXPECT_NE(log.find("Checkbox<" + std::to_string(kSpacingStavesBox) + ">=0"), std::string::npos) << log;
     Screenshot(u"spaced.bmp");
     const std::string after = Export(kCmdExportAscii);
     EXPECT_EQ(StaffYs(after), ys) << after;

@@ -4,8 +4,13 @@
 // outlives a test.
 #pragma once
 
-#include <memory>
+#include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "foundation/ascii_file.h"
+#include "foundation/memory_binary_file.h"
 #include "notation/symbol_catalogue.h"
 #include "notation/symbol_classes.h"
 #include "tests/document/symbol_fixture.h"
@@ -26,9 +31,24 @@ cPObjPoint *MakeStaffStandIn() {
 
 inline void PlugInStaffStandIns() {
     SetSymbolMaker(181, MakeStaffStandIn<181>);
-    SetSymbolMaker(183, MakeStaffStandIn<183>);
-    SetSymbolMaker(184, MakeStaffStandIn<184>);
+    SetSymbolMaker(kBraceClassId, MakeStaffStandIn<kBraceClassId>);
+    SetSymbolMaker(kStaffClassId, MakeStaffStandIn<kStaffClassId>);
     SetSymbolMaker(186, MakeStaffStandIn<186>);
+}
+
+// The bytes a symbol's record is written as.
+inline std::string SavedRecord(cPObjBase &symbol) {
+    cMemoryBinaryFile file(u"mem", "", cBinaryFileBase::kWrite);
+    cPObjBase::sCmdFileSave record(&file);
+    EXPECT_EQ(symbol.SaveBinary(&record), 0);
+    return file.Bytes();
+}
+
+// Reads a symbol's text line into it; answers the import's status.
+inline tStatus ReadTextLine(cPObjBase &symbol, const std::string &line) {
+    cAsciiFile in(line.data(), line.size());
+    cPObjBase::sCmdImpAsc record(&in);
+    return symbol.ImportText(&record);
 }
 
 class CatalogueTest : public SymbolTest {

@@ -189,13 +189,6 @@ TEST_F(MetronomeMarks, ItReachesFromTheLeadInsInkToJustBelowTheBaseline) {
 
 // ---- storage -------------------------------------------------------------------
 
-std::string Saved(cPObjBase &symbol) {
-    cMemoryBinaryFile file(u"mem", "", cBinaryFileBase::kWrite);
-    cPObjBase::sCmdFileSave record(&file);
-    EXPECT_EQ(symbol.SaveBinary(&record), 0);
-    return file.Bytes();
-}
-
 std::unique_ptr<MMSym> Loaded(const std::string &bytes, tStatus expected = 0) {
     std::unique_ptr<MMSym> mark(dynamic_cast<MMSym *>(cPObjBase::NewById(MMSym::kClassId)));
     cMemoryBinaryFile in(u"mem", bytes);
@@ -213,7 +206,7 @@ TEST_F(MetronomeMarks, TheBinaryRecordEndsWithTempoAndUnit) {
     auto mark = Make();
     mark->SetPosition(30, 40);
     mark->SetTempo(72, 720);
-    const std::string bytes = Saved(*mark);
+    const std::string bytes = test::SavedRecord(*mark);
     EXPECT_EQ(bytes.size(), mark->DataSize());
     EXPECT_EQ(bytes.substr(bytes.size() - 8), Le32(72) + Le32(720));
     // Eight more than a plain font text with the same text.
@@ -230,7 +223,7 @@ TEST_F(MetronomeMarks, TheBinaryRecordEndsWithTempoAndUnit) {
     // table, read after the tree, turns into the program's: alone, the
     // record keeps the number it was written with.
     back->SetFontIndex(mark->GetFontIndex());
-    EXPECT_EQ(Saved(*back), bytes);
+    EXPECT_EQ(test::SavedRecord(*back), bytes);
 
     // Cut inside the numbers: refused.
     Loaded(bytes.substr(0, bytes.size() - 3), kFailed);
@@ -239,7 +232,7 @@ TEST_F(MetronomeMarks, TheBinaryRecordEndsWithTempoAndUnit) {
 TEST_F(MetronomeMarks, LoadedNumbersGoThroughTheRangesAndTheStoredTextIsKept) {
     auto mark = Make();
     mark->SetTempo(72, 720);
-    const std::string bytes = Saved(*mark);
+    const std::string bytes = test::SavedRecord(*mark);
     const std::string head = bytes.substr(0, bytes.size() - 8);
     struct sCase {
         int32_t tempo, unit;
@@ -267,7 +260,7 @@ TEST_F(MetronomeMarks, ATextReadWithASmallCapacityGrowsWhenItIsRebuilt) {
     mark->SetTempo(72, 480);
     const std::u16string text72 = TextOf(*mark);
     ASSERT_EQ(text72.size(), 10u);
-    std::string bytes = Saved(*mark);
+    std::string bytes = test::SavedRecord(*mark);
     // The capacity stands before the text's record, which is the length and
     // two bytes a character, before the font, the flag and the numbers.
     const size_t capacityAt = bytes.size() - 8 - 3 - (2 + 2 * text72.size()) - 2;
@@ -294,12 +287,6 @@ std::string TextLine(cPObjBase &symbol) {
     return at == std::string::npos ? line : line.substr(at);
 }
 
-tStatus ReadLine(cPObjBase &symbol, const std::string &line) {
-    cAsciiFile in(line.data(), line.size());
-    cPObjBase::sCmdImpAsc record(&in);
-    return symbol.ImportText(&record);
-}
-
 TEST_F(MetronomeMarks, TheTextLineEndsWithTempoAndUnit) {
     auto mark = Make();
     mark->SetPosition(12, 34);
@@ -309,7 +296,7 @@ TEST_F(MetronomeMarks, TheTextLineEndsWithTempoAndUnit) {
     EXPECT_EQ(line.substr(line.size() - 9), ", 72, 720") << line;
 
     auto back = Make();
-    EXPECT_EQ(ReadLine(*back, line + "\n"), 0);
+    EXPECT_EQ(test::ReadTextLine(*back, line + "\n"), 0);
     EXPECT_EQ(back->GetTempo(), 72);
     EXPECT_EQ(back->GetUnit(), 720);
     EXPECT_EQ(back->GetY(), 34);
@@ -332,7 +319,7 @@ TEST_F(MetronomeMarks, TheTextLineEndsWithTempoAndUnit) {
     };
     for (const sCase &c : cases) {
         auto damaged = Make();
-        EXPECT_EQ(ReadLine(*damaged, head + c.numbers + "\n") != 0, c.refused) << c.numbers;
+        EXPECT_EQ(test::ReadTextLine(*damaged, head + c.numbers + "\n") != 0, c.refused) << c.numbers;
         EXPECT_EQ(damaged->GetTempo(), c.tempo) << c.numbers;
         EXPECT_EQ(damaged->GetUnit(), c.unit) << c.numbers;
         EXPECT_EQ(TextOf(*damaged), Expected(0xD1E3, "72")) << c.numbers;

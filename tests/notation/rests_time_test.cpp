@@ -294,20 +294,12 @@ TEST_F(RestsAndTime, TheFreeClassSetUpChangesTheDefaultsAndThePrototype) {
 
 // ---- storage -------------------------------------------------------------------------
 
-// The bytes a record is written as.
-std::string Saved(cPObjBase &symbol) {
-    cMemoryBinaryFile file(u"mem", "", cBinaryFileBase::kWrite);
-    cPObjBase::sCmdFileSave record(&file);
-    EXPECT_EQ(symbol.SaveBinary(&record), 0);
-    return file.Bytes();
-}
-
 TEST_F(RestsAndTime, BinaryRecordsCarryTheTempoAndTheFreeNumbers) {
     gFileVersion = 0x20C0500;
     auto time = Make<TimeC>(122);
     time->SetPosition(30, 40);
     time->SetTempo(0x1234);
-    const std::string bytes = Saved(*time);
+    const std::string bytes = test::SavedRecord(*time);
     EXPECT_EQ(bytes.substr(0, 2), std::string("\x34\x12", 2));
     EXPECT_EQ(bytes.size(), time->DataSize());
 
@@ -315,7 +307,7 @@ TEST_F(RestsAndTime, BinaryRecordsCarryTheTempoAndTheFreeNumbers) {
     any->SetPosition(30, 40);
     any->SetNumbers(7, 3);
     any->SetTempo(90);
-    const std::string anyBytes = Saved(*any);
+    const std::string anyBytes = test::SavedRecord(*any);
     EXPECT_EQ(anyBytes.substr(0, 4), std::string("\x07\x03\x5A\x00", 4));
     EXPECT_EQ(any->DataSize(), time->DataSize() + 2);
     EXPECT_EQ(anyBytes.size(), any->DataSize());
@@ -387,12 +379,6 @@ std::string TextLine(cPObjBase &symbol) {
     return out.str();
 }
 
-tStatus ReadLine(cPObjBase &symbol, const std::string &line) {
-    cAsciiFile in(line.data(), line.size());
-    cPObjBase::sCmdImpAsc record(&in);
-    return symbol.ImportText(&record);
-}
-
 TEST_F(RestsAndTime, TextLinesEndWithTheTempoAndTheFreeNumbers) {
     auto any = Make<TimeAny>(127);
     any->SetPosition(12, 34);
@@ -408,7 +394,7 @@ TEST_F(RestsAndTime, TextLinesEndWithTheTempoAndTheFreeNumbers) {
 
     // Read back after the class name.
     auto back = Make<TimeAny>(127);
-    EXPECT_EQ(ReadLine(*back, "@ 12, 34 = 88, 3, 2\n"), 0);
+    EXPECT_EQ(test::ReadTextLine(*back, "@ 12, 34 = 88, 3, 2\n"), 0);
     EXPECT_EQ(back->GetTimeWord(), 0x301);
     EXPECT_EQ(back->GetTempo(), 88);
     EXPECT_EQ(back->GetY(), 34);
@@ -426,19 +412,19 @@ TEST_F(RestsAndTime, DamagedTextNumbersKeepTheDefaults) {
                            {"3, 6", 0x303}, {"3, 16", 0x303}, {"9, 8", 0x903}};
     for (const sCase &c : cases) {
         auto any = Make<TimeAny>(127);
-        EXPECT_EQ(ReadLine(*any, std::string("@ 1, 2 = 0, ") + c.numbers + "\n"), 0) << c.numbers;
+        EXPECT_EQ(test::ReadTextLine(*any, std::string("@ 1, 2 = 0, ") + c.numbers + "\n"), 0) << c.numbers;
         EXPECT_EQ(any->GetTimeWord(), c.word) << c.numbers;
     }
     // Tempo words 1 to 3 keep the tempo in force.
     for (uint16_t tempo : {uint16_t(1), uint16_t(3), uint16_t(4)}) {
         auto time = Make<TimeC>(125);
-        EXPECT_EQ(ReadLine(*time, "@ 1, 2 = " + std::to_string(tempo) + "\n"), 0);
+        EXPECT_EQ(test::ReadTextLine(*time, "@ 1, 2 = " + std::to_string(tempo) + "\n"), 0);
         EXPECT_EQ(time->GetTempo(), tempo <= 3 ? 0 : tempo);
     }
     // A line without its numbers is an error, and the numbers stay.
     auto any = Make<TimeAny>(127);
     any->SetNumbers(2, 1);
-    EXPECT_LT(ReadLine(*any, "@ 1, 2 = 0\n"), 0);
+    EXPECT_LT(test::ReadTextLine(*any, "@ 1, 2 = 0\n"), 0);
     EXPECT_EQ(any->GetTimeWord(), 0x201);
 }
 

@@ -456,12 +456,6 @@ TEST_F(ChordsOnStaff, AChordSavedAndLoadedKeepsItsMembersAndStem) {
 }
 
 #if !defined(_WIN32)
-bool HasLine(const std::vector<sDrawRecord> &all, std::vector<int32_t> args) {
-    for (const sDrawRecord &r : all)
-        if (r.op == "DrawLine" && r.args == args) return true;
-    return false;
-}
-
 TEST_F(ChordsOnStaff, OneStemJoinsEveryHeadAndTheOuterNoteAddsItsEnd) {
     NoteChordObject *chord = ChordOf({{kQuarter, 4}, {kQuarter, 6}, {kQuarter, 8}});
     ASSERT_NE(chord, nullptr);
@@ -474,10 +468,10 @@ TEST_F(ChordsOnStaff, OneStemJoinsEveryHeadAndTheOuterNoteAddsItsEnd) {
     // The heads' stem line from the top head to the bottom one, then the
     // bottom note's own stem, whose end is free.
     const int32_t topLeft = top->GetX() - top->GetHotSpotX(), topTop = top->GetY() - top->GetHotSpotY();
-    EXPECT_TRUE(HasLine(drawn, {topLeft, topTop, topLeft, bottom->GetY()}));
+    EXPECT_TRUE(test::HasLine(drawn, {topLeft, topTop, topLeft, bottom->GetY()}));
     const int32_t bottomLeft = bottom->GetX() - bottom->GetHotSpotX();
     const int32_t bottomTop = bottom->GetY() - bottom->GetHotSpotY();
-    EXPECT_TRUE(HasLine(drawn, {bottomLeft, bottomTop, bottomLeft, bottomTop + 20}));
+    EXPECT_TRUE(test::HasLine(drawn, {bottomLeft, bottomTop, bottomLeft, bottomTop + 20}));
 }
 #endif
 

@@ -147,12 +147,6 @@ bool Contains(const std::vector<sDrawRecord> &all, const sDrawRecord &wanted) {
     return false;
 }
 
-bool HasLine(const std::vector<sDrawRecord> &all, std::vector<int32_t> args) {
-    for (const sDrawRecord &r : all)
-        if (r.op == "DrawLine" && r.args == args) return true;
-    return false;
-}
-
 // The ink of a glyph drawn by a DrawChars record, from the box its picture
 // measured in the music font.
 cRectangl InkOf(const sDrawRecord &drawn, int16_t id) {
@@ -205,7 +199,7 @@ TEST_F(NotesOnStaffTest, HeadsCentreOnTheirPitchAndFlagsHangFromTheStemEnd) {
             if (stem == 0) continue;
             if (note->GetFlagGlyph() == 0 || stem < 0) EXPECT_EQ(stem, note->GetStemLength());
             const int32_t stemX = note->GetX() - note->GetHotSpotX();
-            EXPECT_TRUE(HasLine(drawn, {stemX, note->GetY(), stemX, note->GetY() + stem}));
+            EXPECT_TRUE(test::HasLine(drawn, {stemX, note->GetY(), stemX, note->GetY() + stem}));
             EXPECT_GE(stemX, ink.Left());
             EXPECT_LE(stemX, ink.Right());
             // Stems go down on the head's left, up on its right.
@@ -252,11 +246,11 @@ TEST_F(NotesOnStaffTest, DrawingPutsHeadStemFlagAndLedgerLinesWhereTheGeometrySa
     const std::vector<sDrawRecord> drawn = window->Records();
     EXPECT_TRUE(Contains(drawn, head.back()));
     EXPECT_TRUE(Contains(drawn, flag.back()));
-    EXPECT_TRUE(HasLine(drawn, {left, top, left, top + stem}));
+    EXPECT_TRUE(test::HasLine(drawn, {left, top, left, top + stem}));
     const cRectangl ledger = *staff->LedgerLinesRect(note);
     ASSERT_EQ(ledger.height, 2 * s);
     for (int32_t i = 0; i < 2; ++i)
-        EXPECT_TRUE(HasLine(drawn, {ledger.x, bottom + (i + 1) * s, ledger.x + ledger.width - 1, bottom + (i + 1) * s}))
+        EXPECT_TRUE(test::HasLine(drawn, {ledger.x, bottom + (i + 1) * s, ledger.x + ledger.width - 1, bottom + (i + 1) * s}))
             << i;
 
     // A quarter inside the staff: head and stem, no flag and no ledger line.
@@ -268,7 +262,7 @@ TEST_F(NotesOnStaffTest, DrawingPutsHeadStemFlagAndLedgerLinesWhereTheGeometrySa
     for (const sDrawRecord &r : plain) lines += r.op == "DrawLine" ? 1 : 0;
     EXPECT_EQ(lines, 1);
     const int32_t qLeft = quarter->GetX() - quarter->GetHotSpotX(), qTop = quarter->GetY() - quarter->GetHotSpotY();
-    EXPECT_TRUE(HasLine(plain, {qLeft, qTop, qLeft, qTop - 20}));
+    EXPECT_TRUE(test::HasLine(plain, {qLeft, qTop, qLeft, qTop - 20}));
     EXPECT_TRUE(Contains(plain, PictureRecords(*window, 44, qLeft, qTop).back()));
 }
 #endif

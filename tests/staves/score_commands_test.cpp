@@ -475,7 +475,7 @@ void FillVaried(StaffObject *staff, uint32_t seed, int32_t count) {
         cPObjPoint *obj = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(id));
         ASSERT_NE(obj, nullptr);
         obj->SetPosition(dx, staff->GetY() + dy);
-        if (!staff->InsertChild(obj)) delete obj;
+        staff->Adopt(std::unique_ptr<cPObjPoint>(obj));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "document/music_base.h"
 #include "midi/music_track_csv.h"
@@ -18,6 +19,7 @@
 #include "staves/score_registry.h"
 #include "staves/staff.h"
 #include "tests/document/symbol_fixture.h"
+#include "ui/graph_dvc.h"
 
 namespace test {
 
@@ -180,5 +182,12 @@ protected:
         TrebleStaffTest::TearDown();
     }
 };
+
+// Whether a line from and to the points given was drawn among the records.
+inline bool HasLine(const std::vector<sDrawRecord> &all, const std::vector<int32_t> &args) {
+    for (const sDrawRecord &r : all)
+        if (r.op == "DrawLine" && r.args == args) return true;
+    return false;
+}
 
 }  // namespace test

@@ -94,18 +94,12 @@ public:
     std::vector<StaffObject *> System(const std::vector<sStaffLine> &lines) {
         auto *brace = new cMObjBrace;
         brace->SetPosition(0, 100);
-        if (!score.InsertChild(brace)) {
-            delete brace;
-            return {};
-        }
+        if (!score.Adopt(std::unique_ptr<cMObjBrace>(brace))) return {};
         std::vector<StaffObject *> staffs = StaffsOf(*brace);
         while (staffs.size() < lines.size()) {
             auto *staff = new StaffObject;
             staff->SetPosition(0, staffs.back()->GetY() + 60);
-            if (!brace->InsertChild(staff)) {
-                delete staff;
-                return {};
-            }
+            if (!brace->Adopt(std::unique_ptr<StaffObject>(staff))) return {};
             staffs = StaffsOf(*brace);
         }
         for (size_t i = 0; i < lines.size(); ++i) staffs[i]->SetStartClef(lines[i].clef);
@@ -116,10 +110,7 @@ public:
     StaffObject *Staff(const sStaffLine &line) {
         auto *staff = new StaffObject;
         staff->SetPosition(0, 100);
-        if (!score.InsertChild(staff)) {
-            delete staff;
-            return nullptr;
-        }
+        if (!score.Adopt(std::unique_ptr<StaffObject>(staff))) return nullptr;
         staff->SetStartClef(line.clef);
         return staff;
     }
@@ -210,9 +201,7 @@ private:
                     return false;
                 }
                 symbol->SetPosition(barX, bar ? top + 4 : top - 20);
-                if (on.InsertChild(symbol)) return true;
-                delete symbol;
-                return false;
+                return on.Adopt(std::unique_ptr<cPObjPoint>(symbol)) != nullptr;
             };
             if (holders.empty()) {
                 auto *system = dynamic_cast<cMObjBrace *>(score.FirstChildOfKind(cMObjBrace::kClassId, 0));

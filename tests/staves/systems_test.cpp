@@ -21,6 +21,7 @@
 #include "notation/texts.h"
 #include "notation/ties.h"
 #include "notation/two_ended.h"
+#include "platform/key_names.h"
 #include "staves/score_object.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/log_capture.h"
@@ -589,7 +590,7 @@ TEST_F(SystemsTest, AStaffDroppedIntoTheFirstOfTwoSystemsMakesRoomAndCtrlZGivesI
         EXPECT_GT(StaffsOf(second)[0]->GetY(), made->GetBounds()->Bottom());
         ExpectStaffsOnThePage();
 
-        root->OnDocumentKey(26);  // Ctrl+Z
+        root->OnDocumentKey(kKeyUndo);
         EXPECT_EQ(StaffsOf(first).size(), 2u);
         EXPECT_EQ(staffYs(first), firstYs);
         EXPECT_EQ(first->GetY(), firstY);
