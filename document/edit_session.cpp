@@ -4,9 +4,11 @@
 
 cEditSession *cEditSession::active = nullptr;
 
+// Never destroyed: a symbol that goes at exit after the statics may still
+// clear itself from it.
 cEditSession &cEditSession::ProgramSession() {
-    static cEditSession own;
-    return own;
+    static cEditSession *own = new cEditSession;
+    return *own;
 }
 
 cEditSession::cEditSession() = default;
