@@ -50,8 +50,8 @@ cPObjPoint *DeepestAt(ScoreObject &score, int32_t x, int32_t y) {
 // staff of the system, takes that one instead (a just placed brace would
 // otherwise answer every click on its staffs, and its staffs could never be
 // picked).
-cPObjPoint *PickRightClicked(ScoreObject &score, int32_t x, int32_t y) {
-    cPObjPoint *picked = gSelectedObject;
+cPObjPoint *PickRightClicked(const cEditSession &session, ScoreObject &score, int32_t x, int32_t y) {
+    cPObjPoint *picked = session.selected;
     // A missed hit test answers 0.
     if (picked && picked->HitTest(x, y) == 0) picked = nullptr;
     if (picked && (picked->GetTypeFlags(0) & kTypeStaff)) {
@@ -63,11 +63,11 @@ cPObjPoint *PickRightClicked(ScoreObject &score, int32_t x, int32_t y) {
     return DeepestAt(score, x, y);
 }
 
-void FillObjectPopup(cSubMenuBase &popup, cPObjPoint &picked) {
-    if (gSelectedObject) AddCopyOf(popup, kCmdDeselect);
+void FillObjectPopup(const cEditSession &session, cSubMenuBase &popup, cPObjPoint &picked) {
+    if (session.selected) AddCopyOf(popup, kCmdDeselect);
     if (picked.HasClassSetup() == 0)
         popup.AddItem(MenuAndCommandLabel(kCmdSetupDraw).c_str(), kCmdSetupDraw | kWindowCommandBit, 0);
-    if (picked.HasObjectSetup() == 0 && &picked == gSelectedObject) AddCopyOf(popup, kCmdProperties);
+    if (picked.HasObjectSetup() == 0 && &picked == session.selected) AddCopyOf(popup, kCmdProperties);
     const std::u16string staffLabel = CommandLabel(kCmdDrawStaff);
     if (cMenuItemBase *staff = popup.AddItem(staffLabel.c_str(), kCmdSelectStaff | kWindowCommandBit, 0))
         staff->SetHint(u"Select the staff");
@@ -127,7 +127,7 @@ tStatus MusicWin::OnRightDown(int32_t x, int32_t y, sWinMessage &record) {
         score->DeleteHilighted();
         // The deleted symbol lives on only in the undo list: the rest of the
         // drag and the release must not edit it there.
-        gHoverObject = nullptr;
+        session.hover = nullptr;
         InvalidateAll();
         UpdateStatusText();
         return RC_OK;
@@ -135,8 +135,8 @@ tStatus MusicWin::OnRightDown(int32_t x, int32_t y, sWinMessage &record) {
     auto *frameView = dynamic_cast<cViewPortBase *>(frame);
     cSubMenuBase *popup = frameView ? frameView->CreatePopupMenu(u"ObjectRBtn", 0, 0) : nullptr;
     if (!popup) return RC_OK;
-    rightClicked = PickRightClicked(*score, x, y);
-    if (rightClicked) FillObjectPopup(*popup, *rightClicked);
+    rightClicked = PickRightClicked(session, *score, x, y);
+    if (rightClicked) FillObjectPopup(session, *popup, *rightClicked);
     const int32_t clientX = int16_t(uint32_t(record.lParam) & 0xFFFF);
     const int32_t clientY = int16_t((uint32_t(record.lParam) >> 16) & 0xFFFF);
     frameView->TrackPopupMenu(clientX + kPopupOffset, clientY + kPopupOffset, this);

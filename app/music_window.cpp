@@ -88,6 +88,7 @@ tStatus MusicWin::Open() {
     cViewPort::Open();
     SetDefaultTextFont();
     cPObjBase::SetCurrentWindow(this);
+    cEditSession::Use(&session);
     printer = new cWinPrint();
     printer->Attach();
     cPObjBase::SetOutputWindow(printer);
@@ -151,7 +152,7 @@ tStatus MusicWin::OnPaint(sWinMessage &) {
 void MusicWin::UpdateMenuStates() {
     if (!gMainMenu) return;
     auto set = [](uint32_t id, bool on) { on ? gMainMenu->EnableCommand(id) : gMainMenu->DisableCommand(id); };
-    cPObjPoint *selected = gSelectedObject;
+    cPObjPoint *selected = session.selected;
     set(kCmdProperties, selected && selected->HasObjectSetup() == 0);
     set(kCmdDelete, selected != nullptr);
     set(kCmdDeselect, selected != nullptr);
@@ -167,7 +168,7 @@ void MusicWin::UpdatePasteStates() {
     const bool unicodeText = ClipboardTextLength(kUnicodeTextFormat) != 0;
     unicodeText ? gMainMenu->EnableCommand(kCmdPasteLyrics) : gMainMenu->DisableCommand(kCmdPasteLyrics);
     gMainMenu->DisableCommand(kCmdPasteText);
-    cPObjPoint *selected = gSelectedObject;
+    cPObjPoint *selected = EditSession().selected;
     if (selected && selected->GetTypeId() == MusicText::kClassId && (unicodeText || ClipboardRtfLength() != 0))
         gMainMenu->EnableCommand(kCmdPasteText);
 }
@@ -223,11 +224,11 @@ void MusicWin::UpdateStatusText() {
     if (gMainMenu) {
         if (cMenuItemBase *copy = gMainMenu->FindById(kCmdCopy))
             if (cMenuItemBase *top = copy->GetTopLevelMenu()) editMenu = OrEmpty(top->GetPlainLabel());
-        if (uint32_t id = EditModeMenuId(gEditMode)) modeLabel = OrEmpty(gMainMenu->GetCommandPlainLabel(id));
+        if (uint32_t id = EditModeMenuId(session.editMode)) modeLabel = OrEmpty(gMainMenu->GetCommandPlainLabel(id));
         moveAll = OrEmpty(gMainMenu->GetCommandPlainLabel(kCmdMoveAll));
     }
     AppendLimited(mode, editMenu + u": " + modeLabel);
-    if (gEditFlags & kEditMoveAll) AppendLimited(mode, u"-" + moveAll);
+    if (session.editFlags & kEditMoveAll) AppendLimited(mode, u"-" + moveAll);
     // A note on the last click stands in the mode's place until the next.
     if (!GetStatusNote().empty()) mode = GetStatusNote().substr(0, kStatusTextLength);
     bar->SetPartText(kModePart, mode.c_str());
@@ -243,7 +244,7 @@ void MusicWin::UpdateStatusText() {
 }
 
 cPObjPoint *MusicWin::TakeCurrentSymbol() {
-    cPObjPoint *symbol = gSelectedObject ? gSelectedObject : rightClicked;
+    cPObjPoint *symbol = session.selected ? session.selected : rightClicked;
     rightClicked = nullptr;
     return symbol;
 }

@@ -196,6 +196,7 @@ public:
         mouseY = y;
     }
     void SetRightClicked(cPObjPoint *symbol) { rightClicked = symbol; }
+    cEditSession &GetSession() { return session; }
 
 private:
     // The page is drawn at the zoom that the slider's value gives against
@@ -228,6 +229,9 @@ private:
     ScoreObject *score = nullptr;           // owned
     cPaletteHost *paletteHost = nullptr;    // the frame's palette, not owned
     bool nameTaken = false;                 // the score's name is another file's
+    // The editing state of the open score: the symbol layer works in it
+    // while the window is open, and each new score starts a fresh one.
+    cEditSession session;
 
     // ---- Playback (music_playback.cpp) ----
 public:

@@ -65,7 +65,7 @@ void MusicWin::OnDelete() {
     if (busy || !score) return;
     score->DeleteFocused();
     // The deleted symbol lives on only in the undo list.
-    gHoverObject = nullptr;
+    session.hover = nullptr;
     InvalidateAll();
     UpdateStatusText();
 }
@@ -96,7 +96,7 @@ void MusicWin::OnPasteLyrics() {
 // Rich text brings its font along when the face is installed; plain text
 // replaces only the words.  Empty rich text still empties the symbol.
 void MusicWin::OnPasteText() {
-    cPObjPoint *selected = gSelectedObject;
+    cPObjPoint *selected = session.selected;
     if (!selected || selected->GetTypeId() != MusicText::kClassId) return;
     auto *target = dynamic_cast<TextObject *>(selected);
     if (!target) return;

@@ -50,6 +50,9 @@ tStatus MusicWin::ResetDocument() {
     if (asked != RC_OK) return asked;
     if (!score) return RC_OK;
     score->Clear(0);
+    // Nothing selected, no mode, option or kept command of the last score
+    // carries over: the new one starts as the program does.
+    session.StartFresh();
     score->SetFileName(kNoNameScore);
     nameTaken = false;
     cPObjBase::ResetPrototypes();

@@ -201,6 +201,6 @@ void MusicWin::OnRepeat() {
 }
 
 void MusicWin::OnMoveAll() {
-    cPObjBase::SetEditFlags(gEditFlags ^ kEditMoveAll);
+    cPObjBase::SetEditFlags(session.editFlags ^ kEditMoveAll);
     UpdateStatusText();
 }

@@ -67,8 +67,8 @@ std::vector<cPObjBlockMark *> NestedMarks(cPObjOwnBase &mark) {
 // mode back afterwards.
 class cBlockEditMode {
 public:
-    cBlockEditMode() : saved(gEditMode) { gEditMode |= kEditBlock; }
-    ~cBlockEditMode() { gEditMode = saved; }
+    cBlockEditMode() : saved(EditSession().editMode) { EditSession().editMode |= kEditBlock; }
+    ~cBlockEditMode() { EditSession().editMode = saved; }
     cBlockEditMode(const cBlockEditMode &) = delete;
     cBlockEditMode &operator=(const cBlockEditMode &) = delete;
 
@@ -193,7 +193,7 @@ bool cPObjBlockMark::IsNestedOwner(const cPObjBase *obj) {
 void cPObjBlockMark::Open(cPObjOwnBase *newOwner, int32_t px, int32_t py, int32_t w, int32_t h) {
     PlaceIn(newOwner, px, py);
     SetSize(w, h);
-    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditResize;
     SetOwner(newOwner);
     Clear(0);
     Recalculate();
@@ -282,7 +282,7 @@ void cPObjBlockMark::MoveBy(int32_t dx, int32_t dy) {
     cBlockEditMode blockMode;
     if (!followX) dx = 0;
     if (!followY) dy = 0;
-    const bool move = (gEditMode & kEditModeMask) == kEditMove;
+    const bool move = (EditSession().editMode & kEditModeMask) == kEditMove;
     if (move) {
         x += dx;
         y += dy;
@@ -313,18 +313,18 @@ void cPObjBlockMark::MoveBy(int32_t dx, int32_t dy) {
 }
 
 void cPObjBlockMark::MoveBlock(int32_t dx, int32_t dy, int32_t mode) {
-    const uint32_t saved = gEditMode;
-    gEditMode = (uint32_t(mode) & kEditModeMask) | kEditBlock;
+    const uint32_t saved = EditSession().editMode;
+    EditSession().editMode = (uint32_t(mode) & kEditModeMask) | kEditBlock;
     if ((uint32_t(mode) & kEditModeMask) == kEditMove) {
         MoveBy(dx, dy);
     } else {
         // The top-left corner moves; the resize back keeps the bottom-right.
-        gEditMode = kEditMove | kEditBlock;
+        EditSession().editMode = kEditMove | kEditBlock;
         MoveBy(dx, dy);
-        gEditMode = kEditResize | kEditBlock;
+        EditSession().editMode = kEditResize | kEditBlock;
         MoveBy(-dx, -dy);
     }
-    gEditMode = saved;
+    EditSession().editMode = saved;
 }
 
 cPObjPoint *cPObjBlockMark::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {

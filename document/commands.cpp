@@ -7,9 +7,6 @@
 
 namespace {
 
-std::unique_ptr<sCommandPrm> gLastCommand;
-std::unique_ptr<sCommandPrm> gRepeatCommand;
-
 void Keep(std::unique_ptr<sCommandPrm> &slot, const sCommandPrm *record) {
     slot.reset(record ? record->Clone() : nullptr);
 }
@@ -100,17 +97,17 @@ tStatus cPObjBase::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm 
 
 tStatus cPObjBase::RepeatCommand() {
     tStatus result = kFailed;
-    if (gRepeatCommand) {
+    if (EditSession().repeatCommand) {
         // A walk keeps its place in the record it is sent (the group it is
         // filling, the last note it left loose), and those symbols may be
         // gone by the next repeat: each repeat sends a fresh copy of the
         // command as it was first sent, and the kept one stays as it is.
-        const std::unique_ptr<sCommandPrm> copy(gRepeatCommand->Clone());
-        result = SendCommand(this, copy->commandId, nullptr, copy.get(), gSelectedObject);
+        const std::unique_ptr<sCommandPrm> copy(EditSession().repeatCommand->Clone());
+        result = SendCommand(this, copy->commandId, nullptr, copy.get(), EditSession().selected);
     }
     if (gCurrentScoreWindow) {
-        cRectangl area = gRedrawArea;
-        area.Union(gOwnerRedrawArea);
+        cRectangl area = EditSession().redrawArea;
+        area.Union(EditSession().ownerRedrawArea);
         gCurrentScoreWindow->InvalidateArea(area.Left(), area.Top(), area.Width(), area.Height());
     }
     ClearRedrawArea();
@@ -118,12 +115,12 @@ tStatus cPObjBase::RepeatCommand() {
     return result;
 }
 
-void cPObjBase::SetLastCommand(const sCommandPrm *record) { Keep(gLastCommand, record); }
-sCommandPrm *cPObjBase::GetLastCommand() { return gLastCommand.get(); }
-void cPObjBase::SetRepeatCommand(const sCommandPrm *record) { Keep(gRepeatCommand, record); }
-sCommandPrm *cPObjBase::GetRepeatCommand() { return gRepeatCommand.get(); }
+void cPObjBase::SetLastCommand(const sCommandPrm *record) { Keep(EditSession().lastCommand, record); }
+sCommandPrm *cPObjBase::GetLastCommand() { return EditSession().lastCommand.get(); }
+void cPObjBase::SetRepeatCommand(const sCommandPrm *record) { Keep(EditSession().repeatCommand, record); }
+sCommandPrm *cPObjBase::GetRepeatCommand() { return EditSession().repeatCommand.get(); }
 
 void cPObjBase::FreeCommandCopies() {
-    gLastCommand.reset();
-    gRepeatCommand.reset();
+    EditSession().lastCommand.reset();
+    EditSession().repeatCommand.reset();
 }

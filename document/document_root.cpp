@@ -1,7 +1,8 @@
 // The document root: drawing the document, keys and the mouse edits.  A
 // mouse edit is OnMouseDown (pick or place, record for undo, start the
 // drag), any number of OnMouseMove, then OnMouseUp (re-sort, recalculate,
-// end the drag); gHoverObject is the object under edit between them.
+// end the drag); between them the session's hover symbol is the object
+// under edit.
 #include "document/document_root.h"
 
 #include <algorithm>
@@ -13,9 +14,6 @@
 #include "document/page_breaks.h"
 #include "document/undo_list.h"
 #include "ui/view_port.h"
-
-int32_t gLastMouseX = 0;
-int32_t gLastMouseY = 0;
 
 namespace {
 
@@ -43,8 +41,8 @@ void DropEditedObject(cPObjPoint *obj) {
 PointWindowObject::PointWindowObject(cViewPortBase *window) : fileName(u"NoName"), scoreWindow(window) {
     width = 0;
     height = 0;
-    gLastMouseX = 0;
-    gLastMouseY = 0;
+    EditSession().lastMouseX = 0;
+    EditSession().lastMouseY = 0;
     gCurrentDocument = this;
 }
 
@@ -244,8 +242,8 @@ void PointWindowObject::Paginate() {
         // The new breaks merged in where sorted insertions, one after the
         // other, would put them: each before the first child it sorts
         // before.
-        const int32_t savedMode = gSortMode;
-        gSortMode = GetChildOrder();
+        const int32_t savedMode = EditSession().sortMode;
+        EditSession().sortMode = GetChildOrder();
         std::stable_sort(made.begin(), made.end(),
                          [](const cPObjPoint *a, const cPObjPoint *b) { return a->SortsBefore(*b); });
         std::vector<cPObjPoint *> list;
@@ -256,7 +254,7 @@ void PointWindowObject::Paginate() {
             list.push_back(c);
         }
         list.insert(list.end(), made.begin() + std::ptrdiff_t(m), made.end());
-        gSortMode = savedMode;
+        EditSession().sortMode = savedMode;
 
         // A break held twice is deleted once.
         std::sort(stale.begin(), stale.end());
@@ -382,10 +380,10 @@ tStatus PointWindowObject::OnDocumentKey(int16_t key) {
     case kKeyInsert: ToggleFlag(); return 0;
     default: break;
     }
-    if (!gFocusObject) return kFailed;
-    gFocusObject->InvalidateBefore();
-    const tStatus result = gFocusObject->OnKey(key, gLastMouseX, gLastMouseY);
-    if (gFocusObject) gFocusObject->InvalidateAfter();
+    if (!EditSession().focus) return kFailed;
+    EditSession().focus->InvalidateBefore();
+    const tStatus result = EditSession().focus->OnKey(key, EditSession().lastMouseX, EditSession().lastMouseY);
+    if (EditSession().focus) EditSession().focus->InvalidateAfter();
     return result;
 }
 
@@ -395,14 +393,15 @@ cPObjPoint *PointWindowObject::HitForTool(int16_t tool, const cPObjPoint *protot
     // The selected symbol takes the click, except a selected staff or system
     // under another tool: that tool places onto it (a just placed brace
     // covers its staffs and would take every note clicked onto them).
-    const bool selectedStaff = gSelectedObject && (gSelectedObject->GetTypeFlags(0) & kTypeStaff);
+    cPObjPoint *selected = EditSession().selected;
+    const bool selectedStaff = selected && (selected->GetTypeFlags(0) & kTypeStaff);
     // An ending stands on a bar line: its tool goes through bar lines, so
     // that a click on one places the ending there, as a click just above
     // the staff does.
     const uint32_t passed = prototype && (prototype->GetTypeFlags(0) & kTypeEnding) ? uint32_t(kTypeBar) : 0u;
-    if (gSelectedObject && gSelectedObject->HitTest(px, py) && !(selectedStaff && prototype && !staffTool) &&
-        !(gSelectedObject->GetTypeFlags(0) & passed))
-        return gSelectedObject;
+    if (selected && selected->HitTest(px, py) && !(selectedStaff && prototype && !staffTool) &&
+        !(selected->GetTypeFlags(0) & passed))
+        return selected;
     const uint32_t exclude = (staffTool ? 0u : uint32_t(kTypeStaff)) | passed;
     constexpr uint32_t kToolHit = kHitSkipsHidden | kHitOwnersFlags;
     if (cPObjPoint *hit = HitTestChildren(px, py, tool, kToolHit, exclude, nullptr)) return hit;
@@ -415,8 +414,8 @@ cPObjPoint *PointWindowObject::Relocate(cPObjPoint *hit, cPObjOwnBase *from, int
     from->RemoveChild(hit);
     gDocumentFlags |= kDocumentModified;
     hit->SetOwner(this);
-    gLastMouseX = px;
-    gLastMouseY = py;
+    EditSession().lastMouseX = px;
+    EditSession().lastMouseY = py;
     if (InsertChild(hit)) return SelectObject(hit, px, py, kDragNew);
     // Refused here, it goes back where it was rather than float free.
     hit->SetOwner(from);
@@ -454,8 +453,8 @@ cPObjPoint *PointWindowObject::TakeForEdit(cPObjPoint *hit, int16_t tool, cPObjP
 }
 
 cPObjPoint *PointWindowObject::OnMouseDown(int16_t tool, int32_t px, int32_t py) {
-    gLastMouseX = px;
-    gLastMouseY = py;
+    EditSession().lastMouseX = px;
+    EditSession().lastMouseY = py;
     cPObjPoint *prototype = tool ? PrototypeById(tool) : nullptr;
     cPObjPoint *hit = HitForTool(tool, prototype, px, py);
     cPObjPoint *result = nullptr;
@@ -477,7 +476,7 @@ cPObjPoint *PointWindowObject::OnMouseDown(int16_t tool, int32_t px, int32_t py)
     }
     // Relocate mode stays on while it relocates.
     cPObjOwnBase *hitOwner = hit->FindOwner(0, 0);
-    if (gRelocate && hitOwner && !hitOwner->IsUnit()) return Relocate(hit, hitOwner, px, py);
+    if (EditSession().relocate && hitOwner && !hitOwner->IsUnit()) return Relocate(hit, hitOwner, px, py);
     int32_t dragKind = kDragFirst;
     cPObjPoint *edited = TakeForEdit(hit, tool, prototype, px, py, dragKind);
     // A unit made here is dragged from where the user pressed, not from
@@ -491,8 +490,8 @@ cPObjPoint *PointWindowObject::OnMouseDown(int16_t tool, int32_t px, int32_t py)
 }
 
 cPObjPoint *PointWindowObject::AddObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind) {
-    gLastMouseX = px;
-    gLastMouseY = py;
+    EditSession().lastMouseX = px;
+    EditSession().lastMouseY = py;
     if (!obj) return nullptr;
     if (!obj->FindOwner(0, 0)) obj->PlaceIn(this, px, py);
     if (obj->IsUnit())
@@ -505,9 +504,9 @@ cPObjPoint *PointWindowObject::AddObject(cPObjPoint *obj, int32_t px, int32_t py
 cPObjPoint *PointWindowObject::SelectObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind) {
     if (!obj) {
         ClearSelection(0, 0);
-        return gHoverObject;
+        return EditSession().hover;
     }
-    cPObjPoint *previous = gFocusObject;
+    cPObjPoint *previous = EditSession().focus;
     if (obj != previous) {
         if (previous) {
             previous->OnDeselect();
@@ -519,39 +518,39 @@ cPObjPoint *PointWindowObject::SelectObject(cPObjPoint *obj, int32_t px, int32_t
             }
         }
         obj->OnSelect(previous);
-        gSelectedObject = obj;
-        gFocusObject = obj;
+        EditSession().selected = obj;
+        EditSession().focus = obj;
     } else if (dragKind == kDragFirst) {
         dragKind = kDragAgain;
     }
-    gHoverObject = obj;
-    gPointerOffsetX = gPointerOffsetY = 0;
+    EditSession().hover = obj;
+    EditSession().pointerOffsetX = EditSession().pointerOffsetY = 0;
     obj->BeginDrag(px, py, dragKind);
     obj->MoveBy(0, 0);
     if (dragFromPress) {
-        gPointerOffsetX = Saturate(int64_t(px) - obj->GetHandleX());
-        gPointerOffsetY = Saturate(int64_t(py) - obj->GetHandleY());
+        EditSession().pointerOffsetX = Saturate(int64_t(px) - obj->GetHandleX());
+        EditSession().pointerOffsetY = Saturate(int64_t(py) - obj->GetHandleY());
     }
     obj->MovePointerToHandle();
     if (cGraphDvc *w = Window()) {
-        gLastMouseX = w->GetMouseX();
-        gLastMouseY = w->GetMouseY();
+        EditSession().lastMouseX = w->GetMouseX();
+        EditSession().lastMouseY = w->GetMouseY();
     }
-    return gHoverObject;
+    return EditSession().hover;
 }
 
 void PointWindowObject::OnMouseMove(int32_t px, int32_t py) {
-    cPObjPoint *hover = gHoverObject;
+    cPObjPoint *hover = EditSession().hover;
     if (!hover) {
-        gLastMouseX = px;
-        gLastMouseY = py;
+        EditSession().lastMouseX = px;
+        EditSession().lastMouseY = py;
         return;
     }
-    if (px == gLastMouseX && py == gLastMouseY) return;
+    if (px == EditSession().lastMouseX && py == EditSession().lastMouseY) return;
     const int32_t handleX = hover->GetHandleX(), handleY = hover->GetHandleY();
-    const int32_t dx = px - gLastMouseX, dy = py - gLastMouseY;
+    const int32_t dx = px - EditSession().lastMouseX, dy = py - EditSession().lastMouseY;
 
-    if (!(gEditFlags & kEditMoveAll)) {
+    if (!(EditSession().editFlags & kEditMoveAll)) {
         moveAlong.children.DeleteAll();
     } else if (hover->AcceptsObject(hover) == 0 && moveAlong.children.empty()) {
         // Move All: every later object of the dragged one's kind in its
@@ -563,7 +562,7 @@ void PointWindowObject::OnMouseMove(int32_t px, int32_t py) {
     const int32_t x0 = hover->GetX(), y0 = hover->GetY();
     hover->MoveBy(dx, dy);
     // The drag may have ended the object (a move that deletes it).
-    if (hover != gHoverObject) return;
+    if (hover != EditSession().hover) return;
     const int32_t movedX = hover->GetX() - x0, movedY = hover->GetY() - y0;
     if ((movedX || movedY) && !moveAlong.children.empty()) {
         if (cPObjOwnBase *direct = hover->FindOwner(0, 0)) direct->InvalidateBefore();
@@ -574,15 +573,15 @@ void PointWindowObject::OnMouseMove(int32_t px, int32_t py) {
     if (hover->GetHandleX() == handleX && hover->GetHandleY() == handleY) return;
     hover->MovePointerToHandle();
     if (cGraphDvc *w = Window()) {
-        gLastMouseX = w->GetMouseX();
-        gLastMouseY = w->GetMouseY();
+        EditSession().lastMouseX = w->GetMouseX();
+        EditSession().lastMouseY = w->GetMouseY();
     }
     gDocumentFlags |= kDocumentModified;
 }
 
 cPObjPoint *PointWindowObject::OnMouseUp() {
     cPObjPoint *result = nullptr;
-    cPObjPoint *hover = gHoverObject;
+    cPObjPoint *hover = EditSession().hover;
     cPObjOwnBase *hoverOwner = AsOwner(hover);
     if (hoverOwner && hoverOwner->CheckNotEmpty() != 0) {
         DropEditedObject(hover);
@@ -597,6 +596,6 @@ cPObjPoint *PointWindowObject::OnMouseUp() {
         }
     }
     moveAlong.children.DeleteAll();
-    gPointerOffsetX = gPointerOffsetY = 0;
+    EditSession().pointerOffsetX = EditSession().pointerOffsetY = 0;
     return result;
 }

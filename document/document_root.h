@@ -26,12 +26,6 @@ class cBinaryFileBase;
 class cDebugLog;
 class cViewPortBase;
 
-// The mouse position at which the last edit step was applied, in document
-// units.  A drag moves the object by the distance from here, so steps too
-// small to move it add up.
-extern int32_t gLastMouseX;
-extern int32_t gLastMouseY;
-
 class PointWindowObject : public cPObjGroup {
 public:
     // Drag kinds of SelectObject: a new object, a first click on an object,
@@ -124,7 +118,7 @@ public:
     // creation and selects it; null when the document refuses it (the
     // caller still owns it then).
     virtual cPObjPoint *AddObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind);
-    // Selects the object and starts dragging it; answers gHoverObject.
+    // Selects the object and starts dragging it; answers the session's hover symbol.
     virtual cPObjPoint *SelectObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind);
     // Scrolls the score window to the child after the children lying wholly
     // inside the rectangle; false when there is none.

@@ -52,7 +52,7 @@ cPObjPoint *cLineObject::Draw() {
 
 bool cLineObject::OnInsert() {
     bool accepted = ScaledObject::OnInsert();
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     return accepted;
 }
 
@@ -91,8 +91,8 @@ tStatus cLineObject::ImportText(sCmdImpAsc *record) {
 sCommandPrm *cLineObject::FillRecord(sCommandPrm *record, uint8_t width) {
     sCmdSetupLine *line = AsLineRecord(record);
     if (!line) return record;
-    line->editMode = int32_t(gEditMode);
-    line->editFlags = int32_t(gEditFlags);
+    line->editMode = int32_t(EditSession().editMode);
+    line->editFlags = int32_t(EditSession().editFlags);
     line->lineWidth = width;
     return line;
 }
@@ -108,7 +108,7 @@ sCommandPrm *cLineObject::GetObjectSetup(sCommandPrm *record) {
 tStatus cLineObject::SetClassSetup(sCommandPrm *record) {
     sCmdSetupLine *line = AsLineRecord(record);
     if (!line || line->commandId != kCmdSetupLine) return kFailed;
-    gEditMode = uint32_t(line->editMode);
+    EditSession().editMode = uint32_t(line->editMode);
     gDefaultLineWidth = line->lineWidth;
     return 0;
 }

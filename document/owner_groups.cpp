@@ -215,8 +215,8 @@ size_t cPObjGroup::InsertIndex(cPObjPoint *child, int32_t hint) {
 
 bool cPObjGroup::AddChild(cPObjPoint *child) {
     if (!child) return false;
-    const int32_t savedMode = gSortMode;
-    gSortMode = GetChildOrder();
+    const int32_t savedMode = EditSession().sortMode;
+    EditSession().sortMode = GetChildOrder();
     const int32_t hint = insertHint;
     insertHint = -1;
     const size_t at = InsertIndex(child, hint);
@@ -231,7 +231,7 @@ bool cPObjGroup::AddChild(cPObjPoint *child) {
         const bool beforeNext = !inPlace || at + 1 >= n || !Entry(at + 1)->SortsBefore(*child);
         if (!inPlace || !afterPrevious || !beforeNext) loadSorted = false;
     }
-    gSortMode = savedMode;
+    EditSession().sortMode = savedMode;
     return true;
 }
 
@@ -269,14 +269,14 @@ bool cPObjGroup::PlaceBeforeAlike(cPObjPoint *child, const cPObjBase *next) {
     const int32_t from = FindChildIndex(child);
     const int32_t to = FindChildIndex(next);
     if (from < 0 || to < 0 || to > from) return false;
-    const int32_t savedMode = gSortMode;
-    gSortMode = GetChildOrder();
+    const int32_t savedMode = EditSession().sortMode;
+    EditSession().sortMode = GetChildOrder();
     bool alike = true;
     for (int32_t i = to; i < from && alike; ++i) {
         const cPObjPoint *between = Entry(size_t(i));
         alike = between && !child->SortsBefore(*between) && !between->SortsBefore(*child);
     }
-    gSortMode = savedMode;
+    EditSession().sortMode = savedMode;
     if (!alike) return false;
     EraseEntry(size_t(from));
     InsertEntry(size_t(to), child);
@@ -378,8 +378,8 @@ bool cPObjGroup::HoldsChild(const cPObjBase *child) {
 bool cPObjGroup::HasUniqueChildren() { return duplicates == 0; }
 
 void cPObjGroup::PutListsInOrder() {
-    const int32_t savedMode = gSortMode;
-    gSortMode = GetChildOrder();
+    const int32_t savedMode = EditSession().sortMode;
+    EditSession().sortMode = GetChildOrder();
     std::vector<cPObjPoint *> &v = Joined();
     auto before = [](const cPObjPoint *a, const cPObjPoint *b) { return a && b && a->SortsBefore(*b); };
     if (!std::is_sorted(v.begin(), v.end(), before)) {
@@ -388,7 +388,7 @@ void cPObjGroup::PutListsInOrder() {
         const size_t count = next.size();
         ReplaceFirstChildren(count, std::move(next));
     }
-    gSortMode = savedMode;
+    EditSession().sortMode = savedMode;
     // Only an owner can be a group: the notes, most of a score, are passed
     // by a virtual call instead of a failed cast each.
     for (cPObjPoint *child : Joined())
@@ -399,13 +399,13 @@ void cPObjGroup::PutListsInOrder() {
 void cPObjGroup::BeginChildLoad() {
     if (loadDepth++ > 0) return;
     // The quick insertion needs the list in order to begin with.
-    const int32_t savedMode = gSortMode;
-    gSortMode = GetChildOrder();
+    const int32_t savedMode = EditSession().sortMode;
+    EditSession().sortMode = GetChildOrder();
     const std::vector<cPObjPoint *> &v = Joined();
     bool sorted = true;
     for (size_t i = 1; i < v.size() && sorted; ++i)
         if (!v[i] || !v[i - 1] || v[i]->SortsBefore(*v[i - 1])) sorted = false;
-    gSortMode = savedMode;
+    EditSession().sortMode = savedMode;
     loadSorted = sorted;
 }
 

@@ -336,5 +336,5 @@ tStatus cPObjOwnBase::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mas
     record.pageLimit = record.pageHeight = page;
     if (gPointUndo) gPointUndo->Clear();
     cRedrawHold hold(this);
-    return SendCommand(this, kCmdCondense, mask, &record, gSelectedObject);
+    return SendCommand(this, kCmdCondense, mask, &record, EditSession().selected);
 }

@@ -111,7 +111,7 @@ int32_t cPObjBreak::GetTop() {
 
 int32_t cPObjBreak::GetRight() { return gCurrentScoreWindow ? gCurrentScoreWindow->GetWidth() : x; }
 
-int32_t cPObjBreak::GetHandleX() { return gLastMouseX; }
+int32_t cPObjBreak::GetHandleX() { return EditSession().lastMouseX; }
 
 int32_t cPObjBreak::PageWidth() {
     cGraphDvc *device = gOutputWindow ? gOutputWindow : gCurrentScoreWindow;

@@ -11,10 +11,6 @@
 
 uint32_t gLiveSymbolCount = 0;
 uint32_t gDrawBudget = 0xFFFFFFFF;
-int32_t gDragStartX = 0;
-int32_t gDragStartY = 0;
-int32_t gPointerOffsetX = 0;
-int32_t gPointerOffsetY = 0;
 
 void *cPObjPoint::operator new(std::size_t size) {
     void *p = ::operator new(size, std::nothrow);
@@ -26,10 +22,10 @@ void cPObjPoint::operator delete(void *p) { ::operator delete(p); }
 
 cPObjPoint::~cPObjPoint() {
     ForgetSymbolTag(this);
-    if (this == gFocusObject) gFocusObject = nullptr;
-    if (this == gHoverObject) {
+    if (this == EditSession().focus) EditSession().focus = nullptr;
+    if (this == EditSession().hover) {
         InvalidateBefore();
-        gHoverObject = nullptr;
+        EditSession().hover = nullptr;
     }
     if (IsSelected()) ClearSelection(0, 0);
     if (gCurrentScoreWindow) gCurrentScoreWindow->HideCaret();
@@ -46,8 +42,8 @@ cPObjPoint *cPObjPoint::NewSameClassNamed(const cPObjPoint *obj) {
 }
 
 void cPObjPoint::Hilight() {
-    if (gSelectedObject) gSelectedObject->InvalidateBefore();
-    gSelectedObject = this;
+    if (EditSession().selected) EditSession().selected->InvalidateBefore();
+    EditSession().selected = this;
     InvalidateAfter();
 }
 
@@ -86,30 +82,30 @@ void cPObjPoint::DrawPicture(int32_t px, int32_t py, cGraphDvc *window) {
 }
 
 void cPObjPoint::ClearSelection(int16_t typeId, uint32_t flags) {
-    if (IsOfKind(gHoverObject, typeId, flags)) {
-        gHoverObject->InvalidateBefore();
-        gHoverObject = nullptr;
+    if (IsOfKind(EditSession().hover, typeId, flags)) {
+        EditSession().hover->InvalidateBefore();
+        EditSession().hover = nullptr;
     }
-    if (IsOfKind(gSelectedObject, typeId, flags)) {
-        gSelectedObject->InvalidateBefore();
-        gSelectedObject->InvalidateAfter();
-        gSelectedObject = nullptr;
+    if (IsOfKind(EditSession().selected, typeId, flags)) {
+        EditSession().selected->InvalidateBefore();
+        EditSession().selected->InvalidateAfter();
+        EditSession().selected = nullptr;
     }
-    if (IsOfKind(gFocusObject, typeId, flags)) {
-        gFocusObject->OnDeselect();
-        gFocusObject = nullptr;
+    if (IsOfKind(EditSession().focus, typeId, flags)) {
+        EditSession().focus->OnDeselect();
+        EditSession().focus = nullptr;
     }
 }
 
 cPObjPoint *cPObjPoint::Select() {
-    cPObjPoint *previous = gSelectedObject;
+    cPObjPoint *previous = EditSession().selected;
     if (previous) {
         previous->InvalidateBefore();
         ClearSelection(0, 0);
     }
     OnSelect(nullptr);
-    gSelectedObject = this;
-    gFocusObject = this;
+    EditSession().selected = this;
+    EditSession().focus = this;
     MovePointerToHandle();
     InvalidateAfter();
     // A following drag can be undone.
@@ -119,15 +115,15 @@ cPObjPoint *cPObjPoint::Select() {
 
 int32_t cPObjPoint::OnDeselect() {
     if (IsSelected()) ClearSelection(0, 0);
-    if (this == gHoverObject) {
+    if (this == EditSession().hover) {
         InvalidateBefore();
-        gHoverObject = nullptr;
+        EditSession().hover = nullptr;
     }
     return 0;
 }
 
 void cPObjPoint::DeleteHilighted() {
-    cPObjPoint *hover = gHoverObject;
+    cPObjPoint *hover = EditSession().hover;
     cPObjPoint *target = hover ? dynamic_cast<cPObjPoint *>(hover->GetEditTarget()) : nullptr;
     if (!target) return;
     if (hover->IsSelected()) hover->ClearSelection(0, 0);
@@ -137,7 +133,7 @@ void cPObjPoint::DeleteHilighted() {
 }
 
 void cPObjPoint::DeleteFocused() {
-    gHoverObject = gFocusObject;
+    EditSession().hover = EditSession().focus;
     DeleteHilighted();
 }
 
@@ -148,7 +144,7 @@ void cPObjPoint::PlaceIn(cPObjOwnBase *newOwner, int32_t px, int32_t py) {
 }
 
 tStatus cPObjPoint::OnKey(int16_t key, int32_t, int32_t) {
-    if (this != gFocusObject) return kFailed;
+    if (this != EditSession().focus) return kFailed;
     switch (key) {
     case kKeyLeft: MoveBy(GetKeyStepLeft(), 0); break;
     case kKeyRight: MoveBy(GetKeyStepRight(), 0); break;
@@ -172,12 +168,12 @@ void cPObjPoint::MovePointerToHandle() {
 }
 
 int32_t cPObjPoint::ReachX(int32_t farX) const {
-    return this == gHoverObject ? Saturate(int64_t(farX) + gPointerOffsetX)
+    return this == EditSession().hover ? Saturate(int64_t(farX) + EditSession().pointerOffsetX)
                                 : farX;
 }
 
 int32_t cPObjPoint::ReachY(int32_t farY) const {
-    return this == gHoverObject ? Saturate(int64_t(farY) + gPointerOffsetY)
+    return this == EditSession().hover ? Saturate(int64_t(farY) + EditSession().pointerOffsetY)
                                 : farY;
 }
 
@@ -216,18 +212,18 @@ cPObjPoint *cPObjPoint::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
         ErrorInvalidDevice();
         return this;
     }
-    gDragStartX = px;
-    gDragStartY = py;
+    EditSession().dragStartX = px;
+    EditSession().dragStartY = py;
     gCurrentScoreWindow->HideCaret();
-    if (hitKind == kHitResize) gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
-    if (hitKind == kHitMove) gEditMode = (gEditMode & ~kEditModeMask) | kEditMove;
+    if (hitKind == kHitResize) EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditResize;
+    if (hitKind == kHitMove) EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditMove;
     return this;
 }
 
 cPObjPoint *cPObjPoint::EndDrag() {
-    if (this == gHoverObject) {
+    if (this == EditSession().hover) {
         InvalidateBefore();
-        gHoverObject = nullptr;
+        EditSession().hover = nullptr;
     }
     return this;
 }

@@ -16,14 +16,6 @@
 extern uint32_t gLiveSymbolCount;
 // Symbol draws left in this pass; each base Draw takes one.
 extern uint32_t gDrawBudget;
-extern int32_t gDragStartX;
-extern int32_t gDragStartY;
-// Where the pointer stands from the dragged symbol's handle.  0 but for a
-// symbol a tool made under the pointer: that one stays where it was made,
-// the pointer stays where the user pressed, and its far end reaches for
-// notes under the pointer rather than at its own corner.
-extern int32_t gPointerOffsetX;
-extern int32_t gPointerOffsetY;
 
 // Hit kinds of BeginDrag.
 enum : int32_t { kHitResize = 2, kHitMove = 3 };
@@ -54,7 +46,7 @@ public:
     virtual void DrawPicture(int32_t px, int32_t py, cGraphDvc *window);
     virtual void ClearSelection(int16_t typeId, uint32_t flags);
     virtual cPObjPoint *Select();
-    virtual bool IsSelected() const { return this == gSelectedObject; }
+    virtual bool IsSelected() const { return this == EditSession().selected; }
     virtual cPObjPoint *OnSelect(cPObjPoint *previous) { return this; }
     virtual int32_t OnDeselect();
     virtual void DeleteHilighted();

@@ -37,7 +37,7 @@ void ScaledObject::CopyFrom(const cPObjBase &other) {
 void ScaledObject::MoveBy(int32_t dx, int32_t dy) {
     const int32_t x0 = x, y0 = y;
     InvalidateBefore();
-    if ((gEditMode & kEditModeMask) == kEditMove) {
+    if ((EditSession().editMode & kEditModeMask) == kEditMove) {
         cPObjBase::MoveBy(dx, dy);
     } else {
         ResizeBy(dx, dy);
@@ -74,12 +74,12 @@ int32_t ScaledObject::RestoreFrom(const cPObjBase &copy) {
 
 // Moving takes the symbol by its position, resizing by its far corner.
 int32_t ScaledObject::GetHandleX() {
-    const uint32_t mode = gEditMode & kEditModeMask;
+    const uint32_t mode = EditSession().editMode & kEditModeMask;
     return mode == kEditMove || mode == 4 ? x : FarEdge(x, width);
 }
 
 int32_t ScaledObject::GetHandleY() {
-    const uint32_t mode = gEditMode & kEditModeMask;
+    const uint32_t mode = EditSession().editMode & kEditModeMask;
     return mode == kEditMove || mode == 4 ? y : FarEdge(y, height);
 }
 
@@ -102,7 +102,7 @@ cPObjPoint *ScaledObject::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     cPObjPoint::BeginDrag(px, py, hitKind);
     if (hitKind != kHitResize) {
         const bool move = width > 5 && int64_t(px) < int64_t(x) + (width >> 1);
-        gEditMode = (gEditMode & ~kEditModeMask) | (move ? kEditMove : kEditResize);
+        EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | (move ? kEditMove : kEditResize);
     }
     return this;
 }
@@ -153,8 +153,8 @@ tStatus ScaledObject::ImportText(sCmdImpAsc *record) {
 sCommandPrm *ScaledObject::GetClassSetup(sCommandPrm *record) {
     auto *scaled = dynamic_cast<sCmdSetupScaled *>(record);
     if (!scaled) return nullptr;
-    scaled->editMode = int32_t(gEditMode);
-    scaled->editFlags = int32_t(gEditFlags);
+    scaled->editMode = int32_t(EditSession().editMode);
+    scaled->editFlags = int32_t(EditSession().editFlags);
     return scaled;
 }
 
@@ -167,7 +167,7 @@ sCommandPrm *ScaledObject::GetObjectSetup(sCommandPrm *record) {
 tStatus ScaledObject::SetClassSetup(sCommandPrm *record) {
     auto *scaled = dynamic_cast<sCmdSetupScaled *>(record);
     if (!scaled || scaled->GetSize() < sCmdSetupScaled::kSize) return kFailed;
-    gEditMode = uint32_t(scaled->editMode);
+    EditSession().editMode = uint32_t(scaled->editMode);
     return 0;
 }
 

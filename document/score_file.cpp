@@ -406,7 +406,7 @@ tStatus PointWindowObject::EndLoad(tStatus result, int32_t kind, PointWindowObje
     x = y = 0;
     SetSize(0, 0);
     gDocumentFlags = 0;
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
     gCurrentDocument = current;
     return result;
 }

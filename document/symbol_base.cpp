@@ -17,18 +17,9 @@
 #include "ui/view_port.h"
 
 uint32_t gFileVersion = 0x1000000;
-int32_t gSortMode = 0;
 uint32_t gDocumentFlags = 0;
-cPObjPoint *gSelectedObject = nullptr;
-cPObjPoint *gFocusObject = nullptr;
-cPObjPoint *gHoverObject = nullptr;
 cGraphDvc *gCurrentScoreWindow = nullptr;
 cGraphDvc *gOutputWindow = nullptr;
-cRectangl gRedrawArea(0, 0, 0, 0);
-cRectangl gOwnerRedrawArea(0, 0, 0, 0);
-uint32_t gEditMode = 3;  // resize: the mode a session starts in
-uint32_t gEditFlags = 0;
-uint8_t gRelocate = 0;
 
 PELMORA_ERROR_TABLE(kPointObjErrors, u"PointObj", u"Invalid stream", u"Invalid device", u"Invalid object",
                     u"TotalPoints", u"Nested draw", u"Block", u"Type mismatch", u"Data size");
@@ -84,10 +75,10 @@ void cPObjBase::InvalidateBefore() {
     if (!cRedrawHold::Active()) AddRedrawArea(*GetOuterUnit(-1, 0)->GetBounds());
 }
 
-void cPObjBase::AddRedrawArea(const cRectangl &rect) { gRedrawArea.Union(rect); }
+void cPObjBase::AddRedrawArea(const cRectangl &rect) { EditSession().redrawArea.Union(rect); }
 
 void cPObjBase::InvalidateAfter() {
-    if (!cRedrawHold::Active()) gOwnerRedrawArea.Union(*GetOuterUnit(-1, 0)->GetBounds());
+    if (!cRedrawHold::Active()) EditSession().ownerRedrawArea.Union(*GetOuterUnit(-1, 0)->GetBounds());
 }
 
 namespace {
@@ -126,25 +117,27 @@ void cPObjBase::RedrawWholeWindow() {
         return;
     }
     cGraphDvc &w = *gCurrentScoreWindow;
-    gOwnerRedrawArea = cRectangl(-w.GetOriginX(), -w.GetOriginY(), w.GetWidth(), w.GetHeight());
+    EditSession().ownerRedrawArea = cRectangl(-w.GetOriginX(), -w.GetOriginY(), w.GetWidth(), w.GetHeight());
 }
 
 uint32_t cPObjBase::SetEditMode(uint32_t mode) {
-    uint32_t previous = gEditMode;
-    gEditMode = mode;
-    if (gFocusObject) gFocusObject->OnEditModeChanged(int32_t(mode));
+    uint32_t previous = EditSession().editMode;
+    EditSession().editMode = mode;
+    if (EditSession().focus) EditSession().focus->OnEditModeChanged(int32_t(mode));
     return previous;
 }
 
 uint32_t cPObjBase::SetEditFlags(uint32_t flags) {
-    uint32_t previous = gEditFlags;
-    gEditFlags = flags;
+    uint32_t previous = EditSession().editFlags;
+    EditSession().editFlags = flags;
     // The change word reports the changed flags and, always, the mode bits.
-    if (gFocusObject) gFocusObject->OnEditModeChanged(int32_t((flags ^ previous) | kEditModeMask));
+    if (EditSession().focus) EditSession().focus->OnEditModeChanged(int32_t((flags ^ previous) | kEditModeMask));
     return previous;
 }
 
-uint32_t cPObjBase::ChangeEditFlags(uint32_t set, uint32_t clear) { return SetEditFlags(set | (gEditFlags & ~clear)); }
+uint32_t cPObjBase::ChangeEditFlags(uint32_t set, uint32_t clear) {
+    return SetEditFlags(set | (EditSession().editFlags & ~clear));
+}
 
 int32_t cPObjBase::Setup(sCommandPrm *) {
     if (gCurrentScoreWindow) gCurrentScoreWindow->ShowMessage(u"No setup for this item.", u"Drawing Setup");
@@ -186,8 +179,8 @@ int16_t sClassLineNumbers::ClassId(int32_t written) const {
 }
 
 uint8_t cPObjBase::SetRelocate(uint8_t on) {
-    uint8_t previous = gRelocate;
-    gRelocate = on;
+    uint8_t previous = EditSession().relocate;
+    EditSession().relocate = on;
     if (gOpSys && gOpSys->GetMainWindow() && gMainMenu) {
         if (on)
             gMainMenu->CheckCommand(kRelocateCommand);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/edit_session.h"
 #include "foundation/base_defs.h"
 #include "foundation/rectangle.h"
 
@@ -62,17 +63,6 @@ enum : uint32_t {
     kTypeSign = 0x40000,
     kTypeEnding = 0x80000,
 };
-
-// Edit mode: the low four bits say how a drag acts; the block bit is set
-// while a block operation runs.
-enum : uint32_t {
-    kEditModeMask = 0xF,
-    kEditMove = 2,
-    kEditResize = 3,
-    kEditBlock = 0x20,
-};
-// Edit flags (gEditFlags): Format > Move All moves what is attached along.
-enum : uint32_t { kEditMoveAll = 0x10 };
 
 // The Format > Relocate menu item, whose tick follows SetRelocate.  The
 // program's command table (app/menu_commands.h) names it from here.
@@ -126,18 +116,9 @@ constexpr int32_t kNoPosition = INT32_MIN;
 
 // Module state of the symbol model; all of it lives on the GUI thread.
 extern uint32_t gFileVersion;
-extern int32_t gSortMode;
 extern uint32_t gDocumentFlags;
-extern cPObjPoint *gSelectedObject;
-extern cPObjPoint *gFocusObject;
-extern cPObjPoint *gHoverObject;
 extern cGraphDvc *gCurrentScoreWindow;
 extern cGraphDvc *gOutputWindow;
-extern cRectangl gRedrawArea;
-extern cRectangl gOwnerRedrawArea;
-extern uint32_t gEditMode;
-extern uint32_t gEditFlags;
-extern uint8_t gRelocate;
 
 class cPObjBase {
 public:
@@ -343,10 +324,10 @@ public:
     };
 
     // Pending redraw areas.
-    static cRectangl *GetRedrawArea() { return cRectangl::TempCopy(gRedrawArea); }
-    static cRectangl *GetOwnerRedrawArea() { return cRectangl::TempCopy(gOwnerRedrawArea); }
-    static void ClearRedrawArea() { gRedrawArea = cRectangl(0, 0, 0, 0); }
-    static void ClearOwnerRedrawArea() { gOwnerRedrawArea = cRectangl(0, 0, 0, 0); }
+    static cRectangl *GetRedrawArea() { return cRectangl::TempCopy(EditSession().redrawArea); }
+    static cRectangl *GetOwnerRedrawArea() { return cRectangl::TempCopy(EditSession().ownerRedrawArea); }
+    static void ClearRedrawArea() { EditSession().redrawArea = cRectangl(0, 0, 0, 0); }
+    static void ClearOwnerRedrawArea() { EditSession().ownerRedrawArea = cRectangl(0, 0, 0, 0); }
     static void RedrawWholeWindow();
 
     // Edit state: each setter answers the previous value and tells the

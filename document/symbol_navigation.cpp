@@ -160,7 +160,7 @@ int32_t cPObjBase::AttachTo(cPObjOwnBase *newOwner) {
 }
 
 bool cPObjBase::SortsBefore(const cPObjBase &other) const {
-    switch (gSortMode) {
+    switch (EditSession().sortMode) {
     case 0: return y < other.y || (y == other.y && x < other.x);
     case 1: return x < other.x || (x == other.x && y < other.y);
     default: return false;

@@ -86,7 +86,9 @@ void WriteEditState(std::ostream &out, PointWindowObject &doc) {
     const struct {
         const char *label;
         const cPObjBase *object;
-    } refs[] = {{"Hilight: ", gSelectedObject}, {"Focus: ", gFocusObject}, {"Mouse: ", gHoverObject}};
+    } refs[] = {{"Hilight: ", EditSession().selected},
+                {"Focus: ", EditSession().focus},
+                {"Mouse: ", EditSession().hover}};
     for (const auto &ref : refs) {
         out << ref.label;
         cPObjBase::WriteObjectRef(out, ref.object);

@@ -242,7 +242,7 @@ tStatus CharObject::OnKey(int16_t key, int32_t px, int32_t py) {
     }
     // The point behaviour may delete the symbol: nothing of it is used after.
     const tStatus result = cPObjPoint::OnKey(key, px, py);
-    if (this == gFocusObject && gCurrentScoreWindow) PlaceCaret();
+    if (this == EditSession().focus && gCurrentScoreWindow) PlaceCaret();
     return result;
 }
 
@@ -421,7 +421,7 @@ const char16_t *TextObject::SetTextN(const char16_t *newText, uint32_t length) {
     }
     InvalidateAfter();
     // The editor's cursor may stand past the new end.
-    if (this == gFocusObject) EndDrag();
+    if (this == EditSession().focus) EndDrag();
     return text.get();
 }
 
@@ -431,7 +431,7 @@ const char16_t *TextObject::ClearText() {
     InvalidateBefore();
     if (text) text[0] = 0;
     InvalidateAfter();
-    if (this == gFocusObject) EndDrag();
+    if (this == EditSession().focus) EndDrag();
     return text.get();
 }
 
@@ -506,8 +506,8 @@ int32_t TextObject::OnDeselect() {
 
 cPObjPoint *TextObject::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     cPObjPoint::BeginDrag(px, py, hitKind);
-    gDragStartX = px - x;
-    gDragStartY = py - y;
+    EditSession().dragStartX = px - x;
+    EditSession().dragStartY = py - y;
     if (IsEdited()) {
         gEditor->SetPosition(x, y);
         gEditor->SetCursorAtX(px);
@@ -526,11 +526,11 @@ cPObjPoint *TextObject::EndDrag() {
     gEditor.reset();
     gEditedText = nullptr;
     const int16_t font = GetFontIndex();
-    window.CreateCaret(x + gDragStartX, y, kCaretWidth, -CellOf(font).y);
+    window.CreateCaret(x + EditSession().dragStartX, y, kCaretWidth, -CellOf(font).y);
     gEditor = std::make_unique<cGrfStrKbd>(text.get(), capacity, &window, AsFont(font));
     gEditedText = this;
     gEditor->SetPosition(x, y);
-    gEditor->SetCursorAtX(x + gDragStartX);
+    gEditor->SetCursorAtX(x + EditSession().dragStartX);
     gEditor->SetInsertMode(0);
     return this;
 }
@@ -794,6 +794,6 @@ tStatus TextFontObject::SetObjectSetup(sCommandPrm *record) {
     font = setup->fontIndex;
     InvalidateAfter();
     // The editor measures in the font it was made with.
-    if (this == gFocusObject) EndDrag();
+    if (this == EditSession().focus) EndDrag();
     return 0;
 }

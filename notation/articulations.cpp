@@ -36,7 +36,7 @@ cPObjPoint *ArticDotObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
 }
 
 bool ArticDotObject::InsertChild(cPObjPoint *child) {
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     return AttachedNoteBitMap::InsertChild(child);
 }
 
@@ -78,7 +78,7 @@ void ArticAccentObject::MoveBy(int32_t dx, int32_t dy) {
         ScaledObject::MoveBy(dx, dy);
         return;
     }
-    if ((gEditMode & kEditModeMask) == kEditMove) {
+    if ((EditSession().editMode & kEditModeMask) == kEditMove) {
         attached->MoveBy(dx, 0);
     } else {
         MoveX(dx);
@@ -126,7 +126,7 @@ cPObjPoint *ArticFermataObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
 }
 
 bool ArticFermataObject::InsertChild(cPObjPoint *child) {
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     return ArticAccentObject::InsertChild(child);
 }
 

@@ -80,7 +80,7 @@ cPObjPoint *AttachedMusicBitMap::ResolveAttachTarget(cPObjPoint *obj) {
 }
 
 bool AttachedMusicBitMap::InsertChild(cPObjPoint *child) {
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     if (!child || AcceptsChild(child, kAcceptMember) != child) return false;
     if (!SingleOwnerObject::InsertChild(child)) return false;
     x = child->GetX();
@@ -148,7 +148,7 @@ bool AttachedMusicBitMap::Recalculate() {
 void AttachedMusicBitMap::MoveBy(int32_t dx, int32_t dy) {
     const int32_t x0 = x, y0 = y;
     InvalidateBefore();
-    if ((gEditMode & kEditModeMask) == kEditMove) {
+    if ((EditSession().editMode & kEditModeMask) == kEditMove) {
         MoveX(dx);
     } else {
         MoveY(dy);
@@ -252,7 +252,7 @@ int32_t AttachedNoteBitMap::GetHandleY() { return height < 0 ? y + height + 1 : 
 // A drag of the glyph shifts it against the note; the note stays.
 cPObjPoint *AttachedNoteBitMap::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     AttachedMusicBitMap::BeginDrag(px, py, hitKind);
-    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditResize;
     return this;
 }
 
@@ -312,7 +312,7 @@ cPObjPoint *AccidSharpObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
 }
 
 bool AccidSharpObject::InsertChild(cPObjPoint *child) {
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     return AttachedNoteBitMap::InsertChild(child);
 }
 

@@ -18,7 +18,7 @@ cMusicBlock *gBarBlockAfter = nullptr;
 
 namespace {
 
-uint32_t MoveMode() { return gEditMode & kEditModeMask; }
+uint32_t MoveMode() { return EditSession().editMode & kEditModeMask; }
 
 void DeleteBlock(cMusicBlock *&block) {
     cMusicBlock *gone = block;
@@ -73,7 +73,7 @@ void BaseBar::BuildMeasureBlocks() {
     staff->DeleteBlockMarks();
     const cRectangl bounds = *staff->GetBounds();
     const int32_t top = bounds.Top() - 1, height = bounds.Height() + 2;
-    const bool all = (gEditFlags & kBarResizeAll) != 0;
+    const bool all = (EditSession().editFlags & kBarResizeAll) != 0;
 
     const int32_t contentStart = staff->GetContentLeft();
     if (GetLeft() > contentStart - 1) {
@@ -103,7 +103,7 @@ cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     // drag start makes the mode a resize.  The word is written directly,
     // so the marks made at selection stay as they are.
     cPObjGroup::BeginDrag(px, py, 0);
-    if (hitKind == kHitResize) gEditMode = (gEditMode & ~kEditModeMask) | kBarMoveOnly;
+    if (hitKind == kHitResize) EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kBarMoveOnly;
     return this;
 }
 
@@ -124,9 +124,9 @@ cPObjPoint *BaseBar::EndDrag() {
     cPObjPoint *result = cPObjGroup::EndDrag();
     cPObjOwnBase *staffOwner = FindStaff();
     cStaffServices *staff = Staff();
-    if (!(gEditFlags & kBarResizeAll) || !staffOwner || !staff) return result;
-    const int32_t keptSort = gSortMode;
-    gSortMode = 1;
+    if (!(EditSession().editFlags & kBarResizeAll) || !staffOwner || !staff) return result;
+    const int32_t keptSort = EditSession().sortMode;
+    EditSession().sortMode = 1;
     const int32_t right = staffOwner->GetRight();
     if (right < x) {
         // Past the staff's end by more than a quarter of its measure.
@@ -136,7 +136,7 @@ cPObjPoint *BaseBar::EndDrag() {
             staff->PushOverflowToNext(true);
             // The bar line went on with its measure: the one here is gone,
             // and nothing of this one may be touched.
-            gSortMode = keptSort;
+            EditSession().sortMode = keptSort;
             return nullptr;
         }
     } else if (staffOwner->LastChildOfKind(0, 0) == this) {
@@ -151,18 +151,19 @@ cPObjPoint *BaseBar::EndDrag() {
             nextStaff->PullBackToPrevious(true, true);
         }
     }
-    gSortMode = keptSort;
+    EditSession().sortMode = keptSort;
     return result;
 }
 
 int32_t BaseBar::OnEditModeChanged(int32_t change) {
-    if ((uint32_t(change) & kEditModeMask) == kBarMoveOnly) gEditFlags &= ~kBarResizeAll;
-    if (gEditFlags & kBarResizeAll) gEditMode = (gEditMode & ~kEditModeMask) | kBarResize;
+    cEditSession &session = EditSession();
+    if ((uint32_t(change) & kEditModeMask) == kBarMoveOnly) session.editFlags &= ~kBarResizeAll;
+    if (session.editFlags & kBarResizeAll) session.editMode = (session.editMode & ~kEditModeMask) | kBarResize;
     // Opening a mark puts the document in resize mode: the mode chosen
     // stays.
-    const uint32_t mode = gEditMode;
+    const uint32_t mode = EditSession().editMode;
     BuildMeasureBlocks();
-    gEditMode = mode;
+    EditSession().editMode = mode;
     return cPObjGroup::OnEditModeChanged(change);
 }
 
@@ -182,8 +183,8 @@ sCommandPrm *BaseBar::GetClassSetup(sCommandPrm *record) {
     if (!record) made = std::make_unique<sCmdSetupBar>();
     auto *bar = made ? made.get() : dynamic_cast<sCmdSetupBar *>(record);
     if (!bar) return nullptr;
-    bar->moveMode = int32_t(gEditMode);
-    bar->moveFlags = int32_t(gEditFlags);
+    bar->moveMode = int32_t(EditSession().editMode);
+    bar->moveFlags = int32_t(EditSession().editFlags);
     made.release();
     return bar;
 }

@@ -23,7 +23,7 @@ constexpr int16_t kNoBarNumber = int16_t(0x8000);
 // The bar lines' word of the class dictionary of score files; nothing else
 // reads it.
 extern int16_t gBarClassWord;
-// How a dragged bar line acts (the low bits of gEditMode): it moves alone,
+// How a dragged bar line acts (the low bits of the edit mode): it moves alone,
 // or it stretches the measure before it and squeezes the one after.
 enum : uint32_t { kBarMoveOnly = 2, kBarResize = 3 };
 // Edit flag: the stretch reaches from the staff's content start to its last

@@ -216,7 +216,7 @@ cPObjPoint *cBeam::ResolveAttachTarget(cPObjPoint *obj) {
 }
 
 bool cBeam::InsertChild(cPObjPoint *child) {
-    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditResize;
     if (!child || AcceptsChild(child, 0) != child) return false;
     if (!Held()) {
         if (!cDblEnd::InsertChild(child)) return false;
@@ -428,7 +428,7 @@ cPObjPoint *cBeam::EndDrag() {
 }
 
 void cBeam::MoveBy(int32_t dx, int32_t dy) {
-    const uint32_t mode = gEditMode & kEditModeMask;
+    const uint32_t mode = EditSession().editMode & kEditModeMask;
     if (mode == kEditMove || mode == 4) {
         cDblEnd::MoveBy(dx, dy);
         return;

@@ -378,7 +378,7 @@ cPObjPoint *NoteChordObject::GetRemovalTarget(cPObjPoint *member) {
 }
 
 bool NoteChordObject::InsertChild(cPObjPoint *child) {
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     if (!child || !IsCandidate(child, kAcceptMember)) return false;
     const bool firstMember = GetChildCount() == 0;
     if (!cMusicGroup::InsertChild(child)) return false;
@@ -426,7 +426,7 @@ void NoteChordObject::MoveBy(int32_t dx, int32_t dy) {
     const int32_t kept = height;
     MoveXY(dx, 0);
     height = kept;
-    if ((gEditMode & kEditModeMask) == kEditResize) {
+    if ((EditSession().editMode & kEditModeMask) == kEditResize) {
         height += dy;
         TakeNoteAtFarEnd();
     }

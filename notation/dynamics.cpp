@@ -108,7 +108,7 @@ int32_t DynamicCres::OpeningFor(int32_t length) {
 
 void DynamicCres::MoveBy(int32_t dx, int32_t dy) {
     ScaledObject::MoveBy(dx, dy);
-    if ((gEditMode & kEditModeMask) == kEditMove || dx <= 0) return;
+    if ((EditSession().editMode & kEditModeMask) == kEditMove || dx <= 0) return;
     // A hairpin pulled out flat would stay as narrow as it was placed,
     // however long: a line, not a hairpin.
     const int32_t opening = OpeningFor(width);
@@ -134,7 +134,7 @@ cPObjPoint *DynamicCres::Draw() {
 }
 
 int32_t DynamicCres::GetHandleY() {
-    return Saturate(int64_t(y) + (gEditMode == kEditMove ? height / 2 : height - 1));
+    return Saturate(int64_t(y) + (EditSession().editMode == kEditMove ? height / 2 : height - 1));
 }
 
 // Both lines end at the point: the right edge and the middle.
@@ -152,6 +152,6 @@ int32_t DynamicDim::GetHandleY() { return Saturate(int64_t(y) + height / 2); }
 
 cPObjPoint *DynamicF::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     cPObjPoint *dragged = MusicBitMap::BeginDrag(px, py, hitKind);
-    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditResize;
     return dragged;
 }

@@ -120,7 +120,7 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
     record.timeStep = music ? music->GetTimeStep() : 0;
     gTicksPerQuarter = kTicksPerQuarter;
 
-    cPObjPoint *selected = gSelectedObject;
+    cPObjPoint *selected = EditSession().selected;
     std::map<std::u16string, cMusicTrack *> trackMap;
     if (sink) {
         sink->Reset();

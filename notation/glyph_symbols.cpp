@@ -6,7 +6,7 @@
 #include "notation/symbol_catalogue.h"
 
 void MusicBitMap::MoveBy(int32_t dx, int32_t dy) {
-    cCommonShapeImg::MoveBy(dx, (gEditMode & kEditModeMask) == kEditResize ? dy : 0);
+    cCommonShapeImg::MoveBy(dx, (EditSession().editMode & kEditModeMask) == kEditResize ? dy : 0);
 }
 
 cPObjPoint *MusicBitMap::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {

@@ -169,7 +169,7 @@ bool cGraceNote::TakeNewHead() {
 }
 
 bool cGraceNote::InsertChild(cPObjPoint *mainNote) {
-    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditResize;
     if (!mainNote) return false;
     if (!Held() && !TakeNewHead()) return false;
     // A group has one main note.
@@ -260,7 +260,7 @@ void cGraceNote::MoveBy(int32_t dx, int32_t dy) {
     InvalidateBefore();
     MoveX(dx);
     // In the move mode the grace note only moves sideways.
-    MoveY((gEditMode & kEditModeMask) == kEditMove ? 0 : dy);
+    MoveY((EditSession().editMode & kEditModeMask) == kEditMove ? 0 : dy);
     if (cMusicOwner *staff = dynamic_cast<cMusicOwner *>(StaffAtOrAbove(owner))) {
         SnapToStaff();
         if (cMusicBase *head = Held()) head->SetPosition(head->GetX(), y);

@@ -160,7 +160,7 @@ tStatus MMSym::SetObjectSetup(sCommandPrm *record) {
     auto *setup = dynamic_cast<sCmdSetupMMSym *>(record);
     if (!setup || setup->commandId != kCmdSetupMMSym) return kFailed;
     SetTempo(setup->tempo, setup->unit);
-    if (this == gFocusObject) EndDrag();
+    if (this == EditSession().focus) EndDrag();
     return 0;
 }
 

@@ -140,7 +140,7 @@ tStatus Sign1::OnExport(sCmdExport *record) {
 
 cPObjPoint *Sign1::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     MusicBitMap::BeginDrag(px, py, hitKind);
-    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditResize;
     return this;
 }
 
@@ -430,9 +430,9 @@ void BaseBar::LayOutEnding(sCmdBarNum *record) {
     if (!ending && !EndsSequence(state)) {
         // Laying out never changes the edit mode that inserting a line
         // object sets.
-        const uint32_t mode = gEditMode;
+        const uint32_t mode = EditSession().editMode;
         ending = Adopt(std::make_unique<RepeatDrawEnding>(state));
-        gEditMode = mode;
+        EditSession().editMode = mode;
     }
     if (!ending) return;
     if (ending->GetTypeId() == RepeatEnding12::kClassId) {

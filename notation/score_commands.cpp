@@ -30,7 +30,7 @@ void TakeRunningSigns(cMusicBase::sCmdTranspose &record) {
 // Chords and beams are made in the whole score, in a staff or in a block;
 // any other selection gets none.
 bool SelectionTakesGroups() {
-    return !gSelectedObject || (gSelectedObject->GetTypeFlags(0) & (kTypeStaff | kTypeBlockMark)) != 0;
+    return !EditSession().selected || (EditSession().selected->GetTypeFlags(0) & (kTypeStaff | kTypeBlockMark)) != 0;
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ tStatus cMusicBase::Transpose(cPObjBase *root, int32_t semitones, int32_t target
     sCmdTranspose record(semitones, targetClef);
     TakeRunningSigns(record);
     ClearUndoList();
-    const tStatus result = SendCommand(root, kCmdTranspose, mask, &record, gSelectedObject);
+    const tStatus result = SendCommand(root, kCmdTranspose, mask, &record, EditSession().selected);
     // Repeated, the command starts again from the signs running now.
     TakeRunningSigns(record);
     SetLastCommand(&record);
@@ -76,14 +76,14 @@ tStatus cMusicBase::NumberBars(cPObjBase *root, sCommandMask *mask) {
 tStatus cMusicBase::SetStems(cPObjBase *root, int32_t direction, sCommandMask *mask) {
     ClearUndoList();
     sCmdStem record(direction);
-    return SendCommand(root, kCmdStems, mask, &record, gSelectedObject);
+    return SendCommand(root, kCmdStems, mask, &record, EditSession().selected);
 }
 
 tStatus cMusicBase::MakeChords(cPObjBase *root, sCommandMask *mask) {
     ClearUndoList();
     if (!SelectionTakesGroups()) return 0;
     sCmdChords record;
-    return SendCommand(root, kCmdMakeChords, mask, &record, gSelectedObject);
+    return SendCommand(root, kCmdMakeChords, mask, &record, EditSession().selected);
 }
 
 tStatus cMusicBase::MakeBeams(cPObjBase *root, int32_t maxStep, int32_t reserved, int32_t groupLength,
@@ -92,5 +92,5 @@ tStatus cMusicBase::MakeBeams(cPObjBase *root, int32_t maxStep, int32_t reserved
     if (!SelectionTakesGroups()) return 0;
     sCmdBeams record(maxStep, reserved, groupLength);
     cRedrawHold hold(root);
-    return SendCommand(root, kCmdMakeBeams, mask, &record, gSelectedObject);
+    return SendCommand(root, kCmdMakeBeams, mask, &record, EditSession().selected);
 }

@@ -192,7 +192,7 @@ tStatus MusicText::OnSongbook(sCmdSongbook *record) {
 
 // ---- Lyrics ----------------------------------------------------------------------
 
-void MusicSing::MoveBy(int32_t dx, int32_t dy) { TextObject::MoveBy(dx, (gEditMode & 0xF) == 3 ? dy : 0); }
+void MusicSing::MoveBy(int32_t dx, int32_t dy) { TextObject::MoveBy(dx, (EditSession().editMode & 0xF) == 3 ? dy : 0); }
 
 tStatus MusicSing::AcceptsObject(cPObjBase *obj) { return obj && obj->GetTypeId() == kClassId ? 0 : kFailed; }
 

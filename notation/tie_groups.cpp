@@ -163,7 +163,7 @@ cPObjPoint *TieSlur::ResolveAttachTarget(cPObjPoint *obj) {
 }
 
 bool TieSlur::InsertChild(cPObjPoint *child) {
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     if (!child) return false;
     // Another tie group chains on: its notes are tied on by this one.
     if (!IsPlainNote(child) && child->GetTypeId() != kClassId) return false;
@@ -182,7 +182,7 @@ bool TieSlur::InsertChild(cPObjPoint *child) {
 void TieSlur::MoveBy(int32_t dx, int32_t dy) {
     const int32_t x0 = x, y0 = y;
     InvalidateBefore();
-    if ((gEditMode & kEditModeMask) == kEditMove) {
+    if ((EditSession().editMode & kEditModeMask) == kEditMove) {
         MoveX(dx);
     } else {
         // Only the lower limits hold the drag: a tie may be pulled higher

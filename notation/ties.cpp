@@ -203,14 +203,14 @@ int32_t cTieBeg::GetBottom() { return Saturate(int64_t(PrepareArc(this).Bottom()
 cRectangl *cTieBeg::GetBounds() { return EndsOnOtherStaff() ? cPObjBase::GetBounds() : cDblEnd::GetBounds(); }
 
 void cTieBeg::InvalidateBefore() { AddRedrawArea(*GetBounds()); }
-void cTieBeg::InvalidateAfter() { gOwnerRedrawArea.Union(*GetBounds()); }
+void cTieBeg::InvalidateAfter() { EditSession().ownerRedrawArea.Union(*GetBounds()); }
 
 void cTieBeg::MoveBy(int32_t dx, int32_t dy) {
     if (!EndsOnOtherStaff()) {
         cDblEnd::MoveBy(dx, dy);
         return;
     }
-    const uint32_t mode = gEditMode & kEditModeMask;
+    const uint32_t mode = EditSession().editMode & kEditModeMask;
     if (mode != kEditMove && mode != 4) {
         ScaledObject::MoveBy(dx, dy);
         return;
@@ -512,7 +512,7 @@ cPObjPoint *cTieEnd::AcceptsChild(cPObjBase *obj, uint32_t) {
 }
 
 bool cTieEnd::InsertChild(cPObjPoint *child) {
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     return cDblEndLink::InsertChild(child);
 }
 
@@ -555,7 +555,7 @@ void cTieEnd::InvalidateAfter() {
     if (!GetBegin())
         cDblEndLink::InvalidateAfter();
     else if (BeginOnOtherStaff())
-        gOwnerRedrawArea.Union(*cPObjBase::GetBounds());
+        EditSession().ownerRedrawArea.Union(*cPObjBase::GetBounds());
 }
 
 void cTieEnd::MoveBy(int32_t dx, int32_t dy) {
@@ -564,14 +564,14 @@ void cTieEnd::MoveBy(int32_t dx, int32_t dy) {
         return;
     }
     AddRedrawArea(*cPObjBase::GetBounds());
-    const uint32_t mode = gEditMode & kEditModeMask;
+    const uint32_t mode = EditSession().editMode & kEditModeMask;
     if (mode == kEditMove || mode == 4) {
         MoveX(dx);
         MoveY(dy);
     } else {
         ResizeBy(dx, dy);
     }
-    gOwnerRedrawArea.Union(*cPObjBase::GetBounds());
+    EditSession().ownerRedrawArea.Union(*cPObjBase::GetBounds());
 }
 
 void cTieEnd::DrawGroupParts() {

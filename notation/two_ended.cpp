@@ -315,11 +315,11 @@ void cDblEnd::DropEmptyList() {
 tStatus cDblEnd::AddLink(cDblEndLink *link) {
     if (!link) return 0;
     if (!links) links = std::make_unique<std::vector<cDblEndLink *>>();
-    const int32_t kept = gSortMode;
-    gSortMode = GetChildOrder();
+    const int32_t kept = EditSession().sortMode;
+    EditSession().sortMode = GetChildOrder();
     auto at = std::find_if(links->begin(), links->end(),
                            [link](cDblEndLink *other) { return link->SortsBefore(*other); });
-    gSortMode = kept;
+    EditSession().sortMode = kept;
     links->insert(at, link);
     return 0;
 }
@@ -635,7 +635,7 @@ cPObjPoint *cDblEnd::AcceptsChild(cPObjBase *obj, uint32_t) {
 }
 
 bool cDblEnd::InsertChild(cPObjPoint *child) {
-    gEditMode = (gEditMode & ~kEditModeMask) | kEditResize;
+    EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditResize;
     if (!child || AcceptsChild(child, kAcceptMember) != child) return false;
     if (!FirstNote()) {
         if (!AttachedMusicBitMap::InsertChild(child)) return false;
@@ -788,7 +788,7 @@ int32_t cDblEnd::GetHandleY() { return ScaledObject::GetHandleY(); }
 void cDblEnd::MoveBy(int32_t dx, int32_t dy) {
     const int32_t handleX = GetHandleX(), handleY = GetHandleY();
     InvalidateBefore();
-    const uint32_t mode = gEditMode & kEditModeMask;
+    const uint32_t mode = EditSession().editMode & kEditModeMask;
     cDblEndLink *last = links && !links->empty() ? links->back() : nullptr;
     const bool wholeGroup = mode == kEditMove || mode == 4;
     if (wholeGroup) {
@@ -865,16 +865,16 @@ void cDblEnd::LinkNoteAtFarCorner() {
 }
 
 int32_t cDblEnd::RestoreFrom(const cPObjBase &copy) {
-    const uint32_t kept = gEditMode;
+    const uint32_t kept = EditSession().editMode;
     const auto *scaled = dynamic_cast<const ScaledObject *>(&copy);
-    gEditMode = (kept & ~kEditModeMask) | kEditMove;
+    EditSession().editMode = (kept & ~kEditModeMask) | kEditMove;
     MoveBy(copy.GetX() - x, copy.GetY() - y);
     if (scaled) {
-        gEditMode = (kept & ~kEditModeMask) | kEditResize;
+        EditSession().editMode = (kept & ~kEditModeMask) | kEditResize;
         const int32_t dw = scaled->GetSizeWidth() - width, dh = scaled->GetSizeHeight() - height;
         if (dw || dh) MoveBy(dw, dh);
     }
-    gEditMode = kept;
+    EditSession().editMode = kept;
     return 0;
 }
 
@@ -1261,7 +1261,7 @@ int32_t cDblEndLink::KeptRightOfBegin(int32_t from, int32_t dx) {
 }
 
 void cDblEndLink::OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) {
-    if (child && dx < 0 && (gEditMode & kEditModeMask) == kEditMove) {
+    if (child && dx < 0 && (EditSession().editMode & kEditModeMask) == kEditMove) {
         const int32_t kept = KeptRightOfBegin(child->GetX() - dx, dx);
         if (kept != dx) {
             child->MoveXY(kept - dx, 0);
@@ -1272,7 +1272,7 @@ void cDblEndLink::OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) {
 }
 
 void cDblEndLink::MoveBy(int32_t dx, int32_t dy) {
-    if ((gEditMode & kEditModeMask) == kEditMove) {
+    if ((EditSession().editMode & kEditModeMask) == kEditMove) {
         cPObjBase::MoveBy(KeptRightOfBegin(x, dx), dy);
         return;
     }
@@ -1285,10 +1285,10 @@ void cDblEndLink::MoveBy(int32_t dx, int32_t dy) {
 }
 
 int32_t cDblEndLink::RestoreFrom(const cPObjBase &copy) {
-    const uint32_t kept = gEditMode;
-    gEditMode = (kept & ~kEditModeMask) | kEditMove;
+    const uint32_t kept = EditSession().editMode;
+    EditSession().editMode = (kept & ~kEditModeMask) | kEditMove;
     MoveBy(copy.GetX() - x, copy.GetY() - y);
-    gEditMode = kept;
+    EditSession().editMode = kept;
     return 0;
 }
 

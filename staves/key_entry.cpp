@@ -105,7 +105,7 @@ bool ScoreObject::WriteLetterNote(int32_t pitch) {
 
 // A text being typed takes its letters itself, whatever Pitch from Text says.
 static bool IsTypingText() {
-    auto *text = dynamic_cast<TextObject *>(gFocusObject);
+    auto *text = dynamic_cast<TextObject *>(EditSession().focus);
     return text && text->IsEdited();
 }
 
@@ -136,7 +136,7 @@ tStatus ScoreObject::OnOwnKey(int16_t key) {
     if (ticks == 0) return kFailed;
     cPObjPoint *note = cMusicBase::NoteForDuration(ticks);
     if (!note) return kFailed;
-    if (!AddObject(note, gLastMouseX, gLastMouseY, 1)) {
+    if (!AddObject(note, EditSession().lastMouseX, EditSession().lastMouseY, 1)) {
         delete note;
         return 0;
     }

@@ -130,7 +130,7 @@ cPObjPoint *ScoreObject::AppendSystemBelow(cPObjPoint &system, cPObjPoint &lastS
 }
 
 void ScoreObject::AlignLyricLine() {
-    cPObjPoint *selected = gSelectedObject;
+    cPObjPoint *selected = EditSession().selected;
     if (!selected || selected->GetTypeId() != kLyricSyllableId) return;
     const uint16_t index = selected->GetOrdinalOfKind(0, 0);
     if (index == kNoChildIndex) return;

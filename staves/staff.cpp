@@ -152,7 +152,7 @@ bool cStaffBase::IsSamePosition(const cPObjBase &other) const {
 bool cStaffBase::SortsBefore(const cPObjBase &other) const {
     if (storedY == kNoStoredY) return cPObjGroup::SortsBefore(other);
     const int32_t otherY = SortY(other);
-    switch (gSortMode) {
+    switch (EditSession().sortMode) {
     case 0: return storedY < otherY || (storedY == otherY && x < other.x);
     case 1: return x < other.x || (x == other.x && storedY < otherY);
     default: return false;
@@ -163,11 +163,12 @@ void cStaffBase::MoveBy(int32_t, int32_t dy) { cPObjGroup::MoveBy(0, dy); }
 
 tStatus cStaffBase::AcceptsObject(cPObjBase *obj) { return IsStaffFamily(obj) ? 0 : kFailed; }
 
-int32_t cStaffBase::GetHandleX() { return gLastMouseX; }
+int32_t cStaffBase::GetHandleX() { return EditSession().lastMouseX; }
 
 int32_t cStaffBase::OnEditModeChanged(int32_t) {
     // A staff is only ever moved, never resized.
-    if (gEditFlags & kEditMoveAll) gEditMode = (gEditMode & ~kEditModeMask) | kEditMove;
+    cEditSession &session = EditSession();
+    if (session.editFlags & kEditMoveAll) session.editMode = (session.editMode & ~kEditModeMask) | kEditMove;
     return 0;
 }
 

@@ -29,10 +29,10 @@ using tBlock = std::unique_ptr<cPObjBlockMark, sBlockDeleter>;
 // and the edit mode are put back afterwards.
 class cMovingMeasures {
 public:
-    cMovingMeasures() : moving(gMovingMeasures), mode(gEditMode) { gMovingMeasures = 1; }
+    cMovingMeasures() : moving(gMovingMeasures), mode(EditSession().editMode) { gMovingMeasures = 1; }
     ~cMovingMeasures() {
         gMovingMeasures = moving;
-        gEditMode = mode;
+        EditSession().editMode = mode;
         gDocumentFlags |= kDocumentBarsChanged;
     }
     cMovingMeasures(const cMovingMeasures &) = delete;
@@ -50,11 +50,11 @@ int32_t BlockRight(cPObjBlockMark *mark) { return mark->GetX() + mark->GetSizeWi
 // The extent is worked out wide and held within the coordinates, so that a
 // symbol a damaged file put far away cannot wrap it round.
 cPObjBlockMark *OpenBlock(cPObjOwnBase *in, int32_t px, int32_t py, int64_t w, int64_t h) {
-    const int32_t mode = gEditMode;
+    const int32_t mode = EditSession().editMode;
     auto *block = new cMusicBlock;
     block->Open(in, px, py, std::clamp<int32_t>(Saturate(w), 1, Saturate(int64_t(INT32_MAX) - px)),
                 std::clamp<int32_t>(Saturate(h), 1, Saturate(int64_t(INT32_MAX) - py)));
-    gEditMode = mode;
+    EditSession().editMode = mode;
     return block;
 }
 

@@ -86,10 +86,10 @@ TEST_F(FarEndDrag, ATieDraggedPixelByPixelKeepsBothPitchesAtEveryZoomAndUndoRest
         // An eighth D5 and a quarter D5.
         UseTool(Note18::kClassId);
         Click(StaffX(100), StaffY(2));
-        cPObjPoint *eighth = gSelectedObject;
+        cPObjPoint *eighth = EditSession().selected;
         UseTool(test::kQuarterId);
         Click(StaffX(160), StaffY(2));
-        cPObjPoint *quarter = gSelectedObject;
+        cPObjPoint *quarter = EditSession().selected;
         ASSERT_NE(eighth, nullptr);
         ASSERT_NE(quarter, nullptr);
         ASSERT_NE(eighth, quarter);
@@ -139,7 +139,7 @@ TEST_F(FarEndDrag, ATupletDraggedPixelByPixelTakesEveryNoteItPassesAtEveryZoom) 
             std::vector<cPObjPoint *> eighths;
             for (int32_t i = 0; i < 3; ++i) {
                 Click(StaffX(100 + 40 * i), StaffY(1 - i));
-                eighths.push_back(gSelectedObject);
+                eighths.push_back(EditSession().selected);
                 ASSERT_NE(eighths.back(), nullptr);
             }
             if (accidental.accidental) {

@@ -108,11 +108,11 @@ TEST_F(FrameCommands, HelpOnDrawTakesTheSelectionThenTheRightClickThenTheToolThe
     EXPECT_EQ(AskedTopic(), 1026) << "the right click serves one command only";
     // The selection goes before everything.
     win->SetRightClicked(cPObjBase::PrototypeById(ClefG::kClassId));
-    gSelectedObject = FirstStaff();
-    ASSERT_NE(gSelectedObject, nullptr);
+    EditSession().selected = FirstStaff();
+    ASSERT_NE(EditSession().selected, nullptr);
     ProgWinClass::ShowSymbolHelp(*frame, win.get());
     EXPECT_EQ(AskedTopic(), 1049);
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
     ProgWinClass::ShowSymbolHelp(*frame, win.get());
     EXPECT_EQ(AskedTopic(), 1026) << "the selection took the right click along";
     // A family without a topic opens the help file at its start (topic 0).

@@ -160,7 +160,7 @@ TEST_F(MusicEditTest, APastedMeasureOfTiedBeamedAndTupletNotesHoldsAllOfThemAndP
     ASSERT_EQ(Command(kCmdCopy), RC_OK);
     MarkBlock(350, 600);
     ASSERT_EQ(Command(kCmdPaste), RC_OK);
-    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
     cPObjBlockMark::SetCurrent(nullptr);
 
     // The notes of the pasted measure play as the first one's, a measure
@@ -191,8 +191,8 @@ TEST_F(MusicEditTest, DeleteUndoAndRemoveBlocksWaitForThePrintDeselectDoesNot) {
     // and a new mark is drawn over the C and the B.
     host.tool.reset();
     Click(StaffX(180), StaffY(5));
-    ASSERT_NE(gSelectedObject, nullptr);
-    ASSERT_EQ(gSelectedObject->GetTypeId(), kQuarterId);
+    ASSERT_NE(EditSession().selected, nullptr);
+    ASSERT_EQ(EditSession().selected->GetTypeId(), kQuarterId);
     ASSERT_EQ(Notes(), kPlaced);
     const uint32_t symbols = score->CountDescendants();
 
@@ -205,14 +205,14 @@ TEST_F(MusicEditTest, DeleteUndoAndRemoveBlocksWaitForThePrintDeselectDoesNot) {
     // Deselect works while printing too, and forgets the right click.
     win->SetRightClicked(staff);
     EXPECT_EQ(Command(kCmdDeselect), RC_OK);
-    EXPECT_EQ(gSelectedObject, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
     EXPECT_EQ(win->GetRightClicked(), nullptr);
     win->SetBusy(false);
 
     // Delete takes the focused A out, and Undo from the menu brings it back.
     host.tool.reset();
     Click(StaffX(180), StaffY(5));
-    ASSERT_EQ(gFocusObject, gSelectedObject);
+    ASSERT_EQ(EditSession().focus, EditSession().selected);
     ASSERT_EQ(Command(kCmdDelete), RC_OK);
     const std::vector<sNote> withoutA = {{35, 12, 0, 480}, {30, 11, 480, 480}};
     EXPECT_EQ(Notes(), withoutA);
@@ -246,13 +246,13 @@ TEST_F(MusicEditTest, PasteLyricsLaysTheClipboardTextUnderTheNotes) {
 
 TEST_F(MusicEditTest, PasteTextFillsASelectedMusicTextOnly) {
     ClickThreeNotes();
-    ASSERT_NE(gSelectedObject, nullptr);
-    cPObjPoint *note = gSelectedObject;
+    ASSERT_NE(EditSession().selected, nullptr);
+    cPObjPoint *note = EditSession().selected;
     PutClipboardText(u"Allegro");
     const uint32_t symbols = score->CountDescendants();
     EXPECT_EQ(Command(kCmdPasteText), RC_OK);
     EXPECT_EQ(score->CountDescendants(), symbols);
-    EXPECT_EQ(gSelectedObject, note);
+    EXPECT_EQ(EditSession().selected, note);
 
     // Plain text replaces the words.
     TextObject *text = SelectedMusicText(u"Andante");
@@ -288,16 +288,16 @@ TEST_F(MusicEditTest, PasteTextFillsASelectedMusicTextOnly) {
 // The focus symbol hears of the new mode: a staff held for Move All is
 // only ever moved, so Resize leaves it in the move mode.
 TEST_F(MusicEditTest, MoveAndResizeTellTheFocusSymbol) {
-    gFocusObject = staff;
-    const uint32_t flags = gEditFlags;
-    gEditFlags |= kEditMoveAll;
+    EditSession().focus = staff;
+    const uint32_t flags = EditSession().editFlags;
+    EditSession().editFlags |= kEditMoveAll;
     EXPECT_EQ(Command(kCmdResize), RC_OK);
-    EXPECT_EQ(gEditMode & kEditModeMask, uint32_t(kEditMove));
+    EXPECT_EQ(EditSession().editMode & kEditModeMask, uint32_t(kEditMove));
     EXPECT_EQ(frame->Part(0).substr(0, 10), u"Edit: Move");
-    gEditFlags = flags;
+    EditSession().editFlags = flags;
     EXPECT_EQ(Command(kCmdResize), RC_OK);
-    EXPECT_EQ(gEditMode, uint32_t(kEditResize));
-    gFocusObject = nullptr;
+    EXPECT_EQ(EditSession().editMode, uint32_t(kEditResize));
+    EditSession().focus = nullptr;
 }
 
 }  // namespace

@@ -158,10 +158,10 @@ protected:
     std::vector<sNote> Notes() {
         const std::u16string path = folder + u"notes" + FormatInt(++exports) + u".csv";
         gOpSys->SetScriptedFileAnswers({path});
-        cPObjPoint *selected = gSelectedObject;
-        gSelectedObject = nullptr;
+        cPObjPoint *selected = EditSession().selected;
+        EditSession().selected = nullptr;
         win->OnExportCsv();
-        gSelectedObject = selected;
+        EditSession().selected = selected;
         std::vector<sNote> notes;
         const std::vector<std::string> lines = test::SplitLines(test::ReadFileBytes(path));
         EXPECT_GE(lines.size(), 2u) << "the two heading lines";

@@ -80,9 +80,9 @@ TEST_F(MusicInputTest, ClicksWithTheQuarterNoteToolPlaceNotesAtThePointsPitches)
     ClickThreeNotes();
     EXPECT_EQ(Notes(), kThreeNotes);
     EXPECT_GT(UndoRecords(), undoBefore) << "the placing can be undone";
-    ASSERT_NE(gSelectedObject, nullptr) << "the last note placed is selected";
-    EXPECT_EQ(gSelectedObject->GetTypeId(), kQuarterId);
-    EXPECT_EQ(gHoverObject, nullptr) << "the release ends the edit";
+    ASSERT_NE(EditSession().selected, nullptr) << "the last note placed is selected";
+    EXPECT_EQ(EditSession().selected->GetTypeId(), kQuarterId);
+    EXPECT_EQ(EditSession().hover, nullptr) << "the release ends the edit";
     EXPECT_EQ(frame->Part(0).substr(0, 5), u"Edit:") << "the release writes the status";
 }
 
@@ -92,17 +92,17 @@ TEST_F(MusicInputTest, ClicksWithTheQuarterNoteToolPlaceNotesAtThePointsPitches)
 TEST_F(MusicInputTest, ANoteClickedOntoAPlacedNoteStandsBesideItUntilFormatChordsJoinsThem) {
     UseTool(kQuarterId);
     Click(StaffX(100), StaffY(8));
-    cPObjPoint *placed = gSelectedObject;
+    cPObjPoint *placed = EditSession().selected;
     ASSERT_NE(placed, nullptr);
     Click(placed->GetX(), StaffY(4));
-    cPObjPoint *added = gSelectedObject;
+    cPObjPoint *added = EditSession().selected;
     ASSERT_NE(added, nullptr);
     ASSERT_NE(added, placed);
     EXPECT_EQ(added->FindOwner(0, 0), staff);
     EXPECT_EQ(placed->FindOwner(0, 0), staff);
     EXPECT_EQ(staff->CountOfKind(NoteChordObject::kClassId, 0), 0);
 
-    gSelectedObject = gFocusObject = nullptr;
+    EditSession().selected = EditSession().focus = nullptr;
     ASSERT_EQ(Command(kCmdFormatChords), RC_OK);
     cPObjOwnBase *chord = placed->FindOwner(NoteChordObject::kClassId, 0);
     ASSERT_NE(chord, nullptr);
@@ -131,7 +131,7 @@ TEST_F(MusicInputTest, WithoutAToolAClickPicksAndADragMovesTheNote) {
     EXPECT_EQ(Notes(), moved);
     EXPECT_EQ(frame->Part(1), PosText(StaffX(210), StaffY(9)));
     // Ctrl+Z puts it back where it was, and back between the C and the E.
-    cPObjPoint *d = gSelectedObject;
+    cPObjPoint *d = EditSession().selected;
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetX(), StaffX(210));
     Undo();
@@ -178,7 +178,7 @@ TEST_F(MusicInputTest, ARightClickWhileTheLeftButtonHoldsANoteDeletesItUndoably)
     ClickThreeNotes();
     host.tool.reset();
     LeftDown(StaffX(140), StaffY(9));
-    ASSERT_NE(gHoverObject, nullptr);
+    ASSERT_NE(EditSession().hover, nullptr);
     RightDown(StaffX(140), StaffY(9), true);
     EXPECT_EQ(popupFrame->shown, 0) << "no popup";
     // The rest of the drag and the release leave the deleted note alone.
@@ -207,16 +207,16 @@ TEST_F(MusicInputTest, DeselectLeavesNothingSelectedSoTheListCoversTheScore) {
         return test::SplitLines(test::ReadFileBytes(path)).size() - 2;
     };
     ClickThreeNotes();
-    ASSERT_NE(gSelectedObject, nullptr);
+    ASSERT_NE(EditSession().selected, nullptr);
     EXPECT_EQ(listedNotes(), 1u);
     win->SetRightClicked(staff);
     Paint();
     EXPECT_TRUE(Enabled(kCmdDeselect));
 
     EXPECT_EQ(Command(kCmdDeselect), RC_OK);
-    EXPECT_EQ(gSelectedObject, nullptr);
-    EXPECT_EQ(gFocusObject, nullptr);
-    EXPECT_EQ(gHoverObject, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
+    EXPECT_EQ(EditSession().focus, nullptr);
+    EXPECT_EQ(EditSession().hover, nullptr);
     EXPECT_EQ(win->GetRightClicked(), nullptr);
     EXPECT_EQ(listedNotes(), 3u);
     EXPECT_EQ(Notes(), kThreeNotes) << "the notes stay";
@@ -226,7 +226,7 @@ TEST_F(MusicInputTest, DeselectLeavesNothingSelectedSoTheListCoversTheScore) {
     // forgets the right click.
     win->SetRightClicked(staff);
     EXPECT_EQ(Command(kCmdDeselect | kWindowBit), RC_OK);
-    EXPECT_EQ(gSelectedObject, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
     EXPECT_EQ(win->GetRightClicked(), nullptr);
 }
 
@@ -260,8 +260,8 @@ TEST_F(MusicInputTest, ShiftDragMakesABlockThatTheKeysCopyPasteAndCut) {
     // Shift: the block tool whatever tool is current; nothing is placed.
     gOpSys->SetTestModifiers(cOpSysBase::kTestShift);
     LeftDown(StaffX(80), StaffY(-2));
-    ASSERT_NE(gHoverObject, nullptr);
-    EXPECT_EQ(gHoverObject->GetTypeId(), kBlockId);
+    ASSERT_NE(EditSession().hover, nullptr);
+    EXPECT_EQ(EditSession().hover->GetTypeId(), kBlockId);
     MoveTo(StaffX(120), StaffY(4));
     MoveTo(StaffX(160), StaffY(12));
     LeftUp(StaffX(160), StaffY(12));
@@ -414,7 +414,7 @@ TEST_F(MusicInputTest, WhileBusyTheMouseOnlyMovesThePosition) {
     RightDown(StaffX(105), StaffY(8), false);
     EXPECT_EQ(score->CountDescendants(), before);
     EXPECT_EQ(UndoRecords(), undoBefore);
-    EXPECT_EQ(gHoverObject, nullptr);
+    EXPECT_EQ(EditSession().hover, nullptr);
     EXPECT_EQ(popupFrame->shown, 0);
     EXPECT_EQ(win->GetRightClicked(), nullptr);
     // The position is kept, and shown once the window is free again.
@@ -427,7 +427,7 @@ TEST_F(MusicInputTest, WhileBusyTheMouseOnlyMovesThePosition) {
 
 TEST_F(MusicInputTest, ThePopupOffersWhatThePickedSymbolAllows) {
     ClickThreeNotes();
-    cPObjPoint *e = gSelectedObject;
+    cPObjPoint *e = EditSession().selected;
     ASSERT_NE(e, nullptr);
     const bool classSetup = e->HasClassSetup() == 0;
     const bool objectSetup = e->HasObjectSetup() == 0;
@@ -451,7 +451,7 @@ TEST_F(MusicInputTest, ThePopupOffersWhatThePickedSymbolAllows) {
     EXPECT_EQ(PopupItems(), want);
     EXPECT_EQ(S(frame->GetPopupMenu()->GetPlainLabel()), u"ObjectRBtn");
     EXPECT_EQ(win->GetRightClicked(), e);
-    EXPECT_EQ(gSelectedObject, e) << "the selection stays";
+    EXPECT_EQ(EditSession().selected, e) << "the selection stays";
     EXPECT_EQ(popupFrame->shown, 1);
     EXPECT_EQ(popupFrame->shownX, 310);
     EXPECT_EQ(popupFrame->shownY, 50);
@@ -461,7 +461,7 @@ TEST_F(MusicInputTest, ThePopupOffersWhatThePickedSymbolAllows) {
     // Properties; in a score with a brace the Brace item comes too.
     gScoreStaffFlags = 1;
     RightDown(StaffX(100), StaffY(10), false);
-    EXPECT_EQ(gSelectedObject, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
     ASSERT_NE(win->GetRightClicked(), nullptr);
     EXPECT_EQ(win->GetRightClicked()->GetTypeId(), kQuarterId);
     want.clear();
@@ -483,7 +483,7 @@ TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheStaffOfTheNoteOrTheStaffItsel
     RightDown(StaffX(140), StaffY(9), false);
     ASSERT_NE(win->GetRightClicked(), nullptr);
     EXPECT_EQ(win->OnInputCommand(kCmdSelectStaff | kWindowBit), RC_OK);
-    EXPECT_EQ(gSelectedObject, staff);
+    EXPECT_EQ(EditSession().selected, staff);
     EXPECT_EQ(win->GetRightClicked(), nullptr) << "the right click serves one command";
 
     // From the popup of the staff (a click on its lines, off the notes):
@@ -491,12 +491,12 @@ TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheStaffOfTheNoteOrTheStaffItsel
     RightDown(StaffX(400), StaffY(4), false);
     ASSERT_EQ(win->GetRightClicked(), staff);
     EXPECT_EQ(win->OnInputCommand(kCmdSelectStaff), RC_OK);
-    EXPECT_EQ(gSelectedObject, staff);
+    EXPECT_EQ(EditSession().selected, staff);
 
     // Brace on a note without one: the selection is cleared, nothing taken.
     RightDown(StaffX(140), StaffY(9), false);
     EXPECT_EQ(win->OnInputCommand(kCmdSelectBrace | kWindowBit), RC_OK);
-    EXPECT_EQ(gSelectedObject, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
 
     // Other ids are not the popup's; a key forgets the right click.
     EXPECT_EQ(win->OnInputCommand(42), RC_FAIL);
@@ -529,19 +529,19 @@ TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheClickedStaffOfASystem) {
         RightDown(s->GetX() + 300, lineY, false);
         EXPECT_EQ(win->GetRightClicked(), s) << "the click on the lines picks the staff";
         EXPECT_EQ(win->OnInputCommand(kCmdSelectStaff | kWindowBit), RC_OK);
-        EXPECT_EQ(gSelectedObject, s);
+        EXPECT_EQ(EditSession().selected, s);
         RightDown(s->GetX() + 300, lineY, false);
         EXPECT_EQ(win->OnInputCommand(kCmdSelectBrace | kWindowBit), RC_OK);
-        EXPECT_EQ(gSelectedObject, brace);
+        EXPECT_EQ(EditSession().selected, brace);
     }
     // The note tool places onto a staff of the selected system (the
     // system does not take the click), and with the staff tool the click
     // still takes the system.
-    ASSERT_EQ(gSelectedObject, brace);
+    ASSERT_EQ(EditSession().selected, brace);
     const int32_t noteX = staffs[1]->GetX() + 120, noteY = staffs[1]->GetY() + 2 * staffs[1]->LineSpacing();
     UseTool(kQuarterId);
     Click(noteX, noteY);
-    cPObjPoint *note = gSelectedObject;
+    cPObjPoint *note = EditSession().selected;
     ASSERT_NE(note, nullptr);
     ASSERT_EQ(note->GetTypeId(), kQuarterId);
     EXPECT_EQ(note->FindOwner(0, 0), staffs[1]);
@@ -552,16 +552,16 @@ TEST_F(MusicInputTest, ThePopupsStaffItemSelectsTheClickedStaffOfASystem) {
     UseTool(kBraceClassId);
     Click(staffs[1]->GetX() + 300, staffs[1]->GetY() + staffs[1]->LineSpacing());
     EXPECT_EQ(score->CountDescendants(), symbols) << "the staff tool takes the selected system";
-    EXPECT_EQ(gSelectedObject, brace);
+    EXPECT_EQ(EditSession().selected, brace);
     host.tool.reset();
 
     // The note right-clicked while the system is selected: the note is
     // picked and the selection goes; its Staff item gives the lower staff.
     RightDown(note->GetX() + 2, note->GetY(), false);
     EXPECT_EQ(win->GetRightClicked(), note);
-    EXPECT_EQ(gSelectedObject, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
     EXPECT_EQ(win->OnInputCommand(kCmdSelectStaff | kWindowBit), RC_OK);
-    EXPECT_EQ(gSelectedObject, staffs[1]);
+    EXPECT_EQ(EditSession().selected, staffs[1]);
 }
 
 // The MIDI import asks for its resolution in a dialog, which a test plays

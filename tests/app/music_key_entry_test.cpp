@@ -135,7 +135,7 @@ TEST_F(KeyEntryTest, LettersTypedIntoATextStayText) {
     // A music text placed above the staff is being typed into.
     UseTool(MusicText::kClassId);
     Click(StaffX(40), StaffY(-6));
-    auto *text = dynamic_cast<TextObject *>(gFocusObject);
+    auto *text = dynamic_cast<TextObject *>(EditSession().focus);
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(text->IsEdited());
     Type("cab");
@@ -165,7 +165,7 @@ TEST_F(KeyEntryTest, ADigitPlacesTheNoteValueOfTheGridOrOfTheTable) {
         ASSERT_EQ(notes.size(), before + 1) << c.grid << " " << c.digit;
         EXPECT_EQ(notes.back().duration, c.ticks) << c.grid << " " << c.digit;
         EXPECT_EQ(notes.back().pitch, 10) << "E4, where the mouse was";
-        EXPECT_EQ(gHoverObject, nullptr) << "the mouse edit is over";
+        EXPECT_EQ(EditSession().hover, nullptr) << "the mouse edit is over";
     }
     gNoteGrid = 0;
     // The digit 0 places nothing.
@@ -177,10 +177,10 @@ TEST_F(KeyEntryTest, ADigitPlacesTheNoteValueOfTheGridOrOfTheTable) {
 TEST_F(KeyEntryTest, EscapeClearsTheSelection) {
     MouseAt(StaffX(40), StaffY(8));
     Key(uint16_t('4'));
-    ASSERT_NE(gSelectedObject, nullptr);
+    ASSERT_NE(EditSession().selected, nullptr);
     Key(27);
-    EXPECT_EQ(gSelectedObject, nullptr);
-    EXPECT_EQ(gFocusObject, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
+    EXPECT_EQ(EditSession().focus, nullptr);
 }
 
 }  // namespace

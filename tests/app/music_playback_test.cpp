@@ -230,17 +230,17 @@ TEST_F(MusicPlayback, TheEndOfAPassClearsATextSelectionButNotANoteSelection) {
     std::vector<cPObjPoint *> notes = ThreeNotes(staffs[0]);
     cPObjPoint *text = Text();
     for (cPObjPoint *selected : {text, notes[2]}) {
-        gSelectedObject = selected;
+        EditSession().selected = selected;
         ASSERT_EQ(Command(kStop), RC_OK);
-        EXPECT_EQ(gSelectedObject, selected == text ? nullptr : selected) << "by Stop";
+        EXPECT_EQ(EditSession().selected, selected == text ? nullptr : selected) << "by Stop";
 
-        gSelectedObject = nullptr;
+        EditSession().selected = nullptr;
         ASSERT_EQ(Command(kPlay), RC_OK);
         ASSERT_TRUE(PassesEnded(1));
         // Selected while the end notice waits in the queue.
-        gSelectedObject = selected;
+        EditSession().selected = selected;
         Deliver();
-        EXPECT_EQ(gSelectedObject, selected == text ? nullptr : selected) << "by the end of the pass";
+        EXPECT_EQ(EditSession().selected, selected == text ? nullptr : selected) << "by the end of the pass";
         midi.driver.ClearNotices();
         delivered = 0;
     }
@@ -251,10 +251,10 @@ TEST_F(MusicPlayback, WithASelectedSymbolPlayPlaysFromItWhateverTheRepeatSwitch)
     OpenWindow();
     std::vector<cPObjPoint *> notes = ThreeNotes(staffs[0]);
     win->GetScore()->SetPlayRepeats(1);
-    gSelectedObject = notes[1];
+    EditSession().selected = notes[1];
     EXPECT_EQ(Command(kPlay), RC_OK);
     EXPECT_EQ(NoteOnKeys(), std::vector<uint32_t>{62});
-    EXPECT_EQ(gSelectedObject, notes[1]);
+    EXPECT_EQ(EditSession().selected, notes[1]);
     ASSERT_TRUE(PassesEnded(1));
 }
 
@@ -335,7 +335,7 @@ TEST_F(MusicPlayback, StopSilencesThePassAndNothingLaterIsFollowed) {
     }));
     Deliver();
     EXPECT_EQ(Occurrences(LogText(), MarkLine(staffs[0])), 1u);
-    gSelectedObject = text;
+    EditSession().selected = text;
 
     midi.driver.ClearCalls();
     EXPECT_EQ(Command(kStop), RC_OK);
@@ -343,7 +343,7 @@ TEST_F(MusicPlayback, StopSilencesThePassAndNothingLaterIsFollowed) {
     const std::vector<std::string> calls = midi.driver.Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "stop"), calls.end());
     EXPECT_EQ(Player().GetNotifyWindow(), nullptr);
-    EXPECT_EQ(gSelectedObject, nullptr) << "a selected text is deselected";
+    EXPECT_EQ(EditSession().selected, nullptr) << "a selected text is deselected";
     EXPECT_EQ(CountKind(win->GetScore(), kBlockMarkId), 0u);
     EXPECT_LT(PlayedNoteOns().size(), 6u) << "stopped mid-way";
 
@@ -489,7 +489,7 @@ TEST_F(MusicPlayback, ConfigStopsPlaybackBeforeTheTempoDialogOpens) {
     midi.driver.musicScale = 1.0;
     ASSERT_EQ(Command(kPlay), RC_OK);
     ASSERT_EQ(Player().GetPlayState(), 2);
-    gSelectedObject = text;
+    EditSession().selected = text;
 
     uint32_t templateId = 0;
     tWindowHandle notifyInDialog = kOwnWindow;
@@ -504,7 +504,7 @@ TEST_F(MusicPlayback, ConfigStopsPlaybackBeforeTheTempoDialogOpens) {
     EXPECT_EQ(templateId, 1006u);
     EXPECT_EQ(notifyInDialog, nullptr) << "stopped before the metronome could start";
     EXPECT_EQ(marksInDialog, 0u);
-    EXPECT_EQ(gSelectedObject, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
     // Whatever the stopped pass had queued is not followed.
     Deliver();
     Notice(kMomDone, 0);

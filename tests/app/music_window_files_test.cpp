@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,54 @@ TEST_F(MusicWinFiles, SaveAsNamesTheScoreAndOpeningItGivesTheSameNotes) {
     EXPECT_EQ(Command(kCmdOpen), RC_OK);
     EXPECT_EQ(Title(), path);
     EXPECT_EQ(Csv(u"kept.csv"), csv);
+}
+
+// A new or opened score starts with the editing state the program starts
+// with: the last score's selection, mode, options, pointer and kept Repeat
+// command all stay behind (a kept command could name a symbol of it).
+TEST_F(MusicWinFiles, NewAndOpenStartTheEditingStateTheProgramStartsWith) {
+    PutNotes();
+    const std::u16string path = folder + u"kept.pmr";
+    ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
+    const struct {
+        const char *command;
+        std::function<void()> run;
+    } cases[] = {
+        {"File > Open", [&] { EXPECT_EQ(win->OnFileOpen(path.c_str()), RC_OK); }},
+        {"File > New", [&] { EXPECT_EQ(Command(kCmdNew), RC_OK); }},
+    };
+    const cEditSession start;
+    for (const auto &c : cases) {
+        EXPECT_EQ(Command(kCmdMove), RC_OK);
+        EXPECT_EQ(Command(kCmdMoveAll), RC_OK);
+        cPObjBase::SetRelocate(1);
+        const sCommandPrm kept(16, kCmdNone, kCmdStems);
+        cPObjBase::SetRepeatCommand(&kept);
+        cEditSession &session = win->GetSession();
+        ASSERT_NE(Staff(), nullptr) << c.command;
+        session.selected = session.focus = session.hover = Staff();
+        session.pointerOffsetX = session.pointerOffsetY = 7;
+        session.dragStartX = session.lastMouseX = 9;
+        session.sortMode = 1;
+        ASSERT_EQ(&EditSession(), &session);
+        c.run();
+        EXPECT_EQ(&EditSession(), &session) << c.command;
+        EXPECT_EQ(session.selected, start.selected) << c.command;
+        EXPECT_EQ(session.focus, start.focus) << c.command;
+        EXPECT_EQ(session.hover, start.hover) << c.command;
+        EXPECT_EQ(session.editMode, start.editMode) << c.command;
+        EXPECT_EQ(session.editMode, uint32_t(kEditResize)) << c.command;
+        EXPECT_EQ(session.editFlags, start.editFlags) << c.command;
+        EXPECT_EQ(session.relocate, start.relocate) << c.command;
+        EXPECT_EQ(session.pointerOffsetX, start.pointerOffsetX) << c.command;
+        EXPECT_EQ(session.pointerOffsetY, start.pointerOffsetY) << c.command;
+        EXPECT_EQ(session.dragStartX, start.dragStartX) << c.command;
+        EXPECT_EQ(session.lastMouseX, start.lastMouseX) << c.command;
+        EXPECT_EQ(session.sortMode, start.sortMode) << c.command;
+        EXPECT_EQ(cPObjBase::GetRepeatCommand(), nullptr) << c.command;
+        // The status bar shows the mode the score is in.
+        EXPECT_EQ(frame->Part(0), u"Edit: Resize") << c.command;
+    }
 }
 
 TEST_F(MusicWinFiles, SavingTwiceKeepsOneBackupOfTheFirstState) {

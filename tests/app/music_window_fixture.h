@@ -49,7 +49,7 @@ protected:
         gOpSys->SetScriptedBoxAnswer(0);
         gOpSys->SetTranslateMode(false);
         gProgramStatus.SetDebugMode(false);
-        gSelectedObject = nullptr;
+        EditSession().selected = nullptr;
         win.reset();
         StaffTest::TearDown();
         frame.reset();

@@ -217,7 +217,7 @@ TEST_F(FormatCommands, LyricsBringsTheLaterSyllablesToTheSelectedOnesHeightExcep
     ASSERT_EQ(syllables.size(), 4u);
     const int32_t line = syllables[0]->GetY();
     syllables[1]->SetY(line + 12);
-    gSelectedObject = syllables[1];
+    EditSession().selected = syllables[1];
 
     win->SetBusy(true);
     sWinMessage record(kMsgCommand, kCmdFormatLyrics, 0);
@@ -226,7 +226,7 @@ TEST_F(FormatCommands, LyricsBringsTheLaterSyllablesToTheSelectedOnesHeightExcep
     win->SetBusy(false);
 
     EXPECT_EQ(win->OnCommand(record), RC_OK);
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
     const std::vector<int32_t> expected = {line, line + 12, line + 12, line + 12};
     for (size_t i = 0; i < syllables.size(); ++i) EXPECT_EQ(syllables[i]->GetY(), expected[i]) << i;
 }
@@ -309,18 +309,18 @@ TEST_F(FormatCommands, RepeatSendsTheKeptStemsToANewSelection) {
     ASSERT_EQ(MemberIds(), (std::vector<int16_t>{Note14Up::kClassId}));
     cPObjPoint *later = Put(Note14::kClassId, 80, y);
     Put(Note14::kClassId, 140, y);
-    gSelectedObject = later;
+    EditSession().selected = later;
     EXPECT_EQ(Command(507), RC_OK);
     // Only the selection turns...
     EXPECT_EQ(MemberIds(), (std::vector<int16_t>{Note14Up::kClassId, Note14Up::kClassId, Note14::kClassId}));
     // ...and the kept command is "up", which a second time leaves it up
     // where the start value "reverse" would turn it back.  (The turned note
     // is a symbol of another class: it is selected again.)
-    gSelectedObject = staff->GetChild(1);
-    ASSERT_NE(gSelectedObject, nullptr);
+    EditSession().selected = staff->GetChild(1);
+    ASSERT_NE(EditSession().selected, nullptr);
     EXPECT_EQ(Command(507), RC_OK);
     EXPECT_EQ(MemberIds(), (std::vector<int16_t>{Note14Up::kClassId, Note14Up::kClassId, Note14::kClassId}));
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
 }
 
 TEST_F(FormatCommands, RepeatWithoutAKeptCommandChangesNothing) {
@@ -339,11 +339,11 @@ TEST_F(FormatCommands, AChordsRefusedForTheSelectionLeavesTheKeptCommand) {
     ASSERT_NE(cPObjBase::GetRepeatCommand(), nullptr);
     // A bar line selected takes no chords: nothing is sent, and Repeat must
     // still turn stems rather than send some older record.
-    gSelectedObject = Put(Bar::kClassId, 200, staff->GetY());
+    EditSession().selected = Put(Bar::kClassId, 200, staff->GetY());
     Command(502);
     ASSERT_NE(cPObjBase::GetRepeatCommand(), nullptr);
     EXPECT_EQ(cPObjBase::GetRepeatCommand()->commandId, kCmdStems);
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
 }
 
 TEST_F(FormatCommands, ChordsJoinTwoNotesAtOneX) {
@@ -597,10 +597,10 @@ TEST_F(FormatCommands, RelocateFollowsTheCheckMarkBothWays) {
     cPObjBase::SetRelocate(0);
     EXPECT_FALSE(gMainMenu->IsCommandChecked(506));
     EXPECT_EQ(Command(506), RC_OK);
-    EXPECT_EQ(gRelocate, 1);
+    EXPECT_EQ(EditSession().relocate, 1);
     EXPECT_TRUE(gMainMenu->IsCommandChecked(506));
     EXPECT_EQ(Command(506), RC_OK);
-    EXPECT_EQ(gRelocate, 0);
+    EXPECT_EQ(EditSession().relocate, 0);
     EXPECT_FALSE(gMainMenu->IsCommandChecked(506));
     gOpSys->SetMainWindow(previousMain);
 }
@@ -611,10 +611,10 @@ TEST_F(FormatCommands, MoveAllTwiceLeavesTheFlagsAndTheStatusAsTheyWere) {
     const std::u16string before = frame->Part(0);
     ASSERT_EQ(before.find(u"Move All"), std::u16string::npos);
     EXPECT_EQ(Command(508), RC_OK);
-    EXPECT_EQ(gEditFlags, 0x11u);
+    EXPECT_EQ(EditSession().editFlags, 0x11u);
     EXPECT_NE(frame->Part(0).find(u"-Move All"), std::u16string::npos);
     EXPECT_EQ(Command(508), RC_OK);
-    EXPECT_EQ(gEditFlags, 0x1u);
+    EXPECT_EQ(EditSession().editFlags, 0x1u);
     EXPECT_EQ(frame->Part(0), before);
 }
 

@@ -82,7 +82,7 @@ TEST_F(MusicWinTest, PaintDrawsTheScoreAndGreysWhatCannotBeDone) {
     // A selected staff can be deleted and deselected; Properties follows
     // whether it has a set-up of its own.
     cPObjPoint *staff = FirstStaff();
-    gSelectedObject = staff;
+    EditSession().selected = staff;
     Paint();
     EXPECT_TRUE(Enabled(203));
     EXPECT_TRUE(Enabled(205));
@@ -91,7 +91,7 @@ TEST_F(MusicWinTest, PaintDrawsTheScoreAndGreysWhatCannotBeDone) {
 
     // Translate mode keeps every state as it was.
     gOpSys->SetTranslateMode(true);
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
     Paint();
     EXPECT_TRUE(Enabled(203));
     EXPECT_TRUE(Enabled(205));
@@ -113,8 +113,8 @@ TEST_F(MusicWinTest, StatusTextsShowModePositionAndCounts) {
     };
     for (const Case &c : cases) {
         if (bool(score->GetInsertMode()) != c.insert) score->ToggleFlag();
-        gEditMode = c.mode;
-        gEditFlags = c.flags;
+        EditSession().editMode = c.mode;
+        EditSession().editFlags = c.flags;
         win->UpdateStatusText();
         EXPECT_EQ(frame->Part(0), c.text) << c.mode;
     }
@@ -248,11 +248,11 @@ TEST_F(MusicWinClosing, AFailedSaveIsShownAndRefusesTheClose) {
 TEST_F(MusicWinTest, CommandsOfTheScoreWindowAndTheRest) {
     win->Open();
     EXPECT_EQ(Command(209), RC_OK);
-    EXPECT_EQ(gEditMode, 2u);
+    EXPECT_EQ(EditSession().editMode, 2u);
     EXPECT_EQ(frame->Part(0), u"Edit: Move");
     // A popup's copy of a command does what the command does.
     EXPECT_EQ(Command(210 | kWindowCommandBit), RC_OK);
-    EXPECT_EQ(gEditMode, 3u);
+    EXPECT_EQ(EditSession().editMode, 3u);
     EXPECT_EQ(frame->Part(0), u"Edit: Resize");
     EXPECT_EQ(Command(401), RC_OK);
     // Every Edit command is the window's, with or without a block to work on.
@@ -267,10 +267,10 @@ TEST_F(MusicWinTest, TheCurrentSymbolIsTheSelectionElseTheRightClick) {
     win->SetRightClicked(staff);
     EXPECT_EQ(win->TakeCurrentSymbol(), staff);
     EXPECT_EQ(win->TakeCurrentSymbol(), nullptr) << "the right click is taken once";
-    gSelectedObject = staff;
+    EditSession().selected = staff;
     win->SetRightClicked(win->GetScore());
     EXPECT_EQ(win->TakeCurrentSymbol(), staff);
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
     EXPECT_EQ(win->TakeCurrentSymbol(), nullptr);
 }
 

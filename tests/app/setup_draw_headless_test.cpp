@@ -45,7 +45,7 @@ TEST_F(SetupCommandsTest, PropertiesOfTheSelectedStaffGiveItTheChosenPart) {
 }
 
 TEST_F(SetupCommandsTest, DrawWithoutSymbolOrToolOpensNothing) {
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
     bool opened = false;
     test::ScriptScope scope([&](cDialogBox &d) {
         opened = true;

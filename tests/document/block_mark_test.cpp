@@ -166,21 +166,21 @@ TEST_F(BlockTest, AMarkCollectsMovesResizesCopiesAndPastesWhatItCovers) {
          {15, 17, 30, 30, 20, 22, 25, 27, 30, 37, 100, 100, 10, 4}},
         {"resize by (10, -5): placed proportionally from where they were collected",
          [&] {
-             gEditMode = kEditResize;
+             EditSession().editMode = kEditResize;
              mark->MoveBy(10, -5);
          },
          [&] { return Join({Rect(mark), Places({a, s, b, out}), Size(s)}); },
          {15, 17, 40, 25, 22, 21, 28, 25, 35, 34, 100, 100, 13, 3}},
         {"resize to a width below 12: the width stays, only the height follows",
          [&] {
-             gEditMode = kEditResize;
+             EditSession().editMode = kEditResize;
              mark->MoveBy(-30, 8);
          },
          [&] { return Join({Rect(mark), Places({a, s, b}), Size(s)}); },
          {15, 17, 40, 33, 22, 23, 28, 28, 35, 39, 13, 4}},
         {"resize below 12 both ways: nothing changes",
          [&] {
-             gEditMode = kEditResize;
+             EditSession().editMode = kEditResize;
              mark->MoveBy(-35, -25);
          },
          [&] { return Join({Rect(mark), Places({a, s, b}), Size(s)}); },
@@ -285,7 +285,7 @@ TEST_F(BlockTest, WithTheVerticalFollowFlagClearedNothingMovesVertically) {
         if (c.moveBlock) {
             mark->MoveBlock(c.dx, c.dy, int32_t(c.mode));
         } else {
-            gEditMode = c.mode;
+            EditSession().editMode = c.mode;
             mark->MoveBy(c.dx, c.dy);
         }
         EXPECT_EQ(Rect(mark), c.mark);
@@ -652,7 +652,7 @@ TEST_F(BlockTest, TheMarksBoundsHitsAndStateAsAnOwner) {
     EXPECT_EQ(mark->HitTestChildren(15, 15, 0, 0, 0, nullptr), mark);
     EXPECT_EQ(mark->HitTestChildren(15, 15, 1, 0, 0, nullptr), nullptr);
     EXPECT_EQ(mark->HitTestChildren(5, 15, 0, 0, 0, nullptr), nullptr);
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     EXPECT_EQ((Coords{mark->GetHandleX(), mark->GetHandleY()}), (Coords{40, 29}));
 
     // Grabbing a mark makes it current, and the undo list is cleared.
@@ -662,7 +662,7 @@ TEST_F(BlockTest, TheMarksBoundsHitsAndStateAsAnOwner) {
     mark->BeginDrag(12, 11, kHitMove);
     EXPECT_EQ(gCurrentBlockMark, mark);
     EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
-    EXPECT_EQ(gEditMode & kEditModeMask, kEditMove);
+    EXPECT_EQ(EditSession().editMode & kEditModeMask, kEditMove);
 
     // A command takes the covered objects up; the mark covers nothing until
     // it collects again.
@@ -693,7 +693,7 @@ TEST_F(BlockTest, CoveredObjectsAreSortedAgainAndOnesThatLeftAreNeverTouched) {
     cPObjPoint *gone = AddAt(doc.get(), 20, 20);
     cPObjPoint *z = AddAt(doc.get(), 50, 100);
     cPObjBlockMark *mark = PlaceMark(doc.get(), 10, 10, 30, 30);
-    EXPECT_EQ(gEditMode & kEditModeMask, kEditResize);  // a new mark is being sized
+    EXPECT_EQ(EditSession().editMode & kEditModeMask, kEditResize);  // a new mark is being sized
     EXPECT_EQ(Covered(mark), (std::vector<cPObjPoint *>{a, gone}));
     std::unique_ptr<cPObjPoint> taken(gone->Detach(0));
 

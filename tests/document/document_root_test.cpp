@@ -295,11 +295,11 @@ TEST_F(DocumentTest, MouseSessions) {
         } else if (cPObjPoint *t = object(session.target)) {
             cx = t->x + 5, cy = t->y + 5;
         }
-        if (session.focusFirst) gSelectedObject = gFocusObject = object(session.target);
+        if (session.focusFirst) EditSession().selected = EditSession().focus = object(session.target);
         gPointUndo->Clear();
-        gRelocate = 0;
+        EditSession().relocate = 0;
         gDragKind = 0;
-        gLastMouseX = gLastMouseY = -1;
+        EditSession().lastMouseX = EditSession().lastMouseY = -1;
         const std::vector<cPObjPoint *> before = Children(document);
         const uint32_t live = gLiveSymbolCount;
         window->StoreMousePos(cx, cy);
@@ -312,9 +312,9 @@ TEST_F(DocumentTest, MouseSessions) {
             EXPECT_EQ(result, nullptr);
             EXPECT_EQ(Children(document), before);
             EXPECT_EQ(gLiveSymbolCount, live);
-            EXPECT_EQ(gLastMouseX, cx);
-            EXPECT_EQ(gLastMouseY, cy);
-            EXPECT_EQ(gHoverObject, nullptr);
+            EXPECT_EQ(EditSession().lastMouseX, cx);
+            EXPECT_EQ(EditSession().lastMouseY, cy);
+            EXPECT_EQ(EditSession().hover, nullptr);
             break;
         case eOutcome::kDragged:
             // (A move record keeps a copy: the count says nothing here.)
@@ -341,13 +341,13 @@ TEST_F(DocumentTest, MouseSessions) {
         }
         }
         if (result) {
-            EXPECT_EQ(gHoverObject, result);
-            EXPECT_EQ(gSelectedObject, result);
-            EXPECT_EQ(gFocusObject, result);
+            EXPECT_EQ(EditSession().hover, result);
+            EXPECT_EQ(EditSession().selected, result);
+            EXPECT_EQ(EditSession().focus, result);
             EXPECT_EQ(gDragKind, session.dragKind);
             // The pointer goes to the handle of what is edited.
-            EXPECT_EQ(gLastMouseX, result->GetHandleX());
-            EXPECT_EQ(gLastMouseY, result->GetHandleY());
+            EXPECT_EQ(EditSession().lastMouseX, result->GetHandleX());
+            EXPECT_EQ(EditSession().lastMouseY, result->GetHandleY());
         }
         if (session.record) {
             ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
@@ -357,11 +357,11 @@ TEST_F(DocumentTest, MouseSessions) {
         }
 
         EXPECT_EQ(document->OnMouseUp(), result);
-        EXPECT_EQ(gHoverObject, nullptr);
+        EXPECT_EQ(EditSession().hover, nullptr);
         if (result) {
             EXPECT_EQ(result->GetRoot(), document);
         }
-        gSelectedObject = gFocusObject = nullptr;
+        EditSession().selected = EditSession().focus = nullptr;
         document->Clear(0);
     }
 }
@@ -373,8 +373,8 @@ TEST_F(DocumentTest, AddObjectPlacesInsertsRecordsAndSelects) {
     EXPECT_EQ(p->x, 30);
     EXPECT_EQ(p->y, 40);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{p});
-    EXPECT_EQ(gSelectedObject, p);
-    EXPECT_EQ(gHoverObject, p);
+    EXPECT_EQ(EditSession().selected, p);
+    EXPECT_EQ(EditSession().hover, p);
     EXPECT_EQ(gDragKind, 3);
     ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
     EXPECT_TRUE(test::IsUndoRecord(0, u"UnCreate", p));
@@ -385,7 +385,7 @@ TEST_F(DocumentTest, AddObjectPlacesInsertsRecordsAndSelects) {
     EXPECT_EQ(document->AddObject(unit, 50, 60, PointWindowObject::kDragNew), unit);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{p});
     EXPECT_EQ(gPointUndo->GetRecordCount(), 1);
-    EXPECT_EQ(gHoverObject, nullptr);
+    EXPECT_EQ(EditSession().hover, nullptr);
     delete unit;
 
     // Refused, the object stays the caller's.
@@ -396,17 +396,17 @@ TEST_F(DocumentTest, AddObjectPlacesInsertsRecordsAndSelects) {
     delete refused;
 
     EXPECT_EQ(document->AddObject(nullptr, 90, 95, PointWindowObject::kDragNew), nullptr);
-    EXPECT_EQ(gLastMouseX, 90);
-    EXPECT_EQ(gLastMouseY, 95);
+    EXPECT_EQ(EditSession().lastMouseX, 90);
+    EXPECT_EQ(EditSession().lastMouseY, 95);
 }
 
 TEST_F(DocumentTest, SelectingNothingClearsTheSelection) {
     cProbe *p = Add(100, 100);
     ASSERT_EQ(document->OnMouseDown(0, 105, 105), p);
     EXPECT_EQ(document->SelectObject(nullptr, 0, 0, PointWindowObject::kDragFirst), nullptr);
-    EXPECT_EQ(gSelectedObject, nullptr);
-    EXPECT_EQ(gFocusObject, nullptr);
-    EXPECT_EQ(gHoverObject, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
+    EXPECT_EQ(EditSession().focus, nullptr);
+    EXPECT_EQ(EditSession().hover, nullptr);
 }
 
 TEST_F(DocumentTest, APlacementIsUndoneByCtrlZ) {
@@ -442,7 +442,7 @@ TEST_F(DocumentTest, RelocateModeEndsWithAClickThatDoesNotRelocate) {
         SCOPED_TRACE(c.name);
         cPObjBase::SetRelocate(1);
         document->OnMouseDown(0, c.x, c.y);
-        EXPECT_EQ(gRelocate, 0);
+        EXPECT_EQ(EditSession().relocate, 0);
         document->OnMouseUp();
     }
     EXPECT_EQ(inUnit->FindOwner(0, 0), unit);
@@ -458,7 +458,7 @@ TEST_F(DocumentTest, RelocatingTakesASymbolOutOfItsStaffIntoTheDocument) {
     EXPECT_EQ(p->FindOwner(0, 0), document);
     EXPECT_TRUE(staff->children.empty());
     EXPECT_EQ(gDragKind, 2);
-    EXPECT_EQ(gRelocate, 1);
+    EXPECT_EQ(EditSession().relocate, 1);
     EXPECT_TRUE(gDocumentFlags & 0x1);
     document->OnMouseUp();
 
@@ -468,7 +468,7 @@ TEST_F(DocumentTest, RelocatingTakesASymbolOutOfItsStaffIntoTheDocument) {
     EXPECT_EQ(document->OnMouseDown(0, 205, 115), nullptr);
     EXPECT_EQ(r->FindOwner(0, 0), staff);
     EXPECT_EQ(staff->children, std::vector<cPObjPoint *>{r});
-    EXPECT_EQ(gRelocate, 1);
+    EXPECT_EQ(EditSession().relocate, 1);
 }
 
 TEST_F(DocumentTest, SelectingAwayFromABlockMarkDeletesIt) {
@@ -477,16 +477,16 @@ TEST_F(DocumentTest, SelectingAwayFromABlockMarkDeletesIt) {
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->GetTypeFlags(0) & kTypeBlockMark);
     document->OnMouseUp();
-    EXPECT_EQ(gFocusObject, mark);
+    EXPECT_EQ(EditSession().focus, mark);
     // A second click on the mark keeps it.
     document->OnMouseDown(0, mark->GetHandleX(), mark->GetHandleY());
-    EXPECT_EQ(gHoverObject, mark);
+    EXPECT_EQ(EditSession().hover, mark);
     document->OnMouseUp();
     EXPECT_EQ(Children(document), (std::vector<cPObjPoint *>{mark, p}));
     EXPECT_EQ(document->OnMouseDown(0, 105, 105), p);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{p});
     EXPECT_EQ(gCurrentBlockMark, nullptr);
-    EXPECT_EQ(gFocusObject, p);
+    EXPECT_EQ(EditSession().focus, p);
     document->OnMouseUp();
 }
 
@@ -512,8 +512,8 @@ TEST_F(DocumentTest, MovesSmallerThanAHandleStepAddUpUntilTheSymbolMoves) {
         document->OnMouseMove(s.mx, s.my);
         EXPECT_EQ(p->x, s.x);
         EXPECT_EQ(p->y, s.y);
-        EXPECT_EQ(gLastMouseX, s.lastX);
-        EXPECT_EQ(gLastMouseY, s.lastY);
+        EXPECT_EQ(EditSession().lastMouseX, s.lastX);
+        EXPECT_EQ(EditSession().lastMouseY, s.lastY);
         EXPECT_EQ((gDocumentFlags & 0x1) != 0, s.x != 100 || s.y != 100);
     }
     EXPECT_EQ(window->GetMouseX(), 105);
@@ -524,15 +524,15 @@ TEST_F(DocumentTest, MovesSmallerThanAHandleStepAddUpUntilTheSymbolMoves) {
 TEST_F(DocumentTest, WithoutAnEditAMouseMoveOnlyRemembersThePosition) {
     cProbe *p = Add(100, 100);
     document->OnMouseMove(30, 40);
-    EXPECT_EQ(gLastMouseX, 30);
-    EXPECT_EQ(gLastMouseY, 40);
+    EXPECT_EQ(EditSession().lastMouseX, 30);
+    EXPECT_EQ(EditSession().lastMouseY, 40);
     EXPECT_EQ(p->x, 100);
 }
 
 TEST_F(DocumentTest, MoveAllTakesTheLaterSymbolsOfTheKindAlong) {
     for (bool moveAll : {false, true}) {
         SCOPED_TRACE(moveAll);
-        gEditFlags = moveAll ? 0x10 : 0;
+        EditSession().editFlags = moveAll ? 0x10 : 0;
         auto *a = Add<cMoveAllProbe>(document, 0, 10);
         auto *b = Add<cMoveAllProbe>(document, 0, 50);
         auto *c = Add<cMoveAllProbe>(document, 0, 90);
@@ -547,7 +547,7 @@ TEST_F(DocumentTest, MoveAllTakesTheLaterSymbolsOfTheKindAlong) {
         EXPECT_EQ(document->GetMoveAlong().children.size(), moveAll ? 2u : 0u);
         document->OnMouseUp();
         EXPECT_TRUE(document->GetMoveAlong().children.empty());
-        gSelectedObject = gFocusObject = nullptr;
+        EditSession().selected = EditSession().focus = nullptr;
         document->Clear(0);
     }
 }
@@ -564,8 +564,8 @@ TEST_F(DocumentTest, AUnitEmptiedByADragIsDeletedAndCtrlZDoesNotBringItBack) {
     EXPECT_EQ(document->OnMouseUp(), nullptr);
     const uint32_t live = gLiveSymbolCount;
     EXPECT_EQ(document->GetChildCount(), 0);
-    EXPECT_EQ(gHoverObject, nullptr);
-    EXPECT_EQ(gSelectedObject, nullptr);
+    EXPECT_EQ(EditSession().hover, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
     EXPECT_TRUE(gDocumentFlags & 0x4);
     EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
     EXPECT_EQ(document->OnDocumentKey(kKeyUndo), 0);
@@ -618,7 +618,7 @@ TEST_F(DocumentTest, InsertTogglesTheInsertModeAndOtherKeysGoToTheFocus) {
 
     EXPECT_EQ(document->OnDocumentKey(kKeyRight), kFailed);
     cProbe *p = Add(100, 100);
-    gSelectedObject = gFocusObject = p;
+    EditSession().selected = EditSession().focus = p;
     cPObjBase::ClearOwnerRedrawArea();
     EXPECT_EQ(document->OnDocumentKey(kKeyRight), 0);
     EXPECT_EQ(p->x, 101);
@@ -627,7 +627,7 @@ TEST_F(DocumentTest, InsertTogglesTheInsertModeAndOtherKeysGoToTheFocus) {
     EXPECT_EQ(document->OnDocumentKey(kKeyHome), kFailed);
     // Deleted by its key, the focus is gone and nothing is asked of it.
     EXPECT_EQ(document->OnDocumentKey(kKeyDelete), 0);
-    EXPECT_EQ(gFocusObject, nullptr);
+    EXPECT_EQ(EditSession().focus, nullptr);
     EXPECT_EQ(document->GetChildCount(), 0);
 }
 

@@ -62,10 +62,10 @@ TEST_F(LineTest, ClicksHitWithinTwoUnitsOfTheEdges) {
 TEST_F(LineTest, PlacingALineSwitchesToResizeMode) {
     cListOwner owner(11, 0);
     for (uint32_t before : {0u, 2u, 0x22u, 0xFFu}) {
-        gEditMode = before;
+        EditSession().editMode = before;
         cLineObject *line = new cLineObject;
         EXPECT_TRUE(owner.InsertChild(line));
-        EXPECT_EQ(gEditMode, 3u) << before;
+        EXPECT_EQ(EditSession().editMode, 3u) << before;
     }
     EXPECT_EQ(owner.children.size(), 4u);
 }
@@ -135,8 +135,8 @@ TEST_F(LineTest, SetUpRecordsCarryModeAndWidth) {
     std::unique_ptr<cLineObject> line(new cLineObject);
     line->SetLineWidth(4);
     cLineObject::SetDefaultLineWidth(2);
-    gEditMode = 0x22;
-    gEditFlags = 0x10;
+    EditSession().editMode = 0x22;
+    EditSession().editFlags = 0x10;
     std::unique_ptr<sCommandPrm> classRecord(line->GetClassSetup(nullptr));
     auto *c = dynamic_cast<cLineObject::sCmdSetupLine *>(classRecord.get());
     ASSERT_NE(c, nullptr);
@@ -151,7 +151,7 @@ TEST_F(LineTest, SetUpRecordsCarryModeAndWidth) {
     EXPECT_EQ(line->SetClassSetup(c), 0);
     EXPECT_EQ(cLineObject::GetDefaultLineWidth(), 7);
     EXPECT_EQ(line->GetLineWidth(), 4);
-    EXPECT_EQ(gEditMode, 2u);
+    EXPECT_EQ(EditSession().editMode, 2u);
 
     // The object's set-up changes the default of new lines too.
     c->lineWidth = 9;

@@ -437,16 +437,16 @@ TEST_F(OwnerTest, DrawingMarksTheSelectionInItsColour) {
     owner.InsertChild(plain);
     owner.InsertChild(chosen);
     window.SetColour(0x111111);
-    gSelectedObject = chosen;
+    EditSession().selected = chosen;
     owner.Draw();
     EXPECT_EQ(colours, (std::vector<uint32_t>{0x111111, cPObjOwnBase::kSelectionColour}));
     EXPECT_EQ(window.GetPenColour(), 0x111111u);
     colours.clear();
-    gSelectedObject = &owner;
+    EditSession().selected = &owner;
     owner.Draw();
     EXPECT_EQ(colours, (std::vector<uint32_t>{cPObjOwnBase::kSelectionColour, cPObjOwnBase::kSelectionColour}));
     EXPECT_EQ(window.GetPenColour(), 0x111111u);
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
 }
 
 TEST_F(OwnerTest, BlockPointsRecordTheChildren) {

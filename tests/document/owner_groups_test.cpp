@@ -41,7 +41,7 @@ TEST_F(GroupTest, OrderModeOneSortsByXThenYAndEqualsGoAfter) {
     cPObjPoint *a = NewPoint(30, 0), *b = NewPoint(10, 0), *c = NewPoint(20, 0), *d = NewPoint(10, 0);
     for (cPObjPoint *p : {a, b, c, d}) EXPECT_TRUE(group.InsertChild(p));
     EXPECT_EQ(ChildrenOf(group), (std::vector<cPObjPoint *>{b, d, c, a}));
-    EXPECT_EQ(gSortMode, 0);  // restored
+    EXPECT_EQ(EditSession().sortMode, 0);  // restored
     // Equal x: y decides.
     cPObjPoint *e = NewPoint(10, -5);
     group.InsertChild(e);
@@ -124,7 +124,7 @@ TEST_F(GroupTest, PlaceBeforeAlikeMovesAChildOnlyAmongThoseAtItsPoint) {
         std::vector<cPObjPoint *> expected;
         for (int i : c.order) expected.push_back(points[i]);
         EXPECT_EQ(ChildrenOf(group), expected);
-        EXPECT_EQ(gSortMode, 0);  // restored
+        EXPECT_EQ(EditSession().sortMode, 0);  // restored
         if (c.setUp == kFirstHeldTwice) group.RemoveChild(points[0]);
     }
 }

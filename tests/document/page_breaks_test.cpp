@@ -183,12 +183,12 @@ TEST_F(PageBreakTest, PaginationAgainKeepsTheBreaksWhereTheyAre) {
     EXPECT_EQ(cPObjBreak::GetPageTotal(), 3);
     // The breaks of the first pass go and come back at the same places: a
     // selected one is gone with its selection.
-    gSelectedObject = document->GetChild(2);
+    EditSession().selected = document->GetChild(2);
     cPObjBreak::SetPageTotal(9);
     document->Paginate();
     EXPECT_EQ(Children(), first);
     EXPECT_EQ(cPObjBreak::GetPageTotal(), 3);
-    EXPECT_EQ(gSelectedObject, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
 }
 
 // The pages of documents of many children: the breaks stand at the page
@@ -430,7 +430,7 @@ TEST_F(PageBreakTest, ABreakStandsAtTheLeftAndSpansTheWindow) {
     EXPECT_EQ(b->y, 503);
     EXPECT_EQ(b->GetRight(), window->GetWidth());
     EXPECT_EQ(b->GetBottom(), 504);
-    gLastMouseX = 77;
+    EditSession().lastMouseX = 77;
     EXPECT_EQ(b->GetHandleX(), 77);
     EXPECT_EQ(b->GetHandleY(), 503);
     cPObjBreak::SetFooterText(nullptr);
@@ -493,7 +493,7 @@ TEST_F(PageBreakTest, ABreakDrawsItsPageEndAndItsFooter) {
         {format, false, 1500, u"Song page 2 of 3", 0x00C0F27D, 2},
     };
     for (const sCase &c : cases) {
-        gSelectedObject = c.selected ? c.brk : nullptr;
+        EditSession().selected = c.selected ? c.brk : nullptr;
         window->SetColour(0x123456);
         window->SetLineStyle(1);
         window->ClearRecords();
@@ -511,7 +511,7 @@ TEST_F(PageBreakTest, ABreakDrawsItsPageEndAndItsFooter) {
         EXPECT_EQ(window->GetPenColour(), 0x123456u);
         EXPECT_EQ(window->GetLineStyle(), 1);
     }
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
 }
 #endif
 

@@ -44,14 +44,14 @@ TEST_F(PointTest, DestroyingClearsEveryGlobalThatNamesTheObject) {
         SCOPED_TRACE(which);
         cPObjPoint *p = new cPObjPoint;
         cPObjPoint *other = new cPObjPoint;
-        gSelectedObject = (which & kSelected) ? p : other;
-        gFocusObject = (which & kFocused) ? p : other;
-        gHoverObject = (which & kHovered) ? p : other;
+        EditSession().selected = (which & kSelected) ? p : other;
+        EditSession().focus = (which & kFocused) ? p : other;
+        EditSession().hover = (which & kHovered) ? p : other;
         delete p;
-        EXPECT_NE(gSelectedObject, p);
-        EXPECT_NE(gFocusObject, p);
-        EXPECT_NE(gHoverObject, p);
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EXPECT_NE(EditSession().selected, p);
+        EXPECT_NE(EditSession().focus, p);
+        EXPECT_NE(EditSession().hover, p);
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         delete other;
     }
 }
@@ -64,8 +64,8 @@ TEST_F(PointTest, SelectingMakesTheObjectSelectedAndFocusedAndRecordsAMove) {
     second->SetPosition(40, 50);
     EXPECT_EQ(first->Select(), nullptr);
     EXPECT_EQ(second->Select(), first);
-    EXPECT_EQ(gSelectedObject, second);
-    EXPECT_EQ(gFocusObject, second);
+    EXPECT_EQ(EditSession().selected, second);
+    EXPECT_EQ(EditSession().focus, second);
     EXPECT_TRUE(second->IsSelected());
     EXPECT_FALSE(first->IsSelected());
     ASSERT_EQ(gPointUndo->GetRecordCount(), 2);
@@ -75,8 +75,8 @@ TEST_F(PointTest, SelectingMakesTheObjectSelectedAndFocusedAndRecordsAMove) {
     EXPECT_EQ(window.GetMouseY(), 50);
     delete first;
     delete second;
-    EXPECT_EQ(gSelectedObject, nullptr);
-    EXPECT_EQ(gFocusObject, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
+    EXPECT_EQ(EditSession().focus, nullptr);
 }
 
 TEST_F(PointTest, OnlyTheFocusObjectTakesKeys) {
@@ -85,7 +85,7 @@ TEST_F(PointTest, OnlyTheFocusObjectTakesKeys) {
     p->SetPosition(10, 10);
     EXPECT_EQ(p->OnKey(kKeyRight, 0, 0), kFailed);
     EXPECT_EQ(p->x, 10);
-    gFocusObject = p;
+    EditSession().focus = p;
     struct sCase {
         int16_t key;
         tStatus answer;
@@ -98,7 +98,7 @@ TEST_F(PointTest, OnlyTheFocusObjectTakesKeys) {
         EXPECT_EQ(p->x, c.x);
         EXPECT_EQ(p->y, c.y);
     }
-    gFocusObject = nullptr;
+    EditSession().focus = nullptr;
     delete p;
 }
 
@@ -114,8 +114,8 @@ TEST_F(PointTest, TheDeleteKeyDetachesTheFocusIntoTheUndoList) {
     EXPECT_TRUE(test::IsUndoRecord(0, u"UnMove", p));
     EXPECT_TRUE(test::IsUndoRecord(1, u"Undelete", p));
     EXPECT_EQ(gDocumentFlags & 0x4, 0x4u);
-    EXPECT_EQ(gSelectedObject, nullptr);
-    EXPECT_EQ(gFocusObject, nullptr);
+    EXPECT_EQ(EditSession().selected, nullptr);
+    EXPECT_EQ(EditSession().focus, nullptr);
 }
 
 TEST_F(PointTest, TestRectAsksBoundsPositionOrInside) {
@@ -260,18 +260,18 @@ TEST_F(PointTest, DragsSetTheEditModeByHitKind) {
         EXPECT_EQ(errors.LastText(), u"Error in PointObj: Invalid device");
     }
     test::cTestScoreWindow window;
-    gEditMode = 0x20;
+    EditSession().editMode = 0x20;
     p->BeginDrag(5, 6, kHitResize);
-    EXPECT_EQ(gEditMode, 0x23u);
+    EXPECT_EQ(EditSession().editMode, 0x23u);
     p->BeginDrag(5, 6, kHitMove);
-    EXPECT_EQ(gEditMode, 0x22u);
+    EXPECT_EQ(EditSession().editMode, 0x22u);
     p->BeginDrag(5, 6, 1);
-    EXPECT_EQ(gEditMode, 0x22u);
-    EXPECT_EQ(gDragStartX, 5);
-    EXPECT_EQ(gDragStartY, 6);
-    gHoverObject = p;
+    EXPECT_EQ(EditSession().editMode, 0x22u);
+    EXPECT_EQ(EditSession().dragStartX, 5);
+    EXPECT_EQ(EditSession().dragStartY, 6);
+    EditSession().hover = p;
     EXPECT_EQ(p->EndDrag(), p);
-    EXPECT_EQ(gHoverObject, nullptr);
+    EXPECT_EQ(EditSession().hover, nullptr);
     delete p;
 }
 

@@ -42,9 +42,9 @@ TEST_F(ScaledTest, WhereItIsGrabbedDecidesMoveOrResize) {
     };
     for (const sCase &c : cases) {
         std::unique_ptr<ScaledObject> s(NewScaled(100, 50, c.width, 8));
-        gEditMode = 0x20;
+        EditSession().editMode = 0x20;
         s->BeginDrag(100 + c.grabAt, 52, c.hitKind);
-        EXPECT_EQ(gEditMode, 0x20 | c.mode) << c.width << " at +" << c.grabAt;
+        EXPECT_EQ(EditSession().editMode, 0x20 | c.mode) << c.width << " at +" << c.grabAt;
     }
 }
 
@@ -123,7 +123,7 @@ TEST_F(ScaledTest, TheHandleIsThePositionWhenMovingAndTheFarCornerOtherwise) {
         int32_t hx, hy;
     };
     for (const sCase &c : {sCase{2, 100, 50}, sCase{4, 100, 50}, sCase{3, 109, 47}, sCase{0x22, 100, 50}}) {
-        gEditMode = c.mode;
+        EditSession().editMode = c.mode;
         EXPECT_EQ(s->GetHandleX(), c.hx) << c.mode;
         EXPECT_EQ(s->GetHandleY(), c.hy) << c.mode;
     }
@@ -133,12 +133,12 @@ TEST_F(ScaledTest, AMoveByMovesInMoveModeAndResizesOtherwise) {
     cListOwner owner(40, 0, 1);  // a unit follows its child's moves
     ScaledObject *s = owner.Add<ScaledObject>(100, 50);
     s->SetSize(10, 10);
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     s->MoveBy(5, 6);
     EXPECT_EQ(s->x, 105);
     EXPECT_EQ(s->GetSizeWidth(), 10);
     EXPECT_EQ(owner.x, 5);
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     s->MoveBy(5, 6);
     EXPECT_EQ(s->x, 105);
     EXPECT_EQ(s->GetSizeWidth(), 15);
@@ -333,8 +333,8 @@ TEST_F(ScaledTest, TheTextLineCarriesTheSize) {
 
 TEST_F(ScaledTest, TheClassSetUpRecordsTheEditModeOnly) {
     std::unique_ptr<ScaledObject> s(new ScaledObject);
-    gEditMode = 0x23;
-    gEditFlags = 0x10;
+    EditSession().editMode = 0x23;
+    EditSession().editFlags = 0x10;
     EXPECT_EQ(s->GetClassSetup(nullptr), nullptr);
     EXPECT_EQ(s->HasClassSetup(), kFailed);
     EXPECT_EQ(s->HasObjectSetup(), 0);
@@ -344,7 +344,7 @@ TEST_F(ScaledTest, TheClassSetUpRecordsTheEditModeOnly) {
     EXPECT_EQ(record.editFlags, 0x10);
     record.editMode = 2;
     EXPECT_EQ(s->SetObjectSetup(&record), 0);
-    EXPECT_EQ(gEditMode, 2u);
+    EXPECT_EQ(EditSession().editMode, 2u);
     record.size = 20;  // shorter than a scaled record
     EXPECT_EQ(s->SetClassSetup(&record), kFailed);
     EXPECT_EQ(s->SetClassSetup(nullptr), kFailed);

@@ -68,11 +68,11 @@ TEST_F(SetupDialogTest, AnAcceptedClassSetUpSetsTheEditMode) {
         d.Command(26726);
         d.Command(1);
     });
-    gEditMode = 3;
+    EditSession().editMode = 3;
     ScaledObject::sCmdSetupScaled record;
     s->GetClassSetup(&record);
     EXPECT_EQ(s->RunClassSetup(&record), 0);
-    EXPECT_EQ(gEditMode, 2u);
+    EXPECT_EQ(EditSession().editMode, 2u);
 }
 
 TEST_F(SetupDialogTest, TheLineDialogStoresTheChosenWidthAndMode) {
@@ -148,7 +148,7 @@ TEST_F(SetupDialogTest, AnAcceptedObjectSetUpRedrawsTheWholeWindow) {
     EXPECT_EQ(line->RunObjectSetup(nullptr), 0);
     EXPECT_EQ(line->GetLineWidth(), 4);
     EXPECT_EQ(cLineObject::GetDefaultLineWidth(), 4);
-    EXPECT_EQ(gOwnerRedrawArea.width, window.GetWidth());
+    EXPECT_EQ(EditSession().ownerRedrawArea.width, window.GetWidth());
 }
 
 }  // namespace

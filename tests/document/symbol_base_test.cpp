@@ -120,10 +120,10 @@ TEST_F(RootTest, AWindowScopePutsThePreviousWindowBack) {
 }
 
 TEST_F(RootTest, TheRelocateOptionAnswersItsPreviousValue) {
-    gRelocate = 0;
+    EditSession().relocate = 0;
     EXPECT_EQ(cPObjBase::SetRelocate(1), 0);
     EXPECT_EQ(cPObjBase::SetRelocate(0), 1);
-    EXPECT_EQ(gRelocate, 0);
+    EXPECT_EQ(EditSession().relocate, 0);
 }
 
 TEST_F(RootTest, TheMusicLayerDefaultsAreThoseOfAnUntimedSymbol) {

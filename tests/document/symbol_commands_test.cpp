@@ -229,12 +229,12 @@ TEST_F(CommandTest, RecordsCarryTheirLogicalSizes) {
 
 TEST_F(CommandTest, RepeatingRepaintsAndEmptiesThePendingAreas) {
     test::cTestScoreWindow window;
-    gRedrawArea = cRectangl(10, 10, 5, 5);
-    gOwnerRedrawArea = cRectangl(30, 12, 5, 5);
+    EditSession().redrawArea = cRectangl(10, 10, 5, 5);
+    EditSession().ownerRedrawArea = cRectangl(30, 12, 5, 5);
     cPObjPoint *p = new cPObjPoint;
     EXPECT_EQ(p->RepeatCommand(), kFailed);  // nothing kept
-    EXPECT_TRUE(gRedrawArea.IsEmpty());
-    EXPECT_TRUE(gOwnerRedrawArea.IsEmpty());
+    EXPECT_TRUE(EditSession().redrawArea.IsEmpty());
+    EXPECT_TRUE(EditSession().ownerRedrawArea.IsEmpty());
 #if !defined(_WIN32)
     ASSERT_FALSE(window.Records().empty());
     EXPECT_EQ(window.Records().back().op, "InvalidateArea");
@@ -244,12 +244,12 @@ TEST_F(CommandTest, RepeatingRepaintsAndEmptiesThePendingAreas) {
     // The kept record goes to the selection.
     sLog log;
     cProbe *probe = new cProbe(log);
-    gSelectedObject = probe;
+    EditSession().selected = probe;
     cPObjBase::sCmdLoaded record;
     cPObjBase::SetRepeatCommand(&record);
     EXPECT_EQ(p->RepeatCommand(), 0);
     EXPECT_EQ(log.lines, std::vector<std::string>{"child 13"});
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
     delete probe;
     delete p;
 }

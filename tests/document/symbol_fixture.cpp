@@ -71,17 +71,15 @@ int32_t BuildTestRegistry() { return cPObjBase::BuildRegistry(BuildRangePrototyp
 
 void ResetSymbolState() {
     cPObjBase::ShutDown();
-    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    // The editing state as the program starts with it.
+    cEditSession::Use(nullptr);
+    EditSession().StartFresh();
     gCurrentDocument = nullptr;
     gCurrentScoreWindow = gOutputWindow = nullptr;
-    gEditMode = gEditFlags = gDocumentFlags = 0;
-    gRelocate = 0;
+    gDocumentFlags = 0;
     gFileVersion = 0x1000000;
-    gSortMode = 0;
     gDrawBudget = 0xFFFFFFFF;
     gLastClassId = 17;
-    cPObjBase::ClearRedrawArea();
-    cPObjBase::ClearOwnerRedrawArea();
     cLineObject::SetDefaultLineWidth(1);
 }
 

@@ -131,7 +131,7 @@ TEST_F(NavigationTest, SortingNeverOrdersEqualPositions) {
     };
     const sCase cases[] = {{0, false, false, true, false}, {1, false, false, false, true}, {2, false, false, false, false}};
     for (const sCase &k : cases) {
-        gSortMode = k.mode;
+        EditSession().sortMode = k.mode;
         EXPECT_EQ(a->SortsBefore(*b), k.aBeforeB) << k.mode;
         EXPECT_EQ(b->SortsBefore(*a), k.bBeforeA) << k.mode;
         EXPECT_EQ(a->SortsBefore(*c), k.aBeforeC) << k.mode;
@@ -152,16 +152,16 @@ TEST_F(NavigationTest, MovingTellsTheOwnerAndCollectsRedrawAreas) {
     EXPECT_EQ(p->y, 97);
     EXPECT_EQ(unit->x, 105);  // a unit follows its child
     EXPECT_EQ(unit->y, 97);
-    EXPECT_FALSE(gRedrawArea.IsEmpty());
-    EXPECT_FALSE(gOwnerRedrawArea.IsEmpty());
+    EXPECT_FALSE(EditSession().redrawArea.IsEmpty());
+    EXPECT_FALSE(EditSession().ownerRedrawArea.IsEmpty());
     // The redraw went to the outer unit: its bounds before the move, and
     // after the child's and then its own move.  An owner's bounds take in
     // its children's, so the unit's own notice (after the child moved)
     // already reaches the child's new place.
-    EXPECT_EQ(gRedrawArea.Left(), 100);
-    EXPECT_EQ(gRedrawArea.Right(), 105);
-    EXPECT_EQ(gOwnerRedrawArea.Left(), 100);
-    EXPECT_EQ(gOwnerRedrawArea.Right(), 105);
+    EXPECT_EQ(EditSession().redrawArea.Left(), 100);
+    EXPECT_EQ(EditSession().redrawArea.Right(), 105);
+    EXPECT_EQ(EditSession().ownerRedrawArea.Left(), 100);
+    EXPECT_EQ(EditSession().ownerRedrawArea.Right(), 105);
 
     cPObjPoint copy;
     copy.SetPosition(100, 100);
@@ -182,10 +182,10 @@ TEST_F(NavigationTest, TheWholeWindowIsTheVisibleArea) {
     window.SetScrollExtent(1000, 1000);
     window.SetOrigin(-40, -60);
     cPObjBase::RedrawWholeWindow();
-    EXPECT_EQ(gOwnerRedrawArea.x, -window.GetOriginX());
-    EXPECT_EQ(gOwnerRedrawArea.y, -window.GetOriginY());
-    EXPECT_EQ(gOwnerRedrawArea.width, window.GetWidth());
-    EXPECT_EQ(gOwnerRedrawArea.height, window.GetHeight());
+    EXPECT_EQ(EditSession().ownerRedrawArea.x, -window.GetOriginX());
+    EXPECT_EQ(EditSession().ownerRedrawArea.y, -window.GetOriginY());
+    EXPECT_EQ(EditSession().ownerRedrawArea.width, window.GetWidth());
+    EXPECT_EQ(EditSession().ownerRedrawArea.height, window.GetHeight());
 }
 
 // Notes the edit-mode changes it is told of.
@@ -200,14 +200,15 @@ public:
 
 TEST_F(NavigationTest, TheFocusHearsOfEditModeAndFlagChanges) {
     cModeProbe *focus = new cModeProbe;
-    gFocusObject = focus;
-    EXPECT_EQ(cPObjBase::SetEditMode(3), 0u);
+    EditSession().focus = focus;
+    // Resize is the mode a session starts in.
     EXPECT_EQ(cPObjBase::SetEditMode(2), 3u);
-    gEditFlags = 0x10;
+    EXPECT_EQ(cPObjBase::SetEditMode(3), 2u);
+    EditSession().editFlags = 0x10;
     EXPECT_EQ(cPObjBase::SetEditFlags(0x30), 0x10u);
     EXPECT_EQ(cPObjBase::ChangeEditFlags(0x100, 0x10), 0x30u);
-    EXPECT_EQ(gEditFlags, 0x120u);
-    EXPECT_EQ(focus->changes, (std::vector<int32_t>{3, 2, 0x2F, 0x11F}));
+    EXPECT_EQ(EditSession().editFlags, 0x120u);
+    EXPECT_EQ(focus->changes, (std::vector<int32_t>{2, 3, 0x2F, 0x11F}));
     delete focus;
 }
 

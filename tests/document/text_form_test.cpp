@@ -198,8 +198,8 @@ TEST_F(TextFormTest, DebugModeAddsTheEditingStateAndReferencesAndBothFormsLoad) 
     gProgramStatus.SetDebugMode(true);
     ASSERT_NE(gPointUndo, nullptr);
     gPointUndo->RecordMove(scaled);
-    gSelectedObject = scaled;
-    gHoverObject = group;
+    EditSession().selected = scaled;
+    EditSession().hover = group;
     const std::string debug = Dump("debug.txt");
     const std::vector<std::string> lines = SplitLines(debug);
     std::ostringstream objects;
@@ -217,7 +217,7 @@ TEST_F(TextFormTest, DebugModeAddsTheEditingStateAndReferencesAndBothFormsLoad) 
     EXPECT_EQ(file[3].rfind("\t" + Ref(group) + "   ", 0), 0u) << file[3];
     EXPECT_EQ(file[4].rfind("\t\t(", 0), 0u) << file[4];
 
-    gSelectedObject = gHoverObject = nullptr;
+    EditSession().selected = EditSession().hover = nullptr;
     for (const std::string *text : {&plain, &debug}) {
         SCOPED_TRACE(text == &plain ? "plain" : "debug");
         EXPECT_EQ(Load(*text), 0);

@@ -179,7 +179,7 @@ TEST_F(TextSymbolTest, TabUpAndDownPlaceTheNextCharacter) {
         first->SetChar(u'Q');
         EXPECT_EQ(first->OnKey(c.key, 0, 0), 0) << c.key;
         ASSERT_EQ(doc->GetChildCount(), 2) << c.key;
-        auto *next = dynamic_cast<CharObject *>(gFocusObject);
+        auto *next = dynamic_cast<CharObject *>(EditSession().focus);
         ASSERT_NE(next, nullptr) << c.key;
         EXPECT_NE(next, first);
         EXPECT_EQ(next->x, c.x) << c.key;
@@ -188,7 +188,7 @@ TEST_F(TextSymbolTest, TabUpAndDownPlaceTheNextCharacter) {
         EXPECT_EQ(first->GetChar(), u'Q');
         EXPECT_EQ(std::u16string(next->GetClassName()), u"Char");
         // The new character's edit has ended: its caret stands on it.
-        EXPECT_EQ(gHoverObject, nullptr);
+        EXPECT_EQ(EditSession().hover, nullptr);
         EXPECT_FALSE(window.IsCaretHidden());
         EXPECT_EQ(window.GetCaretX(), c.x);
         EXPECT_EQ(next->OnKey(u'R', 0, 0), 0);
@@ -1013,8 +1013,8 @@ TEST_F(TextSymbolTest, TheEditorEditsTheTextThatEndedItsDrag) {
     text->SetText(u"abcd");
     // Clicked within the third character: the cursor goes behind it.
     doc->SelectObject(text, 125, 45, PointWindowObject::kDragFirst);
-    EXPECT_EQ(gDragStartX, 25);
-    EXPECT_EQ(gDragStartY, -5);
+    EXPECT_EQ(EditSession().dragStartX, 25);
+    EXPECT_EQ(EditSession().dragStartY, -5);
     doc->OnMouseUp();
     ASSERT_TRUE(text->IsEdited());
     EXPECT_EQ(TextObject::GetEditor()->GetCursor(), 3);

@@ -58,6 +58,8 @@ size_t CountSyllables(cPObjOwnBase &owner) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint32_t prototypes = fuzz::ScoreRegistry();
     if (size == 0) return 0;
+    // Each input starts with the editing state the program starts with.
+    EditSession().StartFresh();
     std::u16string text;
     for (size_t i = 1; i + 1 < size; i += 2) {
         const char16_t c = char16_t(data[i] | data[i + 1] << 8);

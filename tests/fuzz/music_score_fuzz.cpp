@@ -24,6 +24,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint32_t prototypes = fuzz::ScoreRegistry();
     if (size == 0) return 0;
+    // Each input starts with the editing state the program starts with.
+    EditSession().StartFresh();
     static const std::u16string textPath = fuzz::Folder() + u"score.txt";
     cFontTable::ResetToStockFont();
     gFileVersion = 0x1000000;

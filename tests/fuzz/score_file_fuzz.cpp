@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         cPObjBase::BuildRegistry(fuzz::BuildRangePrototypes);
         return gLiveSymbolCount;
     }();
+    // Each input starts with the editing state the program starts with.
+    EditSession().StartFresh();
     const std::u16string path = fuzz::WriteInput(u"score.pmr", std::string(reinterpret_cast<const char *>(data), size));
     gFileVersion = 0x1000000;
     {

@@ -93,11 +93,6 @@ struct sRoad {
     cHost host;
     std::vector<int16_t> tools;
     uint32_t symbolsAtRest = 0;
-    // The edit mode and flags and the Relocate choice the program starts
-    // in: every input starts in them, so that what an input finds it finds
-    // alone.
-    uint32_t editMode = 0, editFlags = 0;
-    uint8_t relocate = 0;
 };
 
 // The two-ended tools and the others that are dragged from one symbol to
@@ -129,9 +124,6 @@ sRoad &Road() {
         sWinMessage record(kMsgCommand, kCmdNew, 0);
         made->win->OnCommand(record);
         made->symbolsAtRest = gLiveSymbolCount;
-        made->editMode = gEditMode;
-        made->editFlags = gEditFlags;
-        made->relocate = gRelocate;
         return made;
     }();
     return *road;
@@ -453,7 +445,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         traceStep();
         ExpectGroupsWhole(loose);
     }
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
     if (Tracing()) Save(fuzz::Folder() + u"before.txt", true);
     Round(false);
     Round(true);
@@ -464,17 +456,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     road.win->OnExportCsv();
     gOpSys->SetScriptedFileAnswers({});
     // A new score: nothing of this one, of its undo list or of its blocks
-    // stays behind.
+    // stays behind, and its editing session starts where the program does
+    // (what an input finds it finds alone).
     road.win->GetScore()->ClearChangeFlags();
     Command(kCmdNew);
     if (gPointUndo) gPointUndo->Clear();
     cPObjBlockGroup::DeleteClipboard();
     ClipboardEmptyForTest();
-    gEditMode = road.editMode;
-    gEditFlags = road.editFlags;
-    cPObjBase::SetRelocate(road.relocate);
-    // Nor a command for Repeat: the program starts with none kept.
-    cPObjBase::FreeCommandCopies();
     if (gLiveSymbolCount != road.symbolsAtRest) Fail("a symbol outlived its score");
     return 0;
 }

@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         cPObjBase::BuildRegistry(fuzz::BuildRangePrototypes);
         return gLiveSymbolCount;
     }();
+    // Each input starts with the editing state the program starts with.
+    EditSession().StartFresh();
     static const std::u16string path = fuzz::Folder() + u"score.txt";
     // Fonts named by a text are added to the font table: each input starts
     // from the stock font alone.

@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override {
         gMusicState = sMusicState();
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         CatalogueTest::TearDown();
     }
 
@@ -145,10 +145,10 @@ TEST_F(Attachments, ARefusedChildChangesNeitherPositionNorOffsets) {
     // Taken, it moves onto its note.
     auto note = Make(Note14Up::kClassId, 70, 80);
     auto accent = Make<AttachedMusicBitMap>(ArticAccentObject::kClassId, 5, 5);
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     ASSERT_TRUE(accent->InsertChild(note.get()));
     cPObjPoint *inside = note.release();
-    EXPECT_EQ(gEditMode, uint32_t(kEditResize));
+    EXPECT_EQ(EditSession().editMode, uint32_t(kEditResize));
     EXPECT_EQ(accent->GetX(), 70);
     EXPECT_EQ(accent->GetY(), 80);
     EXPECT_EQ(accent->OffsetY(), 5);
@@ -210,7 +210,7 @@ TEST_F(Attachments, ADotOrAccidentalIsDraggedOnlySideways) {
     auto dot = Around(ArticDotObject::kClassId, Make(Note14::kClassId, 100, 60));
     cPObjPoint *note = dot->GetChild(0);
     dot->BeginDrag(dot->GetHandleX(), dot->GetHandleY(), PointWindowObject::kDragFirst);
-    EXPECT_EQ(gEditMode & kEditModeMask, uint32_t(kEditResize));
+    EXPECT_EQ(EditSession().editMode & kEditModeMask, uint32_t(kEditResize));
     EXPECT_EQ(dot->GetHandleX(), 100 + 10 - 1);
     dot->MoveBy(4, 9);
     EXPECT_EQ(dot->OffsetX(), 14);
@@ -219,7 +219,7 @@ TEST_F(Attachments, ADotOrAccidentalIsDraggedOnlySideways) {
     EXPECT_EQ(note->GetY(), 60);
     EXPECT_EQ(dot->GetY(), 60);
     // In the move mode note and dot go sideways together.
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     dot->MoveBy(5, 7);
     EXPECT_EQ(note->GetX(), 105);
     EXPECT_EQ(dot->GetX(), 105);
@@ -241,7 +241,7 @@ TEST_F(Attachments, AnArticulationIsDraggedAwayFromItsNoteOrAlongWithIt) {
     EXPECT_EQ(note->GetX(), 103);
     EXPECT_EQ(staccato->GetX(), 103);
     EXPECT_EQ(note->GetY(), 60);
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     staccato->MoveBy(-3, 6);
     EXPECT_EQ(note->GetX(), 100);
     EXPECT_EQ(staccato->GetX(), 100);

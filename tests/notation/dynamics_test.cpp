@@ -27,10 +27,10 @@ protected:
         CatalogueTest::SetUp();
         Build();
         ArticSlur::SetArcFactor(ArticSlur::kDefaultArcFactor);
-        savedMode = gEditMode;
+        savedMode = EditSession().editMode;
     }
     void TearDown() override {
-        gEditMode = savedMode;
+        EditSession().editMode = savedMode;
         ArticSlur::SetArcFactor(ArticSlur::kDefaultArcFactor);
         CatalogueTest::TearDown();
     }
@@ -155,7 +155,7 @@ TEST_F(Dynamics, EachMarkDrawsTheGlyphOfItsClass) {
 // and the mode stays so after the drag.
 TEST_F(Dynamics, ADraggedMarkFollowsTheMouseUpAndDown) {
     auto rest = Make<cPObjPoint>(Rest14::kClassId, 100, 50);
-    gEditMode = kEditMove | 0x100;
+    EditSession().editMode = kEditMove | 0x100;
     rest->BeginDrag(102, 52, kHitMove);
     rest->MoveBy(10, -20);
     EXPECT_EQ(rest->GetY(), 50);
@@ -163,14 +163,14 @@ TEST_F(Dynamics, ADraggedMarkFollowsTheMouseUpAndDown) {
     for (int16_t id : {DynamicPP::kClassId, DynamicF::kClassId, Text8va::kClassId}) {
         SCOPED_TRACE(id);
         auto mark = Make<cPObjPoint>(id, 100, 50);
-        gEditMode = kEditMove | 0x100;
+        EditSession().editMode = kEditMove | 0x100;
         mark->BeginDrag(102, 52, kHitMove);
-        EXPECT_EQ(gEditMode, uint32_t(kEditResize | 0x100)) << "only the low four bits change";
+        EXPECT_EQ(EditSession().editMode, uint32_t(kEditResize | 0x100)) << "only the low four bits change";
         mark->MoveBy(10, -20);
         EXPECT_EQ(mark->GetX(), 110);
         EXPECT_EQ(mark->GetY(), 30);
         mark->EndDrag();
-        EXPECT_EQ(gEditMode & kEditModeMask, uint32_t(kEditResize));
+        EXPECT_EQ(EditSession().editMode & kEditModeMask, uint32_t(kEditResize));
     }
 }
 
@@ -224,7 +224,7 @@ TEST_F(Dynamics, AHairpinIsTakenAtItsPointWhenMovedAndAtItsFarEdgeOtherwise) {
                            {4, 100, 58, 54}};
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.mode);
-        gEditMode = c.mode;
+        EditSession().editMode = c.mode;
         EXPECT_EQ(cres->GetHandleX(), c.cresX);
         EXPECT_EQ(cres->GetHandleY(), c.cresY);
         EXPECT_EQ(dim->GetHandleY(), c.dimY);
@@ -250,7 +250,7 @@ TEST_F(Dynamics, HairpinsDrawTwoLinesMeetingAtTheirPoint) {
     EXPECT_EQ(lines(*cres), "DrawLine 100 52 109 50;DrawLine 100 52 109 54;");
     // Dragging its right edge further lengthens both lines from the point,
     // and opens them as the length asks, the point staying on its line.
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     cres->MoveBy(20, 0);
     EXPECT_EQ(lines(*cres), "DrawLine 100 52 129 49;DrawLine 100 52 129 55;");
 
@@ -267,7 +267,7 @@ TEST_F(Dynamics, HairpinsDrawTwoLinesMeetingAtTheirPoint) {
 // straight lines from the point to the open end's corners, whichever way
 // it opens, and in steps of any size.
 TEST_F(Dynamics, AHairpinPulledOutLongOpensToItsFullWidth) {
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     for (int16_t id : {DynamicCres::kClassId, DynamicDim::kClassId})
         for (int32_t steps : {1, 4, 100}) {
             SCOPED_TRACE(std::to_string(id) + " in " + std::to_string(steps));
@@ -348,7 +348,7 @@ TEST_F(Dynamics, MovingASlurKeepsItsShapeAndResizingMovesOnlyItsEnd) {
     const int32_t left = slur->GetLeft(), top = slur->GetTop(), right = slur->GetRight(), bottom = slur->GetBottom();
     ASSERT_GT(before.radius, 0);
 
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     slur->MoveBy(37, -12);
     EXPECT_EQ(slur->GetX(), 137);
     EXPECT_EQ(slur->GetY(), 38);
@@ -365,7 +365,7 @@ TEST_F(Dynamics, MovingASlurKeepsItsShapeAndResizingMovesOnlyItsEnd) {
     EXPECT_EQ(slur->GetHandleX(), 137 + 90);
     EXPECT_EQ(slur->GetHandleY(), 38 + 20);
 
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     slur->MoveBy(10, 5);
     EXPECT_EQ(slur->GetX(), 137);
     EXPECT_EQ(slur->GetY(), 38);

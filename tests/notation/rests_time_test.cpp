@@ -98,11 +98,11 @@ TEST_F(RestsAndTime, RestForDurationSpellsTheLongestValueThatFits) {
 TEST_F(RestsAndTime, ARestMovesUpAndDownOnlyInTheResizeMode) {
     auto rest = Make<cPObjPoint>(76);
     rest->SetPosition(50, 60);
-    gEditMode = kEditResize - 1;
+    EditSession().editMode = kEditResize - 1;
     rest->MoveBy(5, 7);
     EXPECT_EQ(rest->GetX(), 55);
     EXPECT_EQ(rest->GetY(), 60);
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     rest->MoveBy(5, 7);
     EXPECT_EQ(rest->GetX(), 60);
     EXPECT_EQ(rest->GetY(), 67);
@@ -181,7 +181,7 @@ TEST_F(RestsAndTime, TimeSignaturesMoveSidewaysOnlyInEveryMode) {
     auto time = Make<TimeC>(122);
     time->SetPosition(40, 30);
     for (uint32_t mode : {uint32_t(2), uint32_t(kEditResize)}) {
-        gEditMode = mode;
+        EditSession().editMode = mode;
         time->MoveBy(4, 9);
     }
     EXPECT_EQ(time->GetX(), 48);

@@ -532,15 +532,15 @@ TEST_F(CatalogueTest, GlyphSymbolsMoveSidewaysAndRunTheirStaffBeforeADrag) {
         SCOPED_TRACE(id);
         cPObjPoint *glyph = cPObjBase::NewById(id);
         glyph->SetPosition(100, 50);
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         glyph->MoveBy(7, -9);
         EXPECT_EQ(glyph->x, 107);
         EXPECT_EQ(glyph->y, 50);
-        gEditMode = kEditResize | kEditBlock;
+        EditSession().editMode = kEditResize | kEditBlock;
         glyph->MoveBy(-2, -9);
         EXPECT_EQ(glyph->x, 105);
         EXPECT_EQ(glyph->y, 41);
-        gEditMode = 0;
+        EditSession().editMode = 0;
 
         cContextOwner staff(184);
         cContextOwner system(183);

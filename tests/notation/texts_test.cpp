@@ -277,11 +277,11 @@ TEST_F(TextsTest, AnAlignedTextOnlyMovesUpAndDown) {
 
 TEST_F(TextsTest, SyllablesMoveSidewaysUnlessTheEditModeIsThree) {
     auto syllable = Make<MusicSing>(u"la", 100, 50);
-    gEditMode = 0x12;
+    EditSession().editMode = 0x12;
     syllable->MoveBy(6, 9);
     EXPECT_EQ(syllable->x, 106);
     EXPECT_EQ(syllable->y, 50);
-    gEditMode = 0x23;
+    EditSession().editMode = 0x23;
     syllable->MoveBy(-6, 9);
     EXPECT_EQ(syllable->x, 100);
     EXPECT_EQ(syllable->y, 59);

@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override {
         cTieBeg::SetPlacementDefault(cTieBeg::kDefaultPlacement);
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         CatalogueTest::TearDown();
     }
     static std::unique_ptr<cTieBeg> NewTie() {
@@ -95,12 +95,12 @@ TEST_F(TieDialog, TheObjectSetupRunsTheDialogAndStoresPlacementAndMode) {
         d.Command(26729);
         d.Command(kOk);
     });
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     EXPECT_EQ(tie->RunObjectSetup(nullptr), 0);
     EXPECT_EQ(tie->GetPlacement(), cTieBeg::kBelow);
     // The object set-up goes through the class set-up too.
     EXPECT_EQ(cTieBeg::GetPlacementDefault(), cTieBeg::kBelow);
-    EXPECT_EQ(gEditMode, uint32_t(kEditMove));
+    EXPECT_EQ(EditSession().editMode, uint32_t(kEditMove));
 }
 
 // Only command 29 is a tie record: the free time signature's record (26) is
@@ -132,7 +132,7 @@ TEST_F(TieDialog, OnlyTheTieCommandIsTakenBySetupAndTheStores) {
     own.editMode = kEditResize;
     EXPECT_EQ(tie->SetClassSetup(&own), 0);
     EXPECT_EQ(cTieBeg::GetPlacementDefault(), cTieBeg::kAbove);
-    EXPECT_EQ(gEditMode, uint32_t(kEditResize));
+    EXPECT_EQ(EditSession().editMode, uint32_t(kEditResize));
     // A stored placement the arc does not know reads as opposite the stem.
     own.placement = 9;
     EXPECT_EQ(tie->SetObjectSetup(&own), 0);
@@ -144,7 +144,7 @@ TEST_F(TieDialog, TheRecordsCarryTheClassDefaultOrTheTiesOwnPlacement) {
     auto tie = NewTie();
     EXPECT_EQ(tie->GetPlacement(), cTieBeg::kBelow);
     cTieBeg::SetPlacementDefault(cTieBeg::kAbove);
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     std::unique_ptr<sCommandPrm> classRecord = tie->NewClassSetup();
     auto *forClass = dynamic_cast<cTieBeg::sCmdSetupTieBeg *>(classRecord.get());
     ASSERT_NE(forClass, nullptr);

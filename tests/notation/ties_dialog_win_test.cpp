@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override {
         cTieBeg::SetPlacementDefault(cTieBeg::kDefaultPlacement);
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         CatalogueTest::TearDown();
     }
     test::cHiddenScoreTop top{u"TieTop", PlayUser};
@@ -99,7 +99,7 @@ TEST_F(TieDialogWin, OkStoresThePlacementAndTheEditModeCancelStoresNothing) {
         gUser.mode = c.modeButton;
         gUser.cancel = c.cancel;
         cTieBeg::SetPlacementDefault(c.placement);
-        gEditMode = c.mode;
+        EditSession().editMode = c.mode;
         std::unique_ptr<cTieBeg> tie(dynamic_cast<cTieBeg *>(cPObjBase::NewById(cTieBeg::kClassId)));
         ASSERT_TRUE(tie);
         const std::string label = std::to_string(c.placement) + " click " + std::to_string(c.place) + "/" +
@@ -116,7 +116,7 @@ TEST_F(TieDialogWin, OkStoresThePlacementAndTheEditModeCancelStoresNothing) {
         EXPECT_EQ(gUser.checkedPlace, c.checkedPlace) << label;
         EXPECT_EQ(gUser.checkedMode, c.checkedMode) << label;
         EXPECT_EQ(tie->GetPlacement(), c.placementAfter) << label;
-        EXPECT_EQ(gEditMode & kEditModeMask, c.modeAfter) << label;
+        EXPECT_EQ(EditSession().editMode & kEditModeMask, c.modeAfter) << label;
     }
 }
 

@@ -269,7 +269,7 @@ TEST_F(AttachmentsOnStaff, DeletingANoteStripsEachAttachmentWithItsOwnRecord) {
     gPointUndo->Clear();
 
     // The score window's Delete on the selected note.
-    gSelectedObject = gFocusObject = note;
+    EditSession().selected = EditSession().focus = note;
     note->DeleteFocused();
     EXPECT_EQ(staff->GetChildCount(), 0);
     EXPECT_EQ(gPointUndo->GetRecordCount(), 3);
@@ -446,7 +446,7 @@ TEST_F(AttachmentsOnStaff, AFermataDraggedBelowItsNoteTurnsOver) {
 
     // Taken by its glyph and dragged down past the note.
     fermata->BeginDrag(fermata->GetHandleX(), fermata->GetHandleY(), PointWindowObject::kDragFirst);
-    ASSERT_EQ(gEditMode & kEditModeMask, uint32_t(kEditResize));
+    ASSERT_EQ(EditSession().editMode & kEditModeMask, uint32_t(kEditResize));
     const int32_t below = 30 - placed;
     fermata->MoveBy(0, below);
     EXPECT_EQ(fermata->OffsetY(), 30);

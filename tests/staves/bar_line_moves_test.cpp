@@ -30,14 +30,14 @@ protected:
         closing = dynamic_cast<BaseBar *>(PutOn(staff, Bar::kClassId, 250, kTop));
         ASSERT_NE(bar, nullptr);
         ASSERT_NE(closing, nullptr);
-        gEditMode = kBarResize;
-        gEditFlags = 0;
+        EditSession().editMode = kBarResize;
+        EditSession().editFlags = 0;
     }
     void TearDown() override {
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         BaseBar::DeleteMeasureBlocks();
-        gEditMode = 0;
-        gEditFlags = 0;
+        EditSession().editMode = 0;
+        EditSession().editFlags = 0;
         StaffTest::TearDown();
     }
 
@@ -101,7 +101,7 @@ TEST_F(BarLineMoves, InMoveModeOnlyTheBarLineMoves) {
     Click(bar);
     ASSERT_NE(gBarBlockBefore, nullptr);
     bar->BeginDrag(bar->GetX(), kTop + 2, kHitResize);
-    EXPECT_EQ(gEditMode & kEditModeMask, kBarMoveOnly);
+    EXPECT_EQ(EditSession().editMode & kEditModeMask, kBarMoveOnly);
     DragBy(20);
     EXPECT_EQ(bar->GetX(), 180);
     EXPECT_EQ(Xs(before), (std::vector<int32_t>{100, 130}));
@@ -112,11 +112,11 @@ TEST_F(BarLineMoves, InMoveModeOnlyTheBarLineMoves) {
 // drag start then turns the mode into a resize, and the drag must move the
 // bar line alone rather than reach for marks that are not there.
 TEST_F(BarLineMoves, SelectedInMoveOnlyModeTheBarLineIsDraggedAlone) {
-    gEditMode = kBarMoveOnly;
+    EditSession().editMode = kBarMoveOnly;
     Click(bar);
     EXPECT_EQ(gBarBlockBefore, nullptr);
     EXPECT_EQ(gBarBlockAfter, nullptr);
-    EXPECT_EQ(gEditMode & kEditModeMask, kBarResize);
+    EXPECT_EQ(EditSession().editMode & kEditModeMask, kBarResize);
     DragBy(20);
     EXPECT_EQ(bar->GetX(), 180);
     EXPECT_EQ(Xs(before), (std::vector<int32_t>{100, 130}));
@@ -140,7 +140,7 @@ TEST_F(BarLineMoves, TheMeasureMarksGoWithTheSelectionAndWithTheirBarLine) {
     bar->OnDeselect();
     EXPECT_EQ(gBarBlockAfter, nullptr);
 
-    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
     closing->OnSelect(nullptr);
     ASSERT_NE(gBarBlockBefore, nullptr);
     EXPECT_EQ(gBarBlockAfter, nullptr);  // no bar line after the last
@@ -153,26 +153,26 @@ TEST_F(BarLineMoves, TheMeasureMarksGoWithTheSelectionAndWithTheirBarLine) {
 // when it moves alone, the whole staff with Resize All; choosing Move
 // clears Resize All.
 TEST_F(BarLineMoves, ANewModeRebuildsTheMarksOfTheFocusedBarLine) {
-    gEditMode = kBarMoveOnly;
+    EditSession().editMode = kBarMoveOnly;
     Click(bar);
     root->OnMouseUp();
-    ASSERT_EQ(gFocusObject, bar);
+    ASSERT_EQ(EditSession().focus, bar);
     ASSERT_EQ(gBarBlockBefore, nullptr);
 
     cPObjBase::SetEditMode(kBarResize);
     ASSERT_NE(gBarBlockBefore, nullptr);
-    EXPECT_EQ(gEditMode & kEditModeMask, kBarResize);
+    EXPECT_EQ(EditSession().editMode & kEditModeMask, kBarResize);
     EXPECT_EQ(gBarBlockAfter->GetX() + gBarBlockAfter->GetSizeWidth(), closing->GetLeft());
 
     cPObjBase::ChangeEditFlags(kBarResizeAll, 0);
-    EXPECT_EQ(gEditFlags & kBarResizeAll, kBarResizeAll);
-    EXPECT_EQ(gEditMode & kEditModeMask, kBarResize);
+    EXPECT_EQ(EditSession().editFlags & kBarResizeAll, kBarResizeAll);
+    EXPECT_EQ(EditSession().editMode & kEditModeMask, kBarResize);
     ASSERT_NE(gBarBlockBefore, nullptr);
     EXPECT_EQ(gBarBlockBefore->GetX(), staff->GetContentLeft() - 1);
 
     cPObjBase::SetEditMode(kBarMoveOnly);
-    EXPECT_EQ(gEditFlags & kBarResizeAll, 0u);
-    EXPECT_EQ(gEditMode & kEditModeMask, kBarMoveOnly);
+    EXPECT_EQ(EditSession().editFlags & kBarResizeAll, 0u);
+    EXPECT_EQ(EditSession().editMode & kEditModeMask, kBarMoveOnly);
     EXPECT_EQ(gBarBlockBefore, nullptr);
     EXPECT_EQ(gBarBlockAfter, nullptr);
 }
@@ -182,7 +182,7 @@ TEST_F(BarLineMoves, ANewModeRebuildsTheMarksOfTheFocusedBarLine) {
 // next staff, made below it.  (The bar line went on with its measure, and
 // the release answered the one cut here.)
 TEST_F(BarLineMoves, WithResizeAllTheLastBarLineDraggedPastTheEndSendsTheOverflowOn) {
-    gEditFlags = kBarResizeAll;
+    EditSession().editFlags = kBarResizeAll;
     Click(closing);
     ASSERT_NE(gBarBlockBefore, nullptr);
     EXPECT_EQ(gBarBlockBefore->GetX(), staff->GetContentLeft() - 1);
@@ -206,7 +206,7 @@ TEST_F(BarLineMoves, WithResizeAllTheLastBarLineDraggedBackPullsAMeasureUp) {
     PutOn(lower, Bar::kClassId, left + 30, 200);
     PutOn(lower, Note14::kClassId, left + 60, 215);
     PutOn(lower, Note14::kClassId, left + 90, 215);
-    gEditFlags = kBarResizeAll;
+    EditSession().editFlags = kBarResizeAll;
     Click(closing);
     DragBy(-10);
     EXPECT_EQ(staff->CountOfKind(0, kTypeNote), 5);
@@ -230,8 +230,8 @@ TEST_F(BarLineMoves, WithoutResizeAllNoMeasureChangesStaff) {
 // ---- Set-up ------------------------------------------------------------------------------
 
 TEST_F(BarLineMoves, TheClassSetupReadsAndWritesTheModeAndRefusesOtherRecords) {
-    gEditMode = kBarMoveOnly;
-    gEditFlags = 0x20;
+    EditSession().editMode = kBarMoveOnly;
+    EditSession().editFlags = 0x20;
     std::unique_ptr<sCommandPrm> made(bar->GetObjectSetup(nullptr));
     auto *record = dynamic_cast<BaseBar::sCmdSetupBar *>(made.get());
     ASSERT_NE(record, nullptr);
@@ -243,13 +243,13 @@ TEST_F(BarLineMoves, TheClassSetupReadsAndWritesTheModeAndRefusesOtherRecords) {
     record->moveMode = kBarResize;
     record->moveFlags = kBarResizeAll;
     EXPECT_EQ(bar->SetClassSetup(record), 0);
-    EXPECT_EQ(gEditMode & kEditModeMask, kBarResize);
+    EXPECT_EQ(EditSession().editMode & kEditModeMask, kBarResize);
     // Only Resize All is taken from the flags; the others stay.
-    EXPECT_EQ(gEditFlags, 0x20u | kBarResizeAll);
+    EXPECT_EQ(EditSession().editFlags, 0x20u | kBarResizeAll);
     record->moveMode = kBarMoveOnly;
     record->moveFlags = 0;
     EXPECT_EQ(bar->SetObjectSetup(record), 0);
-    EXPECT_EQ(gEditFlags, 0x20u);
+    EXPECT_EQ(EditSession().editFlags, 0x20u);
 
     ScaledObject::sCmdSetupScaled other;
     EXPECT_EQ(bar->SetClassSetup(&other), kFailed);
@@ -257,7 +257,7 @@ TEST_F(BarLineMoves, TheClassSetupReadsAndWritesTheModeAndRefusesOtherRecords) {
     renamed.commandId = kCmdSetupTieBeg;
     EXPECT_EQ(bar->SetClassSetup(&renamed), kFailed);
     EXPECT_EQ(bar->SetClassSetup(nullptr), kFailed);
-    EXPECT_EQ(gEditMode & kEditModeMask, kBarMoveOnly);
+    EXPECT_EQ(EditSession().editMode & kEditModeMask, kBarMoveOnly);
 }
 
 #if !defined(_WIN32)

@@ -328,7 +328,7 @@ TEST_F(Beams, AShortBeamsEndMovesItFurtherItTiltsAndTakesANote) {
     cPObjPoint *c = Put(kEighth, 80);
     cBeam *beam = BeamOver({a, b});
     ASSERT_NE(beam, nullptr);
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     beam->SetSize(cBeam::kDefaultMinWidth, 0);
     const int32_t y0 = beam->GetY();
     beam->MoveBy(1, 4);
@@ -350,8 +350,8 @@ TEST_F(Beams, AShortBeamsEndMovesItFurtherItTiltsAndTakesANote) {
 class BeamTools : public Beams {
 protected:
     void TearDown() override {
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
-        gEditMode = kEditMove;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+        EditSession().editMode = kEditMove;
         Beams::TearDown();
     }
 
@@ -369,7 +369,7 @@ protected:
             root->OnMouseMove(mx, my);
         }
         root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         return dynamic_cast<cBeam *>(notes[0]->FindOwner(tool, 0));
     }
 };

@@ -33,11 +33,11 @@ class ChordsOnStaff : public test::TrebleStaffTest {
 protected:
     void SetUp() override {
         TrebleStaffTest::SetUp();
-        gSelectedObject = nullptr;
-        savedMode = gEditMode;
+        EditSession().selected = nullptr;
+        savedMode = EditSession().editMode;
     }
     void TearDown() override {
-        gEditMode = savedMode;
+        EditSession().editMode = savedMode;
         TrebleStaffTest::TearDown();
     }
 
@@ -252,13 +252,13 @@ TEST_F(ChordsOnStaff, AMemberDraggedSidewaysMovesTheChordUpOrDownOnlyItself) {
     std::vector<int32_t> xs;
     for (uint16_t i = 0; i < 3; ++i) xs.push_back(chord->GetChild(i)->GetX());
     const int32_t chordX = chord->GetX();
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     chord->GetChild(1)->MoveBy(10, 0);
     for (uint16_t i = 0; i < 3; ++i) EXPECT_EQ(chord->GetChild(i)->GetX(), xs[i] + 10) << i;
     EXPECT_EQ(chord->GetX(), chordX + 10);
 
     // A step up: the top note alone, and the chord's extent.
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     cPObjPoint *top = chord->GetChild(0);
     top->MoveBy(0, -half);
     EXPECT_EQ(top->GetY(), StepY(3));
@@ -308,7 +308,7 @@ TEST_F(ChordsOnStaff, TheFarEndDraggedOntoAFreeNoteInResizeModeTakesIt) {
     ASSERT_EQ(chord->GetSizeHeight(), 2 * half);
     test::LogCapture log("chord_far_end_log");
     window->StoreMousePos(chord->GetX(), StepY(9));
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     // Onto nothing: the end follows the mouse alone.
     chord->MoveBy(0, half);
     EXPECT_EQ(chord->GetChildCount(), 2);
@@ -348,7 +348,7 @@ TEST_F(ChordsOnStaff, TheFarEndLeavesTheNotesOfAnotherChord) {
     ASSERT_NE(other, nullptr);
     for (int32_t step : {9, 11}) ASSERT_TRUE(other->InsertChild(Note(kQuarter, 100, step)->Detach(0)));
     ASSERT_EQ(other->GetChildCount(), 2);
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     chord->MoveBy(0, 3 * half);
     EXPECT_EQ(chord->GetChildCount(), 2);
     EXPECT_EQ(other->GetChildCount(), 2);
@@ -364,7 +364,7 @@ TEST_F(ChordsOnStaff, TheChordToolDraggedFromNoteToNoteJoinsThem) {
         cPObjPoint *taken = root->OnMouseDown(NoteChordObject::kClassId, from->GetX(), from->GetY());
         root->OnMouseMove(window->GetMouseX(), toY);
         root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         return taken;
     };
     cPObjPoint *taken = drag(upper, StepY(7));

@@ -96,7 +96,7 @@ protected:
         folder = test::MakeTempFolder("export_walk");
     }
     void TearDown() override {
-        gSelectedObject = nullptr;
+        EditSession().selected = nullptr;
         test::RemoveTree(folder);
         StaffTest::TearDown();
     }
@@ -386,8 +386,8 @@ TEST_F(ExportWalkTest, TheTrackEndsAtTheEndOfTheLastNoteRestOrMeasure) {
 TEST_F(ExportWalkTest, AFileExportWithASelectionStillWritesTheWholeScore) {
     StaffObject *staff = GoldenStaff(40);
     const std::string whole = ExportFile("whole.mid");
-    gSelectedObject = staff->GetChild(2);  // the D4
-    ASSERT_EQ(gSelectedObject->GetX(), 130);
+    EditSession().selected = staff->GetChild(2);  // the D4
+    ASSERT_EQ(EditSession().selected->GetX(), 130);
     EXPECT_EQ(ExportFile("selected.mid"), whole);
 }
 
@@ -398,7 +398,7 @@ TEST_F(ExportWalkTest, PlayingOneSelectedNotePlaysItAloneWithItsStaffsInstrument
     Put(staff, Note14::kClassId, 100, 10);
     cPObjPoint *d = Put(staff, Note14::kClassId, 130, 9);
     Put(staff, Note14::kClassId, 160, 8);
-    gSelectedObject = d;
+    EditSession().selected = d;
     const std::vector<std::string> events = Play();
     EXPECT_EQ(Lines(events, "note"), std::vector<std::string>{"note 5 0 480"});
     EXPECT_EQ(Lines(events, "channel").back(), "channel 2");
@@ -420,7 +420,7 @@ TEST_F(ExportWalkTest, PlayingASymbolDeepInAStaffSetsUpTheStaffsPartFirst) {
     sign->SetPosition(140, 10);
     ASSERT_TRUE(staff->InsertChild(sign));
     ASSERT_EQ(sign->FindOwner(0, 0), bar);
-    gSelectedObject = sign;
+    EditSession().selected = sign;
     const std::vector<std::string> events = Play();
     EXPECT_EQ(events, (std::vector<std::string>{"tempo 120", "channel 4", "program 19 0", "end"}));
 }

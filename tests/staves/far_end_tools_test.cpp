@@ -164,9 +164,9 @@ protected:
         mx = window->GetMouseX();
         my = window->GetMouseY();
         int32_t still = 0;
-        for (int i = 0; i < 400 && gHoverObject && still < 4; ++i) {
+        for (int i = 0; i < 400 && EditSession().hover && still < 4; ++i) {
             int32_t fx, fy;
-            FarPoint(tool, gHoverObject, fx, fy);
+            FarPoint(tool, EditSession().hover, fx, fy);
             // The chord's far end runs down its stem: only the height is
             // aimed.
             if (tool == eTool::kChord) aimX = fx;
@@ -177,8 +177,8 @@ protected:
             window->StoreMousePos(mx, my);
             root->OnMouseMove(mx, my);
             int32_t nx, ny;
-            if (!gHoverObject) break;
-            FarPoint(tool, gHoverObject, nx, ny);
+            if (!EditSession().hover) break;
+            FarPoint(tool, EditSession().hover, nx, ny);
             still = std::abs(aimX - nx) + std::abs(aimY - ny) < std::abs(aimX - fx) + std::abs(aimY - fy) ? 0 : still + 1;
         }
         Release();

@@ -34,7 +34,7 @@ constexpr int16_t kQuarter = Note14::kClassId;
 class GraceNotesOnStaff : public test::TrebleStaffTest {
 protected:
     void TearDown() override {
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         gGraceArcFactor = cGraceNote::kDefaultArcFactor;
         TrebleStaffTest::TearDown();
     }
@@ -104,7 +104,7 @@ TEST_F(GraceNotesOnStaff, TheToolOnAMainNoteOrOnAGraceNoteMakesNoSecondGroup) {
     EXPECT_EQ(Click(cGraceNote::kClassId, (drawn.Left() + drawn.Right()) / 2, note->GetY()), group);
     EXPECT_EQ(Groups(), 1);
     // The grace note moved to the left: a click on either makes no group.
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     group->MoveBy(-20, 0);
     ASSERT_EQ(group->GraceHead()->GetX(), note->GetX() - 20);
     ClickOn(dynamic_cast<cPObjPoint *>(group->GraceHead()));
@@ -146,7 +146,7 @@ TEST_F(GraceNotesOnStaff, TheGraceNoteSoundsJustBeforeTheMainNote) {
     cPObjPoint *main = Put(kQuarter, 160);
     cGraceNote *group = GroupOn(main);
     ASSERT_NE(group, nullptr);
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     group->MoveBy(-20, -3 * half);
     const std::vector<std::string> played = Played();
     ASSERT_EQ(played.size(), 3u);
@@ -167,16 +167,16 @@ TEST_F(GraceNotesOnStaff, TheGraceNoteNeverSoundsWithoutItsPitch) {
     cGraceNote *group = GroupOn(main);
     ASSERT_NE(group, nullptr);
     ASSERT_NE(dynamic_cast<cGraceNoteEnd *>(main->FindOwner(0, 0)), nullptr);
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     group->MoveBy(0, -3 * half);
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     for (bool spaced : {false, true}) {
         if (spaced) root->SendCondense(3, kFailed, nullptr);
         for (bool selected : {true, false}) {
             SCOPED_TRACE(std::string(spaced ? "after spacing" : "before spacing") +
                          (selected ? ", the main note selected" : ", the whole score"));
             // Clicked, the main note selects the group's link in its place.
-            gSelectedObject = selected ? main->FindOwner(0, 0) : nullptr;
+            EditSession().selected = selected ? main->FindOwner(0, 0) : nullptr;
             // F4 is 15, the grace note three steps up B4, 30.
             const std::vector<std::string> played = Played();
             const std::vector<std::string> expected =
@@ -199,7 +199,7 @@ TEST_F(GraceNotesOnStaff, TheGraceNoteNeverSoundsWithoutItsPitch) {
                 EXPECT_TRUE(cell == "15" || cell == "30") << line;
             }
             EXPECT_EQ(count, expected.size()) << csv.str();
-            gSelectedObject = nullptr;
+            EditSession().selected = nullptr;
         }
     }
 }
@@ -213,9 +213,9 @@ TEST_F(GraceNotesOnStaff, AGraceNoteOnASoundingKeyEndsThatNoteFirst) {
     cPObjPoint *main = Put(kQuarter, 160, 2);  // D5 after the quarter
     cGraceNote *group = GroupOn(main);
     ASSERT_NE(group, nullptr);
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     group->MoveBy(0, StepY(7) - group->GetY());  // down to F4
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     // The walk hands on what is written.
     EXPECT_EQ(Played(), (std::vector<std::string>{"15 0 960", "25 0 480", "15 420 60", "40 480 480"}));
 
@@ -311,7 +311,7 @@ TEST_F(GraceNotesOnStaff, AVerticalDragMovesTheGraceNoteOnlyInResizeModeAndSound
     ASSERT_NE(group, nullptr);
     const int32_t y0 = group->GetY();
     output.events.clear();
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     group->MoveBy(-10, 2 * half);
     EXPECT_EQ(group->GetY(), y0);
     EXPECT_EQ(group->GraceHead()->GetY(), y0);
@@ -320,7 +320,7 @@ TEST_F(GraceNotesOnStaff, AVerticalDragMovesTheGraceNoteOnlyInResizeModeAndSound
     // The main note stays.
     EXPECT_EQ(main->GetY(), StepY(7));
 
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     group->MoveBy(0, 2 * half);
     EXPECT_EQ(group->GetY(), y0 + 2 * half);
     EXPECT_EQ(group->GraceHead()->GetY(), y0 + 2 * half);
@@ -337,7 +337,7 @@ TEST_F(GraceNotesOnStaff, UndoingADragPutsTheGraceNoteBackUpAndDown) {
     const int32_t x0 = group->GetX(), y0 = group->GetY();
     gPointUndo->Clear();
     gPointUndo->RecordMove(group);
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     group->MoveBy(-12, 2 * half);
     ASSERT_EQ(group->GetY(), y0 + 2 * half);
     gPointUndo->Undo();
@@ -421,7 +421,7 @@ TEST_F(GraceNotesOnStaff, TheSlurRunsFromTheGraceNoteToTheMainNotesLeft) {
     cPObjPoint *main = Put(kQuarter, 140);
     cGraceNote *group = GroupOn(main);
     ASSERT_NE(group, nullptr);
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     group->MoveBy(-16, 0);
     window->ClearRecords();
     gDrawBudget = 100;

@@ -221,13 +221,13 @@ TEST_F(LyricEntryTest, AligningMovesTheLaterSyllablesOfTheStaffToTheSelectedOnes
     symbols[4]->SetY(line - 7);
 
     // Without a selected syllable nothing moves.
-    gSelectedObject = staff;
+    EditSession().selected = staff;
     root->AlignLyricLine();
     EXPECT_EQ(symbols[3]->GetY(), line);
 
-    gSelectedObject = symbols[2];
+    EditSession().selected = symbols[2];
     root->AlignLyricLine();
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
     const std::vector<int32_t> expected = {line, line, line + 30, line + 30, line + 30};
     for (size_t i = 0; i < symbols.size(); ++i) EXPECT_EQ(symbols[i]->GetY(), expected[i]) << i;
 }

@@ -62,7 +62,7 @@ protected:
         cStaffBase::MakeDefaultTemplates();
     }
     void TearDown() override {
-        gSelectedObject = nullptr;
+        EditSession().selected = nullptr;
         StaffTest::TearDown();
     }
 
@@ -181,9 +181,9 @@ TEST_F(RepeatsTest, PlayingASelectedNotePlaysItOnceWithoutRepeats) {
     root->SetPlayRepeats(1);
     Write("|: A B :| C");
     ASSERT_EQ(made.size(), 5u);
-    gSelectedObject = made[2];  // the B
+    EditSession().selected = made[2];  // the B
     EXPECT_EQ(Heard(), "B");
-    gSelectedObject = made[3];  // the right repeat: nothing sounds
+    EditSession().selected = made[3];  // the right repeat: nothing sounds
     EXPECT_EQ(Heard(), "");
 }
 
@@ -247,11 +247,11 @@ TEST_F(RepeatsTest, TheCsvListFollowsTheRepeats) {
 TEST_F(RepeatsTest, ADraggedMarkIsResized) {
     Write("A | Segno B | DCCoda C");
     for (cPObjPoint *mark : {made[2], made[5]}) {
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         mark->BeginDrag(mark->GetX(), mark->GetY(), kHitMove);
-        EXPECT_EQ(gEditMode & kEditModeMask, uint32_t(kEditResize)) << mark->GetTypeId();
+        EXPECT_EQ(EditSession().editMode & kEditModeMask, uint32_t(kEditResize)) << mark->GetTypeId();
     }
-    gEditMode = 0;
+    EditSession().editMode = 0;
 }
 
 // ---- Systems --------------------------------------------------------------------------
@@ -459,13 +459,13 @@ TEST_F(SystemRepeatsTest, TheEndingToolClickedOnABarLinePlacesTheEndingThere) {
                 StaffObject *staff = staffs[clicked];
                 const int32_t middle = staff->GetY() + 2 * staff->LineSpacing();
                 ASSERT_NE(bar->HitTest(barX, middle), 0) << "the click is on the bar line";
-                if (selected) gSelectedObject = bar;
+                if (selected) EditSession().selected = bar;
 
                 window->SetStatusNote(nullptr);
                 window->StoreMousePos(barX, middle);
                 root->OnMouseDown(RepeatEnding12::kClassId, barX, middle);
                 root->OnMouseUp();
-                gSelectedObject = gFocusObject = gHoverObject = nullptr;
+                EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
                 EXPECT_EQ(CountOfClass(*bar, RepeatEnding12::kClassId), 1);
                 EXPECT_EQ(CountOfClass(*root, RepeatEnding12::kClassId), 1);
                 EXPECT_EQ(bar->GetX(), barX);
@@ -489,7 +489,7 @@ TEST_F(SystemRepeatsTest, TheEndingToolWhereNoEndingCanStandSaysSo) {
         window->StoreMousePos(staff->GetContentLeft() + 50, py);
         root->OnMouseDown(RepeatEnding12::kClassId, staff->GetContentLeft() + 50, py);
         root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         EXPECT_EQ(CountOfClass(*root, RepeatEnding12::kClassId), 0);
         EXPECT_EQ(window->GetStatusNote(), u"An ending goes on a bar line of a staff");
     }

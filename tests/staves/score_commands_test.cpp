@@ -77,13 +77,13 @@ protected:
         Build();
         score = root.get();
         first = AddStaff(100);
-        gSelectedObject = nullptr;
+        EditSession().selected = nullptr;
         gDocumentFlags = 0;
         cPObjBase::SetLastCommand(nullptr);
         cTestBeam::gArranged = 0;
     }
     void TearDown() override {
-        gSelectedObject = nullptr;
+        EditSession().selected = nullptr;
         cPObjBase::SetLastCommand(nullptr);
         StaffTest::TearDown();
     }
@@ -290,7 +290,7 @@ TEST_F(ScoreCommandTest, ChordsAndBeamsNeedTheWholeScoreAStaffOrABlock) {
     };
     // A bar line selected: nothing is sent, yet the undo list is emptied.
     reset();
-    gSelectedObject = bar;
+    EditSession().selected = bar;
     RecordUndo(bar);
     EXPECT_EQ(cMusicBase::MakeChords(score, nullptr), 0);
     EXPECT_EQ(cMusicBase::MakeBeams(score, 479, 2, 1920, nullptr), 0);
@@ -313,7 +313,7 @@ TEST_F(ScoreCommandTest, ChordsAndBeamsNeedTheWholeScoreAStaffOrABlock) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         reset();
-        gSelectedObject = c.selectStaff ? first : nullptr;
+        EditSession().selected = c.selectStaff ? first : nullptr;
         if (c.chords)
             cMusicBase::MakeChords(score, nullptr);
         else

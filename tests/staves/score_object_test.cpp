@@ -396,7 +396,7 @@ TEST_F(ScoreObjectTest, AnEditThatChangesBarsRenumbersThem) {
     bar->SetPosition(staff->GetX() + 200, 100);
     ASSERT_TRUE(staff->InsertChild(bar));
     const int16_t unnumbered = bar->GetBarNumber();
-    gHoverObject = nullptr;
+    EditSession().hover = nullptr;
     gDocumentFlags = 0;
     score->OnMouseMove(10, 10);
     EXPECT_EQ(bar->GetBarNumber(), unnumbered);

@@ -47,8 +47,8 @@ protected:
     }
     void TearDown() override {
         test::RemoveTree(folder);
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
-        gEditMode = kEditMove;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+        EditSession().editMode = kEditMove;
         gFileVersion = keptVersion;
         StaffTest::TearDown();
     }
@@ -83,7 +83,7 @@ protected:
     }
     void Release() {
         root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         ExpectGroupsWhole("the release");
     }
     // No edit leaves a link without its begin or a group without its
@@ -622,7 +622,7 @@ TEST_F(ScoreReopen, ANoteOfAGroupDraggedLeftOfItsFirstStaysRightOfIt) {
         ASSERT_NE(begin, nullptr);
         // The last note dragged in Move mode to the left of the first
         // note of the score.
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         const int32_t px = notes.back()->GetX(), py = notes.back()->GetY();
         Press(0, px, py);
         for (const int32_t to : {px - 60, 80}) MoveTo(to, py);
@@ -655,7 +655,7 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopen
             ASSERT_NE(begin, nullptr);
             // The group dragged by its begin in Move mode, its tool in hand,
             // to the left of the notes before it.
-            gEditMode = kEditMove;
+            EditSession().editMode = kEditMove;
             const int32_t px = begin->GetHandleX(), py = begin->GetHandleY();
             ASSERT_EQ(Press(c.tool, px, py), begin) << "the press took another symbol";
             for (const int32_t to : {px - 100, px - 200}) MoveTo(to, py);
@@ -1150,10 +1150,10 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPlaysTheSameAfterOpening) {
                 }
                 ASSERT_NE(begin, nullptr) << "the tool made no group";
                 // The begin pressed where it is drawn and dragged.
-                gEditMode = kEditMove;
+                EditSession().editMode = kEditMove;
                 const int32_t px = DrawnXOf(*begin), py = begin->GetY();
                 Press(0, px, py);
-                ASSERT_EQ(gHoverObject, begin) << "the press took another symbol";
+                ASSERT_EQ(EditSession().hover, begin) << "the press took another symbol";
                 const int32_t tx = px + move.dx, ty = py + move.halves * (s->LineSpacing() / 2) + move.off;
                 for (const auto &[mx, my] : {std::pair{(px + tx) / 2, (py + ty) / 2}, std::pair{tx, ty}})
                     MoveTo(mx, my);
@@ -1205,10 +1205,10 @@ TEST_F(ScoreReopen, AGroupDraggedAmongTiesAndUndoneGoesBackInTheStaffsOrder) {
                 ASSERT_NE(begin, nullptr) << "the tool made no group";
                 const std::string groups = Groups(), csv = CsvList();
                 ASSERT_EQ(OutOfOrder(s), "");
-                gEditMode = kEditMove;
+                EditSession().editMode = kEditMove;
                 const int32_t x0 = begin->GetX(), px = DrawnXOf(*begin), py = begin->GetY();
                 Press(0, px, py);
-                ASSERT_EQ(gHoverObject, begin) << "the press took another symbol";
+                ASSERT_EQ(EditSession().hover, begin) << "the press took another symbol";
                 for (const auto &[mx, my] : {std::pair{px + move.dx / 2, py + move.dy / 2},
                                              std::pair{px + move.dx, py + move.dy}}) {
                     MoveTo(mx, my);
@@ -1396,11 +1396,11 @@ TEST_F(ScoreReopen, AWalkChangesNothingThatASaveWritesOrANewStaffTakes) {
          [this] {
              auto *first = dynamic_cast<cPObjOwnBase *>(root->GetChild(0));
              ASSERT_NE(first, nullptr);
-             gSelectedObject = first->FirstChildOfKind(kQuarter, 0);
-             ASSERT_NE(gSelectedObject, nullptr);
+             EditSession().selected = first->FirstChildOfKind(kQuarter, 0);
+             ASSERT_NE(EditSession().selected, nullptr);
              test::cRecordingMusicTrack player;
              cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
-             gSelectedObject = nullptr;
+             EditSession().selected = nullptr;
          }},
         {"export csv", [this] { CsvList(); }},
         {"export MIDI",

@@ -138,7 +138,7 @@ protected:
         half = staff->LineSpacing() / 2;
     }
     void TearDown() override {
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         StaffTest::TearDown();
     }
 
@@ -159,7 +159,7 @@ protected:
     // The release that ends a press or a drag; nothing stays taken.
     void Release() {
         root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
     }
     cPObjPoint *ClickOn(int16_t tool, cPObjPoint *on) { return Click(tool, on->GetX(), on->GetY()); }
 
@@ -178,7 +178,7 @@ protected:
         cPObjBase::ResetPrototypes();
     }
     void TearDown() override {
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         TrebleStaffTest::TearDown();
     }
 };

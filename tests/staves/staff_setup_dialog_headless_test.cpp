@@ -366,7 +366,7 @@ TEST_F(StaffSetupDialogTest, AStaffPutOnThePercussionChannelPlaysDrumsFromItsLin
     window->StoreMousePos(100, 300);
     auto *made = dynamic_cast<StaffObject *>(root->OnMouseDown(StaffObject::kClassId, 100, 300));
     root->OnMouseUp();
-    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetTemplateIndex(), 0);
     EXPECT_EQ(made->GetStartClef(), kPercussionClef1Id);

@@ -392,10 +392,10 @@ TEST_F(StaffObjectTest, PositionSortingAndDragging) {
     a->SetPosition(999, 100);
     EXPECT_EQ(a->GetX(), x);
     EXPECT_EQ(a->GetY(), 100);
-    gLastMouseX = 321;
+    EditSession().lastMouseX = 321;
     EXPECT_EQ(a->GetHandleX(), 321);
     EXPECT_EQ(a->GetHandleY(), 100);
-    gLastMouseX = 0;
+    EditSession().lastMouseX = 0;
 
     EXPECT_EQ(a->AcceptsObject(b), 0);
     std::unique_ptr<cPObjPoint> note(cPObjBase::NewById(kNote));
@@ -415,21 +415,21 @@ TEST_F(StaffObjectTest, PositionSortingAndDragging) {
     };
     for (const sSortCase c : {sSortCase{0, false, true}, sSortCase{1, false, true}, sSortCase{2, false, false}}) {
         SCOPED_TRACE(c.mode);
-        gSortMode = c.mode;
+        EditSession().sortMode = c.mode;
         EXPECT_EQ(b->SortsBefore(*a), c.beforeA);
         EXPECT_EQ(b->SortsBefore(*d), c.beforeD);
     }
-    gSortMode = 0;
+    EditSession().sortMode = 0;
     StaffObject *c = Staff(200);
     EXPECT_TRUE(b->IsSamePosition(*c));
     EXPECT_FALSE(c->IsSamePosition(*b));
 
-    gEditFlags = 0x10;
-    gEditMode = kEditBlock | kEditResize;
+    EditSession().editFlags = 0x10;
+    EditSession().editMode = kEditBlock | kEditResize;
     a->OnEditModeChanged(0);
-    EXPECT_EQ(gEditMode, uint32_t(kEditBlock | kEditMove));
-    gEditFlags = 0;
-    gEditMode = 0;
+    EXPECT_EQ(EditSession().editMode, uint32_t(kEditBlock | kEditMove));
+    EditSession().editFlags = 0;
+    EditSession().editMode = 0;
 }
 
 TEST_F(StaffObjectTest, TransposeTheStart) {

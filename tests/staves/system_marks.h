@@ -78,7 +78,7 @@ inline void DrawTie(ScoreObject &score, cPObjPoint *from, cPObjPoint *to) {
         score.OnMouseMove(mx, my);
     }
     score.OnMouseUp();
-    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
 }
 
 // Builds scores of the marks into a score, the ties drawn with the tie

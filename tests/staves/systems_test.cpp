@@ -39,7 +39,7 @@ protected:
         score = root.get();
     }
     void TearDown() override {
-        gSelectedObject = nullptr;
+        EditSession().selected = nullptr;
         StaffTest::TearDown();
     }
 
@@ -108,7 +108,7 @@ protected:
             root->OnMouseMove(mx, my);
         }
         root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         return made;
     }
     // A treble staff in C major and 4/4 with its top line at the y.
@@ -295,7 +295,7 @@ TEST_F(SystemsTest, ANewStaffTakesItsPartsClefNotThatOfTheStaffMadeLast) {
         window->StoreMousePos(20, 500);
         cPObjPoint *made = score->OnMouseDown(StaffObject::kClassId, 20, 500);
         score->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         auto *staff = dynamic_cast<StaffObject *>(made);
         ASSERT_NE(staff, nullptr);
         EXPECT_EQ(staff->GetTemplateIndex(), c.part);
@@ -579,7 +579,7 @@ TEST_F(SystemsTest, AStaffDroppedIntoTheFirstOfTwoSystemsMakesRoomAndCtrlZGivesI
         window->StoreMousePos(px, py);
         cPObjPoint *made = root->OnMouseDown(StaffObject::kClassId, px, py);
         root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         ASSERT_NE(made, nullptr);
         ASSERT_EQ(StaffsOf(first).size(), 3u) << "the staff did not join the first system";
         EXPECT_EQ(StaffsOf(first)[2], made);
@@ -1432,9 +1432,9 @@ TEST_F(ReflowTest, ASelectedLineThatOverflowsGoesOnIntoLinesMadeRightAfterIt) {
             const int32_t firstY = lines[0]->GetY();
             const int32_t lastGap = lines[2]->GetBounds()->Top() - lines[1]->GetBounds()->Bottom();
 
-            gSelectedObject = lines[1];
+            EditSession().selected = lines[1];
             score->SendCondense(3, gapY, nullptr);
-            gSelectedObject = nullptr;
+            EditSession().selected = nullptr;
 
             EXPECT_EQ(SortedCsvRows(), played);
             EXPECT_EQ(ClassCounts(), counts);
@@ -1561,7 +1561,7 @@ TEST_F(ReflowTest, ATieAcrossTheMovedMeasuresStaysLinked) {
     window->StoreMousePos(mx, my);
     root->OnMouseMove(mx, my);
     root->OnMouseUp();
-    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
     ASSERT_EQ(lower->CountOfKind(cTieBeg::kClassId, 0), 1);
     const std::vector<std::string> before = PlayedNotes();
 

@@ -101,19 +101,19 @@ TEST_F(TextsStaffTest, TabPutsTheNextSyllableUnderTheNextNoteOrTwentyFurther) {
     ASSERT_EQ(gCurrentDocument, root.get());
 
     EXPECT_EQ(first->OnKey(9, 0, 0), 0);
-    auto *second = dynamic_cast<MusicSing *>(gSelectedObject);
+    auto *second = dynamic_cast<MusicSing *>(EditSession().selected);
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
     EXPECT_EQ(second->x, next->GetLeft() + 2);
     EXPECT_EQ(second->y, first->y);
     EXPECT_EQ(std::u16string(second->GetText()), u"_");
-    EXPECT_EQ(gFocusObject, second);
+    EXPECT_EQ(EditSession().focus, second);
     EXPECT_EQ(second->FindOwner(0, 0), staff);
 
     // No note to the right: 20 past the syllable's right edge.
     second->SetText(u"ri-");
     EXPECT_EQ(second->OnKey(9, 0, 0), 0);
-    auto *third = dynamic_cast<MusicSing *>(gSelectedObject);
+    auto *third = dynamic_cast<MusicSing *>(EditSession().selected);
     ASSERT_NE(third, nullptr);
     ASSERT_NE(third, second);
     EXPECT_EQ(third->x, second->GetRight() + 20);
@@ -133,7 +133,7 @@ TEST_F(TextsStaffTest, TabCentresTheNextCharacterOnTheNextNote) {
     cPObjPoint *next = Note(Note14::kClassId, 90);
     EXPECT_EQ(c->GetNextCharX(), next->GetTimeX() - width / 2);
     EXPECT_EQ(c->OnKey(9, 0, 0), 0);
-    auto *placed = dynamic_cast<MusicChar *>(gSelectedObject);
+    auto *placed = dynamic_cast<MusicChar *>(EditSession().selected);
     ASSERT_NE(placed, nullptr);
     ASSERT_NE(placed, c);
     EXPECT_EQ(placed->x, next->GetTimeX() - width / 2);

@@ -29,7 +29,7 @@ protected:
         TieSlur::SetArcFactor(TieSlur::kDefaultArcFactor);
     }
     void TearDown() override {
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         TieSlur::SetArcFactor(TieSlur::kDefaultArcFactor);
         TrebleStaffTest::TearDown();
     }
@@ -58,7 +58,7 @@ protected:
 
     // Drags the group's end point by the offset in resize mode.
     void DragEnd(TieSlur *group, int32_t dx, int32_t dy) {
-        gEditMode = kEditResize;
+        EditSession().editMode = kEditResize;
         group->MoveBy(dx, dy);
     }
     // The offset that brings the group's end point onto the note's head.
@@ -210,7 +210,7 @@ TEST_F(TieGroups, InMoveModeTheGroupAndItsNotesMoveSidewaysOnly) {
     TieSlur *group = Group({a, b});
     ASSERT_NE(group, nullptr);
     const int32_t y0 = a->GetY();
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     group->MoveBy(10, 12);
     EXPECT_EQ(a->GetX(), 110);
     EXPECT_EQ(b->GetX(), 170);
@@ -231,7 +231,7 @@ TEST_F(TieGroups, ASixtyWideGroupAllowsHeightsOfMinusFiftyToFiftyButADragGoesHig
     group.ResizeBy(0, 1);
     EXPECT_EQ(group.GetSizeHeight(), 50) << "a resize stops at the limit";
     // Outside a staff nothing is hit: only the size changes.
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     group.MoveBy(0, 20);
     EXPECT_EQ(group.GetSizeHeight(), 70);
     group.MoveBy(0, -200);

@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override {
         gFileVersion = keptVersion;
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         cTieBeg::SetPlacementDefault(cTieBeg::kDefaultPlacement);
         TrebleStaffTest::TearDown();
     }
@@ -66,7 +66,7 @@ protected:
             root->OnMouseMove(mx, my);
         }
         root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         // A tie left without an end is gone after the release.
         return dynamic_cast<cTieBeg *>(from->FindOwner(cTieBeg::kClassId, 0));
     }
@@ -192,9 +192,9 @@ TEST_F(TiesOnStaff, NoNoteOfATieIsLostWhenItsOtherEndIsMissing) {
     cTieBeg *tie = Tie(first, second);
     ASSERT_NE(tie, nullptr);
 
-    gSelectedObject = tie;
+    EditSession().selected = tie;
     EXPECT_EQ(Played(), std::vector<std::string>{"15 0 240"}) << "the begin selected";
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
 
     // The end unjoined, as one read without its begin (serial 65535): the
     // begin's note and the end's own both sound.
@@ -325,9 +325,9 @@ TEST_F(TiesOnStaff, AGraceNoteInATieSoundsInEveryArrangement) {
             group = Grace(main);
         }
         ASSERT_NE(group, nullptr);
-        gEditMode = kEditResize;
+        EditSession().editMode = kEditResize;
         group->MoveBy(0, main->GetY() - 3 * half - group->GetY());
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         // The tie and the group hold each other as the arrangement says.
         cPObjPoint *outer = main->FindOwner(0, 0);
         ASSERT_NE(outer, nullptr);
@@ -450,11 +450,11 @@ TEST_F(TiesAcrossStaffs, ATieToTheNextStaffDrawsTwoHalvesThatBothStandForIt) {
     EXPECT_EQ(end->CheckTypeId(cTieBeg::kClassId), 0);
     EXPECT_EQ(end->CheckTypeId(cTieEnd::kClassId), 0);
     EXPECT_EQ(end->CheckTypeId(cBeam::kClassId), kFailed);
-    gSelectedObject = tie;
+    EditSession().selected = tie;
     EXPECT_FALSE(end->IsSelected());
-    gSelectedObject = end;
+    EditSession().selected = end;
     EXPECT_TRUE(end->IsSelected());
-    gSelectedObject = nullptr;
+    EditSession().selected = nullptr;
     // It plays one note: the second staff starts where the first ends.
     EXPECT_EQ(Played(), std::vector<std::string>{"15 0 960"});
 }

@@ -61,7 +61,7 @@ TEST_P(ToolPressPointer, ThePointerStaysWhereTheUserPressedAndTheFarEndMovesByTh
             my += tool.dy > 0 ? 1 : -1;
         window->StoreMousePos(mx, my);
         root->OnMouseMove(mx, my);
-        ASSERT_EQ(gHoverObject, made) << "the drag let go of the symbol at step " << i;
+        ASSERT_EQ(EditSession().hover, made) << "the drag let go of the symbol at step " << i;
     }
     EXPECT_EQ(made->GetHandleX(), handleX + tool.dx);
     EXPECT_EQ(made->GetHandleY(), handleY + tool.dy);

@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         test::RemoveTree(folder);
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         gFileVersion = keptVersion;
         gProgramStatus.word = keptWord;
         TupletStaffTest::TearDown();

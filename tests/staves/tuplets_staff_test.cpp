@@ -32,7 +32,7 @@ protected:
         gTupletArcFactor = cTupletBeg::kDefaultArcFactor;
     }
     void TearDown() override {
-        gEditMode = kEditMove;
+        EditSession().editMode = kEditMove;
         gTupletArcFactor = cTupletBeg::kDefaultArcFactor;
         TupletStaffTest::TearDown();
     }
@@ -62,7 +62,7 @@ protected:
             root->OnMouseMove(mx, my);
         }
         root->OnMouseUp();
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         return dynamic_cast<cTupletBeg *>(members[0]->FindOwner(cTupletBeg::kClassId, 0));
     }
 
@@ -152,7 +152,7 @@ TEST_F(TupletsOnStaff, DottedMembersCountUndottedAndPlayTheirDottedLengthScaled)
     window->StoreMousePos(first->GetX(), first->GetY());
     cPObjPoint *dot = root->OnMouseDown(ArticDotObject::kClassId, first->GetX(), first->GetY());
     root->OnMouseUp();
-    gSelectedObject = gFocusObject = gHoverObject = nullptr;
+    EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
     ASSERT_NE(dot, nullptr);
     ASSERT_EQ(first->FindOwner(0, 0), dot);
     cTupletBeg *tuplet = TupletOver({dot, second, third});

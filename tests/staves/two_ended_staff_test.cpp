@@ -34,8 +34,8 @@ protected:
         cPObjBase::ResetPrototypes();
     }
     void TearDown() override {
-        gSelectedObject = gFocusObject = gHoverObject = nullptr;
-        gEditMode = kEditMove;
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+        EditSession().editMode = kEditMove;
         gMovingMeasures = 0;
         cPObjBlockMark::SetCurrent(nullptr);
         cPObjBlockGroup::DeleteClipboard();
@@ -252,7 +252,7 @@ TEST_F(TwoEnded, AStaffClearedWithItsSymbolsDeletesEachOnce) {
 TEST_F(TwoEnded, DraggingTheFarCornerOntoANoteLinksIt) {
     cPObjPoint *a = Note(100), *b = Note(140);
     cDblEnd *tie = Span(cTieBeg::kClassId, {a});
-    gEditMode = kEditResize;
+    EditSession().editMode = kEditResize;
     tie->MoveBy(b->GetX() - (tie->GetX() + tie->GetSizeWidth()), b->GetY() - (tie->GetY() + tie->GetSizeHeight()));
     ASSERT_EQ(tie->GetLinkCount(), 1);
     EXPECT_EQ(Held(tie->GetLink(0)), b);
@@ -301,7 +301,7 @@ TEST_F(TwoEnded, TheNextStaffIsReachedOnlyByADragThatEndsBelowAndLeft) {
         cPObjPoint *first = Note(150);
         cDblEnd *tie = Span(cTieBeg::kClassId, {first});
         cPObjPoint *target = leftward ? left : right;
-        gEditMode = kEditResize;
+        EditSession().editMode = kEditResize;
         tie->MoveBy(target->GetX() - (tie->GetX() + tie->GetSizeWidth()),
                     target->GetY() - (tie->GetY() + tie->GetSizeHeight()));
         EXPECT_EQ(tie->GetLinkCount(), leftward ? 1 : 0);
@@ -315,7 +315,7 @@ TEST_F(TwoEnded, AVerticalDragInMoveModeMovesTheBeginAndItsLastLinkOnly) {
     cDblEnd *beam = Span(cBeam::kClassId, {a, b, c});
     const int32_t ya = a->GetY(), yb = b->GetY(), yc = c->GetY(), beginY = beam->GetY();
     const int32_t middleLink = beam->GetLink(0)->GetY();
-    gEditMode = kEditMove;
+    EditSession().editMode = kEditMove;
     beam->MoveBy(0, 6);
     EXPECT_EQ(beam->GetY(), beginY + 6);
     EXPECT_EQ(a->GetY(), ya + 6);

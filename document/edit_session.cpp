@@ -1,0 +1,28 @@
+#include "document/edit_session.h"
+
+#include "document/commands.h"
+
+cEditSession *cEditSession::active = nullptr;
+
+// Never destroyed: a symbol that goes at exit after the statics may still
+// clear itself from it.
+cEditSession &cEditSession::ProgramSession() {
+    static cEditSession *own = new cEditSession;
+    return *own;
+}
+
+cEditSession::cEditSession() = default;
+cEditSession::~cEditSession() {
+    if (active == this) active = nullptr;
+}
+
+cEditSession *cEditSession::Use(cEditSession *session) {
+    cEditSession *previous = active;
+    active = session;
+    return previous;
+}
+
+cEditSession &cEditSession::operator=(cEditSession &&) noexcept = default;
+
+// A whole new session, so that no member can be missed.
+void cEditSession::StartFresh() { *this = cEditSession(); }
