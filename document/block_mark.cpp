@@ -510,7 +510,10 @@ void cPObjBlockMark::CutRun() {
     cPObjPoint *obj = selection.PopChild();
     uint16_t index = obj ? from->IndexOfChild(obj, 0, 0) : kNoChildIndex;
     if (index == kNoChildIndex) return;
-    const cRectangl rect = *GetBounds();
+    // The rectangle the covered symbols were collected in (the bounds hold
+    // the handles too): a symbol just past its edge was not copied, and
+    // cutting it would lose it.
+    const cRectangl rect(x, y, width, height);
     while (obj && obj->TestRect(rect, kRectPosition) == 0) {
         if (IsBlockMark(obj)) {
             // The mark's own point lies inside its bounds, and so may

@@ -1004,10 +1004,12 @@ tStatus cDblEnd::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *r
 tStatus cDblEnd::Condense(sCmdCondense *record) {
     cPObjPoint *note = FirstNote();
     if (!note) return AttachedMusicBitMap::Condense(record);
-    // A begin left of its only link is placed by its own note; one in the
-    // link's column (a grace group's) goes with the link instead.
+    // A begin in a column of its own (left of its only link, or further
+    // right than the link's column, as a tie drawn right to left) is placed
+    // by its own note; one in the link's column (a grace group's) goes with
+    // the link instead.
     cDblEndLink *only = GetLinkCount() == 1 ? GetLink(0) : nullptr;
-    const bool ownColumn = !only || x < only->GetX();
+    const bool ownColumn = !only || !only->InColumnOf(x);
     const tStatus result = StepWithNote(*this, note, [&] { return note->Condense(record); }, [note] { return note; });
     if (record && ownColumn) spacedInPass = record->pass;
     ReinsertInOwner();
@@ -1377,7 +1379,7 @@ tStatus cDblEndLink::Condense(sCmdCondense *record) {
     // column there, whatever its x.
     const int32_t x0 = x;
     cDblEnd *begin = GetBegin();
-    const bool beginAlong = begin && begin->GetLinkCount() == 1 && begin->GetX() >= x0 &&
+    const bool beginAlong = begin && begin->GetLinkCount() == 1 && InColumnOf(begin->GetX()) &&
                             StaffOf(begin->FindOwner(0, 0)) == StaffOf(owner) &&
                             !(record && begin->spacedInPass == record->pass);
     const tStatus result = StepWithNote(*this, note, [&] { return note->Condense(record); }, [note] { return note; });
@@ -1387,6 +1389,12 @@ tStatus cDblEndLink::Condense(sCmdCondense *record) {
         begin->ReinsertInOwner();
     }
     return result;
+}
+
+bool cDblEndLink::InColumnOf(int32_t px) {
+    cPObjPoint *note = Note();
+    const int32_t tolerance = note ? note->GetSpacingToleranceX() : 0;
+    return px >= x && int64_t(px) <= int64_t(x) + tolerance;
 }
 
 uint16_t cDblEndLink::DataSize() { return uint16_t(AttachedMusicBitMap::DataSize() + 2); }

@@ -294,6 +294,9 @@ public:
     // every other command as an attachment.
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
     tStatus Condense(sCmdCondense *record) override;
+    // Whether a symbol at x stands in this link's column: at its x or right
+    // of it within its note's spacing tolerance.
+    bool InColumnOf(int32_t px);
 
     uint16_t DataSize() override;
     tStatus SaveBinary(sCmdFileSave *record) override;

@@ -5,6 +5,7 @@
 // room.  Music moves in music blocks, cut from one staff and pasted into the
 // other, so that ties and beams across it keep their links.
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -200,6 +201,28 @@ bool FirstMusicX(cStaffBase &staff, int32_t &first) {
     return any;
 }
 
+// Whether parting the system at x leaves one of its staffs with music
+// before x and none after: its last note may sound on past x, and the next
+// line, whose staffs start together after the longest of them, would start
+// the other staffs' music later than written.  A staff of its own, or a
+// system parted at a bar line, plays on in time.
+bool PartsASoundingStaff(cStaffBase &system, int32_t x) {
+    constexpr uint32_t kHead = kTypeClef | kTypeKey | kTypeTime | kTypeBar | kTypeBlockMark | kTypeStaff;
+    if (system.CountStaffs(false) < 2) return false;
+    const uint16_t slots = system.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        auto *inner = dynamic_cast<cStaffBase *>(system.GetChild(i));
+        if (!inner || !IsStaffFamily(inner)) continue;
+        bool before = false, after = false;
+        const uint16_t count = inner->GetChildSlots();
+        for (uint16_t k = 0; k < count; ++k)
+            if (cPObjPoint *c = inner->GetChild(k); c && !(c->GetTypeFlags(0) & kHead))
+                (c->GetX() < x ? before : after) = true;
+        if (before && !after) return true;
+    }
+    return false;
+}
+
 // The first measures of the staff go back to the end of the previous one as
 // far as there is room (forced: at least the first).
 tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force) {
@@ -232,6 +255,7 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
     }
     // A beam or a tuplet comes back whole or not at all.
     to = CutBefore(WholeGroups(staff), to + 1) - 1;
+    if (!force && bars.empty() && PartsASoundingStaff(staff, to + 1)) to = from;
     if (room > 0 && to > from && to - from <= room) {
         cMovingMeasures moving;
         tBlock taken(staff.NewBlockOverRange(from, to));
@@ -302,7 +326,9 @@ cPObjBlockMark *cStaffBase::NewBlockOverStaff() {
 }
 
 cPObjBlockMark *cStaffBase::NewBlockOverRange(int32_t fromX, int32_t toX) {
-    const cRectangl bounds = *GetBounds();
+    // As high as all the staff holds: a tuplet's bracket or a beam below
+    // the lines moves with its notes.
+    const cRectangl bounds = *GetTotalBounds();
     return OpenBlock(this, fromX, bounds.Top() - 1, int64_t(toX) - fromX + 1, int64_t(bounds.Height()) + 2);
 }
 
@@ -315,15 +341,19 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
     // Whole measures only: the cut goes after the last bar line inside the
     // staff; a staff that ends on a bar line inside it has nothing to give.
     const std::vector<cPObjPoint *> bars = BarLines(*this);
-    for (auto it = bars.rbegin(); it != bars.rend(); ++it)
+    bool atBar = false;
+    for (auto it = bars.rbegin(); it != bars.rend() && !atBar; ++it)
         if ((*it)->GetX() < right) {
             cut = (*it)->GetBounds()->Right() + 1;
-            break;
+            atBar = true;
         }
     if (IsBarLine(last) && last->GetX() < right) cut = end + 1;
     // A beam or a tuplet stays on one line.
     const std::vector<std::pair<int32_t, int32_t>> groups = WholeGroups(*this);
     if (cut <= end) cut = CutBefore(groups, cut);
+    // Nor does a system part where one of its staffs may still sound.
+    const bool sounding = !atBar && cut <= end && PartsASoundingStaff(*this, cut);
+    if (sounding) cut = std::numeric_limits<int32_t>::min();
     // A line keeps its first measure however wide it is (its first note
     // and what is joined to it where there are no bar lines): what goes on
     // to the next line starts after it, so that every line made holds
@@ -336,7 +366,7 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
                 cut = bar->GetBounds()->Right() + 1;
                 break;
             }
-        if (bars.empty()) cut = CutAfter(groups, first + 1);
+        if (bars.empty()) cut = sounding ? end : CutAfter(groups, first + 1);
     }
     return cut < end;
 }
@@ -351,6 +381,11 @@ cStaffBase *cStaffBase::MakeStaffAfter(int32_t px, int32_t py) {
     }
     made->PlaceIn(up, px, py);
     made->TakeTemplateOf(this);
+    // The template gives its own left edge; the staff is sorted in at the
+    // place asked for, so that it follows the staff it continues (one made
+    // beside a staff that was itself made at the template's edge would
+    // otherwise sort in before that one).
+    if (made->GetX() != px) made->MoveXY(px - made->GetX(), 0);
     made->ContinueAfter(this);
     // Looked for from here, not from the start of a long score.
     up->SetInsertHint(at + 1);

@@ -88,7 +88,7 @@ protected:
     }
 
     // Every system (or staff of its own) of the score stands below the one
-    // before it, clear of it (it may touch it), at the same x, and no higher than the score's
+    // before it, clear of it, at the same x, and no higher than the score's
     // top, where the pages are read in order.
     void ExpectSystemsInReadingOrder() {
         cPObjPoint *above = nullptr;
@@ -97,7 +97,7 @@ protected:
             if (!c || !IsStaffFamily(c)) continue;
             EXPECT_GE(c->GetY(), root->GetY()) << "system " << i;
             if (above) {
-                EXPECT_GE(c->GetBounds()->Top(), above->GetBounds()->Bottom()) << "system " << i;
+                EXPECT_GT(c->GetBounds()->Top(), above->GetBounds()->Bottom()) << "system " << i;
                 EXPECT_EQ(c->GetX(), above->GetX()) << "system " << i;
             }
             above = c;

@@ -1524,6 +1524,10 @@ TEST_F(ReflowTest, SpacingAPieceOfSeveralLinesFillsThemWithoutCrammingOrGaps) {
                     }
                     for (StaffObject *staff : piano ? StaffsOf(dynamic_cast<cMObjBrace *>(lines[i]))
                                                     : std::vector{first}) {
+                        // Every member within its staff's right edge.
+                        for (uint16_t k = 0; k < staff->GetChildSlots(); ++k)
+                            if (cPObjPoint *c = staff->GetChild(k))
+                                EXPECT_LE(c->GetBounds()->Right(), staff->GetRight()) << "past the right edge";
                         cPObjPoint *note = staff->FirstChildOfKind(kQuarter, 0);
                         ASSERT_NE(note, nullptr);
                         int32_t before = staff->GetContentLeft();
