@@ -183,11 +183,14 @@ protected:
     }
 };
 
-// Whether a line from and to the points given was drawn among the records.
+#if !defined(_WIN32)
+// Whether a line from and to the points given was drawn among the records
+// (the headless device records what it draws).
 inline bool HasLine(const std::vector<sDrawRecord> &all, const std::vector<int32_t> &args) {
     for (const sDrawRecord &r : all)
         if (r.op == "DrawLine" && r.args == args) return true;
     return false;
 }
+#endif
 
 }  // namespace test
