@@ -255,7 +255,7 @@ TEST_F(MainMenu, ResetAfterALanguageFileShowsTheBuiltInMenuAgain) {
     EXPECT_EQ(recent->fields[2], "Waltz.pmr");
     EXPECT_EQ(recent->fields[6], "C:\\Scores\\Waltz.pmr");
     EXPECT_EQ(LinesOf(english, "menu").size(), std::size(test::kMainMenuRows) + 1);
-    EXPECT_EQ(HintShownFor(kCmdExit), "Close Pelmora");
+    EXPECT_EQ(HintShownFor(kCmdExit, "Close Pelmora"), "Close Pelmora");
     EXPECT_EQ(Exit(), 0u);
     const std::string ini = Settings();
     EXPECT_NE(ini.find(Utf16Text(u"TranslationFile=0\n")), std::string::npos);
