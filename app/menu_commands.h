@@ -99,5 +99,9 @@ constexpr uint32_t kCmdWebSite = 707;
 constexpr uint32_t kCmdSelectStaff = 40;
 constexpr uint32_t kCmdSelectBrace = 41;
 
+// Format > Spacing's check boxes: space the notes, space the staffs.
+constexpr uint32_t kSpacingNotesBox = 26729;
+constexpr uint32_t kSpacingStavesBox = 26728;
+
 // A command message carries its id in the low word of its key.
 constexpr uint32_t kCommandIdMask = 0xFFFF;

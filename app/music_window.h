@@ -31,10 +31,6 @@ uint32_t EditModeMenuId(uint32_t editMode);
 // page grows with the square of the zoom, so the percentage is of the area.
 std::u16string ZoomLogText(int32_t sliderValue, int32_t lineSpacing);
 
-// Format > Spacing's check boxes: space the notes, space the staffs.
-constexpr uint32_t kSpacingNotesBox = 26729;
-constexpr uint32_t kSpacingStavesBox = 26728;
-
 // What the score window needs of the frame's symbol palette: the tool that
 // a click places, and the page that File > New turns to.  The frame
 // implements it; a window without one places nothing.

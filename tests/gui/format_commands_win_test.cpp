@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/menu_commands.h"
-#include "app/music_window.h"
 #include "foundation/text_util.h"
 #include "tests/gui/format_dialogs_win.h"
 #include "tests/gui/score_session_win.h"
