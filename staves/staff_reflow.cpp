@@ -204,11 +204,13 @@ bool FirstMusicX(cStaffBase &staff, int32_t &first) {
 // Whether parting the system at x leaves one of its staffs with music
 // before x and none after: its last note may sound on past x, and the next
 // line, whose staffs start together after the longest of them, would start
-// the other staffs' music later than written.  A staff of its own, or a
-// system parted at a bar line, plays on in time.
+// the other staffs' music later than written.  A staff of its own, a
+// system parted at a bar line, or one whose music all goes one way, plays
+// on in time.
 bool PartsASoundingStaff(cStaffBase &system, int32_t x) {
     constexpr uint32_t kHead = kTypeClef | kTypeKey | kTypeTime | kTypeBar | kTypeBlockMark | kTypeStaff;
     if (system.CountStaffs(false) < 2) return false;
+    bool endsBefore = false, goesOn = false;
     const uint16_t slots = system.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
         auto *inner = dynamic_cast<cStaffBase *>(system.GetChild(i));
@@ -218,9 +220,10 @@ bool PartsASoundingStaff(cStaffBase &system, int32_t x) {
         for (uint16_t k = 0; k < count; ++k)
             if (cPObjPoint *c = inner->GetChild(k); c && !(c->GetTypeFlags(0) & kHead))
                 (c->GetX() < x ? before : after) = true;
-        if (before && !after) return true;
+        endsBefore = endsBefore || (before && !after);
+        goesOn = goesOn || after;
     }
-    return false;
+    return endsBefore && goesOn;
 }
 
 // The first measures of the staff go back to the end of the previous one as
