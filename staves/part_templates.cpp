@@ -628,5 +628,8 @@ tStatus cStaffBase::SetObjectSetup(sCommandPrm *record) {
     templateIndex = static_cast<sCmdStaffSetStat *>(record)->templateIndex;
     ClampTemplateIndex();
     if (static_cast<sCmdStaffSetStat *>(record)->repeat) ApplyToFollowingStaffs(this, templateIndex);
+    // A staff given a part of the percussion channel (and the staffs the
+    // repeat gave it to) starts in the percussion clef like that part's others.
+    GivePercussionClefs(gCurrentDocument);
     return result;
 }

@@ -372,6 +372,41 @@ TEST_F(StaffSetupDialogTest, AStaffPutOnThePercussionChannelPlaysDrumsFromItsLin
     EXPECT_EQ(made->GetStartClef(), kPercussionClef1Id);
 }
 
+// A staff given a part that already plays on the percussion channel, in
+// its own set-up, changes to the percussion clef as the staffs of that part
+// do: by the channel "10" as by "Perc.".
+TEST_F(StaffSetupDialogTest, AStaffGivenAPercussionPartTakesThePercussionClef) {
+    const int16_t startClef = staff->GetStartClef();
+    for (const int32_t channelEntry : {9, 16}) {
+        SCOPED_TRACE(channelEntry);
+        UseParts({u"Flute", u"Oboe", u"Horn"});
+        staff->SetTemplateIndex(0);
+        staff->SetStartClef(startClef);
+        auto drums = RunClass([&](cDialogBox &d) {
+            Type(d, kName, u"Drums");
+            Pick(d, kChannel, channelEntry);
+            d.Command(kAdd);
+            d.Command(1);
+        });
+        ASSERT_NE(drums, nullptr);
+        ASSERT_EQ(staff->SetClassSetup(drums.get()), 0);
+        ASSERT_EQ(gStaffTemplates->Count(), 4);
+        ASSERT_TRUE(gStaffTemplates->At(3)->IsPercussion());
+        EXPECT_EQ(staff->GetStartClef(), startClef) << "the staff still plays the flute";
+
+        std::unique_ptr<sCommandPrm> record(staff->GetObjectSetup(nullptr));
+        ASSERT_NE(Run(record.get(),
+                      [&](cDialogBox &d) {
+                          Pick(d, kParts, 3);
+                          d.Command(1);
+                      }),
+                  0);
+        ASSERT_EQ(staff->SetObjectSetup(record.get()), 0);
+        EXPECT_EQ(staff->GetTemplateIndex(), 3);
+        EXPECT_EQ(staff->GetStartClef(), kPercussionClef1Id);
+    }
+}
+
 TEST_F(StaffSetupDialogTest, EveryPartSharesTheSizes) {
     struct sCase {
         const char16_t *width;
