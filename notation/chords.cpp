@@ -1,5 +1,5 @@
 // Chords: the chord builder of Format > Make chords, and the steps it shares
-// with the beam builder (two_ended.cpp): a builder walks the owner's
+// with the beam builder (beam_builder.cpp): a builder walks the owner's
 // children in order and moves each symbol that shares its column with the
 // open group into it, or opens a new group for it.  The owners' steps
 // between their children are cMusicOwner's (document/owner_base.cpp).  Then

@@ -1,7 +1,7 @@
 // The score commands of the Format, Export and Setup menus: the launchers
 // that fill a record and send it down the symbol tree.  The chord and beam
 // builders that every music symbol inherits are their families' (chords.cpp,
-// two_ended.cpp).
+// beam_builder.cpp).
 #include <cstdint>
 
 #include "document/music_commands.h"

@@ -1,8 +1,8 @@
 // Two-ended symbols: the begin of a symbol over several notes and the link
 // that holds each later note, and the table through which the ends find
 // each other again.  Ties are ties.h, beams beams.h; the beam builder of
-// Format > Make beams is in two_ended.cpp.  The tie, beam and tuplet groups
-// of older files are tie_groups.h and old_groups.h.
+// Format > Make beams is in beam_builder.cpp.  The tie, beam and tuplet
+// groups of older files are tie_groups.h and old_groups.h.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,156 @@
+// Two-ended symbols dragged: the whole group moved in order, the far end
+// drawn out to the note it reaches, and a later note kept right of the
+// group's first.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "document/owner_base.h"
+#include "notation/staff_services.h"
+#include "notation/two_ended.h"
+#include "notation/two_ended_shared.h"
+#include "ui/graph_dvc.h"
+
+using namespace two_ended_shared;
+
+namespace {
+
+// The far-corner drag looks for plain notes: no tie, beam or chord.
+constexpr uint32_t kFarCornerExcluded = kTypeTie | kTypeBeam | kTypeChord;
+
+}  // namespace
+
+void cDblEnd::MoveBy(int32_t dx, int32_t dy) {
+    const int32_t handleX = GetHandleX(), handleY = GetHandleY();
+    InvalidateBefore();
+    const uint32_t mode = EditSession().editMode & kEditModeMask;
+    cDblEndLink *last = links && !links->empty() ? links->back() : nullptr;
+    const bool wholeGroup = mode == kEditMove || mode == 4;
+    if (wholeGroup) {
+        const int32_t x0 = x;
+        MoveX(dx);
+        const int32_t moved = x - x0;
+        for (cDblEndLink *link : LinksCopy()) {
+            link->MoveX(moved);
+            if (cPObjOwnBase *o = link->FindOwner(0, 0)) o->OnChildMoved(link, moved, 0);
+        }
+        MoveY(dy);
+        // The links between keep their heights: the slope of the symbol
+        // follows its first and last notes.
+        if (mode == kEditMove && last) {
+            last->MoveY(dy);
+            if (cPObjOwnBase *o = last->FindOwner(0, 0)) o->OnChildMoved(last, 0, dy);
+        }
+    } else if (!last) {
+        width = std::max(width + dx, GetMinWidth());
+        height = std::max(height + dy, GetMinHeight());
+        LinkNoteAtFarCorner();
+    }
+    // Once the far end holds its note it stays there: the rest of the drag
+    // that joined the note must not pull it to another pitch or time.
+    Recalculate();
+    if (wholeGroup) PlaceGroupInOrder();
+    InvalidateAfter();
+    if (owner) owner->OnChildMoved(this, GetHandleX() - handleX, GetHandleY() - handleY);
+}
+
+void cDblEnd::PlaceGroupInOrder() {
+    // Every part out of its list first: a moved part still in its old
+    // place would leave the list out of order for the search that inserts
+    // the next one.  Then the begin first, so that it goes before a link
+    // at the same point.  A part held by a unit moved that unit, which the
+    // unit's owner puts in place.
+    std::vector<cPObjPoint *> parts{this};
+    for (cDblEndLink *link : LinksCopy()) parts.push_back(link);
+    std::vector<std::pair<cPObjOwnBase *, cPObjPoint *>> out;
+    for (cPObjPoint *part : parts) {
+        cPObjOwnBase *o = part->FindOwner(0, 0);
+        if (!o || o->IsUnit()) continue;
+        if (cPObjPoint *removed = o->RemoveChild(part)) out.emplace_back(o, removed);
+    }
+    std::vector<cPObjOwnBase *> owners;
+    for (auto &[o, part] : out) {
+        o->AddChild(part);
+        if (std::find(owners.begin(), owners.end(), o) == owners.end()) owners.push_back(o);
+    }
+    for (cPObjOwnBase *o : owners) o->Recalculate();
+}
+
+void cDblEnd::LinkNoteAtFarCorner() {
+    cPObjOwnBase *staff = StaffOf(owner);
+    if (!staff) return;
+    const int32_t cornerX = ReachX(x + width), cornerY = ReachY(y + height);
+    cPObjPoint *hit = staff->HitTestChildren(cornerX, cornerY, 0, kHitColumn, kFarCornerExcluded, this);
+    // Only a drag that ends below and to the left reaches the next staff
+    // (a symbol that continues on the next system).
+    if (!hit && height > 0 && width < 0)
+        if (cStaffServices *services = dynamic_cast<cStaffServices *>(staff))
+            if (cPObjOwnBase *nextStaff = AsOwner(services->NextStaffInSystem()))
+                hit = nextStaff->HitTestChildren(cornerX, cornerY, 0, kHitColumn, kFarCornerExcluded, this);
+    cPObjPoint *target = hit ? ResolveAttachTarget(hit) : nullptr;
+    if (!target || target == this) return;
+    const uint32_t t = target->GetTypeFlags(0);
+    const bool plainNote = (t & kTypeNote) && !(t & kTypeChord);
+    if (!plainNote && target->GetTypeId() != GetTypeId()) return;
+    if (CountMember(target, kCountInOwners) != 0) return;
+    for (cDblEndLink *link : LinksCopy())
+        if (link == target || link->Note() == target) return;
+    if (gCurrentScoreWindow) gCurrentScoreWindow->LogMousePos();
+    LinkNote(target, true);
+}
+
+int32_t cDblEnd::RestoreFrom(const cPObjBase &copy) {
+    const uint32_t kept = EditSession().editMode;
+    const auto *scaled = dynamic_cast<const ScaledObject *>(&copy);
+    EditSession().editMode = (kept & ~kEditModeMask) | kEditMove;
+    MoveBy(copy.GetX() - x, copy.GetY() - y);
+    if (scaled) {
+        EditSession().editMode = (kept & ~kEditModeMask) | kEditResize;
+        const int32_t dw = scaled->GetSizeWidth() - width, dh = scaled->GetSizeHeight() - height;
+        if (dw || dh) MoveBy(dw, dh);
+    }
+    EditSession().editMode = kept;
+    return 0;
+}
+
+// A later note of the group stays right of its first when it is moved: the
+// group plays from its begin, and a link before the begin would take its
+// time from whatever the begin played last.  Answers the part of the move
+// to the left that keeps it there.
+int32_t cDblEndLink::KeptRightOfBegin(int32_t from, int32_t dx) {
+    cDblEnd *b = GetBegin();
+    if (!b || from <= b->GetX()) return dx;
+    return std::max(dx, b->GetX() + 1 - from);
+}
+
+void cDblEndLink::OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) {
+    if (child && dx < 0 && (EditSession().editMode & kEditModeMask) == kEditMove) {
+        const int32_t kept = KeptRightOfBegin(child->GetX() - dx, dx);
+        if (kept != dx) {
+            child->MoveXY(kept - dx, 0);
+            dx = kept;
+        }
+    }
+    AttachedMusicBitMap::OnChildMoved(child, dx, dy);
+}
+
+void cDblEndLink::MoveBy(int32_t dx, int32_t dy) {
+    if ((EditSession().editMode & kEditModeMask) == kEditMove) {
+        cPObjBase::MoveBy(KeptRightOfBegin(x, dx), dy);
+        return;
+    }
+    InvalidateBefore();
+    MoveY(dy);
+    MoveX(dx);
+    Recalculate();
+    InvalidateAfter();
+    if (owner) owner->OnChildMoved(this, dx, dy);
+}
+
+int32_t cDblEndLink::RestoreFrom(const cPObjBase &copy) {
+    const uint32_t kept = EditSession().editMode;
+    EditSession().editMode = (kept & ~kEditModeMask) | kEditMove;
+    MoveBy(copy.GetX() - x, copy.GetY() - y);
+    EditSession().editMode = kept;
+    return 0;
+}
