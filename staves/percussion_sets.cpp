@@ -257,6 +257,22 @@ const char16_t *const *cPercussionSetup::InstrumentLines() {
     return lines.data();
 }
 
+cStringArray cPercussionSetup::PlayedInstruments(const char16_t *setName) {
+    cStringArray played;
+    cIniFile *heads[kHeadKindCount] = {};
+    for (int32_t k = 0; k < kHeadKindCount; ++k) heads[k] = FindSetNode(setName, kHeadKinds[k].kind, 0);
+    // Only names of the percussion keys: a hand-edited value plays nothing.
+    const cStringArray known(InstrumentLines() + 1);
+    for (int32_t p = kHighestPosition; p >= kLowestPosition; --p)
+        for (cIniFile *node : heads) {
+            const char16_t *value = node ? node->GetValue(PositionKey(*node, p)) : nullptr;
+            const int32_t found = value ? known.Find(value) : -1;
+            // Add refuses a name the list holds already.
+            if (found >= 0) played.Add(known.At(found).c_str());
+        }
+    return played;
+}
+
 // ---- Sets in score files ------------------------------------------------------
 
 tStatus cPercussionSetup::SaveSets(const cStringArray &names, cBinaryFileBase *file) {

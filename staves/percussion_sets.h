@@ -112,6 +112,10 @@ public:
     // The instrument list's lines: "  --  " then the 47 percussion names,
     // null-ended.
     static const char16_t *const *InstrumentLines();
+    // The instruments a set plays, each once: from the top of the staff
+    // down, at one height in the order of the head kinds.  Empty for a set
+    // the settings do not hold.
+    static cStringArray PlayedInstruments(const char16_t *setName);
 
     // The program's drum set: a drum kit on the lines and spaces of a
     // percussion staff, the cymbals above it.  Written into the settings

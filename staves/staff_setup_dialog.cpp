@@ -13,6 +13,7 @@
 #include "midi/music_track.h"
 #include "notation/symbol_catalogue.h"
 #include "staves/part_templates.h"
+#include "staves/percussion_sets.h"
 #include "staves/preview_note.h"
 #include "staves/staff.h"
 #include "ui/button_controls.h"
@@ -63,16 +64,30 @@ struct sOpenStaffSetup {
     cStaffBase::sTemplateSetup state;
     std::unique_ptr<cStaffBase::StaffTemplate> list;
     std::u16string transpositionText;
+    // The instrument list's entries: the programmes of the family shown, or
+    // on the percussion channel what the set shown plays.
+    cStringArray instrumentLines;
+    int32_t instrumentShown = kNoSelection;
+    bool drumsShown = false;
     int32_t originalCount = 0;
     tDialogEventHandler chained = nullptr;
     uint32_t chainedData = 0;
 };
 sOpenStaffSetup *gOpenStaffSetup = nullptr;
 
+// The programme the instrument list shows.  The percussion channel plays
+// no programme: there the part keeps its own.
+void TakeShownProgram(sOpenStaffSetup &open) {
+    const int32_t entry = open.instrumentShown;
+    if (open.drumsShown || entry < 0 || entry >= kInstrumentsPerFamily) return;
+    open.state.program = std::clamp(open.state.family, 0, 15) * kInstrumentsPerFamily + entry;
+}
+
 // The variables take what the controls show.
-void TakeControls(cMessageDvcBase *dialog) {
+void TakeControls(sOpenStaffSetup &open, cMessageDvcBase *dialog) {
     for (cGuiControl *control : dialog->Controls())
         if (control) control->ReleaseDraw();
+    TakeShownProgram(open);
 }
 
 void ShowControls(cMessageDvcBase *dialog) {
@@ -85,12 +100,34 @@ void MarkListChanged(cMessageDvcBase *dialog, uint32_t id) {
     if (auto *list = dynamic_cast<cListBoxBase *>(dialog->FindControl(id))) list->MarkEntriesChanged();
 }
 
-// The instrument list means nothing on the percussion channel.
-void EnableInstruments(cMessageDvcBase *dialog, const cStaffBase::sTemplateSetup &state) {
-    if (state.IsPercussion())
-        dialog->DisableControl(kInstrumentList);
-    else
-        dialog->EnableControl(kInstrumentList);
+// A melodic part's list holds the eight programmes of its family with its
+// own selected; a percussion part's the instruments its set plays, none
+// selected: the set, not a programme, decides what sounds.
+void FillInstruments(sOpenStaffSetup &open) {
+    const cStaffBase::sTemplateSetup &state = open.state;
+    open.instrumentLines.clear();
+    open.drumsShown = state.IsPercussion();
+    open.instrumentShown = kNoSelection;
+    if (open.drumsShown) {
+        open.instrumentLines = cPercussionSetup::PlayedInstruments(state.setNames.At(state.family).c_str());
+        return;
+    }
+    const int32_t family = std::clamp(state.family, 0, 15);
+    for (int32_t i = 0; i < kInstrumentsPerFamily; ++i)
+        open.instrumentLines.push_back(kGmNames[kGmProgramFirst + uint32_t(family * kInstrumentsPerFamily + i)]);
+    const int32_t entry = state.program - family * kInstrumentsPerFamily;
+    if (entry >= 0 && entry < kInstrumentsPerFamily) open.instrumentShown = entry;
+}
+
+// The instrument list shows the part's instruments, greyed on the
+// percussion channel.  A greyed control keeps what it showed, so the list
+// loads its new entries before it greys.
+void ShowInstruments(sOpenStaffSetup &open, cMessageDvcBase *dialog) {
+    FillInstruments(open);
+    MarkListChanged(dialog, kInstrumentList);
+    dialog->EnableControl(kInstrumentList);
+    if (cGuiControl *instruments = dialog->FindControl(kInstrumentList)) instruments->PrepareDraw();
+    if (open.drumsShown) dialog->DisableControl(kInstrumentList);
 }
 
 // The state shows the selected part of the list.
@@ -107,8 +144,7 @@ void ShowChangedList(sOpenStaffSetup &open, cMessageDvcBase *dialog) {
     FillFromSelected(open);
     MarkListChanged(dialog, kPartList);
     MarkListChanged(dialog, kFamilyList);
-    MarkListChanged(dialog, kInstrumentList);
-    EnableInstruments(dialog, open.state);
+    ShowInstruments(open, dialog);
     ShowControls(dialog);
 }
 
@@ -124,10 +160,17 @@ void OnChannelChosen(sOpenStaffSetup &open, cMessageDvcBase *dialog) {
     cStaffBase::sTemplateSetup &state = open.state;
     state.FillFamilies();
     state.family = state.IsPercussion() ? 0 : std::clamp(state.program, 0, 127) / kInstrumentsPerFamily;
-    EnableInstruments(dialog, state);
     MarkListChanged(dialog, kFamilyList);
     if (cGuiControl *families = dialog->FindControl(kFamilyList)) families->PrepareDraw();
-    if (cGuiControl *instruments = dialog->FindControl(kInstrumentList)) instruments->PrepareDraw();
+    ShowInstruments(open, dialog);
+}
+
+// Family chosen: a melodic part takes the family's first programme, as the
+// list shows it; a percussion part's list shows what the chosen set plays.
+void OnFamilyChosen(sOpenStaffSetup &open, cMessageDvcBase *dialog) {
+    if (!open.drumsShown) open.state.program = std::clamp(open.state.family, 0, 15) * kInstrumentsPerFamily;
+    ShowInstruments(open, dialog);
+    PreviewInstrument(open.state);
 }
 
 void AddPart(sOpenStaffSetup &open) {
@@ -161,8 +204,12 @@ void SetAllVisible(sOpenStaffSetup &open, uint16_t visible) {
 int32_t cStaffBase::StaffSetupEvent(uint32_t controlId, int32_t code, cMessageDvcBase *dialog, uint32_t) {
     sOpenStaffSetup *open = gOpenStaffSetup;
     if (open && open->chained) open->chained(controlId, code, dialog, open->chainedData);
-    if (!open || !dialog || code == kDialogEventInit || code == kDialogEventClose) return 0;
+    if (!open || !dialog || code == kDialogEventClose) return 0;
     sTemplateSetup &state = open->state;
+    if (code == kDialogEventInit) {
+        if (controlId == kInstrumentList) ShowInstruments(*open, dialog);
+        return 0;
+    }
     switch (controlId) {
     case kEventFill:
         FillFromSelected(*open);
@@ -171,8 +218,12 @@ int32_t cStaffBase::StaffSetupEvent(uint32_t controlId, int32_t code, cMessageDv
         state.listTexts.clear();
         return 0;
     case kFamilyList:
+        if (code == kDialogEventSelect) OnFamilyChosen(*open, dialog);
+        return 0;
     case kInstrumentList:
-        if (code == kDialogEventSelect) PreviewInstrument(state);
+        if (code != kDialogEventSelect) return 0;
+        TakeShownProgram(*open);
+        PreviewInstrument(state);
         return 0;
     case kChannelList:
         if (code == kDialogEventSelect) OnChannelChosen(*open, dialog);
@@ -180,7 +231,7 @@ int32_t cStaffBase::StaffSetupEvent(uint32_t controlId, int32_t code, cMessageDv
     case kPartList:
         // What was edited in the part shown goes unless Add or Replace kept it.
         if (code != kDialogEventSelect) return 0;
-        TakeControls(dialog);
+        TakeControls(*open, dialog);
         ShowChangedList(*open, dialog);
         return 0;
     case kAddButton:
@@ -195,7 +246,7 @@ int32_t cStaffBase::StaffSetupEvent(uint32_t controlId, int32_t code, cMessageDv
     if (code != kDialogEventClick || !state.list) return 0;
     // The last part is never deleted.
     if (controlId == kDeleteButton && state.list->Count() < 2) return 0;
-    TakeControls(dialog);
+    TakeControls(*open, dialog);
     switch (controlId) {
     case kAddButton: AddPart(*open); break;
     case kReplaceButton: ReplacePart(*open); break;
@@ -248,7 +299,8 @@ int32_t cStaffBase::Setup(sCommandPrm *record) {
 
     dialog->NewTextInput(kNameInput, &state.name, kNameLength)->SetHint(u"Name of staff");
     dialog->NewListBoxFromList(kFamilyList, &state.families, &state.family, 0)->SetHint(u"MIDI instrument family");
-    dialog->NewListBox(kInstrumentList, kGmNames + kGmProgramFirst, &state.program, kInstrumentsPerFamily)
+    FillInstruments(open);
+    dialog->NewListBoxFromList(kInstrumentList, &open.instrumentLines, &open.instrumentShown, 0)
         ->SetHint(u"MIDI instrument");
     dialog->NewComboBox(kChannelList, kChannelTexts, &state.channel, 0)->SetHint(u"MIDI channel (10=percussion)");
     dialog->NewListBoxFromList(kPartList, &state.listTexts, &state.selected, 0)->SetHint(u"Staff/part names");
@@ -266,9 +318,8 @@ int32_t cStaffBase::Setup(sCommandPrm *record) {
     dialog->NewPushButton(kShowAllButton)->SetHint(u"Show all parts");
     dialog->NewPushButton(kHideAllButton)->SetHint(u"Hide all parts");
     dialog->NewCheckBox(kBarNumbersBox, &state.barNumbers, 1)->SetHint(u"Show bar numbers");
-    dialog->SetControlBuddy(kInstrumentList, kFamilyList);
     dialog->SetControlBuddy(kTranspositionText, kTranspositionBar);
-    EnableInstruments(dialog.get(), state);
+    if (open.drumsShown) dialog->DisableControl(kInstrumentList);
 
     // Repeat carries one staff's part on to the next ones; the class set-up
     // has no staff.  Bar numbers are the whole score's, not one staff's.

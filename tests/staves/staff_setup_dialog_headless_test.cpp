@@ -324,6 +324,74 @@ TEST_F(StaffSetupDialogTest, ThePercussionChannelWithoutSetsOffersTheProgramsDru
     EXPECT_EQ(Stored(u"Drums", kHeadKindOval, 0), u"LowTom");
 }
 
+// On the percussion channel the greyed instrument list shows what the
+// chosen set plays (from the top of the staff down, each instrument once),
+// never the piano programmes of the family list before; a melodic channel
+// brings back the programmes of the part's family.  However the list comes
+// to the percussion channel (by "10" or "Perc.", by another set, or with a
+// percussion part opened) the part keeps its programme.
+TEST_F(StaffSetupDialogTest, APercussionPartsInstrumentListShowsWhatItsSetPlays) {
+    Store(u"Kit", kHeadKindOval, -3, u"AcousticBassDrum");
+    Store(u"Kit", kHeadKindOval, 1, u"AcousticSnare");
+    Store(u"Kit", kHeadKindCross, 1, u"SideStick");
+    Store(u"Kit", kHeadKindOval, 4, u"HighTom");
+    Store(u"Kit", kHeadKindCross, 5, u"ClosedHighHat");
+    Store(u"Kit", kHeadKindOval, 6, u"HighTom");
+    Store(u"Kit", kHeadKindDiamond, 2, u"no such drum");
+    Store(u"Latin", kHeadKindOval, 0, u"LowConga");
+    Store(u"Latin", kHeadKindTriangle, 2, u"Claves");
+    const Names kit{u"HighTom", u"ClosedHighHat", u"AcousticSnare", u"SideStick", u"AcousticBassDrum"};
+    const Names latin{u"Claves", u"LowConga"};
+    const Names pianos(kGmNames + kGmProgramFirst, kGmNames + kGmProgramFirst + 8);
+
+    gStaffTemplates->At(0)->program = 3;
+    auto *drums = new Template(u"Drums");
+    drums->channel = kGmPercussionChannel;
+    drums->program = 3;
+    drums->percussionSet = u"Latin";
+    gStaffTemplates->Append(drums);
+
+    struct sCase {
+        const char *what;
+        int32_t part;     // the part shown first
+        int32_t channel;  // the channel entry picked, -1 for none
+        int32_t family;   // the family (set) picked after it, -1 for none
+        Names instruments;
+    };
+    const sCase cases[] = {
+        {"a piano part put on \"Perc.\"", 0, 16, -1, kit},
+        {"a piano part put on \"10\"", 0, 9, -1, kit},
+        {"the second set chosen", 0, 16, 1, latin},
+        {"a drum part opened", 3, -1, -1, latin},
+        {"a drum part given its first set", 3, -1, 0, kit},
+        {"a drum part put on channel 1", 3, 0, -1, pianos},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Names shown;
+        bool enabled = true;
+        int32_t selected = 0;
+        auto record = RunClass([&](cDialogBox &d) {
+            Pick(d, kParts, c.part);
+            if (c.channel >= 0) Pick(d, kChannel, c.channel);
+            if (c.family >= 0) Pick(d, kFamilies, c.family);
+            shown = Entries(d, kInstruments);
+            enabled = Enabled(d, kInstruments);
+            selected = Selection(d, kInstruments);
+            d.Command(kReplace);
+            d.Command(1);
+        });
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(shown, c.instruments);
+        const bool percussion = c.instruments != pianos;
+        EXPECT_EQ(enabled, !percussion);
+        // A drum is no programme to choose: none is selected.
+        EXPECT_EQ(selected, percussion ? -1 : 3);
+        EXPECT_EQ(record->templates->At(c.part)->program, 3);
+        EXPECT_EQ(record->templates->At(c.part)->IsPercussion(), percussion);
+    }
+}
+
 // A staff whose part Staff Setup puts on "Perc." shows the percussion clef,
 // plays the drum set's keys from its lines and spaces (not the pitches a
 // treble clef would give them), and a staff the tool adds for that part
