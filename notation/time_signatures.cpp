@@ -2,8 +2,10 @@
 // storage, their set-up dialogs and the free time signature's digits.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/music_commands.h"
+#include "document/music_state.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/text_util.h"
@@ -68,7 +70,10 @@ constexpr uint32_t kDenominatorList = 102;
 constexpr const char16_t *kNumerators[] = {u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", nullptr};
 constexpr const char16_t *kDenominators[] = {u"2", u"4", u"8", nullptr};
 
-// The log2 of a denominator of 2, 4 or 8; -1 for any other.
+// Whatever the free time signature holds, a staff can count.
+static_assert(TimeAny::kMaxLog2Denominator == kMaxTimeWordLog2 && TimeAny::kMaxNumerator == 0xFF);
+
+// The log2 of a denominator the free time signature holds; -1 for any other.
 int32_t Log2OfDenominator(uint32_t denominator) {
     for (int32_t k = TimeAny::kMinLog2Denominator; k <= TimeAny::kMaxLog2Denominator; ++k)
         if (denominator == (1u << k)) return k;
@@ -334,7 +339,7 @@ tStatus TimeAny::ImportText(sCmdImpAsc *record) {
     if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
     const int32_t readLog2 = Log2OfDenominator(readDenominator);
     numerator = uint8_t(IsNumerator(readNumerator) ? readNumerator : gDefaultNumerator);
-    log2Denominator = uint8_t(readLog2 >= 0 ? readLog2 : gDefaultLog2Denominator);
+    log2Denominator = uint8_t(IsLog2Denominator(readLog2) ? readLog2 : gDefaultLog2Denominator);
     return 0;
 }
 
@@ -414,15 +419,39 @@ cPObjPoint *TimeAny::Draw() {
     --gDrawBudget;
     const int32_t previousMode = gCurrentScoreWindow->SetBackgroundMode(2);
     const int32_t left = x + GetImageBounds()->Left();
-    cShapeImg *top = cShapeImg::FindForClass(DigitClass(numerator));
-    cShapeImg *bottom = log2Denominator <= 3 ? cShapeImg::FindForClass(DigitClass(1 << log2Denominator)) : nullptr;
-    if (top) top->DrawAt(left, y, gCurrentScoreWindow);
-    if (bottom) {
-        const cRectangl *ink = bottom->GetImageRect();
-        bottom->DrawAt(left, y + ink->Bottom() - ink->Top() + 1, gCurrentScoreWindow);
+    DrawTimeNumber(numerator, left, y, gCurrentScoreWindow);
+    if (IsLog2Denominator(log2Denominator)) {
+        // One height of the denominator's leading digit below the numerator.
+        const int32_t denominator = 1 << log2Denominator;
+        int32_t leading = denominator;
+        while (leading >= 10) leading /= 10;
+        if (cShapeImg *digit = cShapeImg::FindForClass(DigitClass(leading))) {
+            const cRectangl *ink = digit->GetImageRect();
+            DrawTimeNumber(denominator, left, y + ink->Bottom() - ink->Top() + 1, gCurrentScoreWindow);
+        }
     }
     gCurrentScoreWindow->SetBackgroundMode(previousMode);
     return this;
+}
+
+void TimeAny::DrawTimeNumber(int32_t number, int32_t left, int32_t top, cGraphDvc *window) {
+    std::vector<cShapeImg *> digits;
+    for (int32_t rest = number; rest > 0 || digits.empty(); rest /= 10) {
+        cShapeImg *digit = cShapeImg::FindForClass(DigitClass(rest % 10));
+        if (!digit) return;
+        digits.insert(digits.begin(), digit);
+    }
+    auto widthOf = [](cShapeImg *digit) {
+        const cRectangl *ink = digit->GetImageRect();
+        return ink->Right() - ink->Left() + 1;
+    };
+    int32_t total = 0;
+    for (cShapeImg *digit : digits) total += widthOf(digit);
+    int32_t at = left - (total - widthOf(digits.front())) / 2;
+    for (cShapeImg *digit : digits) {
+        digit->DrawAt(at, top, window);
+        at += widthOf(digit);
+    }
 }
 
 void TimeAny::DrawPicture(int32_t px, int32_t py, cGraphDvc *window) {

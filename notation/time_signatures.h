@@ -99,16 +99,18 @@ PELMORA_SYMBOL_CLASS(Time44, 123, TimeC);
 PELMORA_SYMBOL_CLASS(Time68, 124, TimeC);
 PELMORA_SYMBOL_CLASS(TimeC2, 126, TimeC);
 
-// The free time signature: its own numerator (1..9) and log2 denominator
-// (1..3: halves, quarters, eighths), drawn as two digits one above the
-// other.
+// The free time signature: its own numerator and log2 denominator, drawn
+// as two numbers one above the other.  It holds every meter a staff can
+// count (numerators 1..255, denominators 1 to 64), as its byte fields do,
+// so that a meter read from a MIDI file survives the score file; the
+// numbers dialog offers the common ones.
 PELMORA_SYMBOL_CLASS_BODY(TimeAny, 127, TimeC) {
 public:
     // Command 26: the tempo record with the numerator and log2 denominator.
     struct sCmdSetupTimeAny;
 
-    static constexpr int32_t kMinNumerator = 1, kMaxNumerator = 9;
-    static constexpr int32_t kMinLog2Denominator = 1, kMaxLog2Denominator = 3;
+    static constexpr int32_t kMinNumerator = 1, kMaxNumerator = 255;
+    static constexpr int32_t kMinLog2Denominator = 0, kMaxLog2Denominator = 6;
 
     TimeAny();
 
@@ -133,8 +135,7 @@ public:
     // Binary: numerator and log2 denominator (a byte each), then the tempo
     // record.  Text: the tempo line, then ", " numerator ", " denominator
     // (the denominator itself).  A stored number outside its range leaves
-    // the class default: no digit exists for it and no measure follows from
-    // it.
+    // the class default: no measure follows from it.
     uint16_t DataSize() override;
     tStatus SaveBinary(sCmdFileSave *record) override;
     tStatus LoadBinary(cBinaryFileBase *file, uint16_t size) override;
@@ -148,8 +149,9 @@ public:
     sCommandPrm *GetObjectSetup(sCommandPrm *record) override;
     tStatus SetObjectSetup(sCommandPrm *record) override;
 
-    // The numerator's digit at y, the denominator's one digit height lower,
-    // both from the left edge of the class's own picture.
+    // The numerator at y, the denominator one digit height lower; a number
+    // of one digit stands at the left edge of the class's own picture, one
+    // of more digits is centred where that one digit stands.
     cPObjPoint *Draw() override;
     // The palette's picture: the digits with the top-left corner at (x, y).
     void DrawPicture(int32_t px, int32_t py, cGraphDvc *window) override;
@@ -162,6 +164,9 @@ public:
 
 private:
     static sCmdSetupTimeAny *AsAnyRecord(sCommandPrm *record);
+    // The digits of a positive number side by side from top; one digit
+    // stands at left, more are centred on where that one would stand.
+    static void DrawTimeNumber(int32_t number, int32_t left, int32_t top, cGraphDvc *window);
 
     uint8_t numerator;
     uint8_t log2Denominator;

@@ -281,11 +281,18 @@ TEST_F(RestsAndTime, TheFreeClassSetUpChangesTheDefaultsAndThePrototype) {
     EXPECT_EQ(back.log2Denominator, 1);
     EXPECT_EQ(back.commandId, kCmdSetupTimeAny);
 
-    // SetDefaults keeps each number within its range.
+    // SetDefaults keeps each number within its range: numerators 1..255,
+    // denominators 1 to 64.
     TimeAny::SetDefaults(0, 2);
-    TimeAny::SetDefaults(10, 4);
+    TimeAny::SetDefaults(256, 7);
     EXPECT_EQ(TimeAny::GetDefaultNumerator(), 3);
     EXPECT_EQ(TimeAny::GetDefaultLog2Denominator(), 2);
+    TimeAny::SetDefaults(13, 4);
+    EXPECT_EQ(TimeAny::GetDefaultNumerator(), 13);
+    EXPECT_EQ(TimeAny::GetDefaultLog2Denominator(), 4);
+    TimeAny::SetDefaults(-1, -1);
+    EXPECT_EQ(TimeAny::GetDefaultNumerator(), 13);
+    EXPECT_EQ(TimeAny::GetDefaultLog2Denominator(), 4);
     TimeAny::SetDefaults(9, 3);
     EXPECT_EQ(TimeAny::GetDefaultNumerator(), 9);
     EXPECT_EQ(TimeAny::GetDefaultLog2Denominator(), 3);
@@ -352,9 +359,12 @@ TEST_F(RestsAndTime, DamagedNumbersAndTempiKeepTheDefaults) {
         uint16_t word;
         uint16_t tempoRead;
     };
+    // Every meter a staff can count reads back (12/2, 2/1, 9/64, 255/8);
+    // numerator 0 and denominators past 64 keep the defaults.
     const sCase cases[] = {
-        {7, 3, 90, 0x703, 90},  {0, 3, 4, 0x603, 4},  {12, 1, 3, 0x601, 0}, {2, 0, 1, 0x203, 0},
-        {9, 6, 2, 0x903, 0},    {1, 16, 0, 0x103, 0}, {255, 255, 40, 0x603, 40},
+        {7, 3, 90, 0x703, 90},  {0, 3, 4, 0x603, 4},  {12, 1, 3, 0xC01, 0},     {2, 0, 1, 0x200, 0},
+        {9, 6, 2, 0x906, 0},    {1, 16, 0, 0x103, 0}, {255, 255, 40, 0xFF03, 40}, {5, 7, 0, 0x503, 0},
+        {0, 255, 0, 0x603, 0},  {255, 3, 0, 0xFF03, 0},
     };
     for (const sCase &c : cases) {
         std::string bytes;
@@ -406,10 +416,12 @@ TEST_F(RestsAndTime, DamagedTextNumbersKeepTheDefaults) {
         const char *numbers;
         uint16_t word;
     };
-    // Numerators 0 and 12, denominators 0, 6 (no power of two) and 16 (no
-    // digit, no range).
-    const sCase cases[] = {{"0, 4", 0x602}, {"12, 2", 0x601}, {"3, 0", 0x303},
-                           {"3, 6", 0x303}, {"3, 16", 0x303}, {"9, 8", 0x903}};
+    // Numerators 0 and 256, denominators 0, 6 (no power of two) and 128
+    // (past what a staff counts) keep the defaults; 12/2, 15/16, 3/1 and
+    // 255/64 read as written.
+    const sCase cases[] = {{"0, 4", 0x602},   {"256, 2", 0x601}, {"3, 0", 0x303},    {"3, 6", 0x303},
+                           {"3, 128", 0x303}, {"9, 8", 0x903},   {"12, 2", 0xC01},   {"15, 16", 0xF04},
+                           {"3, 1", 0x300},   {"255, 64", 0xFF06}};
     for (const sCase &c : cases) {
         auto any = Make<TimeAny>(127);
         EXPECT_EQ(test::ReadTextLine(*any, std::string("@ 1, 2 = 0, ") + c.numbers + "\n"), 0) << c.numbers;
@@ -449,6 +461,28 @@ TEST_F(RestsAndTime, AFreeTimeSignatureDrawsItsNumbersOneDigitAboveTheOther) {
     EXPECT_EQ(glyphs[1]->text, std::u16string(1, char16_t(0xD138)));
     EXPECT_EQ(glyphs[1]->args[0], 100 + palette.x);
     EXPECT_EQ(glyphs[1]->args[1], 60 + eight.height);
+
+    // Numbers of two digits stand side by side, centred where one digit
+    // stands: 12 over 16 (a meter a MIDI file may bring).
+    const sMusicGlyph &seven = MusicGlyphOf(0xD137);
+    const int32_t left = glyphs[0]->args[0] + seven.x;
+    any->SetNumbers(12, 4);
+    window->ClearRecords();
+    any->Draw();
+    std::vector<const sDrawRecord *> wide;
+    for (const sDrawRecord &r : window->Records())
+        if (r.op == "DrawChars") wide.push_back(&r);
+    ASSERT_EQ(wide.size(), 4u);
+    const sMusicGlyph &one = MusicGlyphOf(0xD131), &two = MusicGlyphOf(0xD132), &six = MusicGlyphOf(0xD136);
+    const char16_t codes[] = {0xD131, 0xD132, 0xD131, 0xD136};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(wide[i]->text, std::u16string(1, codes[i])) << i;
+    EXPECT_EQ(wide[0]->args[0] + one.x, left - two.width / 2);
+    EXPECT_EQ(wide[1]->args[0] + two.x, left - two.width / 2 + one.width);
+    EXPECT_EQ(wide[2]->args[0] + one.x, left - six.width / 2);
+    EXPECT_EQ(wide[3]->args[0] + six.x, left - six.width / 2 + one.width);
+    EXPECT_EQ(wide[0]->args[1], wide[1]->args[1]);
+    EXPECT_EQ(wide[2]->args[1] - wide[0]->args[1], int32_t(one.height)) << "one digit height lower";
+    EXPECT_EQ(wide[3]->args[1], wide[2]->args[1]);
 
     // A spent draw budget draws nothing.
     gDrawBudget = 0;

@@ -25,6 +25,7 @@
 #include "notation/metronome_marks.h"
 #include "notation/notes.h"
 #include "notation/ties.h"
+#include "notation/time_signatures.h"
 #include "notation/tuplets.h"
 #include "staves/part_templates.h"
 #include "tests/staves/midi_import_check.h"
@@ -843,6 +844,58 @@ TEST_F(MidiImport, MetersKeysAndTempiChangeWhereTheFileChangesThem) {
     EXPECT_EQ(keys, 2);
     EXPECT_EQ(marks, (std::vector<int32_t>{60, 90}));
     EXPECT_EQ(root->GetTempo(), 120);
+}
+
+// Meters of more than nine beats, of sixteenths or of whole notes, at the
+// start of the file or changed to after a measure of 4/4, stand in the
+// score as the file writes them, and the score saves what it reopens to:
+// the first save is the one every later save repeats, and the music stays
+// the file's.
+TEST_F(MidiImport, WideMetersSaveTheSameFromTheFirstSave) {
+    auto meter = [](uint32_t at, int32_t n, int32_t log2) {
+        return std::make_tuple(at, uint8_t(0x58), std::string{char(n), char(log2), 24, 8});
+    };
+    struct sCase {
+        int32_t numerator, log2;
+        bool later;
+    };
+    const sCase cases[] = {{12, 3, false}, {13, 3, false}, {15, 4, false}, {2, 0, false},
+                           {11, 2, true},  {13, 3, true},  {17, 4, true},  {7, 3, false}};
+    const int32_t pitches[] = {kC4, kD4, kE4, kF4, kG4, kA4, kC5};
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.numerator << "/" << (1 << c.log2) << (c.later ? " after 4/4" : ""));
+        root->Clear(0);
+        sTrack t;
+        t.exact = true;
+        const uint32_t from = c.later ? 1920 : 0;
+        if (c.later) t.metas.push_back(meter(0, 4, 2));
+        t.metas.push_back(meter(from, c.numerator, c.log2));
+        for (uint32_t at = 0; at < from; at += 480) t.notes.push_back({pitches[t.notes.size() % 7], at, 480});
+        // Two measures of the meter's beats.
+        const uint32_t beat = 1920u >> c.log2;
+        for (int32_t i = 0; i < 2 * c.numerator; ++i)
+            t.notes.push_back({pitches[t.notes.size() % 7], from + uint32_t(i) * beat, beat});
+        const std::string name = "meter_" + std::to_string(c.numerator) + "_" + std::to_string(1 << c.log2) + ".mid";
+        ASSERT_EQ(Open(Write(name.c_str(), {t})), 0) << log->Text();
+        std::vector<sCsvNote> expected;
+        for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
+        ASSERT_EQ(CsvNotes(), expected);
+
+        std::vector<uint16_t> words;
+        for (StaffObject *staff : Staffs())
+            for (uint16_t i = 0; i < staff->GetChildCount(); ++i)
+                if (auto *time = dynamic_cast<TimeC *>(staff->GetChild(i))) words.push_back(time->GetTimeWord());
+        EXPECT_NE(std::find(words.begin(), words.end(), uint16_t(c.numerator << 8 | c.log2)), words.end())
+            << "the meter stands as the file writes it";
+
+        const std::u16string saved = folder + u"meter.pmr", again = folder + u"meter_again.pmr";
+        ASSERT_EQ(cPObjPoint::SaveFile(root.get(), saved.c_str(), nullptr), 0);
+        const std::string first = test::ReadFileBytes(saved);
+        ASSERT_EQ(root->LoadFile(saved.c_str()), 0);
+        EXPECT_EQ(CsvNotes(), expected) << "the music of the reopened score";
+        ASSERT_EQ(cPObjPoint::SaveFile(root.get(), again.c_str(), nullptr), 0);
+        EXPECT_TRUE(test::ReadFileBytes(again) == first) << "the save after reopening differs from the first";
+    }
 }
 
 // Many notes of one key at once (a stuck controller, a generated file): each

@@ -172,25 +172,9 @@ protected:
         return !line.empty();
     }
 
-    // Whether the score holds a free time signature whose numerator the
-    // class cannot keep in a file (the import makes 12/8 and 13/8, which
-    // a file reads back as the class default): such a file is listed, not
-    // compared, until the class holds them.
-    static bool HoldsUnstorableTime(cPObjPoint *obj) {
-        if (auto *time = dynamic_cast<TimeAny *>(obj)) return !TimeAny::IsNumerator(time->GetNumerator());
-        auto *owner = dynamic_cast<cPObjOwnBase *>(obj);
-        for (uint16_t i = 0; owner && i < owner->GetChildSlots(); ++i)
-            if (HoldsUnstorableTime(owner->GetChild(i))) return true;
-        return false;
-    }
-
     // The imported score saved, opened and saved again: the first save is
     // the one every later save repeats.
     void ExpectSavedAsReopened(const fs::path &path) {
-        if (HoldsUnstorableTime(root.get())) {
-            std::printf("[ not compared ] %s: a time signature a file cannot hold\n", path.filename().string().c_str());
-            return;
-        }
         const std::u16string saved = FromUtf8((work / (path.stem().string() + ".pmr")).string());
         const std::u16string again = FromUtf8((work / (path.stem().string() + "_again.pmr")).string());
         ASSERT_EQ(cPObjPoint::SaveFile(root.get(), saved.c_str(), nullptr), 0);
