@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/menu_commands.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr uint32_t kWindowBit = 0x4000;
 constexpr uint32_t kOk = 1;
-constexpr uint32_t kName = 102, kFamilies = 103, kInstruments = 104, kParts = 106, kWidth = 110;
+constexpr uint32_t kName = 102, kFamilies = 103, kInstruments = 104, kChannel = 105, kParts = 106, kWidth = 110;
 constexpr uint32_t kVisible = 26725, kAdd = 26731, kReplace = 26732, kShowAll = 26740, kBarNumbers = 26742;
 
 // One part as the export's template line lists it.
@@ -350,3 +351,26 @@ TEST_F(PartSetup, BarNumbersSwitchedOnInTheDialogAreDrawnAboveTheStaff) {
 }
 
 }  // namespace
+
+// The melody's part put on the percussion channel in Staff Setup: the
+// greyed instrument list shows the drums of the part's set, none selected.
+TEST_F(PartSetup, ADrumPartListsTheDrumsOfItsSet) {
+    OpenScore("part_setup_drum_list", "tests/app/data/melody.pmr", u"melody.pmr");
+    UseTool(kCmdDrawStaff, "Staff");
+    HWND dialog = OpenSetup(kCmdSetupDraw);
+    ASSERT_NE(dialog, nullptr) << "no Staff Setup";
+    ASSERT_TRUE(SelectComboItem(dialog, kChannel, 16));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kInstruments)));
+    // The program's drum set plays more drums than a family has programmes.
+    EXPECT_GT(SendDlgItemMessageW(dialog, kInstruments, LB_GETCOUNT, 0, 0), 8);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, kInstruments, LB_GETCURSEL, 0, 0), LB_ERR);
+    // The dialog has drawn its new lists once two pictures in a row agree.
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    std::string shown, before;
+    ASSERT_TRUE(WaitUntil([&] {
+        before = std::exchange(shown, SaveScreenshot(dialog, folder + u"perc_setup.bmp") ? ReadFile(folder + u"perc_setup.bmp") : "");
+        return !shown.empty() && shown == before;
+    }));
+    test::KeepForCheck(folder + u"perc_setup.bmp", "perc_setup.bmp");
+    CloseWithOk(dialog);
+}
