@@ -435,9 +435,7 @@ TEST_F(ScoreReopen, SpacingWithEveryGapEndsKeepsEverySystemOnThePagesAndTheMusic
                 root->SendCondense(boxes.notes ? gap : int32_t(kFailed), boxes.staves ? (boxes.notes ? 3 : gap) : int32_t(kFailed),
                                    nullptr);
                 ExpectSystemsInReadingOrder();
-                // Below a gap of 3 notes pressed closer than a note head may
-                // still fall into the time of the column before.
-                if (gap >= 3) EXPECT_EQ(CsvList(), played);
+                EXPECT_EQ(CsvList(), played);
             }
         }
     }
