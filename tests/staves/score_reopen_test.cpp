@@ -574,6 +574,10 @@ TEST_F(ScoreReopen, SpacingADamagedScoreKeepsEverySystemBelowTheOneBefore) {
         {"the second system wider than any page", "Brace", 1, 2, 2000000000},
         {"a staff of the second system wider than any page", "Staff", 2, 2, 2000000000},
         {"a staff of the second system far right", "Staff", 3, 0, 2000000000},
+        {"the upper staff of the second system far below its brace", "Staff", 2, 1, 2036681529},
+        {"the lower staff of the second system far below its brace", "Staff", 3, 1, 2036681529},
+        {"the lower staff of the last system at the end of the coordinates", "Staff", 5, 1, 2147483000},
+        {"the lower staff of the second system far above its brace", "Staff", 3, 1, -2036681529},
         {"a note far right", "Note14", 5, 0, 2000000000},
         {"a note far left", "Note14", 9, 0, -2000000000},
     };
