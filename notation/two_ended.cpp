@@ -499,9 +499,18 @@ tStatus cDblEnd::Condense(sCmdCondense *record) {
     // the link instead.
     cDblEndLink *only = GetLinkCount() == 1 ? GetLink(0) : nullptr;
     const bool ownColumn = !only || !only->InColumnOf(x);
+    const int32_t noteX = note->GetX();
     const tStatus result = StepWithNote(
         *this, note, [&] { return CondenseHeldNote(*this, note, record); }, [note] { return note; });
-    if (record && ownColumn) spacedInPass = record->pass;
+    // A grace group keeps its head where the group stands, so the head the
+    // pass placed is back at its old place by now: the group goes to the
+    // column the pass gave the head.  Its link follows into that column
+    // (one held in a chord has gone there with the chord already), and does
+    // not move the group again.
+    const bool headKeptBack = record && record->gapX != kFailed && record->lastOldX == noteX &&
+                              record->lastX != kFailed && note->GetX() == noteX && record->lastX != noteX;
+    if (headKeptBack) MoveX(record->lastX - noteX);
+    if (record && (ownColumn || headKeptBack)) spacedInPass = record->pass;
     ReinsertInOwner();
     return result;
 }
