@@ -245,43 +245,8 @@ tStatus cStaffBase::ImportClassData(cAsciiFile &in, const sClassLineNumbers &num
     return 0;
 }
 
-namespace {
-
-// Farther than any place the score file holds: only a damaged file (or a
-// hand-edited text form) puts a staff this far from its own music.
-constexpr int64_t kFarFromItsMusic = 0x8000000;
-
-// A staff stored that far from every one of its members goes to its
-// highest member.  Left where it was, re-spacing would carry its music
-// along by the distance when measures move to another staff, past the end
-// of the coordinates.
-void PutStaffAtItsMusic(cStaffBase &staff) {
-    int64_t top = INT64_MAX, bottom = INT64_MIN;
-    const uint16_t slots = staff.GetChildSlots();
-    for (uint16_t i = 0; i < slots; ++i) {
-        cPObjPoint *c = staff.GetChild(i);
-        if (!c || IsStaffFamily(c)) continue;
-        top = std::min<int64_t>(top, c->GetY());
-        bottom = std::max<int64_t>(bottom, c->GetY());
-    }
-    if (top > bottom) return;
-    const int64_t at = staff.GetY();
-    if (at >= top - kFarFromItsMusic && at <= bottom + kFarFromItsMusic) return;
-    // The staff alone moves: its members stay where the file put them.
-    staff.cPObjBase::SetY(int32_t(top));
-    // What the members drew from the old place (ledger lines up to the
-    // staff) is worked out again.
-    for (uint16_t i = 0; i < slots; ++i)
-        if (cPObjPoint *c = staff.GetChild(i)) c->Recalculate();
-    staff.Recalculate();
-    staff.ReinsertInOwner();
-}
-
-}  // namespace
-
 tStatus cStaffBase::OnLoaded(sCmdLoaded *) {
     if (gCurrentScoreWindow) gPartNameFont = int16_t(gCurrentScoreWindow->GetDefaultFont());
-    PutStaffAtItsMusic(*this);
     return 0;
 }
 
