@@ -106,6 +106,10 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     int32_t gapY = kFailed;
     int32_t pageLimit = kFailed;
     int32_t pageHeight = kFailed;
+    // The largest column tolerance among the symbols that hold the symbol
+    // being placed: a group member walks its note's time with its own
+    // tolerance, so the note's column keeps clear of that one too.
+    int32_t holderTolX = 0;
     // Empty systems are kept rather than removed.
     bool keepEmptySystems = false;
     // Systems the pass made for the measures it moved on, each with the x

@@ -1,5 +1,6 @@
 // Storage of the root fields: the position integers of the binary score
 // file and the object's line of the text form.
+#include <algorithm>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -40,6 +41,10 @@ tStatus cPObjBase::WriteVarInt(cBinaryFileBase *file, int32_t value) {
         return kFailed;
     }
     const uint8_t n = VarIntSize(value);
+    // The form holds 28 bits.  A place beyond them is written as the
+    // nearest one it holds: a symbol far out stays on its side of the
+    // others instead of wrapping round to the far end of the pages.
+    value = std::clamp(value, -kVarIntLimits[3], kVarIntLimits[3] - 1);
     uint8_t bytes[4];
     uint32_t bits = uint32_t(value) << (4 + 7 * (4 - n));
     for (uint8_t i = 0; i < n; ++i, bits <<= 7) bytes[i] = uint8_t(bits >> 25) | (i + 1 < n ? 0x80 : 0);

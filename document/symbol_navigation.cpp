@@ -196,7 +196,7 @@ bool StartsNew(int32_t lastOld, int32_t tolerance, int32_t at) {
 tStatus cPObjBase::Condense(sCmdCondense *r) {
     if (!r || !IsVisible()) return 0;
     const int32_t x0 = x, y0 = y;
-    const int32_t tolX = GetSpacingToleranceX(), tolY = GetSpacingToleranceY();
+    const int32_t tolX = std::max(GetSpacingToleranceX(), r->holderTolX), tolY = GetSpacingToleranceY();
     const cRectangl bounds = *GetBounds();
     // A row or column with nothing before it (no bottom or right edge in
     // the record) starts where its first symbol stands.

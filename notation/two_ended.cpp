@@ -91,6 +91,19 @@ tStatus StepWithNote(cPObjPoint &symbol, cPObjPoint *note, Step step, Held held)
     return result;
 }
 
+// Re-spaces the note a begin or link holds.  The walk times the note
+// through its holder, with the holder's tolerance: the note is placed with
+// the larger of the two, so that spacing never puts it into the time of the
+// column before.
+tStatus CondenseHeldNote(cPObjPoint &holder, cPObjPoint *note, cPObjBase::sCmdCondense *record) {
+    if (!record) return note->Condense(record);
+    const int32_t kept = record->holderTolX;
+    record->holderTolX = std::max(kept, holder.GetSpacingToleranceX());
+    const tStatus result = note->Condense(record);
+    record->holderTolX = kept;
+    return result;
+}
+
 }  // namespace
 
 // ---- cDblEnd ----------------------------------------------------------------------
@@ -486,8 +499,18 @@ tStatus cDblEnd::Condense(sCmdCondense *record) {
     // the link instead.
     cDblEndLink *only = GetLinkCount() == 1 ? GetLink(0) : nullptr;
     const bool ownColumn = !only || !only->InColumnOf(x);
-    const tStatus result = StepWithNote(*this, note, [&] { return note->Condense(record); }, [note] { return note; });
-    if (record && ownColumn) spacedInPass = record->pass;
+    const int32_t noteX = note->GetX();
+    const tStatus result = StepWithNote(
+        *this, note, [&] { return CondenseHeldNote(*this, note, record); }, [note] { return note; });
+    // A grace group keeps its head where the group stands, so the head the
+    // pass placed is back at its old place by now: the group goes to the
+    // column the pass gave the head.  Its link follows into that column
+    // (one held in a chord has gone there with the chord already), and does
+    // not move the group again.
+    const bool headKeptBack = record && record->gapX != kFailed && record->lastOldX == noteX &&
+                              record->lastX != kFailed && note->GetX() == noteX && record->lastX != noteX;
+    if (headKeptBack) MoveX(record->lastX - noteX);
+    if (record && (ownColumn || headKeptBack)) spacedInPass = record->pass;
     ReinsertInOwner();
     return result;
 }
@@ -682,7 +705,8 @@ tStatus cDblEndLink::Condense(sCmdCondense *record) {
     const bool beginAlong = begin && begin->GetLinkCount() == 1 && InColumnOf(begin->GetX()) &&
                             StaffOf(begin->FindOwner(0, 0)) == StaffOf(owner) &&
                             !(record && begin->spacedInPass == record->pass);
-    const tStatus result = StepWithNote(*this, note, [&] { return note->Condense(record); }, [note] { return note; });
+    const tStatus result = StepWithNote(
+        *this, note, [&] { return CondenseHeldNote(*this, note, record); }, [note] { return note; });
     ReinsertInOwner();
     if (beginAlong && x != x0) {
         begin->MoveX(x - x0);

@@ -154,11 +154,62 @@ tStatus ScoreObject::CheckHeader(const uint8_t *header, uint32_t length) {
     return PointWindowObject::CheckHeader(header, length);
 }
 
+namespace {
+
+// Farther than any place the score file holds: only a damaged file (or a
+// hand-edited text form) puts a staff this far from its own music.
+constexpr int64_t kFarFromItsMusic = 0x8000000;
+
+// A staff stored that far from every one of its members goes to its
+// highest member.  Left where it was, re-spacing would carry its music
+// along by the distance when measures move to another staff, past the end
+// of the coordinates.
+void PutStaffAtItsMusic(cStaffBase &staff) {
+    int64_t top = INT64_MAX, bottom = INT64_MIN;
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = staff.GetChild(i);
+        if (!c || IsStaffFamily(c)) continue;
+        top = std::min<int64_t>(top, c->GetY());
+        bottom = std::max<int64_t>(bottom, c->GetY());
+    }
+    if (top > bottom) return;
+    const int64_t at = staff.GetY();
+    if (at >= top - kFarFromItsMusic && at <= bottom + kFarFromItsMusic) return;
+    // The staff alone moves: its members stay where the file put them.
+    staff.cPObjBase::SetY(int32_t(top));
+    // What the members drew from the old place (ledger lines up to the
+    // staff) is worked out again.
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = staff.GetChild(i)) c->Recalculate();
+    staff.Recalculate();
+    staff.ReinsertInOwner();
+}
+
+// Every staff of the score, of its systems too, stands at its music.  Done
+// before the loaded score hears of it, while no list is being walked: a
+// staff put back sorts into its place among the others.
+void PutStaffsAtTheirMusic(cPObjOwnBase &score) {
+    std::vector<cStaffBase *> staffs;
+    for (uint16_t i = 0; i < score.GetChildSlots(); ++i) {
+        auto *staff = dynamic_cast<cStaffBase *>(score.GetChild(i));
+        if (!staff || !IsStaffFamily(staff)) continue;
+        staffs.push_back(staff);
+        for (uint16_t k = 0; k < staff->GetChildSlots(); ++k)
+            if (auto *inner = dynamic_cast<cStaffBase *>(staff->GetChild(k)); inner && IsStaffFamily(inner))
+                staffs.push_back(inner);
+    }
+    for (cStaffBase *staff : staffs) PutStaffAtItsMusic(*staff);
+}
+
+}  // namespace
+
 tStatus ScoreObject::OnLoaded(sCmdLoaded *record) {
     // The ends of ties, beams, tuplets and grace-note groups find each other
     // once the whole file is read, whatever order it stored them in, and
     // before any symbol hears that the score is loaded.
     cDblEnd::JoinFileEnds();
+    PutStaffsAtTheirMusic(*this);
     // A score file's staffs go to their parts' margins once the groups are
     // joined: a link the file placed apart from its group moves with it.
     if (templatesPending) {

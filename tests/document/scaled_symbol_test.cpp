@@ -229,6 +229,29 @@ TEST_F(ScaledTest, AValueBeyondFourBytesIsReported) {
     }
 }
 
+// A place too far out for the form is stored as the nearest place it
+// holds, so that it reads back on the same side of every other place.
+TEST_F(ScaledTest, AValueBeyondFourBytesIsWrittenAsTheNearestItHolds) {
+    gFileVersion = 0x1060000;
+    const struct {
+        int32_t value, stored;
+    } cases[] = {
+        {0x8000000, 0x7FFFFFF},          {0x10000000, 0x7FFFFFF},         {2036681529, 0x7FFFFFF},
+        {INT32_MAX, 0x7FFFFFF},          {-0x8000001, -0x8000000},        {-2036680942, -0x8000000},
+        {INT32_MIN, -0x8000000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        RaisedErrors errors;
+        const std::string bytes = Written(c.value);
+        EXPECT_EQ(bytes.size(), 4u);
+        cMemoryFile in(bytes);
+        int32_t back = 0;
+        EXPECT_EQ(cPObjBase::ReadPosition(&in, back), 0);
+        EXPECT_EQ(back, c.stored);
+    }
+}
+
 TEST_F(ScaledTest, ReadingTrustsNoLengthAndStopsAtTheEnd) {
     gFileVersion = 0x1060000;
     struct sCase {

@@ -435,9 +435,7 @@ TEST_F(ScoreReopen, SpacingWithEveryGapEndsKeepsEverySystemOnThePagesAndTheMusic
                 root->SendCondense(boxes.notes ? gap : int32_t(kFailed), boxes.staves ? (boxes.notes ? 3 : gap) : int32_t(kFailed),
                                    nullptr);
                 ExpectSystemsInReadingOrder();
-                // Below a gap of 3 notes pressed closer than a note head may
-                // still fall into the time of the column before.
-                if (gap >= 3) EXPECT_EQ(CsvList(), played);
+                EXPECT_EQ(CsvList(), played);
             }
         }
     }
@@ -474,6 +472,26 @@ std::string GraceNotesOverTheirMainNotes(cPObjOwnBase *on, int &groups) {
     return out;
 }
 
+// The grace groups of the score whose begin is stored away from its main
+// note's column (where its one link stands): the group stands and sorts in
+// the main note's column, as made, whatever holds the main note.
+std::string GraceGroupsOutOfTheirColumns(cPObjOwnBase *on) {
+    std::string out;
+    for (uint16_t i = 0; on && i < on->GetChildSlots(); ++i) {
+        cPObjBase *child = on->GetChild(i);
+        if (auto *group = dynamic_cast<cGraceNote *>(child)) {
+            cDblEndLink *link = group->GetLinkCount() == 1 ? group->GetLink(0) : nullptr;
+            if (link && group->GetX() != link->GetX())
+                out += "stored at " + std::to_string(group->GetX()) + ", its main note's column at " +
+                       std::to_string(link->GetX()) + "; ";
+        } else if (auto *owner = dynamic_cast<cPObjOwnBase *>(child)) {
+            if (owner->GetTypeFlags(0) & kTypeStaff || owner->GetTypeId() == cMObjBrace::kClassId)
+                out += GraceGroupsOutOfTheirColumns(owner);
+        }
+    }
+    return out;
+}
+
 // The grace tool on every note value, stem up and down, on ledger lines,
 // held by an accidental, in a chord and close behind another note: the
 // grace note ends left of its main note, as made, after the score is saved
@@ -501,6 +519,10 @@ TEST_F(ScoreReopen, AGraceNoteIsDrawnLeftOfItsMainNote) {
         {"held by a sharp", kQuarter, 5, AccidSharpObject::kClassId, false, false},
         {"held by a double flat", Note14Up::kClassId, 7, AccidDblFlatObject::kClassId, false, false},
         {"in a chord", kQuarter, 7, 0, true, false},
+        {"in a chord, stem up", Note14Up::kClassId, 7, 0, true, false},
+        {"in a chord of eighths", kEighth, 5, 0, true, false},
+        {"in a chord of whole notes", Note11::kClassId, 7, 0, true, false},
+        {"in a chord, held by a sharp", kQuarter, 5, AccidSharpObject::kClassId, true, false},
         {"close behind another note", kEighth, 5, 0, false, true},
     };
     for (const auto &c : cases) {
@@ -521,6 +543,7 @@ TEST_F(ScoreReopen, AGraceNoteIsDrawnLeftOfItsMainNote) {
                 int groups = 0;
                 EXPECT_EQ(GraceNotesOverTheirMainNotes(root.get(), groups), "") << after;
                 EXPECT_EQ(groups, 1) << after;
+                EXPECT_EQ(GraceGroupsOutOfTheirColumns(root.get()), "") << after;
             };
             expectClear("made");
             // The group keeps its place in the main note's column.
@@ -576,6 +599,10 @@ TEST_F(ScoreReopen, SpacingADamagedScoreKeepsEverySystemBelowTheOneBefore) {
         {"the second system wider than any page", "Brace", 1, 2, 2000000000},
         {"a staff of the second system wider than any page", "Staff", 2, 2, 2000000000},
         {"a staff of the second system far right", "Staff", 3, 0, 2000000000},
+        {"the upper staff of the second system far below its brace", "Staff", 2, 1, 2036681529},
+        {"the lower staff of the second system far below its brace", "Staff", 3, 1, 2036681529},
+        {"the lower staff of the last system at the end of the coordinates", "Staff", 5, 1, 2147483000},
+        {"the lower staff of the second system far above its brace", "Staff", 3, 1, -2036681529},
         {"a note far right", "Note14", 5, 0, 2000000000},
         {"a note far left", "Note14", 9, 0, -2000000000},
     };
