@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "midi/midi_file.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/staves/system_marks.h"
 #include "tests/support/group_ends.h"
 #include "tests/support/recording_music_track.h"
 #include "staves/part_templates.h"
@@ -1511,3 +1513,104 @@ TEST_F(ScoreReopen, ImportedTiesSaveTheSameBytesFromTheFirstSave) {
     }
 }
 #endif
+
+// ---- Damaged text forms ----------------------------------------------------------------
+
+namespace {
+
+// Every class of the tree under `p` with its number of symbols.
+void CountByClass(cPObjPoint *p, std::map<std::string, int> &counts) {
+    if (!p) return;
+    ++counts[test::Narrow(p->GetTypeName())];
+    if (cPObjOwnBase *owner = AsOwner(p))
+        for (uint16_t i = 0; i < owner->GetChildSlots(); ++i) CountByClass(owner->GetChild(i), counts);
+}
+
+std::string SymbolsByClass(cPObjPoint *score) {
+    std::map<std::string, int> counts;
+    CountByClass(score, counts);
+    std::string out;
+    for (const auto &[name, n] : counts) out += name + ":" + std::to_string(n) + " ";
+    return out;
+}
+
+}  // namespace
+
+// A text form whose symbols stand off their places (written so by hand or
+// damaged) opens at once to what its saved copy opens to: the first
+// opening puts every symbol where a second opening would, so that the
+// score plays the same notes, holds the same symbols and groups, and saves
+// the same text after each opening.
+TEST_F(ScoreReopen, ADamagedTextFormOpensAtOnceToWhatItsSavedCopyOpensTo) {
+    NewScore();
+    const std::vector<test::sStaffLine> lines = test::StaffLines(2);
+    test::cSystemMarksWriter writer(*root);
+    const char *marks = "M |: M | 1. M :| M | Coda M |";
+    for (const int32_t top : {100, 400}) {
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, top);
+        ASSERT_TRUE(root->InsertChild(brace));
+        std::vector<StaffObject *> staffs;
+        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
+            if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(s);
+        ASSERT_EQ(staffs.size(), 2u);
+        for (size_t i = 0; i < staffs.size(); ++i) staffs[i]->SetStartClef(lines[i].clef);
+        // The first system keeps its bar lines and marks, the second has
+        // them on each staff.
+        ASSERT_TRUE(writer.Write(staffs, lines, marks,
+                                 top == 100 ? test::eMarksHeld::kOnTheSystem : test::eMarksHeld::kOnEveryStaff));
+        Drag(cGraceNote::kClassId, {Put(staffs[0], kQuarter, 55)});
+    }
+    root->UpdateBarNumbers();
+    ExpectGroupsWhole("building");
+    const std::string form = Save(true);
+    // Bar lines 0 to 2 are the first system's, 3 to 5 and 6 to 8 those of
+    // the second system's upper and lower staffs; the ending's mark and
+    // its drawn brackets likewise.
+    const struct {
+        const char *name;
+        const char *line;
+        int nth, field;
+        int64_t value;
+    } damages[] = {
+        {"a system's bar line at its lower staff's y", "SingleBar", 0, 1, 175},
+        {"a staff's bar line at the staff below", "SingleBar", 3, 1, 478},
+        {"a staff's bar line at the staff above", "SingleBar", 7, 1, 400},
+        {"a coda at another staff's y", "Coda", 1, 1, 490},
+        {"a system's coda at the next system", "Coda", 0, 1, 430},
+        {"a staff left of its part's margin", "Staff", 2, 0, 6},
+        {"a lower staff left of its part's margin", "Staff", 3, 0, -40},
+        {"a system left of its parts' margin", "Brace", 1, 0, 0},
+        {"an ending mark at another system", "RepeatEnding12", 0, 1, 380},
+        {"an ending bracket at another system", "RepeatDrawEnding", 0, 1, 380},
+        {"an ending bracket at the system above", "RepeatDrawEnding", 2, 1, 80},
+        {"an ending mark of negative width", "RepeatEnding12", 1, 2, -200},
+        {"an ending bracket of negative width", "RepeatDrawEnding", 1, 2, -151},
+        {"an ending bracket of negative height", "RepeatDrawEnding", 3, 3, -40},
+        {"a grace note off its main note", "GraceNote1", 0, 0, 400},
+        {"a grace note's link off its main note", "GraceNote2", 1, 0, 250},
+        {"a grace note at another staff's y", "GraceNote1", 1, 1, 480},
+    };
+    // Opened as File > Open opens a file, under the name the saves take.
+    auto open = [this](bool text) {
+        ASSERT_EQ(root->LoadFile((folder + (text ? u"score.txt" : u"score.pmr")).c_str()), 0);
+    };
+    for (const auto &d : damages) {
+        const std::string damaged = WithDamagedLine(form, d.line, d.nth, d.field, d.value);
+        ASSERT_NE(damaged, form) << d.name << ": no such line";
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(d.name) + (text ? ", saved as text" : ", saved as a score file"));
+            NewScore();
+            test::WriteFileBytes(folder + u"score.txt", damaged);
+            open(true);
+            ExpectGroupsWhole("opening");
+            const std::string csv = CsvList(), groups = Groups(), counts = SymbolsByClass(root.get());
+            const std::string first = Save(text);
+            open(text);
+            EXPECT_EQ(CsvList(), csv);
+            EXPECT_EQ(Groups(), groups);
+            EXPECT_EQ(SymbolsByClass(root.get()), counts);
+            EXPECT_TRUE(Save(text) == first) << "the save of the second opening differs";
+        }
+    }
+}
