@@ -15,10 +15,12 @@
 // same notes, and the saves after them are the same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "document/music_base.h"
 #include "document/registry.h"
@@ -51,8 +53,23 @@ std::string SavedText(ScoreObject &doc, const std::u16string &path) {
     return bytes;
 }
 
+// A failed check, on the error stream before the abort; with
+// PELMORA_FUZZ_TRACE set to a folder, the texts that differ are written
+// there (before.txt, after.txt) to be compared.
+void Fail(const char *what, const std::string &before, const std::string &after) {
+    std::fprintf(stderr, "text form: %s\n", what);
+    if (const char *folder = std::getenv("PELMORA_FUZZ_TRACE"); folder && *folder) {
+        for (const auto &[name, bytes] : {std::pair{"/before.txt", &before}, std::pair{"/after.txt", &after}})
+            if (FILE *f = std::fopen((std::string(folder) + name).c_str(), "wb")) {
+                std::fwrite(bytes->data(), 1, bytes->size(), f);
+                std::fclose(f);
+            }
+    }
+    std::abort();
+}
+
 // Opens the text form at the path, then saves and opens it twice more:
-// aborts when an opening plays other notes than the first, or the second
+// fails when an opening plays other notes than the first, or the second
 // save differs from the third.
 void ExpectTextFormSettles(ScoreObject &doc, const std::u16string &path) {
     if (doc.LoadFile(path.c_str()) < 0) return;
@@ -60,11 +77,12 @@ void ExpectTextFormSettles(ScoreObject &doc, const std::u16string &path) {
     std::string saves[3];
     for (int i = 0; i < 3; ++i) {
         saves[i] = SavedText(doc, path);
-        if (saves[i].empty()) std::abort();
+        if (saves[i].empty()) Fail("a save failed", saves[0], saves[i]);
         if (i == 2) break;
-        if (doc.LoadFile(path.c_str()) < 0 || PlayedNotes(doc) != notes) std::abort();
+        if (doc.LoadFile(path.c_str()) < 0) Fail("a saved text did not open", saves[i], saves[i]);
+        if (PlayedNotes(doc) != notes) Fail("an opening played other notes", notes, PlayedNotes(doc));
     }
-    if (saves[1] != saves[2]) std::abort();
+    if (saves[1] != saves[2]) Fail("the second and third saves differ", saves[1], saves[2]);
 }
 
 }  // namespace
