@@ -370,6 +370,31 @@ bool EndsSequence(int32_t state) { return state == kEndingNone || state == kEndi
 // Between a bracket and what stands under it.
 constexpr int32_t kEndingClearance = 3;
 
+// Whether an ending bracket stands anywhere under the symbol.
+bool HoldsEnding(cPObjPoint &symbol) {
+    auto *owner = symbol.IsOwner() ? dynamic_cast<cPObjOwnBase *>(&symbol) : nullptr;
+    const uint16_t slots = owner ? owner->GetChildSlots() : 0;
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = owner->GetChild(i))
+            if ((c->GetTypeFlags(0) & kTypeEnding) || HoldsEnding(*c)) return true;
+    return false;
+}
+
+// The box of the symbol and what it holds, the ending brackets under it
+// aside: what stands under a bracket never counts the brackets laid out
+// before, so that laying out again puts each where it stood.  (A damaged
+// file can have a bar line hold bar lines with brackets of their own,
+// whose places an earlier layout, or the file, had set.)
+cRectangl BoxBesideEndings(cPObjPoint &symbol) {
+    if (!HoldsEnding(symbol)) return *symbol.GetBounds();
+    cRectangl box = *symbol.cPObjBase::GetBounds();
+    auto *owner = dynamic_cast<cPObjOwnBase *>(&symbol);
+    const uint16_t slots = owner ? owner->GetChildSlots() : 0;
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = owner->GetChild(i); c && !(c->GetTypeFlags(0) & kTypeEnding)) box.Union(BoxBesideEndings(*c));
+    return box;
+}
+
 // The top of what the bar line holds over x0..x1: its marks (a Fine, a
 // segno, a coda text) stand under the bracket as much as the notes do; the
 // brackets it holds do not count.
@@ -379,7 +404,7 @@ int64_t BarMarksTop(cPObjPoint &bar, int32_t x0, int32_t x1, int64_t floor) {
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *m = owner->GetChild(i);
         if (!m || !m->IsVisible() || (m->GetTypeFlags(0) & kTypeEnding)) continue;
-        const cRectangl box = *m->GetBounds();
+        const cRectangl box = BoxBesideEndings(*m);
         if (box.Right() < x0 || box.Left() > x1) continue;
         floor = std::min<int64_t>(floor, box.Top());
     }
@@ -400,7 +425,7 @@ int32_t EndingFloor(cPObjOwnBase &staff, int32_t x0, int32_t x1) {
             continue;
         }
         if (c->GetX() < x0 || c->GetX() > x1) continue;
-        floor = std::min<int64_t>(floor, c->GetBounds()->Top());
+        floor = std::min<int64_t>(floor, BoxBesideEndings(*c).Top());
     }
     return int32_t(std::max<int64_t>(floor - kEndingClearance, INT32_MIN));
 }

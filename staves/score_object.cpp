@@ -210,8 +210,8 @@ tStatus ScoreObject::OnLoaded(sCmdLoaded *record) {
     // before any symbol hears that the score is loaded.
     cDblEnd::JoinFileEnds();
     PutStaffsAtTheirMusic(*this);
-    // A score file's staffs go to their parts' margins once the groups are
-    // joined: a link the file placed apart from its group moves with it.
+    // The staffs go to their parts' margins once the groups are joined: a
+    // link the file placed apart from its group moves with it.
     if (templatesPending) {
         templatesPending = false;
         ApplyStaffVisibility();
@@ -261,6 +261,10 @@ tStatus ScoreObject::ImportText(sCmdImpAsc *record) {
     playRepeats = 1;
     const tStatus result = PointWindowObject::ImportText(record);
     if (result < 0 || !record || !record->input) return result;
+    // A text form's staffs take their parts' margins as a score file's do:
+    // saved in either form, the score opens with its staffs where the first
+    // opening put them.
+    templatesPending = true;
     cAsciiFile &in = *record->input;
     if (in.GetErrorLatch() != 0 || in.PeekAfterWhiteSpace() != '=' || in.Expect(u"=") != 0)
         return in.GetErrorLatch();

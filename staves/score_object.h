@@ -247,7 +247,7 @@ private:
 
     uint16_t tempo = kDefaultTempo;
     int32_t playRepeats = 1;
-    // A score file was read: its staffs take their parts' margins once the
+    // A score was read: its staffs take their parts' margins once the
     // load has joined the groups.
     bool templatesPending = false;
     cPlayDuration endTimes;

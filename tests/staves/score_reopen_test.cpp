@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "midi/midi_file.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/staves/system_marks.h"
 #include "tests/support/group_ends.h"
 #include "tests/support/recording_music_track.h"
 #include "staves/part_templates.h"
@@ -236,17 +238,30 @@ protected:
     // The score window's fuzz target starts from these scores: the form,
     // the score's length and the score, then a few operations.
     static void KeepAsSeed(const std::string &name, bool text, const std::string &bytes) {
-        const char *corpora = std::getenv("PELMORA_FUZZ_SEEDS");
-        if (!corpora || !*corpora || bytes.size() > 0xFFFF) return;
-        std::string file = name + (text ? ".txt.bin" : ".pmr.bin");
-        for (char &c : file)
-            if (c == ' ') c = '_';
-        std::u16string path = FromUtf8(std::string(corpora) + "/score_window/" + file);
-        for (char16_t &c : path)
-            if (c == u'/') c = u'\\';
+        if (bytes.size() > 0xFFFF) return;
+        const std::u16string path = SeedPath("score_window", name, text);
+        if (path.empty()) return;
         const std::string head{char(text ? 1 : 0), char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
         const std::string operations{5, 1, 3, 7, 2, 9, 4, 12, 6, 0, 1, 2, 10, 0, 3, 8};
         test::WriteFileBytes(path, head + bytes + operations);
+    }
+    // The score target reads a score file behind an even byte, a text form
+    // behind an odd one.
+    static void KeepAsScoreSeed(const std::string &name, bool text, const std::string &bytes) {
+        const std::u16string path = SeedPath("music_score", name, text);
+        if (!path.empty()) test::WriteFileBytes(path, std::string(1, char(text ? 1 : 0)) + bytes);
+    }
+    // Where the seed of the target goes when seeds are kept; empty when not.
+    static std::u16string SeedPath(const std::string &target, const std::string &name, bool text) {
+        const char *corpora = std::getenv("PELMORA_FUZZ_SEEDS");
+        if (!corpora || !*corpora) return std::u16string();
+        std::string file = name + (text ? ".txt.bin" : ".pmr.bin");
+        for (char &c : file)
+            if (c == ' ' || c == '\'') c = '_';
+        std::u16string path = FromUtf8(std::string(corpora) + "/" + target + "/" + file);
+        for (char16_t &c : path)
+            if (c == u'/') c = u'\\';
+        return path;
     }
 
     // The scores built with the tools as a user builds them, each with its
@@ -1538,3 +1553,148 @@ TEST_F(ScoreReopen, ImportedTiesSaveTheSameBytesFromTheFirstSave) {
     }
 }
 #endif
+
+// ---- Damaged text forms ----------------------------------------------------------------
+
+namespace {
+
+// Every class of the tree under `p` with its number of symbols.
+void CountByClass(cPObjPoint *p, std::map<std::string, int> &counts) {
+    if (!p) return;
+    ++counts[test::Narrow(p->GetTypeName())];
+    if (cPObjOwnBase *owner = AsOwner(p))
+        for (uint16_t i = 0; i < owner->GetChildSlots(); ++i) CountByClass(owner->GetChild(i), counts);
+}
+
+std::string SymbolsByClass(cPObjPoint *score) {
+    std::map<std::string, int> counts;
+    CountByClass(score, counts);
+    std::string out;
+    for (const auto &[name, n] : counts) out += name + ":" + std::to_string(n) + " ";
+    return out;
+}
+
+// The text form with the n-th line of the class (counted from 0) holding
+// the `count` lines after it at its depth, their own lines with them, as a
+// damaged file may nest them.  Answers the form unchanged when there is no
+// such line.
+std::string WithLinesHeldBy(const std::string &form, const std::string &name, int nth, int count) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < form.size();) {
+        const size_t end = std::min(form.find('\n', at), form.size());
+        lines.push_back(form.substr(at, end + 1 - at));
+        at = end + 1;
+    }
+    auto depth = [](const std::string &line) { return line.find_first_not_of('\t'); };
+    size_t holder = 0;
+    for (int seen = -1; holder < lines.size(); ++holder)
+        if (lines[holder].compare(depth(lines[holder]), name.size() + 1, name + " ") == 0 &&
+            depth(lines[holder]) > 0 && ++seen == nth)
+            break;
+    if (holder == lines.size()) return form;
+    const size_t own = depth(lines[holder]);
+    int taken = 0;
+    for (size_t i = holder + 1; i < lines.size() && depth(lines[i]) >= own && depth(lines[i]) != std::string::npos;
+         ++i) {
+        if (depth(lines[i]) == own && taken++ == count) break;
+        lines[i].insert(0, "\t");
+    }
+    std::string &line = lines[holder];
+    const size_t tail = line.find_last_not_of("\r\n") + 1, owns = line.rfind(" owns ");
+    const int before = owns == std::string::npos ? 0 : std::stoi(line.substr(owns + 6));
+    line = line.substr(0, owns == std::string::npos ? tail : owns) + " owns " +
+           std::to_string(before + std::min(taken, count)) + line.substr(tail);
+    std::string out;
+    for (const std::string &l : lines) out += l;
+    return out;
+}
+
+}  // namespace
+
+// A text form whose symbols stand off their places (written so by hand or
+// damaged) opens at once to what its saved copy opens to: the first
+// opening puts every symbol where a second opening would, so that the
+// score plays the same notes, holds the same symbols and groups, and saves
+// the same text after each opening.
+TEST_F(ScoreReopen, ADamagedTextFormOpensAtOnceToWhatItsSavedCopyOpensTo) {
+    NewScore();
+    const std::vector<test::sStaffLine> lines = test::StaffLines(2);
+    test::cSystemMarksWriter writer(*root);
+    const char *marks = "M |: M | 1. M :| M | Coda M |";
+    for (const int32_t top : {100, 400}) {
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, top);
+        ASSERT_TRUE(root->InsertChild(brace));
+        std::vector<StaffObject *> staffs;
+        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
+            if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(s);
+        ASSERT_EQ(staffs.size(), 2u);
+        for (size_t i = 0; i < staffs.size(); ++i) staffs[i]->SetStartClef(lines[i].clef);
+        // The first system keeps its bar lines and marks, the second has
+        // them on each staff.
+        ASSERT_TRUE(writer.Write(staffs, lines, marks,
+                                 top == 100 ? test::eMarksHeld::kOnTheSystem : test::eMarksHeld::kOnEveryStaff));
+        Drag(cGraceNote::kClassId, {Put(staffs[0], kQuarter, 55)});
+    }
+    root->UpdateBarNumbers();
+    ExpectGroupsWhole("building");
+    const std::string form = Save(true);
+    // Bar lines 0 to 2 are the first system's, 3 to 5 and 6 to 8 those of
+    // the second system's upper and lower staffs; the ending's mark and
+    // its drawn brackets likewise.
+    using tDamage = std::function<std::string(const std::string &)>;
+    // A number of the n-th line of the class written over: field 0 and 1
+    // the place, 2 and 3 the size.
+    auto at = [](const char *line, int nth, int field, int64_t value) -> tDamage {
+        return [=](const std::string &f) { return WithDamagedLine(f, line, nth, field, value); };
+    };
+    // The n-th line of the class holding the lines after it.
+    auto holding = [](const char *line, int nth, int count) -> tDamage {
+        return [=](const std::string &f) { return WithLinesHeldBy(f, line, nth, count); };
+    };
+    const std::vector<std::pair<const char *, tDamage>> damages = {
+        {"a system's bar line at its lower staff's y", at("SingleBar", 0, 1, 175)},
+        {"a staff's bar line at the staff below", at("SingleBar", 3, 1, 478)},
+        {"a staff's bar line at the staff above", at("SingleBar", 7, 1, 400)},
+        {"a coda at another staff's y", at("Coda", 1, 1, 490)},
+        {"a system's coda at the next system", at("Coda", 0, 1, 430)},
+        {"a staff left of its part's margin", at("Staff", 2, 0, 6)},
+        {"a lower staff left of its part's margin", at("Staff", 3, 0, -40)},
+        {"a system left of its parts' margin", at("Brace", 1, 0, 0)},
+        {"an ending mark at another system", at("RepeatEnding12", 0, 1, 380)},
+        {"an ending bracket at another system", at("RepeatDrawEnding", 0, 1, 380)},
+        {"an ending bracket at the system above", at("RepeatDrawEnding", 2, 1, 80)},
+        {"an ending mark of negative width", at("RepeatEnding12", 1, 2, -200)},
+        {"an ending bracket of negative width", at("RepeatDrawEnding", 1, 2, -151)},
+        {"an ending bracket of negative height", at("RepeatDrawEnding", 3, 3, -40)},
+        {"a grace note off its main note", at("GraceNote1", 0, 0, 400)},
+        {"a grace note's link off its main note", at("GraceNote2", 1, 0, 250)},
+        {"a grace note at another staff's y", at("GraceNote1", 1, 1, 480)},
+        {"a bar line holding the bar lines and brackets after it", holding("LeftRepeatBar", 1, 20)},
+        {"a system's bar line holding its brackets' bar lines", holding("LeftRepeatBar", 0, 3)},
+    };
+    // Opened as File > Open opens a file, under the name the saves take.
+    auto open = [this](bool text) {
+        ASSERT_EQ(root->LoadFile((folder + (text ? u"score.txt" : u"score.pmr")).c_str()), 0);
+    };
+    for (const auto &[name, damage] : damages) {
+        const std::string damaged = damage(form);
+        ASSERT_NE(damaged, form) << name << ": no such line";
+        KeepAsSeed(name, true, damaged);
+        KeepAsScoreSeed(name, true, damaged);
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (text ? ", saved as text" : ", saved as a score file"));
+            NewScore();
+            test::WriteFileBytes(folder + u"score.txt", damaged);
+            open(true);
+            ExpectGroupsWhole("opening");
+            const std::string csv = CsvList(), groups = Groups(), counts = SymbolsByClass(root.get());
+            const std::string first = Save(text);
+            open(text);
+            EXPECT_EQ(CsvList(), csv);
+            EXPECT_EQ(Groups(), groups);
+            EXPECT_EQ(SymbolsByClass(root.get()), counts);
+            EXPECT_TRUE(Save(text) == first) << "the save of the second opening differs";
+        }
+    }
+}
