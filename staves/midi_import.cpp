@@ -789,195 +789,326 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
     }
 }
 
-uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system,
-                                 int32_t x, int32_t furthest) {
+// ---- The walk writing the staffs -----------------------------------------------------
+
+// All staffs written together in time order, measure by measure: at each
+// time the keys and tempi of the file that start there, then each staff's
+// rest or piece of a chord; at each measure's end its bar line, and a new
+// system when the next measure would not fit on the line.
+struct ScoreObject::sMidiWalk {
+    sMidiWalk(ScoreObject &score, std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system,
+              int32_t x, int32_t furthest);
+    // 0, or the measures written when it stopped at the most an import
+    // writes.
+    uint32_t Run();
+
+private:
+    // The triplet beat a staff stands in, or the next one (`triplet`
+    // false): a rest stops at either end of it.
+    struct sBeat {
+        bool triplet;
+        uint32_t until;
+    };
+
+    uint64_t MeasureEnd() const;
+    uint32_t NextTime(uint64_t measureEnd, bool &musicLeft) const;
+    // The measure's end; false when the walk ends with it.
+    bool EndMeasure(uint64_t measureEnd, bool musicLeft);
+    void WriteBarLine(bool musicLeft);
+    int32_t NextMeasureLeastWidth();
+    void ApplySilenceLimit();
+    bool BreakSystem(bool musicLeft);
+    void StartFileMeter();
+    // Everything that starts at the time, each staff's rest or piece of a
+    // chord with what is left of the measure.
+    void WriteTime(uint32_t time, uint32_t room);
+    bool WriteSigns(uint32_t time);
+    void WriteKey(int32_t count);
+    void WriteTempo(int32_t bpm);
+    void WriteStaff(sLoadMidiStaff &st, uint32_t time, uint32_t room);
+    static sBeat TripletBeatAt(sLoadMidiStaff &st, uint32_t time);
+    static uint32_t RestPiece(uint32_t toChord, uint32_t room, const sBeat &beat, uint32_t time);
+    uint32_t TakeChordPiece(sLoadMidiStaff &st, const sMidiChord &chord, uint32_t room, bool triplet);
+    void WriteSymbols(sLoadMidiStaff &st, tEvent &event, const sMidiChord &chord, uint32_t piece, bool triplet,
+                      uint32_t time);
+    static void TieOn(sLoadMidiStaff &st, uint16_t i, cPObjPoint *made);
+    static void JoinTuplet(sLoadMidiStaff &st, cPObjPoint *made);
+
+    ScoreObject &score;
+    std::vector<sLoadMidiTrack> &tracks;
+    const sMidiSigns &signs;
+    cStaffBase *system;
+    // Where the next symbol goes, and the right end of what is written.
+    int32_t x, furthest;
     std::vector<sLoadMidiStaff *> staffs;
+    size_t meter = 0;  // the file's meter the measure stands in
+    uint32_t measureStart = 0;
+    uint32_t measureLength;
+    uint32_t previousTime = 0;
+    uint32_t silent = 0;   // measures in which no chord started
+    bool sounded = false;  // a chord started in the measure
+    uint32_t mostSilent;
+    bool stopped = false;
+    // The next key and tempo of the file to write.
+    size_t key = 0, tempoAt = 0;
+    std::vector<uint32_t> times;  // LeastMeasureWidth's storage
+};
+
+ScoreObject::sMidiWalk::sMidiWalk(ScoreObject &score, std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs,
+                                  cStaffBase *system, int32_t x, int32_t furthest)
+    : score(score), tracks(tracks), signs(signs), system(system), x(x), furthest(furthest),
+      measureLength(std::max<uint32_t>(MeasureLengthOf(uint16_t(signs.meters[0].value)), 1)) {
     for (sLoadMidiTrack &t : tracks)
         for (int32_t s = 0; s < t.staffCount; ++s) staffs.push_back(&t.staffs[size_t(s)]);
-    size_t meter = 0;
-    uint32_t measureStart = 0;
-    uint32_t measureLength = std::max<uint32_t>(MeasureLengthOf(uint16_t(signs.meters[0].value)), 1);
-    uint32_t previousT = 0;
-    uint32_t silent = 0;
-    bool sounded = false;  // a note started in the measure
-    const uint32_t mostSilent = MostSilentMeasures(staffs.size());
-    bool stopped = false;
-    size_t key = 0, tempoAt = 0;
-    std::vector<uint32_t> times;
-    for (;;) {
-        // The measure ends after its length or where the file's next meter
-        // starts.
-        uint64_t measureEnd = uint64_t(measureStart) + measureLength;
-        if (meter + 1 < signs.meters.size()) measureEnd = std::min<uint64_t>(measureEnd, signs.meters[meter + 1].time);
-        uint32_t T = UINT32_MAX;
-        for (sLoadMidiStaff *st : staffs)
-            if (st->HasMore()) T = std::min(T, st->time);
-        const bool left = T != UINT32_MAX;
-        // While the others go on, a staff whose music ended fills its
-        // measure with rests: every staff of a system reaches the bar line.
-        if (left)
-            for (sLoadMidiStaff *st : staffs)
-                if (!st->HasMore() && st->time < measureEnd) T = std::min(T, st->time);
+    mostSilent = MostSilentMeasures(staffs.size());
+}
 
-        if (!left || T >= measureEnd) {
-            gMusicState.accidentals.Clear();
-            x = furthest;
-            const int32_t rightEdge = system->GetX() + system->GetSizeWidth() - 1;
-            auto *bar = NewById(left ? Bar::kClassId : BarRightDouble::kClassId);
-            if (bar) {
-                bar->PlaceIn(system, x + 3, system->GetY());
-                if (!system->InsertChild(bar)) delete bar;
-            }
-            x = furthest = x + 16;
-            measureStart = uint32_t(measureEnd);
-            // A measure that would not fit on the rest of the line starts the
-            // next system (a bar line ends a measure written on this one):
-            // squeezed onto this one, its notes would stand closer than the
-            // walk that plays the score tells chords from steps.
-            bool full = x >= rightEdge;
-            if (left && !full) {
-                uint64_t nextEnd = uint64_t(measureStart) + measureLength;
-                size_t m = meter;
-                if (m + 1 < signs.meters.size() && signs.meters[m + 1].time <= measureStart) {
-                    ++m;
-                    const uint32_t length = MeasureLengthOf(uint16_t(signs.meters[m].value));
-                    nextEnd = uint64_t(measureStart) + std::max<uint32_t>(length, 1);
-                }
-                if (m + 1 < signs.meters.size()) nextEnd = std::min<uint64_t>(nextEnd, signs.meters[m + 1].time);
-                full = x + LeastMeasureWidth(staffs, measureStart, uint32_t(std::min<uint64_t>(nextEnd, UINT32_MAX)),
-                                             times) > rightEdge;
-            }
-            if (left && !sounded && ++silent >= mostSilent) {
-                for (sLoadMidiStaff *st : staffs) {
-                    st->next = st->chords.size();
-                    st->held = 0;
-                }
-                stopped = true;
-            }
-            sounded = false;
-            if (!left || full) {
-                const int32_t bottom = system->GetBounds()->Bottom();
-                system->AutoArrange();
-                if (!left) break;
-                system = NewMidiSystem(tracks, system, bottom);
-                if (!system) break;
-                x = furthest = system->GetContentLeft() + 10;
-            }
-            // A meter of the file starts its measures where it stands.
-            if (meter + 1 < signs.meters.size() && signs.meters[meter + 1].time <= measureStart) {
-                ++meter;
-                const uint16_t word = uint16_t(signs.meters[meter].value);
-                measureLength = std::max<uint32_t>(MeasureLengthOf(word), 1);
-                if (cPObjPoint *time = system->InsertTimeSignature(x, word >> 8, word & 0xFF))
-                    x = furthest = time->GetBounds()->Right() + 20;
-            }
+uint32_t ScoreObject::sMidiWalk::Run() {
+    for (;;) {
+        const uint64_t measureEnd = MeasureEnd();
+        bool musicLeft = false;
+        const uint32_t time = NextTime(measureEnd, musicLeft);
+        if (!musicLeft || time >= measureEnd) {
+            if (!EndMeasure(measureEnd, musicLeft)) break;
             continue;
         }
-        if (T > previousT) x = furthest;
-        previousT = T;
-        // The keys and tempi of the file from here on, before the music of
-        // their time.  Those the file starts with the staffs and the score
-        // have already.
-        const bool signsBefore = (key < signs.keys.size() && signs.keys[key].time <= T) ||
-                                 (tempoAt < signs.tempi.size() && signs.tempi[tempoAt].time <= T);
-        for (; key < signs.keys.size() && signs.keys[key].time <= T; ++key)
-            if (signs.keys[key].time > 0)
-                for (sLoadMidiStaff *st : staffs) {
-                    auto *sign = NewById(KeySignature::KeyIdOfCount(signs.keys[key].value));
-                    if (!sign) continue;
-                    sign->PlaceIn(st->staff, x, st->staff->GetY());
-                    if (!st->staff->InsertChild(sign)) {
-                        delete sign;
-                        continue;
-                    }
-                    furthest = std::max(furthest, x + sign->GetBounds()->Width() + 10);
-                }
-        for (; tempoAt < signs.tempi.size() && signs.tempi[tempoAt].time <= T; ++tempoAt) {
-            if (tempoAt == 0 || staffs.empty()) continue;
-            auto *mark = dynamic_cast<MMSym *>(NewById(MMSym::kClassId));
-            if (!mark) continue;
-            mark->SetTempo(std::clamp(signs.tempi[tempoAt].value, MMSym::kMinTempo, MMSym::kMaxTempo),
-                           MMSym::kDefaultUnit);
-            mark->PlaceIn(staffs[0]->staff, x, staffs[0]->staff->GetY() - kTempoMarkRise);
-            if (!staffs[0]->staff->InsertChild(mark)) delete mark;
-        }
-        if (signsBefore) x = furthest;
-
-        const uint32_t room = uint32_t(measureEnd - T);
-        for (sLoadMidiStaff *st : staffs) {
-            if (st->time != T) continue;
-            const bool ended = !st->HasMore();
-            static const sMidiChord kNoChord;
-            const sMidiChord &chord = ended ? kNoChord : st->chords[st->next];
-            // The triplet beat the staff stands in, or the next one: a rest
-            // stops at either end of it.
-            while (st->beat < st->tripletBeats.size() && st->tripletBeats[st->beat] + kTicks <= T) ++st->beat;
-            const uint32_t tripletAt = st->beat < st->tripletBeats.size() ? st->tripletBeats[st->beat] : UINT32_MAX;
-            const bool triplet = tripletAt <= T;
-            const uint32_t until = triplet ? tripletAt + kTicks : tripletAt;
-            tEvent event;
-            event.Clear();
-            uint32_t piece = 0;  // the time the symbol takes in the staff
-            if (ended || (!st->held && chord.start > T)) {
-                // The silence up to the chord, or to the bar line.
-                event.type = cMusicTrack::kTypeRest;
-                piece = std::min({ended ? room : chord.start - T, room, until - T});
-                if (!triplet) piece = SpelledPiece(piece);
-            } else {
-                event.type = cMusicTrack::kTypeNote;
-                event.channel = chord.channel;
-                // What the values cannot spell at once, or what reaches past
-                // the bar line, follows tied.  A triplet beat holds its chords
-                // whole.
-                // Only a chord that starts makes the measure one with
-                // music: a note held for hours is tied on through measures
-                // that count as silent, and the limit on those stops it.
-                if (!st->held) sounded = true;
-                const uint32_t left = st->held ? st->held : chord.duration;
-                piece = triplet ? left : SpelledPiece(std::min(left, room));
-                st->held = left - piece;
-                if (!st->held) ++st->next;
-                st->ties.resize(chord.pitchCount, nullptr);
-            }
-            // A triplet member is written half as long again as it sounds.
-            const uint32_t written = triplet ? piece / 2 * 3 : piece;
-            event.duration = written;
-            event.start = T;
-            const bool note = event.type == cMusicTrack::kTypeNote;
-            for (uint16_t i = 0; i < (note ? chord.pitchCount : 1); ++i) {
-                // From the highest note down, each seeing the accidentals of
-                // those above it at the same place, as playing reads them.
-                if (note) event.pitch = st->pitches[chord.firstPitch + chord.pitchCount - 1 - i];
-                if (i == 0) st->staff->RunContextOnward(st->context, x, nullptr);
-                cPObjPoint *made = MidiEventToSymbol(this, event, st->staff, x, T);
-                event.duration = written;
-                if (!made) continue;
-                furthest = std::max(furthest, x + std::max(made->GetBounds()->Width(), kNarrowest));
-                // The piece carries on the one before it and, with more to
-                // come, is tied to the next: the ties are made on the newest
-                // symbol, which the staff's context has not passed yet.
-                if (note) {
-                    // The tie's end stands off its note as the tie puts it:
-                    // it goes to its place in the staff's order, where
-                    // opening the saved score puts it.
-                    if (st->ties[i] && st->ties[i]->EndAt(made))
-                        if (cDblEndLink *end = st->ties[i]->GetLink(int16_t(st->ties[i]->GetLinkCount() - 1)))
-                            end->ReinsertInOwner();
-                    st->ties[i] = st->held ? GroupFrom<cTieBeg>(made) : nullptr;
-                }
-                if (triplet && i == 0) {
-                    if (!st->tuplet)
-                        st->tuplet = GroupFrom<cTupletBeg>(made);
-                    else
-                        st->tuplet->InsertChild(made);
-                }
-            }
-            if (!st->held) st->ties.clear();
-            if (triplet && T + piece >= until) st->tuplet = nullptr;
-            st->time = T + piece;
-        }
+        WriteTime(time, uint32_t(measureEnd - time));
     }
     return stopped ? mostSilent : 0;
+}
+
+// The measure ends after its length or where the file's next meter starts.
+uint64_t ScoreObject::sMidiWalk::MeasureEnd() const {
+    uint64_t measureEnd = uint64_t(measureStart) + measureLength;
+    if (meter + 1 < signs.meters.size()) measureEnd = std::min<uint64_t>(measureEnd, signs.meters[meter + 1].time);
+    return measureEnd;
+}
+
+// The time the next symbol stands at: the earliest of the staffs with music
+// left.  While the others go on, a staff whose music ended fills its
+// measure with rests: every staff of a system reaches the bar line.
+uint32_t ScoreObject::sMidiWalk::NextTime(uint64_t measureEnd, bool &musicLeft) const {
+    uint32_t time = UINT32_MAX;
+    for (sLoadMidiStaff *st : staffs)
+        if (st->HasMore()) time = std::min(time, st->time);
+    musicLeft = time != UINT32_MAX;
+    if (musicLeft)
+        for (sLoadMidiStaff *st : staffs)
+            if (!st->HasMore() && st->time < measureEnd) time = std::min(time, st->time);
+    return time;
+}
+
+bool ScoreObject::sMidiWalk::EndMeasure(uint64_t measureEnd, bool musicLeft) {
+    gMusicState.accidentals.Clear();
+    x = furthest;
+    const int32_t rightEdge = system->GetX() + system->GetSizeWidth() - 1;
+    WriteBarLine(musicLeft);
+    x = furthest = x + 16;
+    measureStart = uint32_t(measureEnd);
+    // A measure that would not fit on the rest of the line starts the
+    // next system (a bar line ends a measure written on this one):
+    // squeezed onto this one, its notes would stand closer than the
+    // walk that plays the score tells chords from steps.
+    bool full = x >= rightEdge;
+    if (musicLeft && !full) full = x + NextMeasureLeastWidth() > rightEdge;
+    if (musicLeft) ApplySilenceLimit();
+    sounded = false;
+    if ((!musicLeft || full) && !BreakSystem(musicLeft)) return false;
+    StartFileMeter();
+    return true;
+}
+
+// A bar line, and a double one after the last measure.
+void ScoreObject::sMidiWalk::WriteBarLine(bool musicLeft) {
+    auto *bar = NewById(musicLeft ? Bar::kClassId : BarRightDouble::kClassId);
+    if (!bar) return;
+    bar->PlaceIn(system, x + 3, system->GetY());
+    if (!system->InsertChild(bar)) delete bar;
+}
+
+// The least width of the measure starting now: up to its length in the
+// meter it starts in, or to the file's meter after that.
+int32_t ScoreObject::sMidiWalk::NextMeasureLeastWidth() {
+    uint64_t nextEnd = uint64_t(measureStart) + measureLength;
+    size_t m = meter;
+    if (m + 1 < signs.meters.size() && signs.meters[m + 1].time <= measureStart) {
+        ++m;
+        const uint32_t length = MeasureLengthOf(uint16_t(signs.meters[m].value));
+        nextEnd = uint64_t(measureStart) + std::max<uint32_t>(length, 1);
+    }
+    if (m + 1 < signs.meters.size()) nextEnd = std::min<uint64_t>(nextEnd, signs.meters[m + 1].time);
+    return LeastMeasureWidth(staffs, measureStart, uint32_t(std::min<uint64_t>(nextEnd, UINT32_MAX)), times);
+}
+
+// A measure in which no chord started counts towards the limit; at the
+// limit every staff's music ends here.
+void ScoreObject::sMidiWalk::ApplySilenceLimit() {
+    if (sounded || ++silent < mostSilent) return;
+    for (sLoadMidiStaff *st : staffs) {
+        st->next = st->chords.size();
+        st->held = 0;
+    }
+    stopped = true;
+}
+
+// The line is arranged as it stands; with music left the next system goes
+// below it.  False when the walk ends here.
+bool ScoreObject::sMidiWalk::BreakSystem(bool musicLeft) {
+    const int32_t bottom = system->GetBounds()->Bottom();
+    system->AutoArrange();
+    if (!musicLeft) return false;
+    system = score.NewMidiSystem(tracks, system, bottom);
+    if (!system) return false;
+    x = furthest = system->GetContentLeft() + 10;
+    return true;
+}
+
+// A meter of the file starts its measures where it stands.
+void ScoreObject::sMidiWalk::StartFileMeter() {
+    if (meter + 1 >= signs.meters.size() || signs.meters[meter + 1].time > measureStart) return;
+    ++meter;
+    const uint16_t word = uint16_t(signs.meters[meter].value);
+    measureLength = std::max<uint32_t>(MeasureLengthOf(word), 1);
+    if (cPObjPoint *time = system->InsertTimeSignature(x, word >> 8, word & 0xFF))
+        x = furthest = time->GetBounds()->Right() + 20;
+}
+
+void ScoreObject::sMidiWalk::WriteTime(uint32_t time, uint32_t room) {
+    if (time > previousTime) x = furthest;
+    previousTime = time;
+    if (WriteSigns(time)) x = furthest;
+    for (sLoadMidiStaff *st : staffs)
+        if (st->time == time) WriteStaff(*st, time, room);
+}
+
+// The keys and tempi of the file from here on, before the music of their
+// time.  Those the file starts with the staffs and the score have already.
+// True when any stands at the time: the music then goes right of them.
+bool ScoreObject::sMidiWalk::WriteSigns(uint32_t time) {
+    const bool any = (key < signs.keys.size() && signs.keys[key].time <= time) ||
+                     (tempoAt < signs.tempi.size() && signs.tempi[tempoAt].time <= time);
+    for (; key < signs.keys.size() && signs.keys[key].time <= time; ++key)
+        if (signs.keys[key].time > 0) WriteKey(signs.keys[key].value);
+    for (; tempoAt < signs.tempi.size() && signs.tempi[tempoAt].time <= time; ++tempoAt)
+        if (tempoAt > 0 && !staffs.empty()) WriteTempo(signs.tempi[tempoAt].value);
+    return any;
+}
+
+void ScoreObject::sMidiWalk::WriteKey(int32_t count) {
+    for (sLoadMidiStaff *st : staffs) {
+        auto *sign = NewById(KeySignature::KeyIdOfCount(count));
+        if (!sign) continue;
+        sign->PlaceIn(st->staff, x, st->staff->GetY());
+        if (!st->staff->InsertChild(sign)) {
+            delete sign;
+            continue;
+        }
+        furthest = std::max(furthest, x + sign->GetBounds()->Width() + 10);
+    }
+}
+
+// A metronome mark above the first staff.
+void ScoreObject::sMidiWalk::WriteTempo(int32_t bpm) {
+    auto *mark = dynamic_cast<MMSym *>(NewById(MMSym::kClassId));
+    if (!mark) return;
+    mark->SetTempo(std::clamp(bpm, MMSym::kMinTempo, MMSym::kMaxTempo), MMSym::kDefaultUnit);
+    mark->PlaceIn(staffs[0]->staff, x, staffs[0]->staff->GetY() - kTempoMarkRise);
+    if (!staffs[0]->staff->InsertChild(mark)) delete mark;
+}
+
+void ScoreObject::sMidiWalk::WriteStaff(sLoadMidiStaff &st, uint32_t time, uint32_t room) {
+    const bool ended = !st.HasMore();
+    static const sMidiChord kNoChord;
+    const sMidiChord &chord = ended ? kNoChord : st.chords[st.next];
+    const sBeat beat = TripletBeatAt(st, time);
+    tEvent event;
+    event.Clear();
+    uint32_t piece = 0;  // the time the symbol takes in the staff
+    if (ended || (!st.held && chord.start > time)) {
+        event.type = cMusicTrack::kTypeRest;
+        piece = RestPiece(ended ? room : chord.start - time, room, beat, time);
+    } else {
+        event.type = cMusicTrack::kTypeNote;
+        event.channel = chord.channel;
+        piece = TakeChordPiece(st, chord, room, beat.triplet);
+    }
+    WriteSymbols(st, event, chord, piece, beat.triplet, time);
+    if (!st.held) st.ties.clear();
+    if (beat.triplet && time + piece >= beat.until) st.tuplet = nullptr;
+    st.time = time + piece;
+}
+
+ScoreObject::sMidiWalk::sBeat ScoreObject::sMidiWalk::TripletBeatAt(sLoadMidiStaff &st, uint32_t time) {
+    while (st.beat < st.tripletBeats.size() && st.tripletBeats[st.beat] + kTicks <= time) ++st.beat;
+    const uint32_t tripletAt = st.beat < st.tripletBeats.size() ? st.tripletBeats[st.beat] : UINT32_MAX;
+    const bool triplet = tripletAt <= time;
+    return {triplet, triplet ? tripletAt + kTicks : tripletAt};
+}
+
+// The silence up to the chord, or to the bar line.
+uint32_t ScoreObject::sMidiWalk::RestPiece(uint32_t toChord, uint32_t room, const sBeat &beat, uint32_t time) {
+    const uint32_t piece = std::min({toChord, room, beat.until - time});
+    return beat.triplet ? piece : SpelledPiece(piece);
+}
+
+// What the values cannot spell at once, or what reaches past the bar line,
+// follows tied.  A triplet beat holds its chords whole.
+uint32_t ScoreObject::sMidiWalk::TakeChordPiece(sLoadMidiStaff &st, const sMidiChord &chord, uint32_t room,
+                                                bool triplet) {
+    // Only a chord that starts makes the measure one with music: a note
+    // held for hours is tied on through measures that count as silent, and
+    // the limit on those stops it.
+    if (!st.held) sounded = true;
+    const uint32_t unwritten = st.held ? st.held : chord.duration;
+    const uint32_t piece = triplet ? unwritten : SpelledPiece(std::min(unwritten, room));
+    st.held = unwritten - piece;
+    if (!st.held) ++st.next;
+    st.ties.resize(chord.pitchCount, nullptr);
+    return piece;
+}
+
+// A triplet member is written half as long again as it sounds.
+void ScoreObject::sMidiWalk::WriteSymbols(sLoadMidiStaff &st, tEvent &event, const sMidiChord &chord, uint32_t piece,
+                                          bool triplet, uint32_t time) {
+    const uint32_t written = triplet ? piece / 2 * 3 : piece;
+    event.duration = written;
+    event.start = time;
+    const bool note = event.type == cMusicTrack::kTypeNote;
+    for (uint16_t i = 0; i < (note ? chord.pitchCount : 1); ++i) {
+        // From the highest note down, each seeing the accidentals of
+        // those above it at the same place, as playing reads them.
+        if (note) event.pitch = st.pitches[chord.firstPitch + chord.pitchCount - 1 - i];
+        if (i == 0) st.staff->RunContextOnward(st.context, x, nullptr);
+        cPObjPoint *made = MidiEventToSymbol(&score, event, st.staff, x, time);
+        event.duration = written;
+        if (!made) continue;
+        furthest = std::max(furthest, x + std::max(made->GetBounds()->Width(), kNarrowest));
+        if (note) TieOn(st, i, made);
+        if (triplet && i == 0) JoinTuplet(st, made);
+    }
+}
+
+// The piece carries on the one before it and, with more to come, is tied
+// to the next: the ties are made on the newest symbol, which the staff's
+// context has not passed yet.
+void ScoreObject::sMidiWalk::TieOn(sLoadMidiStaff &st, uint16_t i, cPObjPoint *made) {
+    // The tie's end stands off its note as the tie puts it: it goes to its
+    // place in the staff's order, where opening the saved score puts it.
+    if (st.ties[i] && st.ties[i]->EndAt(made))
+        if (cDblEndLink *end = st.ties[i]->GetLink(int16_t(st.ties[i]->GetLinkCount() - 1))) end->ReinsertInOwner();
+    st.ties[i] = st.held ? GroupFrom<cTieBeg>(made) : nullptr;
+}
+
+void ScoreObject::sMidiWalk::JoinTuplet(sLoadMidiStaff &st, cPObjPoint *made) {
+    if (!st.tuplet)
+        st.tuplet = GroupFrom<cTupletBeg>(made);
+    else
+        st.tuplet->InsertChild(made);
+}
+
+uint32_t ScoreObject::WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system,
+                                     int32_t x, int32_t furthest) {
+    return sMidiWalk(*this, tracks, signs, system, x, furthest).Run();
 }
 
 cStaffBase *ScoreObject::NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom) {

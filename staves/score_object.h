@@ -224,6 +224,8 @@ private:
     // most an import writes.
     uint32_t WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system, int32_t x,
                         int32_t furthest);
+    // The state of that walk and its steps.
+    struct sMidiWalk;
     cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off.
