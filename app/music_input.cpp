@@ -169,7 +169,7 @@ tStatus MusicWin::OnKey(uint16_t key, const sWinMessage *record) {
     RepaintPendingArea(false);
     UpdateStatusText();
     // Undo is greyed at once, not at the next paint.
-    if (key == kKeyUndo && gMainMenu && !(gPointUndo && gPointUndo->GetRecordCount() > 0))
+    if (key == kKeyUndo && gMainMenu && !(session.undo && session.undo->GetRecordCount() > 0))
         gMainMenu->DisableCommand(kCmdUndo);
     return RC_OK;
 }

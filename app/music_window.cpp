@@ -156,10 +156,10 @@ void MusicWin::UpdateMenuStates() {
     set(kCmdProperties, selected && selected->HasObjectSetup() == 0);
     set(kCmdDelete, selected != nullptr);
     set(kCmdDeselect, selected != nullptr);
-    set(kCmdUndo, gPointUndo && gPointUndo->GetRecordCount() > 0);
+    set(kCmdUndo, session.undo && session.undo->GetRecordCount() > 0);
     set(kCmdPaste, gBlockClipboard != nullptr);
-    set(kCmdCopy, gCurrentBlockMark != nullptr);
-    set(kCmdCut, gCurrentBlockMark != nullptr);
+    set(kCmdCopy, session.blockMark != nullptr);
+    set(kCmdCut, session.blockMark != nullptr);
     UpdatePasteStates();
 }
 

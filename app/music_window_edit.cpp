@@ -38,14 +38,14 @@ int16_t RtfFontHeight(int32_t size) {
 }  // namespace
 
 void MusicWin::OnCopy() {
-    if (!gCurrentBlockMark) return;
+    if (!session.blockMark) return;
     cPObjBlockMark::CopyBlock(nullptr);
     UpdateStatusText();
     EnablePasteForBlock();
 }
 
 void MusicWin::OnCut() {
-    if (!gCurrentBlockMark) return;
+    if (!session.blockMark) return;
     cPObjBlockMark::CutBlock(nullptr, 0);
     InvalidateAll();
     UpdateStatusText();
@@ -55,7 +55,7 @@ void MusicWin::OnCut() {
 // The user marks the place first: a block on the clipboard alone is not
 // pasted anywhere.
 void MusicWin::OnPaste() {
-    if (!gCurrentBlockMark || !gBlockClipboard) return;
+    if (!session.blockMark || !gBlockClipboard) return;
     cPObjBlockMark::PasteBlock(nullptr, nullptr, nullptr);
     InvalidateAll();
     UpdateStatusText();

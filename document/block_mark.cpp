@@ -15,7 +15,6 @@
 #include "foundation/text_util.h"
 #include "ui/view_port.h"
 
-cPObjBlockMark *gCurrentBlockMark = nullptr;
 cPObjBlockGroup *gBlockClipboard = nullptr;
 
 namespace {
@@ -135,8 +134,8 @@ cPObjBlockMark::~cPObjBlockMark() {
 }
 
 cPObjBlockMark *cPObjBlockMark::SetCurrent(cPObjBlockMark *mark) {
-    cPObjBlockMark *previous = gCurrentBlockMark;
-    gCurrentBlockMark = mark;
+    cPObjBlockMark *previous = EditSession().blockMark;
+    EditSession().blockMark = mark;
     if (previous != mark) {
         // Each is drawn again with its new line style.
         if (previous) previous->InvalidateAfter();
@@ -144,12 +143,12 @@ cPObjBlockMark *cPObjBlockMark::SetCurrent(cPObjBlockMark *mark) {
     }
     // The block's moves and pastes are not recorded: older records would
     // name objects in places the block has changed.
-    if (gPointUndo) gPointUndo->Clear();
+    if (auto &undo = EditSession().undo) undo->Clear();
     return previous;
 }
 
 void cPObjBlockMark::ForgetCurrent(cPObjBlockMark *mark) {
-    if (mark && mark == gCurrentBlockMark) SetCurrent(nullptr);
+    if (mark && mark == EditSession().blockMark) SetCurrent(nullptr);
 }
 
 void cPObjBlockMark::CopyFrom(const cPObjBase &other) {
@@ -357,7 +356,7 @@ cPObjPoint *cPObjBlockMark::Draw() {
         ErrorInvalidDevice();
         return this;
     }
-    const int32_t previousStyle = w->SetLineStyle(this == gCurrentBlockMark ? 1 : 3);
+    const int32_t previousStyle = w->SetLineStyle(this == EditSession().blockMark ? 1 : 3);
     const int32_t right = FarEdge(x, width), bottom = FarEdge(y, height);
     w->DrawLine(x, y, right, y);
     w->DrawLine(right, y, right, bottom);
@@ -449,7 +448,7 @@ tStatus cPObjBlockMark::ImportText(sCmdImpAsc *record) {
 
 cPObjBlockGroup *cPObjBlockMark::CopyBlock(cPObjBlockMark *mark) {
     cBlockEditMode blockMode;
-    cPObjBlockMark *m = mark ? mark : gCurrentBlockMark;
+    cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
     cPObjOwnBase *from = m ? m->FindOwner(0, 0) : nullptr;
     if (!from) return nullptr;
     cPObjPoint *ownerCopy = NewSameClassNamed(from);
@@ -494,7 +493,7 @@ cPObjBlockGroup *cPObjBlockMark::CopyBlock(cPObjBlockMark *mark) {
 }
 
 cPObjBlockGroup *cPObjBlockMark::CutBlock(cPObjBlockMark *mark, int32_t depth) {
-    cPObjBlockMark *m = mark ? mark : gCurrentBlockMark;
+    cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
     if (!m) return nullptr;
     cPObjBlockGroup *copy = depth == 0 ? CopyBlock(mark) : nullptr;
     m->CutRun();
@@ -526,7 +525,7 @@ void cPObjBlockMark::CutRun() {
                 holder->Recalculate();
             }
             // No record may name it once it is gone.
-            if (gPointUndo) gPointUndo->Purge(obj);
+            if (auto &undo = EditSession().undo) undo->Purge(obj);
             delete obj;
         }
         obj = index < kNoChildIndex ? from->NthChildOfKind(index, 0, 0) : nullptr;
@@ -541,7 +540,7 @@ namespace {
 // before the paste moved it over the clones.  The mark is only compared
 // until it is found to be the current one: a record outlives no current
 // mark, since making another mark current clears the list.
-class cUnpaste : public cPObjBase::cPointUndo::cUndelete {
+class cUnpaste : public cPointUndo::cUndelete {
 public:
     explicit cUnpaste(cPObjBlockMark *pastingMark) : cUndelete(nullptr), mark(pastingMark) {
         if (!mark) return;
@@ -552,7 +551,7 @@ public:
     }
 
     void AddClones(const std::vector<cPObjPoint *> &clones) {
-        for (cPObjPoint *clone : clones) parts.push_back(std::make_unique<cPObjBase::cPointUndo::cUncreate>(clone));
+        for (cPObjPoint *clone : clones) parts.push_back(std::make_unique<cPointUndo::cUncreate>(clone));
     }
     bool IsEmpty() const { return parts.empty(); }
 
@@ -599,12 +598,12 @@ public:
         if (Validate() != 0) return 0;
         for (auto part = parts.rbegin(); part != parts.rend(); ++part) (*part)->Apply();
         parts.clear();
-        if (mark && mark == gCurrentBlockMark) mark->ReturnTo(markX, markY, markWidth, markHeight);
+        if (mark && mark == EditSession().blockMark) mark->ReturnTo(markX, markY, markWidth, markHeight);
         return 0;
     }
 
 private:
-    std::vector<std::unique_ptr<cPObjBase::cPointUndo::cUncreate>> parts;
+    std::vector<std::unique_ptr<cPointUndo::cUncreate>> parts;
     cPObjBlockMark *mark;
     int32_t markX = 0;
     int32_t markY = 0;
@@ -617,18 +616,19 @@ private:
 cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *group,
                                          cPObjOwnBase *previousTarget) {
     if (previousTarget) return PasteClones(mark, group, previousTarget, nullptr);
-    cPObjBlockMark *m = mark ? mark : gCurrentBlockMark;
+    cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
     auto record = std::make_unique<cUnpaste>(m);
     std::vector<cPObjPoint *> pasted;
     cPObjOwnBase *target = PasteClones(m, group, nullptr, &pasted);
-    if (!target || !gPointUndo) return target;
+    auto &undo = EditSession().undo;
+    if (!target || !undo) return target;
     record->AddClones(pasted);
     // Only the current mark's paste is undone: another mark's would leave
     // older records naming the objects it moved.
-    if (m == gCurrentBlockMark && !record->IsEmpty())
-        gPointUndo->Push(record.release());
-    else if (m != gCurrentBlockMark)
-        gPointUndo->Clear();
+    if (m == EditSession().blockMark && !record->IsEmpty())
+        undo->Push(record.release());
+    else if (m != EditSession().blockMark)
+        undo->Clear();
     return target;
 }
 
@@ -645,7 +645,7 @@ void cPObjBlockMark::ReturnTo(int32_t px, int32_t py, int32_t w, int32_t h) {
 cPObjOwnBase *cPObjBlockMark::PasteClones(cPObjBlockMark *mark, cPObjBlockGroup *group,
                                           cPObjOwnBase *previousTarget, std::vector<cPObjPoint *> *pasted) {
     cBlockEditMode blockMode;
-    cPObjBlockMark *m = mark ? mark : gCurrentBlockMark;
+    cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
     cPObjBlockGroup *g = group ? group : gBlockClipboard;
     cPObjOwnBase *up = m ? m->FindOwner(0, 0) : nullptr;
     if (!g || !up) return nullptr;

@@ -16,8 +16,6 @@
 class cPObjBlockMark;
 class cPObjBlockGroup;
 
-// The mark that Copy, Cut and Paste use when none is given; drawn solid.
-extern cPObjBlockMark *gCurrentBlockMark;
 // The group of the last copy; the module owns it.
 extern cPObjBlockGroup *gBlockClipboard;
 

@@ -25,9 +25,9 @@ namespace {
 void DropEditedObject(cPObjPoint *obj) {
     auto *target = dynamic_cast<cPObjPoint *>(obj->GetEditTarget());
     if (!target) return;
-    if (gPointUndo) {
-        gPointUndo->Purge(obj);
-        gPointUndo->Purge(target);
+    if (auto &undo = EditSession().undo) {
+        undo->Purge(obj);
+        undo->Purge(target);
     }
     if (obj->IsSelected()) obj->ClearSelection(0, 0);
     // A unit with children dissolves into its owner and deletes itself.
@@ -341,7 +341,7 @@ bool PointWindowObject::InsertChild(cPObjPoint *child) {
 }
 
 void PointWindowObject::Clear(int32_t mode) {
-    if (gPointUndo) gPointUndo->Clear();
+    if (auto &undo = EditSession().undo) undo->Clear();
     cPObjGroup::Clear(mode);
 }
 
@@ -374,7 +374,7 @@ tStatus PointWindowObject::CommandToChild(int16_t commandId, sCommandMask *mask,
 tStatus PointWindowObject::OnDocumentKey(int16_t key) {
     switch (key) {
     case kKeyUndo:
-        if (gPointUndo) gPointUndo->Undo();
+        if (auto &undo = EditSession().undo) undo->Undo();
         RedrawWholeWindow();
         return 0;
     case kKeyInsert: ToggleFlag(); return 0;
@@ -427,14 +427,14 @@ cPObjPoint *PointWindowObject::TakeForEdit(cPObjPoint *hit, int16_t tool, cPObjP
                                            int32_t py, int32_t &dragKind) {
     auto *unitPrototype = prototype && prototype->IsUnit() ? AsOwner(prototype) : nullptr;
     if (!unitPrototype || IsYes(hit->CheckTypeId(tool))) {
-        if (gPointUndo) gPointUndo->RecordMove(hit);
+        if (auto &undo = EditSession().undo) undo->RecordMove(hit);
         return hit;
     }
     // A click inside a unit of the tool's own class takes that unit.
     cPObjOwnBase *unit = hit->FindOwner(tool, 0);
     if (unit && unit->AcceptsChild(prototype, kAcceptMember) != prototype && IsYes(unit->CheckTypeId(tool)) &&
         unit->HitTest(px, py) != 0) {
-        if (gPointUndo) gPointUndo->RecordMove(unit);
+        if (auto &undo = EditSession().undo) undo->RecordMove(unit);
         return unit;
     }
     // Otherwise a new unit of the tool takes the symbol, when it will.
@@ -443,12 +443,12 @@ cPObjPoint *PointWindowObject::TakeForEdit(cPObjPoint *hit, int16_t tool, cPObjP
     auto *copyOwner = AsOwner(copy);
     if (copyOwner) copyOwner->PlaceIn(this, px, py);
     if (copyOwner && copyOwner->AttachChild(hit)) {
-        if (gPointUndo) gPointUndo->RecordCreate(copyOwner);
+        if (auto &undo = EditSession().undo) undo->RecordCreate(copyOwner);
         dragKind = kDragNew;
         return copyOwner;
     }
     delete copy;
-    if (gPointUndo) gPointUndo->RecordMove(hit);
+    if (auto &undo = EditSession().undo) undo->RecordMove(hit);
     return hit;
 }
 
@@ -497,7 +497,7 @@ cPObjPoint *PointWindowObject::AddObject(cPObjPoint *obj, int32_t px, int32_t py
     if (obj->IsUnit())
         if (cPObjOwnBase *unit = AsOwner(obj); unit && unit->GetChildCount() == 0) return obj;
     if (!InsertChild(obj)) return nullptr;
-    if (gPointUndo) gPointUndo->RecordCreate(obj);
+    if (auto &undo = EditSession().undo) undo->RecordCreate(obj);
     return SelectObject(obj, px, py, dragKind);
 }
 

@@ -1,6 +1,7 @@
 #include "document/edit_session.h"
 
 #include "document/commands.h"
+#include "document/undo_list.h"
 
 cEditSession *cEditSession::active = nullptr;
 
@@ -25,4 +26,13 @@ cEditSession *cEditSession::Use(cEditSession *session) {
 cEditSession &cEditSession::operator=(cEditSession &&) noexcept = default;
 
 // A whole new session, so that no member can be missed.
-void cEditSession::StartFresh() { *this = cEditSession(); }
+void cEditSession::StartFresh() {
+    const bool recording = undo != nullptr;
+    *this = cEditSession();
+    if (recording) undo = std::make_unique<cPointUndo>();
+}
+
+void cEditSession::DropUndoLists() {
+    Current().undo.reset();
+    ProgramSession().undo.reset();
+}

@@ -1,12 +1,12 @@
 // The editing state of the score window: what is selected, held and
 // hovered, how a drag acts, where the pointer holds what it drags, the
-// command Format > Repeat sends again, the child order a search assumes and
-// the areas waiting to be drawn again.  State like this outlives nothing on
-// purpose: the score window owns one session and starts a fresh one with
-// each new score, so no pointer or kept command of the last score reaches
-// the next.  The members start with the values the program starts with; a
-// test or a fuzz input that starts a fresh session starts where a user
-// does.
+// command Format > Repeat sends again, the child order a search assumes,
+// the areas waiting to be drawn again and the undo list.  State like this
+// outlives nothing on purpose: the score window owns one session and starts
+// a fresh one with each new score, so no pointer, kept command or undo
+// record of the last score reaches the next.  The members start with the
+// values the program starts with; a test or a fuzz input that starts a fresh
+// session starts where a user does.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,12 @@
 
 #include "foundation/rectangle.h"
 
+class cMusicBlock;
+class cPObjBlockMark;
 class cPObjPoint;
+class cPointUndo;
 struct sCommandPrm;
+struct sOpenTempo;
 
 // Edit mode: the low four bits say how a drag acts; the block bit is set
 // while a block operation runs.
@@ -42,8 +46,12 @@ public:
     // goes back to the program's own.
     static cEditSession *Use(cEditSession *session);
     static cEditSession &Current() { return active ? *active : ProgramSession(); }
-    // Every member back to the program's start values.
+    // Every member back to the program's start values; a session that kept
+    // an undo list keeps an empty one.
     void StartFresh();
+    // The symbol classes go (cPObjBase::FreeRegistry): the records of their
+    // symbols go with them, from this session and the program's own.
+    static void DropUndoLists();
 
     // Selection: the symbol selected, the one that takes the keys and edit
     // mode changes, and the one under the pointer that a drag moves.  The
@@ -51,12 +59,25 @@ public:
     cPObjPoint *selected = nullptr;
     cPObjPoint *focus = nullptr;
     cPObjPoint *hover = nullptr;
+    // The block mark that Copy, Cut and Paste use when none is given; drawn
+    // solid.  A mark clears itself from here when it goes.
+    cPObjBlockMark *blockMark = nullptr;
+    // The block marks over the measures before and after the selected bar
+    // line, which its drag stretches and squeezes; each clears itself from
+    // here when it goes.
+    cMusicBlock *barBlockBefore = nullptr;
+    cMusicBlock *barBlockAfter = nullptr;
 
     // Edit > Resize is the mode the program starts in.
     uint32_t editMode = kEditResize;
     uint32_t editFlags = 0;
     // Format > Relocate, shown by the menu's check mark.
     uint8_t relocate = 0;
+    // 1 while a staff moves measures to a neighbouring staff by cut and
+    // paste: copied ends then keep their partners instead of dissolving.
+    int32_t movingMeasures = 0;
+    // The innermost open tempo dialog; null when none is open.
+    sOpenTempo *openTempo = nullptr;
 
     // Where the pointer stands from the dragged symbol's handle.  0 but for
     // a symbol a tool made under the pointer: that one stays where it was
@@ -84,6 +105,12 @@ public:
     // What must be drawn again: the symbols' own areas, and their owners'.
     cRectangl redrawArea{0, 0, 0, 0};
     cRectangl ownerRedrawArea{0, 0, 0, 0};
+
+    // The undo list of the score (undo_list.h).  The symbol layer gives the
+    // session in use one when it registers its classes; before that, edits
+    // leave no records and a deleted symbol goes at once.  Last, so that the
+    // symbols its records hold go after the other members are reset.
+    std::unique_ptr<cPointUndo> undo;
 
 private:
     static cEditSession *active;

@@ -150,7 +150,7 @@ void cMusicBase::LayoutTime(cPObjBase *, int32_t, uint8_t advance) {
 }
 
 tStatus cMusicBase::OnTranspose(sCmdTranspose *) {
-    if (gPointUndo) gPointUndo->Clear();
+    if (auto &undo = EditSession().undo) undo->Clear();
     return 0;
 }
 

@@ -217,10 +217,10 @@ cPObjPoint *cPObjOwnBase::Detach(uint8_t deleteIt) {
             }
         }
     }
-    if (deleteIt && gPointUndo) {
+    if (auto &undo = EditSession().undo; deleteIt && undo) {
         // The undo list keeps the unit; its list still names the children,
         // which now belong to other owners (its Clear leaves those alone).
-        gPointUndo->RecordDelete(this);
+        undo->RecordDelete(this);
     } else {
         SetOwner(nullptr);
         // A child that no owner took stays with the unit and goes with it.

@@ -334,7 +334,7 @@ tStatus cPObjOwnBase::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mas
         if (zoom != 0) page = int32_t(float(gOutputWindow->GetHeight()) / zoom);
     }
     record.pageLimit = record.pageHeight = page;
-    if (gPointUndo) gPointUndo->Clear();
+    if (auto &undo = EditSession().undo) undo->Clear();
     cRedrawHold hold(this);
     return SendCommand(this, kCmdCondense, mask, &record, EditSession().selected);
 }

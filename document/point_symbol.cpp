@@ -109,7 +109,7 @@ cPObjPoint *cPObjPoint::Select() {
     MovePointerToHandle();
     InvalidateAfter();
     // A following drag can be undone.
-    if (gPointUndo) gPointUndo->RecordMove(this);
+    if (auto &undo = EditSession().undo) undo->RecordMove(this);
     return previous;
 }
 
@@ -185,8 +185,9 @@ cPObjPoint *cPObjPoint::Detach(uint8_t deleteIt) {
     }
     InvalidateBefore();
     // Without an undo list nothing could keep a deleted symbol: it goes now.
-    const bool destroy = deleteIt && !gPointUndo;
-    if (deleteIt && gPointUndo) gPointUndo->RecordDelete(this);
+    auto &undo = EditSession().undo;
+    const bool destroy = deleteIt && !undo;
+    if (deleteIt && undo) undo->RecordDelete(this);
     if (cPObjOwnBase *direct = FindOwner(0, 0)) direct->RemoveChild(this);
     SetOwner(nullptr);
     if (destroy) {

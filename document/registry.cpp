@@ -60,7 +60,8 @@ cPObjPoint *(*const kBaseClasses[])() = {
 void cPObjBase::InitRegistry() {
     if (!Registry()) return;
     gClassRegistry->Allocate();
-    if (!gPointUndo) gPointUndo = new cPointUndo;
+    cEditSession &session = EditSession();
+    if (!session.undo) session.undo = std::make_unique<cPointUndo>();
 }
 
 void cPObjBase::FreeRegistry() {
@@ -73,8 +74,7 @@ void cPObjBase::FreeRegistry() {
     // The table deletes its entries and their hint texts.
     delete gClassRegistry;
     gClassRegistry = nullptr;
-    delete gPointUndo;
-    gPointUndo = nullptr;
+    cEditSession::DropUndoLists();
 }
 
 int32_t cPObjBase::VerifyRegistry() { return Registry() ? gClassRegistry->CheckComplete() : 0; }

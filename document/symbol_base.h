@@ -122,7 +122,6 @@ extern cGraphDvc *gOutputWindow;
 
 class cPObjBase {
 public:
-    class cPointUndo;
     struct sPointString;
     struct sCmdExpAsc;
     struct sCmdImpAsc;

@@ -94,8 +94,9 @@ void WriteEditState(std::ostream &out, PointWindowObject &doc) {
         cPObjBase::WriteObjectRef(out, ref.object);
         out << '\n';
     }
-    out << "[undo] " << (gPointUndo ? gPointUndo->GetRecordCount() : 0) << '\n';
-    if (gPointUndo) gPointUndo->Dump(out);
+    const auto &undo = EditSession().undo;
+    out << "[undo] " << (undo ? undo->GetRecordCount() : 0) << '\n';
+    if (undo) undo->Dump(out);
 }
 
 void ComposeText(PointWindowObject &doc, sCommandMask *mask, std::ostringstream &out) {

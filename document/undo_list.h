@@ -19,7 +19,7 @@
 #include "foundation/char_string.h"
 #include "foundation/vector_ptr.h"
 
-class cPObjBase::cPointUndo {
+class cPointUndo {
 public:
     class cUndelete;
     class cUnMove;
@@ -65,7 +65,7 @@ private:
 // A deletion: the object was taken out of its owner and lives only here
 // until undo puts it back.  The base of the other records, which share its
 // fields, their validation by the owner and their texts.
-class cPObjBase::cPointUndo::cUndelete {
+class cPointUndo::cUndelete {
 public:
     explicit cUndelete(cPObjPoint *obj);
     // Deletes the object it still holds.
@@ -108,7 +108,7 @@ protected:
 // A move, or any change of state that a drag can make: the record keeps a
 // detached copy of the object as it was, and the sibling that followed it,
 // so that undo gives back its place among its owner's children as well.
-class cPObjBase::cPointUndo::cUnMove : public cUndelete {
+class cPointUndo::cUnMove : public cUndelete {
 public:
     explicit cUnMove(cPObjPoint *obj);
     // The object belongs to the document; only the copy goes.
@@ -129,7 +129,7 @@ private:
 
 // A creation: the object lives in the document, and undo removes it, and
 // moves back what the creation pushed aside.
-class cPObjBase::cPointUndo::cUncreate : public cUndelete {
+class cPointUndo::cUncreate : public cUndelete {
 public:
     using cUndelete::cUndelete;
     ~cUncreate() override;
@@ -149,5 +149,3 @@ private:
     };
     std::vector<sMovedAlong> movedAlong;
 };
-
-extern cPObjBase::cPointUndo *gPointUndo;

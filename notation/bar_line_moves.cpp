@@ -13,8 +13,6 @@
 #include "ui/dialog_box.h"
 #include "ui/view_port.h"
 
-cMusicBlock *gBarBlockBefore = nullptr;
-cMusicBlock *gBarBlockAfter = nullptr;
 
 namespace {
 
@@ -53,13 +51,13 @@ int32_t LeftmostEdge(cPObjOwnBase &staff) {
 }  // namespace
 
 void BaseBar::DeleteMeasureBlocks() {
-    DeleteBlock(gBarBlockBefore);
-    DeleteBlock(gBarBlockAfter);
+    DeleteBlock(EditSession().barBlockBefore);
+    DeleteBlock(EditSession().barBlockAfter);
 }
 
 void BaseBar::ForgetMeasureBlock(const cPObjBase *block) {
-    if (block == gBarBlockBefore) gBarBlockBefore = nullptr;
-    if (block == gBarBlockAfter) gBarBlockAfter = nullptr;
+    if (block == EditSession().barBlockBefore) EditSession().barBlockBefore = nullptr;
+    if (block == EditSession().barBlockAfter) EditSession().barBlockAfter = nullptr;
 }
 
 void BaseBar::BuildMeasureBlocks() {
@@ -79,11 +77,11 @@ void BaseBar::BuildMeasureBlocks() {
     if (GetLeft() > contentStart - 1) {
         cPObjPoint *previous = all ? nullptr : PrevSibling(this, 0, kTypeBar, 0);
         const int32_t from = previous ? previous->GetRight() + 1 : contentStart - 1;
-        OpenMark(gBarBlockBefore, staff, from, top, GetLeft() - from, height);
+        OpenMark(EditSession().barBlockBefore, staff, from, top, GetLeft() - from, height);
     }
     cPObjPoint *next = all ? staff->LastChildOfKind(0, kTypeBar) : NextSibling(this, 0, kTypeBar, 0);
     if (next == this) next = nullptr;
-    if (next) OpenMark(gBarBlockAfter, staff, GetRight(), top, next->GetLeft() - GetRight(), height);
+    if (next) OpenMark(EditSession().barBlockAfter, staff, GetRight(), top, next->GetLeft() - GetRight(), height);
 }
 
 cPObjPoint *BaseBar::OnSelect(cPObjPoint *previous) {
@@ -114,8 +112,8 @@ void BaseBar::MoveBy(int32_t dx, int32_t) {
     if (MoveMode() != kBarMoveOnly && IsSelected()) {
         // Before: stretched with its left end fixed; after: moved, then its
         // right end moved back, so that its right end stays.
-        if (gBarBlockBefore) gBarBlockBefore->MoveBy(dx, 0);
-        if (gBarBlockAfter) gBarBlockAfter->MoveBlock(dx, 0, kBarResize);
+        if (EditSession().barBlockBefore) EditSession().barBlockBefore->MoveBy(dx, 0);
+        if (EditSession().barBlockAfter) EditSession().barBlockAfter->MoveBlock(dx, 0, kBarResize);
     }
     gDocumentFlags |= kDocumentBarsChanged;
 }

@@ -31,11 +31,6 @@ enum : uint32_t { kBarMoveOnly = 2, kBarResize = 3 };
 constexpr uint32_t kBarResizeAll = 0x10;
 
 class cMusicBlock;
-// The block marks over the measures before and after the selected bar
-// line, which its drag stretches and squeezes; null when none.
-extern cMusicBlock *gBarBlockBefore;
-extern cMusicBlock *gBarBlockAfter;
-
 // The next bar line of the brace that a staff walk still has to pass (the
 // staffs walk it; a bar line that goes clears it, so that no walk reaches a
 // deleted one).

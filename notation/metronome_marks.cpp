@@ -48,10 +48,8 @@ int32_t Decode32(const uint8_t *b) { return int32_t(uint32_t(b[0]) | uint32_t(b[
 
 }  // namespace
 
-sOpenTempo *gOpenTempo = nullptr;
-
 int32_t TempoDialogEvent(uint32_t controlId, int32_t code, cMessageDvcBase *dialog, uint32_t) {
-    sOpenTempo *open = gOpenTempo;
+    sOpenTempo *open = EditSession().openTempo;
     // A handler the window gave the dialog hears every event first.
     if (open && open->chained) open->chained(controlId, code, dialog, open->chainedData);
     if (!dialog) return kFailed;
@@ -186,10 +184,11 @@ int32_t MMSym::Setup(sCommandPrm *record) {
     auto *output = dynamic_cast<cMidiTrack *>(gSoundOutput);
     std::unique_ptr<cMetronomeBase> metronome(output && gOpSys ? gOpSys->NewMetronome(&open.heard, output) : nullptr);
     if (metronome) metronome->Start();
-    sOpenTempo *const outer = gOpenTempo;
-    gOpenTempo = &open;
+    sOpenTempo *&innermost = EditSession().openTempo;
+    sOpenTempo *const outer = innermost;
+    innermost = &open;
     const tStatus result = dialog->Open();
-    gOpenTempo = outer;
+    innermost = outer;
     metronome.reset();  // stops it and waits for its timer
     if (result != RC_OK) return 0;
     setup->unit = chosenUnit;

@@ -98,8 +98,6 @@ struct sOpenTempo {
 };
 // The range of every tempo slider, in beats a minute.
 constexpr int32_t kTempoSliderMin = 40, kTempoSliderMax = 220;
-// The innermost open tempo dialog; null when none is open.
-extern sOpenTempo *gOpenTempo;
 
 // The tempo as the metronome's 16-bit copy holds it.
 inline uint16_t HeardTempo(int32_t tempo) { return uint16_t(tempo < 0 ? 0 : tempo > 0xFFFF ? 0xFFFF : tempo); }

@@ -14,7 +14,7 @@ namespace {
 // The rearranging commands cannot be undone: the undo records would name
 // symbols that moved into new owners.
 void ClearUndoList() {
-    if (gPointUndo) gPointUndo->Clear();
+    if (auto &undo = EditSession().undo) undo->Clear();
 }
 
 // The running clef and key as class ids (ClefG and KeySigC until one has

@@ -220,7 +220,7 @@ void TimeC::SetOwner(cPObjOwnBase *newOwner) {
 // ---- The tempo dialog ---------------------------------------------------------
 
 int32_t TimeC::SetupDialogEvent(uint32_t controlId, int32_t code, cMessageDvcBase *dialog, uint32_t data) {
-    sOpenTempo *open = gOpenTempo;
+    sOpenTempo *open = EditSession().openTempo;
     // A handler the window gave the dialog hears every event first.
     if (open && open->chained) open->chained(controlId, code, dialog, open->chainedData);
     if (!dialog) return kFailed;
@@ -273,10 +273,11 @@ bool TimeC::RunTempoDialog(sCmdSetupTimeC &record, uint32_t helpTopic) {
     auto *output = dynamic_cast<cMidiTrack *>(gSoundOutput);
     std::unique_ptr<cMetronomeBase> metronome(output && gOpSys ? gOpSys->NewMetronome(&open.heard, output) : nullptr);
     if (metronome) metronome->Start();
-    sOpenTempo *const outer = gOpenTempo;
-    gOpenTempo = &open;
+    sOpenTempo *&innermost = EditSession().openTempo;
+    sOpenTempo *const outer = innermost;
+    innermost = &open;
     const tStatus result = dialog->Open();
-    gOpenTempo = outer;
+    innermost = outer;
     metronome.reset();
     if (result != RC_OK) return false;
     record.tempo = keep ? 0 : uint16_t(open.tempo < 0 ? 0 : open.tempo);

@@ -19,7 +19,6 @@
 #include "notation/two_ended_shared.h"
 #include "ui/graph_dvc.h"
 
-int32_t gMovingMeasures = 0;
 tDblEndSerial gDblEndSerial = 0;
 
 namespace two_ended_shared {
@@ -124,7 +123,7 @@ cDblEnd::~cDblEnd() {
         if (link->begin != this) continue;
         link->begin = nullptr;
         link->beginIdentity = 0;
-        if (gMovingMeasures == 1) continue;
+        if (EditSession().movingMeasures == 1) continue;
         // An owner that is being cleared holds its children no longer and
         // deletes them itself: the link stays for it.
         cPObjOwnBase *o = link->FindOwner(0, 0);
@@ -377,7 +376,7 @@ cPObjPoint *cDblEnd::Detach(uint8_t deleteIt) {
 }
 
 void cDblEnd::ReleaseLinks(uint8_t deleteIt) {
-    const bool keep = deleteIt && gPointUndo;
+    const bool keep = deleteIt && EditSession().undo;
     std::vector<cDblEndLink *> all = LinksCopy();
     for (size_t i = all.size(); i-- > 0;) {
         cDblEndLink *link = all[i];

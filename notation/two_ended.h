@@ -15,9 +15,6 @@
 
 class cDblEndLink;
 
-// 1 while a staff moves measures to a neighbouring staff by cut and paste:
-// copied ends then keep their partners instead of dissolving.
-extern int32_t gMovingMeasures;
 // The number that joins a begin and its links.  Files store it in 16 bits;
 // in memory it is wider, so that however many groups a session makes no two
 // alive share one (a save numbers them anew when they outgrow the field).

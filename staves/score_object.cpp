@@ -412,8 +412,8 @@ cPObjPoint *ScoreObject::AddObject(cPObjPoint *obj, int32_t px, int32_t py, int3
     cPObjPoint *placed = PointWindowObject::AddObject(obj, px, py, dragKind);
     if (dragKind == kDragNew && placed && placed == obj) ShowTimeOnDroppedStaffs(*placed);
     // Ctrl+Z takes the staff out and puts the systems below back up.
-    if (placed && placed == obj && gPointUndo)
-        for (const auto &[moved, dy] : roomMade) gPointUndo->RecordMovedAlong(obj, moved, dy);
+    if (auto &undo = EditSession().undo; placed && placed == obj && undo)
+        for (const auto &[moved, dy] : roomMade) undo->RecordMovedAlong(obj, moved, dy);
     roomMade.clear();
     return placed;
 }

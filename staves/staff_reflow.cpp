@@ -30,16 +30,19 @@ using tBlock = std::unique_ptr<cPObjBlockMark, sBlockDeleter>;
 // and the edit mode are put back afterwards.
 class cMovingMeasures {
 public:
-    cMovingMeasures() : moving(gMovingMeasures), mode(EditSession().editMode) { gMovingMeasures = 1; }
+    cMovingMeasures() : session(EditSession()), moving(session.movingMeasures), mode(session.editMode) {
+        session.movingMeasures = 1;
+    }
     ~cMovingMeasures() {
-        gMovingMeasures = moving;
-        EditSession().editMode = mode;
+        session.movingMeasures = moving;
+        session.editMode = mode;
         gDocumentFlags |= kDocumentBarsChanged;
     }
     cMovingMeasures(const cMovingMeasures &) = delete;
     cMovingMeasures &operator=(const cMovingMeasures &) = delete;
 
 private:
+    cEditSession &session;
     int32_t moving;
     int32_t mode;
 };

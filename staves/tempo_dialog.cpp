@@ -54,10 +54,11 @@ uint16_t ScoreObject::TempoDialog(uint16_t newTempo) {
     open.chainedData = dialog->GetCallbackData();
     open.chained = dialog->SetEventHandler(TempoDialogEvent, 0);
 
-    sOpenTempo *const outer = gOpenTempo;
-    gOpenTempo = &open;
+    sOpenTempo *&innermost = EditSession().openTempo;
+    sOpenTempo *const outer = innermost;
+    innermost = &open;
     const tStatus result = dialog->Open();
-    gOpenTempo = outer;
+    innermost = outer;
     dialog.reset();
     metronome.reset();  // stops it and waits for its timer
     if (result == RC_OK) {

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(MusicEditTest, CopyWithoutAMarkDoesNothingAndLeavesPasteAsItWas) {
     ClickThreeNotes();
-    ASSERT_EQ(gCurrentBlockMark, nullptr);
+    ASSERT_EQ(EditSession().blockMark, nullptr);
     // Whichever state Paste had, Copy and Cut without a mark keep it.
     for (bool enabled : {true, false}) {
         enabled ? gMainMenu->EnableCommand(kCmdPaste) : gMainMenu->DisableCommand(kCmdPaste);
@@ -80,7 +80,7 @@ TEST_F(MusicEditTest, CopyWithoutAMarkDoesNothingAndLeavesPasteAsItWas) {
     ASSERT_NE(copied, nullptr);
     EXPECT_TRUE(Enabled(kCmdPaste));
     ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
-    ASSERT_EQ(gCurrentBlockMark, nullptr);
+    ASSERT_EQ(EditSession().blockMark, nullptr);
     const std::vector<sNote> before = Notes();
     EXPECT_EQ(Command(kCmdPaste), RC_OK);
     EXPECT_EQ(Notes(), before);
@@ -99,7 +99,7 @@ TEST_F(MusicEditTest, CutThenPasteAtANewMarkRestoresTheSymbolsAndASecondPastePas
 
     // The C and the B come back right of the A.
     MarkBlock(220, 300);
-    ASSERT_NE(gCurrentBlockMark, nullptr);
+    ASSERT_NE(EditSession().blockMark, nullptr);
     ASSERT_EQ(Command(kCmdPaste), RC_OK);
     const std::vector<sNote> moved = {{25, 9, 0, 480}, {35, 12, 480, 480}, {30, 11, 960, 480}};
     EXPECT_EQ(Notes(), moved);
@@ -221,9 +221,9 @@ TEST_F(MusicEditTest, DeleteUndoAndRemoveBlocksWaitForThePrintDeselectDoesNot) {
 
     // Remove Blocks takes every mark and leaves what it covered.
     MarkBlock(80, 160);
-    ASSERT_NE(gCurrentBlockMark, nullptr);
+    ASSERT_NE(EditSession().blockMark, nullptr);
     ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
-    EXPECT_EQ(gCurrentBlockMark, nullptr);
+    EXPECT_EQ(EditSession().blockMark, nullptr);
     EXPECT_EQ(Notes(), kPlaced);
     EXPECT_EQ(score->CountDescendants(), symbols);
 }

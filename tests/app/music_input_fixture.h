@@ -189,7 +189,7 @@ protected:
         for (uint16_t i = 0; i < staff->GetChildCount(); ++i) order.push_back(staff->GetChild(i));
         return order;
     }
-    int32_t UndoRecords() { return gPointUndo ? gPointUndo->GetRecordCount() : 0; }
+    int32_t UndoRecords() { return EditSession().undo ? EditSession().undo->GetRecordCount() : 0; }
     // C5, B4 and A4 placed by clicks, and a block drawn with Shift held
     // over the C and the B (a block spans the staff's height).
     void MarkTheFirstTwoOfThree() {

@@ -266,7 +266,7 @@ TEST_F(MusicInputTest, ShiftDragMakesABlockThatTheKeysCopyPasteAndCut) {
     MoveTo(StaffX(160), StaffY(12));
     LeftUp(StaffX(160), StaffY(12));
     gOpSys->SetTestModifiers(0);
-    ASSERT_NE(gCurrentBlockMark, nullptr);
+    ASSERT_NE(EditSession().blockMark, nullptr);
     EXPECT_EQ(Notes(), placed);
 
     // With the special-key flag, 3 and 22 are cursor keys for the score.
@@ -303,9 +303,9 @@ TEST_F(MusicInputTest, CtrlZAfterAPasteTakesThePastedSymbolsOutAgain) {
     const std::vector<sNote> placed = {{35, 12, 0, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
     MarkTheFirstTwoOfThree();
     ASSERT_EQ(Notes(), placed);
-    ASSERT_NE(gCurrentBlockMark, nullptr);
-    const int32_t markX = gCurrentBlockMark->GetX(), markY = gCurrentBlockMark->GetY();
-    const int32_t markWidth = gCurrentBlockMark->GetSizeWidth();
+    ASSERT_NE(EditSession().blockMark, nullptr);
+    const int32_t markX = EditSession().blockMark->GetX(), markY = EditSession().blockMark->GetY();
+    const int32_t markWidth = EditSession().blockMark->GetSizeWidth();
     Key(3);
     ASSERT_NE(gBlockClipboard, nullptr);
     ASSERT_EQ(gBlockClipboard->GetChildCount(), 2);
@@ -319,10 +319,10 @@ TEST_F(MusicInputTest, CtrlZAfterAPasteTakesThePastedSymbolsOutAgain) {
     EXPECT_EQ(score->CountDescendants(), symbols);
     EXPECT_EQ(Notes(), placed);
     EXPECT_EQ(UndoRecords(), undoBefore);
-    ASSERT_NE(gCurrentBlockMark, nullptr);
-    EXPECT_EQ(gCurrentBlockMark->GetX(), markX);
-    EXPECT_EQ(gCurrentBlockMark->GetY(), markY);
-    EXPECT_EQ(gCurrentBlockMark->GetSizeWidth(), markWidth);
+    ASSERT_NE(EditSession().blockMark, nullptr);
+    EXPECT_EQ(EditSession().blockMark->GetX(), markX);
+    EXPECT_EQ(EditSession().blockMark->GetY(), markY);
+    EXPECT_EQ(EditSession().blockMark->GetSizeWidth(), markWidth);
 
     // The block still covers the C and the B: copied again, they are two
     // (nothing of the clones is left in it).
@@ -347,7 +347,7 @@ TEST_F(MusicInputTest, CtrlZAfterAPasteTakesThePastedSymbolsOutAgain) {
 // symbols that are gone, and Ctrl+Z leaves what the cut left.
 TEST_F(MusicInputTest, CuttingAPastedBlockDropsItsUndoStep) {
     MarkTheFirstTwoOfThree();
-    ASSERT_NE(gCurrentBlockMark, nullptr);
+    ASSERT_NE(EditSession().blockMark, nullptr);
     Key(3);
     const int32_t undoBefore = UndoRecords();
     Key(22);
@@ -381,9 +381,9 @@ TEST_F(MusicInputTest, ABlockOverAStaffTakesTheNotesOnEveryLineAndTheSpacesBeyon
     MoveTo(StaffX(x), StaffY(5));
     LeftUp(StaffX(x), StaffY(5));
     gOpSys->SetTestModifiers(0);
-    ASSERT_NE(gCurrentBlockMark, nullptr);
-    EXPECT_LE(gCurrentBlockMark->GetY(), staff->GetTop() - 1);
-    EXPECT_GE(gCurrentBlockMark->GetY() + gCurrentBlockMark->GetSizeHeight() - 1, staff->GetBottom() + 1);
+    ASSERT_NE(EditSession().blockMark, nullptr);
+    EXPECT_LE(EditSession().blockMark->GetY(), staff->GetTop() - 1);
+    EXPECT_GE(EditSession().blockMark->GetY() + EditSession().blockMark->GetSizeHeight() - 1, staff->GetBottom() + 1);
 
     Key(3);
     ASSERT_NE(gBlockClipboard, nullptr);
@@ -396,7 +396,7 @@ TEST_F(MusicInputTest, ABlockOverAStaffTakesTheNotesOnEveryLineAndTheSpacesBeyon
 
 TEST_F(MusicInputTest, TheBlockKeysWithoutABlockChangeNothing) {
     ClickThreeNotes();
-    ASSERT_EQ(gCurrentBlockMark, nullptr);
+    ASSERT_EQ(EditSession().blockMark, nullptr);
     for (uint16_t key : {3, 22, 24}) Key(key);
     EXPECT_EQ(gBlockClipboard, nullptr);
     EXPECT_EQ(Notes(), kThreeNotes);

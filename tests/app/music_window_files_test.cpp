@@ -13,6 +13,7 @@
 
 #include "app/menu_texts.h"
 #include "app/music_window.h"
+#include "document/undo_list.h"
 #include "foundation/text_util.h"
 #include "staves/score_object.h"
 #include "staves/staff.h"
@@ -123,8 +124,9 @@ TEST_F(MusicWinFiles, SaveAsNamesTheScoreAndOpeningItGivesTheSameNotes) {
 }
 
 // A new or opened score starts with the editing state the program starts
-// with: the last score's selection, mode, options, pointer and kept Repeat
-// command all stay behind (a kept command could name a symbol of it).
+// with: the last score's selection, mode, options, pointer, kept Repeat
+// command and undo records all stay behind (each could name a symbol of
+// it).
 TEST_F(MusicWinFiles, NewAndOpenStartTheEditingStateTheProgramStartsWith) {
     PutNotes();
     const std::u16string path = folder + u"kept.pmr";
@@ -149,6 +151,9 @@ TEST_F(MusicWinFiles, NewAndOpenStartTheEditingStateTheProgramStartsWith) {
         session.pointerOffsetX = session.pointerOffsetY = 7;
         session.dragStartX = session.lastMouseX = 9;
         session.sortMode = 1;
+        // An undo record of the last score names a symbol of it.
+        ASSERT_NE(session.undo, nullptr) << c.command;
+        session.undo->RecordCreate(Staff());
         ASSERT_EQ(&EditSession(), &session);
         c.run();
         EXPECT_EQ(&EditSession(), &session) << c.command;
@@ -165,6 +170,9 @@ TEST_F(MusicWinFiles, NewAndOpenStartTheEditingStateTheProgramStartsWith) {
         EXPECT_EQ(session.lastMouseX, start.lastMouseX) << c.command;
         EXPECT_EQ(session.sortMode, start.sortMode) << c.command;
         EXPECT_EQ(cPObjBase::GetRepeatCommand(), nullptr) << c.command;
+        // The new score records its edits from an empty list.
+        ASSERT_NE(session.undo, nullptr) << c.command;
+        EXPECT_EQ(session.undo->GetRecordCount(), 0) << c.command;
         // The status bar shows the mode the score is in.
         EXPECT_EQ(frame->Part(0), u"Edit: Resize") << c.command;
     }

@@ -25,9 +25,9 @@ class BlockTest : public test::SymbolTest {
 protected:
     void TearDown() override {
         EXPECT_EQ(gBlockClipboard, nullptr) << "clipboard left";
-        EXPECT_EQ(gCurrentBlockMark, nullptr) << "current mark left";
+        EXPECT_EQ(EditSession().blockMark, nullptr) << "current mark left";
         cPObjBlockGroup::DeleteClipboard();
-        gCurrentBlockMark = nullptr;
+        EditSession().blockMark = nullptr;
         SymbolTest::TearDown();
     }
 };
@@ -333,7 +333,7 @@ TEST_F(BlockTest, ACutRemovesOnlyTheConsecutiveRunInsideTheMarkAndNeverAMark) {
         }
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(marks, (std::vector<cPObjPoint *>{mark, other}));
-        EXPECT_EQ(gCurrentBlockMark, mark);
+        EXPECT_EQ(EditSession().blockMark, mark);
         EXPECT_TRUE(Covered(mark).empty());
         cPObjBlockMark::SetCurrent(nullptr);
         cPObjBlockGroup::DeleteClipboard();
@@ -351,7 +351,7 @@ TEST_F(BlockTest, TheClipboardSurvivesTheMarkItWasCopiedFrom) {
     cPObjBlockGroup *clipboard = cPObjBlockMark::CopyBlock(nullptr);
     ASSERT_NE(clipboard, nullptr);
     EXPECT_EQ(mark->Detach(1), nullptr);  // a mark is destroyed, never kept for undo
-    EXPECT_EQ(gCurrentBlockMark, nullptr);
+    EXPECT_EQ(EditSession().blockMark, nullptr);
     EXPECT_EQ(doc->GetChildCount(), 2u);
     ASSERT_EQ(gBlockClipboard, clipboard);
     EXPECT_EQ(Places(Children(clipboard)), (Coords{5, 5, 15, 10}));
@@ -396,7 +396,7 @@ TEST_F(BlockTest, WithoutAMarkAClipboardOrACoveredOwnerNothingIsPastedOrCut) {
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.name);
-        gCurrentBlockMark = c.current;
+        EditSession().blockMark = c.current;
         const uint32_t live = gLiveSymbolCount;
         const Coords before = Join({Rect(stranded), Places(Children(nowhere.get())), Rect(source)});
         EXPECT_EQ(cPObjBlockMark::PasteBlock(c.mark, c.group, nullptr), nullptr);
@@ -404,7 +404,7 @@ TEST_F(BlockTest, WithoutAMarkAClipboardOrACoveredOwnerNothingIsPastedOrCut) {
         EXPECT_EQ(gLiveSymbolCount, live);
         EXPECT_EQ(doc->GetChildCount(), 2u);
     }
-    gCurrentBlockMark = nullptr;
+    EditSession().blockMark = nullptr;
     EXPECT_EQ(cPObjBlockMark::CopyBlock(nullptr), nullptr);
     EXPECT_EQ(cPObjBlockMark::CutBlock(nullptr, 0), nullptr);
     EXPECT_EQ(doc->GetChildCount(), 2u);
@@ -658,10 +658,10 @@ TEST_F(BlockTest, TheMarksBoundsHitsAndStateAsAnOwner) {
     // Grabbing a mark makes it current, and the undo list is cleared.
     test::cTestScoreWindow window;
     p->Select();
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
     mark->BeginDrag(12, 11, kHitMove);
-    EXPECT_EQ(gCurrentBlockMark, mark);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().blockMark, mark);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     EXPECT_EQ(EditSession().editMode & kEditModeMask, kEditMove);
 
     // A command takes the covered objects up; the mark covers nothing until
@@ -683,7 +683,7 @@ TEST_F(BlockTest, TheMarksBoundsHitsAndStateAsAnOwner) {
 
     // Destroying the current mark forgets it.
     EXPECT_EQ(mark->Detach(1), nullptr);
-    EXPECT_EQ(gCurrentBlockMark, nullptr);
+    EXPECT_EQ(EditSession().blockMark, nullptr);
     EXPECT_EQ(Children(doc.get()), (std::vector<cPObjPoint *>{p, empty}));
 }
 

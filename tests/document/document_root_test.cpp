@@ -200,11 +200,11 @@ TEST_F(DocumentTest, InsertingMarksTheDocumentChangedAndClearingEmptiesTheUndoLi
     cProbe *a = Add(10, 10);
     EXPECT_EQ(document->GetChangeFlags(), 0x2u);
     EXPECT_EQ(a->FindOwner(0, 0), document);
-    gPointUndo->RecordMove(a);  // keeps a copy of a
-    gPointUndo->RecordCreate(a);
+    EditSession().undo->RecordMove(a);  // keeps a copy of a
+    EditSession().undo->RecordCreate(a);
     const uint32_t live = gLiveSymbolCount;
     document->Clear(0);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     EXPECT_EQ(document->GetChildCount(), 0);
     EXPECT_EQ(gLiveSymbolCount, live - 2);
 }
@@ -296,7 +296,7 @@ TEST_F(DocumentTest, MouseSessions) {
             cx = t->x + 5, cy = t->y + 5;
         }
         if (session.focusFirst) EditSession().selected = EditSession().focus = object(session.target);
-        gPointUndo->Clear();
+        EditSession().undo->Clear();
         EditSession().relocate = 0;
         gDragKind = 0;
         EditSession().lastMouseX = EditSession().lastMouseY = -1;
@@ -350,10 +350,10 @@ TEST_F(DocumentTest, MouseSessions) {
             EXPECT_EQ(EditSession().lastMouseY, result->GetHandleY());
         }
         if (session.record) {
-            ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
+            ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
             EXPECT_TRUE(test::IsUndoRecord(0, session.record, result));
         } else {
-            EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+            EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
         }
 
         EXPECT_EQ(document->OnMouseUp(), result);
@@ -376,7 +376,7 @@ TEST_F(DocumentTest, AddObjectPlacesInsertsRecordsAndSelects) {
     EXPECT_EQ(EditSession().selected, p);
     EXPECT_EQ(EditSession().hover, p);
     EXPECT_EQ(gDragKind, 3);
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
     EXPECT_TRUE(test::IsUndoRecord(0, u"UnCreate", p));
     document->OnMouseUp();
 
@@ -384,7 +384,7 @@ TEST_F(DocumentTest, AddObjectPlacesInsertsRecordsAndSelects) {
     auto *unit = new cProbeUnit;
     EXPECT_EQ(document->AddObject(unit, 50, 60, PointWindowObject::kDragNew), unit);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{p});
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 1);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 1);
     EXPECT_EQ(EditSession().hover, nullptr);
     delete unit;
 
@@ -392,7 +392,7 @@ TEST_F(DocumentTest, AddObjectPlacesInsertsRecordsAndSelects) {
     auto *refused = new cRefusingProbe;
     EXPECT_EQ(document->AddObject(refused, 70, 80, PointWindowObject::kDragNew), nullptr);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{p});
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 1);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 1);
     delete refused;
 
     EXPECT_EQ(document->AddObject(nullptr, 90, 95, PointWindowObject::kDragNew), nullptr);
@@ -485,7 +485,7 @@ TEST_F(DocumentTest, SelectingAwayFromABlockMarkDeletesIt) {
     EXPECT_EQ(Children(document), (std::vector<cPObjPoint *>{mark, p}));
     EXPECT_EQ(document->OnMouseDown(0, 105, 105), p);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{p});
-    EXPECT_EQ(gCurrentBlockMark, nullptr);
+    EXPECT_EQ(EditSession().blockMark, nullptr);
     EXPECT_EQ(EditSession().focus, p);
     document->OnMouseUp();
 }
@@ -567,7 +567,7 @@ TEST_F(DocumentTest, AUnitEmptiedByADragIsDeletedAndCtrlZDoesNotBringItBack) {
     EXPECT_EQ(EditSession().hover, nullptr);
     EXPECT_EQ(EditSession().selected, nullptr);
     EXPECT_TRUE(gDocumentFlags & 0x4);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     EXPECT_EQ(document->OnDocumentKey(kKeyUndo), 0);
     EXPECT_EQ(document->GetChildCount(), 0);
     EXPECT_EQ(gLiveSymbolCount, live);
@@ -580,7 +580,7 @@ TEST_F(DocumentTest, ASymbolThatFailsToRecalculateAfterADragGoesForGood) {
     p->failRecalculate = true;
     EXPECT_EQ(document->OnMouseUp(), nullptr);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{keep});
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     const uint32_t live = gLiveSymbolCount;
     document->OnDocumentKey(kKeyUndo);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{keep});
@@ -604,7 +604,7 @@ TEST_F(DocumentTest, AfterADragTheSymbolTakesItsPlaceInTheChildOrder) {
 // --- Keys -------------------------------------------------------------------
 
 TEST_F(DocumentTest, CtrlZWithAnEmptyListStillRedrawsTheWholeWindow) {
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
     cPObjBase::ClearOwnerRedrawArea();
     EXPECT_EQ(document->OnDocumentKey(kKeyUndo), 0);
     EXPECT_TRUE(cPObjBase::GetOwnerRedrawArea()->IsEqual(cRectangl(0, 0, 400, 300)));

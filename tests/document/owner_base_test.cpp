@@ -232,19 +232,19 @@ TEST_F(OwnerTest, AUnitDissolvesIntoItsOwnerAndTheUndoListKeepsIt) {
     EXPECT_EQ(ChildrenOf(document), (std::vector<cPObjPoint *>{a, other, b}));
     EXPECT_EQ(a->FindOwner(0, 0), &document);
     EXPECT_EQ(b->FindOwner(0, 0), &document);
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
-    EXPECT_EQ(gPointUndo->GetRecord(0)->RefersTo(unit), 0);
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
+    EXPECT_EQ(EditSession().undo->GetRecord(0)->RefersTo(unit), 0);
     EXPECT_EQ(gLiveSymbolCount, live);
 
     // Undone, the unit takes its children back.
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(ChildrenOf(document), (std::vector<cPObjPoint *>{unit, other}));
     EXPECT_EQ(ChildrenOf(*unit), (std::vector<cPObjPoint *>{a, b}));
     EXPECT_EQ(a->FindOwner(0, 0), unit);
 
     // Deleted again and the record dropped: only the unit goes.
     unit->Detach(1);
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
     EXPECT_EQ(gLiveSymbolCount, live - 1);
     EXPECT_EQ(document.GetChildCount(), 3);
     gCurrentDocument = nullptr;
@@ -261,8 +261,8 @@ TEST_F(OwnerTest, APlainOwnerIsDetachedWhole) {
     EXPECT_EQ(plain->Detach(1), plain);
     EXPECT_EQ(document.GetChildCount(), 0);
     EXPECT_EQ(plain->GetChildCount(), 2);
-    EXPECT_EQ(gPointUndo->GetRecord(0)->RefersTo(plain), 0);
-    gPointUndo->Clear();
+    EXPECT_EQ(EditSession().undo->GetRecord(0)->RefersTo(plain), 0);
+    EditSession().undo->Clear();
     EXPECT_EQ(gLiveSymbolCount, live - 3);
 }
 

@@ -420,10 +420,10 @@ TEST_F(WalkTest, CondenseStartsFromTheOwner) {
     cPObjGroup owner;
     owner.SetPosition(100, 0);
     owner.InsertChild(NewPoint(500, 0));
-    gPointUndo->RecordMove(owner.GetChild(0));
+    EditSession().undo->RecordMove(owner.GetChild(0));
     sCommandMask mask(nullptr, 0);
     EXPECT_EQ(owner.SendCondense(10, kFailed, &mask), 0);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);  // cleared
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);  // cleared
     // The point starts a column 10 right of the owner's right edge.
     EXPECT_EQ(owner.GetChild(0)->x, 110);
 }

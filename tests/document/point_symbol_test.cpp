@@ -68,7 +68,7 @@ TEST_F(PointTest, SelectingMakesTheObjectSelectedAndFocusedAndRecordsAMove) {
     EXPECT_EQ(EditSession().focus, second);
     EXPECT_TRUE(second->IsSelected());
     EXPECT_FALSE(first->IsSelected());
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 2);
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 2);
     EXPECT_TRUE(test::IsUndoRecord(0, u"UnMove", first));
     EXPECT_TRUE(test::IsUndoRecord(1, u"UnMove", second));
     EXPECT_EQ(window.GetMouseX(), 40);
@@ -110,7 +110,7 @@ TEST_F(PointTest, TheDeleteKeyDetachesTheFocusIntoTheUndoList) {
     p->Select();
     EXPECT_EQ(p->OnKey(kKeyDelete, 0, 0), 0);
     EXPECT_TRUE(owner.children.empty());
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 2);  // the selection's move, then the deletion
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 2);  // the selection's move, then the deletion
     EXPECT_TRUE(test::IsUndoRecord(0, u"UnMove", p));
     EXPECT_TRUE(test::IsUndoRecord(1, u"Undelete", p));
     EXPECT_EQ(gDocumentFlags & 0x4, 0x4u);
@@ -214,16 +214,16 @@ TEST_F(PointTest, DetachingWithDeletionHandsTheObjectToTheUndoList) {
     EXPECT_EQ(owner.children, std::vector<cPObjPoint *>{keep});
     EXPECT_EQ(gone->FindOwner(0, 0), nullptr);
     EXPECT_EQ(gLiveSymbolCount, live);  // still alive
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
     EXPECT_TRUE(test::IsUndoRecord(0, u"Undelete", gone));
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
     EXPECT_EQ(gLiveSymbolCount, live - 1);
 
     // Without deletion the caller owns what comes out.
     std::unique_ptr<cPObjPoint> taken(keep->Detach(0));
     EXPECT_EQ(taken.get(), keep);
     EXPECT_TRUE(owner.children.empty());
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
 }
 
 TEST_F(PointTest, DetachingWithDeletionButNoUndoListDestroysTheObject) {

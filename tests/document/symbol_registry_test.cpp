@@ -137,15 +137,15 @@ TEST_F(RegistryTest, RebuildingFreesClassDataOnceAndMakesANewUndoList) {
     gFreed = 0;
     ASSERT_EQ(cPObjBase::BuildRegistry(BuildWithCountedClass), 0);
     EXPECT_NE(dynamic_cast<cCountedFree *>(cPObjBase::PrototypeById(17)), nullptr);
-    ASSERT_NE(gPointUndo, nullptr);
+    ASSERT_NE(EditSession().undo, nullptr);
     cPObjPoint *kept = new cPObjPoint;
-    gPointUndo->RecordDelete(kept);
+    EditSession().undo->RecordDelete(kept);
     const uint32_t live = gLiveSymbolCount;
 
     ASSERT_EQ(cPObjBase::BuildRegistry(BuildWithCountedClass), 0);
     EXPECT_EQ(gFreed, 1);
-    ASSERT_NE(gPointUndo, nullptr);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    ASSERT_NE(EditSession().undo, nullptr);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     // The old prototypes and the symbol the old undo list kept are gone, the
     // new prototypes are there: one fewer symbol alive.
     EXPECT_EQ(gLiveSymbolCount, live - 1);
@@ -153,7 +153,7 @@ TEST_F(RegistryTest, RebuildingFreesClassDataOnceAndMakesANewUndoList) {
     cPObjBase::ShutDown();
     EXPECT_EQ(gFreed, 2);
     EXPECT_EQ(gClassRegistry, nullptr);
-    EXPECT_EQ(gPointUndo, nullptr);
+    EXPECT_EQ(EditSession().undo, nullptr);
 }
 
 TEST_F(RegistryTest, HintsLoadFromAndWriteToALanguageFile) {

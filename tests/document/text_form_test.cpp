@@ -196,8 +196,8 @@ TEST_F(TextFormTest, DebugModeAddsTheEditingStateAndReferencesAndBothFormsLoad) 
     const std::string plain = Dump("plain.txt");
 
     gProgramStatus.SetDebugMode(true);
-    ASSERT_NE(gPointUndo, nullptr);
-    gPointUndo->RecordMove(scaled);
+    ASSERT_NE(EditSession().undo, nullptr);
+    EditSession().undo->RecordMove(scaled);
     EditSession().selected = scaled;
     EditSession().hover = group;
     const std::string debug = Dump("debug.txt");

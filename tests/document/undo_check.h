@@ -13,7 +13,7 @@ namespace test {
 // Whether the record at index (0 the oldest) is of the type and about the
 // object.
 inline ::testing::AssertionResult IsUndoRecord(int32_t index, const std::u16string &typeName, const cPObjBase *obj) {
-    const cPObjBase::cPointUndo::cUndelete *record = gPointUndo ? gPointUndo->GetRecord(index) : nullptr;
+    const cPointUndo::cUndelete *record = EditSession().undo ? EditSession().undo->GetRecord(index) : nullptr;
     if (!record) return ::testing::AssertionFailure() << "no record " << index;
     if (record->TypeName() != typeName)
         return ::testing::AssertionFailure() << "record " << index << " is " << NarrowAscii(record->TypeName());

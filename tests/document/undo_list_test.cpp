@@ -18,7 +18,7 @@ using test::cListOwner;
 using test::IsUndoRecord;
 using test::SymbolTest;
 
-using cUndelete = cPObjBase::cPointUndo::cUndelete;
+using cUndelete = cPointUndo::cUndelete;
 
 // Each test edits a document that holds one staff; the document is the
 // current one.
@@ -34,7 +34,7 @@ protected:
         document->InsertChild(staff);
     }
     void TearDown() override {
-        gPointUndo->Clear();
+        if (auto &undo = EditSession().undo) undo->Clear();
         gCurrentDocument = nullptr;
         delete document;
         SymbolTest::TearDown();
@@ -60,7 +60,7 @@ protected:
 
     static std::string DumpText() {
         std::ostringstream out;
-        gPointUndo->Dump(out);
+        EditSession().undo->Dump(out);
         return out.str();
     }
 
@@ -77,41 +77,109 @@ protected:
 TEST_F(UndoTest, The501stEditPushesTheOldestOut) {
     cPObjPoint *p = Place(staff, 1, 0, 100);
     for (int i = 0; i < 501; ++i) {
-        gPointUndo->RecordMove(p);
+        EditSession().undo->RecordMove(p);
         p->MoveBy(1, 0);
     }
     EXPECT_EQ(p->x, 501);
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 500);
-    for (int i = 0; i < 500; ++i) gPointUndo->Undo();
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 500);
+    for (int i = 0; i < 500; ++i) EditSession().undo->Undo();
     // The first move's record is gone: the object stops where it went first.
     EXPECT_EQ(p->x, 1);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
 
     // A deletion record pushed out deletes the symbol it held.
     cPObjPoint *gone = Place(staff, 1, 5, 100);
     gone->Detach(1);
     const uint32_t live = gLiveSymbolCount;
-    for (int i = 0; i < 499; ++i) gPointUndo->RecordMove(p);
+    for (int i = 0; i < 499; ++i) EditSession().undo->RecordMove(p);
     EXPECT_EQ(gLiveSymbolCount, live + 499);  // the copies of the moves
     EXPECT_TRUE(IsUndoRecord(0, u"Undelete", gone));
-    gPointUndo->RecordMove(p);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 500);
+    EditSession().undo->RecordMove(p);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 500);
     EXPECT_TRUE(IsUndoRecord(0, u"UnMove", p));
     EXPECT_EQ(gLiveSymbolCount, live + 500 - 1);
 }
 
+// A fresh session keeps recording from an empty list when it had one, and
+// the symbols its old records held go with them; one that had none (no
+// symbol classes registered when it came into use) stays without.
+TEST_F(UndoTest, AFreshSessionStartsWithAnEmptyListWhereItHadOne) {
+    const struct {
+        const char *name;
+        bool hadList;
+        int heldSymbols;
+    } cases[] = {
+        {"no list", false, 0},
+        {"an empty list", true, 0},
+        {"one deleted symbol held", true, 1},
+        {"three deleted symbols held", true, 3},
+    };
+    for (const auto &c : cases) {
+        cEditSession session;
+        if (c.hadList) session.undo = std::make_unique<cPointUndo>();
+        for (int i = 0; i < c.heldSymbols; ++i) session.undo->RecordDelete(new cPObjPoint);
+        session.editMode = kEditMove;
+        const uint32_t live = gLiveSymbolCount;
+
+        session.StartFresh();
+        EXPECT_EQ(session.editMode, uint32_t(kEditResize)) << c.name;
+        EXPECT_EQ(gLiveSymbolCount, live - uint32_t(c.heldSymbols)) << c.name;
+        if (!c.hadList) {
+            EXPECT_EQ(session.undo, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(session.undo, nullptr) << c.name;
+        EXPECT_EQ(session.undo->GetRecordCount(), 0) << c.name;
+    }
+}
+
+// When the symbol classes go, no session keeps records of their symbols:
+// neither the one in use nor the program's own, whichever that is.
+TEST_F(UndoTest, DroppingTheUndoListsEmptiesTheSessionInUseAndTheProgramsOwn) {
+    const struct {
+        const char *name;
+        bool windowInUse;
+    } cases[] = {
+        {"the program's own in use", false},
+        {"a window's session in use", true},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(EditSession().undo, nullptr) << c.name;
+        EditSession().undo->RecordDelete(new cPObjPoint);
+        cEditSession window;
+        window.undo = std::make_unique<cPointUndo>();
+        window.undo->RecordDelete(new cPObjPoint);
+        const uint32_t live = gLiveSymbolCount;
+        cEditSession *const previous = c.windowInUse ? cEditSession::Use(&window) : nullptr;
+
+        cEditSession::DropUndoLists();
+        if (c.windowInUse) {
+            EXPECT_EQ(window.undo, nullptr) << c.name;
+            cEditSession::Use(previous);
+        } else {
+            // A session not in use keeps its list.
+            ASSERT_NE(window.undo, nullptr) << c.name;
+            EXPECT_EQ(window.undo->GetRecordCount(), 1) << c.name;
+        }
+        EXPECT_EQ(EditSession().undo, nullptr) << c.name;
+        EXPECT_EQ(gLiveSymbolCount, live - (c.windowInUse ? 2u : 1u)) << c.name;
+        // The next case starts where registering the classes leaves it.
+        EditSession().undo = std::make_unique<cPointUndo>();
+    }
+}
+
 TEST_F(UndoTest, UndoOnAnEmptyListDoesNothing) {
     cPObjPoint *p = Place(staff, 1, 10, 100);
-    gPointUndo->RecordMove(p);
+    EditSession().undo->RecordMove(p);
     p->MoveBy(3, 0);
-    gPointUndo->Undo();
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 0);
+    EditSession().undo->Undo();
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 0);
     cPObjBase::ClearRedrawArea();
     cPObjBase::ClearOwnerRedrawArea();
     const uint32_t live = gLiveSymbolCount;
 
-    EXPECT_EQ(gPointUndo->Undo(), 0);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->Undo(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     EXPECT_EQ(p->x, 10);
     EXPECT_EQ(staff->children, std::vector<cPObjPoint *>{p});
     EXPECT_EQ(gLiveSymbolCount, live);
@@ -131,19 +199,19 @@ TEST_F(UndoTest, AnUndoneDeletionReinsertsTheVerySameObject) {
     cPObjBase::ClearRedrawArea();
     cPObjBase::ClearOwnerRedrawArea();
 
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_TRUE(Holds(staff, a));
     EXPECT_FALSE(Holds(staff, b));
     EXPECT_EQ(a->x, 10);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 1);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 1);
     // The owner's old area and the object's new one are to be repainted.
     EXPECT_FALSE(cPObjBase::GetRedrawArea()->IsEmpty());
     EXPECT_FALSE(cPObjBase::GetOwnerRedrawArea()->IsEmpty());
 
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_TRUE(Holds(staff, b));
     EXPECT_EQ(b->GetTypeId(), 17);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     EXPECT_EQ(gLiveSymbolCount, live);
 }
 
@@ -154,12 +222,12 @@ TEST_F(UndoTest, TwoMovesUndoInOrder) {
     p->MoveBy(5, 5);
     p->Select();
     p->MoveBy(7, -3);
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 2);
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 2);
     EXPECT_TRUE(IsUndoRecord(1, u"UnMove", p));
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(p->x, 15);
     EXPECT_EQ(p->y, 125);
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(p->x, 10);
     EXPECT_EQ(p->y, 120);
     EXPECT_TRUE(Holds(staff, p));
@@ -185,7 +253,7 @@ protected:
 
     // A drag as the score's mouse edit makes it: recorded, moved, sorted in.
     void Drag(cPObjPoint *p, int32_t dx) {
-        gPointUndo->RecordMove(p);
+        EditSession().undo->RecordMove(p);
         p->MoveBy(dx, 0);
         p->ReinsertInOwner();
     }
@@ -229,10 +297,10 @@ TEST_F(UndoOrderTest, AnUndoneDragPutsTheSymbolBackInItsOrder) {
         const int32_t x0 = p->x;
         Drag(p, k.dx);
         EXPECT_EQ(Order(), Names(k.afterDrag)) << "the drag itself re-sorts";
-        gPointUndo->Undo();
+        EditSession().undo->Undo();
         EXPECT_EQ(p->x, x0);
         EXPECT_EQ(Order(), Names("a b b2 c"));
-        EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+        EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     }
 }
 
@@ -241,11 +309,11 @@ TEST_F(UndoOrderTest, DragsAreUndoneNewestFirstEachToItsOrder) {
     Drag(a, 30);  // b2 b c a
     Drag(b2, 25);  // b c a b2
     ASSERT_EQ(Order(), Names("b c a b2"));
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(Order(), Names("b2 b c a"));
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(Order(), Names("a b2 b c"));
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(Order(), Names("a b b2 c"));
 }
 
@@ -257,7 +325,7 @@ TEST_F(UndoOrderTest, EditsBetweenTheDragAndItsUndoLeaveTheListSorted) {
     Drag(b, 100);  // a b2 c b
     b2->MoveBy(20, 0);
     b2->ReinsertInOwner();  // a c b2 b
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(Order(), Names("a b c b2"));
 
     // The sibling was deleted: the record only compares its address (the
@@ -267,13 +335,13 @@ TEST_F(UndoOrderTest, EditsBetweenTheDragAndItsUndoLeaveTheListSorted) {
     Drag(b, 100);           // a b2 c b
     delete b2->Detach(0);
     b2 = nullptr;
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(Order(), Names("a b c"));
 
     // The sibling came to the symbol's old point.
     Drag(b, 100);  // a c b
     c->MoveBy(-10, 0);
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(Order(), Names("a b c"));
     EXPECT_EQ(c->x, b->x);
 
@@ -281,17 +349,17 @@ TEST_F(UndoOrderTest, EditsBetweenTheDragAndItsUndoLeaveTheListSorted) {
     // alone leaves it ahead.
     Drag(a, 50);  // b c a
     cPObjPoint *d = Place(group, 1, 10, 300);
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(Order(), (std::vector<cPObjPoint *>{d, a, b, c}));
 }
 
 TEST_F(UndoTest, AMoveRecordPutsBackTheSizeToo) {
     auto *scaled = static_cast<ScaledObject *>(Place(staff, 7, 10, 100));
     scaled->SetSize(20, 30);
-    gPointUndo->RecordMove(scaled);
+    EditSession().undo->RecordMove(scaled);
     scaled->MoveBy(4, 4);
     scaled->ResizeBy(6, -10);
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(scaled->x, 10);
     EXPECT_EQ(scaled->y, 100);
     EXPECT_EQ(scaled->GetSizeWidth(), 20);
@@ -301,11 +369,11 @@ TEST_F(UndoTest, AMoveRecordPutsBackTheSizeToo) {
 TEST_F(UndoTest, AnUndoneCreationRemovesAndDeletesTheObject) {
     const uint32_t live = gLiveSymbolCount;
     cPObjPoint *made = Place(staff, 17, 30, 100);
-    gPointUndo->RecordCreate(made);
-    gPointUndo->Undo();
+    EditSession().undo->RecordCreate(made);
+    EditSession().undo->Undo();
     EXPECT_TRUE(staff->children.empty());
     EXPECT_EQ(gLiveSymbolCount, live);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
 }
 
 // The document is the owner of its top-level symbols (free symbols, page
@@ -313,23 +381,23 @@ TEST_F(UndoTest, AnUndoneCreationRemovesAndDeletesTheObject) {
 TEST_F(UndoTest, EditsOfTheDocumentsOwnChildrenAreUndone) {
     const uint32_t live = gLiveSymbolCount;
     cPObjPoint *moved = Place(document, 15, 40, 10);
-    gPointUndo->RecordMove(moved);
+    EditSession().undo->RecordMove(moved);
     moved->MoveBy(0, 60);
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(moved->y, 10);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
 
     moved->Detach(1);
     EXPECT_FALSE(Holds(document, moved));
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_TRUE(Holds(document, moved));
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
 
     cPObjPoint *made = Place(document, 1, 70, 10);
-    gPointUndo->RecordCreate(made);
-    gPointUndo->Undo();
+    EditSession().undo->RecordCreate(made);
+    EditSession().undo->Undo();
     EXPECT_EQ(CountIn(document, made), 0);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     EXPECT_EQ(gLiveSymbolCount, live + 1);  // the moved one remains
 }
 
@@ -357,20 +425,20 @@ TEST_F(UndoTest, ARecordWhoseOwnerIsGoneIsDiscarded) {
         switch (c.kind) {
         case kDelete: p->Detach(1); break;
         case kMove:
-            gPointUndo->RecordMove(p);
+            EditSession().undo->RecordMove(p);
             p->MoveBy(3, 0);
             break;
-        case kCreate: gPointUndo->RecordCreate(p); break;
+        case kCreate: EditSession().undo->RecordCreate(p); break;
         }
         std::unique_ptr<cPObjPoint> out(other->Detach(0));
         if (c.deleteOwner) out.reset();
-        ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
-        EXPECT_EQ(gPointUndo->GetRecord(0)->Validate(), kFailed);
+        ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
+        EXPECT_EQ(EditSession().undo->GetRecord(0)->Validate(), kFailed);
         EXPECT_NE(DumpText().find(") invalid\n"), std::string::npos) << DumpText();
-        EXPECT_NE(gPointUndo->GetRecord(0)->Describe().find(u": invalid"), std::u16string::npos);
+        EXPECT_NE(EditSession().undo->GetRecord(0)->Describe().find(u": invalid"), std::u16string::npos);
 
-        EXPECT_EQ(gPointUndo->Undo(), 0);
-        EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+        EXPECT_EQ(EditSession().undo->Undo(), 0);
+        EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
         if (out) {
             // Nothing was put back into the owner outside the document.
             const bool hasChild = !static_cast<cListOwner *>(out.get())->children.empty();
@@ -394,14 +462,14 @@ TEST_F(UndoTest, AMoveOrCreationOfAnObjectNoLongerUnderItsOwnerIsDiscarded) {
             SCOPED_TRACE(testing::Message() << "creation " << create << ", into another owner " << intoOther);
             cPObjPoint *p = Place(staff, 1, 10, 100);
             if (create)
-                gPointUndo->RecordCreate(p);
+                EditSession().undo->RecordCreate(p);
             else
-                gPointUndo->RecordMove(p);
+                EditSession().undo->RecordMove(p);
             p->MoveBy(4, 0);
             std::unique_ptr<cPObjPoint> out(p->Detach(0));
             if (intoOther) other->InsertChild(out.release());
-            gPointUndo->Undo();
-            EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+            EditSession().undo->Undo();
+            EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
             EXPECT_EQ(p->x, 14);
             if (intoOther) {
                 EXPECT_TRUE(Holds(other, p));
@@ -412,13 +480,13 @@ TEST_F(UndoTest, AMoveOrCreationOfAnObjectNoLongerUnderItsOwnerIsDiscarded) {
 
 TEST_F(UndoTest, WithoutADocumentNoRecordApplies) {
     cPObjPoint *p = Place(staff, 1, 10, 100);
-    gPointUndo->RecordMove(p);
+    EditSession().undo->RecordMove(p);
     p->MoveBy(5, 0);
     gCurrentDocument = nullptr;
-    EXPECT_EQ(gPointUndo->GetRecord(0)->Validate(), kFailed);
-    gPointUndo->Undo();
+    EXPECT_EQ(EditSession().undo->GetRecord(0)->Validate(), kFailed);
+    EditSession().undo->Undo();
     EXPECT_EQ(p->x, 15);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
 }
 
 // A symbol that takes an owner only while allowed.
@@ -434,9 +502,9 @@ TEST_F(UndoTest, AnObjectItsOwnerRefusesIsDeletedNotLost) {
     const uint32_t live = gLiveSymbolCount;
     picky->Detach(1);
     picky->allowed = false;
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_TRUE(staff->children.empty());
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     EXPECT_EQ(gLiveSymbolCount, live - 1);
 }
 
@@ -455,52 +523,52 @@ TEST_F(UndoTest, AUnitWhoseChildrenAreGoneIsNotPutBack) {
     ASSERT_TRUE(Holds(staff, a) && Holds(staff, b));
     delete a->Detach(0);
     delete b->Detach(0);
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_TRUE(staff->children.empty());
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     EXPECT_EQ(gLiveSymbolCount, live - 3);
 }
 
 TEST_F(UndoTest, PurgeDropsEveryRecordOfTheObject) {
     cPObjPoint *a = Place(staff, 1, 10, 100);
     cPObjPoint *b = Place(staff, 1, 20, 100);
-    gPointUndo->RecordMove(a);
-    gPointUndo->RecordMove(b);
-    gPointUndo->RecordCreate(a);
+    EditSession().undo->RecordMove(a);
+    EditSession().undo->RecordMove(b);
+    EditSession().undo->RecordCreate(a);
     a->Detach(1);
     const uint32_t live = gLiveSymbolCount;
-    EXPECT_EQ(gPointUndo->Purge(a), 0);
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
+    EXPECT_EQ(EditSession().undo->Purge(a), 0);
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
     EXPECT_TRUE(IsUndoRecord(0, u"UnMove", b));
     // The deleted object and the copy of its move went with their records.
     EXPECT_EQ(gLiveSymbolCount, live - 2);
-    EXPECT_EQ(gPointUndo->Purge(nullptr), 0);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 1);
+    EXPECT_EQ(EditSession().undo->Purge(nullptr), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 1);
 }
 
 TEST_F(UndoTest, ClearingAndTransposingEmptyTheList) {
     cPObjPoint *p = Place(staff, 1, 10, 100);
     const uint32_t live = gLiveSymbolCount;
-    gPointUndo->RecordMove(p);
+    EditSession().undo->RecordMove(p);
     Place(staff, 1, 20, 100)->Detach(1);
     EXPECT_EQ(gLiveSymbolCount, live + 2);
-    gPointUndo->Clear();
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EditSession().undo->Clear();
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     EXPECT_EQ(gLiveSymbolCount, live);
 
-    gPointUndo->RecordMove(p);
+    EditSession().undo->RecordMove(p);
     p->MoveBy(1, 1);
     p->OnTranspose(nullptr);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
-    gPointUndo->Undo();
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
+    EditSession().undo->Undo();
     EXPECT_EQ(p->x, 11);
 }
 
 TEST_F(UndoTest, RecordsDescribeAndDumpThemselves) {
     cPObjPoint *p = Place(staff, 1, 10, 120);
     cPObjPoint *q = Place(staff, 17, -5, 1234);
-    gPointUndo->RecordMove(p);
-    gPointUndo->RecordCreate(q);
+    EditSession().undo->RecordMove(p);
+    EditSession().undo->RecordCreate(q);
     cPObjPoint *r = Place(document, 2, 7, 8);
     r->Detach(1);
     std::unique_ptr<cPObjPoint> out(staff->Detach(0));  // p and q leave the document
@@ -509,11 +577,11 @@ TEST_F(UndoTest, RecordsDescribeAndDumpThemselves) {
                                  "\"UnCreate\"   (" + Address(q) + ") invalid\n" +
                                  "\"Undelete\"   (" + Address(r) + ") Shape @   7,    8, Window\n";
     EXPECT_EQ(DumpText(), expected);
-    EXPECT_EQ(gPointUndo->GetRecord(0)->Describe(), u"UnMove: invalid");
-    EXPECT_EQ(gPointUndo->GetRecord(2)->Describe(), u"Undelete: Shape @ 7, 8");
+    EXPECT_EQ(EditSession().undo->GetRecord(0)->Describe(), u"UnMove: invalid");
+    EXPECT_EQ(EditSession().undo->GetRecord(2)->Describe(), u"Undelete: Shape @ 7, 8");
 
     document->InsertChild(out.release());
-    EXPECT_EQ(gPointUndo->GetRecord(1)->Describe(), u"UnCreate: Music17 @ -5, 1234");
+    EXPECT_EQ(EditSession().undo->GetRecord(1)->Describe(), u"UnCreate: Music17 @ -5, 1234");
     std::istringstream lines(DumpText());
     std::string line;
     std::getline(lines, line);
@@ -521,21 +589,21 @@ TEST_F(UndoTest, RecordsDescribeAndDumpThemselves) {
     std::getline(lines, line);
     EXPECT_EQ(line, "\"UnCreate\"   (" + Address(q) + ") Music17 @  -5, 1234, ListOwner");
 
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_TRUE(Holds(document, r));
 }
 
 TEST_F(UndoTest, RefersToAnswersForTheRecordsOwnObjectOnly) {
     cPObjPoint *p = Place(staff, 1, 10, 100);
     cPObjPoint *q = Place(staff, 1, 20, 100);
-    gPointUndo->RecordMove(p);
-    const cUndelete *record = gPointUndo->GetRecord(0);
+    EditSession().undo->RecordMove(p);
+    const cUndelete *record = EditSession().undo->GetRecord(0);
     EXPECT_EQ(record->RefersTo(p), 0);
     EXPECT_EQ(record->RefersTo(q), kFailed);
     EXPECT_EQ(record->RefersTo(nullptr), kFailed);
     EXPECT_EQ(record->RefersTo(staff), kFailed);
-    EXPECT_EQ(gPointUndo->GetRecord(1), nullptr);
-    EXPECT_EQ(gPointUndo->GetRecord(-1), nullptr);
+    EXPECT_EQ(EditSession().undo->GetRecord(1), nullptr);
+    EXPECT_EQ(EditSession().undo->GetRecord(-1), nullptr);
 
     // A deletion record that has handed its object back refers to it no
     // more, and lets it live on in the document.
@@ -549,9 +617,9 @@ TEST_F(UndoTest, RefersToAnswersForTheRecordsOwnObjectOnly) {
     handedBack.reset();
     EXPECT_TRUE(Holds(staff, q));
 
-    gPointUndo->RecordMove(nullptr);
-    EXPECT_EQ(gPointUndo->GetRecord(1)->RefersTo(nullptr), kFailed);
-    EXPECT_EQ(gPointUndo->GetRecord(1)->Validate(), kFailed);
+    EditSession().undo->RecordMove(nullptr);
+    EXPECT_EQ(EditSession().undo->GetRecord(1)->RefersTo(nullptr), kFailed);
+    EXPECT_EQ(EditSession().undo->GetRecord(1)->Validate(), kFailed);
 }
 
 }  // namespace

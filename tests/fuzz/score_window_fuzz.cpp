@@ -440,7 +440,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ExpectGroupsWhole(loose);
     }
     // Everything undone, as far as the list goes.
-    for (int32_t n = 0; gPointUndo && gPointUndo->GetRecordCount() > 0 && n < 256; ++n) {
+    for (int32_t n = 0; EditSession().undo && EditSession().undo->GetRecordCount() > 0 && n < 256; ++n) {
         road.win->OnKey(kKeyUndo, nullptr);
         traceStep();
         ExpectGroupsWhole(loose);
@@ -460,7 +460,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // (what an input finds it finds alone).
     road.win->GetScore()->ClearChangeFlags();
     Command(kCmdNew);
-    if (gPointUndo) gPointUndo->Clear();
+    if (EditSession().undo) EditSession().undo->Clear();
     cPObjBlockGroup::DeleteClipboard();
     ClipboardEmptyForTest();
     if (gLiveSymbolCount != road.symbolsAtRest) Fail("a symbol outlived its score");

@@ -90,13 +90,13 @@ TEST_F(AttachmentsOnStaff, ASharpClickedOntoANoteThatCarriesAFlatIsRefusedAndThe
 
     for (cPObjPoint *target : {note, dotted}) {
         cPObjOwnBase *holder = target->FindOwner(0, 0);
-        gPointUndo->Clear();
+        EditSession().undo->Clear();
         const uint32_t live = gLiveSymbolCount;
         EXPECT_EQ(ClickOn(AccidSharpObject::kClassId, target), target);
         EXPECT_EQ(target->FindOwner(0, 0), holder);
         EXPECT_EQ(staff->GetChildCount(), 2);
         // One record: the move of the dragged note (which keeps a copy).
-        ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
+        ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
         EXPECT_TRUE(test::IsUndoRecord(0, u"UnMove", target));
         EXPECT_EQ(gLiveSymbolCount, live + 1);
     }
@@ -196,12 +196,12 @@ TEST_F(AttachmentsOnStaff, AChordOrAnAttachmentOfTheSameClassIsRefused) {
     ASSERT_EQ(Inside(accent), note);
     const int32_t gx = (accent->GetLeft() + accent->GetRight()) / 2, gy = (accent->GetTop() + accent->GetBottom()) / 2;
     ASSERT_EQ(note->HitTest(gx, gy), 0) << "the glyph's middle lies off the note's head";
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
     EXPECT_EQ(Click(ArticAccentObject::kClassId, gx, gy), accent);
     EXPECT_EQ(Inside(accent), note);
     EXPECT_EQ(staff->GetChildCount(), 1);
     EXPECT_EQ(staff->GetChild(0), accent);
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
     EXPECT_TRUE(test::IsUndoRecord(0, u"UnMove", accent));
 }
 
@@ -242,7 +242,7 @@ TEST_F(AttachmentsOnStaff, DeletingAnAccidentalLeavesTheNoteAndUndoPutsItBack) {
     cPObjPoint *sharp = ClickOn(AccidSharpObject::kClassId, note);
     ASSERT_EQ(Inside(sharp), note);
     const int32_t nx = note->GetX(), ny = note->GetY();
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
     EXPECT_EQ(sharp->Detach(1), nullptr);
     ASSERT_EQ(staff->GetChildCount(), 1);
     EXPECT_EQ(staff->GetChild(0), note);
@@ -250,9 +250,9 @@ TEST_F(AttachmentsOnStaff, DeletingAnAccidentalLeavesTheNoteAndUndoPutsItBack) {
     EXPECT_EQ(note->GetX(), nx);
     EXPECT_EQ(note->GetY(), ny);
     EXPECT_EQ(Played(), std::vector<std::string>{"15 0 480"});
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
 
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     ASSERT_EQ(staff->GetChildCount(), 1);
     EXPECT_EQ(staff->GetChild(0), sharp);
     EXPECT_EQ(Inside(sharp), note);
@@ -266,17 +266,17 @@ TEST_F(AttachmentsOnStaff, DeletingANoteStripsEachAttachmentWithItsOwnRecord) {
     cPObjPoint *accent = ClickOn(ArticAccentObject::kClassId, note);
     ASSERT_EQ(Inside(accent), dot);
     ASSERT_EQ(Inside(dot), note);
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
 
     // The score window's Delete on the selected note.
     EditSession().selected = EditSession().focus = note;
     note->DeleteFocused();
     EXPECT_EQ(staff->GetChildCount(), 0);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 3);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 3);
     EXPECT_TRUE(Played().empty());
 
     // Undone one by one, the note comes back inside both.
-    for (int i = 0; i < 3; ++i) gPointUndo->Undo();
+    for (int i = 0; i < 3; ++i) EditSession().undo->Undo();
     ASSERT_EQ(staff->GetChildCount(), 1);
     EXPECT_EQ(staff->GetChild(0), accent);
     EXPECT_EQ(Inside(accent), dot);

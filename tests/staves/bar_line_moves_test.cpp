@@ -73,11 +73,11 @@ protected:
 // after keeps its end and is squeezed.
 TEST_F(BarLineMoves, AResizeDragStretchesTheMeasureBeforeAndSqueezesTheOneAfter) {
     Click(bar);
-    ASSERT_NE(gBarBlockBefore, nullptr);
-    ASSERT_NE(gBarBlockAfter, nullptr);
+    ASSERT_NE(EditSession().barBlockBefore, nullptr);
+    ASSERT_NE(EditSession().barBlockAfter, nullptr);
     const int32_t from = staff->GetContentLeft() - 1;
-    EXPECT_EQ(gBarBlockBefore->GetX(), from);
-    EXPECT_EQ(gBarBlockAfter->GetX(), bar->GetRight());
+    EXPECT_EQ(EditSession().barBlockBefore->GetX(), from);
+    EXPECT_EQ(EditSession().barBlockAfter->GetX(), bar->GetRight());
     DragBy(20);
     EXPECT_EQ(bar->GetX(), 180);
     EXPECT_EQ(closing->GetX(), 250);
@@ -99,7 +99,7 @@ TEST_F(BarLineMoves, AResizeDragStretchesTheMeasureBeforeAndSqueezesTheOneAfter)
 // the selection made.
 TEST_F(BarLineMoves, InMoveModeOnlyTheBarLineMoves) {
     Click(bar);
-    ASSERT_NE(gBarBlockBefore, nullptr);
+    ASSERT_NE(EditSession().barBlockBefore, nullptr);
     bar->BeginDrag(bar->GetX(), kTop + 2, kHitResize);
     EXPECT_EQ(EditSession().editMode & kEditModeMask, kBarMoveOnly);
     DragBy(20);
@@ -114,8 +114,8 @@ TEST_F(BarLineMoves, InMoveModeOnlyTheBarLineMoves) {
 TEST_F(BarLineMoves, SelectedInMoveOnlyModeTheBarLineIsDraggedAlone) {
     EditSession().editMode = kBarMoveOnly;
     Click(bar);
-    EXPECT_EQ(gBarBlockBefore, nullptr);
-    EXPECT_EQ(gBarBlockAfter, nullptr);
+    EXPECT_EQ(EditSession().barBlockBefore, nullptr);
+    EXPECT_EQ(EditSession().barBlockAfter, nullptr);
     EXPECT_EQ(EditSession().editMode & kEditModeMask, kBarResize);
     DragBy(20);
     EXPECT_EQ(bar->GetX(), 180);
@@ -126,27 +126,27 @@ TEST_F(BarLineMoves, SelectedInMoveOnlyModeTheBarLineIsDraggedAlone) {
 // The marks go with the selection and with a deleted bar line.
 TEST_F(BarLineMoves, TheMeasureMarksGoWithTheSelectionAndWithTheirBarLine) {
     Click(bar);
-    ASSERT_NE(gBarBlockAfter, nullptr);
+    ASSERT_NE(EditSession().barBlockAfter, nullptr);
     bar->OnDeselect();
-    EXPECT_EQ(gBarBlockBefore, nullptr);
-    EXPECT_EQ(gBarBlockAfter, nullptr);
+    EXPECT_EQ(EditSession().barBlockBefore, nullptr);
+    EXPECT_EQ(EditSession().barBlockAfter, nullptr);
 
     // A mark destroyed by anyone else is forgotten.
     bar->OnSelect(nullptr);
-    ASSERT_NE(gBarBlockBefore, nullptr);
-    delete gBarBlockBefore->Detach(0);
-    EXPECT_EQ(gBarBlockBefore, nullptr);
-    ASSERT_NE(gBarBlockAfter, nullptr);
+    ASSERT_NE(EditSession().barBlockBefore, nullptr);
+    delete EditSession().barBlockBefore->Detach(0);
+    EXPECT_EQ(EditSession().barBlockBefore, nullptr);
+    ASSERT_NE(EditSession().barBlockAfter, nullptr);
     bar->OnDeselect();
-    EXPECT_EQ(gBarBlockAfter, nullptr);
+    EXPECT_EQ(EditSession().barBlockAfter, nullptr);
 
     EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
     closing->OnSelect(nullptr);
-    ASSERT_NE(gBarBlockBefore, nullptr);
-    EXPECT_EQ(gBarBlockAfter, nullptr);  // no bar line after the last
+    ASSERT_NE(EditSession().barBlockBefore, nullptr);
+    EXPECT_EQ(EditSession().barBlockAfter, nullptr);  // no bar line after the last
     delete closing->Detach(0);
     closing = nullptr;
-    EXPECT_EQ(gBarBlockBefore, nullptr);
+    EXPECT_EQ(EditSession().barBlockBefore, nullptr);
 }
 
 // A mode chosen while the bar line has the focus rebuilds the marks: none
@@ -157,24 +157,24 @@ TEST_F(BarLineMoves, ANewModeRebuildsTheMarksOfTheFocusedBarLine) {
     Click(bar);
     root->OnMouseUp();
     ASSERT_EQ(EditSession().focus, bar);
-    ASSERT_EQ(gBarBlockBefore, nullptr);
+    ASSERT_EQ(EditSession().barBlockBefore, nullptr);
 
     cPObjBase::SetEditMode(kBarResize);
-    ASSERT_NE(gBarBlockBefore, nullptr);
+    ASSERT_NE(EditSession().barBlockBefore, nullptr);
     EXPECT_EQ(EditSession().editMode & kEditModeMask, kBarResize);
-    EXPECT_EQ(gBarBlockAfter->GetX() + gBarBlockAfter->GetSizeWidth(), closing->GetLeft());
+    EXPECT_EQ(EditSession().barBlockAfter->GetX() + EditSession().barBlockAfter->GetSizeWidth(), closing->GetLeft());
 
     cPObjBase::ChangeEditFlags(kBarResizeAll, 0);
     EXPECT_EQ(EditSession().editFlags & kBarResizeAll, kBarResizeAll);
     EXPECT_EQ(EditSession().editMode & kEditModeMask, kBarResize);
-    ASSERT_NE(gBarBlockBefore, nullptr);
-    EXPECT_EQ(gBarBlockBefore->GetX(), staff->GetContentLeft() - 1);
+    ASSERT_NE(EditSession().barBlockBefore, nullptr);
+    EXPECT_EQ(EditSession().barBlockBefore->GetX(), staff->GetContentLeft() - 1);
 
     cPObjBase::SetEditMode(kBarMoveOnly);
     EXPECT_EQ(EditSession().editFlags & kBarResizeAll, 0u);
     EXPECT_EQ(EditSession().editMode & kEditModeMask, kBarMoveOnly);
-    EXPECT_EQ(gBarBlockBefore, nullptr);
-    EXPECT_EQ(gBarBlockAfter, nullptr);
+    EXPECT_EQ(EditSession().barBlockBefore, nullptr);
+    EXPECT_EQ(EditSession().barBlockAfter, nullptr);
 }
 
 // With Resize All the whole staff stretches; its last bar line dragged
@@ -184,9 +184,9 @@ TEST_F(BarLineMoves, ANewModeRebuildsTheMarksOfTheFocusedBarLine) {
 TEST_F(BarLineMoves, WithResizeAllTheLastBarLineDraggedPastTheEndSendsTheOverflowOn) {
     EditSession().editFlags = kBarResizeAll;
     Click(closing);
-    ASSERT_NE(gBarBlockBefore, nullptr);
-    EXPECT_EQ(gBarBlockBefore->GetX(), staff->GetContentLeft() - 1);
-    EXPECT_EQ(gBarBlockAfter, nullptr);
+    ASSERT_NE(EditSession().barBlockBefore, nullptr);
+    EXPECT_EQ(EditSession().barBlockBefore->GetX(), staff->GetContentLeft() - 1);
+    EXPECT_EQ(EditSession().barBlockAfter, nullptr);
     const int32_t right = staff->GetRight();
     DragBy(right - closing->GetX() + 300);
     auto *next = dynamic_cast<StaffObject *>(staff->NextOfSameKind(0));

@@ -229,18 +229,18 @@ TEST_F(ChordsOnStaff, RemovingANoteOfTwoTakesTheChordOfThreeTheNote) {
 TEST_F(ChordsOnStaff, DeletingANoteOfTwoIsUndoneInTwoSteps) {
     NoteChordObject *chord = ChordOf({{kQuarter, 4}, {kQuarter, 6}});
     ASSERT_NE(chord, nullptr);
-    ASSERT_NE(gPointUndo, nullptr);
-    gPointUndo->Clear();
+    ASSERT_NE(EditSession().undo, nullptr);
+    EditSession().undo->Clear();
     cPObjPoint *top = chord->GetChild(0);
     cPObjPoint *bottom = chord->GetChild(1);
     EXPECT_EQ(top->Detach(1), top);
     EXPECT_EQ(Layout(), "n");
     EXPECT_EQ(bottom->FindOwner(0, 0), staff);
     // The note comes back first, then the chord around both.
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 2);
-    gPointUndo->Undo();
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 2);
+    EditSession().undo->Undo();
     EXPECT_EQ(Layout(), "n n");
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     ASSERT_EQ(Layout(), "c2");
     EXPECT_EQ(top->FindOwner(0, 0), chord);
     EXPECT_EQ(bottom->FindOwner(0, 0), chord);

@@ -197,7 +197,7 @@ TEST_P(FarEndTools, NothingIsLostNoPitchChangesAndARefusalChangesNothing) {
     cPObjPoint *first = tool.tool == eTool::kChord ? Put(kEighth, kTargetX, kStep - 6) : Put(kEighth, 100);
     const std::map<const cPObjPoint *, sSymbol> before = Symbols();
     const std::string treeBefore = Tree(staff);
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
 
     DragOnto(tool.tool, tool.id, first, aim->GetX(), aim->GetY());
 
@@ -221,7 +221,7 @@ TEST_P(FarEndTools, NothingIsLostNoPitchChangesAndARefusalChangesNothing) {
     if (made.empty()) EXPECT_EQ(treeAfter, treeBefore) << "a refused drag changed the score";
 
     // The undo of the drag gives the score as it was.
-    while (gPointUndo->GetRecordCount() > 0) gPointUndo->Undo();
+    while (EditSession().undo->GetRecordCount() > 0) EditSession().undo->Undo();
     EXPECT_EQ(Tree(staff), treeBefore);
 }
 
@@ -323,7 +323,7 @@ TEST_F(FarEndTools, ATieDraggedFromAGraceNoteUnderAnOrnamentKeepsEverySymbol) {
         const std::multiset<std::string> placedBefore = placed();
         const std::map<const cPObjPoint *, sSymbol> before = Symbols();
         const std::string treeBefore = Tree(staff);
-        gPointUndo->Clear();
+        EditSession().undo->Clear();
 
         DragOnto(eTool::kTie, cTieBeg::kClassId, grace, next->GetX(), next->GetY());
 
@@ -331,9 +331,9 @@ TEST_F(FarEndTools, ATieDraggedFromAGraceNoteUnderAnOrnamentKeepsEverySymbol) {
         const std::string treeAfter = Tree(staff);
         for (const auto &[symbol, was] : before)
             EXPECT_TRUE(after.count(symbol)) << was.name << " is gone: " << treeBefore << " -> " << treeAfter;
-        while (gPointUndo->GetRecordCount() > 0) gPointUndo->Undo();
+        while (EditSession().undo->GetRecordCount() > 0) EditSession().undo->Undo();
         EXPECT_EQ(placed(), placedBefore) << Tree(staff);
-        gPointUndo->Clear();
+        EditSession().undo->Clear();
         root->Clear(0);
         EXPECT_EQ(gLiveSymbolCount, live) << "symbols outlived the score";
     }

@@ -335,12 +335,12 @@ TEST_F(GraceNotesOnStaff, UndoingADragPutsTheGraceNoteBackUpAndDown) {
     cGraceNote *group = GroupOn(Put(kQuarter, 140));
     ASSERT_NE(group, nullptr);
     const int32_t x0 = group->GetX(), y0 = group->GetY();
-    gPointUndo->Clear();
-    gPointUndo->RecordMove(group);
+    EditSession().undo->Clear();
+    EditSession().undo->RecordMove(group);
     EditSession().editMode = kEditResize;
     group->MoveBy(-12, 2 * half);
     ASSERT_EQ(group->GetY(), y0 + 2 * half);
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(group->GetX(), x0);
     EXPECT_EQ(group->GetY(), y0);
     ASSERT_NE(group->GraceHead(), nullptr);
@@ -381,14 +381,14 @@ TEST_F(GraceNotesOnStaff, DeletingTheGroupAndUndoingBringsItBackAroundTheMainNot
     cPObjPoint *main = Put(kQuarter, 140);
     cGraceNote *group = GroupOn(main);
     ASSERT_NE(group, nullptr);
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
     // Kept by the undo list, the group leaves whole with its grace note.
     EXPECT_EQ(group->Detach(1), group);
     EXPECT_EQ(main->FindOwner(0, 0), staff);
     EXPECT_EQ(Groups(), 0);
     EXPECT_EQ(staff->CountOfKind(cGraceNoteEnd::kClassId, 0), 0);
 
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(Groups(), 1);
     EXPECT_EQ(group->FindOwner(0, 0), staff);
     ASSERT_EQ(group->GetLinkCount(), 1);
@@ -404,10 +404,10 @@ TEST_F(GraceNotesOnStaff, DiscardingTheUndoRecordOfADeletedGroupDeletesItsGraceN
     cPObjPoint *main = Put(kQuarter, 140);
     cGraceNote *group = GroupOn(main);
     ASSERT_NE(group, nullptr);
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
     group->Detach(1);
     const uint32_t live = gLiveSymbolCount;
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
     // The begin, its grace head and its link.
     EXPECT_EQ(gLiveSymbolCount, live - 3);
     EXPECT_EQ(main->FindOwner(0, 0), staff);

@@ -104,9 +104,9 @@ protected:
 
     // One gets an undo record, so that clearing the list shows.
     void RecordUndo(cPObjPoint *obj) {
-        ASSERT_NE(gPointUndo, nullptr);
-        gPointUndo->RecordMove(obj);
-        ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
+        ASSERT_NE(EditSession().undo, nullptr);
+        EditSession().undo->RecordMove(obj);
+        ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
     }
 
     std::vector<int16_t> MemberIds(StaffObject *staff = nullptr) {
@@ -205,7 +205,7 @@ TEST_F(ScoreCommandTest, TransposingUpAToneMovesNotesAndReplacesKeysOnce) {
     EXPECT_EQ(c4->GetY(), c4y - h);
     EXPECT_EQ(g4->GetY(), g4y - h);
     EXPECT_TRUE(gDocumentFlags & 1);
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
 
     // It is the last command, with the signs running after the walk.
     auto *last = dynamic_cast<cMusicBase::sCmdTranspose *>(cPObjBase::GetLastCommand());
@@ -233,7 +233,7 @@ TEST_F(ScoreCommandTest, StemsTurnUpReverseOrTurnDown) {
         RecordUndo(Put(kWhole, 100, 112));
         EXPECT_EQ(cMusicBase::SetStems(score, c.direction, nullptr), 0);
         EXPECT_EQ(MemberIds(), c.after);
-        EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+        EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     }
 }
 
@@ -296,7 +296,7 @@ TEST_F(ScoreCommandTest, ChordsAndBeamsNeedTheWholeScoreAStaffOrABlock) {
     EXPECT_EQ(cMusicBase::MakeBeams(score, 479, 2, 1920, nullptr), 0);
     EXPECT_EQ(cPObjBase::GetLastCommand(), nullptr);
     EXPECT_EQ(Layout(), "n n n |");
-    EXPECT_EQ(gPointUndo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
 
     // Nothing selected: the whole score; the staff selected: the staff.
     const struct {

@@ -717,8 +717,8 @@ TEST_F(ScoreReopen, AGroupDraggedByItsBeginPastOtherNotesPlaysTheSameAfterReopen
             ASSERT_LT(link->GetX(), alone.back()->GetX()) << "the drag did not take the group past the notes";
             if (undone) {
                 // Ctrl+Z takes the group back, its later notes with it.
-                ASSERT_GT(gPointUndo->GetRecordCount(), 0u);
-                gPointUndo->Undo();
+                ASSERT_GT(EditSession().undo->GetRecordCount(), 0u);
+                EditSession().undo->Undo();
                 ASSERT_GT(link->GetX(), alone.back()->GetX()) << "the undo left the group where it was dragged";
             }
             ExpectReopensAsSaved(text, 2);
@@ -1143,7 +1143,7 @@ TEST_F(ScoreReopen, AHeldNoteShiftDraggedPastOthersPlaysInThePagesOrder) {
         Release();
         EXPECT_EQ(OutOfOrder(s), "");
         // Ctrl+Z puts the note back, and its place in the list with it.
-        ASSERT_GT(gPointUndo->GetRecordCount(), 0u);
+        ASSERT_GT(EditSession().undo->GetRecordCount(), 0u);
         root->OnDocumentKey(kKeyUndo);
         EXPECT_EQ(held->GetX(), px) << "the undo left the note where it was dragged";
         EXPECT_EQ(OutOfOrder(s), "") << "after the undo";
@@ -1269,8 +1269,8 @@ TEST_F(ScoreReopen, AGroupDraggedAmongTiesAndUndoneGoesBackInTheStaffsOrder) {
                 }
                 Release();
                 ASSERT_LT(begin->GetX(), ties[2]->GetX()) << "the drag did not take the group among the ties";
-                ASSERT_GT(gPointUndo->GetRecordCount(), 0u);
-                gPointUndo->Undo();
+                ASSERT_GT(EditSession().undo->GetRecordCount(), 0u);
+                EditSession().undo->Undo();
                 EXPECT_EQ(begin->GetX(), x0) << "the undo left the group where it was dragged";
                 EXPECT_EQ(OutOfOrder(s), "");
                 EXPECT_EQ(Groups(), groups);

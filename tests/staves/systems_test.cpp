@@ -650,7 +650,7 @@ TEST_F(SystemsTest, AStaffDroppedIntoTheFirstOfTwoSystemsMakesRoomAndCtrlZGivesI
     for (const auto &d : drops) {
         SCOPED_TRACE(d.where);
         score->Clear(0);
-        gPointUndo->Clear();
+        EditSession().undo->Clear();
         cMObjBrace *first = DropBrace(100);
         ASSERT_EQ(StaffsOf(first).size(), 2u);
         // The second system a little below the first, as the brace tool

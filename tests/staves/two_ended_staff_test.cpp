@@ -36,7 +36,7 @@ protected:
     void TearDown() override {
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         EditSession().editMode = kEditMove;
-        gMovingMeasures = 0;
+        EditSession().movingMeasures = 0;
         cPObjBlockMark::SetCurrent(nullptr);
         cPObjBlockGroup::DeleteClipboard();
         StaffTest::TearDown();
@@ -156,7 +156,7 @@ TEST_F(TwoEnded, DeletingANoteRemovesWhatItsPlaceInTheSymbolDemands) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         staff->Clear(0);
-        gPointUndo->Clear();
+        EditSession().undo->Clear();
         std::vector<cPObjPoint *> notes;
         for (int32_t i = 0; i < c.notes; ++i) notes.push_back(Note(100 + 30 * i));
         Span(c.id, notes);
@@ -173,13 +173,13 @@ TEST_F(TwoEnded, DeletingANoteRemovesWhatItsPlaceInTheSymbolDemands) {
 TEST_F(TwoEnded, DeletingATieAndUndoingRestoresItAroundTheSameNotes) {
     cPObjPoint *a = Note(100), *b = Note(130);
     cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
     EXPECT_EQ(tie->Detach(1), nullptr);
     EXPECT_EQ(Children(), (std::vector<std::string>{"Note18@100", "Note18@130"}));
-    ASSERT_EQ(gPointUndo->GetRecordCount(), 1);
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
     EXPECT_TRUE(test::IsUndoRecord(0, u"Undelete", tie));
 
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(Children(), (std::vector<std::string>{"TieSlur@100{Note18@100}", "Tied@130{Note18@130}"}));
     ASSERT_EQ(tie->GetLinkCount(), 1);
     EXPECT_EQ(Held(tie->GetLink(0)), b);
@@ -190,12 +190,12 @@ TEST_F(TwoEnded, DeletingATieAndUndoingRestoresItAroundTheSameNotes) {
 TEST_F(TwoEnded, UndoingATiesDeletionAfterItsEndNoteWentDropsTheTie) {
     cPObjPoint *a = Note(100), *b = Note(130);
     cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
     tie->Detach(1);
     // The end note goes for good (no record of its own).
     delete b->Detach(0);
     const uint32_t live = gLiveSymbolCount;
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(Children(), (std::vector<std::string>{"Note18@100"}));
     EXPECT_EQ(a->FindOwner(0, 0), staff);
     // The tie and its link are gone, the first note stays.
@@ -205,7 +205,7 @@ TEST_F(TwoEnded, UndoingATiesDeletionAfterItsEndNoteWentDropsTheTie) {
 TEST_F(TwoEnded, ALinkKeptForUndoOutlivingItsBeginGoesAloneWhenUndone) {
     cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160), *d = Note(190);
     cDblEnd *beam = Span(cBeam::kClassId, {a, b, c, d});
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
     // The last link goes with an undo record; then the beam goes for good.
     beam->GetLink(2)->Detach(1);
     ASSERT_EQ(beam->GetLinkCount(), 2);
@@ -213,7 +213,7 @@ TEST_F(TwoEnded, ALinkKeptForUndoOutlivingItsBeginGoesAloneWhenUndone) {
     EXPECT_EQ(Children(), (std::vector<std::string>{"Note18@100", "Note18@130", "Note18@160", "Note18@190"}));
     // Undone, the link finds no begin and leaves its note where it is.
     const uint32_t live = gLiveSymbolCount;
-    gPointUndo->Undo();
+    EditSession().undo->Undo();
     EXPECT_EQ(gLiveSymbolCount, live - 1);
     EXPECT_EQ(d->FindOwner(0, 0), staff);
     EXPECT_EQ(Children().back(), "Note18@190");
@@ -223,7 +223,7 @@ TEST_F(TwoEnded, DiscardingTheUndoRecordOfADeletedSymbolLeavesItsNotes) {
     cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160);
     Span(cBeam::kClassId, {a, b, c})->Detach(1);
     const uint32_t live = gLiveSymbolCount;
-    gPointUndo->Clear();
+    EditSession().undo->Clear();
     EXPECT_EQ(gLiveSymbolCount, live - 3);
     EXPECT_EQ(Children(), (std::vector<std::string>{"Note18@100", "Note18@130", "Note18@160"}));
 }
@@ -814,7 +814,7 @@ TEST_F(TwoEndedBlocks, WhileMeasuresMoveACopiedBeginFindsTheLinkThatStayed) {
     cPObjPoint *b = Note(lower, 60);
     cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});
     cDblEndLink *stayed = tie->GetLink(0);
-    gMovingMeasures = 1;
+    EditSession().movingMeasures = 1;
     // The begin's measure is copied to the next staff and cut here.
     cPObjPoint *copy = cPObjPoint::NewSameClassNamed(tie);
     copy->Assign(*tie);
@@ -823,7 +823,7 @@ TEST_F(TwoEndedBlocks, WhileMeasuresMoveACopiedBeginFindsTheLinkThatStayed) {
     delete tie;
     copy->SetPosition(20, lower->GetY() + 12);
     ASSERT_TRUE(lower->InsertChild(copy));
-    gMovingMeasures = 0;
+    EditSession().movingMeasures = 0;
     auto *moved = dynamic_cast<cDblEnd *>(copy);
     ASSERT_EQ(moved->GetLinkCount(), 1);
     EXPECT_EQ(moved->GetLink(0), stayed);
