@@ -371,19 +371,6 @@ void ScoreObject::MakeRoomBelow(cPObjPoint &system, int32_t oldBottom) {
     if (!roomMade.empty()) gDocumentFlags |= kDocumentNeedsPagination;
 }
 
-void ScoreObject::ShowTimeOnDroppedStaffs(cPObjPoint &dropped) {
-    // A staff or system the tool makes below music in a time starts in that
-    // time and shows it, whatever its part plays (drums as well as a
-    // melody): the reader of the new line sees the meter it is counted in.
-    if (dropped.GetTypeId() == kStaffId) {
-        if (auto *staff = dynamic_cast<StaffObject *>(&dropped)) staff->StartInTimeAbove(this);
-        return;
-    }
-    auto *system = dropped.GetTypeId() == kBraceId ? dynamic_cast<cMObjBrace *>(&dropped) : nullptr;
-    for (uint16_t i = 0; system && i < system->GetChildSlots(); ++i)
-        if (auto *staff = dynamic_cast<StaffObject *>(system->GetChild(i))) staff->StartInTimeAbove(this);
-}
-
 cPObjPoint *ScoreObject::AddObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind) {
     auto *made = dragKind == kDragNew && obj && obj->GetTypeId() == kStaffId ? dynamic_cast<StaffObject *>(obj) : nullptr;
     if (made && made->GetChildCount() == 0) {
@@ -410,7 +397,6 @@ cPObjPoint *ScoreObject::AddObject(cPObjPoint *obj, int32_t px, int32_t py, int3
     }
     roomMade.clear();
     cPObjPoint *placed = PointWindowObject::AddObject(obj, px, py, dragKind);
-    if (dragKind == kDragNew && placed && placed == obj) ShowTimeOnDroppedStaffs(*placed);
     // Ctrl+Z takes the staff out and puts the systems below back up.
     if (auto &undo = EditSession().undo; placed && placed == obj && undo)
         for (const auto &[moved, dy] : roomMade) undo->RecordMovedAlong(obj, moved, dy);

@@ -240,9 +240,6 @@ private:
     // The system grew down from oldBottom: what stands below it in the
     // score moves down by as much (kept in roomMade for the undo record).
     void MakeRoomBelow(cPObjPoint &system, int32_t oldBottom);
-    // The staff, or each staff of the system, that a tool just made shows
-    // the time the music above it is in.
-    void ShowTimeOnDroppedStaffs(cPObjPoint &dropped);
     // The systems after the one about to go move up into the band it
     // stands in.
     void CloseBandOf(cPObjPoint *system);

@@ -360,42 +360,6 @@ cPObjBase *StaffObject::TakeSettingsFrom(cPObjBase *other) {
     return this;
 }
 
-cPObjPoint *StaffObject::StartInTimeAbove(cPObjOwnBase *score) {
-    if (!score || GetChildCount() > 0) return nullptr;
-    // The score keeps its staffs and systems by y: the last time signature
-    // met is the one the music above ends in.
-    TimeC *last = nullptr;
-    StaffObject *lastStaff = nullptr;
-    auto look = [&](cPObjPoint *c) {
-        auto *staff = c && c != this && c->GetTypeId() == kClassId ? dynamic_cast<StaffObject *>(c) : nullptr;
-        if (!staff || staff->GetY() >= y) return;
-        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
-            if (auto *time = dynamic_cast<TimeC *>(staff->GetChild(i))) {
-                last = time;
-                lastStaff = staff;
-            }
-    };
-    for (uint16_t i = 0; i < score->GetChildSlots(); ++i) {
-        cPObjPoint *c = score->GetChild(i);
-        look(c);
-        if (auto *system = c && c->GetTypeId() == cMObjBrace::kClassId ? dynamic_cast<cPObjOwnBase *>(c) : nullptr)
-            for (uint16_t k = 0; k < system->GetChildSlots(); ++k) look(system->GetChild(k));
-    }
-    if (!last) return nullptr;
-    auto *copy = dynamic_cast<TimeC *>(NewSameClassNamed(last));
-    if (!copy) return nullptr;
-    copy->CopyFrom(*last);
-    // The tempo changed where that one stands, not again here.
-    copy->SetTempo(0);
-    const int32_t after = std::max(last->GetX() - lastStaff->GetContentLeft(), 0);
-    copy->SetPosition(GetContentLeft() + after, y);
-    if (!InsertChild(copy)) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
-}
-
 tStatus StaffObject::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
     const tStatus match = commandId == kCmdImportText ? kFailed : MatchesMask(mask);
     if (commandId == kCmdStaffHide && match >= 0 && (gScoreStaffFlags & kScoreHasBrace)) {

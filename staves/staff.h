@@ -350,12 +350,6 @@ public:
     void CopyFrom(const cPObjBase &other) override;
     // From a staff: its context run to its end gives the clef, key and time.
     cPObjBase *TakeSettingsFrom(cPObjBase *other) override;
-    // A staff made below music in a time shows that time: a copy (without
-    // its tempo) of the score's last time signature above the staff, as far
-    // after the header as that one stands.  Nothing for a staff that holds
-    // members already or where no time signature stands above.  Answers
-    // the copy.
-    cPObjPoint *StartInTimeAbove(cPObjOwnBase *score);
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
     // Only y changes.
     void SetPosition(int32_t px, int32_t py) override;

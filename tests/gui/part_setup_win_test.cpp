@@ -374,33 +374,3 @@ TEST_F(PartSetup, ADrumPartListsTheDrumsOfItsSet) {
     test::KeepForCheck(folder + u"perc_setup.bmp", "perc_setup.bmp");
     CloseWithOk(dialog);
 }
-
-// The melody's part put on the percussion channel: a staff the Staff tool
-// drops below the melody starts in the percussion clef and shows the
-// melody's 4/4.
-TEST_F(PartSetup, ANewDrumStaffShowsTheScoresTime) {
-    OpenScore("part_setup_drum_staff", "tests/app/data/melody.pmr", u"melody.pmr");
-    UseTool(kCmdDrawStaff, "Staff");
-    HWND dialog = OpenSetup(kCmdSetupDraw);
-    ASSERT_NE(dialog, nullptr) << "no Staff Setup";
-    ASSERT_TRUE(SelectComboItem(dialog, kChannel, 16));
-    ASSERT_TRUE(PressButton(dialog, kReplace));
-    CloseWithOk(dialog);
-
-    const sStaffBox first = FirstStaff(Export(kCmdExportAscii));
-    ASSERT_GT(first.height, 4);
-    PostClick(score, first.x + 100, first.y + first.height + 120);
-    Settled();
-    const std::vector<std::string> lines = test::SplitLines(Export(kCmdExportAscii));
-    std::vector<size_t> staffLines;
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].rfind("\tStaff ", 0) == 0) staffLines.push_back(i);
-    ASSERT_EQ(staffLines.size(), 2u);
-    const std::string &made = lines[staffLines[1]];
-    EXPECT_NE(made.find("\"ClefPercussion1\""), std::string::npos) << made;
-    EXPECT_NE(made.find("owns 1"), std::string::npos) << made;
-    ASSERT_GT(lines.size(), staffLines[1] + 1);
-    EXPECT_EQ(lines[staffLines[1] + 1].rfind("\t\tTime44 ", 0), 0u) << lines[staffLines[1] + 1];
-    ASSERT_TRUE(SaveScreenshot(score, folder + u"drum_staff.bmp"));
-    test::KeepForCheck(folder + u"drum_staff.bmp", "drum_staff.bmp");
-}

@@ -16,10 +16,6 @@
 #include "document/block_mark.h"
 #include "document/music_commands.h"
 #include "document/undo_list.h"
-#include "notation/clefs.h"
-#include "notation/time_signatures.h"
-#include "notation/notes.h"
-#include "midi/gm_names.h"
 #include "notation/chords.h"
 #include "notation/page_marks.h"
 #include "notation/texts.h"
@@ -305,96 +301,6 @@ TEST_F(SystemsTest, ANewStaffTakesItsPartsClefNotThatOfTheStaffMadeLast) {
         EXPECT_EQ(staff->GetTemplateIndex(), c.part);
         EXPECT_EQ(staff->GetStartClef(), c.expected);
         gCurrentTemplateIndex = 0;
-    }
-}
-
-// A staff the Staff tool drops below music in a time shows that time (a
-// copy of the score's last time signature above it, whose tempo it does
-// not play again) and plays in it, whatever the staff is: a melody going
-// on, a new part, a drum part, a staff below a piano system, and each
-// staff of a piano system the Brace tool drops.  Below music that shows no
-// time, a new staff gets none.
-TEST_F(SystemsTest, AStaffDroppedBelowMusicInATimeShowsThatTime) {
-    struct sCase {
-        const char *what;
-        bool aboveIsSystem;  // the music above is a piano system, else a staff of the first part
-        bool timed;          // that music shows its time
-        int16_t tool;        // the staff or the brace tool
-        int32_t part;        // the part the Staff tool drops
-        int16_t clef;        // the first new staff's clef
-        std::vector<bool> shows;
-    };
-    constexpr int16_t kStaffTool = StaffObject::kClassId, kBraceTool = kBraceClassId;
-    const sCase cases[] = {
-        {"the melody going on", false, true, kStaffTool, 0, ClefG::kClassId, {true}},
-        {"a second part below a melody", false, true, kStaffTool, 1, ClefG::kClassId, {true}},
-        {"a drum part below a melody", false, true, kStaffTool, 3, kPercussionClef1Id, {true}},
-        {"a drum part below a piano system", true, true, kStaffTool, 3, kPercussionClef1Id, {true}},
-        {"the bass going on below a piano system", true, true, kStaffTool, 1, ClefF::kClassId, {true}},
-        {"a piano system below a melody", false, true, kBraceTool, 0, ClefG::kClassId, {true, true}},
-        {"a piano system going on", true, true, kBraceTool, 0, ClefG::kClassId, {true, true}},
-        {"the melody going on without a time", false, false, kStaffTool, 0, ClefG::kClassId, {false}},
-        {"a drum part below a melody without a time", false, false, kStaffTool, 3, kPercussionClef1Id, {false}},
-        {"a piano system below a melody without a time", false, false, kBraceTool, 0, ClefG::kClassId, {false, false}},
-    };
-    for (const sCase &c : cases) {
-        SCOPED_TRACE(c.what);
-        score->Clear(0);
-        gScoreStaffFlags = 0;
-        cStaffBase::MakeDefaultTemplates();
-        cStaffBase::AddTemplatesUpTo(nullptr, 3);
-        gStaffTemplates->At(3)->channel = kGmPercussionChannel;
-        gStaffTemplates->At(3)->percussionSet = u"Drums";
-        StaffObject::SetDefaultClefOnly(kDefaultClefId);
-        gCurrentTemplateIndex = 0;
-        // The music above: 3/4 with a tempo, then 5/8 further on.
-        StaffObject *top = nullptr;
-        int32_t below = 0;
-        if (c.aboveIsSystem) {
-            cMObjBrace *system = DropBrace(100);
-            top = StaffsOf(system).front();
-            below = system->GetBottomLineY() + 50;
-        } else {
-            top = AddStaffAt(100);
-            below = 200;
-        }
-        if (c.timed) {
-            auto *first = dynamic_cast<TimeC *>(Put(top, Time34::kClassId, top->GetContentLeft() + 6, 4));
-            ASSERT_NE(first, nullptr);
-            first->SetTempo(90);
-            Put(top, Time68::kClassId, top->GetContentLeft() + 200, 4);
-        }
-        Put(top, Note14::kClassId, top->GetContentLeft() + 100, 6);
-        gCurrentTemplateIndex = uint16_t(c.part);
-        window->StoreMousePos(20, below);
-        cPObjPoint *made = score->OnMouseDown(c.tool, 20, below);
-        score->OnMouseUp();
-        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
-        gCurrentTemplateIndex = 0;
-        ASSERT_NE(made, nullptr);
-        std::vector<StaffObject *> staffs;
-        if (auto *system = dynamic_cast<cMObjBrace *>(made))
-            staffs = StaffsOf(system);
-        else if (auto *staff = dynamic_cast<StaffObject *>(made))
-            staffs.push_back(staff);
-        ASSERT_EQ(staffs.size(), c.shows.size());
-        EXPECT_EQ(staffs[0]->GetStartClef(), c.clef);
-        for (size_t i = 0; i < staffs.size(); ++i) {
-            SCOPED_TRACE(i);
-            auto *time = staffs[i]->GetChildCount() > 0 ? dynamic_cast<TimeC *>(staffs[i]->GetChild(0)) : nullptr;
-            if (!c.shows[i]) {
-                EXPECT_EQ(staffs[i]->GetChildCount(), 0);
-                continue;
-            }
-            ASSERT_NE(time, nullptr) << "no time signature at the staff's start";
-            EXPECT_EQ(staffs[i]->GetChildCount(), 1);
-            EXPECT_EQ(time->GetTypeId(), Time68::kClassId);
-            EXPECT_EQ(time->GetTempo(), 0);
-            EXPECT_GE(time->GetX(), staffs[i]->GetContentLeft());
-            EXPECT_EQ(staffs[i]->GetStartTimeWord(), 0x603) << "the staff plays in the time it shows";
-            staffs[i]->RunContext(0x7FFFFFFF, -1, nullptr);
-            EXPECT_EQ(gMusicState.measureLength, 6 * 240);
-        }
     }
 }
 
