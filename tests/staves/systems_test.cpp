@@ -1782,4 +1782,53 @@ TEST_F(ReflowTest, ASystemWithoutOneBelowMakesTheNextSystemLikeItself) {
     EXPECT_EQ(staffs[1]->CountOfKind(0, kTypeNote), 0);
 }
 
+// The edit mode a click leaves (a note clicked is taken to move it) is no
+// matter to Format > Spacing: a line that takes the next line's measures
+// spreads from its first note to its right edge in either mode.  In the
+// move mode the stretch was a move that carried the whole line to the
+// right edge, far from its time signature.
+TEST_F(ReflowTest, SpacingSpreadsALineFromItsFirstNoteInEitherEditMode) {
+    constexpr int16_t kQuarter = Note14::kClassId;
+    constexpr int32_t kGap = 3;
+    for (const bool piano : {false, true}) {
+        for (const uint32_t mode : {uint32_t(kEditMove), uint32_t(kEditResize)}) {
+            SCOPED_TRACE(std::string(piano ? "piano" : "melody") + (mode == kEditMove ? ", move mode" : ", resize mode"));
+            score->Clear(0);
+            for (const int32_t top : {100, 400}) {
+                const std::vector<StaffObject *> staffs = piano ? StaffsOf(DropBrace(top)) : std::vector{TrebleStaff(top)};
+                for (StaffObject *staff : staffs) {
+                    if (piano) Put(staff, Time44::kClassId, staff->GetContentLeft() + 10, 4);
+                    Line(staff, kQuarter, 40, 8, 36, 4);
+                }
+            }
+            const std::vector<std::string> played = SortedCsvRows();
+            EditSession().editMode = mode;
+            score->SendCondense(kGap, kFailed, nullptr);
+            EXPECT_EQ(SortedCsvRows(), played);
+            auto *line = dynamic_cast<cStaffBase *>(score->GetChild(0));
+            ASSERT_NE(line, nullptr);
+            const std::vector<StaffObject *> staffs =
+                piano ? StaffsOf(dynamic_cast<cMObjBrace *>(line)) : std::vector{dynamic_cast<StaffObject *>(line)};
+            for (StaffObject *staff : staffs) {
+                ASSERT_NE(staff, nullptr);
+                cPObjPoint *time = staff->FirstChildOfKind(Time44::kClassId, 0);
+                cPObjPoint *note = staff->FirstChildOfKind(kQuarter, 0);
+                ASSERT_NE(time, nullptr);
+                ASSERT_NE(note, nullptr);
+                const int32_t gap = note->GetBounds()->Left() - time->GetBounds()->Right();
+                EXPECT_GE(gap, kGap - 1);
+                // A system lines its columns up across its staffs: a
+                // note head's width more at most.
+                EXPECT_LE(gap, kGap + 1 + (piano ? staff->GetHeadWidth() : 0))
+                    << "the line carried away from its time signature";
+            }
+            // The line took the second line's measures and ends at its edge.
+            cPObjPoint *last = line->FindLastOfKind(0, 0);
+            ASSERT_NE(last, nullptr);
+            EXPECT_TRUE(last->GetTypeFlags(0) & kTypeBar);
+            EXPECT_EQ(last->GetBounds()->Right(), line->GetRight());
+        }
+    }
+}
+
 }  // namespace
