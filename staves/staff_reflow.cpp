@@ -299,7 +299,14 @@ void StretchMusicTo(cStaffBase &staff, int32_t end) {
     // pressed from there.
     const cRectangl total = *staff.GetTotalBounds();
     tBlock block(OpenBlock(&staff, from, total.Top() - 1, int64_t(to) - from + 1, int64_t(total.Height()) + 2));
+    // Always a stretch: in the move mode the user may have left on, the
+    // block would carry the whole line to the right edge instead, leaving
+    // the first notes far from the time signature and no room at the end
+    // for the measures of the next line.
+    const uint32_t mode = EditSession().editMode;
+    EditSession().editMode = kEditResize | kEditBlock;
     block->MoveBy(end - BlockRight(block.get()), 0);
+    EditSession().editMode = mode;
 }
 
 }  // namespace

@@ -1481,7 +1481,6 @@ TEST_F(ReflowTest, SpacingAPieceOfSeveralLinesFillsThemWithoutCrammingOrGaps) {
                 }
                 const std::vector<std::string> played = SortedCsvRows();
                 score->SendCondense(kGap, gapY, nullptr);
-
                 EXPECT_EQ(SortedCsvRows(), played);
                 ExpectStaffsInOrder();
                 ExpectStaffsOnThePage();
@@ -1686,6 +1685,208 @@ TEST_F(ReflowTest, ASystemWithoutOneBelowMakesTheNextSystemLikeItself) {
     EXPECT_EQ(lower[0]->CountOfKind(Note14::kClassId, 0), 1);
     EXPECT_EQ(lower[1]->CountOfKind(Note12::kClassId, 0), 1);
     EXPECT_EQ(staffs[1]->CountOfKind(0, kTypeNote), 0);
+}
+
+// The edit mode a click leaves (a note clicked is taken to move it) is no
+// matter to Format > Spacing: a line that takes the next line's measures
+// spreads from its first note to its right edge in either mode.  In the
+// move mode the stretch was a move that carried the whole line to the
+// right edge, far from its time signature.
+TEST_F(ReflowTest, SpacingSpreadsALineFromItsFirstNoteInEitherEditMode) {
+    constexpr int16_t kQuarter = Note14::kClassId;
+    constexpr int32_t kGap = 3;
+    for (const bool piano : {false, true}) {
+        for (const uint32_t mode : {uint32_t(kEditMove), uint32_t(kEditResize)}) {
+            SCOPED_TRACE(std::string(piano ? "piano" : "melody") + (mode == kEditMove ? ", move mode" : ", resize mode"));
+            score->Clear(0);
+            for (const int32_t top : {100, 400}) {
+                const std::vector<StaffObject *> staffs = piano ? StaffsOf(DropBrace(top)) : std::vector{TrebleStaff(top)};
+                for (StaffObject *staff : staffs) {
+                    if (piano) Put(staff, Time44::kClassId, staff->GetContentLeft() + 10, 4);
+                    Line(staff, kQuarter, 40, 8, 36, 4);
+                }
+            }
+            const std::vector<std::string> played = SortedCsvRows();
+            EditSession().editMode = mode;
+            score->SendCondense(kGap, kFailed, nullptr);
+            EXPECT_EQ(SortedCsvRows(), played);
+            auto *line = dynamic_cast<cStaffBase *>(score->GetChild(0));
+            ASSERT_NE(line, nullptr);
+            const std::vector<StaffObject *> staffs =
+                piano ? StaffsOf(dynamic_cast<cMObjBrace *>(line)) : std::vector{dynamic_cast<StaffObject *>(line)};
+            for (StaffObject *staff : staffs) {
+                ASSERT_NE(staff, nullptr);
+                cPObjPoint *time = staff->FirstChildOfKind(Time44::kClassId, 0);
+                cPObjPoint *note = staff->FirstChildOfKind(kQuarter, 0);
+                ASSERT_NE(time, nullptr);
+                ASSERT_NE(note, nullptr);
+                const int32_t gap = note->GetBounds()->Left() - time->GetBounds()->Right();
+                EXPECT_GE(gap, kGap - 1);
+                // A system lines its columns up across its staffs: a
+                // note head's width more at most.
+                EXPECT_LE(gap, kGap + 1 + (piano ? staff->GetHeadWidth() : 0))
+                    << "the line carried away from its time signature";
+            }
+            // The line took the second line's measures and ends at its edge.
+            cPObjPoint *last = line->FindLastOfKind(0, 0);
+            ASSERT_NE(last, nullptr);
+            EXPECT_TRUE(last->GetTypeFlags(0) & kTypeBar);
+            EXPECT_EQ(last->GetBounds()->Right(), line->GetRight());
+        }
+    }
+}
+
+// Format > Spacing of a piece typed as a musician types it: its lines
+// placed one under the other with the brace tool (a piano system) or the
+// staff tool (a melody), a 4/4 time signature clicked onto every staff,
+// quarter notes (in the bass half notes) clicked in across the line with a
+// bar line after every measure, and a tie over the line's second bar line.
+// The lines take whole measures up to their right edge and nothing reaches
+// past it, no line stands further below the one before than it stood, the
+// last line's notes stand at least as far apart as the same notes on the
+// full lines, every first note keeps the pass's gap after the time
+// signature, and the piece plays as before.
+TEST_F(ReflowTest, SpacingAPieceTypedAtTheMouseFillsItsLinesToTheEdge) {
+    constexpr int16_t kQuarter = Note14::kClassId, kHalf = Note12::kClassId;
+    constexpr int32_t kGap = 3, kLines = 4;
+    auto valueOf = [](int perLine, bool bass) {
+        return perLine >= 16 ? Note11::kClassId : bass ? kHalf : kQuarter;
+    };
+    auto click = [this](int16_t tool, int32_t px, int32_t py) {
+        window->StoreMousePos(px, py);
+        cPObjPoint *made = root->OnMouseDown(tool, px, py);
+        root->OnMouseUp();
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+        return made;
+    };
+    // The systems of the score (or its staffs of their own) in reading
+    // order, each with its staffs.
+    auto linesOf = [this] {
+        std::vector<std::pair<cPObjPoint *, std::vector<StaffObject *>>> lines;
+        for (uint16_t i = 0; i < score->GetChildSlots(); ++i) {
+            cPObjPoint *c = score->GetChild(i);
+            if (auto *brace = dynamic_cast<cMObjBrace *>(c)) lines.push_back({c, StaffsOf(brace)});
+            if (auto *staff = dynamic_cast<StaffObject *>(c)) lines.push_back({c, {staff}});
+        }
+        return lines;
+    };
+    // The piano pieces of four and more measures a line are left out: their
+    // columns do not yet keep their times through the pass.
+    const struct {
+        bool piano;
+        std::vector<int> perLine;
+    } pieces[] = {{false, {2, 3, 4, 8}}, {true, {2, 3}}};
+    for (const auto &[piano, perLines] : pieces) {
+        for (const int perLine : perLines) {
+            for (const int32_t gapY : {int32_t(kFailed), kGap}) {
+              for (const uint32_t mode : {uint32_t(kEditMove), uint32_t(kEditResize)}) {
+                SCOPED_TRACE(std::string(piano ? "piano, " : "melody, ") + std::to_string(perLine) +
+                             " measures a line" + (gapY == kFailed ? ", notes" : ", both") +
+                             (mode == kEditMove ? ", move mode" : ", resize mode"));
+                score->Clear(0);
+                cPObjBase::ResetPrototypes();
+                const int32_t apart = piano ? 150 : 80;
+                for (int32_t line = 0; line < kLines; ++line)
+                    ASSERT_NE(click(piano ? cMObjBrace::kClassId : StaffObject::kClassId, 40, 100 + line * apart),
+                              nullptr);
+                ASSERT_EQ(linesOf().size(), size_t(kLines));
+                for (const auto &[line, staffs] : linesOf()) {
+                    for (StaffObject *staff : staffs) {
+                        const int32_t half = staff->LineSpacing() / 2;
+                        const bool bass = staff != staffs.front();
+                        ASSERT_NE(click(Time44::kClassId, staff->GetContentLeft() + 10, staff->GetY() + 4 * half),
+                                  nullptr);
+                        // Sixteen measures of quarters would stand closer
+                        // than a note head: whole notes there.
+                        const int16_t value = valueOf(perLine, bass);
+                        const int32_t perMeasure = value == kQuarter ? 4 : value == kHalf ? 2 : 1;
+                        const int32_t from = staff->GetContentLeft() + 40;
+                        const int32_t step = (staff->GetRight() - 10 - from) / ((4 / perMeasure + 1) * perLine);
+                        std::vector<cPObjPoint *> typed;
+                        for (int32_t m = 0, px = from; m < perLine; ++m, px += step) {
+                            for (int32_t n = 0; n < perMeasure; ++n, px += step * (4 / perMeasure))
+                                typed.push_back(click(value, px, staff->GetY() + (6 + n % 3) * half));
+                            if (!bass) ASSERT_NE(click(Bar::kClassId, px, staff->GetY()), nullptr);
+                        }
+                        if (!bass && perLine >= 3 && perLine < 16) UseTool(cTieBeg::kClassId, {typed[7], typed[8]});
+                    }
+                }
+                const std::vector<std::string> played = SortedCsvRows();
+                // The edit mode the last click left, or the one the user
+                // chose: the pass spaces the same in either.
+                EditSession().editMode = mode;
+                score->SendCondense(kGap, gapY, nullptr);
+                if (std::getenv("H64DIAG")) { auto now = SortedCsvRows(); for (auto &r : played) if (std::find(now.begin(), now.end(), r) == now.end()) printf("GONE %s\n", r.c_str()); for (auto &r : now) if (std::find(played.begin(), played.end(), r) == played.end()) printf("NEW %s\n", r.c_str()); }
+                EXPECT_EQ(SortedCsvRows(), played);
+                ExpectStaffsInOrder();
+                ExpectSystemsInReadingOrder();
+                const auto lines = linesOf();
+                ASSERT_FALSE(lines.empty());
+                // With the notes box alone the lines below one that went
+                // empty move up into its band.
+                for (size_t i = 1; gapY == kFailed && i < lines.size(); ++i)
+                    EXPECT_LE(lines[i].first->GetY() - lines[i - 1].first->GetY(), apart)
+                        << "line " << i << " further below the one before";
+                // The least distance between two notes of the staff with
+                // no bar line between them.
+                auto closest = [](StaffObject *staff, int16_t value) {
+                    int32_t least = INT32_MAX;
+                    cPObjPoint *before = nullptr;
+                    for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
+                        cPObjPoint *c = staff->GetChild(i);
+                        if (!c || (c->GetTypeFlags(0) & (kTypeTime | kTypeBar))) continue;
+                        auto *holder = dynamic_cast<cPObjOwnBase *>(c);
+                        cPObjPoint *note = c->GetTypeId() == value ? c : holder ? holder->FirstChildOfKind(value, 0) : nullptr;
+                        if (note && before) least = std::min(least, note->GetX() - before->GetX());
+                        before = note;
+                    }
+                    return least;
+                };
+                std::map<int16_t, int32_t> fullLines;
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    SCOPED_TRACE("line " + std::to_string(i));
+                    const std::vector<StaffObject *> &staffs = lines[i].second;
+                    for (StaffObject *staff : staffs) {
+                        const int16_t value = valueOf(perLine, staff != staffs.front());
+                        if (i + 1 < lines.size()) {
+                            // A full line ends on a bar line at its right
+                            // edge: whole measures, up to the edge.
+                            auto *line = dynamic_cast<cStaffBase *>(lines[i].first);
+                            ASSERT_NE(line, nullptr);
+                            cPObjPoint *last = line->FindLastOfKind(0, 0);
+                            ASSERT_NE(last, nullptr);
+                            EXPECT_TRUE(last->GetTypeFlags(0) & kTypeBar);
+                            EXPECT_EQ(last->GetBounds()->Right(), staff->GetRight()) << "a full line short of its edge";
+                            const int32_t least = closest(staff, value);
+                            fullLines[value] = fullLines.count(value) ? std::min(fullLines[value], least) : least;
+                        } else if (fullLines.count(value)) {
+                            EXPECT_GE(closest(staff, value), fullLines[value] - 1) << "the last line's notes closer";
+                        }
+                        // Every member, and all a group draws, within the
+                        // staff's right edge.
+                        for (uint16_t k = 0; k < staff->GetChildSlots(); ++k)
+                            if (cPObjPoint *c = staff->GetChild(k))
+                                EXPECT_LE(c->GetBounds()->Right(), staff->GetRight())
+                                    << "class " << c->GetTypeId() << " past the right edge";
+                        // The first note keeps the pass's gap after what
+                        // stands before it.
+                        cPObjPoint *note = nullptr;
+                        int32_t before = staff->GetContentLeft();
+                        for (uint16_t k = 0; k < staff->GetChildSlots() && !note; ++k)
+                            if (cPObjPoint *c = staff->GetChild(k)) {
+                                if (c->GetTypeFlags(0) & (kTypeTime | kTypeBar))
+                                    before = std::max(before, c->GetBounds()->Right());
+                                else
+                                    note = c;
+                            }
+                        ASSERT_NE(note, nullptr);
+                        EXPECT_GE(note->GetBounds()->Left() - before, kGap - 1) << "the first note too close";
+                    }
+                }
+              }
+            }
+        }
+    }
 }
 
 }  // namespace
