@@ -20,6 +20,7 @@
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
 #include "ui/dialog_box.h"
+#include "tests/midi/midi_bytes.h"
 
 namespace {
 
@@ -27,13 +28,7 @@ void Put32(std::string &s, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xFF);
 }
 
-void PutDelta(std::string &s, uint32_t v) {
-    char bytes[5];
-    int n = 0;
-    bytes[n++] = char(v & 0x7F);
-    while (v >>= 7) bytes[n++] = char(0x80 | (v & 0x7F));
-    while (n) s += bytes[--n];
-}
+using test::PutDelta;
 
 // A melody of eighths climbing and falling over a tenth, in 4/4 at 100
 // beats a minute; each note ends before the next begins, or has no

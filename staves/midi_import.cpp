@@ -923,7 +923,7 @@ void ScoreObject::sMidiWalk::WriteBarLine(bool musicLeft) {
     auto *bar = NewById(musicLeft ? Bar::kClassId : BarRightDouble::kClassId);
     if (!bar) return;
     bar->PlaceIn(system, x + 3, system->GetY());
-    if (!system->InsertChild(bar)) delete bar;
+    system->Adopt(std::unique_ptr<cPObjPoint>(bar));
 }
 
 // The least width of the measure starting now: up to its length in the
@@ -999,10 +999,7 @@ void ScoreObject::sMidiWalk::WriteKey(int32_t count) {
         auto *sign = NewById(KeySignature::KeyIdOfCount(count));
         if (!sign) continue;
         sign->PlaceIn(st->staff, x, st->staff->GetY());
-        if (!st->staff->InsertChild(sign)) {
-            delete sign;
-            continue;
-        }
+        if (!st->staff->Adopt(std::unique_ptr<cPObjPoint>(sign))) continue;
         furthest = std::max(furthest, x + sign->GetBounds()->Width() + 10);
     }
 }
@@ -1013,7 +1010,7 @@ void ScoreObject::sMidiWalk::WriteTempo(int32_t bpm) {
     if (!mark) return;
     mark->SetTempo(std::clamp(bpm, MMSym::kMinTempo, MMSym::kMaxTempo), MMSym::kDefaultUnit);
     mark->PlaceIn(staffs[0]->staff, x, staffs[0]->staff->GetY() - kTempoMarkRise);
-    if (!staffs[0]->staff->InsertChild(mark)) delete mark;
+    staffs[0]->staff->Adopt(std::unique_ptr<MMSym>(mark));
 }
 
 void ScoreObject::sMidiWalk::WriteStaff(sLoadMidiStaff &st, uint32_t time, uint32_t room) {
@@ -1220,10 +1217,7 @@ cPObjPoint *ScoreObject::MidiEventToSymbol(ScoreObject *score, tEvent &event, cS
                 }
             }
         }
-        if (!staff->InsertChild(symbol)) {
-            delete symbol;
-            return nullptr;
-        }
+        if (!staff->Adopt(std::unique_ptr<cPObjPoint>(symbol))) return nullptr;
         event.duration = d;
         return symbol;
     }
@@ -1232,10 +1226,7 @@ cPObjPoint *ScoreObject::MidiEventToSymbol(ScoreObject *score, tEvent &event, cS
         cPObjPoint *rest = cMusicBase::RestForDuration(int32_t(d));
         if (!rest) return nullptr;
         rest->PlaceIn(staff, x, staff->GetY());
-        if (!staff->InsertChild(rest)) {
-            delete rest;
-            return nullptr;
-        }
+        if (!staff->Adopt(std::unique_ptr<cPObjPoint>(rest))) return nullptr;
         if (auto *music = dynamic_cast<cMusicBase *>(rest)) staff->PlaceCentered(music);
         event.duration = d;
         return rest;

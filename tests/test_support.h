@@ -21,6 +21,12 @@ void RemoveTree(const std::u16string &folder);
 std::string ReadFileBytes(const std::u16string &path);
 bool FileExists(const std::u16string &path);
 void WriteFileBytes(const std::u16string &path, const std::string &bytes);
+// Writes the bytes as the file `name` in the folder; answers its path.
+inline std::u16string FileWithBytes(const std::u16string &folder, const char16_t *name, const std::string &bytes) {
+    std::u16string path = folder + name;
+    WriteFileBytes(path, bytes);
+    return path;
+}
 // The names of the files and folders in a folder, sorted: what a save left
 // behind beside its file.
 std::vector<std::u16string> FolderEntries(const std::u16string &folder);
@@ -50,6 +56,9 @@ std::filesystem::path FsPath(const std::u16string &path);
 // The lines of a text, each without its '\n' (nor a '\r' before it); a last
 // line without a line end counts too.
 std::vector<std::string> SplitLines(const std::string &text);
+
+// A text the program answers, "<null>" for none: readable in an assertion.
+inline std::u16string S(const char16_t *text) { return text ? std::u16string(text) : std::u16string(u"<null>"); }
 
 // UTF-16 literal helpers for readable assertions.
 std::string Narrow(const std::u16string &s);

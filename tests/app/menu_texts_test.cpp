@@ -15,10 +15,11 @@
 #include "tests/support/main_menu_tree.h"
 #include "tests/support/test_menu.h"
 #include "ui/status_bar.h"
+#include "tests/test_support.h"
 
 namespace {
 
-std::u16string S(const char16_t *text) { return text ? std::u16string(text) : std::u16string(u"<null>"); }
+using test::S;
 
 std::unique_ptr<test::cTestMenu> BuildLayoutMenu(cViewPortBase *owner, std::vector<test::cTestMenu::sInstall> *log) {
     return test::BuildMainMenuTree(owner, log);

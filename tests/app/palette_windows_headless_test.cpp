@@ -36,7 +36,7 @@
 
 namespace {
 
-std::u16string S(const char16_t *text) { return text ? std::u16string(text) : std::u16string(u"<null>"); }
+using test::S;
 
 constexpr uint32_t kNotes = 300, kRests = 301, kBars = 302, kText = 304, kClefs = 308, kNone = 310, kAll = 311;
 constexpr int16_t kNote116 = Note116::kClassId, kNote18 = Note18::kClassId, kRest116 = Rest116::kClassId,

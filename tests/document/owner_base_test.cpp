@@ -38,11 +38,7 @@ public:
     bool OnInsert() override { return false; }
 };
 
-std::vector<cPObjPoint *> ChildrenOf(cPObjOwnBase &owner) {
-    std::vector<cPObjPoint *> list;
-    for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) list.push_back(owner.GetChild(i));
-    return list;
-}
+using test::ChildrenOf;
 
 TEST_F(OwnerTest, TheDeepestHitWins) {
     cPObjGroup root;

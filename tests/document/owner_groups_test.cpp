@@ -24,17 +24,8 @@ public:
     int32_t GetChildOrder() const override { return 2; }
 };
 
-cPObjPoint *NewPoint(int32_t px, int32_t py) {
-    auto *p = new cPObjPoint;
-    p->SetPosition(px, py);
-    return p;
-}
-
-std::vector<cPObjPoint *> ChildrenOf(cPObjOwnBase &owner) {
-    std::vector<cPObjPoint *> list;
-    for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) list.push_back(owner.GetChild(i));
-    return list;
-}
+using test::ChildrenOf;
+using test::NewPoint;
 
 TEST_F(GroupTest, OrderModeOneSortsByXThenYAndEqualsGoAfter) {
     cPObjGroup group;

@@ -31,11 +31,7 @@ protected:
     }
 };
 
-cPObjPoint *NewPoint(int32_t px, int32_t py) {
-    auto *p = new cPObjPoint;
-    p->SetPosition(px, py);
-    return p;
-}
+using test::NewPoint;
 
 // A child with a chosen answer; it may leave its owner (and be deleted)
 // when it gets the command.

@@ -17,6 +17,20 @@
 
 namespace test {
 
+// A plain point symbol at the position, for the owner tests to hand over.
+inline cPObjPoint *NewPoint(int32_t px, int32_t py) {
+    auto *p = new cPObjPoint;
+    p->SetPosition(px, py);
+    return p;
+}
+
+// An owner's child slots in order, empty ones as null.
+inline std::vector<cPObjPoint *> ChildrenOf(cPObjOwnBase &owner) {
+    std::vector<cPObjPoint *> list;
+    for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) list.push_back(owner.GetChild(i));
+    return list;
+}
+
 // A class of the catalogue's range: its id is chosen at construction and its
 // name is "Music<id>".
 class cRangeSymbol : public cPObjPoint {

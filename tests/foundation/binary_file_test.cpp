@@ -19,12 +19,6 @@ std::u16string Folder() {
     return folder;
 }
 
-std::u16string WithBytes(const char16_t *name, const std::string &bytes) {
-    std::u16string path = Folder() + name;
-    test::WriteFileBytes(path, bytes);
-    return path;
-}
-
 File Open(const std::u16string &path, uint32_t mode) { return File(gOpSys->NewBinaryFile(path.c_str(), mode)); }
 
 // Writes through a fresh file object and answers the bytes on disk.
@@ -71,7 +65,7 @@ TEST(BinaryFile, MissingFileReportsAndEveryOperationFails) {
 }
 
 TEST(BinaryFile, ModeWithoutReadOrWriteFailsToOpen) {
-    File f = Open(WithBytes(u"neither.bin", "x"), 0);
+    File f = Open(test::FileWithBytes(Folder(), u"neither.bin", "x"), 0);
     EXPECT_FALSE(f->IsOpen());
 }
 
@@ -124,7 +118,7 @@ TEST(BinaryFile, EndOfFileBitTable) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        File f = Open(WithBytes(u"eof.bin", c.bytes), cBinaryFileBase::kRead);
+        File f = Open(test::FileWithBytes(Folder(), u"eof.bin", c.bytes), cBinaryFileBase::kRead);
         ASSERT_TRUE(f->IsOpen());
         EXPECT_EQ(f->GetSize(), c.bytes.size());
         RunSteps(*f, c.steps);
@@ -133,7 +127,7 @@ TEST(BinaryFile, EndOfFileBitTable) {
 }
 
 TEST(BinaryFile, SeekInWriteModeNeverSetsTheEndBit) {
-    std::u16string path = WithBytes(u"seekw.bin", "abcd");
+    std::u16string path = test::FileWithBytes(Folder(), u"seekw.bin", "abcd");
     File f = Open(path, cBinaryFileBase::kWrite);
     ASSERT_TRUE(f->IsOpen());
     EXPECT_EQ(f->GetSize(), 0u);  // a new file, whatever stood there
@@ -186,7 +180,7 @@ TEST(BinaryFile, ANewFileNeverClosedLeavesTheOldOneAndNothingElse) {
 
 // Reading and writing changes the file in place; Close cuts it at the position.
 TEST(BinaryFile, ReadWriteModeChangesInPlaceAndCutsAtThePosition) {
-    std::u16string path = WithBytes(u"inplace.bin", "0123456789");
+    std::u16string path = test::FileWithBytes(Folder(), u"inplace.bin", "0123456789");
     File f = Open(path, cBinaryFileBase::kRead | cBinaryFileBase::kWrite);
     ASSERT_TRUE(f->IsOpen());
     EXPECT_EQ(f->GetSize(), 10u);
@@ -201,7 +195,7 @@ TEST(BinaryFile, WriteToAReadOnlyHandleFailsStickily) {
     // Writing through a handle opened for reading fails in the system call on
     // every platform; the failure must reach Write, later calls and Close.
     LogCapture log;
-    std::u16string path = WithBytes(u"readonly.bin", "abcd");
+    std::u16string path = test::FileWithBytes(Folder(), u"readonly.bin", "abcd");
     File f = Open(path, cBinaryFileBase::kRead);
     ASSERT_TRUE(f->IsOpen());
     EXPECT_EQ(f->Write("xy", 2), RC_FAIL);
@@ -271,7 +265,7 @@ TEST(BinaryFile, ReadStringCutsSkipsAndTerminates) {
     std::string thirty("\x1E\0", 2);
     for (int i = 0; i < 15; ++i) thirty += std::string(1, char('a' + i)) + std::string(1, '\0');
     std::string record = thirty + std::string("\x02\0Z\0", 4);
-    File f = Open(WithBytes(u"cut.str", record), cBinaryFileBase::kRead);
+    File f = Open(test::FileWithBytes(Folder(), u"cut.str", record), cBinaryFileBase::kRead);
 
     char16_t buffer[10];
     std::fill(std::begin(buffer), std::end(buffer), u'#');
@@ -307,7 +301,7 @@ TEST(BinaryFile, ReadStringEdgeRecords) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        File f = Open(WithBytes(u"edge.str", c.bytes), cBinaryFileBase::kRead);
+        File f = Open(test::FileWithBytes(Folder(), u"edge.str", c.bytes), cBinaryFileBase::kRead);
         f->SetAnsiStrings(c.ansi);
         EXPECT_EQ(std::u16string(f->ReadStringTemp(cBinaryFileBase::kNoLimit)), c.text);
         EXPECT_EQ(f->GetPosition(), c.position);
@@ -317,7 +311,7 @@ TEST(BinaryFile, ReadStringEdgeRecords) {
 
 TEST(BinaryFile, ReadUntilCharStopsAtTheLastWholeLine) {
     std::string bytes("a\0b\0\n\0c\0d\0", 10);
-    File f = Open(WithBytes(u"lines.u16", bytes), cBinaryFileBase::kRead);
+    File f = Open(test::FileWithBytes(Folder(), u"lines.u16", bytes), cBinaryFileBase::kRead);
     char16_t buffer[300];
     EXPECT_EQ(f->ReadUntilChar(buffer, u'\n', 299), 3u);
     EXPECT_EQ(std::u16string(buffer, 3), u"ab\n");
@@ -331,7 +325,7 @@ TEST(BinaryFile, ReadUntilCharStopsAtTheLastWholeLine) {
 }
 
 TEST(BinaryFile, AnsiStringModeAnswersThePreviousState) {
-    File f = Open(WithBytes(u"mode.bin", ""), cBinaryFileBase::kRead);
+    File f = Open(test::FileWithBytes(Folder(), u"mode.bin", ""), cBinaryFileBase::kRead);
     EXPECT_EQ(f->SetAnsiStrings(true), 0);
     EXPECT_EQ(f->SetAnsiStrings(true), 1);
     EXPECT_EQ(f->SetAnsiStrings(false), 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/foundation/clipboard_unicode.h"
+
 namespace {
 
 struct FailingOpen {
@@ -11,10 +13,7 @@ struct FailingOpen {
     ~FailingOpen() { ClipboardFailOpenForTest(false); }
 };
 
-std::u16string UnicodeOnClipboard() {
-    auto text = static_cast<const char16_t *>(ClipboardGetData(kClipUnicodeText));
-    return text ? std::u16string(text) : std::u16string(u"<absent>");
-}
+using test::UnicodeOnClipboard;
 
 TEST(ClipboardTextClosed, PutKeepsTheTextUntilTheClipboardOpens) {
     ASSERT_EQ(ClipboardEmptyForTest(), RC_OK);

@@ -10,6 +10,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/rtf_file.h"
 #include "tests/test_support.h"
+#include "tests/foundation/clipboard_unicode.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ std::string Utf16Bytes(const std::u16string &text, bool terminate = true) {
     return bytes;
 }
 
-std::u16string UnicodeOnClipboard() {
-    auto text = static_cast<const char16_t *>(ClipboardGetData(kClipUnicodeText));
-    return text ? std::u16string(text) : std::u16string(u"<absent>");
-}
+using test::UnicodeOnClipboard;
 
 class ClipboardText : public testing::Test {
 protected:

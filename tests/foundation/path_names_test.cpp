@@ -7,7 +7,7 @@
 #include "tests/test_support.h"
 
 namespace {
-std::u16string S(const char16_t *t) { return t ? std::u16string(t) : std::u16string(u"<null>"); }
+using test::S;
 }  // namespace
 
 TEST(PathNames, QueriesTable) {

@@ -37,7 +37,7 @@ std::tm March5() {
     return t;
 }
 
-std::u16string S(const char16_t *t) { return std::u16string(t); }
+using test::S;
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "tests/gui/score_session_win.h"
 #include "tests/midi/memory_file.h"
 #include "tests/test_support.h"
+#include "tests/midi/midi_bytes.h"
 
 using namespace gui;
 
@@ -35,13 +36,7 @@ struct sKeyNote {
 const sKeyNote kPiano[] = {{36, 0, 1920}, {60, 0, 480},     {64, 480, 480},
                            {84, 960, 960}, {48, 1920, 1920}, {72, 1920, 1920}};
 
-void PutDelta(std::string &s, uint32_t v) {
-    char bytes[5];
-    int n = 0;
-    bytes[n++] = char(v & 0x7F);
-    while (v >>= 7) bytes[n++] = char(0x80 | (v & 0x7F));
-    while (n) s += bytes[--n];
-}
+using test::PutDelta;
 
 // The file's bytes: format 0, the piano's program, every note-on and
 // note-off in time order (a note-off before a note-on of the same tick).

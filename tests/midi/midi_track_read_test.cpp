@@ -10,6 +10,7 @@
 #include "midi/midi_track_base.h"
 #include "tests/midi/memory_file.h"
 #include "tests/test_support.h"
+#include "tests/midi/midi_bytes.h"
 
 namespace {
 
@@ -498,16 +499,7 @@ TEST(MidiRead, DamagedFilesAreRefusedWithAStreamError) {
 
 // ---- Files of other shapes ----------------------------------------------
 
-void PutDelta(tBytes &out, uint32_t value) {
-    uint8_t groups[5];
-    int n = 0;
-    do {
-        groups[n++] = uint8_t(value & 0x7F);
-        value >>= 7;
-    } while (value);
-    while (n > 1) out.push_back(uint8_t(groups[--n] | 0x80));
-    out.push_back(groups[0]);
-}
+using test::PutDelta;
 
 struct sPlainNote {
     uint8_t key;

@@ -33,12 +33,6 @@ std::string Utf16(const std::u16string &text, bool mark = true) {
     return bytes;
 }
 
-std::u16string WithBytes(const char16_t *name, const std::string &bytes) {
-    std::u16string path = Folder() + name;
-    test::WriteFileBytes(path, bytes);
-    return path;
-}
-
 const char16_t kExample[] =
     u"Language=1033\n"
     u"RecentOpenedFiles[0]=C:\\Scores\\Waltz.pmr\n"
@@ -51,7 +45,7 @@ const char16_t kExample[] =
 
 TEST(IniFile, ExampleLoadsIntoTheTreeAndSavesByteForByte) {
     std::string bytes = Utf16(kExample);
-    std::u16string path = WithBytes(u"example.ini", bytes);
+    std::u16string path = test::FileWithBytes(Folder(), u"example.ini", bytes);
     cIniFile ini;
     ASSERT_EQ(ini.Load(path.c_str()), RC_OK);
     EXPECT_FALSE(ini.IsAnsi());
@@ -118,7 +112,7 @@ TEST(IniFile, ReadingTable) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        std::u16string path = WithBytes(u"table.ini", c.bytes);
+        std::u16string path = test::FileWithBytes(Folder(), u"table.ini", c.bytes);
         cIniFile ini;
         EXPECT_EQ(ini.Load(path.c_str()), RC_OK);
         EXPECT_EQ(ini.Keys(), c.keys);
@@ -144,7 +138,7 @@ TEST(IniFile, WrittenLinesReadBack) {
 }
 
 TEST(IniFile, SectionsMergeAndCloseExactly) {
-    std::u16string path = WithBytes(u"merge.ini", Utf16(
+    std::u16string path = test::FileWithBytes(Folder(), u"merge.ini", Utf16(
         u"<Percussion name=Rock>\nA=1\nB=1\n</Percussion>\n"
         u"<Percussion name=ROCK>\nB=2\n</Percussion>\n"
         u"<percussion name=rock>\nC=3\n</percussion>\nD=4\n</Percussion>\n"
@@ -181,7 +175,7 @@ TEST(IniFile, NestingIsCappedAtSixteen) {
     for (int i = 0; i < 40; ++i) text += u"<S name=n" + std::u16string(1, char16_t(u'A' + i % 26)) + u">\nK=" + std::u16string(1, char16_t(u'a' + i % 26)) + u"\n";
     for (int i = 0; i < 40; ++i) text += u"</S>\n";
     cIniFile ini;
-    ASSERT_EQ(ini.Load(WithBytes(u"deep.ini", Utf16(text)).c_str()), RC_OK);
+    ASSERT_EQ(ini.Load(test::FileWithBytes(Folder(), u"deep.ini", Utf16(text)).c_str()), RC_OK);
     int depth = 0;
     const cIniFile *s = &ini;
     while (!s->Children().empty()) {
@@ -196,7 +190,7 @@ TEST(IniFile, NestingIsCappedAtSixteen) {
 
 TEST(IniFile, LoadOfAnUnreadableFileLeavesTheTree) {
     cIniFile ini;
-    std::u16string good = WithBytes(u"good.ini", Utf16(u"A=1\n<S name=x>\nB=2\n</S>\n"));
+    std::u16string good = test::FileWithBytes(Folder(), u"good.ini", Utf16(u"A=1\n<S name=x>\nB=2\n</S>\n"));
     ASSERT_EQ(ini.Load(good.c_str()), RC_OK);
     // A folder exists but cannot be read as a file on any system.
     std::u16string folder = Folder() + u"a folder.ini";
@@ -388,7 +382,7 @@ TEST(IniFile, SectionLookupFollowsRenamesAndRemovals) {
 // A file that repeats sections merges them into the first, whatever the
 // case, and a failed load keeps the sections it would have replaced.
 TEST(IniFile, RepeatedSectionsInAFileMergeIntoTheFirst) {
-    std::u16string path = WithBytes(u"repeated.ini", Utf16(u"<Kit name=A>\nx=1\n</Kit>\n<Kit name=B>\n</Kit>\n"
+    std::u16string path = test::FileWithBytes(Folder(), u"repeated.ini", Utf16(u"<Kit name=A>\nx=1\n</Kit>\n<Kit name=B>\n</Kit>\n"
                                                           u"<KIT name=a>\ny=2\n</KIT>\n"));
     cIniFile ini;
     ASSERT_EQ(ini.Load(path.c_str()), RC_OK);
@@ -403,7 +397,7 @@ TEST(IniFile, RepeatedSectionsInAFileMergeIntoTheFirst) {
 }
 
 TEST(IniFile, ReadSectionAndKeyValueLines) {
-    std::u16string path = WithBytes(u"lines.ini", Utf16(u"Sound=1\n<Percussion name=Rock>\nA=1\n</Percussion>\nno key\n", false));
+    std::u16string path = test::FileWithBytes(Folder(), u"lines.ini", Utf16(u"Sound=1\n<Percussion name=Rock>\nA=1\n</Percussion>\nno key\n", false));
     std::unique_ptr<cBinaryFileBase> file(gOpSys->NewBinaryFile(path.c_str(), cBinaryFileBase::kRead));
     cIniFile ini;
     ini.SetAnsi(false);

@@ -20,7 +20,7 @@
 #endif
 
 namespace {
-std::u16string S(const char16_t *t) { return std::u16string(t); }
+using test::S;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,8 @@ protected:
         while (StaffsOf(brace).size() < count) {
             auto *staff = new StaffObject;
             staff->SetPosition(0, StaffsOf(brace).back()->GetY() + 50);
-            if (!brace->InsertChild(staff)) {
+            if (!brace->Adopt(std::unique_ptr<StaffObject>(staff))) {
                 ADD_FAILURE() << "the system took no further staff";
-                delete staff;
                 break;
             }
         }

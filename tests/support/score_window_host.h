@@ -14,10 +14,9 @@
 #include "ui/status_bar.h"
 #include "ui/view_port.h"
 #include "ui/win_print.h"
+#include "tests/test_support.h"
 
 namespace test {
-
-inline std::u16string S(const char16_t *text) { return text ? std::u16string(text) : std::u16string(u"<null>"); }
 
 // The frame as far as the score window needs it: the five status parts and
 // menu 1000 as the main menu.

@@ -21,15 +21,14 @@
 #include "ui/text_controls.h"
 #include "ui/view_port_top.h"
 #include "tests/support/dialog_script.h"
+#include "tests/test_support.h"
+#include "tests/ui/send_message.h"
 
 namespace {
 
-std::u16string S(const char16_t *text) { return text ? text : u"<null>"; }
+using test::S;
 
-tStatus Send(cMessageDvcBase &window, uint32_t message, uint32_t wParam, tLParam lParam = 0) {
-    sWinMessage record(message, tWParam(wParam), lParam);
-    return window.OnMessage(message, record);
-}
+using test::Send;
 
 uint32_t Notify(uint32_t id, uint32_t code) { return code << 16 | id; }
 

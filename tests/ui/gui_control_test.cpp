@@ -11,10 +11,11 @@
 #include "ui/list_controls.h"
 #include "ui/scroll_controls.h"
 #include "ui/text_controls.h"
+#include "tests/test_support.h"
 
 namespace {
 
-std::u16string S(const char16_t *text) { return text ? text : u"<null>"; }
+using test::S;
 
 TEST(TranslationKeys, DialogAndControlKeysUseTheMaskedIdAndShareOkCancelHelp) {
     struct sCase {

@@ -11,6 +11,7 @@
 #include "ui/gui_control.h"
 #include "ui/message_dvc.h"
 #include "ui/view_port_top.h"
+#include "tests/ui/send_message.h"
 
 namespace {
 
@@ -120,10 +121,7 @@ private:
 
 tLParam At(int32_t x, int32_t y) { return tLParam((uint32_t(uint16_t(y)) << 16) | uint16_t(x)); }
 
-tStatus Send(cMessageDvcBase &window, uint32_t message, tWParam wParam, tLParam lParam) {
-    sWinMessage record(message, wParam, lParam);
-    return window.OnMessage(message, record);
-}
+using test::Send;
 
 bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 

@@ -13,6 +13,7 @@
 #include <commctrl.h>
 #include "ui/status_bar.h"
 #include "ui/status_slider.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool FieldIsBorderless(HWND control, int field) {
     return (HIWORD(SendMessageW(control, SB_GETTEXTLENGTHW, WPARAM(field), 0)) & SBT_NOBORDERS) != 0;
 }
 
-std::u16string S(const char16_t *text) { return text ? std::u16string(text) : std::u16string(u"<null>"); }
+using test::S;
 
 class StatusBarWindow : public testing::Test {
 protected:

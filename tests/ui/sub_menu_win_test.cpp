@@ -65,7 +65,7 @@ void SetMenuText(HMENU menu, UINT id, const std::u16string &text) {
     ASSERT_TRUE(SetMenuItemInfoW(menu, id, FALSE, &info));
 }
 
-std::u16string S(const char16_t *text) { return text ? std::u16string(text) : std::u16string(u"<null>"); }
+using test::S;
 
 // The test menu loaded and mirrored by a root node, as the frame does with
 // its menu: the root's id is the handle's value.

@@ -12,6 +12,7 @@
 #include "ui/status_bar.h"
 #include "ui/sub_menu.h"
 #include "ui/view_port.h"
+#include "tests/ui/send_message.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ protected:
     }
 };
 
-tStatus Send(cMessageDvcBase &window, uint32_t message, tWParam wParam, tLParam lParam) {
-    sWinMessage record(message, wParam, lParam);
-    return window.OnMessage(message, record);
-}
+using test::Send;
 
 tWParam ScrollCode(int32_t code, int32_t position = 0) { return tWParam((uint32_t(position) << 16) | uint32_t(code)); }
 
