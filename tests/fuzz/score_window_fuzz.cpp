@@ -460,7 +460,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // (what an input finds it finds alone).
     road.win->GetScore()->ClearChangeFlags();
     Command(kCmdNew);
-    if (EditSession().undo) EditSession().undo->Clear();
+    if (EditSession().undo && EditSession().undo->GetRecordCount() != 0)
+        Fail("a new score kept the old score's undo records");
     cPObjBlockGroup::DeleteClipboard();
     ClipboardEmptyForTest();
     if (gLiveSymbolCount != road.symbolsAtRest) Fail("a symbol outlived its score");
