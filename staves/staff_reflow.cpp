@@ -11,6 +11,8 @@
 
 #include "document/block_mark.h"
 #include "document/commands.h"
+#include "document/music_state.h"
+#include "midi/music_track.h"
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
 #include "notation/two_ended.h"
@@ -229,6 +231,196 @@ bool PartsASoundingStaff(cStaffBase &system, int32_t x) {
     return endsBefore && goesOn;
 }
 
+// The note ends the score keeps for its time walk; null outside a score,
+// where no times are kept.
+cPlayDuration *PendingEndsAbove(cPObjOwnBase &staff) {
+    for (cPObjOwnBase *o = staff.FindOwner(0, 0); o; o = o->FindOwner(0, 0))
+        if (auto *music = dynamic_cast<cMusicOwner *>(o))
+            if (cPlayDuration *ends = music->GetPendingEnds()) return ends;
+    return nullptr;
+}
+
+// How far a timed walk over the staff's members left of x comes, counted
+// from the start of its system: where its next step starts and when the
+// last note still sounding ends.  The running state is left as it was.
+struct sWalkedTime {
+    int32_t next = 0, latest = 0;
+};
+sWalkedTime TimeWalkedBefore(cStaffBase &staff, int32_t x, cPlayDuration &ends) {
+    const sMusicState kept = gMusicState;
+    sCommandPrm timed;
+    staff.RunContext(x, -1, &timed);
+    sWalkedTime walked;
+    const uint32_t earliest = ends.Earliest(), latest = ends.Latest();
+    walked.next = earliest == cPlayDuration::kNone ? gMusicState.currentTime : int32_t(earliest);
+    walked.latest = latest == cPlayDuration::kNone ? walked.next : std::max(walked.next, int32_t(latest));
+    ends.Clear();
+    gMusicState = kept;
+    return walked;
+}
+
+// The staffs of a system, in their order.
+std::vector<cStaffBase *> StaffsOfSystem(cStaffBase &system) {
+    std::vector<cStaffBase *> staffs;
+    const uint16_t slots = system.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (auto *inner = dynamic_cast<cStaffBase *>(system.GetChild(i)); inner && IsStaffFamily(inner))
+            staffs.push_back(inner);
+    return staffs;
+}
+
+// The distinct x of the owner's members, the staffs and block marks aside,
+// in order.
+std::vector<int32_t> MemberXs(cPObjOwnBase &owner) {
+    std::vector<int32_t> xs;
+    const uint16_t slots = owner.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = owner.GetChild(i); c && !IsStaffFamily(c) && !(c->GetTypeFlags(0) & kTypeBlockMark))
+            xs.push_back(c->GetX());
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    return xs;
+}
+
+// Whether the staffs of the system that hold music end at one time: music
+// moved on from its end, or joined to it, then starts together again.
+bool SystemEndsTogether(cStaffBase &system) {
+    if (system.CountStaffs(false) < 2) return true;
+    cPlayDuration *ends = PendingEndsAbove(system);
+    if (!ends) return true;
+    int32_t end = 0;
+    for (cStaffBase *staff : StaffsOfSystem(system)) {
+        const int32_t latest = TimeWalkedBefore(*staff, std::numeric_limits<int32_t>::max(), *ends).latest;
+        if (latest == 0) continue;
+        if (end != 0 && latest != end) return false;
+        end = latest;
+    }
+    return true;
+}
+
+// A system parted before x at one of its bar lines.  A bar line may stand
+// on one staff (or the system) only, and the notes of the other staffs need
+// not stand under it: each staff parts where its music reaches the time of
+// the bar line, and the members of a staff that come later in time but
+// stand left of the cut move right of it first.  The cut moves right past
+// members that come earlier in time but stand right of it.
+struct sTailShift {
+    cStaffBase *staff;
+    int32_t from, by;
+};
+struct sSystemCut {
+    int32_t cut = 0;
+    std::vector<sTailShift> shifts;
+};
+
+// Plans the cut before x; false where a staff has a note sounding across
+// the bar line's time, or its music before that time reaches past the
+// system's next bar line.  A cut at no bar line, in a staff of its own or
+// outside a score is taken as it is.
+bool PlanSystemCut(cStaffBase &system, int32_t x, sSystemCut &plan) {
+    plan.cut = x;
+    plan.shifts.clear();
+    if (system.CountStaffs(false) < 2) return true;
+    cPlayDuration *ends = PendingEndsAbove(system);
+    if (!ends) return true;
+    cPObjPoint *bar = nullptr;
+    for (cPObjPoint *b : BarLines(system))
+        if (b->GetBounds()->Right() + 1 == x) bar = b;
+    if (!bar) return true;
+    const std::vector<cStaffBase *> staffs = StaffsOfSystem(system);
+    // The time of the cut is that of the staff holding the bar line, or of
+    // the first staff with music before it for a bar line of the system.
+    cStaffBase *reference = nullptr;
+    for (cStaffBase *staff : staffs)
+        if (bar->FindOwner(0, 0) == staff) reference = staff;
+    for (size_t i = 0; !reference && i < staffs.size(); ++i) {
+        const std::vector<int32_t> xs = MemberXs(*staffs[i]);
+        if (!xs.empty() && xs.front() < x) reference = staffs[i];
+    }
+    if (!reference) return true;
+    const int32_t at = TimeWalkedBefore(*reference, x, *ends).next;
+    struct sPart {
+        cStaffBase *staff;
+        bool hasTail;
+        int32_t tailLeft, tailEdge;
+    };
+    // The left edge of what stands at x in the staff.
+    auto edgeAt = [](cStaffBase &staff, int32_t at) {
+        int32_t edge = at;
+        const uint16_t slots = staff.GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i)
+            if (cPObjPoint *c = staff.GetChild(i); c && c->GetX() == at) edge = std::min(edge, c->GetBounds()->Left());
+        return edge;
+    };
+    std::vector<sPart> parts;
+    int32_t cut = x;
+    for (cStaffBase *staff : staffs) {
+        const std::vector<int32_t> xs = MemberXs(*staff);
+        size_t tail = xs.size();
+        if (staff == reference) {
+            tail = size_t(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());
+        } else {
+            // The first member the walk reaches at or after the time.
+            size_t low = 0, high = xs.size();
+            while (low < high) {
+                const size_t mid = low + (high - low) / 2;
+                if (TimeWalkedBefore(*staff, xs[mid], *ends).next >= at)
+                    high = mid;
+                else
+                    low = mid + 1;
+            }
+            tail = low;
+            // The staff's own bar line there ends the measure before.
+            auto barAt = [staff](int32_t px) {
+                const uint16_t slots = staff->GetChildSlots();
+                for (uint16_t i = 0; i < slots; ++i)
+                    if (cPObjPoint *c = staff->GetChild(i); c && c->GetX() == px && IsBarLine(c)) return true;
+                return false;
+            };
+            while (tail < xs.size() && barAt(xs[tail])) ++tail;
+            const sWalkedTime walked = TimeWalkedBefore(
+                *staff, tail < xs.size() ? xs[tail] : std::numeric_limits<int32_t>::max(), *ends);
+            if (walked.latest > at || (tail < xs.size() && walked.next != at)) return false;
+        }
+        if (tail > 0) cut = std::max(cut, xs[tail - 1] + 1);
+        if (tail < xs.size())
+            parts.push_back({staff, true, xs[tail], edgeAt(*staff, xs[tail])});
+        else
+            parts.push_back({staff, false, 0, 0});
+    }
+    // The system's own members (its bar lines) part at the cut as they are.
+    for (int32_t own : MemberXs(system))
+        if (own >= x && own < cut) return false;
+    // Moved, the later members stand right of the cut by a unit at least,
+    // clear of a block that ends at the cut; a staff's first one lines its
+    // left edge up with that of the reference staff's first, as much further
+    // right as its clef and key reach further, so that it keeps as much room
+    // after the bar line and after its header when it opens a line.
+    const sPart *first = nullptr;
+    for (const sPart &part : parts)
+        if (part.staff == reference && part.hasTail) first = &part;
+    for (const sPart &part : parts) {
+        if (!part.hasTail) continue;
+        int64_t to = int64_t(cut) + 1;
+        if (first && part.staff != reference)
+            to = std::max(to, int64_t(part.tailLeft) + (int64_t(first->tailEdge) - part.tailEdge) +
+                                  (int64_t(part.staff->GetContentLeft()) - reference->GetContentLeft()));
+        if (part.tailLeft < to) plan.shifts.push_back({part.staff, part.tailLeft, Saturate(to - part.tailLeft)});
+    }
+    plan.cut = cut;
+    return true;
+}
+
+// Moves the later members of each staff right of the cut.
+void ShiftStaffTails(const sSystemCut &plan) {
+    for (const sTailShift &shift : plan.shifts) {
+        const int32_t right = shift.staff->GetTotalBounds()->Right() + 1;
+        if (right < shift.from) continue;
+        tBlock tail(shift.staff->NewBlockOverRange(shift.from, right));
+        tail->MoveBlock(shift.by, 0, 2);
+    }
+}
+
 // The first measures of the staff go back to the end of the previous one as
 // far as there is room (forced: at least the first).
 tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force) {
@@ -245,12 +437,15 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
     const int32_t from = left - 1;
     int32_t to = from + room;
     const std::vector<cPObjPoint *> bars = BarLines(staff);
+    sSystemCut plan;
     if (!bars.empty()) {
         to = from;
         const int32_t firstRight = bars.front()->GetBounds()->Right();
+        size_t chosen = bars.size();
         if (force || firstRight - from <= room) {
             for (size_t i = 0; i < bars.size(); ++i) {
                 to = bars[i]->GetBounds()->Right() + 1;
+                chosen = i;
                 if (force && i == 0 && to - from > room) {
                     room = to - from;
                     roomEnd = to - from + roomStart;
@@ -258,12 +453,38 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
                 if (i + 1 >= bars.size() || bars[i + 1]->GetBounds()->Right() - from >= room) break;
             }
         }
+        // The staffs of a system come back up to where each reaches the
+        // time of the bar line, and join the previous system's staffs only
+        // where those all end together; a bar line with a note sounding
+        // across it in another staff gives way to the one before it.
+        if (chosen < bars.size() && !SystemEndsTogether(previous)) chosen = bars.size();
+        bool cutFound = false;
+        for (size_t k = chosen; k < bars.size() && !cutFound; --k) {
+            const int32_t barTo = bars[k]->GetBounds()->Right() + 1;
+            if (!PlanSystemCut(staff, barTo, plan)) continue;
+            // What stands from the planned cut on stays.
+            const int32_t planned = plan.cut == barTo ? barTo : plan.cut - 1;
+            if (planned - from > room) {
+                if (!force || k != 0) continue;
+                room = planned - from;
+                roomEnd = planned - from + roomStart;
+            }
+            to = planned;
+            cutFound = true;
+        }
+        if (!cutFound || to - from > room) {
+            to = from;
+            plan.shifts.clear();
+        }
     }
     // A beam or a tuplet comes back whole or not at all.
+    const int32_t planned = to;
     to = CutBefore(WholeGroups(staff), to + 1) - 1;
+    if (to != planned) plan.shifts.clear();
     if (!force && bars.empty() && PartsASoundingStaff(staff, to + 1)) to = from;
     if (room > 0 && to > from && to - from <= room) {
         cMovingMeasures moving;
+        ShiftStaffTails(plan);
         tBlock taken(staff.NewBlockOverRange(from, to));
         const int32_t takenHeight = taken->GetSizeHeight();
         tBlock at(OpenBlock(&previous, roomStart, previous.GetY() - takenHeight / 2, roomEnd - roomStart + 1,
@@ -353,13 +574,22 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
     cut = right;
     // Whole measures only: the cut goes after the last bar line inside the
     // staff; a staff that ends on a bar line inside it has nothing to give.
+    // In a system the staffs part at a bar line where each of them reaches
+    // its time; one with a note sounding across is passed over for the bar
+    // line before it, and with none left nothing moves.
     const std::vector<cPObjPoint *> bars = BarLines(*this);
-    bool atBar = false;
+    const bool inTime = SystemEndsTogether(*this);
+    bool atBar = false, barsInside = false;
+    sSystemCut plan;
     for (auto it = bars.rbegin(); it != bars.rend() && !atBar; ++it)
         if ((*it)->GetX() < right) {
-            cut = (*it)->GetBounds()->Right() + 1;
-            atBar = true;
+            barsInside = true;
+            if (inTime && PlanSystemCut(*this, (*it)->GetBounds()->Right() + 1, plan)) {
+                cut = (*it)->GetBounds()->Right() + 1;
+                atBar = true;
+            }
         }
+    if (barsInside && !atBar) return false;
     if (IsBarLine(last) && last->GetX() < right) cut = end + 1;
     // A beam or a tuplet stays on one line.
     const std::vector<std::pair<int32_t, int32_t>> groups = WholeGroups(*this);
@@ -376,6 +606,7 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
         cut = end;
         for (cPObjPoint *bar : bars)
             if (bar->GetX() > first) {
+                if (!inTime || !PlanSystemCut(*this, bar->GetBounds()->Right() + 1, plan)) return false;
                 cut = bar->GetBounds()->Right() + 1;
                 break;
             }
@@ -415,13 +646,21 @@ void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bo
     const int32_t head = GetHeadWidth();
     {
         cMovingMeasures moving;
+        // Each staff of a system gives what comes after the bar line's time.
+        sSystemCut plan;
+        if (PlanSystemCut(*this, cut, plan) && (plan.cut != cut || !plan.shifts.empty())) {
+            ShiftStaffTails(plan);
+            cut = plan.cut;
+            end = std::max(end, GetTotalBounds()->Right() + 1);
+        }
         tBlock moved(NewBlockOverRange(cut, end));
         const int32_t movedWidth = moved->GetSizeWidth(), movedHeight = moved->GetSizeHeight();
         int32_t startX;
         {
-            // Room at the start of the next staff.
+            // Room at the start of the next staff, after its clef and key:
+            // an empty staff's bounds begin at its left edge.
             tBlock rest(next.NewBlockOverStaff());
-            startX = rest->GetX();
+            startX = std::max(rest->GetX(), next.GetContentLeft());
             rest->MoveBlock(movedWidth + 2 * head, 0, 2);
         }
         tBlock at(OpenBlock(&next, startX, next.GetY() - movedHeight / 2, movedWidth, movedHeight));

@@ -1770,12 +1770,13 @@ TEST_F(ReflowTest, SpacingAPieceTypedAtTheMouseFillsItsLinesToTheEdge) {
         }
         return lines;
     };
-    // The piano pieces of four and more measures a line are left out: their
-    // columns do not yet keep their times through the pass.
+    // The piano's bar lines stand on its treble staff only and its half
+    // notes do not stand under them: each staff must still part where its
+    // music reaches the bar line's time.
     const struct {
         bool piano;
         std::vector<int> perLine;
-    } pieces[] = {{false, {2, 3, 4, 8}}, {true, {2, 3}}};
+    } pieces[] = {{false, {2, 3, 4, 8, 16}}, {true, {2, 3, 4, 8, 16}}};
     for (const auto &[piano, perLines] : pieces) {
         for (const int perLine : perLines) {
             for (const int32_t gapY : {int32_t(kFailed), kGap}) {
@@ -1816,7 +1817,6 @@ TEST_F(ReflowTest, SpacingAPieceTypedAtTheMouseFillsItsLinesToTheEdge) {
                 // chose: the pass spaces the same in either.
                 EditSession().editMode = mode;
                 score->SendCondense(kGap, gapY, nullptr);
-                if (std::getenv("H64DIAG")) { auto now = SortedCsvRows(); for (auto &r : played) if (std::find(now.begin(), now.end(), r) == now.end()) printf("GONE %s\n", r.c_str()); for (auto &r : now) if (std::find(played.begin(), played.end(), r) == played.end()) printf("NEW %s\n", r.c_str()); }
                 EXPECT_EQ(SortedCsvRows(), played);
                 ExpectStaffsInOrder();
                 ExpectSystemsInReadingOrder();
