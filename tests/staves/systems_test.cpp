@@ -1643,6 +1643,118 @@ TEST_F(ReflowTest, WiderThenNarrowerKeepsTheMusicOfTiesAcrossTheMovedBarLines) {
     }
 }
 
+// Measures that move between two piano systems take every staff's music
+// from the bar line's time on, wherever the bar lines stand (on both
+// staffs, on the treble staff or on the system) and whatever stands under
+// them in the bass: its notes typed further left than the treble's start
+// the measure before the bar line in x, and one sounding across the bar
+// line keeps the systems from parting there.  A tie over the bar line the
+// systems part at goes on joining its two notes.  Measures go on (the first
+// system too wide) and come back (the second system's first measures into
+// the room the first leaves).
+TEST_F(ReflowTest, ASystemPartsEveryStaffWhereItsMusicReachesTheBarLine) {
+    constexpr int16_t kQuarter = Note14::kClassId, kHalf = Note12::kClassId, kWhole = Note11::kClassId;
+    enum eBars { kBothStaffs, kTrebleStaff, kSystem };
+    const struct {
+        const char *name;
+        eBars bars;
+        int32_t bassShift;    // the bass's notes this far right of the treble's
+        bool tie, sounding;   // a tie over the last bar line; a bass note over it
+    } cases[] = {
+        {"bar lines on both staffs", kBothStaffs, 0, false, false},
+        {"bar lines on both staffs, a tie", kBothStaffs, 0, true, false},
+        {"bar lines on the treble staff, the bass under them", kTrebleStaff, 0, false, false},
+        {"bar lines on the treble staff, the bass typed left", kTrebleStaff, -60, false, false},
+        {"bar lines on the treble staff, the bass typed left, a tie", kTrebleStaff, -60, true, false},
+        {"bar lines on the treble staff, the bass typed right", kTrebleStaff, 30, true, false},
+        {"bar lines of the system, the bass typed left", kSystem, -60, false, false},
+        {"bar lines of the system, the bass typed left, a tie", kSystem, -60, true, false},
+        {"bar lines on the treble staff, a bass note over the last", kTrebleStaff, 0, false, true},
+        {"bar lines of the system, a bass note over the last, a tie", kSystem, -60, true, true},
+    };
+    // Four measures of 4/4 on the system: quarters on the treble staff,
+    // halves on the bass staff (with `sounding` a whole note from the third
+    // measure's second half into the fourth's), a measure every `width`
+    // units; the treble's notes.
+    auto measures = [&](cMObjBrace *system, int32_t width, const auto &c) {
+        const std::vector<StaffObject *> staffs = StaffsOf(system);
+        std::vector<cPObjPoint *> treble;
+        const int32_t left = staffs[0]->GetContentLeft() + 80, step = width / 5;
+        for (StaffObject *staff : staffs) Put(staff, Time44::kClassId, staff->GetContentLeft() + 10, 4);
+        for (int m = 0; m < 4; ++m) {
+            const int32_t at = left + m * width, bar = at + 4 * step;
+            for (int n = 0; n < 4; ++n) treble.push_back(Put(staffs[0], kQuarter, at + n * step, 6 + n % 3));
+            const bool whole = c.sounding && m == 2;
+            if (!(c.sounding && m == 3)) Put(staffs[1], kHalf, at + c.bassShift, 4);
+            if (whole)
+                Put(staffs[1], kWhole, at + 2 * step + c.bassShift, 3);
+            else if (!(c.sounding && m == 3))
+                Put(staffs[1], kHalf, at + 2 * step + c.bassShift, 3);
+            if (c.sounding && m == 3) Put(staffs[1], kHalf, at + 2 * step + c.bassShift, 3);
+            if (c.bars == kSystem) {
+                auto *line = new Bar;
+                line->SetPosition(bar, system->GetY());
+                EXPECT_TRUE(system->InsertChild(line));
+            } else {
+                Put(staffs[0], Bar::kClassId, bar, 0);
+                if (c.bars == kBothStaffs) Put(staffs[1], Bar::kClassId, bar, 0);
+            }
+        }
+        if (c.tie) UseTool(cTieBeg::kClassId, {treble[11], treble[12]});
+        return treble;
+    };
+    for (const auto &c : cases) {
+        for (const bool push : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (push ? ", going on" : ", coming back"));
+            score->Clear(0);
+            cMObjBrace *upper = DropBrace(100);
+            cMObjBrace *lower = DropBrace(400);
+            ASSERT_EQ(StaffsOf(upper).size(), 2u);
+            ASSERT_EQ(StaffsOf(lower).size(), 2u);
+            const int32_t room = StaffsOf(upper)[0]->GetRight() - StaffsOf(upper)[0]->GetContentLeft();
+            if (push) {
+                // The fourth measure past the right edge.
+                measures(upper, room / 4 + 10, c);
+            } else {
+                // One measure on the first system; the second system's
+                // measures close together, two of them fit after it.
+                const std::vector<StaffObject *> staffs = StaffsOf(upper);
+                const int32_t at = staffs[0]->GetContentLeft() + 80, step = room / 20;
+                for (StaffObject *staff : staffs) Put(staff, Time44::kClassId, staff->GetContentLeft() + 10, 4);
+                for (int n = 0; n < 4; ++n) Put(staffs[0], kQuarter, at + n * step, 6);
+                Put(staffs[1], kHalf, at, 4);
+                Put(staffs[1], kHalf, at + 2 * step, 4);
+                Put(staffs[0], Bar::kClassId, at + 4 * step, 0);
+                if (c.bars == kBothStaffs) Put(staffs[1], Bar::kClassId, at + 4 * step, 0);
+                measures(lower, room / 5, c);
+            }
+            if (c.tie) ASSERT_EQ(ClassCounts()[cTieBeg::kClassId], 1);
+            const std::vector<std::string> played = SortedCsvRows();
+            const std::map<int16_t, int> counts = ClassCounts();
+            auto notesOf = [this](cMObjBrace *system) {
+                int notes = 0;
+                for (StaffObject *staff : StaffsOf(system)) notes += staff->CountOfKind(0, kTypeNote);
+                return notes;
+            };
+            const int upperNotes = notesOf(upper);
+            if (push)
+                upper->PushOverflowToNext(false);
+            else
+                lower->PullBackToPrevious(false, false);
+            EXPECT_EQ(SortedCsvRows(), played);
+            EXPECT_EQ(ClassCounts(), counts);
+            // Measures moved, in the direction asked, unless a bass note
+            // over every bar line they could part at holds them.
+            if (!c.sounding) {
+                if (push)
+                    EXPECT_LT(notesOf(upper), upperNotes);
+                else
+                    EXPECT_GT(notesOf(upper), upperNotes);
+            }
+        }
+    }
+}
+
 TEST_F(ReflowTest, ASystemPushesOnlyIntoASystemOfAsManyStaffs) {
     cMObjBrace *upper = DropBrace(100);
     cMObjBrace *lower = DropBrace(400);
