@@ -242,12 +242,15 @@ cPlayDuration *PendingEndsAbove(cPObjOwnBase &staff) {
 
 // How far a timed walk over the staff's members left of x comes, counted
 // from the start of its system: where its next step starts and when the
-// last note still sounding ends.  The running state is left as it was.
+// last note still sounding ends.  The running state, and the clef, key and
+// time new staffs take, are left as they were.
 struct sWalkedTime {
     int32_t next = 0, latest = 0;
 };
 sWalkedTime TimeWalkedBefore(cStaffBase &staff, int32_t x, cPlayDuration &ends) {
     const sMusicState kept = gMusicState;
+    const int16_t clef = gStaffDefaultClef, key = gStaffDefaultKey;
+    const uint16_t time = gStaffDefaultTime;
     sCommandPrm timed;
     staff.RunContext(x, -1, &timed);
     sWalkedTime walked;
@@ -256,6 +259,9 @@ sWalkedTime TimeWalkedBefore(cStaffBase &staff, int32_t x, cPlayDuration &ends) 
     walked.latest = latest == cPlayDuration::kNone ? walked.next : std::max(walked.next, int32_t(latest));
     ends.Clear();
     gMusicState = kept;
+    gStaffDefaultClef = clef;
+    gStaffDefaultKey = key;
+    gStaffDefaultTime = time;
     return walked;
 }
 
@@ -411,6 +417,11 @@ bool PlanSystemCut(cStaffBase &system, int32_t x, sSystemCut &plan) {
     return true;
 }
 
+// How many bar lines, from the one first chosen back, are tried for a cut
+// in time: each try walks the staffs, and a note sounding across more bar
+// lines than these in a row is no music a line parts in.
+constexpr int kCutTries = 16;
+
 // Moves the later members of each staff right of the cut.
 void ShiftStaffTails(const sSystemCut &plan) {
     for (const sTailShift &shift : plan.shifts) {
@@ -459,7 +470,7 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
         // across it in another staff gives way to the one before it.
         if (chosen < bars.size() && !SystemEndsTogether(previous)) chosen = bars.size();
         bool cutFound = false;
-        for (size_t k = chosen; k < bars.size() && !cutFound; --k) {
+        for (size_t k = chosen; k < bars.size() && !cutFound && chosen - k < size_t(kCutTries); --k) {
             const int32_t barTo = bars[k]->GetBounds()->Right() + 1;
             if (!PlanSystemCut(staff, barTo, plan)) continue;
             // What stands from the planned cut on stays.
@@ -581,9 +592,11 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
     const bool inTime = SystemEndsTogether(*this);
     bool atBar = false, barsInside = false;
     sSystemCut plan;
-    for (auto it = bars.rbegin(); it != bars.rend() && !atBar; ++it)
+    int tries = 0;
+    for (auto it = bars.rbegin(); it != bars.rend() && !atBar && tries < kCutTries; ++it)
         if ((*it)->GetX() < right) {
             barsInside = true;
+            ++tries;
             if (inTime && PlanSystemCut(*this, (*it)->GetBounds()->Right() + 1, plan)) {
                 cut = (*it)->GetBounds()->Right() + 1;
                 atBar = true;
@@ -657,10 +670,9 @@ void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bo
         const int32_t movedWidth = moved->GetSizeWidth(), movedHeight = moved->GetSizeHeight();
         int32_t startX;
         {
-            // Room at the start of the next staff, after its clef and key:
-            // an empty staff's bounds begin at its left edge.
+            // Room at the start of the next staff.
             tBlock rest(next.NewBlockOverStaff());
-            startX = std::max(rest->GetX(), next.GetContentLeft());
+            startX = rest->GetX();
             rest->MoveBlock(movedWidth + 2 * head, 0, 2);
         }
         tBlock at(OpenBlock(&next, startX, next.GetY() - movedHeight / 2, movedWidth, movedHeight));
