@@ -1,10 +1,11 @@
-// Format > Spacing in the score window, with the window's printer: a piece
-// of several systems built with the tools (a piano system or a melody staff
-// a line, a 4/4 time signature, notes and bar lines clicked in) spaced with
-// the notes box and with both boxes.  The systems stay in the pages the
-// printer gives: those that fit the first page stand no further apart than
-// they stood, one that would cross a page's end starts the next page, and
-// what the piece plays does not change.
+// Format > Spacing in the score window with the window's printer, its
+// dialog answered by a script: a piece of several systems built with the
+// tools (a piano system or a melody staff a line, a 4/4 time signature,
+// notes and bar lines clicked in) spaced with the notes box and with both
+// boxes.  The systems stay in the pages the printer gives: those that fit
+// the first page stand no further apart than they stood, one that would
+// cross a page's end starts the next page, and what the piece plays does
+// not change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
