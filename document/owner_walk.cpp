@@ -9,6 +9,7 @@
 
 #include "document/commands.h"
 #include "document/owner_base.h"
+#include "document/page_breaks.h"
 #include "document/undo_list.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
@@ -328,12 +329,10 @@ tStatus cPObjOwnBase::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mas
     record.lastOldY = kFailed;
     record.gapX = gapX;
     record.gapY = gapY;
-    int32_t page = kFailed;
-    if (gOutputWindow) {
-        const float zoom = gOutputWindow->GetZoomY();
-        if (zoom != 0) page = int32_t(float(gOutputWindow->GetHeight()) / zoom);
-    }
-    record.pageLimit = record.pageHeight = page;
+    // The printed page, as the pagination cuts the score into pages: a
+    // child the pass would leave across a page's end starts the next page.
+    const int32_t page = cPObjBreak::PageHeight();
+    record.pageLimit = record.pageHeight = page > 0 ? page : kFailed;
     if (auto &undo = EditSession().undo) undo->Clear();
     cRedrawHold hold(this);
     return SendCommand(this, kCmdCondense, mask, &record, EditSession().selected);

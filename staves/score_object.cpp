@@ -440,11 +440,19 @@ cPObjPoint *ScoreObject::RemoveChild(cPObjPoint *child) {
 
 tStatus ScoreObject::CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,
                                    cPObjPoint *previous, void **state, bool vertical) {
-    int32_t &off = vertical ? record->gapX : record->gapY;
-    const int32_t kept = off;
-    off = kFailed;
+    const int32_t keptX = record->gapX, keptY = record->gapY;
+    if (vertical) {
+        record->gapX = kFailed;
+        // A gap below nothing would lay a system over the one before it
+        // (and a staff over the one above it in its system): they stay
+        // clear of each other.
+        if (keptY != kFailed) record->gapY = std::max(keptY, kLeastStackGap);
+    } else {
+        record->gapY = kFailed;
+    }
     const tStatus result = PointWindowObject::CommandToChild(commandId, mask, record, child, previous, state);
-    off = kept;
+    record->gapX = keptX;
+    record->gapY = keptY;
     return result;
 }
 

@@ -228,9 +228,10 @@ private:
     struct sMidiWalk;
     cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
     // The re-spacing of one child with the horizontal or the vertical gap
-    // switched off.
+    // switched off; stacked, at least this far below what stands above.
     tStatus CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,
                           cPObjPoint *previous, void **state, bool vertical);
+    static constexpr int32_t kLeastStackGap = 1;
     // The horizontal pass over one system; an empty one is taken out.
     tStatus SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,
                         cPObjPoint *previous, void **state);

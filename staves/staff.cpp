@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "document/symbol_tags.h"
 #include "foundation/clipboard_text.h"
@@ -186,8 +187,16 @@ tStatus cStaffBase::HandleCommand(int16_t commandId, sCommandMask *mask, sComman
     if (!IsVisible() && !(mask && (mask->flags & kMaskEveryObject))) return 0;
     switch (commandId) {
     case kCmdCondense: {
+        // The members are spaced along the staff only.  Their walk ends by
+        // putting the staff's own bottom into the row the staffs are being
+        // stacked in: the staff would then be stacked below itself, a whole
+        // height and two gaps lower than it stood.  The row is kept from the
+        // walk, so that the staff goes below the one before it.
+        auto *condense = static_cast<sCmdCondense *>(record);
+        const int32_t gapY = condense ? std::exchange(condense->gapY, kFailed) : kFailed;
         const tStatus members = cPObjGroup::OnCommand(commandId, mask, record);
-        const tStatus own = MatchesMask(mask) >= 0 ? Condense(static_cast<sCmdCondense *>(record)) : 0;
+        if (condense) condense->gapY = gapY;
+        const tStatus own = MatchesMask(mask) >= 0 ? Condense(condense) : 0;
         return std::min(members, own);
     }
     case kCmdStaffTemplate:

@@ -81,6 +81,16 @@ std::string Show(const std::vector<sRow> &rows) {
     return text;
 }
 
+void cScoreSession::StartNewScore(const char *name) {
+    Use(name);
+    sStart how;
+    for (int i = 0; i < kExports; ++i) how.fileAnswers.push_back(folder + u"export" + FormatInt(i) + u".out");
+    Launch(how);
+    score = ScoreWindow();
+    ASSERT_NE(score, nullptr);
+    Settled();
+}
+
 void cScoreSession::OpenScore(const char *name, const char *source, const std::u16string &as, bool onCommandLine) {
     Use(name);
     sStart how;

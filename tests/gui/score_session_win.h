@@ -57,6 +57,9 @@ protected:
     // score opened by File > Open.  With `onCommandLine` the score is given
     // on the command line instead.
     void OpenScore(const char *name, const char *source, const std::u16string &as, bool onCommandLine = false);
+    // The program started on a fresh data folder with the new score it
+    // opens with, its exports answered.
+    void StartNewScore(const char *name);
     // Walks the buttons of the static palette's page from the left until the
     // log names the tool: "(Tool=<name>)".
     void PressTool(const char *toolName);

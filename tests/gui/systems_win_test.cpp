@@ -17,16 +17,6 @@ namespace {
 
 class SystemsInProgram : public cScoreSession {
 protected:
-    // The score window of a new score, with its exports answered.
-    void StartEmpty(const char *name) {
-        Use(name);
-        sStart how;
-        for (int i = 0; i < kExports; ++i) how.fileAnswers.push_back(folder + u"export" + FormatInt(i) + u".out");
-        Launch(how);
-        score = ScoreWindow();
-        ASSERT_NE(score, nullptr);
-        Settled();
-    }
     // The export's lines with their depth in tabs.
     static std::vector<std::pair<int, std::string>> Lines(const std::string &ascii) {
         std::vector<std::pair<int, std::string>> out;
@@ -45,7 +35,7 @@ protected:
 };
 
 TEST_F(SystemsInProgram, ABracePlacedOnANewScoreHoldsATrebleAndABassStaff) {
-    StartEmpty("systems_brace");
+    StartNewScore("systems_brace");
     PostCommand(frame, kCmdDrawStaff);
     Settled();
     PressTool("Brace");

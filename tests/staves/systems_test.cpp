@@ -1489,8 +1489,10 @@ TEST_F(ReflowTest, SpacingAPieceOfSeveralLinesFillsThemWithoutCrammingOrGaps) {
                     if (cPObjPoint *c = score->GetChild(i); c && IsStaffFamily(c)) lines.push_back(c);
                 ASSERT_FALSE(lines.empty());
                 // Without the staves box the lines keep their places, those
-                // below a line that went moving up into its band.
-                for (size_t i = 1; gapY == kFailed && i < lines.size(); ++i)
+                // below a line that went moving up into its band; with it
+                // they are stacked the gap apart, never further than they
+                // stood.
+                for (size_t i = 1; i < lines.size(); ++i)
                     EXPECT_LE(lines[i]->GetY() - lines[i - 1]->GetY(), apart) << "line " << i;
                 // The least distance between two notes of the line's first
                 // staff with no bar line between them.
@@ -1935,8 +1937,9 @@ TEST_F(ReflowTest, SpacingAPieceTypedAtTheMouseFillsItsLinesToTheEdge) {
                 const auto lines = linesOf();
                 ASSERT_FALSE(lines.empty());
                 // With the notes box alone the lines below one that went
-                // empty move up into its band.
-                for (size_t i = 1; gapY == kFailed && i < lines.size(); ++i)
+                // empty move up into its band; with both boxes they are
+                // stacked the gap apart, never further than they stood.
+                for (size_t i = 1; i < lines.size(); ++i)
                     EXPECT_LE(lines[i].first->GetY() - lines[i - 1].first->GetY(), apart)
                         << "line " << i << " further below the one before";
                 // The least distance between two notes of the staff with

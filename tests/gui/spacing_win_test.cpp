@@ -1,0 +1,154 @@
+// Format > Spacing in the running program on a piece built as a musician
+// builds it: four piano systems placed with the brace tool, each of four
+// measures (a 4/4 time signature, quarters on the treble staff with a bar
+// line after every measure, halves in the bass), spaced with the notes box
+// and with both boxes.  The systems stay no further apart than they stood,
+// and no note is lost.  (Which times the notes keep when measures move
+// between piano systems is checked by the score window's tests on the
+// pieces whose columns the pass keeps.)
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/menu_commands.h"
+#include "foundation/text_util.h"
+#include "notation/palette.h"
+#include "tests/gui/format_dialogs_win.h"
+#include "tests/gui/score_session_win.h"
+#include "tests/test_support.h"
+
+using namespace gui;
+
+namespace {
+
+// A staff line of the ASCII export: "\t\tStaff   @  25,  140 size 700,  25".
+struct sSpacedStaff {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    int depth = 0;
+};
+
+std::vector<sSpacedStaff> SpacedStaffs(const std::string &ascii) {
+    std::vector<sSpacedStaff> staffs;
+    for (const std::string &line : test::SplitLines(ascii)) {
+        const size_t first = line.find_first_not_of('\t');
+        if (first == std::string::npos || line.compare(first, 6, "Staff ") != 0) continue;
+        sSpacedStaff s;
+        s.depth = int(first);
+        const size_t at = line.find('@');
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at + 1, "%d , %d size %d , %d", &s.x, &s.y, &s.width, &s.height) == 4)
+            staffs.push_back(s);
+    }
+    return staffs;
+}
+
+class SpacingInProgram : public cFormatDialogSession {
+protected:
+    static constexpr int32_t kSystems = 4, kMeasures = 4, kApart = 150;
+
+    void Page(uint32_t page) {
+        PostCommand(frame, page);
+        Settled();
+    }
+    // The staffs of the systems (those inside a brace), in reading order.
+    std::vector<sSpacedStaff> SystemStaffs() {
+        std::vector<sSpacedStaff> inside;
+        for (const sSpacedStaff &s : SpacedStaffs(Export(kCmdExportAscii)))
+            if (s.depth >= 2) inside.push_back(s);
+        return inside;
+    }
+    // The four systems below the new score's staff, then their music, one
+    // tool at a time as a user goes through the palette.
+    void BuildPiece() {
+        const std::vector<sSpacedStaff> start = SpacedStaffs(Export(kCmdExportAscii));
+        ASSERT_FALSE(start.empty());
+        const sSpacedStaff &free = start.front();
+        Page(kPalettePageStaff);
+        PressTool("Brace");
+        for (int32_t k = 0; k < kSystems; ++k) PostClick(score, free.x + 100, free.y + 100 + k * kApart);
+        Settled();
+        const std::vector<sSpacedStaff> staffs = SystemStaffs();
+        ASSERT_EQ(staffs.size(), size_t(2 * kSystems));
+        auto half = [](const sSpacedStaff &s) { return (s.height - 1) / 8; };
+        // Where the music of a staff starts and how far a quarter takes it.
+        auto from = [](const sSpacedStaff &s) { return s.x + 80; };
+        auto step = [&](const sSpacedStaff &s) { return (s.x + s.width - 10 - from(s)) / (5 * kMeasures); };
+        Page(kPalettePageTime);
+        PressTool("Time44");
+        for (const sSpacedStaff &s : staffs) PostClick(score, s.x + 40, s.y + 4 * half(s));
+        Settled();
+        Page(kPalettePageNotes);
+        PressTool("Note14");
+        for (size_t i = 0; i < staffs.size(); i += 2)
+            for (int32_t m = 0; m < kMeasures; ++m)
+                for (int32_t n = 0; n < 4; ++n)
+                    PostClick(score, from(staffs[i]) + (5 * m + n) * step(staffs[i]),
+                              staffs[i].y + (6 + n % 3) * half(staffs[i]));
+        PressTool("Note12");
+        for (size_t i = 1; i < staffs.size(); i += 2)
+            for (int32_t m = 0; m < kMeasures; ++m)
+                for (int32_t n = 0; n < 2; ++n)
+                    PostClick(score, from(staffs[i]) + (5 * m + 2 * n) * step(staffs[i]),
+                              staffs[i].y + (2 + n) * half(staffs[i]));
+        Settled();
+        Page(kPalettePageBars);
+        PressTool("SingleBar");
+        for (size_t i = 0; i < staffs.size(); i += 2)
+            for (int32_t m = 0; m < kMeasures; ++m)
+                PostClick(score, from(staffs[i]) + (5 * m + 4) * step(staffs[i]), staffs[i].y + 4 * half(staffs[i]));
+        Settled();
+        ASSERT_TRUE(PostCommand(frame, kCmdPaletteNone));
+        Settled();
+    }
+    void Spacing(bool staves) {
+        HWND dialog = OpenDialog(kCmdFormatSpacing, u"Format Spacing");
+        ASSERT_NE(dialog, nullptr) << "no spacing dialog";
+        ASSERT_TRUE(SetCheck(dialog, kSpacingNotesBox, true));
+        if (staves) ASSERT_TRUE(SetCheck(dialog, kSpacingStavesBox, true));
+        Ok(dialog);
+    }
+    // The screenshot in the test's folder, and kept with the exports.
+    void Keep(const char *name) {
+        const std::u16string file = FromUtf8(std::string(name) + ".bmp");
+        Screenshot(file.c_str());
+        test::KeepForCheck(folder + file, (std::string("spacing_") + name + ".bmp").c_str());
+    }
+    // Each system's first staff no further below the one before than the
+    // systems stood.
+    void ExpectSystemsNoFurtherApart() {
+        const std::vector<sSpacedStaff> staffs = SystemStaffs();
+        ASSERT_GE(staffs.size(), 2u);
+        for (size_t i = 2; i < staffs.size(); i += 2)
+            EXPECT_LE(staffs[i].y - staffs[i - 2].y, kApart) << "system " << i / 2 << " at " << staffs[i].y
+                                                             << ", the one before at " << staffs[i - 2].y;
+    }
+};
+
+TEST_F(SpacingInProgram, TheNotesBoxKeepsTheSystemsNoFurtherApart) {
+    StartNewScore("spacing_notes");
+    BuildPiece();
+    if (HasFatalFailure()) return;
+    const std::vector<sRow> played = CsvRows();
+    ASSERT_EQ(played.size(), size_t(kSystems * kMeasures * 6)) << Show(played);
+    Keep("before");
+    Spacing(false);
+    Keep("notes");
+    ExpectSystemsNoFurtherApart();
+    EXPECT_EQ(CsvRows().size(), played.size());
+}
+
+TEST_F(SpacingInProgram, BothBoxesStackTheSystemsNoFurtherApart) {
+    StartNewScore("spacing_both");
+    BuildPiece();
+    if (HasFatalFailure()) return;
+    const std::vector<sRow> played = CsvRows();
+    ASSERT_EQ(played.size(), size_t(kSystems * kMeasures * 6)) << Show(played);
+    Spacing(true);
+    Keep("both");
+    ExpectSystemsNoFurtherApart();
+    EXPECT_EQ(CsvRows().size(), played.size());
+}
+
+}  // namespace
