@@ -91,7 +91,7 @@ tStatus MusicWin::OnLeftDown(int32_t x, int32_t y, sWinMessage &) {
         tool = current->GetClassId();
     }
     SetStatusNote(nullptr);
-    score->OnMouseDown(tool, x, y);
+    score->OnMouseDown(session, tool, x, y);
     if (!GetStatusNote().empty()) {
         if (gOpSys) gOpSys->Log().WriteString(u"Status: (" + GetStatusNote() + u")");
         UpdateStatusText();
@@ -104,7 +104,7 @@ tStatus MusicWin::OnMouseMove(int32_t x, int32_t y, sWinMessage &) {
     mouseX = x;
     mouseY = y;
     if (busy || !score) return RC_OK;
-    score->OnMouseMove(x, y);
+    score->OnMouseMove(session, x, y);
     RepaintPendingArea(true);
     UpdateStatusText();
     return RC_OK;
@@ -112,7 +112,7 @@ tStatus MusicWin::OnMouseMove(int32_t x, int32_t y, sWinMessage &) {
 
 tStatus MusicWin::OnLeftUp(int32_t, int32_t, sWinMessage &) {
     if (busy || !score) return RC_OK;
-    cPObjPoint *edited = score->OnMouseUp();
+    cPObjPoint *edited = score->OnMouseUp(session);
     InvalidateAll();
     UpdateStatusText();
     if (edited && (edited->GetTypeFlags(0) & kResizingTypes)) UpdateScrollExtent();
@@ -161,7 +161,7 @@ tStatus MusicWin::OnKey(uint16_t key, const sWinMessage *record) {
     if (key != 0 && score) {
         cMusicToolBarItem *tool = GetCurrentTool();
         score->SetKeyTool(tool ? tool->GetClassId() : 0);
-        score->OnDocumentKey(int16_t(key));
+        score->OnDocumentKey(session, int16_t(key));
     }
     // Arrow keys may have moved the pointer.
     mouseX = GetMouseX();

@@ -141,7 +141,7 @@ tStatus MusicWin::OnPaint(sWinMessage &) {
     if (busy || !score) return RC_OK;
     {
         cPObjBase::cCurrentWindowScope painting(this);
-        score->Redraw(kRedrawVisiblePages);
+        score->Redraw(session, kRedrawVisiblePages);
     }
     // Translate mode enables every item so that each can be translated.
     if (gOpSys && gOpSys->IsTranslateMode()) return RC_OK;

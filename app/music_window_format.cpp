@@ -196,7 +196,7 @@ void MusicWin::OnRelocate() {
 }
 
 void MusicWin::OnRepeat() {
-    if (score) score->RepeatCommand();
+    if (score) score->RepeatCommand(session);
     UpdateStatusText();
 }
 

@@ -95,19 +95,20 @@ tStatus cPObjBase::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm 
     }
 }
 
-tStatus cPObjBase::RepeatCommand() {
+tStatus cPObjBase::RepeatCommand(cEditSession &session) {
+    const cSessionInUse inUse(session);
     tStatus result = kFailed;
-    if (EditSession().repeatCommand) {
+    if (session.repeatCommand) {
         // A walk keeps its place in the record it is sent (the group it is
         // filling, the last note it left loose), and those symbols may be
         // gone by the next repeat: each repeat sends a fresh copy of the
         // command as it was first sent, and the kept one stays as it is.
-        const std::unique_ptr<sCommandPrm> copy(EditSession().repeatCommand->Clone());
-        result = SendCommand(this, copy->commandId, nullptr, copy.get(), EditSession().selected);
+        const std::unique_ptr<sCommandPrm> copy(session.repeatCommand->Clone());
+        result = SendCommand(this, copy->commandId, nullptr, copy.get(), session.selected);
     }
     if (gCurrentScoreWindow) {
-        cRectangl area = EditSession().redrawArea;
-        area.Union(EditSession().ownerRedrawArea);
+        cRectangl area = session.redrawArea;
+        area.Union(session.ownerRedrawArea);
         gCurrentScoreWindow->InvalidateArea(area.Left(), area.Top(), area.Width(), area.Height());
     }
     ClearRedrawArea();

@@ -22,10 +22,10 @@ namespace {
 // Ends an edit whose object may not stay: it goes with every undo record
 // that names it and leaves none of its own, so undo cannot bring back what
 // the edit has just thrown away.
-void DropEditedObject(cPObjPoint *obj) {
+void DropEditedObject(cEditSession &session, cPObjPoint *obj) {
     auto *target = dynamic_cast<cPObjPoint *>(obj->GetEditTarget());
     if (!target) return;
-    if (auto &undo = EditSession().undo) {
+    if (auto &undo = session.undo) {
         undo->Purge(obj);
         undo->Purge(target);
     }
@@ -113,7 +113,8 @@ cRectangl *PointWindowObject::DrawRect(const cRectangl &rect, int16_t flags) {
     return cRectangl::TempCopy(result);
 }
 
-cRectangl *PointWindowObject::Redraw(int16_t flags) {
+cRectangl *PointWindowObject::Redraw(cEditSession &session, int16_t flags) {
+    const cSessionInUse inUse(session);
     cDrawPass pass;
     cGraphDvc *w = Window();
     if (!w) {
@@ -371,29 +372,31 @@ tStatus PointWindowObject::CommandToChild(int16_t commandId, sCommandMask *mask,
 
 // --- Keys and the mouse -----------------------------------------------------
 
-tStatus PointWindowObject::OnDocumentKey(int16_t key) {
+tStatus PointWindowObject::OnDocumentKey(cEditSession &session, int16_t key) {
+    const cSessionInUse inUse(session);
     switch (key) {
     case kKeyUndo:
-        if (auto &undo = EditSession().undo) undo->Undo();
+        if (auto &undo = session.undo) undo->Undo();
         RedrawWholeWindow();
         return 0;
     case kKeyInsert: ToggleFlag(); return 0;
     default: break;
     }
-    if (!EditSession().focus) return kFailed;
-    EditSession().focus->InvalidateBefore();
-    const tStatus result = EditSession().focus->OnKey(key, EditSession().lastMouseX, EditSession().lastMouseY);
-    if (EditSession().focus) EditSession().focus->InvalidateAfter();
+    if (!session.focus) return kFailed;
+    session.focus->InvalidateBefore();
+    const tStatus result = session.focus->OnKey(key, session.lastMouseX, session.lastMouseY);
+    if (session.focus) session.focus->InvalidateAfter();
     return result;
 }
 
-cPObjPoint *PointWindowObject::HitForTool(int16_t tool, const cPObjPoint *prototype, int32_t px, int32_t py) {
+cPObjPoint *PointWindowObject::HitForTool(const cEditSession &session, int16_t tool, const cPObjPoint *prototype,
+                                          int32_t px, int32_t py) {
     // Staffs are hit only by the staff tool; anything else goes through them.
     const bool staffTool = prototype && (prototype->GetTypeFlags(0) & kTypeStaff);
     // The selected symbol takes the click, except a selected staff or system
     // under another tool: that tool places onto it (a just placed brace
     // covers its staffs and would take every note clicked onto them).
-    cPObjPoint *selected = EditSession().selected;
+    cPObjPoint *selected = session.selected;
     const bool selectedStaff = selected && (selected->GetTypeFlags(0) & kTypeStaff);
     // An ending stands on a bar line: its tool goes through bar lines, so
     // that a click on one places the ending there, as a click just above
@@ -408,33 +411,34 @@ cPObjPoint *PointWindowObject::HitForTool(int16_t tool, const cPObjPoint *protot
     return HitTestChildren(px, py, 0, kToolHit, kTypeStaff | passed, nullptr);
 }
 
-cPObjPoint *PointWindowObject::Relocate(cPObjPoint *hit, cPObjOwnBase *from, int32_t px, int32_t py) {
+cPObjPoint *PointWindowObject::Relocate(cEditSession &session, cPObjPoint *hit, cPObjOwnBase *from, int32_t px,
+                                        int32_t py) {
     if (cGraphDvc *w = Window()) w->HideCaret();
     hit->InvalidateBefore();
     from->RemoveChild(hit);
     gDocumentFlags |= kDocumentModified;
     hit->SetOwner(this);
-    EditSession().lastMouseX = px;
-    EditSession().lastMouseY = py;
-    if (InsertChild(hit)) return SelectObject(hit, px, py, kDragNew);
+    session.lastMouseX = px;
+    session.lastMouseY = py;
+    if (InsertChild(hit)) return SelectObject(session, hit, px, py, kDragNew);
     // Refused here, it goes back where it was rather than float free.
     hit->SetOwner(from);
     if (!from->AddChild(hit)) hit->SetOwner(nullptr);
     return nullptr;
 }
 
-cPObjPoint *PointWindowObject::TakeForEdit(cPObjPoint *hit, int16_t tool, cPObjPoint *prototype, int32_t px,
-                                           int32_t py, int32_t &dragKind) {
+cPObjPoint *PointWindowObject::TakeForEdit(cEditSession &session, cPObjPoint *hit, int16_t tool,
+                                           cPObjPoint *prototype, int32_t px, int32_t py, int32_t &dragKind) {
     auto *unitPrototype = prototype && prototype->IsUnit() ? AsOwner(prototype) : nullptr;
     if (!unitPrototype || IsYes(hit->CheckTypeId(tool))) {
-        if (auto &undo = EditSession().undo) undo->RecordMove(hit);
+        if (auto &undo = session.undo) undo->RecordMove(hit);
         return hit;
     }
     // A click inside a unit of the tool's own class takes that unit.
     cPObjOwnBase *unit = hit->FindOwner(tool, 0);
     if (unit && unit->AcceptsChild(prototype, kAcceptMember) != prototype && IsYes(unit->CheckTypeId(tool)) &&
         unit->HitTest(px, py) != 0) {
-        if (auto &undo = EditSession().undo) undo->RecordMove(unit);
+        if (auto &undo = session.undo) undo->RecordMove(unit);
         return unit;
     }
     // Otherwise a new unit of the tool takes the symbol, when it will.
@@ -443,27 +447,28 @@ cPObjPoint *PointWindowObject::TakeForEdit(cPObjPoint *hit, int16_t tool, cPObjP
     auto *copyOwner = AsOwner(copy);
     if (copyOwner) copyOwner->PlaceIn(this, px, py);
     if (copyOwner && copyOwner->AttachChild(hit)) {
-        if (auto &undo = EditSession().undo) undo->RecordCreate(copyOwner);
+        if (auto &undo = session.undo) undo->RecordCreate(copyOwner);
         dragKind = kDragNew;
         return copyOwner;
     }
     delete copy;
-    if (auto &undo = EditSession().undo) undo->RecordMove(hit);
+    if (auto &undo = session.undo) undo->RecordMove(hit);
     return hit;
 }
 
-cPObjPoint *PointWindowObject::OnMouseDown(int16_t tool, int32_t px, int32_t py) {
-    EditSession().lastMouseX = px;
-    EditSession().lastMouseY = py;
+cPObjPoint *PointWindowObject::OnMouseDown(cEditSession &session, int16_t tool, int32_t px, int32_t py) {
+    const cSessionInUse inUse(session);
+    session.lastMouseX = px;
+    session.lastMouseY = py;
     cPObjPoint *prototype = tool ? PrototypeById(tool) : nullptr;
-    cPObjPoint *hit = HitForTool(tool, prototype, px, py);
+    cPObjPoint *hit = HitForTool(session, tool, prototype, px, py);
     cPObjPoint *result = nullptr;
     if (!hit) {
         // Units are placed only onto what they attach to.
         if (prototype && !prototype->IsUnit()) {
             if (cPObjPoint *copy = NewSameClassNamed(prototype)) {
                 copy->PlaceIn(this, px, py);
-                result = AddObject(copy, px, py, kDragNew);
+                result = AddObject(session, copy, px, py, kDragNew);
                 // A symbol that cannot stand here says why.
                 if (!result)
                     if (cGraphDvc *w = Window(); w && prototype->GetPlacementRefusal())
@@ -476,37 +481,39 @@ cPObjPoint *PointWindowObject::OnMouseDown(int16_t tool, int32_t px, int32_t py)
     }
     // Relocate mode stays on while it relocates.
     cPObjOwnBase *hitOwner = hit->FindOwner(0, 0);
-    if (EditSession().relocate && hitOwner && !hitOwner->IsUnit()) return Relocate(hit, hitOwner, px, py);
+    if (session.relocate && hitOwner && !hitOwner->IsUnit()) return Relocate(session, hit, hitOwner, px, py);
     int32_t dragKind = kDragFirst;
-    cPObjPoint *edited = TakeForEdit(hit, tool, prototype, px, py, dragKind);
+    cPObjPoint *edited = TakeForEdit(session, hit, tool, prototype, px, py, dragKind);
     // A unit made here is dragged from where the user pressed, not from
     // its handle, which may lie well off the note (a tie above it, a tuplet
     // bracket below).
     dragFromPress = dragKind == kDragNew;
-    result = SelectObject(edited, px, py, dragKind);
+    result = SelectObject(session, edited, px, py, dragKind);
     dragFromPress = false;
     SetRelocate(0);
     return result;
 }
 
-cPObjPoint *PointWindowObject::AddObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind) {
-    EditSession().lastMouseX = px;
-    EditSession().lastMouseY = py;
+cPObjPoint *PointWindowObject::AddObject(cEditSession &session, cPObjPoint *obj, int32_t px, int32_t py,
+                                         int32_t dragKind) {
+    session.lastMouseX = px;
+    session.lastMouseY = py;
     if (!obj) return nullptr;
     if (!obj->FindOwner(0, 0)) obj->PlaceIn(this, px, py);
     if (obj->IsUnit())
         if (cPObjOwnBase *unit = AsOwner(obj); unit && unit->GetChildCount() == 0) return obj;
     if (!InsertChild(obj)) return nullptr;
-    if (auto &undo = EditSession().undo) undo->RecordCreate(obj);
-    return SelectObject(obj, px, py, dragKind);
+    if (auto &undo = session.undo) undo->RecordCreate(obj);
+    return SelectObject(session, obj, px, py, dragKind);
 }
 
-cPObjPoint *PointWindowObject::SelectObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind) {
+cPObjPoint *PointWindowObject::SelectObject(cEditSession &session, cPObjPoint *obj, int32_t px, int32_t py,
+                                            int32_t dragKind) {
     if (!obj) {
         ClearSelection(0, 0);
-        return EditSession().hover;
+        return session.hover;
     }
-    cPObjPoint *previous = EditSession().focus;
+    cPObjPoint *previous = session.focus;
     if (obj != previous) {
         if (previous) {
             previous->OnDeselect();
@@ -518,39 +525,40 @@ cPObjPoint *PointWindowObject::SelectObject(cPObjPoint *obj, int32_t px, int32_t
             }
         }
         obj->OnSelect(previous);
-        EditSession().selected = obj;
-        EditSession().focus = obj;
+        session.selected = obj;
+        session.focus = obj;
     } else if (dragKind == kDragFirst) {
         dragKind = kDragAgain;
     }
-    EditSession().hover = obj;
-    EditSession().pointerOffsetX = EditSession().pointerOffsetY = 0;
+    session.hover = obj;
+    session.pointerOffsetX = session.pointerOffsetY = 0;
     obj->BeginDrag(px, py, dragKind);
     obj->MoveBy(0, 0);
     if (dragFromPress) {
-        EditSession().pointerOffsetX = Saturate(int64_t(px) - obj->GetHandleX());
-        EditSession().pointerOffsetY = Saturate(int64_t(py) - obj->GetHandleY());
+        session.pointerOffsetX = Saturate(int64_t(px) - obj->GetHandleX());
+        session.pointerOffsetY = Saturate(int64_t(py) - obj->GetHandleY());
     }
     obj->MovePointerToHandle();
     if (cGraphDvc *w = Window()) {
-        EditSession().lastMouseX = w->GetMouseX();
-        EditSession().lastMouseY = w->GetMouseY();
+        session.lastMouseX = w->GetMouseX();
+        session.lastMouseY = w->GetMouseY();
     }
-    return EditSession().hover;
+    return session.hover;
 }
 
-void PointWindowObject::OnMouseMove(int32_t px, int32_t py) {
-    cPObjPoint *hover = EditSession().hover;
+void PointWindowObject::OnMouseMove(cEditSession &session, int32_t px, int32_t py) {
+    const cSessionInUse inUse(session);
+    cPObjPoint *hover = session.hover;
     if (!hover) {
-        EditSession().lastMouseX = px;
-        EditSession().lastMouseY = py;
+        session.lastMouseX = px;
+        session.lastMouseY = py;
         return;
     }
-    if (px == EditSession().lastMouseX && py == EditSession().lastMouseY) return;
+    if (px == session.lastMouseX && py == session.lastMouseY) return;
     const int32_t handleX = hover->GetHandleX(), handleY = hover->GetHandleY();
-    const int32_t dx = px - EditSession().lastMouseX, dy = py - EditSession().lastMouseY;
+    const int32_t dx = px - session.lastMouseX, dy = py - session.lastMouseY;
 
-    if (!(EditSession().editFlags & kEditMoveAll)) {
+    if (!(session.editFlags & kEditMoveAll)) {
         moveAlong.children.DeleteAll();
     } else if (hover->AcceptsObject(hover) == 0 && moveAlong.children.empty()) {
         // Move All: every later object of the dragged one's kind in its
@@ -562,7 +570,7 @@ void PointWindowObject::OnMouseMove(int32_t px, int32_t py) {
     const int32_t x0 = hover->GetX(), y0 = hover->GetY();
     hover->MoveBy(dx, dy);
     // The drag may have ended the object (a move that deletes it).
-    if (hover != EditSession().hover) return;
+    if (hover != session.hover) return;
     const int32_t movedX = hover->GetX() - x0, movedY = hover->GetY() - y0;
     if ((movedX || movedY) && !moveAlong.children.empty()) {
         if (cPObjOwnBase *direct = hover->FindOwner(0, 0)) direct->InvalidateBefore();
@@ -573,18 +581,19 @@ void PointWindowObject::OnMouseMove(int32_t px, int32_t py) {
     if (hover->GetHandleX() == handleX && hover->GetHandleY() == handleY) return;
     hover->MovePointerToHandle();
     if (cGraphDvc *w = Window()) {
-        EditSession().lastMouseX = w->GetMouseX();
-        EditSession().lastMouseY = w->GetMouseY();
+        session.lastMouseX = w->GetMouseX();
+        session.lastMouseY = w->GetMouseY();
     }
     gDocumentFlags |= kDocumentModified;
 }
 
-cPObjPoint *PointWindowObject::OnMouseUp() {
+cPObjPoint *PointWindowObject::OnMouseUp(cEditSession &session) {
+    const cSessionInUse inUse(session);
     cPObjPoint *result = nullptr;
-    cPObjPoint *hover = EditSession().hover;
+    cPObjPoint *hover = session.hover;
     cPObjOwnBase *hoverOwner = AsOwner(hover);
     if (hoverOwner && hoverOwner->CheckNotEmpty() != 0) {
-        DropEditedObject(hover);
+        DropEditedObject(session, hover);
     } else if (hover) {
         hover->ReinsertInOwner();
         if (hover->Recalculate()) {
@@ -592,10 +601,10 @@ cPObjPoint *PointWindowObject::OnMouseUp() {
             result = hover->EndDrag();
             gDocumentFlags |= kDocumentInserted;
         } else {
-            DropEditedObject(hover);
+            DropEditedObject(session, hover);
         }
     }
     moveAlong.children.DeleteAll();
-    EditSession().pointerOffsetX = EditSession().pointerOffsetY = 0;
+    session.pointerOffsetX = session.pointerOffsetY = 0;
     return result;
 }

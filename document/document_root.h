@@ -45,16 +45,21 @@ public:
     cPObjPoint *NewSameClass() const override { return new PointWindowObject(scoreWindow); }
 
     // --- Operations of the document -------------------------------------
+    // The calls the score window makes with its mouse, keys and paint take
+    // the window's editing session and act in it: while one runs, that
+    // session is the one in use (cSessionInUse), so the symbols it reaches
+    // act in the same one.
     // The index of the last child lying before the position in child order;
     // 0 when none does or when a coordinate is kNoPosition.
     virtual uint16_t FindChildIndexAt(int32_t px, int32_t py);
-    // Draws the children that reach the visible area of the score window;
-    // answers that area as a temporary rectangle.
-    virtual cRectangl *Redraw(int16_t flags);
+    // Draws the children that reach the visible area of the score window,
+    // with the session's selection and block mark; answers that area as a
+    // temporary rectangle.
+    virtual cRectangl *Redraw(cEditSession &session, int16_t flags);
     // Ctrl+Z (26) undoes, Insert (29) toggles the insert mode; any other key
     // goes to the focus object at the last mouse position (kFailed without
     // one).
-    virtual tStatus OnDocumentKey(int16_t key);
+    virtual tStatus OnDocumentKey(cEditSession &session, int16_t key);
     virtual uint32_t GetChangeFlags() { return gDocumentFlags; }
     // The score-wide playback settings: the tempo in quarter beats per
     // minute and whether playback and export replay repeats.  A bare
@@ -70,7 +75,7 @@ public:
     };
     virtual std::unique_ptr<sWalkKept> KeepForWalk() { return nullptr; }
     // Ends a mouse edit; answers the edited object, or null when it went.
-    virtual cPObjPoint *OnMouseUp();
+    virtual cPObjPoint *OnMouseUp(cEditSession &session);
     // The header's bytes as read (length of them): the product word, as
     // UTF-16 or 8-bit text, ending in the end-of-text mark; otherwise the
     // user is told and kFailed answered.  Then VersionAlert's answer.
@@ -106,20 +111,20 @@ public:
     // WriteDiagnosticReport as the error reporter's first-error callback.
     static void OnFirstReportedError();
     // A drag step to (x, y).
-    virtual void OnMouseMove(int32_t px, int32_t py);
+    virtual void OnMouseMove(cEditSession &session, int32_t px, int32_t py);
     // The name of a score that has none yet.
     static constexpr const char16_t *kNewScoreName = u"NoName.pmr";
     // Null stores "NoName".
     virtual void SetFileName(const char16_t *path);
     // Starts a mouse edit at (x, y) with the palette's tool (a class id, 0
     // for none); answers the object now being edited, or null.
-    virtual cPObjPoint *OnMouseDown(int16_t tool, int32_t px, int32_t py);
+    virtual cPObjPoint *OnMouseDown(cEditSession &session, int16_t tool, int32_t px, int32_t py);
     // Places a new object, inserts it into the document, records its
     // creation and selects it; null when the document refuses it (the
     // caller still owns it then).
-    virtual cPObjPoint *AddObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind);
+    virtual cPObjPoint *AddObject(cEditSession &session, cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind);
     // Selects the object and starts dragging it; answers the session's hover symbol.
-    virtual cPObjPoint *SelectObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind);
+    virtual cPObjPoint *SelectObject(cEditSession &session, cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind);
     // Scrolls the score window to the child after the children lying wholly
     // inside the rectangle; false when there is none.
     virtual bool ScrollToPage(const cRectangl &rect);
@@ -190,10 +195,11 @@ protected:
     // selected object first); taking the hit out of its owner into the
     // document (relocate mode); and choosing the object to edit with its
     // undo record, which may be a new unit of the tool attached to the hit.
-    cPObjPoint *HitForTool(int16_t tool, const cPObjPoint *prototype, int32_t px, int32_t py);
-    cPObjPoint *Relocate(cPObjPoint *hit, cPObjOwnBase *from, int32_t px, int32_t py);
-    cPObjPoint *TakeForEdit(cPObjPoint *hit, int16_t tool, cPObjPoint *prototype, int32_t px, int32_t py,
-                            int32_t &dragKind);
+    cPObjPoint *HitForTool(const cEditSession &session, int16_t tool, const cPObjPoint *prototype, int32_t px,
+                           int32_t py);
+    cPObjPoint *Relocate(cEditSession &session, cPObjPoint *hit, cPObjOwnBase *from, int32_t px, int32_t py);
+    cPObjPoint *TakeForEdit(cEditSession &session, cPObjPoint *hit, int16_t tool, cPObjPoint *prototype, int32_t px,
+                            int32_t py, int32_t &dragKind);
 
     // What every load does before reading: the document emptied (with the
     // undo list), the file name stored, the class data of every prototype

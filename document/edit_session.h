@@ -119,3 +119,17 @@ private:
 
 // The session the symbol layer works in (cEditSession::Current).
 inline cEditSession &EditSession() { return cEditSession::Current(); }
+
+// The session a call was given is the one in use while it runs, and the one
+// in use before comes back after: what the call reaches through
+// EditSession() then acts in the session it was given.
+class cSessionInUse {
+public:
+    explicit cSessionInUse(cEditSession &session) : previous(cEditSession::Use(&session)) {}
+    ~cSessionInUse() { cEditSession::Use(previous); }
+    cSessionInUse(const cSessionInUse &) = delete;
+    cSessionInUse &operator=(const cSessionInUse &) = delete;
+
+private:
+    cEditSession *previous;
+};

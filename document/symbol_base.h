@@ -171,7 +171,9 @@ public:
 
     // Commands (commands.cpp; the text and binary forms in symbol_files.cpp,
     // the re-spacing pass in symbol_navigation.cpp).
-    virtual tStatus RepeatCommand();
+    // Sends the session's kept Format > Repeat command again, to the
+    // session's selection.
+    virtual tStatus RepeatCommand(cEditSession &session);
     virtual tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record);
     virtual tStatus ExportText(sCmdExpAsc *record);
     virtual tStatus ImportText(sCmdImpAsc *record);

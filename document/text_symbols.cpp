@@ -215,12 +215,13 @@ int32_t CharObject::ApplyClassDefaults() {
 tStatus PlaceNextOfClass(cPObjPoint &from, int32_t px, int32_t py) {
     PointWindowObject *document = gCurrentDocument;
     if (!document) return kFailed;
-    document->OnMouseUp();
+    cEditSession &session = EditSession();
+    document->OnMouseUp(session);
     from.ClearSelection(0, 0);
     cPObjPoint *next = cPObjPoint::NewSameClassNamed(&from);
     // A document that refuses the new symbol leaves it to us.
-    if (next && !document->AddObject(next, px, py, 1)) delete next;
-    document->OnMouseUp();
+    if (next && !document->AddObject(session, next, px, py, 1)) delete next;
+    document->OnMouseUp(session);
     return 0;
 }
 

@@ -104,20 +104,21 @@ bool ScoreObject::WriteLetterNote(int32_t pitch) {
 }
 
 // A text being typed takes its letters itself, whatever Pitch from Text says.
-static bool IsTypingText() {
-    auto *text = dynamic_cast<TextObject *>(EditSession().focus);
+static bool IsTypingText(const cEditSession &session) {
+    auto *text = dynamic_cast<TextObject *>(session.focus);
     return text && text->IsEdited();
 }
 
-tStatus ScoreObject::OnDocumentKey(int16_t key) {
+tStatus ScoreObject::OnDocumentKey(cEditSession &session, int16_t key) {
+    const cSessionInUse inUse(session);
     tStatus result = kFailed;
     int32_t pitch = 0;
-    if (gMainMenu && gMainMenu->IsCommandChecked(kPitchFromTextCommand) && !IsTypingText() &&
+    if (gMainMenu && gMainMenu->IsCommandChecked(kPitchFromTextCommand) && !IsTypingText(session) &&
         LetterKeyPitch(key, pitch) && WriteLetterNote(pitch)) {
         result = 0;
     } else {
-        result = PointWindowObject::OnDocumentKey(key);
-        if (result != 0) result = OnOwnKey(key);
+        result = PointWindowObject::OnDocumentKey(session, key);
+        if (result != 0) result = OnOwnKey(session, key);
     }
     // A key moves symbols too (Ctrl+Z puts a moved one back, an arrow
     // moves the focused one): the score plays and saves in the page's
@@ -127,7 +128,7 @@ tStatus ScoreObject::OnDocumentKey(int16_t key) {
     return result;
 }
 
-tStatus ScoreObject::OnOwnKey(int16_t key) {
+tStatus ScoreObject::OnOwnKey(cEditSession &session, int16_t key) {
     if (key == kKeyEscape) {
         ClearSelection(0, 0);
         return 0;
@@ -136,10 +137,10 @@ tStatus ScoreObject::OnOwnKey(int16_t key) {
     if (ticks == 0) return kFailed;
     cPObjPoint *note = cMusicBase::NoteForDuration(ticks);
     if (!note) return kFailed;
-    if (!AddObject(note, EditSession().lastMouseX, EditSession().lastMouseY, 1)) {
+    if (!AddObject(session, note, session.lastMouseX, session.lastMouseY, 1)) {
         delete note;
         return 0;
     }
-    OnMouseUp();
+    OnMouseUp(session);
     return 0;
 }

@@ -371,7 +371,8 @@ void ScoreObject::MakeRoomBelow(cPObjPoint &system, int32_t oldBottom) {
     if (!roomMade.empty()) gDocumentFlags |= kDocumentNeedsPagination;
 }
 
-cPObjPoint *ScoreObject::AddObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind) {
+cPObjPoint *ScoreObject::AddObject(cEditSession &session, cPObjPoint *obj, int32_t px, int32_t py,
+                                   int32_t dragKind) {
     auto *made = dragKind == kDragNew && obj && obj->GetTypeId() == kStaffId ? dynamic_cast<StaffObject *>(obj) : nullptr;
     if (made && made->GetChildCount() == 0) {
         // The children are kept by y: the last staff of the part above the
@@ -396,9 +397,9 @@ cPObjPoint *ScoreObject::AddObject(cPObjPoint *obj, int32_t px, int32_t py, int3
         made->SetStartClef(made->ClefForPart(clef));
     }
     roomMade.clear();
-    cPObjPoint *placed = PointWindowObject::AddObject(obj, px, py, dragKind);
+    cPObjPoint *placed = PointWindowObject::AddObject(session, obj, px, py, dragKind);
     // Ctrl+Z takes the staff out and puts the systems below back up.
-    if (auto &undo = EditSession().undo; placed && placed == obj && undo)
+    if (auto &undo = session.undo; placed && placed == obj && undo)
         for (const auto &[moved, dy] : roomMade) undo->RecordMovedAlong(obj, moved, dy);
     roomMade.clear();
     return placed;
@@ -618,8 +619,9 @@ tStatus ScoreObject::OnKey(int16_t key, int32_t px, int32_t py) {
     return result;
 }
 
-cPObjPoint *ScoreObject::OnMouseUp() {
-    cPObjPoint *result = PointWindowObject::OnMouseUp();
+cPObjPoint *ScoreObject::OnMouseUp(cEditSession &session) {
+    const cSessionInUse inUse(session);
+    cPObjPoint *result = PointWindowObject::OnMouseUp(session);
     // A drag may have moved more than the symbol it took (what a block or
     // a group holds): the score plays and saves in the order of the page,
     // as opening it again would list it.
@@ -628,8 +630,9 @@ cPObjPoint *ScoreObject::OnMouseUp() {
     return result;
 }
 
-void ScoreObject::OnMouseMove(int32_t px, int32_t py) {
-    PointWindowObject::OnMouseMove(px, py);
+void ScoreObject::OnMouseMove(cEditSession &session, int32_t px, int32_t py) {
+    const cSessionInUse inUse(session);
+    PointWindowObject::OnMouseMove(session, px, py);
     KeepUp(false);
 }
 

@@ -127,7 +127,7 @@ public:
     // A staff the Staff tool makes starts in its part's clef, as the part's
     // last staff above it ends, or in a new score's clef for a part with no
     // staff yet: not in the clef of whatever staff was made or drawn last.
-    cPObjPoint *AddObject(cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind) override;
+    cPObjPoint *AddObject(cEditSession &session, cPObjPoint *obj, int32_t px, int32_t py, int32_t dragKind) override;
     // An empty staff added over a system joins it.
     bool AddChild(cPObjPoint *child) override;
     // The part templates stay; the score has no brace afterwards.
@@ -148,8 +148,8 @@ public:
     // drag step only renumbers.
     void DeleteHilighted() override;
     tStatus OnKey(int16_t key, int32_t px, int32_t py) override;
-    cPObjPoint *OnMouseUp() override;
-    void OnMouseMove(int32_t px, int32_t py) override;
+    cPObjPoint *OnMouseUp(cEditSession &session) override;
+    void OnMouseMove(cEditSession &session, int32_t px, int32_t py) override;
     // Only a score with a staff is paginated, at the template's zoom.
     void Paginate() override;
     // Opens the output window, draws every page at the template's zoom and
@@ -172,7 +172,7 @@ public:
     // letter table at the mouse over a staff; then the document's keys;
     // then Escape clears the selection and a digit places a note of the
     // digit's value at the mouse.  0 when handled, kFailed when not.
-    tStatus OnDocumentKey(int16_t key) override;
+    tStatus OnDocumentKey(cEditSession &session, int16_t key) override;
     // The length that a digit key gives a note, in ticks of 480 a quarter:
     // the digit times the grid's note value with a quarter, eighth or
     // sixteenth note grid (2, 3 or 4), else a fixed table.  0 for a key
@@ -200,7 +200,7 @@ private:
     bool WriteLetterNote(int32_t pitch);
     // Escape and the digit keys, when neither Pitch from Text nor the
     // document took the key.
-    tStatus OnOwnKey(int16_t key);
+    tStatus OnOwnKey(cEditSession &session, int16_t key);
     // The staff at the point: the score's own, else one of the system there.
     cStaffBase *StaffAtPoint(int32_t px, int32_t py);
     // A quarter, or the length of the current tool when it is a note.

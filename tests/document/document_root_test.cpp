@@ -4,6 +4,7 @@
 // edge) and the errors raised while the document draws.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ public:
     bool OnInsert() override { return !refuseInsert; }
     cRectangl *DrawRect(const cRectangl &rect, int16_t flags) override {
         ++drawRectCalls;
+        drawnIn = &EditSession();
         return cPObjPoint::DrawRect(rect, flags);
     }
 
@@ -57,6 +59,8 @@ public:
     bool failRecalculate = false;
     bool refuseInsert = false;
     int32_t drawRectCalls = 0;
+    // The session in use when it was last drawn.
+    const cEditSession *drawnIn = nullptr;
 
 private:
     int16_t id;
@@ -304,7 +308,7 @@ TEST_F(DocumentTest, MouseSessions) {
         const uint32_t live = gLiveSymbolCount;
         window->StoreMousePos(cx, cy);
 
-        cPObjPoint *result = document->OnMouseDown(session.tool, cx, cy);
+        cPObjPoint *result = document->OnMouseDown(EditSession(), session.tool, cx, cy);
 
         cPObjPoint *expected = object(session.edited);
         switch (session.outcome) {
@@ -356,7 +360,7 @@ TEST_F(DocumentTest, MouseSessions) {
             EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
         }
 
-        EXPECT_EQ(document->OnMouseUp(), result);
+        EXPECT_EQ(document->OnMouseUp(EditSession()), result);
         EXPECT_EQ(EditSession().hover, nullptr);
         if (result) {
             EXPECT_EQ(result->GetRoot(), document);
@@ -369,7 +373,7 @@ TEST_F(DocumentTest, MouseSessions) {
 TEST_F(DocumentTest, AddObjectPlacesInsertsRecordsAndSelects) {
     // An object without an owner is placed at the point first.
     auto *p = new cProbe;
-    EXPECT_EQ(document->AddObject(p, 30, 40, PointWindowObject::kDragFirst), p);
+    EXPECT_EQ(document->AddObject(EditSession(), p, 30, 40, PointWindowObject::kDragFirst), p);
     EXPECT_EQ(p->x, 30);
     EXPECT_EQ(p->y, 40);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{p});
@@ -378,11 +382,11 @@ TEST_F(DocumentTest, AddObjectPlacesInsertsRecordsAndSelects) {
     EXPECT_EQ(gDragKind, 3);
     ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
     EXPECT_TRUE(test::IsUndoRecord(0, u"UnCreate", p));
-    document->OnMouseUp();
+    document->OnMouseUp(EditSession());
 
     // A unit without children is handed back as it is.
     auto *unit = new cProbeUnit;
-    EXPECT_EQ(document->AddObject(unit, 50, 60, PointWindowObject::kDragNew), unit);
+    EXPECT_EQ(document->AddObject(EditSession(), unit, 50, 60, PointWindowObject::kDragNew), unit);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{p});
     EXPECT_EQ(EditSession().undo->GetRecordCount(), 1);
     EXPECT_EQ(EditSession().hover, nullptr);
@@ -390,41 +394,41 @@ TEST_F(DocumentTest, AddObjectPlacesInsertsRecordsAndSelects) {
 
     // Refused, the object stays the caller's.
     auto *refused = new cRefusingProbe;
-    EXPECT_EQ(document->AddObject(refused, 70, 80, PointWindowObject::kDragNew), nullptr);
+    EXPECT_EQ(document->AddObject(EditSession(), refused, 70, 80, PointWindowObject::kDragNew), nullptr);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{p});
     EXPECT_EQ(EditSession().undo->GetRecordCount(), 1);
     delete refused;
 
-    EXPECT_EQ(document->AddObject(nullptr, 90, 95, PointWindowObject::kDragNew), nullptr);
+    EXPECT_EQ(document->AddObject(EditSession(), nullptr, 90, 95, PointWindowObject::kDragNew), nullptr);
     EXPECT_EQ(EditSession().lastMouseX, 90);
     EXPECT_EQ(EditSession().lastMouseY, 95);
 }
 
 TEST_F(DocumentTest, SelectingNothingClearsTheSelection) {
     cProbe *p = Add(100, 100);
-    ASSERT_EQ(document->OnMouseDown(0, 105, 105), p);
-    EXPECT_EQ(document->SelectObject(nullptr, 0, 0, PointWindowObject::kDragFirst), nullptr);
+    ASSERT_EQ(document->OnMouseDown(EditSession(), 0, 105, 105), p);
+    EXPECT_EQ(document->SelectObject(EditSession(), nullptr, 0, 0, PointWindowObject::kDragFirst), nullptr);
     EXPECT_EQ(EditSession().selected, nullptr);
     EXPECT_EQ(EditSession().focus, nullptr);
     EXPECT_EQ(EditSession().hover, nullptr);
 }
 
 TEST_F(DocumentTest, APlacementIsUndoneByCtrlZ) {
-    cPObjPoint *placed = document->OnMouseDown(kProbeId, 60, 70);
+    cPObjPoint *placed = document->OnMouseDown(EditSession(), kProbeId, 60, 70);
     ASSERT_NE(placed, nullptr);
-    EXPECT_EQ(document->OnMouseUp(), placed);
+    EXPECT_EQ(document->OnMouseUp(EditSession()), placed);
     const uint32_t live = gLiveSymbolCount;
-    EXPECT_EQ(document->OnDocumentKey(kKeyUndo), 0);
+    EXPECT_EQ(document->OnDocumentKey(EditSession(), kKeyUndo), 0);
     EXPECT_EQ(document->GetChildCount(), 0);
     EXPECT_EQ(gLiveSymbolCount, live - 1);
 }
 
 TEST_F(DocumentTest, AnAttachmentIsUndoneByCtrlZAndTheSymbolStandsAsBefore) {
     cProbe *p = Add(100, 100);
-    cPObjPoint *unit = document->OnMouseDown(kUnitId, 105, 105);
+    cPObjPoint *unit = document->OnMouseDown(EditSession(), kUnitId, 105, 105);
     ASSERT_NE(unit, nullptr);
-    document->OnMouseUp();
-    document->OnDocumentKey(kKeyUndo);
+    document->OnMouseUp(EditSession());
+    document->OnDocumentKey(EditSession(), kKeyUndo);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{p});
     EXPECT_EQ(p->FindOwner(0, 0), document);
 }
@@ -441,9 +445,9 @@ TEST_F(DocumentTest, RelocateModeEndsWithAClickThatDoesNotRelocate) {
     for (const sClick &c : clicks) {
         SCOPED_TRACE(c.name);
         cPObjBase::SetRelocate(1);
-        document->OnMouseDown(0, c.x, c.y);
+        document->OnMouseDown(EditSession(), 0, c.x, c.y);
         EXPECT_EQ(EditSession().relocate, 0);
-        document->OnMouseUp();
+        document->OnMouseUp(EditSession());
     }
     EXPECT_EQ(inUnit->FindOwner(0, 0), unit);
 }
@@ -454,18 +458,18 @@ TEST_F(DocumentTest, RelocatingTakesASymbolOutOfItsStaffIntoTheDocument) {
     cProbe *p = Add<cProbe>(staff, 100, 110);
     cPObjBase::SetRelocate(1);
     gDocumentFlags = 0;
-    EXPECT_EQ(document->OnMouseDown(0, 105, 115), p);
+    EXPECT_EQ(document->OnMouseDown(EditSession(), 0, 105, 115), p);
     EXPECT_EQ(p->FindOwner(0, 0), document);
     EXPECT_TRUE(staff->children.empty());
     EXPECT_EQ(gDragKind, 2);
     EXPECT_EQ(EditSession().relocate, 1);
     EXPECT_TRUE(gDocumentFlags & 0x1);
-    document->OnMouseUp();
+    document->OnMouseUp(EditSession());
 
     // Refused by the document, it goes back into its staff.
     cProbe *r = Add<cProbe>(staff, 200, 110);
     r->refuseInsert = true;
-    EXPECT_EQ(document->OnMouseDown(0, 205, 115), nullptr);
+    EXPECT_EQ(document->OnMouseDown(EditSession(), 0, 205, 115), nullptr);
     EXPECT_EQ(r->FindOwner(0, 0), staff);
     EXPECT_EQ(staff->children, std::vector<cPObjPoint *>{r});
     EXPECT_EQ(EditSession().relocate, 1);
@@ -473,27 +477,27 @@ TEST_F(DocumentTest, RelocatingTakesASymbolOutOfItsStaffIntoTheDocument) {
 
 TEST_F(DocumentTest, SelectingAwayFromABlockMarkDeletesIt) {
     cProbe *p = Add(100, 100);
-    cPObjPoint *mark = document->OnMouseDown(kBlockMarkId, 10, 10);
+    cPObjPoint *mark = document->OnMouseDown(EditSession(), kBlockMarkId, 10, 10);
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->GetTypeFlags(0) & kTypeBlockMark);
-    document->OnMouseUp();
+    document->OnMouseUp(EditSession());
     EXPECT_EQ(EditSession().focus, mark);
     // A second click on the mark keeps it.
-    document->OnMouseDown(0, mark->GetHandleX(), mark->GetHandleY());
+    document->OnMouseDown(EditSession(), 0, mark->GetHandleX(), mark->GetHandleY());
     EXPECT_EQ(EditSession().hover, mark);
-    document->OnMouseUp();
+    document->OnMouseUp(EditSession());
     EXPECT_EQ(Children(document), (std::vector<cPObjPoint *>{mark, p}));
-    EXPECT_EQ(document->OnMouseDown(0, 105, 105), p);
+    EXPECT_EQ(document->OnMouseDown(EditSession(), 0, 105, 105), p);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{p});
     EXPECT_EQ(EditSession().blockMark, nullptr);
     EXPECT_EQ(EditSession().focus, p);
-    document->OnMouseUp();
+    document->OnMouseUp(EditSession());
 }
 
 TEST_F(DocumentTest, MovesSmallerThanAHandleStepAddUpUntilTheSymbolMoves) {
     cProbe *p = Add(100, 100);
     p->step = 5;
-    ASSERT_EQ(document->OnMouseDown(0, 100, 100), p);
+    ASSERT_EQ(document->OnMouseDown(EditSession(), 0, 100, 100), p);
     gDocumentFlags = 0;
     struct sStep {
         int32_t mx, my;
@@ -509,7 +513,7 @@ TEST_F(DocumentTest, MovesSmallerThanAHandleStepAddUpUntilTheSymbolMoves) {
     };
     for (const sStep &s : steps) {
         SCOPED_TRACE(s.mx);
-        document->OnMouseMove(s.mx, s.my);
+        document->OnMouseMove(EditSession(), s.mx, s.my);
         EXPECT_EQ(p->x, s.x);
         EXPECT_EQ(p->y, s.y);
         EXPECT_EQ(EditSession().lastMouseX, s.lastX);
@@ -518,12 +522,12 @@ TEST_F(DocumentTest, MovesSmallerThanAHandleStepAddUpUntilTheSymbolMoves) {
     }
     EXPECT_EQ(window->GetMouseX(), 105);
     EXPECT_EQ(window->GetMouseY(), 105);
-    document->OnMouseUp();
+    document->OnMouseUp(EditSession());
 }
 
 TEST_F(DocumentTest, WithoutAnEditAMouseMoveOnlyRemembersThePosition) {
     cProbe *p = Add(100, 100);
-    document->OnMouseMove(30, 40);
+    document->OnMouseMove(EditSession(), 30, 40);
     EXPECT_EQ(EditSession().lastMouseX, 30);
     EXPECT_EQ(EditSession().lastMouseY, 40);
     EXPECT_EQ(p->x, 100);
@@ -537,15 +541,15 @@ TEST_F(DocumentTest, MoveAllTakesTheLaterSymbolsOfTheKindAlong) {
         auto *b = Add<cMoveAllProbe>(document, 0, 50);
         auto *c = Add<cMoveAllProbe>(document, 0, 90);
         cProbe *other = Add(0, 70);
-        ASSERT_EQ(document->OnMouseDown(0, 5, 15), a);
-        document->OnMouseMove(0, 20);
-        document->OnMouseMove(0, 25);
+        ASSERT_EQ(document->OnMouseDown(EditSession(), 0, 5, 15), a);
+        document->OnMouseMove(EditSession(), 0, 20);
+        document->OnMouseMove(EditSession(), 0, 25);
         EXPECT_EQ(a->y, 25);
         EXPECT_EQ(b->y, moveAll ? 65 : 50);
         EXPECT_EQ(c->y, moveAll ? 105 : 90);
         EXPECT_EQ(other->y, 70);
         EXPECT_EQ(document->GetMoveAlong().children.size(), moveAll ? 2u : 0u);
-        document->OnMouseUp();
+        document->OnMouseUp(EditSession());
         EXPECT_TRUE(document->GetMoveAlong().children.empty());
         EditSession().selected = EditSession().focus = nullptr;
         document->Clear(0);
@@ -556,19 +560,19 @@ TEST_F(DocumentTest, AUnitEmptiedByADragIsDeletedAndCtrlZDoesNotBringItBack) {
     auto *unit = Add<cProbeUnit>(document, 100, 100);
     unit->SetSize(20, 20);
     cProbe *child = Add<cProbe>(unit, 100, 100);
-    ASSERT_EQ(document->OnMouseDown(0, 115, 115), unit);
-    document->OnMouseMove(120, 120);
+    ASSERT_EQ(document->OnMouseDown(EditSession(), 0, 115, 115), unit);
+    document->OnMouseMove(EditSession(), 120, 120);
     // The drag took the unit's only child away.
     delete child->Detach(0);
     gDocumentFlags = 0;
-    EXPECT_EQ(document->OnMouseUp(), nullptr);
+    EXPECT_EQ(document->OnMouseUp(EditSession()), nullptr);
     const uint32_t live = gLiveSymbolCount;
     EXPECT_EQ(document->GetChildCount(), 0);
     EXPECT_EQ(EditSession().hover, nullptr);
     EXPECT_EQ(EditSession().selected, nullptr);
     EXPECT_TRUE(gDocumentFlags & 0x4);
     EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
-    EXPECT_EQ(document->OnDocumentKey(kKeyUndo), 0);
+    EXPECT_EQ(document->OnDocumentKey(EditSession(), kKeyUndo), 0);
     EXPECT_EQ(document->GetChildCount(), 0);
     EXPECT_EQ(gLiveSymbolCount, live);
 }
@@ -576,13 +580,13 @@ TEST_F(DocumentTest, AUnitEmptiedByADragIsDeletedAndCtrlZDoesNotBringItBack) {
 TEST_F(DocumentTest, ASymbolThatFailsToRecalculateAfterADragGoesForGood) {
     cProbe *keep = Add(10, 10);
     cProbe *p = Add(100, 100);
-    ASSERT_EQ(document->OnMouseDown(0, 105, 105), p);
+    ASSERT_EQ(document->OnMouseDown(EditSession(), 0, 105, 105), p);
     p->failRecalculate = true;
-    EXPECT_EQ(document->OnMouseUp(), nullptr);
+    EXPECT_EQ(document->OnMouseUp(EditSession()), nullptr);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{keep});
     EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     const uint32_t live = gLiveSymbolCount;
-    document->OnDocumentKey(kKeyUndo);
+    document->OnDocumentKey(EditSession(), kKeyUndo);
     EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{keep});
     EXPECT_EQ(gLiveSymbolCount, live);
 }
@@ -590,14 +594,14 @@ TEST_F(DocumentTest, ASymbolThatFailsToRecalculateAfterADragGoesForGood) {
 TEST_F(DocumentTest, AfterADragTheSymbolTakesItsPlaceInTheChildOrder) {
     cProbe *a = Add(0, 10);
     cProbe *b = Add(0, 50);
-    ASSERT_EQ(document->OnMouseDown(0, 5, 15), a);
-    document->OnMouseMove(0, 80);
+    ASSERT_EQ(document->OnMouseDown(EditSession(), 0, 5, 15), a);
+    document->OnMouseMove(EditSession(), 0, 80);
     gDocumentFlags = 0;
-    EXPECT_EQ(document->OnMouseUp(), a);
+    EXPECT_EQ(document->OnMouseUp(EditSession()), a);
     EXPECT_EQ(Children(document), (std::vector<cPObjPoint *>{b, a}));
     EXPECT_TRUE(gDocumentFlags & 0x2);
     // Undone, the move puts it back.
-    document->OnDocumentKey(kKeyUndo);
+    document->OnDocumentKey(EditSession(), kKeyUndo);
     EXPECT_EQ(a->y, 10);
 }
 
@@ -606,29 +610,74 @@ TEST_F(DocumentTest, AfterADragTheSymbolTakesItsPlaceInTheChildOrder) {
 TEST_F(DocumentTest, CtrlZWithAnEmptyListStillRedrawsTheWholeWindow) {
     EditSession().undo->Clear();
     cPObjBase::ClearOwnerRedrawArea();
-    EXPECT_EQ(document->OnDocumentKey(kKeyUndo), 0);
+    EXPECT_EQ(document->OnDocumentKey(EditSession(), kKeyUndo), 0);
     EXPECT_TRUE(cPObjBase::GetOwnerRedrawArea()->IsEqual(cRectangl(0, 0, 400, 300)));
 }
 
 TEST_F(DocumentTest, InsertTogglesTheInsertModeAndOtherKeysGoToTheFocus) {
-    EXPECT_EQ(document->OnDocumentKey(kKeyInsert), 0);
+    EXPECT_EQ(document->OnDocumentKey(EditSession(), kKeyInsert), 0);
     EXPECT_EQ(document->GetInsertMode(), 1);
-    EXPECT_EQ(document->OnDocumentKey(kKeyInsert), 0);
+    EXPECT_EQ(document->OnDocumentKey(EditSession(), kKeyInsert), 0);
     EXPECT_EQ(document->GetInsertMode(), 0);
 
-    EXPECT_EQ(document->OnDocumentKey(kKeyRight), kFailed);
+    EXPECT_EQ(document->OnDocumentKey(EditSession(), kKeyRight), kFailed);
     cProbe *p = Add(100, 100);
     EditSession().selected = EditSession().focus = p;
     cPObjBase::ClearOwnerRedrawArea();
-    EXPECT_EQ(document->OnDocumentKey(kKeyRight), 0);
+    EXPECT_EQ(document->OnDocumentKey(EditSession(), kKeyRight), 0);
     EXPECT_EQ(p->x, 101);
     EXPECT_TRUE(cPObjBase::GetOwnerRedrawArea()->IsEqual(*p->GetBounds()));
     // A key the focus does not take answers as the focus does.
-    EXPECT_EQ(document->OnDocumentKey(kKeyHome), kFailed);
+    EXPECT_EQ(document->OnDocumentKey(EditSession(), kKeyHome), kFailed);
     // Deleted by its key, the focus is gone and nothing is asked of it.
-    EXPECT_EQ(document->OnDocumentKey(kKeyDelete), 0);
+    EXPECT_EQ(document->OnDocumentKey(EditSession(), kKeyDelete), 0);
     EXPECT_EQ(EditSession().focus, nullptr);
     EXPECT_EQ(document->GetChildCount(), 0);
+}
+
+// --- The session a call is given -------------------------------------------
+
+// The score window hands the document its own session.  Given one that is
+// not in use, each call of the window selects, drags, undoes and draws in
+// that one: the session in use takes nothing of it and is in use again
+// after the call.
+TEST_F(DocumentTest, TheWindowsCallsActInTheSessionTheyAreGiven) {
+    cProbe *p = Add(100, 100);
+    cEditSession &inUse = EditSession();
+    inUse.lastMouseX = inUse.lastMouseY = -7;
+    cEditSession given;
+    given.undo = std::make_unique<cPointUndo>();
+    struct sStep {
+        const char *name;
+        std::function<void()> call;
+        int32_t x;          // where the probe stands after the call
+        cPObjPoint *hover;  // the given session's hover symbol
+        uint32_t records;   // in the given session's undo list
+    };
+    const sStep steps[] = {
+        {"mouse down", [&] { document->OnMouseDown(given, 0, 105, 105); }, 100, p, 1},
+        {"mouse move", [&] { document->OnMouseMove(given, given.lastMouseX + 30, given.lastMouseY); }, 130, p, 1},
+        {"mouse up", [&] { document->OnMouseUp(given); }, 130, nullptr, 1},
+        {"arrow key", [&] { document->OnDocumentKey(given, kKeyRight); }, 131, nullptr, 1},
+        {"Ctrl+Z", [&] { document->OnDocumentKey(given, kKeyUndo); }, 100, nullptr, 0},
+        {"paint", [&] { document->Redraw(given, 0); }, 100, nullptr, 0},
+    };
+    for (const sStep &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.call();
+        EXPECT_EQ(&EditSession(), &inUse);
+        EXPECT_EQ(p->x, step.x);
+        EXPECT_EQ(given.selected, p);
+        EXPECT_EQ(given.focus, p);
+        EXPECT_EQ(given.hover, step.hover);
+        EXPECT_EQ(given.undo->GetRecordCount(), step.records);
+        EXPECT_EQ(inUse.selected, nullptr);
+        EXPECT_EQ(inUse.focus, nullptr);
+        EXPECT_EQ(inUse.hover, nullptr);
+        EXPECT_EQ(inUse.lastMouseX, -7);
+        EXPECT_EQ(inUse.undo->GetRecordCount(), 0u);
+    }
+    EXPECT_EQ(p->drawnIn, &given);
 }
 
 // --- Children by position ---------------------------------------------------
@@ -832,7 +881,7 @@ TEST_F(DocumentTest, ErrorsRaisedWhileTheDocumentDrawsAreShownOnceAfterThePass) 
     const sPass passes[] = {
         {"Draw", [](PointWindowObject *d) { d->Draw(); }},
         {"DrawRect", [](PointWindowObject *d) { d->DrawRect(cRectangl(0, 0, 100, 100), 0); }},
-        {"Redraw", [](PointWindowObject *d) { d->Redraw(0); }},
+        {"Redraw", [](PointWindowObject *d) { d->Redraw(EditSession(), 0); }},
     };
     for (const sPass &pass : passes) {
         SCOPED_TRACE(pass.name);
@@ -970,7 +1019,7 @@ TEST_F(DocumentTest, RedrawDrawsTheVisibleChildrenAndTheOneBeforeThem) {
             children.push_back(child);
         }
         window->ClearRecords();
-        EXPECT_TRUE(document->Redraw(0)->IsEqual(cRectangl(0, 150, 400, 100)));
+        EXPECT_TRUE(document->Redraw(EditSession(), 0)->IsEqual(cRectangl(0, 150, 400, 100)));
         std::vector<int32_t> asked;
         for (cProbe *child : children) asked.push_back(child->drawRectCalls);
         EXPECT_EQ(asked, c.asked);

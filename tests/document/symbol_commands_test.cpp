@@ -232,7 +232,7 @@ TEST_F(CommandTest, RepeatingRepaintsAndEmptiesThePendingAreas) {
     EditSession().redrawArea = cRectangl(10, 10, 5, 5);
     EditSession().ownerRedrawArea = cRectangl(30, 12, 5, 5);
     cPObjPoint *p = new cPObjPoint;
-    EXPECT_EQ(p->RepeatCommand(), kFailed);  // nothing kept
+    EXPECT_EQ(p->RepeatCommand(EditSession()), kFailed);  // nothing kept
     EXPECT_TRUE(EditSession().redrawArea.IsEmpty());
     EXPECT_TRUE(EditSession().ownerRedrawArea.IsEmpty());
 #if !defined(_WIN32)
@@ -247,10 +247,41 @@ TEST_F(CommandTest, RepeatingRepaintsAndEmptiesThePendingAreas) {
     EditSession().selected = probe;
     cPObjBase::sCmdLoaded record;
     cPObjBase::SetRepeatCommand(&record);
-    EXPECT_EQ(p->RepeatCommand(), 0);
+    EXPECT_EQ(p->RepeatCommand(EditSession()), 0);
     EXPECT_EQ(log.lines, std::vector<std::string>{"child 13"});
     EditSession().selected = nullptr;
     delete probe;
+    delete p;
+}
+
+// The score window repeats with its own session: the command that session
+// keeps goes to that session's selection, and that session's pending areas
+// are drawn and emptied.  The session in use keeps its own.
+TEST_F(CommandTest, RepeatingActsInTheSessionItIsGiven) {
+    test::cTestScoreWindow window;
+    cEditSession &inUse = EditSession();
+    inUse.redrawArea = cRectangl(10, 10, 5, 5);
+    sLog inUseLog, givenLog;
+    cProbe *inUseProbe = new cProbe(inUseLog);
+    cProbe *givenProbe = new cProbe(givenLog);
+    inUse.selected = inUseProbe;
+    cEditSession given;
+    given.selected = givenProbe;
+    given.redrawArea = cRectangl(30, 12, 5, 5);
+    given.repeatCommand.reset(cPObjBase::sCmdLoaded().Clone());
+    cPObjPoint *p = new cPObjPoint;
+
+    EXPECT_EQ(p->RepeatCommand(given), 0);
+    EXPECT_EQ(givenLog.lines, std::vector<std::string>{"child 13"});
+    EXPECT_TRUE(inUseLog.lines.empty());
+    EXPECT_TRUE(given.redrawArea.IsEmpty());
+    EXPECT_TRUE(inUse.redrawArea.IsEqual(cRectangl(10, 10, 5, 5)));
+    EXPECT_EQ(&EditSession(), &inUse);
+
+    inUse.selected = nullptr;
+    given.selected = nullptr;
+    delete inUseProbe;
+    delete givenProbe;
     delete p;
 }
 

@@ -174,8 +174,8 @@ TEST_F(TextSymbolTest, TabUpAndDownPlaceTheNextCharacter) {
     for (const sCase &c : {sCase{9, 129, 50}, sCase{kKeyUp, 100, 38}, sCase{kKeyDown, 100, 62}}) {
         doc->Clear(0);
         auto *first = new CharObject;
-        ASSERT_NE(doc->AddObject(first, 100, 50, 1), nullptr);
-        doc->OnMouseUp();
+        ASSERT_NE(doc->AddObject(EditSession(), first, 100, 50, 1), nullptr);
+        doc->OnMouseUp(EditSession());
         first->SetChar(u'Q');
         EXPECT_EQ(first->OnKey(c.key, 0, 0), 0) << c.key;
         ASSERT_EQ(doc->GetChildCount(), 2) << c.key;
@@ -1012,10 +1012,10 @@ TEST_F(TextSymbolTest, TheEditorEditsTheTextThatEndedItsDrag) {
     text->SetPosition(100, 50);
     text->SetText(u"abcd");
     // Clicked within the third character: the cursor goes behind it.
-    doc->SelectObject(text, 125, 45, PointWindowObject::kDragFirst);
+    doc->SelectObject(EditSession(), text, 125, 45, PointWindowObject::kDragFirst);
     EXPECT_EQ(EditSession().dragStartX, 25);
     EXPECT_EQ(EditSession().dragStartY, -5);
-    doc->OnMouseUp();
+    doc->OnMouseUp(EditSession());
     ASSERT_TRUE(text->IsEdited());
     EXPECT_EQ(TextObject::GetEditor()->GetCursor(), 3);
     EXPECT_EQ(TextObject::GetEditor()->GetInsertMode(), 0);
@@ -1027,7 +1027,7 @@ TEST_F(TextSymbolTest, TheEditorEditsTheTextThatEndedItsDrag) {
     EXPECT_EQ(std::u16string(text->GetText()), u"abcX");
     text->OnKey(kKeyLeft, 0, 0);
     doc->ToggleFlag();
-    EXPECT_EQ(doc->OnDocumentKey(u'Y'), 0);
+    EXPECT_EQ(doc->OnDocumentKey(EditSession(), u'Y'), 0);
     EXPECT_EQ(std::u16string(text->GetText()), u"abcYX");
     EXPECT_EQ(text->OnKey(8, 0, 0), 0);
     EXPECT_EQ(std::u16string(text->GetText()), u"abcX");
@@ -1051,15 +1051,15 @@ TEST_F(TextSymbolTest, TheEditorEditsTheTextThatEndedItsDrag) {
     // Selecting another symbol ends the editing and hides the caret.
     auto *other = new CharObject;
     ASSERT_TRUE(doc->InsertChild(other));
-    doc->SelectObject(other, 0, 0, PointWindowObject::kDragFirst);
+    doc->SelectObject(EditSession(), other, 0, 0, PointWindowObject::kDragFirst);
     EXPECT_FALSE(text->IsEdited());
     EXPECT_EQ(TextObject::GetEditor(), nullptr);
     EXPECT_EQ(text->OnKey(u'a', 0, 0), kFailed);
-    doc->OnMouseUp();
+    doc->OnMouseUp(EditSession());
 
     // A text deleted while edited takes its editor with it.
-    doc->SelectObject(text, 101, 50, PointWindowObject::kDragFirst);
-    doc->OnMouseUp();
+    doc->SelectObject(EditSession(), text, 101, 50, PointWindowObject::kDragFirst);
+    doc->OnMouseUp(EditSession());
     ASSERT_NE(TextObject::GetEditor(), nullptr);
     delete text->Detach(0);
     EXPECT_EQ(TextObject::GetEditor(), nullptr);

@@ -44,14 +44,14 @@ protected:
     // Clicks the bar line without a tool (selecting it) and lets go.
     void Click(cPObjPoint *obj) {
         window->StoreMousePos(obj->GetX(), kTop + 2);
-        ASSERT_EQ(root->OnMouseDown(0, obj->GetX(), kTop + 2), obj);
+        ASSERT_EQ(root->OnMouseDown(EditSession(), 0, obj->GetX(), kTop + 2), obj);
     }
     // Drags the symbol taken by the click dx units sideways and lets go;
     // what the release answers (the score window asks it whether the page
     // grew) is nothing or a symbol still in the score.
     void DragBy(int32_t dx) {
-        root->OnMouseMove(window->GetMouseX() + dx, window->GetMouseY());
-        if (cPObjPoint *edited = root->OnMouseUp()) {
+        root->OnMouseMove(EditSession(), window->GetMouseX() + dx, window->GetMouseY());
+        if (cPObjPoint *edited = root->OnMouseUp(EditSession())) {
             EXPECT_NE(edited->FindOwner(0, 0), nullptr) << "the release answered a symbol out of the score";
         }
     }
@@ -155,7 +155,7 @@ TEST_F(BarLineMoves, TheMeasureMarksGoWithTheSelectionAndWithTheirBarLine) {
 TEST_F(BarLineMoves, ANewModeRebuildsTheMarksOfTheFocusedBarLine) {
     EditSession().editMode = kBarMoveOnly;
     Click(bar);
-    root->OnMouseUp();
+    root->OnMouseUp(EditSession());
     ASSERT_EQ(EditSession().focus, bar);
     ASSERT_EQ(EditSession().barBlockBefore, nullptr);
 

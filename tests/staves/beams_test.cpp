@@ -358,7 +358,7 @@ protected:
     cBeam *ToolOver(int16_t tool, const std::vector<cPObjPoint *> &notes) {
         const int32_t px = notes[0]->GetX() + 2, py = notes[0]->GetY();
         window->StoreMousePos(px, py);
-        auto *beam = dynamic_cast<cBeam *>(root->OnMouseDown(tool, px, py));
+        auto *beam = dynamic_cast<cBeam *>(root->OnMouseDown(EditSession(), tool, px, py));
         EXPECT_NE(beam, nullptr) << "the tool took no note";
         for (size_t i = 1; beam && i < notes.size(); ++i) {
             // The drag holds the beam by its handle; the far corner lies off
@@ -366,9 +366,9 @@ protected:
             const int32_t mx = notes[i]->GetX() + beam->GetHandleX() - (beam->GetX() + beam->GetSizeWidth());
             const int32_t my = notes[i]->GetY() + beam->GetHandleY() - (beam->GetY() + beam->GetSizeHeight());
             window->StoreMousePos(mx, my);
-            root->OnMouseMove(mx, my);
+            root->OnMouseMove(EditSession(), mx, my);
         }
-        root->OnMouseUp();
+        root->OnMouseUp(EditSession());
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         return dynamic_cast<cBeam *>(notes[0]->FindOwner(tool, 0));
     }

@@ -361,9 +361,9 @@ TEST_F(ChordsOnStaff, TheChordToolDraggedFromNoteToNoteJoinsThem) {
     cPObjPoint *lower = Note(kQuarter, 100, 7);
     const auto drag = [this](cPObjPoint *from, int32_t toY) {
         window->StoreMousePos(from->GetX(), from->GetY());
-        cPObjPoint *taken = root->OnMouseDown(NoteChordObject::kClassId, from->GetX(), from->GetY());
-        root->OnMouseMove(window->GetMouseX(), toY);
-        root->OnMouseUp();
+        cPObjPoint *taken = root->OnMouseDown(EditSession(), NoteChordObject::kClassId, from->GetX(), from->GetY());
+        root->OnMouseMove(EditSession(), window->GetMouseX(), toY);
+        root->OnMouseUp(EditSession());
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         return taken;
     };

@@ -160,7 +160,7 @@ protected:
         const bool hairpin = tool == eTool::kCrescendo || tool == eTool::kDiminuendo;
         int32_t mx = from->GetX(), my = hairpin ? StepY(16) : from->GetY();
         window->StoreMousePos(mx, my);
-        root->OnMouseDown(id, mx, my);
+        root->OnMouseDown(EditSession(), id, mx, my);
         mx = window->GetMouseX();
         my = window->GetMouseY();
         int32_t still = 0;
@@ -175,7 +175,7 @@ protected:
             mx += dx;
             my += dy;
             window->StoreMousePos(mx, my);
-            root->OnMouseMove(mx, my);
+            root->OnMouseMove(EditSession(), mx, my);
             int32_t nx, ny;
             if (!EditSession().hover) break;
             FarPoint(tool, EditSession().hover, nx, ny);

@@ -463,8 +463,8 @@ TEST_F(SystemRepeatsTest, TheEndingToolClickedOnABarLinePlacesTheEndingThere) {
 
                 window->SetStatusNote(nullptr);
                 window->StoreMousePos(barX, middle);
-                root->OnMouseDown(RepeatEnding12::kClassId, barX, middle);
-                root->OnMouseUp();
+                root->OnMouseDown(EditSession(), RepeatEnding12::kClassId, barX, middle);
+                root->OnMouseUp(EditSession());
                 EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
                 EXPECT_EQ(CountOfClass(*bar, RepeatEnding12::kClassId), 1);
                 EXPECT_EQ(CountOfClass(*root, RepeatEnding12::kClassId), 1);
@@ -487,8 +487,8 @@ TEST_F(SystemRepeatsTest, TheEndingToolWhereNoEndingCanStandSaysSo) {
         SCOPED_TRACE(py);
         window->SetStatusNote(nullptr);
         window->StoreMousePos(staff->GetContentLeft() + 50, py);
-        root->OnMouseDown(RepeatEnding12::kClassId, staff->GetContentLeft() + 50, py);
-        root->OnMouseUp();
+        root->OnMouseDown(EditSession(), RepeatEnding12::kClassId, staff->GetContentLeft() + 50, py);
+        root->OnMouseUp(EditSession());
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         EXPECT_EQ(CountOfClass(*root, RepeatEnding12::kClassId), 0);
         EXPECT_EQ(window->GetStatusNote(), u"An ending goes on a bar line of a staff");

@@ -398,10 +398,10 @@ TEST_F(ScoreObjectTest, AnEditThatChangesBarsRenumbersThem) {
     const int16_t unnumbered = bar->GetBarNumber();
     EditSession().hover = nullptr;
     gDocumentFlags = 0;
-    score->OnMouseMove(10, 10);
+    score->OnMouseMove(EditSession(), 10, 10);
     EXPECT_EQ(bar->GetBarNumber(), unnumbered);
     gDocumentFlags = 0x40;
-    score->OnMouseMove(20, 20);
+    score->OnMouseMove(EditSession(), 20, 20);
     EXPECT_NE(bar->GetBarNumber(), unnumbered);
     EXPECT_EQ(bar->GetBarNumber(), 2);
 }

@@ -77,14 +77,14 @@ protected:
     // and let go, which leaves nothing selected.
     cPObjPoint *Press(int16_t tool, int32_t px, int32_t py) {
         window->StoreMousePos(px, py);
-        return root->OnMouseDown(tool, px, py);
+        return root->OnMouseDown(EditSession(), tool, px, py);
     }
     void MoveTo(int32_t mx, int32_t my) {
         window->StoreMousePos(mx, my);
-        root->OnMouseMove(mx, my);
+        root->OnMouseMove(EditSession(), mx, my);
     }
     void Release() {
-        root->OnMouseUp();
+        root->OnMouseUp(EditSession());
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         ExpectGroupsWhole("the release");
     }
@@ -1144,7 +1144,7 @@ TEST_F(ScoreReopen, AHeldNoteShiftDraggedPastOthersPlaysInThePagesOrder) {
         EXPECT_EQ(OutOfOrder(s), "");
         // Ctrl+Z puts the note back, and its place in the list with it.
         ASSERT_GT(EditSession().undo->GetRecordCount(), 0u);
-        root->OnDocumentKey(kKeyUndo);
+        root->OnDocumentKey(EditSession(), kKeyUndo);
         EXPECT_EQ(held->GetX(), px) << "the undo left the note where it was dragged";
         EXPECT_EQ(OutOfOrder(s), "") << "after the undo";
         ExpectReopensAsSaved(false, 1);

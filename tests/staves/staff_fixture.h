@@ -152,13 +152,13 @@ protected:
     // sends them; answers what the press took and lets go of it.
     cPObjPoint *Click(int16_t tool, int32_t px, int32_t py) {
         window->StoreMousePos(px, py);
-        cPObjPoint *taken = root->OnMouseDown(tool, px, py);
+        cPObjPoint *taken = root->OnMouseDown(EditSession(), tool, px, py);
         Release();
         return taken;
     }
     // The release that ends a press or a drag; nothing stays taken.
     void Release() {
-        root->OnMouseUp();
+        root->OnMouseUp(EditSession());
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
     }
     cPObjPoint *ClickOn(int16_t tool, cPObjPoint *on) { return Click(tool, on->GetX(), on->GetY()); }

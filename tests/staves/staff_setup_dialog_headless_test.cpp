@@ -432,8 +432,8 @@ TEST_F(StaffSetupDialogTest, AStaffPutOnThePercussionChannelPlaysDrumsFromItsLin
     // The staff tool adds a staff of the part below: in the percussion clef.
     gCurrentTemplateIndex = 0;
     window->StoreMousePos(100, 300);
-    auto *made = dynamic_cast<StaffObject *>(root->OnMouseDown(StaffObject::kClassId, 100, 300));
-    root->OnMouseUp();
+    auto *made = dynamic_cast<StaffObject *>(root->OnMouseDown(EditSession(), StaffObject::kClassId, 100, 300));
+    root->OnMouseUp(EditSession());
     EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetTemplateIndex(), 0);

@@ -71,13 +71,13 @@ inline void DrawTie(ScoreObject &score, cPObjPoint *from, cPObjPoint *to) {
     cGraphDvc *window = gCurrentScoreWindow;
     const int32_t px = from->GetX() + 2, py = from->GetY();
     if (window) window->StoreMousePos(px, py);
-    if (auto *span = dynamic_cast<ScaledObject *>(score.OnMouseDown(cTieBeg::kClassId, px, py))) {
+    if (auto *span = dynamic_cast<ScaledObject *>(score.OnMouseDown(EditSession(), cTieBeg::kClassId, px, py))) {
         const int32_t mx = to->GetX() + 2 + span->GetHandleX() - (span->GetX() + span->GetSizeWidth());
         const int32_t my = to->GetY() + span->GetHandleY() - (span->GetY() + span->GetSizeHeight());
         if (window) window->StoreMousePos(mx, my);
-        score.OnMouseMove(mx, my);
+        score.OnMouseMove(EditSession(), mx, my);
     }
-    score.OnMouseUp();
+    score.OnMouseUp(EditSession());
     EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
 }
 

@@ -99,15 +99,15 @@ protected:
     cPObjPoint *UseTool(int16_t classId, const std::vector<cPObjPoint *> &on) {
         const int32_t px = on[0]->GetX() + (on.size() > 1 ? 2 : 0), py = on[0]->GetY();
         window->StoreMousePos(px, py);
-        cPObjPoint *made = root->OnMouseDown(classId, px, py);
+        cPObjPoint *made = root->OnMouseDown(EditSession(), classId, px, py);
         auto *span = dynamic_cast<ScaledObject *>(made);
         for (size_t i = 1; span && i < on.size(); ++i) {
             const int32_t mx = on[i]->GetX() + 2 + span->GetHandleX() - (span->GetX() + span->GetSizeWidth());
             const int32_t my = on[i]->GetY() + span->GetHandleY() - (span->GetY() + span->GetSizeHeight());
             window->StoreMousePos(mx, my);
-            root->OnMouseMove(mx, my);
+            root->OnMouseMove(EditSession(), mx, my);
         }
-        root->OnMouseUp();
+        root->OnMouseUp(EditSession());
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         return made;
     }
@@ -293,8 +293,8 @@ TEST_F(SystemsTest, ANewStaffTakesItsPartsClefNotThatOfTheStaffMadeLast) {
         gCurrentTemplateIndex = uint16_t(c.part);
         // The Staff tool let go well below.
         window->StoreMousePos(20, 500);
-        cPObjPoint *made = score->OnMouseDown(StaffObject::kClassId, 20, 500);
-        score->OnMouseUp();
+        cPObjPoint *made = score->OnMouseDown(EditSession(), StaffObject::kClassId, 20, 500);
+        score->OnMouseUp(EditSession());
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         auto *staff = dynamic_cast<StaffObject *>(made);
         ASSERT_NE(staff, nullptr);
@@ -577,8 +577,8 @@ TEST_F(SystemsTest, AStaffDroppedIntoTheFirstOfTwoSystemsMakesRoomAndCtrlZGivesI
 
         const int32_t px = first->GetX() + 200, py = StaffsOf(first)[1]->GetY() + d.belowBassTop;
         window->StoreMousePos(px, py);
-        cPObjPoint *made = root->OnMouseDown(StaffObject::kClassId, px, py);
-        root->OnMouseUp();
+        cPObjPoint *made = root->OnMouseDown(EditSession(), StaffObject::kClassId, px, py);
+        root->OnMouseUp(EditSession());
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         ASSERT_NE(made, nullptr);
         ASSERT_EQ(StaffsOf(first).size(), 3u) << "the staff did not join the first system";
@@ -590,7 +590,7 @@ TEST_F(SystemsTest, AStaffDroppedIntoTheFirstOfTwoSystemsMakesRoomAndCtrlZGivesI
         EXPECT_GT(StaffsOf(second)[0]->GetY(), made->GetBounds()->Bottom());
         ExpectStaffsOnThePage();
 
-        root->OnDocumentKey(kKeyUndo);
+        root->OnDocumentKey(EditSession(), kKeyUndo);
         EXPECT_EQ(StaffsOf(first).size(), 2u);
         EXPECT_EQ(staffYs(first), firstYs);
         EXPECT_EQ(first->GetY(), firstY);
@@ -1559,13 +1559,13 @@ TEST_F(ReflowTest, ATieAcrossTheMovedMeasuresStaysLinked) {
     // The tie tool clicked on the first note and dragged onto the second.
     const int32_t px = first->GetX() + 2, py = first->GetY();
     window->StoreMousePos(px, py);
-    auto *tie = dynamic_cast<cTieBeg *>(root->OnMouseDown(cTieBeg::kClassId, px, py));
+    auto *tie = dynamic_cast<cTieBeg *>(root->OnMouseDown(EditSession(), cTieBeg::kClassId, px, py));
     ASSERT_NE(tie, nullptr);
     const int32_t mx = second->GetX() + 2 + tie->GetHandleX() - (tie->GetX() + tie->GetSizeWidth());
     const int32_t my = second->GetY() + tie->GetHandleY() - (tie->GetY() + tie->GetSizeHeight());
     window->StoreMousePos(mx, my);
-    root->OnMouseMove(mx, my);
-    root->OnMouseUp();
+    root->OnMouseMove(EditSession(), mx, my);
+    root->OnMouseUp(EditSession());
     EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
     ASSERT_EQ(lower->CountOfKind(cTieBeg::kClassId, 0), 1);
     const std::vector<std::string> before = PlayedNotes();
@@ -1868,8 +1868,8 @@ TEST_F(ReflowTest, SpacingAPieceTypedAtTheMouseFillsItsLinesToTheEdge) {
     };
     auto click = [this](int16_t tool, int32_t px, int32_t py) {
         window->StoreMousePos(px, py);
-        cPObjPoint *made = root->OnMouseDown(tool, px, py);
-        root->OnMouseUp();
+        cPObjPoint *made = root->OnMouseDown(EditSession(), tool, px, py);
+        root->OnMouseUp(EditSession());
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         return made;
     };

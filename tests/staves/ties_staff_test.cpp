@@ -54,7 +54,7 @@ protected:
     cTieBeg *Tie(cPObjPoint *from, cPObjPoint *to) {
         const int32_t px = from->GetX() + 2, py = from->GetY();
         window->StoreMousePos(px, py);
-        auto *tie = dynamic_cast<cTieBeg *>(root->OnMouseDown(cTieBeg::kClassId, px, py));
+        auto *tie = dynamic_cast<cTieBeg *>(root->OnMouseDown(EditSession(), cTieBeg::kClassId, px, py));
         EXPECT_NE(tie, nullptr) << "the tool took no note";
         if (tie) {
             // The drag holds the tie by its handle, which the pointer jumped
@@ -63,9 +63,9 @@ protected:
             const int32_t mx = to->GetX() + 2 + tie->GetHandleX() - cornerX;
             const int32_t my = to->GetY() + tie->GetHandleY() - cornerY;
             window->StoreMousePos(mx, my);
-            root->OnMouseMove(mx, my);
+            root->OnMouseMove(EditSession(), mx, my);
         }
-        root->OnMouseUp();
+        root->OnMouseUp(EditSession());
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         // A tie left without an end is gone after the release.
         return dynamic_cast<cTieBeg *>(from->FindOwner(cTieBeg::kClassId, 0));

@@ -46,7 +46,7 @@ TEST_P(ToolPressPointer, ThePointerStaysWhereTheUserPressedAndTheFarEndMovesByTh
     int32_t mx = note->GetX() + 2, my = note->GetY() + 1;
     window->StoreMousePos(mx, my);
     window->ClearRecords();
-    cPObjPoint *made = root->OnMouseDown(tool.id, mx, my);
+    cPObjPoint *made = root->OnMouseDown(EditSession(), tool.id, mx, my);
     ASSERT_NE(made, nullptr);
     ASSERT_NE(made, note) << "the tool made nothing on the note";
     EXPECT_EQ(PointerMoves(), std::vector<std::string>{}) << "the press moved the pointer";
@@ -60,7 +60,7 @@ TEST_P(ToolPressPointer, ThePointerStaysWhereTheUserPressedAndTheFarEndMovesByTh
         else
             my += tool.dy > 0 ? 1 : -1;
         window->StoreMousePos(mx, my);
-        root->OnMouseMove(mx, my);
+        root->OnMouseMove(EditSession(), mx, my);
         ASSERT_EQ(EditSession().hover, made) << "the drag let go of the symbol at step " << i;
     }
     EXPECT_EQ(made->GetHandleX(), handleX + tool.dx);

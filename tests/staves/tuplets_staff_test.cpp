@@ -49,7 +49,7 @@ protected:
     cTupletBeg *ToolOver(const std::vector<cPObjPoint *> &members) {
         const int32_t px = members[0]->GetX() + 2, py = members[0]->GetY();
         window->StoreMousePos(px, py);
-        auto *tuplet = dynamic_cast<cTupletBeg *>(root->OnMouseDown(cTupletBeg::kClassId, px, py));
+        auto *tuplet = dynamic_cast<cTupletBeg *>(root->OnMouseDown(EditSession(), cTupletBeg::kClassId, px, py));
         EXPECT_NE(tuplet, nullptr) << "the tool took no note";
         for (size_t i = 1; tuplet && i < members.size(); ++i) {
             // The drag holds the tuplet by its handle, which the pointer
@@ -59,9 +59,9 @@ protected:
             const int32_t mx = members[i]->GetX() + tuplet->GetHandleX() - cornerX;
             const int32_t my = members[i]->GetY() + tuplet->GetHandleY() - cornerY;
             window->StoreMousePos(mx, my);
-            root->OnMouseMove(mx, my);
+            root->OnMouseMove(EditSession(), mx, my);
         }
-        root->OnMouseUp();
+        root->OnMouseUp(EditSession());
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         return dynamic_cast<cTupletBeg *>(members[0]->FindOwner(cTupletBeg::kClassId, 0));
     }
@@ -150,8 +150,8 @@ TEST_F(TupletsOnStaff, DottedMembersCountUndottedAndPlayTheirDottedLengthScaled)
     Put(kQuarter, 220);
     // The dot tool on the first eighth.
     window->StoreMousePos(first->GetX(), first->GetY());
-    cPObjPoint *dot = root->OnMouseDown(ArticDotObject::kClassId, first->GetX(), first->GetY());
-    root->OnMouseUp();
+    cPObjPoint *dot = root->OnMouseDown(EditSession(), ArticDotObject::kClassId, first->GetX(), first->GetY());
+    root->OnMouseUp(EditSession());
     EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
     ASSERT_NE(dot, nullptr);
     ASSERT_EQ(first->FindOwner(0, 0), dot);

@@ -270,14 +270,14 @@ TEST_F(TwoEnded, DraggingTheFarCornerOntoANoteLinksIt) {
 TEST_F(TwoEnded, TheTieToolClickedOnANoteAndDraggedToAnotherTiesThem) {
     cPObjPoint *a = Note(100), *b = Note(140);
     window->StoreMousePos(a->GetX(), a->GetY());
-    auto *tie = dynamic_cast<cDblEnd *>(root->OnMouseDown(cTieBeg::kClassId, a->GetX(), a->GetY()));
+    auto *tie = dynamic_cast<cDblEnd *>(root->OnMouseDown(EditSession(), cTieBeg::kClassId, a->GetX(), a->GetY()));
     ASSERT_NE(tie, nullptr);
     EXPECT_EQ(Held(tie), a);
     // The pointer stands on the far corner, which the drag takes onto the
     // second note.
     EXPECT_EQ(tie->GetHandleX(), tie->GetX() + tie->GetSizeWidth() - 1);
-    root->OnMouseMove(b->GetX(), b->GetY());
-    ASSERT_EQ(root->OnMouseUp(), tie);
+    root->OnMouseMove(EditSession(), b->GetX(), b->GetY());
+    ASSERT_EQ(root->OnMouseUp(EditSession()), tie);
     ASSERT_EQ(tie->GetLinkCount(), 1);
     EXPECT_EQ(Held(tie->GetLink(0)), b);
     EXPECT_EQ(Children(), (std::vector<std::string>{"TieSlur@100{Note18@100}", "Tied@140{Note18@140}"}));
@@ -285,9 +285,9 @@ TEST_F(TwoEnded, TheTieToolClickedOnANoteAndDraggedToAnotherTiesThem) {
     // A tie dragged onto nothing may not stay: the release drops it.
     cPObjPoint *c = Note(300);
     window->StoreMousePos(c->GetX(), c->GetY());
-    ASSERT_NE(root->OnMouseDown(cTieBeg::kClassId, c->GetX(), c->GetY()), c);
-    root->OnMouseMove(c->GetX() + 100, c->GetY() + 200);
-    root->OnMouseUp();
+    ASSERT_NE(root->OnMouseDown(EditSession(), cTieBeg::kClassId, c->GetX(), c->GetY()), c);
+    root->OnMouseMove(EditSession(), c->GetX() + 100, c->GetY() + 200);
+    root->OnMouseUp(EditSession());
     EXPECT_EQ(Children().back(), "Note18@300");
     EXPECT_EQ(c->FindOwner(0, 0), staff);
 }
