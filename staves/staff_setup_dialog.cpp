@@ -16,6 +16,7 @@
 #include "staves/percussion_sets.h"
 #include "staves/preview_note.h"
 #include "staves/staff.h"
+#include "staves/staff_setup_ids.h"
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
 #include "ui/list_controls.h"
@@ -23,29 +24,6 @@
 #include "ui/text_controls.h"
 
 namespace {
-
-constexpr uint32_t kStaffSetupDialogId = 1009;
-
-enum : uint32_t {
-    kNameInput = 102,
-    kFamilyList = 103,
-    kInstrumentList = 104,
-    kChannelList = 105,
-    kPartList = 106,
-    kWidthInput = 110,
-    kHeightInput = 111,
-    kMarginInput = 112,
-    kTranspositionText = 113,
-    kTranspositionBar = 114,
-    kVisibleBox = 26725,
-    kAddButton = 26731,
-    kReplaceButton = 26732,
-    kDeleteButton = 26733,
-    kRepeatBox = 26739,
-    kShowAllButton = 26740,
-    kHideAllButton = 26741,
-    kBarNumbersBox = 26742,
-};
 
 // The dialog's own events, sent by Setup itself around the modal run.
 enum : uint32_t { kEventFill = 0, kEventFree = 1 };

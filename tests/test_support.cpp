@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "foundation/file_io.h"
@@ -23,6 +24,25 @@ std::u16string MakeTempFolder(const char *name) {
     RemoveTree(folder);
     OpSys().CreateFolder(folder);
     return folder;
+}
+
+std::u16string TempFolderOnce(const char *name) {
+    static std::map<std::string, std::u16string> made;
+    auto found = made.find(name);
+    if (found == made.end()) found = made.emplace(name, MakeTempFolder(name)).first;
+    return found->second;
+}
+
+size_t Occurrences(const std::string &text, const std::string &piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+std::string Utf16LeBytes(const std::u16string &text, bool byteOrderMark) {
+    std::string bytes = byteOrderMark ? std::string("\xFF\xFE", 2) : std::string();
+    for (char16_t c : text) bytes += Le16Bytes(c);
+    return bytes;
 }
 
 std::string ReadFileBytes(const std::u16string &path) {

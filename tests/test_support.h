@@ -1,7 +1,9 @@
 // Helpers shared by the unit tests of both builds.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@ cOpSysVirtual &OpSys();
 
 // A fresh, empty folder for one test, as a program path ending in a backslash.
 std::u16string MakeTempFolder(const char *name);
+// The folder `name` of the test program's run: made empty at its first call,
+// the same folder (with what the tests left in it) at every later one.
+std::u16string TempFolderOnce(const char *name);
 // Deletes a folder (a program path ending in a backslash) with all it holds.
 void RemoveTree(const std::u16string &folder);
 
@@ -27,6 +32,11 @@ inline std::u16string FileWithBytes(const std::u16string &folder, const char16_t
     WriteFileBytes(path, bytes);
     return path;
 }
+// A list of names, of files or of anything a test lists in order.
+using Names = std::vector<std::u16string>;
+// Keys and their values, as a settings or language file holds them.
+using Keys = std::map<std::u16string, std::u16string>;
+
 // The names of the files and folders in a folder, sorted: what a save left
 // behind beside its file.
 std::vector<std::u16string> FolderEntries(const std::u16string &folder);
@@ -56,6 +66,24 @@ std::filesystem::path FsPath(const std::u16string &path);
 // The lines of a text, each without its '\n' (nor a '\r' before it); a last
 // line without a line end counts too.
 std::vector<std::string> SplitLines(const std::string &text);
+
+// How often `piece` stands in the text, overlapping runs counted.
+size_t Occurrences(const std::string &text, const std::string &piece);
+
+// A 16-bit value as its two bytes, low byte first.
+inline std::string Le16Bytes(uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
+// A text as UTF-16 file bytes, low byte first, behind the byte order mark
+// FF FE unless told otherwise.
+std::string Utf16LeBytes(const std::u16string &text, bool byteOrderMark = true);
+
+// The value of a hexadecimal digit, -1 for any other character.
+template <class tChar>
+int HexDigitValue(tChar c) {
+    if (c >= tChar('0') && c <= tChar('9')) return int(c - tChar('0'));
+    if (c >= tChar('a') && c <= tChar('f')) return int(c - tChar('a')) + 10;
+    if (c >= tChar('A') && c <= tChar('F')) return int(c - tChar('A')) + 10;
+    return -1;
+}
 
 // A text the program answers, "<null>" for none: readable in an assertion.
 inline std::u16string S(const char16_t *text) { return text ? std::u16string(text) : std::u16string(u"<null>"); }

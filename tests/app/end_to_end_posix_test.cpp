@@ -25,7 +25,7 @@ struct sRecord {
     std::vector<std::string> fields;
 };
 
-std::vector<sRecord> Records(const std::string &listed) {
+std::vector<sRecord> CsvRecords(const std::string &listed) {
     std::vector<sRecord> records;
     for (const std::string &line : test::SplitLines(listed)) {
         std::vector<std::string> parts;
@@ -45,21 +45,21 @@ std::vector<sRecord> Records(const std::string &listed) {
     return records;
 }
 
-struct sNote {
+struct sPlayedNote {
     int key;
     long start;
     long length;
-    bool operator==(const sNote &o) const { return key == o.key && start == o.start && length == o.length; }
+    bool operator==(const sPlayedNote &o) const { return key == o.key && start == o.start && length == o.length; }
 };
 
-std::ostream &operator<<(std::ostream &out, const sNote &n) {
+std::ostream &operator<<(std::ostream &out, const sPlayedNote &n) {
     return out << "{key " << n.key << ", at " << n.start << ", for " << n.length << "}";
 }
 
 // Each note-on paired with the next note-off of its key on its channel, in
 // the order of the note-ons.
-std::vector<sNote> NotesOfTrack(const std::vector<sRecord> &records, int track) {
-    std::vector<sNote> notes;
+std::vector<sPlayedNote> NotesOfTrack(const std::vector<sRecord> &records, int track) {
+    std::vector<sPlayedNote> notes;
     std::map<std::pair<int, int>, std::vector<size_t>> sounding;
     for (const sRecord &r : records) {
         if (r.track != track || r.fields.size() < 3) continue;
@@ -96,7 +96,7 @@ TEST(EndToEndAfterWindows, MidicsvReadsThePlacedNotesTempoAndSignatures) {
     ASSERT_EQ(test::RunTool({"midicsv", written}, out), 0) << "midicsv could not read " << written;
     const std::string listed = test::ReadFileBytes(work + u"list.csv");
     test::RemoveTree(work);
-    const std::vector<sRecord> records = Records(listed);
+    const std::vector<sRecord> records = CsvRecords(listed);
 
     // The first track: 120 quarters a minute, 4/4 (24 clocks a click, 8
     // thirty-seconds a quarter), C major, all at its start.
@@ -122,7 +122,7 @@ TEST(EndToEndAfterWindows, MidicsvReadsThePlacedNotesTempoAndSignatures) {
 
     // The melody's C4 and D4 quarters and E4 half, then the sixteenths
     // placed by the clicks in the next measure: B4, F5, E4.
-    const std::vector<sNote> expected = {
+    const std::vector<sPlayedNote> expected = {
         {60, 0, 480 - kGap},     {62, 480, 480 - kGap},   {64, 960, 960 - kGap},
         {71, 1920, 120 - kGap},  {77, 2040, 120 - kGap},  {64, 2160, 120 - kGap},
     };

@@ -23,24 +23,17 @@
 #include "tests/support/log_capture.h"
 #if !defined(_WIN32)
 #include "tests/support/dialog_script.h"
+#include "ui/dialog_box.h"
 #endif
 
 namespace {
 
 constexpr uint32_t kPlay = 400, kStop = 401, kConfig = 402;
 constexpr uint32_t kUserMessage = 0x400;
-constexpr uint32_t kCancel = 2;
-constexpr int16_t kBlockMarkId = 14;
-constexpr const char *kDone = "Status: (MIDI done)";
+constexpr const char *kDoneStatusLine = "Status: (MIDI done)";
 constexpr const char *kMarkLine = "Status: (MIDI at ";
 // What the window is called natively, where it has no window of the system.
 const tWindowHandle kOwnWindow = reinterpret_cast<tWindowHandle>(uintptr_t(0x5150));
-
-size_t Occurrences(const std::string &text, const std::string &piece) {
-    size_t n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-    return n;
-}
 
 size_t CountKind(cPObjBase *symbol, int16_t typeId) {
     size_t n = 0;
@@ -178,7 +171,7 @@ TEST_F(MusicPlayback, WithoutAnOutputDevicePlayOnlyShowsTheMessage) {
     midi.driver.ClearCalls();
 
     EXPECT_EQ(Command(kPlay), RC_OK);
-    EXPECT_EQ(Occurrences(LogText(), "Box: MIDI Error: Check your MIDI setup"), 1u);
+    EXPECT_EQ(test::Occurrences(LogText(), "Box: MIDI Error: Check your MIDI setup"), 1u);
     EXPECT_EQ(Player().Count(), before) << "nothing was written into the player";
     EXPECT_EQ(Player().GetNotifyWindow(), nullptr);
     EXPECT_TRUE(Posted().empty());
@@ -192,7 +185,7 @@ TEST_F(MusicPlayback, ThePassPlaysToItsEndFollowedStaffByStaff) {
     Note(second, 100, 7);  // F4
     MarkBlock();
     Text();
-    ASSERT_EQ(CountKind(win->GetScore(), kBlockMarkId), 1u);
+    ASSERT_EQ(CountKind(win->GetScore(), cPObjBlockMark::kClassId), 1u);
     Player().SetNotifyWindow(nullptr);
 
     EXPECT_EQ(Command(kPlay), RC_OK);
@@ -207,22 +200,22 @@ TEST_F(MusicPlayback, ThePassPlaysToItsEndFollowedStaffByStaff) {
     const std::string text = LogText();
     const size_t first = text.find(MarkLine(staffs[0]));
     const size_t next = text.find(MarkLine(second));
-    const size_t end = text.find(kDone);
+    const size_t end = text.find(kDoneStatusLine);
     ASSERT_NE(first, std::string::npos) << text;
     ASSERT_NE(next, std::string::npos) << text;
     ASSERT_NE(end, std::string::npos) << text;
     EXPECT_LT(first, next);
     EXPECT_LT(next, end);
-    EXPECT_EQ(Occurrences(text, kMarkLine), 2u) << text;
-    EXPECT_EQ(Occurrences(text, kDone), 1u) << text;
-    EXPECT_EQ(CountKind(win->GetScore(), kBlockMarkId), 0u);
+    EXPECT_EQ(test::Occurrences(text, kMarkLine), 2u) << text;
+    EXPECT_EQ(test::Occurrences(text, kDoneStatusLine), 1u) << text;
+    EXPECT_EQ(CountKind(win->GetScore(), cPObjBlockMark::kClassId), 0u);
     EXPECT_EQ(Player().GetNotifyWindow(), nullptr);
 
     // The pass is over: a late notice changes nothing.
     Notice(kMomPositionCb, intptr_t(TagOfSymbol(second)));
     Notice(kMomDone, 0);
-    EXPECT_EQ(Occurrences(LogText(), kMarkLine), 2u);
-    EXPECT_EQ(Occurrences(LogText(), kDone), 1u);
+    EXPECT_EQ(test::Occurrences(LogText(), kMarkLine), 2u);
+    EXPECT_EQ(test::Occurrences(LogText(), kDoneStatusLine), 1u);
 }
 
 TEST_F(MusicPlayback, TheEndOfAPassClearsATextSelectionButNotANoteSelection) {
@@ -244,7 +237,7 @@ TEST_F(MusicPlayback, TheEndOfAPassClearsATextSelectionButNotANoteSelection) {
         midi.driver.ClearNotices();
         delivered = 0;
     }
-    EXPECT_EQ(Occurrences(LogText(), kDone), 2u);
+    EXPECT_EQ(test::Occurrences(LogText(), kDoneStatusLine), 2u);
 }
 
 TEST_F(MusicPlayback, WithASelectedSymbolPlayPlaysFromItWhateverTheRepeatSwitch) {
@@ -283,11 +276,11 @@ TEST_F(MusicPlayback, AMarkOfASymbolNoLongerInTheScoreHighlightsNothing) {
     Deliver();
 
     const std::string text = LogText();
-    EXPECT_EQ(Occurrences(text, MarkLine(staffs[0])), 1u) << text;
-    EXPECT_EQ(Occurrences(text, deletedLine), 0u) << text;
-    EXPECT_EQ(Occurrences(text, takenLine), 0u) << text;
-    EXPECT_EQ(Occurrences(text, kMarkLine), 1u) << text;
-    EXPECT_EQ(Occurrences(text, kDone), 1u) << text;
+    EXPECT_EQ(test::Occurrences(text, MarkLine(staffs[0])), 1u) << text;
+    EXPECT_EQ(test::Occurrences(text, deletedLine), 0u) << text;
+    EXPECT_EQ(test::Occurrences(text, takenLine), 0u) << text;
+    EXPECT_EQ(test::Occurrences(text, kMarkLine), 1u) << text;
+    EXPECT_EQ(test::Occurrences(text, kDoneStatusLine), 1u) << text;
 }
 
 TEST_F(MusicPlayback, AMarkThatNamesNoSymbolOfTheScoreIsIgnored) {
@@ -312,11 +305,11 @@ TEST_F(MusicPlayback, AMarkThatNamesNoSymbolOfTheScoreIsIgnored) {
     };
     for (const sCase &c : cases) {
         EXPECT_EQ(Notice(c.notice, c.tag), RC_OK) << c.what;
-        EXPECT_EQ(Occurrences(LogText(), kMarkLine), 0u) << c.what;
+        EXPECT_EQ(test::Occurrences(LogText(), kMarkLine), 0u) << c.what;
     }
     Deliver();
-    EXPECT_EQ(Occurrences(LogText(), kMarkLine), 1u);
-    EXPECT_EQ(Occurrences(LogText(), kDone), 1u);
+    EXPECT_EQ(test::Occurrences(LogText(), kMarkLine), 1u);
+    EXPECT_EQ(test::Occurrences(LogText(), kDoneStatusLine), 1u);
 }
 
 TEST_F(MusicPlayback, StopSilencesThePassAndNothingLaterIsFollowed) {
@@ -334,7 +327,7 @@ TEST_F(MusicPlayback, StopSilencesThePassAndNothingLaterIsFollowed) {
         return std::any_of(all.begin(), all.end(), [](const auto &n) { return n.wParam == kMomPositionCb; });
     }));
     Deliver();
-    EXPECT_EQ(Occurrences(LogText(), MarkLine(staffs[0])), 1u);
+    EXPECT_EQ(test::Occurrences(LogText(), MarkLine(staffs[0])), 1u);
     EditSession().selected = text;
 
     midi.driver.ClearCalls();
@@ -344,7 +337,7 @@ TEST_F(MusicPlayback, StopSilencesThePassAndNothingLaterIsFollowed) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "stop"), calls.end());
     EXPECT_EQ(Player().GetNotifyWindow(), nullptr);
     EXPECT_EQ(EditSession().selected, nullptr) << "a selected text is deselected";
-    EXPECT_EQ(CountKind(win->GetScore(), kBlockMarkId), 0u);
+    EXPECT_EQ(CountKind(win->GetScore(), cPObjBlockMark::kClassId), 0u);
     EXPECT_LT(PlayedNoteOns().size(), 6u) << "stopped mid-way";
 
     // Stopped, the stream posts nothing more; what was queued, and a mark
@@ -352,8 +345,8 @@ TEST_F(MusicPlayback, StopSilencesThePassAndNothingLaterIsFollowed) {
     Deliver();
     Notice(kMomPositionCb, intptr_t(TagOfSymbol(second)));
     Notice(kMomDone, 0);
-    EXPECT_EQ(Occurrences(LogText(), kMarkLine), 1u);
-    EXPECT_EQ(Occurrences(LogText(), kDone), 0u) << "a stopped pass has no end";
+    EXPECT_EQ(test::Occurrences(LogText(), kMarkLine), 1u);
+    EXPECT_EQ(test::Occurrences(LogText(), kDoneStatusLine), 0u) << "a stopped pass has no end";
 }
 
 // Play while notices of the previous pass still wait: they belong to a pass
@@ -366,15 +359,15 @@ TEST_F(MusicPlayback, NoticesOfAReplacedPassAreIgnored) {
     ASSERT_EQ(Command(kPlay), RC_OK);
     ASSERT_TRUE(PassesEnded(2));
     Deliver();
-    EXPECT_EQ(Occurrences(LogText(), MarkLine(staffs[0])), 1u) << LogText();
-    EXPECT_EQ(Occurrences(LogText(), kDone), 1u) << LogText();
+    EXPECT_EQ(test::Occurrences(LogText(), MarkLine(staffs[0])), 1u) << LogText();
+    EXPECT_EQ(test::Occurrences(LogText(), kDoneStatusLine), 1u) << LogText();
 
     // Stopped before its start was seen, a pass is not followed either.
     ASSERT_EQ(Command(kPlay), RC_OK);
     ASSERT_EQ(Command(kStop), RC_OK);
     Deliver();
-    EXPECT_EQ(Occurrences(LogText(), kMarkLine), 1u) << LogText();
-    EXPECT_EQ(Occurrences(LogText(), kDone), 1u) << LogText();
+    EXPECT_EQ(test::Occurrences(LogText(), kMarkLine), 1u) << LogText();
+    EXPECT_EQ(test::Occurrences(LogText(), kDoneStatusLine), 1u) << LogText();
 }
 
 // The score that the tests of the running program play
@@ -435,7 +428,7 @@ TEST_F(MusicPlayback, TheTwoStaffScoreOfTheProgramsTestsPlaysStaffByStaff) {
     ASSERT_NE(first, std::string::npos) << text;
     ASSERT_NE(next, std::string::npos) << text;
     EXPECT_LT(first, next);
-    EXPECT_EQ(Occurrences(text, kDone), 1u);
+    EXPECT_EQ(test::Occurrences(text, kDoneStatusLine), 1u);
 }
 
 #if !defined(_WIN32)
@@ -497,8 +490,8 @@ TEST_F(MusicPlayback, ConfigStopsPlaybackBeforeTheTempoDialogOpens) {
     test::ScriptScope scope([&](cDialogBox &d) {
         templateId = d.GetTemplateId();
         notifyInDialog = Player().GetNotifyWindow();
-        marksInDialog = CountKind(win->GetScore(), kBlockMarkId);
-        d.Command(kCancel);
+        marksInDialog = CountKind(win->GetScore(), cPObjBlockMark::kClassId);
+        d.Command(kDialogCancel);
     });
     EXPECT_EQ(Command(kConfig), RC_OK);
     EXPECT_EQ(templateId, 1006u);
@@ -508,7 +501,7 @@ TEST_F(MusicPlayback, ConfigStopsPlaybackBeforeTheTempoDialogOpens) {
     // Whatever the stopped pass had queued is not followed.
     Deliver();
     Notice(kMomDone, 0);
-    EXPECT_EQ(Occurrences(LogText(), kDone), 0u);
+    EXPECT_EQ(test::Occurrences(LogText(), kDoneStatusLine), 0u);
 }
 #endif
 
@@ -544,8 +537,8 @@ TEST_F(MusicPlaybackDump, DiagnosticModeWritesTheScoreNameAndTheEventsBeforePlay
     ASSERT_EQ(Command(kPlay), RC_OK);
     const std::string dump = test::ReadFileBytes(folder + u"MidiDump.txt");
     EXPECT_EQ(dump.rfind("Playing NoName.pmr\n", 0), 0u) << dump;
-    EXPECT_EQ(Occurrences(dump, "****** New Track"), 1u) << dump;
-    EXPECT_EQ(Occurrences(dump, "\n     Note channel"), 3u) << dump;
+    EXPECT_EQ(test::Occurrences(dump, "****** New Track"), 1u) << dump;
+    EXPECT_EQ(test::Occurrences(dump, "\n     Note channel"), 3u) << dump;
     ASSERT_TRUE(PassesEnded(2));
     EXPECT_EQ(PlayedNoteOns().size(), 6u);
 }
@@ -561,7 +554,7 @@ TEST_F(MusicPlaybackDump, ADumpThatCannotBeWrittenLeavesPlaybackAlone) {
     ASSERT_TRUE(PassesEnded(1));
     EXPECT_EQ(gOpSys->IsFolder((folder + u"MidiDump.txt").c_str()), RC_OK);
     Deliver();
-    EXPECT_EQ(Occurrences(LogText(), kDone), 1u);
+    EXPECT_EQ(test::Occurrences(LogText(), kDoneStatusLine), 1u);
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ namespace {
 
 using test::ScriptScope;
 
-constexpr uint32_t kOkButton = 1, kCancelButton = 2;
-
 class FormatCommands : public test::MusicWinTest {
 protected:
     void SetUp() override {
@@ -61,7 +59,7 @@ protected:
     void StemsUp() {
         ScriptScope scope([](cDialogBox &d) {
             d.Command(103);
-            d.Command(kOkButton);
+            d.Command(kDialogOk);
         });
         win->OnStems();
     }
@@ -78,13 +76,13 @@ protected:
 };
 
 // What a script saw of the dialog it answered.
-struct sSeen {
+struct sFormatSeen {
     int opened = 0;
     uint32_t templateId = 0, helpTopic = 0;
 };
 
 // 1 while the radio button's variable holds the button's own value.
-int32_t Checked(cDialogBox &d, uint32_t id) {
+int32_t RadioChecked(cDialogBox &d, uint32_t id) {
     auto *radio = dynamic_cast<cRadioButton *>(d.FindControl(id));
     return radio && radio->GetValueInt() == radio->GetButtonValue() ? 1 : 0;
 }
@@ -99,7 +97,7 @@ void SlideTo(cDialogBox &d, uint32_t id, int32_t value, int32_t minimum) {
     slider->OnMessage(kMsgHScroll, record);
 }
 
-void Note(sSeen &seen, cDialogBox &d) {
+void Note(sFormatSeen &seen, cDialogBox &d) {
     ++seen.opened;
     seen.templateId = d.GetTemplateId();
     seen.helpTopic = d.GetHelpTopic();
@@ -162,7 +160,7 @@ TEST_F(FormatCommands, BeamsOffersTheNumeratorsCountsAndSendsTheChosenGroup) {
         SCOPED_TRACE(c.name);
         cPObjBase::SetRepeatCommand(nullptr);
         gMusicState.timeWord = c.word;
-        sSeen seen;
+        sFormatSeen seen;
         std::vector<std::u16string> texts;
         int32_t selected = -2;
         std::u16string hint;
@@ -174,7 +172,7 @@ TEST_F(FormatCommands, BeamsOffersTheNumeratorsCountsAndSendsTheChosenGroup) {
             selected = d.GetControlInt(101);
             hint = test::S(list->GetHint());
             if (c.pick >= 0) d.SetControlInt(101, c.pick);
-            d.Command(kOkButton);
+            d.Command(kDialogOk);
         });
         win->OnBeams();
         EXPECT_EQ(seen.opened, 1);
@@ -197,7 +195,7 @@ TEST_F(FormatCommands, BeamsWithTheProposalMakeTwoBeamsOfFourEighthsIn44) {
     const int32_t y = staff->GetY() + 3 * HalfSpace();
     for (int32_t i = 0; i < 8; ++i) Put(Note18::kClassId, 20 + 30 * i, y);
     Put(Bar::kClassId, 20 + 30 * 8, staff->GetY());
-    ScriptScope scope([](cDialogBox &d) { d.Command(kOkButton); });
+    ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
     win->OnBeams();
     std::vector<int32_t> beams;
     for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
@@ -239,7 +237,7 @@ TEST_F(FormatCommands, CancelOrAPrintSendsNoBeamsStemsOrChordsWhileTransposeAndS
     int opened = 0;
     ScriptScope scope([&](cDialogBox &d) {
         ++opened;
-        d.Command(kCancelButton);
+        d.Command(kDialogCancel);
     });
     win->OnBeams();
     win->OnStems();
@@ -280,17 +278,17 @@ TEST_F(FormatCommands, StemsOffersThreeDirectionsStartingAtReverse) {
         staff->Clear(0);
         Put(Note14::kClassId, 20, staff->GetY() + 2 * HalfSpace());
         Put(Note14Up::kClassId, 60, staff->GetY() + 2 * HalfSpace());
-        sSeen seen;
+        sFormatSeen seen;
         std::vector<int32_t> states;
         std::vector<std::u16string> hints;
         ScriptScope scope([&](cDialogBox &d) {
             Note(seen, d);
             for (uint32_t id : {103u, 102u, 101u}) {
-                states.push_back(Checked(d, id));
+                states.push_back(RadioChecked(d, id));
                 hints.push_back(test::S(d.FindControl(id) ? d.FindControl(id)->GetHint() : nullptr));
             }
             if (c.click) d.Command(c.click);
-            d.Command(kOkButton);
+            d.Command(kDialogOk);
         });
         win->OnStems();
         EXPECT_EQ(seen.templateId, 1012u);
@@ -392,22 +390,22 @@ TEST_F(FormatCommands, RepeatDoesWhatTheFirstSendDidAfterItsSymbolsAreGone) {
         uint32_t command;
         std::function<void(cDialogBox &)> answer;
     } cases[] = {
-        {"beams", kCmdFormatBeams, [](cDialogBox &d) { d.Command(kOkButton); }},
+        {"beams", kCmdFormatBeams, [](cDialogBox &d) { d.Command(kDialogOk); }},
         {"chords", kCmdFormatChords, nullptr},
         {"stems up", kCmdFormatStems,
          [](cDialogBox &d) {
              d.Command(103);
-             d.Command(kOkButton);
+             d.Command(kDialogOk);
          }},
         {"transpose", kCmdFormatTranspose,
          [](cDialogBox &d) {
              SlideTo(d, 102, 12, -12);
-             d.Command(kOkButton);
+             d.Command(kDialogOk);
          }},
         {"spacing", kCmdFormatSpacing,
          [](cDialogBox &d) {
              d.Command(kSpacingNotesBox);
-             d.Command(kOkButton);
+             d.Command(kDialogOk);
          }},
     };
     gMusicState.timeWord = 0x402;
@@ -452,7 +450,7 @@ TEST_F(FormatCommands, BeamsOnTheNextStaffDoNotLookAtTheLastNoteOfTheStaffAbove)
     const int32_t x = staff->GetContentLeft() + 20;
     PutOn(staff, Note14::kClassId, x, staff->GetY() + 3 * HalfSpace());
     for (int32_t i = 0; i < 4; ++i) PutOn(second, Note18::kClassId, x + 30 * i, second->GetY() + 3 * HalfSpace());
-    ScriptScope scope([](cDialogBox &d) { d.Command(kOkButton); });
+    ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
     win->OnBeams();
     std::vector<int32_t> beams;
     for (uint16_t i = 0; i < second->GetChildSlots(); ++i)
@@ -471,14 +469,14 @@ TEST_F(FormatCommands, TransposeMovesByTheSliderAndChangesTheChosenClef) {
         int32_t targetClef;
         int32_t steps;  // the note's move in half spaces, down positive
     } cases[] = {
-        {"octave down, same clef", -12, 0, kOkButton, 0, 7},
-        {"fifth up, same clef", 7, 103, kOkButton, 0, -4},
-        {"to bass", 0, 105, kOkButton, ClefF::kClassId, 0},
-        {"to treble octave", 0, 108, kOkButton, ClefG8::kClassId, 0},
-        {"to alto", 0, 106, kOkButton, ClefAlto::kClassId, 0},
-        {"to tenor", 0, 107, kOkButton, ClefTenor::kClassId, 0},
-        {"to treble", 0, 104, kOkButton, ClefG::kClassId, 0},
-        {"cancelled", -12, 105, kCancelButton, -1, 0},
+        {"octave down, same clef", -12, 0, kDialogOk, 0, 7},
+        {"fifth up, same clef", 7, 103, kDialogOk, 0, -4},
+        {"to bass", 0, 105, kDialogOk, ClefF::kClassId, 0},
+        {"to treble octave", 0, 108, kDialogOk, ClefG8::kClassId, 0},
+        {"to alto", 0, 106, kDialogOk, ClefAlto::kClassId, 0},
+        {"to tenor", 0, 107, kDialogOk, ClefTenor::kClassId, 0},
+        {"to treble", 0, 104, kDialogOk, ClefG::kClassId, 0},
+        {"cancelled", -12, 105, kDialogCancel, -1, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -486,13 +484,13 @@ TEST_F(FormatCommands, TransposeMovesByTheSliderAndChangesTheChosenClef) {
         cPObjBase::SetRepeatCommand(nullptr);
         cPObjPoint *note = Put(Note14::kClassId, 40, staff->GetY() + 3 * HalfSpace());
         const int32_t y = note->GetY();
-        sSeen seen;
+        sFormatSeen seen;
         int32_t start = 99, clefStart = -1;
         std::u16string shown, hint;
         ScriptScope scope([&](cDialogBox &d) {
             Note(seen, d);
             start = d.GetControlInt(102);
-            clefStart = Checked(d, 103);
+            clefStart = RadioChecked(d, 103);
             hint = test::S(d.FindControl(102) ? d.FindControl(102)->GetHint() : nullptr);
             SlideTo(d, 102, c.semitones, -12);
             shown = test::S(d.GetControlText(101));
@@ -507,7 +505,7 @@ TEST_F(FormatCommands, TransposeMovesByTheSliderAndChangesTheChosenClef) {
         EXPECT_EQ(hint, u"Move the slider to transpose");
         EXPECT_EQ(shown, test::S(FormatInt(c.semitones).c_str())) << "the text follows the slider";
         auto *kept = dynamic_cast<cMusicBase::sCmdTranspose *>(cPObjBase::GetRepeatCommand());
-        if (c.end == kCancelButton) {
+        if (c.end == kDialogCancel) {
             EXPECT_EQ(kept, nullptr);
             EXPECT_EQ(note->GetY(), y);
             continue;
@@ -538,7 +536,7 @@ TEST_F(FormatCommands, SpacingSendsOnlyTheGapsWhoseBoxIsChecked) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         cPObjBase::SetRepeatCommand(nullptr);
-        sSeen seen;
+        sFormatSeen seen;
         std::u16string startNotes, startStaves;
         std::vector<int32_t> boxes;
         ScriptScope scope([&](cDialogBox &d) {
@@ -550,7 +548,7 @@ TEST_F(FormatCommands, SpacingSendsOnlyTheGapsWhoseBoxIsChecked) {
             if (c.staves) d.Command(kSpacingStavesBox);
             if (c.noteText) d.SetControlText(102, c.noteText);
             if (c.staffText) d.SetControlText(103, c.staffText);
-            d.Command(kOkButton);
+            d.Command(kDialogOk);
         });
         win->OnSpacing();
         EXPECT_EQ(seen.templateId, 1021u);
@@ -581,7 +579,7 @@ TEST_F(FormatCommands, SpacingOnlyTheNotesLeavesEveryStaffWhereItIs) {
     ASSERT_EQ(before.size(), 2u);
     ScriptScope scope([](cDialogBox &d) {
         d.Command(kSpacingNotesBox);
-        d.Command(kOkButton);
+        d.Command(kDialogOk);
     });
     win->OnSpacing();
     const std::vector<int32_t> after = StaffYs();

@@ -29,9 +29,6 @@ namespace {
 
 using test::S;
 
-constexpr uint32_t kOkButton = 1;
-constexpr uint32_t kCancelButton = 2;
-
 std::u16string HintOf(cDialogBox &dialog, uint32_t id) {
     cGuiControl *control = dialog.FindControl(id);
     return control ? S(control->GetHint()) : u"<no control>";
@@ -156,16 +153,16 @@ TEST_F(MusicWinSetup, TheNoteGridDialogOpensOnTheGridAndOkSetsTheChosenOne) {
         uint32_t end;
         int16_t after;
     } cases[] = {
-        {0, 101, 103, kOkButton, 3},
-        {2, 102, 104, kOkButton, 4},
-        {3, 103, 101, kOkButton, 0},
-        {4, 104, 102, kOkButton, 2},
-        {4, 104, 0, kOkButton, 4},
-        {3, 103, 102, kCancelButton, 3},
+        {0, 101, 103, kDialogOk, 3},
+        {2, 102, 104, kDialogOk, 4},
+        {3, 103, 101, kDialogOk, 0},
+        {4, 104, 102, kDialogOk, 2},
+        {4, 104, 0, kDialogOk, 4},
+        {3, 103, 102, kDialogCancel, 3},
         // A grid no button stands for (a score file's): none is checked,
         // and OK without a choice leaves it.
-        {9, 0, 0, kOkButton, 9},
-        {9, 0, 103, kOkButton, 3},
+        {9, 0, 0, kDialogOk, 9},
+        {9, 0, 103, kDialogOk, 3},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.grid << " click " << c.click << " end " << c.end);
@@ -197,7 +194,7 @@ TEST_F(MusicWinSetup, TheNoteGridDialogOpensOnTheGridAndOkSetsTheChosenOne) {
         // leaves an odd value, nothing.
         bool repainted = false;
         for (const sDrawRecord &r : win->Records()) repainted |= r.op == "InvalidateAll";
-        EXPECT_EQ(repainted, c.end == kOkButton && c.after != 9);
+        EXPECT_EQ(repainted, c.end == kDialogOk && c.after != 9);
     }
 }
 
@@ -205,7 +202,7 @@ TEST_F(MusicWinSetup, PercussionRunsTheSetsDialog) {
     uint32_t templateId = 0;
     test::ScriptScope scope([&](cDialogBox &d) {
         templateId = d.GetTemplateId();
-        d.Command(kCancelButton);
+        d.Command(kDialogCancel);
     });
     EXPECT_EQ(Command(kCmdPercussion), RC_OK);
     EXPECT_EQ(templateId, cPercussionSetup::kDialogId);
@@ -226,7 +223,7 @@ TEST_F(MusicWinSetup, AboutShowsTheVersionAndTheLogoOpensOneProductWindowThatOkC
         seen.first = win->GetProductWin();
         d.Command(104);
         seen.second = win->GetProductWin();
-        d.Command(kOkButton);
+        d.Command(kDialogOk);
     });
     EXPECT_EQ(Command(kCmdAbout), RC_OK);
     EXPECT_EQ(seen.templateId, 1004u);

@@ -79,7 +79,7 @@ cPObjGroup *NewGroup(int32_t px, int32_t py) {
 }
 
 template <class T = cPObjPoint>
-T *AddAt(cPObjOwnBase *owner, int32_t px, int32_t py) {
+T *AddOwnedAt(cPObjOwnBase *owner, int32_t px, int32_t py) {
     T *obj = new T;
     obj->SetPosition(px, py);
     obj->SetOwner(owner);
@@ -135,11 +135,11 @@ std::string ExportLines(cPObjBase *root) {
 
 TEST_F(BlockTest, AMarkCollectsMovesResizesCopiesAndPastesWhatItCovers) {
     std::unique_ptr<cPObjGroup> doc(NewGroup(0, 0));
-    cPObjPoint *a = AddAt(doc.get(), 15, 15);
-    auto *s = AddAt<ScaledObject>(doc.get(), 20, 20);
+    cPObjPoint *a = AddOwnedAt(doc.get(), 15, 15);
+    auto *s = AddOwnedAt<ScaledObject>(doc.get(), 20, 20);
     s->SetSize(10, 4);
-    cPObjPoint *b = AddAt(doc.get(), 25, 30);
-    cPObjPoint *out = AddAt(doc.get(), 100, 100);
+    cPObjPoint *b = AddOwnedAt(doc.get(), 25, 30);
+    cPObjPoint *out = AddOwnedAt(doc.get(), 100, 100);
     cPObjBlockMark *mark = nullptr;
     cPObjBlockMark *follower = nullptr;  // a second mark in the same owner
     std::unique_ptr<cPObjGroup> other(NewGroup(500, 600));
@@ -244,7 +244,7 @@ TEST_F(BlockTest, AMarkCollectsMovesResizesCopiesAndPastesWhatItCovers) {
 
 TEST_F(BlockTest, StretchingFromTheTopLeftKeepsTheBottomRightCorner) {
     std::unique_ptr<cPObjGroup> doc(NewGroup(0, 0));
-    cPObjPoint *p = AddAt(doc.get(), 40, 40);
+    cPObjPoint *p = AddOwnedAt(doc.get(), 40, 40);
     cPObjBlockMark *mark = PlaceMark(doc.get(), 10, 10, 50, 50);  // bottom-right corner at (59, 59)
     mark->MoveBlock(10, 20, kEditResize);
     EXPECT_EQ(Rect(mark), (Coords{20, 30, 40, 30}));
@@ -272,8 +272,8 @@ TEST_F(BlockTest, WithTheVerticalFollowFlagClearedNothingMovesVertically) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<cSystemGroup> system(new cSystemGroup);
         cPObjGroup *staff = system->AddStaff(0, 0);
-        cPObjPoint *p = AddAt(staff, 20, 20);
-        cPObjPoint *free = AddAt(system.get(), 20, 20);
+        cPObjPoint *p = AddOwnedAt(staff, 20, 20);
+        cPObjPoint *free = AddOwnedAt(system.get(), 20, 20);
         auto *mark = new cPObjBlockMark;
         mark->SetFollow(1, 0);  // as the music block
         mark->PlaceIn(system.get(), 10, 10);
@@ -313,7 +313,7 @@ TEST_F(BlockTest, ACutRemovesOnlyTheConsecutiveRunInsideTheMarkAndNeverAMark) {
         SCOPED_TRACE(c.name);
         const uint32_t live = gLiveSymbolCount;
         std::unique_ptr<cPObjGroup> doc(NewGroup(0, 0));
-        for (size_t i = 0; i + 1 < c.points.size(); i += 2) AddAt(doc.get(), c.points[i], c.points[i + 1]);
+        for (size_t i = 0; i + 1 < c.points.size(); i += 2) AddOwnedAt(doc.get(), c.points[i], c.points[i + 1]);
         // A second mark inside the run is not cut either.
         cPObjBlockMark *other = PlaceMark(doc.get(), 25, 12, 2, 2);
         cPObjBlockMark *mark = PlaceMark(doc.get(), 10, 10, 30, 30);
@@ -344,8 +344,8 @@ TEST_F(BlockTest, ACutRemovesOnlyTheConsecutiveRunInsideTheMarkAndNeverAMark) {
 
 TEST_F(BlockTest, TheClipboardSurvivesTheMarkItWasCopiedFrom) {
     std::unique_ptr<cPObjGroup> doc(NewGroup(0, 0));
-    AddAt(doc.get(), 15, 15);
-    AddAt(doc.get(), 25, 20);
+    AddOwnedAt(doc.get(), 15, 15);
+    AddOwnedAt(doc.get(), 25, 20);
     cPObjBlockMark *mark = PlaceMark(doc.get(), 10, 10, 30, 30);
     cPObjBlockMark::SetCurrent(mark);
     cPObjBlockGroup *clipboard = cPObjBlockMark::CopyBlock(nullptr);
@@ -373,14 +373,14 @@ TEST_F(BlockTest, TheClipboardSurvivesTheMarkItWasCopiedFrom) {
 
 TEST_F(BlockTest, WithoutAMarkAClipboardOrACoveredOwnerNothingIsPastedOrCut) {
     std::unique_ptr<cPObjGroup> doc(NewGroup(0, 0));
-    AddAt(doc.get(), 15, 15);
+    AddOwnedAt(doc.get(), 15, 15);
     cPObjBlockMark *source = PlaceMark(doc.get(), 10, 10, 30, 30);
     std::unique_ptr<cPObjBlockGroup> group(cPObjBlockMark::CopyBlock(source));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(gBlockClipboard, nullptr);  // a copy of a given mark is the caller's
 
     std::unique_ptr<cNoCoverGroup> nowhere(new cNoCoverGroup);
-    AddAt(nowhere.get(), 3, 4);
+    AddOwnedAt(nowhere.get(), 3, 4);
     cPObjBlockMark *stranded = PlaceMark(nowhere.get(), 1, 2, 20, 20);
     struct sCase {
         const char *name;
@@ -414,12 +414,12 @@ TEST_F(BlockTest, ABlockOverASystemCoversEachStaffThroughANestedMark) {
     std::unique_ptr<cSystemGroup> system(new cSystemGroup);
     cPObjGroup *upper = system->AddStaff(0, 0);
     cPObjGroup *lower = system->AddStaff(0, 100);
-    auto *p1 = AddAt<cCountingPoint>(upper, 20, 10);
-    auto *p2 = AddAt<cCountingPoint>(upper, 30, 20);
-    cPObjPoint *q1 = AddAt(upper, 80, 10);
-    auto *p3 = AddAt<cCountingPoint>(lower, 25, 110);
-    cPObjPoint *q2 = AddAt(lower, 25, 300);
-    auto *f = AddAt<cCountingPoint>(system.get(), 35, 50);
+    auto *p1 = AddOwnedAt<cCountingPoint>(upper, 20, 10);
+    auto *p2 = AddOwnedAt<cCountingPoint>(upper, 30, 20);
+    cPObjPoint *q1 = AddOwnedAt(upper, 80, 10);
+    auto *p3 = AddOwnedAt<cCountingPoint>(lower, 25, 110);
+    cPObjPoint *q2 = AddOwnedAt(lower, 25, 300);
+    auto *f = AddOwnedAt<cCountingPoint>(system.get(), 35, 50);
     cPObjBlockMark *mark = PlaceMark(system.get(), 10, 0, 40, 150);
 
     ASSERT_EQ(mark->GetChildCount(), 2u);
@@ -492,8 +492,8 @@ TEST_F(BlockTest, ABlockOverASystemCoversEachStaffThroughANestedMark) {
 TEST_F(BlockTest, AnExportWithALiveMarkWritesEachObjectOnceAndTheMarksOwnLines) {
     std::unique_ptr<cSystemGroup> system(new cSystemGroup);
     cPObjGroup *staff = system->AddStaff(0, 0);
-    AddAt(staff, 20, 10);
-    AddAt(system.get(), 15, 15);
+    AddOwnedAt(staff, 20, 10);
+    AddOwnedAt(system.get(), 15, 15);
     cPObjBlockMark *mark = PlaceMark(system.get(), 10, 5, 30, 20);
     mark->SetFollow(0, 1);
     ASSERT_EQ(mark->GetChildCount(), 1u);
@@ -521,9 +521,9 @@ TEST_F(BlockTest, ReadingAMarksLineGivesAMarkWithItsFlagsAndReadsOn) {
     ASSERT_GE(test::BuildTestRegistry(), 0);
     std::unique_ptr<cSystemGroup> system(new cSystemGroup);
     cPObjGroup *staff = system->AddStaff(0, 0);
-    AddAt(staff, 20, 10);
-    AddAt(system.get(), 15, 15);
-    AddAt(system.get(), 60, 70);
+    AddOwnedAt(staff, 20, 10);
+    AddOwnedAt(system.get(), 15, 15);
+    AddOwnedAt(system.get(), 60, 70);
     cPObjBlockMark *mark = PlaceMark(system.get(), 10, 5, 30, 20);
     mark->SetFollow(0, 1);
     const std::string text = ExportLines(system.get());
@@ -552,7 +552,7 @@ TEST_F(BlockTest, ReadingAMarksLineGivesAMarkWithItsFlagsAndReadsOn) {
 TEST_F(BlockTest, TheBlockGroupsLinesCarryTheSourceOwnerAndReadBack) {
     ASSERT_GE(test::BuildTestRegistry(), 0);
     std::unique_ptr<cPObjGroup> doc(NewGroup(4, 6));
-    AddAt(doc.get(), 15, 15);
+    AddOwnedAt(doc.get(), 15, 15);
     cPObjBlockMark *mark = PlaceMark(doc.get(), 10, 10, 30, 30);
     std::unique_ptr<cPObjBlockGroup> group(cPObjBlockMark::CopyBlock(mark));
     ASSERT_NE(group, nullptr);
@@ -626,7 +626,7 @@ TEST_F(BlockTest, TheMarkIsDrawnSolidWhileCurrentElseDottedWithAHandleOnEachCorn
 TEST_F(BlockTest, TheMarksBoundsHitsAndStateAsAnOwner) {
     ASSERT_GE(test::BuildTestRegistry(), 0);
     std::unique_ptr<cPObjGroup> doc(NewGroup(0, 0));
-    cPObjPoint *p = AddAt(doc.get(), 15, 15);
+    cPObjPoint *p = AddOwnedAt(doc.get(), 15, 15);
     auto *fresh = new cPObjBlockMark;
     EXPECT_EQ(Size(fresh), (Coords{2, 2}));
     EXPECT_EQ(fresh->GetFollowX(), 1);
@@ -689,9 +689,9 @@ TEST_F(BlockTest, TheMarksBoundsHitsAndStateAsAnOwner) {
 
 TEST_F(BlockTest, CoveredObjectsAreSortedAgainAndOnesThatLeftAreNeverTouched) {
     std::unique_ptr<cPObjGroup> doc(NewGroup(0, 0));
-    cPObjPoint *a = AddAt(doc.get(), 15, 15);
-    cPObjPoint *gone = AddAt(doc.get(), 20, 20);
-    cPObjPoint *z = AddAt(doc.get(), 50, 100);
+    cPObjPoint *a = AddOwnedAt(doc.get(), 15, 15);
+    cPObjPoint *gone = AddOwnedAt(doc.get(), 20, 20);
+    cPObjPoint *z = AddOwnedAt(doc.get(), 50, 100);
     cPObjBlockMark *mark = PlaceMark(doc.get(), 10, 10, 30, 30);
     EXPECT_EQ(EditSession().editMode & kEditModeMask, kEditResize);  // a new mark is being sized
     EXPECT_EQ(Covered(mark), (std::vector<cPObjPoint *>{a, gone}));

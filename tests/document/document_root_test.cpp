@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/block_mark.h"
 #include "document/commands.h"
 #include "document/music_base.h"
 #include "platform/key_names.h"
@@ -23,7 +24,6 @@ constexpr int16_t kProbeId = 40;
 constexpr int16_t kRefusedId = 41;
 constexpr int16_t kMoveAllId = 42;
 constexpr int16_t kUnitId = 50;
-constexpr int16_t kBlockMarkId = 14;
 constexpr int16_t kRefusingId = 43;
 constexpr int16_t kStaffId = cMusicBase::kStaffTypeId;
 
@@ -33,12 +33,12 @@ int32_t gDragKind = 0;
 // A point symbol with a box of 10 x height from its point.  It remembers
 // the drag kind, can move in steps only, and can be told to fail its
 // recalculation or refuse being inserted.
-class cProbe : public cPObjPoint {
+class cRootProbe : public cPObjPoint {
 public:
-    explicit cProbe(int16_t id = kProbeId) : id(id) {}
+    explicit cRootProbe(int16_t id = kProbeId) : id(id) {}
     const char16_t *GetTypeName() const override { return id == kProbeId ? u"Probe" : u"OtherProbe"; }
     int16_t GetTypeId() const override { return id; }
-    cPObjPoint *NewSameClass() const override { return new cProbe(id); }
+    cPObjPoint *NewSameClass() const override { return new cRootProbe(id); }
     int32_t GetRight() override { return x + 9; }
     int32_t GetBottom() override { return y + tall - 1; }
     cPObjPoint *BeginDrag(int32_t px, int32_t py, int32_t kind) override {
@@ -67,25 +67,25 @@ private:
 };
 
 // Takes objects of its own kind: with Move All the later ones follow it.
-class cMoveAllProbe : public cProbe {
+class cMoveAllProbe : public cRootProbe {
 public:
-    cMoveAllProbe() : cProbe(kMoveAllId) {}
+    cMoveAllProbe() : cRootProbe(kMoveAllId) {}
     cPObjPoint *NewSameClass() const override { return new cMoveAllProbe; }
     tStatus AcceptsObject(cPObjBase *obj) override { return obj && obj->GetTypeId() == kMoveAllId ? 0 : kFailed; }
 };
 
 // A page break that counts the times the visible area asked it to draw.
 // Never goes into an owner.
-class cRefusingProbe : public cProbe {
+class cRefusingProbe : public cRootProbe {
 public:
-    cRefusingProbe() : cProbe(kRefusingId) { refuseInsert = true; }
+    cRefusingProbe() : cRootProbe(kRefusingId) { refuseInsert = true; }
     const char16_t *GetTypeName() const override { return u"RefusingProbe"; }
     cPObjPoint *NewSameClass() const override { return new cRefusingProbe; }
 };
 
-class cBreakProbe : public cProbe {
+class cBreakProbe : public cRootProbe {
 public:
-    uint32_t GetTypeFlags(int16_t typeId) const override { return cProbe::GetTypeFlags(typeId) | kTypePageBreak; }
+    uint32_t GetTypeFlags(int16_t typeId) const override { return cRootProbe::GetTypeFlags(typeId) | kTypePageBreak; }
 };
 
 // A unit of the music layer's kind: it takes probes by answering them, as
@@ -146,8 +146,8 @@ protected:
     void SetUp() override {
         SymbolTest::SetUp();
         test::BuildTestRegistry();
-        (new cProbe)->Register(nullptr);
-        (new cProbe(kRefusedId))->Register(nullptr);
+        (new cRootProbe)->Register(nullptr);
+        (new cRootProbe(kRefusedId))->Register(nullptr);
         (new cMoveAllProbe)->Register(nullptr);
         (new cProbeUnit)->Register(nullptr);
         (new cProbeStaff)->Register(nullptr);
@@ -164,14 +164,14 @@ protected:
         SymbolTest::TearDown();
     }
 
-    template <class T = cProbe>
+    template <class T = cRootProbe>
     T *Add(cPObjOwnBase *owner, int32_t px, int32_t py) {
         T *obj = new T;
         obj->SetPosition(px, py);
         EXPECT_TRUE(owner->InsertChild(obj));
         return obj;
     }
-    cProbe *Add(int32_t px, int32_t py) { return Add<cProbe>(document, px, py); }
+    cRootProbe *Add(int32_t px, int32_t py) { return Add<cRootProbe>(document, px, py); }
 
     std::vector<cPObjPoint *> Children(cPObjOwnBase *owner) {
         std::vector<cPObjPoint *> list;
@@ -201,7 +201,7 @@ TEST_F(DocumentTest, MadeItIsTheCurrentDocumentWithoutANameAndForgetsThatWhenGon
 
 TEST_F(DocumentTest, InsertingMarksTheDocumentChangedAndClearingEmptiesTheUndoList) {
     gDocumentFlags = 0;
-    cProbe *a = Add(10, 10);
+    cRootProbe *a = Add(10, 10);
     EXPECT_EQ(document->GetChangeFlags(), 0x2u);
     EXPECT_EQ(a->FindOwner(0, 0), document);
     EditSession().undo->RecordMove(a);  // keeps a copy of a
@@ -231,7 +231,7 @@ enum class eOutcome { kNothing, kPlaced, kAttached, kDragged };
 // not take O, a probe that refuses to go into a unit R, a unit U holding a
 // probe Q, and an empty staff S below them.
 struct sScene {
-    cProbe *p, *o, *r, *q;
+    cRootProbe *p, *o, *r, *q;
     cProbeUnit *u;
     cProbeStaff *s;
 };
@@ -272,14 +272,14 @@ TEST_F(DocumentTest, MouseSessions) {
         SCOPED_TRACE(session.name);
         sScene scene{};
         scene.p = Add(100, 100);
-        scene.o = new cProbe(kRefusedId);
+        scene.o = new cRootProbe(kRefusedId);
         scene.o->SetPosition(130, 100);
         document->InsertChild(scene.o);
         scene.r = Add(160, 100);
         scene.r->refuseInsert = true;
         scene.u = Add<cProbeUnit>(document, 200, 100);
         scene.u->SetSize(20, 20);
-        scene.q = Add<cProbe>(scene.u, 200, 100);
+        scene.q = Add<cRootProbe>(scene.u, 200, 100);
         scene.s = Add<cProbeStaff>(document, 0, 300);
         scene.s->SetSize(400, 40);
         auto object = [&](char c) -> cPObjPoint * {
@@ -372,7 +372,7 @@ TEST_F(DocumentTest, MouseSessions) {
 
 TEST_F(DocumentTest, AddObjectPlacesInsertsRecordsAndSelects) {
     // An object without an owner is placed at the point first.
-    auto *p = new cProbe;
+    auto *p = new cRootProbe;
     EXPECT_EQ(document->AddObject(EditSession(), p, 30, 40, PointWindowObject::kDragFirst), p);
     EXPECT_EQ(p->x, 30);
     EXPECT_EQ(p->y, 40);
@@ -405,7 +405,7 @@ TEST_F(DocumentTest, AddObjectPlacesInsertsRecordsAndSelects) {
 }
 
 TEST_F(DocumentTest, SelectingNothingClearsTheSelection) {
-    cProbe *p = Add(100, 100);
+    cRootProbe *p = Add(100, 100);
     ASSERT_EQ(document->OnMouseDown(EditSession(), 0, 105, 105), p);
     EXPECT_EQ(document->SelectObject(EditSession(), nullptr, 0, 0, PointWindowObject::kDragFirst), nullptr);
     EXPECT_EQ(EditSession().selected, nullptr);
@@ -424,7 +424,7 @@ TEST_F(DocumentTest, APlacementIsUndoneByCtrlZ) {
 }
 
 TEST_F(DocumentTest, AnAttachmentIsUndoneByCtrlZAndTheSymbolStandsAsBefore) {
-    cProbe *p = Add(100, 100);
+    cRootProbe *p = Add(100, 100);
     cPObjPoint *unit = document->OnMouseDown(EditSession(), kUnitId, 105, 105);
     ASSERT_NE(unit, nullptr);
     document->OnMouseUp(EditSession());
@@ -435,7 +435,7 @@ TEST_F(DocumentTest, AnAttachmentIsUndoneByCtrlZAndTheSymbolStandsAsBefore) {
 
 TEST_F(DocumentTest, RelocateModeEndsWithAClickThatDoesNotRelocate) {
     auto *unit = Add<cProbeUnit>(document, 100, 100);
-    cProbe *inUnit = Add<cProbe>(unit, 100, 100);
+    cRootProbe *inUnit = Add<cRootProbe>(unit, 100, 100);
     struct sClick {
         const char *name;
         int32_t x, y;
@@ -455,7 +455,7 @@ TEST_F(DocumentTest, RelocateModeEndsWithAClickThatDoesNotRelocate) {
 TEST_F(DocumentTest, RelocatingTakesASymbolOutOfItsStaffIntoTheDocument) {
     auto *staff = Add<cProbeStaff>(document, 0, 100);
     staff->SetSize(400, 40);
-    cProbe *p = Add<cProbe>(staff, 100, 110);
+    cRootProbe *p = Add<cRootProbe>(staff, 100, 110);
     cPObjBase::SetRelocate(1);
     gDocumentFlags = 0;
     EXPECT_EQ(document->OnMouseDown(EditSession(), 0, 105, 115), p);
@@ -467,7 +467,7 @@ TEST_F(DocumentTest, RelocatingTakesASymbolOutOfItsStaffIntoTheDocument) {
     document->OnMouseUp(EditSession());
 
     // Refused by the document, it goes back into its staff.
-    cProbe *r = Add<cProbe>(staff, 200, 110);
+    cRootProbe *r = Add<cRootProbe>(staff, 200, 110);
     r->refuseInsert = true;
     EXPECT_EQ(document->OnMouseDown(EditSession(), 0, 205, 115), nullptr);
     EXPECT_EQ(r->FindOwner(0, 0), staff);
@@ -476,7 +476,7 @@ TEST_F(DocumentTest, RelocatingTakesASymbolOutOfItsStaffIntoTheDocument) {
 }
 
 TEST_F(DocumentTest, SelectingAwayFromABlockMarkDeletesIt) {
-    cProbe *p = Add(100, 100);
+    cRootProbe *p = Add(100, 100);
     cPObjPoint *mark = document->OnMouseDown(EditSession(), kBlockMarkId, 10, 10);
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->GetTypeFlags(0) & kTypeBlockMark);
@@ -495,7 +495,7 @@ TEST_F(DocumentTest, SelectingAwayFromABlockMarkDeletesIt) {
 }
 
 TEST_F(DocumentTest, MovesSmallerThanAHandleStepAddUpUntilTheSymbolMoves) {
-    cProbe *p = Add(100, 100);
+    cRootProbe *p = Add(100, 100);
     p->step = 5;
     ASSERT_EQ(document->OnMouseDown(EditSession(), 0, 100, 100), p);
     gDocumentFlags = 0;
@@ -526,7 +526,7 @@ TEST_F(DocumentTest, MovesSmallerThanAHandleStepAddUpUntilTheSymbolMoves) {
 }
 
 TEST_F(DocumentTest, WithoutAnEditAMouseMoveOnlyRemembersThePosition) {
-    cProbe *p = Add(100, 100);
+    cRootProbe *p = Add(100, 100);
     document->OnMouseMove(EditSession(), 30, 40);
     EXPECT_EQ(EditSession().lastMouseX, 30);
     EXPECT_EQ(EditSession().lastMouseY, 40);
@@ -540,7 +540,7 @@ TEST_F(DocumentTest, MoveAllTakesTheLaterSymbolsOfTheKindAlong) {
         auto *a = Add<cMoveAllProbe>(document, 0, 10);
         auto *b = Add<cMoveAllProbe>(document, 0, 50);
         auto *c = Add<cMoveAllProbe>(document, 0, 90);
-        cProbe *other = Add(0, 70);
+        cRootProbe *other = Add(0, 70);
         ASSERT_EQ(document->OnMouseDown(EditSession(), 0, 5, 15), a);
         document->OnMouseMove(EditSession(), 0, 20);
         document->OnMouseMove(EditSession(), 0, 25);
@@ -559,7 +559,7 @@ TEST_F(DocumentTest, MoveAllTakesTheLaterSymbolsOfTheKindAlong) {
 TEST_F(DocumentTest, AUnitEmptiedByADragIsDeletedAndCtrlZDoesNotBringItBack) {
     auto *unit = Add<cProbeUnit>(document, 100, 100);
     unit->SetSize(20, 20);
-    cProbe *child = Add<cProbe>(unit, 100, 100);
+    cRootProbe *child = Add<cRootProbe>(unit, 100, 100);
     ASSERT_EQ(document->OnMouseDown(EditSession(), 0, 115, 115), unit);
     document->OnMouseMove(EditSession(), 120, 120);
     // The drag took the unit's only child away.
@@ -578,8 +578,8 @@ TEST_F(DocumentTest, AUnitEmptiedByADragIsDeletedAndCtrlZDoesNotBringItBack) {
 }
 
 TEST_F(DocumentTest, ASymbolThatFailsToRecalculateAfterADragGoesForGood) {
-    cProbe *keep = Add(10, 10);
-    cProbe *p = Add(100, 100);
+    cRootProbe *keep = Add(10, 10);
+    cRootProbe *p = Add(100, 100);
     ASSERT_EQ(document->OnMouseDown(EditSession(), 0, 105, 105), p);
     p->failRecalculate = true;
     EXPECT_EQ(document->OnMouseUp(EditSession()), nullptr);
@@ -592,8 +592,8 @@ TEST_F(DocumentTest, ASymbolThatFailsToRecalculateAfterADragGoesForGood) {
 }
 
 TEST_F(DocumentTest, AfterADragTheSymbolTakesItsPlaceInTheChildOrder) {
-    cProbe *a = Add(0, 10);
-    cProbe *b = Add(0, 50);
+    cRootProbe *a = Add(0, 10);
+    cRootProbe *b = Add(0, 50);
     ASSERT_EQ(document->OnMouseDown(EditSession(), 0, 5, 15), a);
     document->OnMouseMove(EditSession(), 0, 80);
     gDocumentFlags = 0;
@@ -621,7 +621,7 @@ TEST_F(DocumentTest, InsertTogglesTheInsertModeAndOtherKeysGoToTheFocus) {
     EXPECT_EQ(document->GetInsertMode(), 0);
 
     EXPECT_EQ(document->OnDocumentKey(EditSession(), kKeyRight), kFailed);
-    cProbe *p = Add(100, 100);
+    cRootProbe *p = Add(100, 100);
     EditSession().selected = EditSession().focus = p;
     cPObjBase::ClearOwnerRedrawArea();
     EXPECT_EQ(document->OnDocumentKey(EditSession(), kKeyRight), 0);
@@ -642,7 +642,7 @@ TEST_F(DocumentTest, InsertTogglesTheInsertModeAndOtherKeysGoToTheFocus) {
 // that one: the session in use takes nothing of it and is in use again
 // after the call.
 TEST_F(DocumentTest, TheWindowsCallsActInTheSessionTheyAreGiven) {
-    cProbe *p = Add(100, 100);
+    cRootProbe *p = Add(100, 100);
     cEditSession &inUse = EditSession();
     inUse.lastMouseX = inUse.lastMouseY = -7;
     cEditSession given;
@@ -699,7 +699,7 @@ TEST_F(DocumentTest, FindChildIndexAtGivesTheLastChildBeforeThePosition) {
     }
     // A document ordered by x compares x.
     auto *byX = new PointWindowObject(window.get());
-    for (int32_t x : {10, 20, 30}) Add<cProbe>(byX, x, 100 - x);
+    for (int32_t x : {10, 20, 30}) Add<cRootProbe>(byX, x, 100 - x);
     EXPECT_EQ(byX->FindChildIndexAt(25, 0), 1);
     EXPECT_EQ(byX->FindChildIndexAt(5, 500), 0);
     delete byX;
@@ -708,12 +708,12 @@ TEST_F(DocumentTest, FindChildIndexAtGivesTheLastChildBeforeThePosition) {
 
 TEST_F(DocumentTest, FindChildStartsAtThePosition) {
     auto *s1 = Add<cProbeStaff>(document, 0, 10);
-    cProbe *p = Add<cProbe>(s1, 0, 15);
+    cRootProbe *p = Add<cRootProbe>(s1, 0, 15);
     auto *s2 = Add<cProbeStaff>(document, 0, 30);
-    Add<cProbe>(s2, 0, 32);
+    Add<cRootProbe>(s2, 0, 32);
     auto *s3 = Add<cProbeStaff>(document, 0, 30);
-    cProbe *q = Add<cProbe>(s3, 0, 35);
-    cProbe *r = Add(0, 50);
+    cRootProbe *q = Add<cRootProbe>(s3, 0, 35);
+    cRootProbe *r = Add(0, 50);
     struct sCase {
         const char *name;
         cPObjBase *wanted;
@@ -772,7 +772,7 @@ TEST_F(DocumentTest, ACondensePassStartsAChildThatWouldCrossThePageEndOnTheNextP
         SCOPED_TRACE(c.name);
         std::vector<cPObjPoint *> children;
         for (int32_t y : {0, 100, 200, 300, 400}) {
-            cProbe *child = c.pageBreakInMiddle && y == 200 ? new cBreakProbe : new cProbe;
+            cRootProbe *child = c.pageBreakInMiddle && y == 200 ? new cBreakProbe : new cRootProbe;
             if (c.pageBreakInMiddle && y == 200) child->tall = 1;
             child->SetPosition(0, y);
             document->InsertChild(child);
@@ -794,8 +794,8 @@ TEST_F(DocumentTest, ACondensePassStartsAChildThatWouldCrossThePageEndOnTheNextP
 }
 
 TEST_F(DocumentTest, WithoutAPageHeightTheCondenseStepMovesNothing) {
-    cProbe *a = Add(0, 0);
-    cProbe *b = Add(0, 100);
+    cRootProbe *a = Add(0, 0);
+    cRootProbe *b = Add(0, 100);
     cPObjBase::sCmdCondense record;
     record.lastY = record.maxBottom = 0;
     record.gapY = 5;
@@ -850,13 +850,13 @@ TEST_F(DocumentTest, InvalidateAfterAsksForTheWholeWindow) {
 }
 
 // A probe whose drawing raises errors or draws the document again.
-class cTroubleProbe : public cProbe {
+class cTroubleProbe : public cRootProbe {
 public:
     cPObjPoint *Draw() override {
         if (raise) ErrorInvalidObject();
         if (redraw) gCurrentDocument->Draw();
         if (reporter) reportsDuringPass = reporter->reports.size();
-        return cProbe::Draw();
+        return cRootProbe::Draw();
     }
     bool raise = false;
     bool redraw = false;
@@ -959,7 +959,7 @@ TEST_F(DocumentTest, ThePageEdgeRunsDownTheVisibleAreaInDocumentUnits) {
 
 TEST_F(DocumentTest, DrawRectDrawsTheChildrenInTheRectangle) {
     Add(10, 10);
-    cProbe *middle = Add(20, 100);
+    cRootProbe *middle = Add(20, 100);
     Add(30, 200);
     struct sCase {
         int16_t flags;
@@ -1010,9 +1010,9 @@ TEST_F(DocumentTest, RedrawDrawsTheVisibleChildrenAndTheOneBeforeThem) {
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<cProbe *> children;
+        std::vector<cRootProbe *> children;
         for (size_t i = 0; i < c.ys.size(); ++i) {
-            cProbe *child = int(i) == c.pageBreak ? new cBreakProbe : new cProbe;
+            cRootProbe *child = int(i) == c.pageBreak ? new cBreakProbe : new cRootProbe;
             child->tall = c.talls[i];
             child->SetPosition(0, c.ys[i]);
             document->InsertChild(child);
@@ -1021,7 +1021,7 @@ TEST_F(DocumentTest, RedrawDrawsTheVisibleChildrenAndTheOneBeforeThem) {
         window->ClearRecords();
         EXPECT_TRUE(document->Redraw(EditSession(), 0)->IsEqual(cRectangl(0, 150, 400, 100)));
         std::vector<int32_t> asked;
-        for (cProbe *child : children) asked.push_back(child->drawRectCalls);
+        for (cRootProbe *child : children) asked.push_back(child->drawRectCalls);
         EXPECT_EQ(asked, c.asked);
         std::vector<std::vector<int32_t>> drawn;
         for (const sDrawRecord &r : window->Records()) drawn.push_back(r.args);

@@ -86,7 +86,7 @@ protected:
 
 // A symbol of a walk: its x, its step in ticks and the tick it must start
 // on.
-struct sPlaced {
+struct sPlacedNote {
     int32_t x;
     int32_t ticks;
     int32_t start;
@@ -94,7 +94,7 @@ struct sPlaced {
 
 struct sWalkCase {
     const char *name;
-    std::vector<sPlaced> symbols;
+    std::vector<sPlacedNote> symbols;
 };
 
 // Symbols count themselves from their allocation: the tests make them on
@@ -140,7 +140,7 @@ TEST_F(MusicStateTest, SymbolsCloseTogetherStartTogetherAndTheNextStepWaitsForTh
         // The score finds its notes at any depth: here inside a staff.
         auto *staff = score->Add<test::cListOwner>(0, 0);
         std::vector<cTimedSymbol *> placed;
-        for (const sPlaced &p : c.symbols) {
+        for (const sPlacedNote &p : c.symbols) {
             placed.push_back(staff->Add<cTimedSymbol>(p.x, 40));
             placed.back()->ticks = p.ticks;
         }

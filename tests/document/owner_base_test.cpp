@@ -17,14 +17,14 @@ using test::SymbolTest;
 class OwnerTest : public SymbolTest {};
 
 template <class T = cPObjPoint>
-T *AddAt(cPObjOwnBase &owner, int32_t px, int32_t py) {
+T *InsertAt(cPObjOwnBase &owner, int32_t px, int32_t py) {
     T *child = new T;
     child->SetPosition(px, py);
     EXPECT_TRUE(owner.InsertChild(child));
     return child;
 }
 
-cPObjGroup *NewGroup(int32_t px, int32_t py, int32_t w = 1, int32_t h = 1, uint8_t unit = 0) {
+cPObjGroup *NewSizedGroup(int32_t px, int32_t py, int32_t w = 1, int32_t h = 1, uint8_t unit = 0) {
     auto *g = new cPObjGroup;
     g->SetPosition(px, py);
     g->SetSize(w, h);
@@ -42,10 +42,10 @@ using test::ChildrenOf;
 
 TEST_F(OwnerTest, TheDeepestHitWins) {
     cPObjGroup root;
-    cPObjGroup *staff = NewGroup(0, 0, 100, 100);
+    cPObjGroup *staff = NewSizedGroup(0, 0, 100, 100);
     root.InsertChild(staff);
-    cPObjPoint *note = AddAt(*staff, 50, 50);
-    AddAt(*staff, 80, 80);
+    cPObjPoint *note = InsertAt(*staff, 50, 50);
+    InsertAt(*staff, 80, 80);
     EXPECT_EQ(root.HitTestChildren(50, 50, 0, 0, 0, nullptr), note);
     // Passed over, the owner around it is hit.
     EXPECT_EQ(root.HitTestChildren(50, 50, 0, 0, 0, note), staff);
@@ -56,9 +56,9 @@ TEST_F(OwnerTest, TheDeepestHitWins) {
 
 TEST_F(OwnerTest, AUnitIsHitAsOnePiece) {
     cPObjGroup root;
-    cPObjGroup *chord = NewGroup(10, 10, 1, 1, 1);
+    cPObjGroup *chord = NewSizedGroup(10, 10, 1, 1, 1);
     root.InsertChild(chord);
-    cPObjPoint *head = AddAt(*chord, 30, 30);
+    cPObjPoint *head = InsertAt(*chord, 30, 30);
     // Flags 1: the outer unit of what was found.
     EXPECT_EQ(root.HitTestChildren(30, 30, 0, 0, 0, nullptr), head);
     EXPECT_EQ(root.HitTestChildren(30, 30, 0, 0x801, 0, nullptr), chord);
@@ -79,7 +79,7 @@ TEST_F(OwnerTest, AUnitIsHitAsOnePiece) {
 TEST_F(OwnerTest, ReplaceChildByMode) {
     cPObjGroup owner;
     // Mode 2 with a refused new child: the old one is put back and answered.
-    cPObjPoint *old = AddAt(owner, 5, 5);
+    cPObjPoint *old = InsertAt(owner, 5, 5);
     auto *refused = new cRefused;
     EXPECT_EQ(owner.ReplaceChild(old, refused, 2), old);
     EXPECT_EQ(ChildrenOf(owner), std::vector<cPObjPoint *>{old});
@@ -101,7 +101,7 @@ TEST_F(OwnerTest, ReplaceChildByMode) {
     delete fresh;
 
     // Mode 1: the old one goes inside the new owner.
-    cPObjGroup *wrapper = NewGroup(0, 0);
+    cPObjGroup *wrapper = NewSizedGroup(0, 0);
     EXPECT_EQ(owner.ReplaceChild(next, wrapper, 1), wrapper);
     EXPECT_EQ(ChildrenOf(*wrapper), std::vector<cPObjPoint *>{next});
     EXPECT_EQ(next->FindOwner(0, 0), wrapper);
@@ -135,10 +135,10 @@ TEST_F(OwnerTest, ARefusedReplacementLeavesTheOldChildWhereItStood) {
     for (int32_t mode : {0, 1, 2, 4}) {
         SCOPED_TRACE(mode);
         cPObjGroup owner;
-        cPObjPoint *before = AddAt(owner, 5, 5);
-        cMayRefuse *old = AddAt<cMayRefuse>(owner, 5, 5);
-        cPObjPoint *after = AddAt(owner, 5, 5);
-        cPObjPoint *later = AddAt(owner, 9, 9);
+        cPObjPoint *before = InsertAt(owner, 5, 5);
+        cMayRefuse *old = InsertAt<cMayRefuse>(owner, 5, 5);
+        cPObjPoint *after = InsertAt(owner, 5, 5);
+        cPObjPoint *later = InsertAt(owner, 9, 9);
         const std::vector<cPObjPoint *> children = ChildrenOf(owner);
         ASSERT_EQ(children, (std::vector<cPObjPoint *>{before, old, after, later}));
         // The new group of mode 1 must take the old child before the owner
@@ -162,10 +162,10 @@ TEST_F(OwnerTest, ARefusedReplacementLeavesTheOldChildWhereItStood) {
 
 TEST_F(OwnerTest, IndexOfChildCountsTheKindBeforeIt) {
     cPObjGroup owner;
-    AddAt(owner, 1, 0);
-    AddAt<CharObject>(owner, 2, 0);
-    AddAt(owner, 3, 0);
-    cPObjPoint *text = AddAt<CharObject>(owner, 4, 0);
+    InsertAt(owner, 1, 0);
+    InsertAt<CharObject>(owner, 2, 0);
+    InsertAt(owner, 3, 0);
+    cPObjPoint *text = InsertAt<CharObject>(owner, 4, 0);
     cPObjPoint stranger;
     EXPECT_EQ(owner.IndexOfChild(text, 0, 0), 3);
     EXPECT_EQ(owner.IndexOfChild(text, 1, 0), 2);  // points before it, though it is none
@@ -202,7 +202,7 @@ TEST_F(OwnerTest, BoundsJoinTheOwnersPointAndItsChildren) {
 
 TEST_F(OwnerTest, MovingAnOwnerMovesItsChildren) {
     cPObjGroup owner;
-    cPObjPoint *a = AddAt(owner, 5, 6);
+    cPObjPoint *a = InsertAt(owner, 5, 6);
     owner.MoveXY(10, 20);
     EXPECT_EQ(owner.x, 10);
     EXPECT_EQ(a->x, 15);
@@ -216,11 +216,11 @@ TEST_F(OwnerTest, AUnitDissolvesIntoItsOwnerAndTheUndoListKeepsIt) {
     test::BuildTestRegistry();
     PointWindowObject document;
     gCurrentDocument = &document;
-    cPObjGroup *unit = NewGroup(10, 10, 1, 1, 1);
+    cPObjGroup *unit = NewSizedGroup(10, 10, 1, 1, 1);
     document.InsertChild(unit);
-    cPObjPoint *a = AddAt(*unit, 20, 0);
-    cPObjPoint *b = AddAt(*unit, 40, 0);
-    cPObjPoint *other = AddAt(document, 30, 0);
+    cPObjPoint *a = InsertAt(*unit, 20, 0);
+    cPObjPoint *b = InsertAt(*unit, 40, 0);
+    cPObjPoint *other = InsertAt(document, 30, 0);
     const uint32_t live = gLiveSymbolCount;
 
     EXPECT_EQ(unit->Detach(1), nullptr);
@@ -249,10 +249,10 @@ TEST_F(OwnerTest, AUnitDissolvesIntoItsOwnerAndTheUndoListKeepsIt) {
 TEST_F(OwnerTest, APlainOwnerIsDetachedWhole) {
     test::BuildTestRegistry();
     cPObjGroup document;
-    cPObjGroup *plain = NewGroup(10, 10);
+    cPObjGroup *plain = NewSizedGroup(10, 10);
     document.InsertChild(plain);
-    AddAt(*plain, 20, 0);
-    AddAt(*plain, 40, 0);
+    InsertAt(*plain, 20, 0);
+    InsertAt(*plain, 40, 0);
     const uint32_t live = gLiveSymbolCount;
     EXPECT_EQ(plain->Detach(1), plain);
     EXPECT_EQ(document.GetChildCount(), 0);
@@ -264,10 +264,10 @@ TEST_F(OwnerTest, APlainOwnerIsDetachedWhole) {
 
 TEST_F(OwnerTest, AUnitWithoutAnUndoListDissolvesAndGoes) {
     cPObjGroup document;
-    cPObjGroup *unit = NewGroup(10, 10, 1, 1, 1);
+    cPObjGroup *unit = NewSizedGroup(10, 10, 1, 1, 1);
     document.InsertChild(unit);
-    cPObjPoint *a = AddAt(*unit, 20, 0);
-    cPObjPoint *b = AddAt(*unit, 40, 0);
+    cPObjPoint *a = InsertAt(*unit, 20, 0);
+    cPObjPoint *b = InsertAt(*unit, 40, 0);
     const uint32_t live = gLiveSymbolCount;
     EXPECT_EQ(unit->Detach(0), nullptr);
     EXPECT_EQ(ChildrenOf(document), (std::vector<cPObjPoint *>{a, b}));
@@ -285,10 +285,10 @@ TEST_F(OwnerTest, FurtherChildrenOfADissolvingUnitClimbToAnOwnerThatTakesThem) {
     cPObjGroup document;
     auto *staff = new cClosedGroup;
     document.InsertChild(staff);
-    cPObjGroup *unit = NewGroup(10, 10, 1, 1, 1);
+    cPObjGroup *unit = NewSizedGroup(10, 10, 1, 1, 1);
     staff->InsertChild(unit);
-    cPObjPoint *a = AddAt(*unit, 20, 0);
-    cPObjPoint *b = AddAt(*unit, 40, 0);
+    cPObjPoint *a = InsertAt(*unit, 20, 0);
+    cPObjPoint *b = InsertAt(*unit, 40, 0);
     unit->Detach(0);
     EXPECT_EQ(ChildrenOf(*staff), std::vector<cPObjPoint *>{a});  // the first takes the unit's place
     EXPECT_EQ(ChildrenOf(document), (std::vector<cPObjPoint *>{staff, b}));
@@ -296,7 +296,7 @@ TEST_F(OwnerTest, FurtherChildrenOfADissolvingUnitClimbToAnOwnerThatTakesThem) {
 
 TEST_F(OwnerTest, AttachingAUnitPutsItInItsTargetsPlace) {
     cPObjGroup staff;
-    cPObjPoint *note = AddAt(staff, 30, 40);
+    cPObjPoint *note = InsertAt(staff, 30, 40);
     auto *accent = new SingleOwnerObject;
     accent->SetUnitFlag(1);
     EXPECT_TRUE(accent->AttachChild(note));
@@ -305,7 +305,7 @@ TEST_F(OwnerTest, AttachingAUnitPutsItInItsTargetsPlace) {
     EXPECT_EQ(note->FindOwner(0, 0), accent);
     EXPECT_EQ(accent->FindOwner(0, 0), &staff);
     // One whose single place is taken: all stays as it was.
-    cPObjPoint *loose = AddAt(staff, 60, 40);
+    cPObjPoint *loose = InsertAt(staff, 60, 40);
     auto *full = new SingleOwnerObject;
     full->SetUnitFlag(1);
     full->AddChild(new cPObjPoint);
@@ -352,7 +352,7 @@ TEST_F(OwnerTest, InsertPositionsSplitBetweenNeighbours) {
 
 TEST_F(OwnerTest, ChildrenInARectangle) {
     cPObjGroup owner;
-    for (int32_t py : {0, 20, 40, 60}) AddAt(owner, 10, py);
+    for (int32_t py : {0, 20, 40, 60}) InsertAt(owner, 10, py);
     uint16_t first = 0, last = 0;
     cRectangl area = *owner.FindChildrenInRect(cRectangl(0, 15, 50, 30), &first, &last, 0);
     EXPECT_EQ(first, 1);
@@ -366,10 +366,10 @@ TEST_F(OwnerTest, ChildrenInARectangle) {
 
 TEST_F(OwnerTest, DeepQueriesAndCounts) {
     cPObjGroup root;
-    cPObjGroup *inner = NewGroup(50, 0);
+    cPObjGroup *inner = NewSizedGroup(50, 0);
     root.InsertChild(inner);
-    cPObjPoint *farLeft = AddAt(*inner, -20, 0);
-    cPObjPoint *p = AddAt(root, 5, 0);
+    cPObjPoint *farLeft = InsertAt(*inner, -20, 0);
+    cPObjPoint *p = InsertAt(root, 5, 0);
     EXPECT_EQ(root.CountDescendants(), 3u);
     EXPECT_EQ(root.FindRightmostOfKind(1, 0), farLeft);
     EXPECT_EQ(root.FindLastOfKindDeep(1, 0, 0), p);
@@ -393,10 +393,10 @@ TEST_F(OwnerTest, AssignCopiesTheChildrenAsNewObjects) {
     cPObjGroup source;
     source.SetPosition(3, 4);
     source.SetUnitFlag(1);
-    AddAt(source, 10, 0);
-    cPObjGroup *inner = NewGroup(20, 0);
+    InsertAt(source, 10, 0);
+    cPObjGroup *inner = NewSizedGroup(20, 0);
     source.InsertChild(inner);
-    AddAt(*inner, 21, 0);
+    InsertAt(*inner, 21, 0);
     cPObjGroup copy;
     copy.Assign(source);
     EXPECT_EQ(copy.x, 3);
@@ -448,8 +448,8 @@ TEST_F(OwnerTest, DrawingMarksTheSelectionInItsColour) {
 TEST_F(OwnerTest, BlockPointsRecordTheChildren) {
     cPObjGroup owner;
     owner.SetPosition(0, 0);
-    cPObjPoint *a = AddAt(owner, 10, 0);
-    AddAt<CharObject>(owner, 20, 0);
+    cPObjPoint *a = InsertAt(owner, 10, 0);
+    InsertAt<CharObject>(owner, 20, 0);
     cPObjPoint::cBlockPoint node;
     owner.SaveToBlockPoint(&node, 1, 0);
     ASSERT_EQ(node.children.size(), 1u);

@@ -35,10 +35,10 @@ using test::NewPoint;
 
 // A child with a chosen answer; it may leave its owner (and be deleted)
 // when it gets the command.
-class cProbe : public cPObjPoint {
+class cLeavingProbe : public cPObjPoint {
 public:
     enum eLeave { kStay, kLeave, kDelete };
-    cProbe(tStatus answer = 0, eLeave leave = kStay) : answer(answer), leave(leave) {}
+    cLeavingProbe(tStatus answer = 0, eLeave leave = kStay) : answer(answer), leave(leave) {}
     tStatus OnCommand(int16_t, sCommandMask *, sCommandPrm *) override {
         if (leave != kStay) {
             cPObjOwnBase *from = FindOwner(0, 0);
@@ -82,11 +82,11 @@ TEST_F(WalkTest, AnOwnerWithoutChildrenAnswersNotHandled) {
 
 TEST_F(WalkTest, TheWalkAnswersTheLowestChildAnswerAndZero) {
     cLoggingGroup owner;
-    owner.AddChild(new cProbe(5));
-    owner.AddChild(new cProbe(0));
+    owner.AddChild(new cLeavingProbe(5));
+    owner.AddChild(new cLeavingProbe(0));
     EXPECT_EQ(owner.OnCommand(kCmdLoaded, nullptr, nullptr), 0);
-    owner.AddChild(new cProbe(-7));
-    owner.AddChild(new cProbe(kFailed));
+    owner.AddChild(new cLeavingProbe(-7));
+    owner.AddChild(new cLeavingProbe(kFailed));
     EXPECT_EQ(owner.OnCommand(kCmdLoaded, nullptr, nullptr), kFailed);
     EXPECT_EQ(owner.before, 2);
     EXPECT_EQ(owner.afterPrevious.size(), 2u);
@@ -94,26 +94,26 @@ TEST_F(WalkTest, TheWalkAnswersTheLowestChildAnswerAndZero) {
 
 struct sLeaveCase {
     const char *name;
-    std::vector<cProbe::eLeave> children;
+    std::vector<cLeavingProbe::eLeave> children;
     int32_t wantAfterPrevious;  // index of the child, -1 for no after-hook
     tStatus wantResult;
 };
 
 TEST_F(WalkTest, AChildThatLeavesMidWalkIsPassedOver) {
     const sLeaveCase cases[] = {
-        {"the only child leaves", {cProbe::kLeave}, -1, kFailed},
-        {"the only child deletes itself", {cProbe::kDelete}, -1, kFailed},
-        {"a middle child leaves", {cProbe::kStay, cProbe::kDelete, cProbe::kStay}, 2, 0},
-        {"the last child leaves", {cProbe::kStay, cProbe::kStay, cProbe::kDelete}, 1, 0},
+        {"the only child leaves", {cLeavingProbe::kLeave}, -1, kFailed},
+        {"the only child deletes itself", {cLeavingProbe::kDelete}, -1, kFailed},
+        {"a middle child leaves", {cLeavingProbe::kStay, cLeavingProbe::kDelete, cLeavingProbe::kStay}, 2, 0},
+        {"the last child leaves", {cLeavingProbe::kStay, cLeavingProbe::kStay, cLeavingProbe::kDelete}, 1, 0},
         // None stayed before it: the owner's first child stands in.
-        {"the first child leaves", {cProbe::kLeave, cProbe::kStay}, 1, 0},
+        {"the first child leaves", {cLeavingProbe::kLeave, cLeavingProbe::kStay}, 1, 0},
     };
     for (const sLeaveCase &c : cases) {
         SCOPED_TRACE(c.name);
         cLoggingGroup owner;
-        std::vector<cProbe *> probes;
-        for (cProbe::eLeave leave : c.children) {
-            probes.push_back(new cProbe(0, leave));
+        std::vector<cLeavingProbe *> probes;
+        for (cLeavingProbe::eLeave leave : c.children) {
+            probes.push_back(new cLeavingProbe(0, leave));
             owner.InsertChild(probes.back());
         }
         EXPECT_EQ(owner.OnCommand(kCmdLoaded, nullptr, nullptr), c.wantResult);
@@ -125,14 +125,14 @@ TEST_F(WalkTest, AChildThatLeavesMidWalkIsPassedOver) {
         }
         EXPECT_EQ(owner.before, 1);
         for (size_t i = 0; i < probes.size(); ++i)
-            if (c.children[i] == cProbe::kLeave) delete probes[i];
+            if (c.children[i] == cLeavingProbe::kLeave) delete probes[i];
     }
 }
 
 // The owner with three plain children and a nested owner, as the text form
 // writes them.
-struct sTree {
-    sTree() {
+struct sWalkTree {
+    sWalkTree() {
         root.SetPosition(0, 0);
         root.InsertChild(NewPoint(10, 20));
         auto *s = new ScaledObject;
@@ -159,7 +159,7 @@ std::string ExportOf(cPObjBase &obj) {
 }
 
 TEST_F(WalkTest, TextExportWritesTheOwnerLineAndItsChildrenOneTabDeeper) {
-    sTree tree;
+    sWalkTree tree;
     EXPECT_EQ(ExportOf(tree.root), kThreeChildren);
     // A nested owner carries its own count; an empty one writes 0 and no
     // child lines.
@@ -179,7 +179,7 @@ TEST_F(WalkTest, TextExportWritesTheOwnerLineAndItsChildrenOneTabDeeper) {
 }
 
 TEST_F(WalkTest, TextExportFollowsTheMask) {
-    sTree tree;
+    sWalkTree tree;
     // Only points (class 1) pass: the owner's own line and the scaled
     // child's are left out, the walk still reaches every child.
     cPObjPoint probe;
@@ -235,7 +235,7 @@ TEST_F(WalkTest, TextImportStopsAtAFailingChild) {
 
 TEST_F(WalkTest, TextFormReadsBackWhatItWrote) {
     test::BuildTestRegistry();
-    sTree tree;
+    sWalkTree tree;
     auto *inner = new cPObjGroup;
     inner->SetPosition(60, 1);
     inner->SetUnitFlag(1);
@@ -273,7 +273,7 @@ TEST_F(WalkTest, BinaryRecordsReadBackWhatTheyWrote) {
     test::BuildTestRegistry();
     MapIdsOneToOne();
     gFileVersion = 0x20C0500;
-    sTree tree;
+    sWalkTree tree;
     tree.root.SetUnitFlag(1);
     auto *inner = new cPObjGroup;
     inner->SetPosition(60, 1);

@@ -46,7 +46,7 @@ public:
 };
 
 // "Name@y", breaks with "#" and their page number.
-std::string Describe(cPObjPoint *c) {
+std::string DescribeBreak(cPObjPoint *c) {
     std::string text = Narrow(c->GetTypeName()) + "@" + std::to_string(c->GetY());
     if (auto *b = dynamic_cast<cPObjBreak *>(c)) text += "#" + std::to_string(b->GetPageNumber());
     return text;
@@ -86,7 +86,7 @@ protected:
     }
     std::vector<std::string> Children() {
         std::vector<std::string> list;
-        for (uint16_t i = 0; i < document->GetChildSlots(); ++i) list.push_back(Describe(document->GetChild(i)));
+        for (uint16_t i = 0; i < document->GetChildSlots(); ++i) list.push_back(DescribeBreak(document->GetChild(i)));
         return list;
     }
 

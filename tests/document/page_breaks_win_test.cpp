@@ -22,30 +22,30 @@ namespace {
 using test::DialogItemText;
 
 // What the user does in the dialog, and what the dialog showed.
-struct sUser {
+struct sPageBreakUser {
     const wchar_t *typed = nullptr;
     bool pressFont = false;
     uint32_t button = IDOK;
     std::wstring initialText;
     std::wstring fontShownAtClose;
 };
-sUser gUser;
+sPageBreakUser gPageBreakUser;
 
 // At the init event of the font's description (the last control bound)
 // the dialog is up: the user types, presses the font button and ends.  At
 // closing, the description shown is kept.
-int32_t PlayUser(uint32_t id, int32_t code, cMessageDvcBase *dialog, uint32_t) {
+int32_t PlayPageBreakUser(uint32_t id, int32_t code, cMessageDvcBase *dialog, uint32_t) {
     HWND window = dialog->GetWindowHandle();
     if (code == kDialogEventClose) {
-        gUser.fontShownAtClose = DialogItemText(window, 26727);
+        gPageBreakUser.fontShownAtClose = DialogItemText(window, 26727);
         return RC_OK;
     }
     if (code != kDialogEventInit || id != 26727) return RC_FAIL;
     test::cDialogSafety::Watch(window);
-    gUser.initialText = DialogItemText(window, 102);
-    if (gUser.typed) SetDlgItemTextW(window, 102, gUser.typed);
-    if (gUser.pressFont) PostMessageW(GetDlgItem(window, 26725), BM_CLICK, 0, 0);
-    PostMessageW(GetDlgItem(window, int(gUser.button)), BM_CLICK, 0, 0);
+    gPageBreakUser.initialText = DialogItemText(window, 102);
+    if (gPageBreakUser.typed) SetDlgItemTextW(window, 102, gPageBreakUser.typed);
+    if (gPageBreakUser.pressFont) PostMessageW(GetDlgItem(window, 26725), BM_CLICK, 0, 0);
+    PostMessageW(GetDlgItem(window, int(gPageBreakUser.button)), BM_CLICK, 0, 0);
     return RC_FAIL;
 }
 
@@ -53,11 +53,11 @@ class PageBreakDialogTest : public test::SymbolTest {
 protected:
     void SetUp() override {
         SymbolTest::SetUp();
-        gUser = sUser();
+        gPageBreakUser = sPageBreakUser();
         cPObjBase::SetCurrentWindow(&top);
         cPObjBase::ResetPrototypes();
     }
-    test::cHiddenScoreTop top{u"PageBreakTop", PlayUser};
+    test::cHiddenScoreTop top{u"PageBreakTop", PlayPageBreakUser};
     test::cDialogSafety safety;
 };
 
@@ -70,15 +70,15 @@ TEST_F(PageBreakDialogTest, TheDialogStoresTheFooterTextAndTheChosenFont) {
     cPObjBreak::SetFooterText(u"Song page # of ##");
     cPObjBreak::SetFooterFont(int16_t(serif));
     top.chosenFont = sans;
-    gUser.typed = L"Op. 9 \x2013 # of ##";
-    gUser.pressFont = true;
+    gPageBreakUser.typed = L"Op. 9 \x2013 # of ##";
+    gPageBreakUser.pressFont = true;
     EXPECT_EQ(b->RunClassSetup(nullptr), 0);
     EXPECT_EQ(top.lastTemplate, 1015u);
-    EXPECT_EQ(gUser.initialText, L"Song page # of ##");
+    EXPECT_EQ(gPageBreakUser.initialText, L"Song page # of ##");
     EXPECT_EQ(std::u16string(cPObjBreak::GetFooterText()), u"Op. 9 \x2013 # of ##");
     EXPECT_EQ(cPObjBreak::GetFooterFont(), int16_t(sans));
     const std::u16string described = cFontTable::GetDescription(sans, 96);
-    EXPECT_EQ(gUser.fontShownAtClose, std::wstring(described.begin(), described.end()));
+    EXPECT_EQ(gPageBreakUser.fontShownAtClose, std::wstring(described.begin(), described.end()));
 }
 
 TEST_F(PageBreakDialogTest, CancelKeepsTheFooter) {
@@ -86,9 +86,9 @@ TEST_F(PageBreakDialogTest, CancelKeepsTheFooter) {
     cPObjBreak::SetFooterText(u"Song page # of ##");
     cPObjBreak::SetFooterFont(0);
     top.chosenFont = top.FindFont(u"Arial", -24, 0);
-    gUser.typed = L"lost";
-    gUser.pressFont = true;
-    gUser.button = IDCANCEL;
+    gPageBreakUser.typed = L"lost";
+    gPageBreakUser.pressFont = true;
+    gPageBreakUser.button = IDCANCEL;
     EXPECT_EQ(b->RunClassSetup(nullptr), kFailed);
     EXPECT_EQ(top.lastTemplate, 1015u);
     EXPECT_EQ(std::u16string(cPObjBreak::GetFooterText()), u"Song page # of ##");
@@ -97,7 +97,7 @@ TEST_F(PageBreakDialogTest, CancelKeepsTheFooter) {
 
 // A y-ordered document printed page by page: the recorder lists the text
 // of each page, the footer that names it.
-class cPagedDocument : public PointWindowObject {
+class cPagedWinDocument : public PointWindowObject {
 public:
     using PointWindowObject::PointWindowObject;
     int32_t GetChildOrder() const override { return 0; }
@@ -115,7 +115,7 @@ TEST_F(PageBreakPrintTest, EveryPrintedPageCarriesItsFooter) {
         cWinPrint printer;
         ASSERT_EQ(printer.Open(), RC_OK);
         cPObjBase::SetOutputWindow(&printer);
-        cPagedDocument document(&window);
+        cPagedWinDocument document(&window);
         document.SetFileName(u"Song.pmr");
         cPObjBase::ResetPrototypes();
         const int32_t page = cPObjBreak::PageHeight();

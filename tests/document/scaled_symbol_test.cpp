@@ -168,7 +168,7 @@ TEST_F(ScaledTest, CopiesNeedTheSameClass) {
 
 // ---- Position integers ----------------------------------------------------
 
-std::string Written(int32_t value) {
+std::string WrittenVarInt(int32_t value) {
     cMemoryFile file({}, cBinaryFileBase::kWrite);
     cPObjBase::WriteVarInt(&file, value);
     return file.Bytes();
@@ -202,7 +202,7 @@ TEST_F(ScaledTest, VarIntsTakeTheFewestBytesOfTheirRange) {
         SCOPED_TRACE(c.value);
         RaisedErrors errors;
         EXPECT_EQ(cPObjBase::VarIntSize(c.value), c.bytes.size());
-        EXPECT_EQ(Written(c.value), c.bytes);
+        EXPECT_EQ(WrittenVarInt(c.value), c.bytes);
         cMemoryFile in(c.bytes);
         int32_t back = 12345;
         EXPECT_EQ(cPObjBase::ReadPosition(&in, back), 0);
@@ -215,8 +215,8 @@ TEST_F(ScaledTest, VarIntsTakeTheFewestBytesOfTheirRange) {
 TEST_F(ScaledTest, BeforeVersion16EveryVarIntTakesFourBytes) {
     gFileVersion = 0x10500FF;  // the low byte does not count
     EXPECT_EQ(cPObjBase::VarIntSize(1), 4);
-    EXPECT_EQ(Written(1), std::string("\x80\x80\x80\x01", 4));
-    EXPECT_EQ(Written(-1), "\xFF\xFF\xFF\x7F");
+    EXPECT_EQ(WrittenVarInt(1), std::string("\x80\x80\x80\x01", 4));
+    EXPECT_EQ(WrittenVarInt(-1), "\xFF\xFF\xFF\x7F");
 }
 
 TEST_F(ScaledTest, AValueBeyondFourBytesIsReported) {
@@ -243,7 +243,7 @@ TEST_F(ScaledTest, AValueBeyondFourBytesIsWrittenAsTheNearestItHolds) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
         RaisedErrors errors;
-        const std::string bytes = Written(c.value);
+        const std::string bytes = WrittenVarInt(c.value);
         EXPECT_EQ(bytes.size(), 4u);
         cMemoryFile in(bytes);
         int32_t back = 0;

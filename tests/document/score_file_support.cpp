@@ -17,7 +17,6 @@ constexpr uint32_t kPositions32 = 0x1050000;
 constexpr uint32_t kVarInts = 0x1060000;
 constexpr uint32_t kPlainNames = 0x2000000;
 constexpr uint32_t kWideStrings = 0x20A0200;
-constexpr uint32_t kProgramWord = 0x020C0500;
 
 uint32_t Masked(uint32_t v) { return v & ~0xFFu; }
 
@@ -160,7 +159,7 @@ std::string DescribeTree(cPObjBase *obj) {
 
 void ScoreFileTest::SetUp() {
     SymbolTest::SetUp();
-    gProgramStatus.word = kProgramWord;
+    gProgramStatus.word = InitProgramStatus().GetVersion();
     ASSERT_EQ(BuildTestRegistry(), 0);
     window = std::make_unique<cTestScoreWindow>();
     const std::string name = std::string("score_file_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();

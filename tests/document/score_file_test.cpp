@@ -324,7 +324,7 @@ sSoundFile MakeSoundFile() {
 std::string Spliced(const std::string &bytes, size_t at, const std::string &tail) { return bytes.substr(0, at) + tail; }
 
 // Owners inside owners, each the only child of the one before.
-std::string NestedOwners(int32_t depth) {
+std::string NestedOwnerBytes(int32_t depth) {
     cScoreBytes b(kProgram);
     b.Header().Dictionary().Root(b.OwnerSize(0, 0, 0, 0)).OwnerRecord(0, 0, 0, 0, 1);
     for (int32_t i = 0; i < depth; ++i) b.Child(11, b.OwnerSize(0, 0, 1, 1)).OwnerRecord(0, 0, 1, 1, 1);
@@ -371,7 +371,7 @@ TEST_F(ScoreFileTest, MalformedFilesAreRefused) {
         {"more children than bytes",
          Spliced(rootAt, sound.dictionaryEnd, cScoreBytes(kProgram).Root(7).OwnerRecord(0, 0, 0, 0, 60000).Bytes()),
          false},
-        {"100,000 nested owners", NestedOwners(100000), false},
+        {"100,000 nested owners", NestedOwnerBytes(100000), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -389,7 +389,7 @@ TEST_F(ScoreFileTest, MalformedFilesAreRefused) {
         EXPECT_EQ(gDocumentFlags, 0u);
     }
     // Nesting as deep as the limit is still read.
-    ASSERT_EQ(LoadBytes(NestedOwners(255)), 0);
+    ASSERT_EQ(LoadBytes(NestedOwnerBytes(255)), 0);
     EXPECT_EQ(doc->CountDescendants(), 256u);
 }
 

@@ -15,35 +15,35 @@
 namespace {
 
 // What the user does in the next dialog.
-struct sUser {
+struct sSetupUser {
     uint32_t lastControl = 0;
     int32_t comboEntry = -1;  // -1: leave the combo box
     uint32_t radio = 0;
 };
-sUser gUser;
+sSetupUser gSetupUser;
 
-int32_t PlayUser(uint32_t id, int32_t code, cMessageDvcBase *dialog, uint32_t) {
-    if (code != kDialogEventInit || id != gUser.lastControl) return code == kDialogEventClose ? RC_OK : RC_FAIL;
+int32_t PlaySetupUser(uint32_t id, int32_t code, cMessageDvcBase *dialog, uint32_t) {
+    if (code != kDialogEventInit || id != gSetupUser.lastControl) return code == kDialogEventClose ? RC_OK : RC_FAIL;
     HWND window = dialog->GetWindowHandle();
     test::cDialogSafety::Watch(window);
-    if (gUser.comboEntry >= 0) SendDlgItemMessageW(window, 101, CB_SETCURSEL, WPARAM(gUser.comboEntry), 0);
-    if (gUser.radio) PostMessageW(GetDlgItem(window, int(gUser.radio)), BM_CLICK, 0, 0);
+    if (gSetupUser.comboEntry >= 0) SendDlgItemMessageW(window, 101, CB_SETCURSEL, WPARAM(gSetupUser.comboEntry), 0);
+    if (gSetupUser.radio) PostMessageW(GetDlgItem(window, int(gSetupUser.radio)), BM_CLICK, 0, 0);
     PostMessageW(GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
     return RC_FAIL;
 }
 
-class SetupDialogTest : public test::SymbolTest {
+class SetupDialogWin : public test::SymbolTest {
 protected:
     void SetUp() override {
         SymbolTest::SetUp();
-        gUser = sUser();
+        gSetupUser = sSetupUser();
         cPObjBase::SetCurrentWindow(&top);
     }
-    test::cHiddenScoreTop top{u"SetupTop", PlayUser};
+    test::cHiddenScoreTop top{u"SetupTop", PlaySetupUser};
     test::cDialogSafety safety;
 };
 
-TEST_F(SetupDialogTest, TheEditDialogStoresTheChosenMode) {
+TEST_F(SetupDialogWin, TheEditDialogStoresTheChosenMode) {
     struct sCase {
         int32_t start;
         uint32_t radio;
@@ -53,8 +53,8 @@ TEST_F(SetupDialogTest, TheEditDialogStoresTheChosenMode) {
         ScaledObject *s = new ScaledObject;
         ScaledObject::sCmdSetupScaled record;
         record.editMode = c.start;
-        gUser.lastControl = 26726;
-        gUser.radio = c.radio;
+        gSetupUser.lastControl = 26726;
+        gSetupUser.radio = c.radio;
         EXPECT_EQ(s->Setup(&record), 1);
         EXPECT_EQ(top.lastTemplate, 1018u);
         EXPECT_EQ(record.editMode, c.mode) << c.start << " " << c.radio;
@@ -62,7 +62,7 @@ TEST_F(SetupDialogTest, TheEditDialogStoresTheChosenMode) {
     }
 }
 
-TEST_F(SetupDialogTest, TheLineDialogStoresTheChosenWidthAndMode) {
+TEST_F(SetupDialogWin, TheLineDialogStoresTheChosenWidthAndMode) {
     struct sCase {
         int32_t entry;
         uint32_t radio;
@@ -74,9 +74,9 @@ TEST_F(SetupDialogTest, TheLineDialogStoresTheChosenWidthAndMode) {
         cLineObject::sCmdSetupLine record;
         record.editMode = 3;
         record.lineWidth = 5;
-        gUser.lastControl = 26727;
-        gUser.comboEntry = c.entry;
-        gUser.radio = c.radio;
+        gSetupUser.lastControl = 26727;
+        gSetupUser.comboEntry = c.entry;
+        gSetupUser.radio = c.radio;
         EXPECT_EQ(line->Setup(&record), 1);
         EXPECT_EQ(top.lastTemplate, 1014u);
         EXPECT_EQ(record.lineWidth, c.width) << c.entry;

@@ -94,10 +94,10 @@ struct sEdges {
 void PrintTo(const sEdges &e, std::ostream *os) {
     *os << "left " << e.left << " top " << e.top << " right " << e.right << " bottom " << e.bottom;
 }
-sEdges EdgesOf(cShapeImg &image, int32_t x, int32_t y) {
+sEdges ImageEdgesAt(cShapeImg &image, int32_t x, int32_t y) {
     return {image.LeftAt(x), image.TopAt(y), image.RightAt(x), image.BottomAt(y)};
 }
-sEdges EdgesOf(const cRectangl &r) { return {r.Left(), r.Top(), r.Right(), r.Bottom()}; }
+sEdges ImageEdgesAt(const cRectangl &r) { return {r.Left(), r.Top(), r.Right(), r.Bottom()}; }
 
 constexpr char16_t kRestGlyph = 0xD160;
 constexpr char16_t kClefGlyph = 0xD17E;
@@ -133,8 +133,8 @@ TEST_F(ShapeImageTest, ABitmapIsBlittedWithItsHotSpotOnThePositionInsideItsEdges
     EXPECT_EQ(window.Take(), (std::vector<sDrawn>{Bitmap(94, 185, 12, 20, mode), Bitmap(94, 185, 12, 20, mode),
                                                   Bitmap(94, 185, 12, 20, mode)}));
 
-    EXPECT_EQ(EdgesOf(image, 100, 200), (sEdges{93, 184, 106, 205}));
-    EXPECT_EQ(EdgesOf(*image.GetDrawRect(100, 200)), (sEdges{93, 184, 104, 203}));
+    EXPECT_EQ(ImageEdgesAt(image, 100, 200), (sEdges{93, 184, 106, 205}));
+    EXPECT_EQ(ImageEdgesAt(*image.GetDrawRect(100, 200)), (sEdges{93, 184, 104, 203}));
     EXPECT_TRUE(image.GetHotSpotRect()->IsEqual(cRectangl(6, 15, 12, 20)));
     EXPECT_TRUE(image.GetImageRect()->IsEqual(cRectangl(6, 15, 12, 20)));
     EXPECT_TRUE(image.GetPictureRect()->IsEqual(cRectangl(6, 15, 12, 20)));
@@ -154,7 +154,7 @@ TEST_F(ShapeImageTest, SetBitmapAndSetGeometryReplaceWhatIsDrawn) {
     image.DrawAt(50, 50, &window);
     EXPECT_EQ(window.Take(), (std::vector<sDrawn>{Bitmap(34, 40, 32, 20, window.GetBackgroundMode()),
                                                   Bitmap(44, 46, 12, 8, window.GetBackgroundMode())}));
-    EXPECT_EQ(EdgesOf(image, 50, 50), (sEdges{43, 45, 56, 54}));
+    EXPECT_EQ(ImageEdgesAt(image, 50, 50), (sEdges{43, 45, 56, 54}));
 }
 
 TEST_F(ShapeImageTest, AnImageWithoutABitmapDrawsNothingAndReportsNothing) {
@@ -174,7 +174,7 @@ TEST_F(ShapeImageTest, AGeometryDrawsItsPictureFromTheHotSpot) {
     image.DrawFromTopLeft(94, 185, &window);
     EXPECT_EQ(image.pictures, (std::vector<std::pair<int32_t, int32_t>>{{100, 200}, {100, 200}}));
     EXPECT_EQ(image.windows, (std::vector<cGraphDvc *>{&window, &window}));
-    EXPECT_EQ(EdgesOf(image, 100, 200), (sEdges{93, 184, 106, 205}));
+    EXPECT_EQ(ImageEdgesAt(image, 100, 200), (sEdges{93, 184, 106, 205}));
 }
 
 TEST_F(ShapeImageTest, AGlyphMeasuredWithAHotSpotFromItsInkIsCentredOnTheInk) {
@@ -211,11 +211,11 @@ TEST_F(ShapeImageTest, AGlyphTakesItsEdgesAndSizeFromItsInk) {
     EXPECT_EQ(image.GetGlyph(), kRestGlyph);
     // Hot spot (6, -13): the ink, 9 x 10 from (2, -18) of the origin, is
     // centred on the position.
-    EXPECT_EQ(EdgesOf(image, 100, 200), (sEdges{95, 194, 105, 205}));
+    EXPECT_EQ(ImageEdgesAt(image, 100, 200), (sEdges{95, 194, 105, 205}));
     EXPECT_EQ(image.GetWidth(), 11);
     EXPECT_EQ(image.GetHeight(), 12);
     // The draw rectangle runs from edge to edge.
-    EXPECT_EQ(EdgesOf(*image.GetDrawRect(100, 200)), (sEdges{95, 194, 105, 205}));
+    EXPECT_EQ(ImageEdgesAt(*image.GetDrawRect(100, 200)), (sEdges{95, 194, 105, 205}));
     EXPECT_TRUE(image.GetImageRect()->IsEqual(cRectangl(2, -18, 9, 10)));
     EXPECT_TRUE(image.GetPictureRect()->IsEqual(cRectangl(2, -18, 9, 10)));
     EXPECT_TRUE(image.GetCellRect()->IsEqual(cRectangl(0, -20, 12, 26)));
@@ -523,11 +523,11 @@ TEST_F(ImageSymbolTest, ASymbolHasTheHotSpotAndEdgesOfItsClassImage) {
     glyphSymbol->SetPosition(100, 200);
     EXPECT_EQ(bitmapSymbol->GetHotSpotX(), 6);
     EXPECT_EQ(bitmapSymbol->GetHotSpotY(), 15);
-    EXPECT_EQ(EdgesOf(*bitmapSymbol->GetBounds()), (sEdges{93, 184, 106, 205}));
+    EXPECT_EQ(ImageEdgesAt(*bitmapSymbol->GetBounds()), (sEdges{93, 184, 106, 205}));
     EXPECT_EQ(bitmapSymbol->GetWidth(), 14);
     EXPECT_EQ(glyphSymbol->GetHotSpotX(), 6);
     EXPECT_EQ(glyphSymbol->GetHotSpotY(), -13);
-    EXPECT_EQ(EdgesOf(*glyphSymbol->GetBounds()), (sEdges{95, 194, 105, 205}));
+    EXPECT_EQ(ImageEdgesAt(*glyphSymbol->GetBounds()), (sEdges{95, 194, 105, 205}));
     EXPECT_TRUE(glyphSymbol->GetImageBounds()->IsEqual(cRectangl(2, -18, 9, 10)));
     EXPECT_TRUE(bitmapSymbol->GetImageBounds()->IsEqual(cRectangl(6, 15, 12, 20)));
     // The symbol is hit inside its edges.
@@ -537,7 +537,7 @@ TEST_F(ImageSymbolTest, ASymbolHasTheHotSpotAndEdgesOfItsClassImage) {
 
     // A move moves the edges with it.
     bitmapSymbol->MoveBy(10, -5);
-    EXPECT_EQ(EdgesOf(*bitmapSymbol->GetBounds()), (sEdges{103, 179, 116, 200}));
+    EXPECT_EQ(ImageEdgesAt(*bitmapSymbol->GetBounds()), (sEdges{103, 179, 116, 200}));
     delete bitmapSymbol;
     delete glyphSymbol;
 }
@@ -587,7 +587,7 @@ TEST_F(ImageSymbolTest, ASymbolWithoutAnImageIsAPointThatDrawsNothing) {
     cGlyphSymbol *symbol = new cGlyphSymbol(43);
     symbol->SetPosition(100, 200);
     RaisedErrors errors;
-    EXPECT_EQ(EdgesOf(*symbol->GetBounds()), (sEdges{100, 200, 100, 200}));
+    EXPECT_EQ(ImageEdgesAt(*symbol->GetBounds()), (sEdges{100, 200, 100, 200}));
     EXPECT_EQ(symbol->GetHotSpotX(), 0);
     symbol->Draw();
     EXPECT_TRUE(window.Take().empty());

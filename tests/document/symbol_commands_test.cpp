@@ -25,8 +25,8 @@ constexpr tStatus kOver = kMaskOver;
 // Four children: a point at (10, 10), a character at (20, 20), a line at
 // (30, 30) 20 wide and a line at (5, 25) 40 wide.  Masks are made on the
 // character.
-struct sTree {
-    sTree() {
+struct sCommandTree {
+    sCommandTree() {
         a = owner.Add(10, 10);
         b = owner.Add<CharObject>(20, 20);
         c = owner.Add<cLineObject>(30, 30);
@@ -43,7 +43,7 @@ TEST_F(CommandTest, MasksAddressTheObjectsTheirFlagsAskFor) {
     struct sCase {
         const char *name;
         uint16_t flags;
-        std::function<void(sCommandMask &, sTree &)> widen;
+        std::function<void(sCommandMask &, sCommandTree &)> widen;
         tStatus answers[4];
     };
     const sCase cases[] = {
@@ -53,24 +53,24 @@ TEST_F(CommandTest, MasksAddressTheObjectsTheirFlagsAskFor) {
         {"until the stop", 0x400, nullptr, {0, 0, kOver, kOver}},
         {"pass over", 0xFFFF, nullptr, {kOver, kOver, kOver, kOver}},
         {"class id", 0x1, nullptr, {kMissed, 0, kMissed, kMissed}},
-        {"class id of lines", 0x1, [](sCommandMask &m, sTree &) { m.classId = 8; }, {kMissed, kMissed, 0, 0}},
+        {"class id of lines", 0x1, [](sCommandMask &m, sCommandTree &) { m.classId = 8; }, {kMissed, kMissed, 0, 0}},
         {"type bits", 0x2, nullptr, {kMissed, 0, kMissed, kMissed}},
         {"the position", 0x3C, nullptr, {kMissed, 0, kMissed, kMissed}},
         // Positions count, not extents: the long line starts left of minX.
-        {"x bounds", 0xC, [](sCommandMask &m, sTree &) { m.minX = 10, m.maxX = 40; }, {0, 0, 0, kMissed}},
-        {"y bounds", 0x30, [](sCommandMask &m, sTree &) { m.minY = 21, m.maxY = 30; }, {kMissed, kMissed, 0, 0}},
-        {"on the owner", 0x81, [](sCommandMask &m, sTree &) { m.classId = cMusicBase::kStaffTypeId; }, {0, 0, 0, 0}},
+        {"x bounds", 0xC, [](sCommandMask &m, sCommandTree &) { m.minX = 10, m.maxX = 40; }, {0, 0, 0, kMissed}},
+        {"y bounds", 0x30, [](sCommandMask &m, sCommandTree &) { m.minY = 21, m.maxY = 30; }, {kMissed, kMissed, 0, 0}},
+        {"on the owner", 0x81, [](sCommandMask &m, sCommandTree &) { m.classId = cMusicBase::kStaffTypeId; }, {0, 0, 0, 0}},
         {"on the owner, other id", 0x81, nullptr, {kMissed, kMissed, kMissed, kMissed}},
-        {"second child", 0x800, [](sCommandMask &m, sTree &) { m.childIndex = 1; }, {kMissed, 0, kMissed, kMissed}},
-        {"second line", 0x801, [](sCommandMask &m, sTree &) { m.classId = 8, m.childIndex = 1; }, {kMissed, kMissed, kMissed, 0}},
-        {"start, then ids", 0x201, [](sCommandMask &m, sTree &) { m.classId = 8, m.startObject = nullptr; },
+        {"second child", 0x800, [](sCommandMask &m, sCommandTree &) { m.childIndex = 1; }, {kMissed, 0, kMissed, kMissed}},
+        {"second line", 0x801, [](sCommandMask &m, sCommandTree &) { m.classId = 8, m.childIndex = 1; }, {kMissed, kMissed, kMissed, 0}},
+        {"start, then ids", 0x201, [](sCommandMask &m, sCommandTree &) { m.classId = 8, m.startObject = nullptr; },
          {kBefore, kBefore, kBefore, kBefore}},
-        {"from b until c", 0x600, [](sCommandMask &m, sTree &t) { m.stopObject = t.c; },
+        {"from b until c", 0x600, [](sCommandMask &m, sCommandTree &t) { m.stopObject = t.c; },
          {kBefore, kMaskStartFound, 0, kOver}},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.name);
-        sTree t;
+        sCommandTree t;
         sCommandMask mask(t.b, c.flags);
         if (c.widen) c.widen(mask, t);
         cPObjPoint *objects[] = {t.a, t.b, t.c, t.d};
@@ -97,9 +97,9 @@ struct sLog {
     std::vector<std::string> lines;
 };
 
-class cProbe : public cPObjPoint {
+class cLoggingProbe : public cPObjPoint {
 public:
-    explicit cProbe(sLog &log, tStatus answer = 0) : log(log), answer(answer) {}
+    explicit cLoggingProbe(sLog &log, tStatus answer = 0) : log(log), answer(answer) {}
     tStatus OnCommand(int16_t id, sCommandMask *mask, sCommandPrm *record) override {
         log.lines.push_back("child " + std::to_string(id));
         return answer;
@@ -128,7 +128,7 @@ public:
 
 TEST_F(CommandTest, SendingWithoutAnOwnerCallsTheObjectDirectly) {
     sLog log;
-    cProbe *probe = new cProbe(log, 7);
+    cLoggingProbe *probe = new cLoggingProbe(log, 7);
     cPObjBase::sCmdLoaded record(2);
     EXPECT_EQ(cPObjBase::SendCommand(probe, kCmdLoaded, nullptr, &record, nullptr), 7);
     EXPECT_EQ(log.lines, std::vector<std::string>{"child 13"});
@@ -139,7 +139,7 @@ TEST_F(CommandTest, SendingWithoutAnOwnerCallsTheObjectDirectly) {
 TEST_F(CommandTest, SendingThroughAnOwnerRunsItsHooksAroundTheObject) {
     sLog log;
     cHookedOwner owner(log);
-    cProbe *probe = new cProbe(log, 3);
+    cLoggingProbe *probe = new cLoggingProbe(log, 3);
     owner.InsertChild(probe);
     cPObjBase::sCmdLoaded record;
     RaisedErrors errors;
@@ -152,7 +152,7 @@ TEST_F(CommandTest, SendingThroughAnOwnerRunsItsHooksAroundTheObject) {
 TEST_F(CommandTest, AWorkObjectLeftParkedIsReportedAsBlock) {
     sLog log;
     cHookedOwner owner(log, true);
-    owner.InsertChild(new cProbe(log));
+    owner.InsertChild(new cLoggingProbe(log));
     RaisedErrors errors;
     EXPECT_EQ(cPObjBase::SendCommand(&owner, kCmdLoaded, nullptr, nullptr, owner.children[0]), 0);
     EXPECT_EQ(errors.Count(), 1);
@@ -243,7 +243,7 @@ TEST_F(CommandTest, RepeatingRepaintsAndEmptiesThePendingAreas) {
 
     // The kept record goes to the selection.
     sLog log;
-    cProbe *probe = new cProbe(log);
+    cLoggingProbe *probe = new cLoggingProbe(log);
     EditSession().selected = probe;
     cPObjBase::sCmdLoaded record;
     cPObjBase::SetRepeatCommand(&record);

@@ -34,7 +34,7 @@ using test::DescribeTree;
 using test::RaisedErrors;
 using test::SplitLines;
 
-const std::string kNotValid = "Box: File Error!: This is not a valid Pelmora file.\r\n";
+const std::string kNotValidLine = "Box: File Error!: This is not a valid Pelmora file.\r\n";
 
 // The reference of an object as debug mode writes it.
 std::string Ref(const cPObjBase *obj) {
@@ -55,12 +55,6 @@ std::vector<std::string> Section(const std::vector<std::string> &lines, const st
         if (in) section.push_back(line);
     }
     return section;
-}
-
-size_t Occurrences(const std::string &text, const std::string &part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 class TextFormTest : public test::ScoreFileTest {
@@ -93,7 +87,7 @@ protected:
     tStatus Load(const std::string &text, const char *name = "in.txt", const std::string &skipped = "") {
         test::LogCapture boxes("text_form_boxes");
         const tStatus result = LoadBytes(text, name);
-        EXPECT_EQ(boxes.Text(), result < 0 ? kNotValid : SkippedReport(skipped)) << name;
+        EXPECT_EQ(boxes.Text(), result < 0 ? kNotValidLine : SkippedReport(skipped)) << name;
         return result;
     }
 
@@ -114,7 +108,7 @@ TEST_F(TextFormTest, TheLinesOfADocument) {
     const std::string text = Dump();
     ASSERT_GE(text.size(), 2u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-    EXPECT_EQ(Occurrences(text, "\n"), Occurrences(text, "\r\n"));
+    EXPECT_EQ(test::Occurrences(text, "\n"), test::Occurrences(text, "\r\n"));
     const std::vector<std::string> lines = SplitLines(text);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Pelmora Music File Oct 12 2013");
@@ -367,7 +361,7 @@ std::string Minimal(const std::string &objects) { return "[config]\nVersion 2.12
 
 // Owners inside owners, each the only child of the one before, without
 // indentation (the reader does not need it), a point in the innermost.
-std::string NestedOwners(int32_t depth) {
+std::string NestedOwnerText(int32_t depth) {
     std::string text = Minimal("Window @ 0, 0 size 0, 0 owns 1\n");
     text.reserve(text.size() + size_t(depth) * 32);
     for (int32_t i = 0; i < depth; ++i) text += "Group @ 0, 0 size 1, 1 owns 1\n";
@@ -437,7 +431,7 @@ TEST_F(TextFormTest, MalformedFilesAreRefusedOrTheirUnknownLinesSkipped) {
          "Window@0,0 0x0[Group@40,50 6x7[Point@1,2] Point@300,400]", oneSkipped + lineOf("\tScaled ") + "."},
         {"an unknown owner's line is skipped, its children go to the owner above", replaced("\tGroup  ", "\tCloud  "),
          0, "Window@0,0 0x0[Point@1,2 Scaled@10,20 30x4 Point@300,400]", oneSkipped + lineOf("\tGroup ") + "."},
-        {"10,000 nested owners", NestedOwners(10000), kFailed, ""},
+        {"10,000 nested owners", NestedOwnerText(10000), kFailed, ""},
         {"block groups nested 10,000 deep in each other's source lines", NestedBlockGroups(10000), kFailed,
          "Window@0,0 0x0[BlockGroup@0,0 1x1[]]"},
     };
@@ -453,9 +447,9 @@ TEST_F(TextFormTest, MalformedFilesAreRefusedOrTheirUnknownLinesSkipped) {
     }
     // What was read before the nesting went too deep stays: the same depth
     // as the binary reader takes, and that depth is still read whole.
-    ASSERT_EQ(Load(NestedOwners(10000)), kFailed);
+    ASSERT_EQ(Load(NestedOwnerText(10000)), kFailed);
     EXPECT_EQ(doc->CountDescendants(), 256u);
-    ASSERT_EQ(Load(NestedOwners(255)), 0);
+    ASSERT_EQ(Load(NestedOwnerText(255)), 0);
     EXPECT_EQ(doc->CountDescendants(), 256u);
     ASSERT_EQ(Load(NestedBlockGroups(3)), 0);
     EXPECT_EQ(DescribeTree(doc), "Window@0,0 0x0[BlockGroup@0,0 1x1[]]");
@@ -577,20 +571,20 @@ TEST_F(TextFormTest, TheClassLinesReadBack) {
 
 // The reporter of the program, fresh for one test, so that its first report
 // is the first; the registered one comes back afterwards.
-class ReporterScope {
+class FreshReporterScope {
 public:
-    ReporterScope() : reporter(gErrorMsg), callback(gErrorCallback), handler(std::get_new_handler()) {
+    FreshReporterScope() : reporter(gErrorMsg), callback(gErrorCallback), handler(std::get_new_handler()) {
         gErrorMsg = nullptr;
         fresh = new cErrorMsg;
     }
-    ~ReporterScope() {
+    ~FreshReporterScope() {
         delete fresh;
         gErrorMsg = reporter;
         gErrorCallback = callback;
         std::set_new_handler(handler);
     }
-    ReporterScope(const ReporterScope &) = delete;
-    ReporterScope &operator=(const ReporterScope &) = delete;
+    FreshReporterScope(const FreshReporterScope &) = delete;
+    FreshReporterScope &operator=(const FreshReporterScope &) = delete;
 
 private:
     cErrorMsgBase *reporter;
@@ -604,14 +598,14 @@ TEST_F(TextFormTest, TheFirstReportedErrorDumpsTheDocumentOnceAndTheDumpLoads) {
     const std::string tree = DescribeTree(doc);
     ASSERT_EQ(gCurrentDocument, doc);
     {
-        ReporterScope scope;
+        FreshReporterScope scope;
         SetErrorCallback(PointWindowObject::OnFirstReportedError);
         cPObjBase::ErrorInvalidObject();
         cPObjBase::ErrorInvalidDevice();
     }
     const std::string text = log->Text();
-    EXPECT_EQ(Occurrences(text, "[config]"), 1u) << text;
-    EXPECT_EQ(Occurrences(text, "[file]"), 1u);
+    EXPECT_EQ(test::Occurrences(text, "[config]"), 1u) << text;
+    EXPECT_EQ(test::Occurrences(text, "[file]"), 1u);
     const size_t error = text.find("Error in PointObj: Invalid object\r\n");
     const size_t dump = text.find("Pelmora Music File Oct 12 2013\r\n");
     ASSERT_NE(error, std::string::npos) << text;

@@ -27,6 +27,8 @@
 
 namespace {
 
+using test::Le16Bytes;
+using test::Utf16LeBytes;
 using test::cMemoryFile;
 using test::RaisedErrors;
 
@@ -92,7 +94,7 @@ tStatus ImportFields(cPObjBase &obj, const std::string &fields) {
     return obj.ImportText(&record);
 }
 
-std::string SaveRecord(cPObjBase &obj) {
+std::string SaveCheckedRecord(cPObjBase &obj) {
     cMemoryFile out({}, cBinaryFileBase::kWrite);
     cPObjBase::sCmdFileSave record(&out);
     EXPECT_EQ(obj.SaveBinary(&record), 0);
@@ -100,16 +102,8 @@ std::string SaveRecord(cPObjBase &obj) {
     return out.Bytes();
 }
 
-std::string Le16(uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
-
-std::string Utf16(const std::u16string &text) {
-    std::string bytes;
-    for (char16_t c : text) bytes += Le16(c);
-    return bytes;
-}
-
 template <class T>
-std::unique_ptr<T> Make(int32_t x, int32_t y) {
+std::unique_ptr<T> MakeAt(int32_t x, int32_t y) {
     std::unique_ptr<T> obj(new T);
     obj->SetPosition(x, y);
     return obj;
@@ -132,7 +126,7 @@ TEST_F(TextSymbolTest, TypedCharactersReplaceTheCharacterOthersLeaveIt) {
         {32, u'#', kFailed},  {27, u'#', kFailed},    {256, u'#', kFailed},
     };
     for (const sCase &c : cases) {
-        auto ch = Make<CharObject>(40, 60);
+        auto ch = MakeAt<CharObject>(40, 60);
         ch->Select();
         cPObjBase::ClearOwnerRedrawArea();
         EXPECT_EQ(ch->OnKey(c.key, 0, 0), c.answer) << c.key;
@@ -147,7 +141,7 @@ TEST_F(TextSymbolTest, OtherKeysMoveTheCharacterAndPutTheCaretOnIt) {
     cMeasuringWindow window;
     const int16_t font = AddFont(u"Caret Face", 14, -11);
     CharObject::SetClassFont(font);
-    auto ch = Make<CharObject>(40, 60);
+    auto ch = MakeAt<CharObject>(40, 60);
     ch->Select();
     EXPECT_EQ(ch->OnKey(kKeyRight, 0, 0), 0);
     EXPECT_EQ(ch->x, 41);
@@ -196,7 +190,7 @@ TEST_F(TextSymbolTest, TabUpAndDownPlaceTheNextCharacter) {
     }
     // Without a document nothing is placed and the key is not used.
     doc.reset();
-    auto alone = Make<CharObject>(10, 10);
+    auto alone = MakeAt<CharObject>(10, 10);
     EXPECT_EQ(alone->OnKey(9, 0, 0), kFailed);
 }
 
@@ -223,7 +217,7 @@ TEST_F(TextSymbolTest, ACharacterSpansItsCellOrItsCircle) {
         SCOPED_TRACE(c.name);
         window.charWidth = c.width;
         CharObject::SetClassFont(AddFont(u"Cell Face", c.cellHeight, c.cellTop));
-        auto ch = Make<CharObject>(100, 50);
+        auto ch = MakeAt<CharObject>(100, 50);
         ch->SetFrameStyle(c.style);
         EXPECT_EQ(ch->GetLeft(), c.left);
         EXPECT_EQ(ch->GetRight(), c.right);
@@ -247,7 +241,7 @@ TEST_F(TextSymbolTest, ACharacterDrawsItselfAndItsCircleOnATransparentBackground
     cMeasuringWindow window;
     const int16_t font = AddFont(u"Draw Face", 20, -15);
     CharObject::SetClassFont(font);
-    auto ch = Make<CharObject>(100, 50);
+    auto ch = MakeAt<CharObject>(100, 50);
     ch->SetChar(u'G');
     for (uint8_t style : {uint8_t(0), uint8_t(8)}) {
         ch->SetFrameStyle(style);
@@ -285,8 +279,8 @@ TEST_F(TextSymbolTest, CharacterRecordsWidenOneByteCodesOfOldFiles) {
         uint8_t style;
     };
     const sCase cases[] = {
-        {0x020C0500, Le16(0x263A) + "\x08", u'\x263A', 8},
-        {0x020A0200, Le16(0x0041) + std::string(1, '\0'), u'A', 0},
+        {0x020C0500, Le16Bytes(0x263A) + "\x08", u'\x263A', 8},
+        {0x020A0200, Le16Bytes(0x0041) + std::string(1, '\0'), u'A', 0},
         {0x02090000, "\x41\x08", u'A', 8},
         {0x02090000, "\xE9", char16_t(0xFFE9), 0},  // the style byte is 0 here too
     };
@@ -294,7 +288,7 @@ TEST_F(TextSymbolTest, CharacterRecordsWidenOneByteCodesOfOldFiles) {
         gFileVersion = c.version;
         std::string bytes = std::string("\x0A\x14", 2) + c.fields;
         if (c.fields.size() == 1) bytes += std::string(1, '\0');
-        auto ch = Make<CharObject>(0, 0);
+        auto ch = MakeAt<CharObject>(0, 0);
         cMemoryFile in(bytes);
         EXPECT_EQ(ch->LoadBinary(&in, uint16_t(bytes.size())), 0) << std::hex << c.version;
         EXPECT_EQ(ch->GetChar(), c.code) << std::hex << c.version;
@@ -305,13 +299,13 @@ TEST_F(TextSymbolTest, CharacterRecordsWidenOneByteCodesOfOldFiles) {
     }
     // Written always in two bytes, after the position.
     gFileVersion = 0x020C0500;
-    auto ch = Make<CharObject>(10, 20);
+    auto ch = MakeAt<CharObject>(10, 20);
     ch->SetChar(u'\x263A');
     ch->SetFrameStyle(8);
-    EXPECT_EQ(SaveRecord(*ch), std::string("\x0A\x14", 2) + Le16(0x263A) + "\x08");
+    EXPECT_EQ(SaveCheckedRecord(*ch), std::string("\x0A\x14", 2) + Le16Bytes(0x263A) + "\x08");
     EXPECT_EQ(ch->DataSize(), 5);
     // A record that ends early is refused.
-    auto cut = Make<CharObject>(0, 0);
+    auto cut = MakeAt<CharObject>(0, 0);
     cMemoryFile in(std::string("\x0A\x14\x41", 3));
     EXPECT_EQ(cut->LoadBinary(&in, 3), kFailed);
 }
@@ -333,12 +327,12 @@ TEST_F(TextSymbolTest, OldBinaryFilesLowerCharactersAndTextsOntoTheBaseline) {
         gFileVersion = c.version;
         // The byte 0x41 of a character stored in one byte.
         std::string bytes = std::string("\x00\x32\x41\x00", 4);
-        auto ch = Make<CharObject>(0, 0);
+        auto ch = MakeAt<CharObject>(0, 0);
         cMemoryFile in(bytes);
         ASSERT_EQ(ch->LoadBinary(&in, 4), 0);
         EXPECT_EQ(ch->GetChar(), u'A');
-        auto text = Make<TextObject>(0, 50);
-        auto fontText = Make<TextFontObject>(0, 50);
+        auto text = MakeAt<TextObject>(0, 50);
+        auto fontText = MakeAt<TextFontObject>(0, 50);
         cPObjBase::sCmdLoaded loaded(c.kind);
         EXPECT_EQ(ch->OnLoaded(&loaded), 0);
         EXPECT_EQ(text->OnLoaded(&loaded), 0);
@@ -349,7 +343,7 @@ TEST_F(TextSymbolTest, OldBinaryFilesLowerCharactersAndTextsOntoTheBaseline) {
     }
     // Static texts are left as they were read.
     gFileVersion = 0x02080C00;
-    auto still = Make<StaticTextObject>(0, 50);
+    auto still = MakeAt<StaticTextObject>(0, 50);
     cPObjBase::sCmdLoaded loaded(1);
     EXPECT_EQ(still->OnLoaded(&loaded), 0);
     EXPECT_EQ(still->y, 50);
@@ -365,10 +359,10 @@ TEST_F(TextSymbolTest, LoadingMakesTheFontsUsable) {
     CharObject::SetClassFont(int16_t(cFontTable::GetCount() + 5));
     TextObject::SetClassFont(-1);
     TextFontObject::SetDefaultFont(int16_t(cFontTable::GetCount() + 1));
-    auto ch = Make<CharObject>(0, 0);
-    auto text = Make<TextObject>(0, 0);
-    auto fontText = Make<TextFontObject>(0, 0);
-    auto other = Make<TextFontObject>(0, 0);
+    auto ch = MakeAt<CharObject>(0, 0);
+    auto text = MakeAt<TextObject>(0, 0);
+    auto fontText = MakeAt<TextFontObject>(0, 0);
+    auto other = MakeAt<TextFontObject>(0, 0);
     fontText->SetFontIndex(int16_t(cFontTable::GetCount() + 2));
     other->SetFontIndex(kept);
     TextObject::SetClassFont(-1);
@@ -386,14 +380,14 @@ TEST_F(TextSymbolTest, LoadingMakesTheFontsUsable) {
 TEST_F(TextSymbolTest, CharacterLinesCarryTheCharacterAndTheClassFont) {
     const int16_t font = AddFont(u"Line Face", 16, -12);
     CharObject::SetClassFont(font);
-    auto ch = Make<CharObject>(10, -20);
+    auto ch = MakeAt<CharObject>(10, -20);
     ch->SetChar(u'\x263A');
     ch->SetFrameStyle(8);
     const std::string fields = ExportedFields(*ch);
     EXPECT_EQ(fields, " @  10,  -20 = \\u'\\263a', " + FontLine(font));
 
     CharObject::SetClassFont(-1);
-    auto back = Make<CharObject>(0, 0);
+    auto back = MakeAt<CharObject>(0, 0);
     EXPECT_EQ(ImportFields(*back, fields), 0);
     EXPECT_EQ(back->x, 10);
     EXPECT_EQ(back->y, -20);
@@ -417,24 +411,24 @@ TEST_F(TextSymbolTest, CharacterClassDataIsTheClassFont) {
     cMeasuringWindow window;
     const int16_t font = AddFont(u"Class Face", 16, -12);
     CharObject::SetClassFont(font);
-    auto made = Make<CharObject>(0, 0);
+    auto made = MakeAt<CharObject>(0, 0);
     CharObject &prototype = *made;
     EXPECT_EQ(prototype.GetClassDataSize(), 2);
     cMemoryFile out({}, cBinaryFileBase::kWrite);
     prototype.SaveClassData(&out);
     // The index in the file's own table: the stock font is its entry 0.
     ASSERT_EQ(out.Bytes().size(), 2u);
-    EXPECT_EQ(out.Bytes(), Le16(cFontTable::Add(uint16_t(font))));
+    EXPECT_EQ(out.Bytes(), Le16Bytes(cFontTable::Add(uint16_t(font))));
     std::ostringstream line;
     prototype.ExportClassData(line);
     EXPECT_EQ(line.str(), " = " + std::to_string(font));
 
     // Read back as stored: the file's font table comes after the tree.
-    cMemoryFile in(Le16(3) + "rest");
+    cMemoryFile in(Le16Bytes(3) + "rest");
     EXPECT_EQ(prototype.LoadClassData(&in, 2), 0);
     EXPECT_EQ(CharObject::GetClassFont(), 3);
     EXPECT_EQ(in.GetPosition(), 2u);
-    cMemoryFile shortIn(Le16(9));
+    cMemoryFile shortIn(Le16Bytes(9));
     EXPECT_EQ(prototype.LoadClassData(&shortIn, 1), 0);
     EXPECT_EQ(CharObject::GetClassFont(), 3);
     EXPECT_EQ(prototype.ResetClassData(), 0);
@@ -445,7 +439,7 @@ TEST_F(TextSymbolTest, NewCharactersTakeTheClassDefaults) {
     CharObject::SetDefaultFrameStyle(8);
     {
         // Without a window the class font stays unset.
-        auto ch = Make<CharObject>(0, 0);
+        auto ch = MakeAt<CharObject>(0, 0);
         EXPECT_EQ(ch->GetChar(), u'#');
         EXPECT_EQ(ch->GetFrameStyle(), 8);
         EXPECT_EQ(CharObject::GetClassFont(), -1);
@@ -456,18 +450,18 @@ TEST_F(TextSymbolTest, NewCharactersTakeTheClassDefaults) {
     }
     cMeasuringWindow window;
     window.SetDefaultFont(uint16_t(AddFont(u"Default Face", 10, -8)));
-    auto ch = Make<CharObject>(0, 0);
+    auto ch = MakeAt<CharObject>(0, 0);
     EXPECT_EQ(CharObject::GetClassFont(), int16_t(window.GetDefaultFont()));
     // Copies keep code and style; another class is refused.
     ch->SetChar(u'z');
     ch->SetFrameStyle(8);
-    auto copy = Make<CharObject>(5, 5);
+    auto copy = MakeAt<CharObject>(5, 5);
     copy->CopyFrom(*ch);
     EXPECT_EQ(copy->GetChar(), u'z');
     EXPECT_EQ(copy->GetFrameStyle(), 8);
     EXPECT_EQ(copy->x, 0);
     RaisedErrors errors;
-    auto text = Make<TextObject>(1, 1);
+    auto text = MakeAt<TextObject>(1, 1);
     copy->CopyFrom(*text);
     EXPECT_EQ(errors.LastText(), kInvalidObject);
     EXPECT_EQ(copy->x, 0);
@@ -477,8 +471,8 @@ TEST_F(TextSymbolTest, CharacterSetUpRecordsSetTheFontOfEveryCharacter) {
     const int16_t font = AddFont(u"Setup Face", 16, -12);
     CharObject::SetClassFont(font);
     CharObject::SetDefaultFrameStyle(0);
-    auto one = Make<CharObject>(0, 0);
-    auto other = Make<CharObject>(30, 0);
+    auto one = MakeAt<CharObject>(0, 0);
+    auto other = MakeAt<CharObject>(30, 0);
     one->SetFrameStyle(8);
     std::unique_ptr<sCommandPrm> classRecord(one->GetClassSetup(nullptr));
     auto *setup = dynamic_cast<CharObject::sCmdSetupChar *>(classRecord.get());
@@ -519,13 +513,13 @@ TEST_F(TextSymbolTest, CharacterSetUpRecordsSetTheFontOfEveryCharacter) {
     // The class set-up sets the default style of new characters.
     setup->frameStyle = 8;
     EXPECT_EQ(one->SetClassSetup(setup), 0);
-    EXPECT_EQ(Make<CharObject>(0, 0)->GetFrameStyle(), 8);
+    EXPECT_EQ(MakeAt<CharObject>(0, 0)->GetFrameStyle(), 8);
     EXPECT_EQ(one->GetFrameStyle(), 0);
 }
 
 #if !defined(_WIN32)
 TEST_F(TextSymbolTest, TheCharacterDialogStoresTheCircleAndTheChosenFont) {
-    auto ch = Make<CharObject>(0, 0);
+    auto ch = MakeAt<CharObject>(0, 0);
     CharObject::sCmdSetupChar record;
     {
         RaisedErrors errors;
@@ -602,7 +596,7 @@ TEST_F(TextSymbolTest, TheCharacterDialogStoresTheCircleAndTheChosenFont) {
 // ---- Texts ------------------------------------------------------------------
 
 TEST_F(TextSymbolTest, ANewTextIsAnUnderscoreAndGrowsPastItsCapacity) {
-    auto text = Make<TextObject>(0, 0);
+    auto text = MakeAt<TextObject>(0, 0);
     EXPECT_EQ(std::u16string(text->GetText()), u"_");
     EXPECT_EQ(text->GetCapacity(), 100);
     const std::u16string long150(150, u'x');
@@ -623,17 +617,17 @@ TEST_F(TextSymbolTest, ANewTextIsAnUnderscoreAndGrowsPastItsCapacity) {
     // Each class has its own default capacity.
     TextObject::SetClassDefaultCapacity(7);
     TextFontObject::SetFontClassDefaultCapacity(12);
-    EXPECT_EQ(Make<TextObject>(0, 0)->GetCapacity(), 7);
-    EXPECT_EQ(Make<TextFontObject>(0, 0)->GetCapacity(), 12);
-    EXPECT_EQ(Make<StaticTextObject>(0, 0)->GetCapacity(), 12);
-    EXPECT_EQ(Make<TextFontObject>(0, 0)->GetAlignment(), 1);
+    EXPECT_EQ(MakeAt<TextObject>(0, 0)->GetCapacity(), 7);
+    EXPECT_EQ(MakeAt<TextFontObject>(0, 0)->GetCapacity(), 12);
+    EXPECT_EQ(MakeAt<StaticTextObject>(0, 0)->GetCapacity(), 12);
+    EXPECT_EQ(MakeAt<TextFontObject>(0, 0)->GetAlignment(), 1);
 }
 
 TEST_F(TextSymbolTest, ATextSpansItsWidthAndItsFontsCell) {
     cMeasuringWindow window;
     window.charWidth = 6;
     TextObject::SetClassFont(AddFont(u"Span Face", 18, -13));
-    auto text = Make<TextObject>(20, 100);
+    auto text = MakeAt<TextObject>(20, 100);
     text->SetText(u"hello");
     EXPECT_EQ(text->GetLeft(), 20);
     EXPECT_EQ(text->GetRight(), 49);
@@ -646,7 +640,7 @@ TEST_F(TextSymbolTest, ATextSpansItsWidthAndItsFontsCell) {
     EXPECT_EQ(bounds.Height(), 18);
     EXPECT_TRUE(text->Recalculate());
     // A font text measures with its own font.
-    auto fontText = Make<TextFontObject>(20, 100);
+    auto fontText = MakeAt<TextFontObject>(20, 100);
     fontText->SetFontIndex(AddFont(u"Own Face", 10, -7));
     EXPECT_EQ(fontText->GetTop(), 93);
     EXPECT_EQ(fontText->GetBottom(), 102);
@@ -658,9 +652,9 @@ TEST_F(TextSymbolTest, ATextDrawsInItsFontOnATransparentBackground) {
     const int16_t classFont = AddFont(u"Text Draw Face", 18, -13);
     const int16_t ownFont = AddFont(u"Own Draw Face", 12, -9);
     TextObject::SetClassFont(classFont);
-    auto text = Make<TextObject>(20, 100);
+    auto text = MakeAt<TextObject>(20, 100);
     text->SetText(u"line");
-    auto fontText = Make<TextFontObject>(5, 6);
+    auto fontText = MakeAt<TextFontObject>(5, 6);
     fontText->SetText(u"own");
     fontText->SetFontIndex(ownFont);
     window.SetBackgroundMode(1);
@@ -690,11 +684,11 @@ TEST_F(TextSymbolTest, PlainTextsShareTheClassFontFontTextsKeepTheirOwn) {
     const int16_t first = AddFont(u"First Face", 12, -9);
     const int16_t second = AddFont(u"Second Face", 20, -15);
     window.SetDefaultFont(uint16_t(first));
-    auto a = Make<TextObject>(0, 0);
-    auto b = Make<TextObject>(0, 40);
+    auto a = MakeAt<TextObject>(0, 0);
+    auto b = MakeAt<TextObject>(0, 40);
     // An unset class font becomes the window's default font.
     EXPECT_EQ(a->GetFontIndex(), first);
-    auto own = Make<TextFontObject>(0, 80);
+    auto own = MakeAt<TextFontObject>(0, 80);
     EXPECT_EQ(own->GetFontIndex(), first);
     EXPECT_EQ(own->GetFontIndexRef(), a->GetFontIndexRef());
 
@@ -713,7 +707,7 @@ TEST_F(TextSymbolTest, PlainTextsShareTheClassFontFontTextsKeepTheirOwn) {
     EXPECT_EQ(own->SetClassSetup(&record), 0);
     EXPECT_EQ(TextFontObject::GetDefaultFont(), second);
     EXPECT_EQ(own->GetFontIndex(), first);
-    EXPECT_EQ(Make<TextFontObject>(0, 0)->GetFontIndex(), second);
+    EXPECT_EQ(MakeAt<TextFontObject>(0, 0)->GetFontIndex(), second);
     std::unique_ptr<sCommandPrm> classRecord(own->GetClassSetup(nullptr));
     EXPECT_EQ(dynamic_cast<TextObject::sCmdSetupText &>(*classRecord).fontIndex, second);
     // Its object set-up sets its own font only.
@@ -747,7 +741,7 @@ TEST_F(TextSymbolTest, PlainTextsShareTheClassFontFontTextsKeepTheirOwn) {
 }
 
 TEST_F(TextSymbolTest, TheTextSetUpIsTheWindowsFontDialog) {
-    auto text = Make<TextObject>(0, 0);
+    auto text = MakeAt<TextObject>(0, 0);
     TextObject::sCmdSetupText record;
     record.fontIndex = 4;
     {
@@ -771,12 +765,12 @@ TEST_F(TextSymbolTest, TheTextSetUpIsTheWindowsFontDialog) {
     const int16_t chosen = AddFont(u"Dialog Face", 14, -10);
     window.chosenFont = uint16_t(chosen);
     EXPECT_EQ(text->RunClassSetup(nullptr), 0);
-    EXPECT_EQ(Make<TextObject>(0, 0)->GetFontIndex(), chosen);
+    EXPECT_EQ(MakeAt<TextObject>(0, 0)->GetFontIndex(), chosen);
 }
 
 TEST_F(TextSymbolTest, StaticTextsHaveNoSetUpNoClassDataAndNoEditor) {
     cMeasuringWindow window;
-    auto still = Make<StaticTextObject>(10, 20);
+    auto still = MakeAt<StaticTextObject>(10, 20);
     EXPECT_EQ(still->HasClassSetup(), kFailed);
     EXPECT_EQ(still->HasObjectSetup(), kFailed);
     TextObject::sCmdSetupText record;
@@ -811,15 +805,15 @@ TEST_F(TextSymbolTest, TextRecordsTakeTheLargerOfCapacityAndLength) {
         uint16_t capacity;
         std::u16string text;
     };
-    const std::string twelve = Le16(24) + Utf16(u"twelve chars");
+    const std::string twelve = Le16Bytes(24) + Utf16LeBytes(u"twelve chars", false);
     const sCase cases[] = {
-        {"longer text", 0x020C0500, Le16(10) + twelve, 12, u"twelve chars"},
-        {"shorter text", 0x020C0500, Le16(40) + Le16(4) + Utf16(u"ab"), 40, u"ab"},
-        {"no text", 0x020C0500, Le16(40) + Le16(0), 100, u"_"},
-        {"8-bit text", 0x02090000, Le16(5) + Le16(3) + "abc", 5, u"abc"},
-        {"three dropped bytes", 0x01010000, std::string("\x01\x02\x03", 3) + Le16(2) + Le16(3) + "xyz", 3, u"xyz"},
+        {"longer text", 0x020C0500, Le16Bytes(10) + twelve, 12, u"twelve chars"},
+        {"shorter text", 0x020C0500, Le16Bytes(40) + Le16Bytes(4) + Utf16LeBytes(u"ab", false), 40, u"ab"},
+        {"no text", 0x020C0500, Le16Bytes(40) + Le16Bytes(0), 100, u"_"},
+        {"8-bit text", 0x02090000, Le16Bytes(5) + Le16Bytes(3) + "abc", 5, u"abc"},
+        {"three dropped bytes", 0x01010000, std::string("\x01\x02\x03", 3) + Le16Bytes(2) + Le16Bytes(3) + "xyz", 3, u"xyz"},
         // More than a record holds: cut to the longest text.
-        {"huge capacity", 0x020C0500, Le16(0xFFFF) + Le16(4) + Utf16(u"hi"), kMaxTextChars, u"hi"},
+        {"huge capacity", 0x020C0500, Le16Bytes(0xFFFF) + Le16Bytes(4) + Utf16LeBytes(u"hi", false), kMaxTextChars, u"hi"},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -827,7 +821,7 @@ TEST_F(TextSymbolTest, TextRecordsTakeTheLargerOfCapacityAndLength) {
         cMemoryFile in((c.version < 0x1050000 ? std::string("\x05\x00\x06\x00", 4) : std::string("\x05\x06", 2)) +
                        c.fields + "next");
         in.SetAnsiStrings(c.version < 0x20A0200);
-        auto text = Make<TextObject>(0, 0);
+        auto text = MakeAt<TextObject>(0, 0);
         EXPECT_EQ(text->LoadBinary(&in, 200), 0);
         EXPECT_EQ(text->x, 5);
         EXPECT_EQ(text->y, 6);
@@ -838,16 +832,16 @@ TEST_F(TextSymbolTest, TextRecordsTakeTheLargerOfCapacityAndLength) {
     // The record: position, capacity, text; a font text adds its font and
     // alignment.
     gFileVersion = 0x020C0500;
-    auto text = Make<TextObject>(5, 6);
+    auto text = MakeAt<TextObject>(5, 6);
     text->SetText(u"twelve chars");
-    EXPECT_EQ(SaveRecord(*text), std::string("\x05\x06", 2) + Le16(100) + twelve);
-    auto fontText = Make<TextFontObject>(5, 6);
+    EXPECT_EQ(SaveCheckedRecord(*text), std::string("\x05\x06", 2) + Le16Bytes(100) + twelve);
+    auto fontText = MakeAt<TextFontObject>(5, 6);
     fontText->SetText(u"ab");
     fontText->SetAlignment(3);
     fontText->SetFontIndex(-1);
-    const std::string bytes = SaveRecord(*fontText);
-    EXPECT_EQ(bytes, std::string("\x05\x06", 2) + Le16(100) + Le16(4) + Utf16(u"ab") + Le16(0) + "\x03");
-    auto back = Make<TextFontObject>(0, 0);
+    const std::string bytes = SaveCheckedRecord(*fontText);
+    EXPECT_EQ(bytes, std::string("\x05\x06", 2) + Le16Bytes(100) + Le16Bytes(4) + Utf16LeBytes(u"ab", false) + Le16Bytes(0) + "\x03");
+    auto back = MakeAt<TextFontObject>(0, 0);
     cMemoryFile in(bytes);
     EXPECT_EQ(back->LoadBinary(&in, uint16_t(bytes.size())), 0);
     EXPECT_EQ(std::u16string(back->GetText()), u"ab");
@@ -855,15 +849,15 @@ TEST_F(TextSymbolTest, TextRecordsTakeTheLargerOfCapacityAndLength) {
     EXPECT_EQ(back->GetFontIndex(), 0);
     // Cut records are refused.
     for (size_t keep : {size_t(3), bytes.size() - 1}) {
-        auto cut = Make<TextFontObject>(0, 0);
+        auto cut = MakeAt<TextFontObject>(0, 0);
         cMemoryFile shortIn(bytes.substr(0, keep));
         EXPECT_EQ(cut->LoadBinary(&shortIn, uint16_t(keep)), kFailed) << keep;
     }
 }
 
 TEST_F(TextSymbolTest, TextClassDataFollowTheVersionRules) {
-    auto madePlain = Make<TextObject>(0, 0);
-    auto madeWithFont = Make<TextFontObject>(0, 0);
+    auto madePlain = MakeAt<TextObject>(0, 0);
+    auto madeWithFont = MakeAt<TextFontObject>(0, 0);
     TextObject &plain = *madePlain;
     TextFontObject &withFont = *madeWithFont;
     EXPECT_EQ(plain.GetClassDataSize(), 4);
@@ -875,8 +869,8 @@ TEST_F(TextSymbolTest, TextClassDataFollowTheVersionRules) {
         int16_t plainFont, fontTextFont;
         uint16_t plainCapacity, fontTextCapacity;
     };
-    const std::string plainData = Le16(2) + Le16(30);
-    const std::string fontData = Le16(4) + Le16(50);
+    const std::string plainData = Le16Bytes(2) + Le16Bytes(30);
+    const std::string fontData = Le16Bytes(4) + Le16Bytes(50);
     struct sRun {
         const char *name;
         bool fontClass;
@@ -885,12 +879,12 @@ TEST_F(TextSymbolTest, TextClassDataFollowTheVersionRules) {
     const sRun runs[] = {
         {"plain before 1.0.2", false, {0x01000100, plainData, 4, -1, -1, 100, 100}},
         {"plain", false, {0x01000200, plainData, 4, 2, -1, 30, 100}},
-        {"plain cut", false, {0x020C0500, Le16(2), 2, -1, -1, 100, 100}},
-        {"plain huge", false, {0x020C0500, Le16(2) + Le16(40000), 4, 2, -1, kMaxTextChars, 100}},
+        {"plain cut", false, {0x020C0500, Le16Bytes(2), 2, -1, -1, 100, 100}},
+        {"plain huge", false, {0x020C0500, Le16Bytes(2) + Le16Bytes(40000), 4, 2, -1, kMaxTextChars, 100}},
         {"font text before 1.2.0", true, {0x01010000, fontData, 4, -1, -1, 100, 100}},
         {"font text after the plain ones", true, {0x01030000, plainData + fontData, 8, 2, 4, 30, 50}},
         {"font text alone", true, {0x01050000, fontData, 4, -1, 4, 100, 50}},
-        {"font text huge", true, {0x020C0500, Le16(4) + Le16(0xFFFF), 4, -1, 4, 100, kMaxTextChars}},
+        {"font text huge", true, {0x020C0500, Le16Bytes(4) + Le16Bytes(0xFFFF), 4, -1, 4, 100, kMaxTextChars}},
     };
     for (const sRun &run : runs) {
         SCOPED_TRACE(run.name);
@@ -912,7 +906,7 @@ TEST_F(TextSymbolTest, TextClassDataFollowTheVersionRules) {
     cMemoryFile out({}, cBinaryFileBase::kWrite);
     plain.SaveClassData(&out);
     withFont.SaveClassData(&out);
-    EXPECT_EQ(out.Bytes(), Le16(0) + Le16(77) + Le16(0) + Le16(88));
+    EXPECT_EQ(out.Bytes(), Le16Bytes(0) + Le16Bytes(77) + Le16Bytes(0) + Le16Bytes(88));
     std::ostringstream line;
     plain.ExportClassData(line);
     line << "|";
@@ -923,12 +917,12 @@ TEST_F(TextSymbolTest, TextClassDataFollowTheVersionRules) {
 TEST_F(TextSymbolTest, TextLinesCarryCapacityOrAlignmentTextAndFont) {
     const int16_t font = AddFont(u"Text Line Face", 14, -10);
     TextObject::SetClassFont(font);
-    auto text = Make<TextObject>(7, 8);
+    auto text = MakeAt<TextObject>(7, 8);
     text->SetText(u"say \"hi\"");
     const std::string fields = ExportedFields(*text);
     EXPECT_EQ(fields, " @   7,    8 = 100, \\u\"say \\0022hi\\0022\", " + FontLine(font));
     TextObject::SetClassFont(0);
-    auto back = Make<TextObject>(0, 0);
+    auto back = MakeAt<TextObject>(0, 0);
     EXPECT_EQ(ImportFields(*back, fields), 0);
     EXPECT_EQ(std::u16string(back->GetText()), u"say \"hi\"");
     EXPECT_EQ(back->GetCapacity(), 100);
@@ -947,14 +941,14 @@ TEST_F(TextSymbolTest, TextLinesCarryCapacityOrAlignmentTextAndFont) {
 
     // A font text writes its alignment in place of the capacity and its own
     // font; read back, it takes the class's default capacity.
-    auto fontText = Make<TextFontObject>(-3, 4);
+    auto fontText = MakeAt<TextFontObject>(-3, 4);
     fontText->SetText(u"own");
     fontText->SetAlignment(0xFE);
     fontText->SetFontIndex(font);
     const std::string own = ExportedFields(*fontText);
     EXPECT_EQ(own, " @  -3,    4 = -2, \\u\"own\", " + FontLine(font));
     TextFontObject::SetFontClassDefaultCapacity(2);
-    auto ownBack = Make<TextFontObject>(0, 0);
+    auto ownBack = MakeAt<TextFontObject>(0, 0);
     ownBack->SetFontIndex(0);
     EXPECT_EQ(ImportFields(*ownBack, own), 0);
     EXPECT_EQ(ownBack->GetAlignment(), 0xFE);
@@ -969,7 +963,7 @@ TEST_F(TextSymbolTest, TextLinesCarryCapacityOrAlignmentTextAndFont) {
 // The capacity of a text line is the room the editor gives.
 TEST_F(TextSymbolTest, ATextReadWithACapacityTakesThatManyTypedCharacters) {
     cMeasuringWindow window;
-    auto text = Make<TextObject>(0, 0);
+    auto text = MakeAt<TextObject>(0, 0);
     ASSERT_EQ(ImportFields(*text, " @ 10, 20 = 50, \"abc\""), 0);
     EXPECT_EQ(text->GetCapacity(), 50);
     text->Select();
@@ -985,7 +979,7 @@ TEST_F(TextSymbolTest, ATextReadWithACapacityTakesThatManyTypedCharacters) {
 // keeps every character; one being edited gets an editor on the new buffer.
 TEST_F(TextSymbolTest, ATextRebuiltLongerThanItsCapacityGrows) {
     cMeasuringWindow window;
-    auto text = Make<TextObject>(0, 0);
+    auto text = MakeAt<TextObject>(0, 0);
     ASSERT_EQ(ImportFields(*text, " @ 10, 20 = 2, \"A7\""), 0);
     ASSERT_EQ(text->GetCapacity(), 2);
     EXPECT_EQ(std::u16string(text->SetText(u"Bb7")), u"Bb7");
@@ -1067,8 +1061,8 @@ TEST_F(TextSymbolTest, TheEditorEditsTheTextThatEndedItsDrag) {
 }
 
 TEST_F(TextSymbolTest, EditingNeedsAScoreWindow) {
-    auto text = Make<TextObject>(0, 0);
-    auto ch = Make<CharObject>(0, 0);
+    auto text = MakeAt<TextObject>(0, 0);
+    auto ch = MakeAt<CharObject>(0, 0);
     for (cPObjPoint *obj : {static_cast<cPObjPoint *>(text.get()), static_cast<cPObjPoint *>(ch.get())}) {
         RaisedErrors errors;
         EXPECT_EQ(obj->EndDrag(), obj);
@@ -1082,12 +1076,12 @@ TEST_F(TextSymbolTest, EditingNeedsAScoreWindow) {
 
 TEST_F(TextSymbolTest, CopiesOwnTheirText) {
     TextFontObject::SetFontClassDefaultCapacity(30);
-    auto source = Make<TextFontObject>(3, 4);
+    auto source = MakeAt<TextFontObject>(3, 4);
     source->SetText(u"copied");
     source->SetFontIndex(2);
     source->SetAlignment(3);
     TextFontObject::SetFontClassDefaultCapacity(5);
-    auto copy = Make<TextFontObject>(0, 0);
+    auto copy = MakeAt<TextFontObject>(0, 0);
     copy->CopyFrom(*source);
     EXPECT_EQ(copy->x, 3);
     EXPECT_EQ(copy->GetCapacity(), 30);
@@ -1097,7 +1091,7 @@ TEST_F(TextSymbolTest, CopiesOwnTheirText) {
     source->SetText(u"changed");
     EXPECT_EQ(std::u16string(copy->GetText()), u"copied");
     RaisedErrors errors;
-    auto plain = Make<TextObject>(9, 9);
+    auto plain = MakeAt<TextObject>(9, 9);
     copy->CopyFrom(*plain);
     EXPECT_EQ(errors.LastText(), kInvalidObject);
     EXPECT_EQ(copy->x, 3);
@@ -1112,7 +1106,7 @@ TEST_F(TextSymbolTest, CapacitiesAreCutToTheLongestTextARecordHolds) {
     EXPECT_EQ(TextObject::GetClassDefaultCapacity(), kMaxTextChars);
     TextFontObject::SetFontClassDefaultCapacity(0xFFFF);
     EXPECT_EQ(TextFontObject::GetFontClassDefaultCapacity(), kMaxTextChars);
-    auto text = Make<TextObject>(0, 0);
+    auto text = MakeAt<TextObject>(0, 0);
     const std::u16string pasted(40000, u'p');
     text->SetText(pasted.c_str());
     EXPECT_EQ(std::u16string(text->GetText()), std::u16string(kMaxTextChars, u'p'));
@@ -1120,7 +1114,7 @@ TEST_F(TextSymbolTest, CapacitiesAreCutToTheLongestTextARecordHolds) {
     EXPECT_EQ(text->DataSize(), 2 + 2 + 2 + 2 * kMaxTextChars);
 
     // A text line asking for more is cut too, its text with it.
-    auto read = Make<TextObject>(0, 0);
+    auto read = MakeAt<TextObject>(0, 0);
     const std::string line = " @ 1, 2 = 40000, \"" + std::string(33000, 'r') + "\"";
     EXPECT_EQ(ImportFields(*read, line), 0);
     EXPECT_EQ(read->GetCapacity(), kMaxTextChars);

@@ -19,7 +19,7 @@ using test::DialogItemText;
 using test::TextSymbolTest;
 
 // What the user does in the next dialog, and what the dialog showed.
-struct sUser {
+struct sCharDialogUser {
     bool clickCircle = false;
     bool clickFont = false;
     int endButton = IDOK;
@@ -28,25 +28,25 @@ struct sUser {
     std::wstring shownAtOpen;
     std::wstring shownAtClose;
 };
-sUser gUser;
+sCharDialogUser gCharDialogUser;
 
 // At the init event of the description, the last control the symbol binds,
 // the clicks are queued; they run once the dialog is up.  At closing, what
 // the dialog shows is kept.
-int32_t PlayUser(uint32_t id, int32_t code, cMessageDvcBase *dialog, uint32_t) {
+int32_t PlayCharDialogUser(uint32_t id, int32_t code, cMessageDvcBase *dialog, uint32_t) {
     HWND window = dialog->GetWindowHandle();
     if (code == kDialogEventClose) {
-        gUser.checkedAtClose = IsDlgButtonChecked(window, CharObject::kCircledBox);
-        gUser.shownAtClose = DialogItemText(window, CharObject::kFontText);
+        gCharDialogUser.checkedAtClose = IsDlgButtonChecked(window, CharObject::kCircledBox);
+        gCharDialogUser.shownAtClose = DialogItemText(window, CharObject::kFontText);
         return RC_OK;
     }
     if (code != kDialogEventInit || id != CharObject::kFontText) return RC_FAIL;
     test::cDialogSafety::Watch(window);
-    gUser.checkedAtOpen = IsDlgButtonChecked(window, CharObject::kCircledBox);
-    gUser.shownAtOpen = DialogItemText(window, CharObject::kFontText);
-    if (gUser.clickCircle) PostMessageW(GetDlgItem(window, CharObject::kCircledBox), BM_CLICK, 0, 0);
-    if (gUser.clickFont) PostMessageW(GetDlgItem(window, CharObject::kFontButton), BM_CLICK, 0, 0);
-    PostMessageW(GetDlgItem(window, gUser.endButton), BM_CLICK, 0, 0);
+    gCharDialogUser.checkedAtOpen = IsDlgButtonChecked(window, CharObject::kCircledBox);
+    gCharDialogUser.shownAtOpen = DialogItemText(window, CharObject::kFontText);
+    if (gCharDialogUser.clickCircle) PostMessageW(GetDlgItem(window, CharObject::kCircledBox), BM_CLICK, 0, 0);
+    if (gCharDialogUser.clickFont) PostMessageW(GetDlgItem(window, CharObject::kFontButton), BM_CLICK, 0, 0);
+    PostMessageW(GetDlgItem(window, gCharDialogUser.endButton), BM_CLICK, 0, 0);
     return RC_FAIL;
 }
 
@@ -54,10 +54,10 @@ class CharacterDialogTest : public TextSymbolTest {
 protected:
     void SetUp() override {
         TextSymbolTest::SetUp();
-        gUser = sUser();
+        gCharDialogUser = sCharDialogUser();
         cPObjBase::SetCurrentWindow(&top);
     }
-    test::cHiddenScoreTop top{u"TextSetupTop", PlayUser};
+    test::cHiddenScoreTop top{u"TextSetupTop", PlayCharDialogUser};
     test::cDialogSafety safety;
 };
 
@@ -94,16 +94,16 @@ TEST_F(CharacterDialogTest, TheUserCirclesTheCharactersAndPicksAFont) {
         CharObject::sCmdSetupChar record;
         record.frameStyle = c.style;
         record.fontIndex = int16_t(start);
-        gUser.clickCircle = c.clickCircle;
-        gUser.clickFont = c.clickFont;
-        gUser.endButton = c.endButton;
+        gCharDialogUser.clickCircle = c.clickCircle;
+        gCharDialogUser.clickFont = c.clickFont;
+        gCharDialogUser.endButton = c.endButton;
         EXPECT_EQ(ch->Setup(&record), c.answer);
         EXPECT_EQ(top.lastTemplate, 1008u);
-        EXPECT_EQ(gUser.checkedAtOpen, (c.style & 8) ? UINT(BST_CHECKED) : UINT(BST_UNCHECKED));
-        EXPECT_EQ(gUser.shownAtOpen, Wide(cFontTable::GetDescription(start, top.GetDpi())));
-        EXPECT_EQ(gUser.checkedAtClose != gUser.checkedAtOpen, c.clickCircle);
+        EXPECT_EQ(gCharDialogUser.checkedAtOpen, (c.style & 8) ? UINT(BST_CHECKED) : UINT(BST_UNCHECKED));
+        EXPECT_EQ(gCharDialogUser.shownAtOpen, Wide(cFontTable::GetDescription(start, top.GetDpi())));
+        EXPECT_EQ(gCharDialogUser.checkedAtClose != gCharDialogUser.checkedAtOpen, c.clickCircle);
         // The description beside the button follows the font picked.
-        EXPECT_EQ(gUser.shownAtClose, Wide(cFontTable::GetDescription(c.clickFont ? chosen : start, top.GetDpi())));
+        EXPECT_EQ(gCharDialogUser.shownAtClose, Wide(cFontTable::GetDescription(c.clickFont ? chosen : start, top.GetDpi())));
         EXPECT_EQ(record.frameStyle, c.styleAfter);
         EXPECT_EQ(record.fontIndex, int16_t(c.fontAfter));
     }

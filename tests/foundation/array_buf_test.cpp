@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Stored(const cArrayBuf &a) {
+std::string StoredBytes(const cArrayBuf &a) {
     return std::string(reinterpret_cast<const char *>(a.Bytes()), a.Count());
 }
 
@@ -43,7 +43,7 @@ TEST(ArrayBuf, ByteWritesGrowBy512WhenCapacityIsReached) {
     EXPECT_EQ(a.Capacity(), 528u);
     EXPECT_EQ(a.Count(), 17u);
     EXPECT_EQ(a.WritePos(), 17u);
-    EXPECT_EQ(Stored(a), "abcdefghijklmnopq");
+    EXPECT_EQ(StoredBytes(a), "abcdefghijklmnopq");
 }
 
 TEST(ArrayBuf, LargeBlockGrowsOnceToWhatItNeeds) {
@@ -59,7 +59,7 @@ TEST(ArrayBuf, LargeBlockGrowsOnceToWhatItNeeds) {
     // A small block past the capacity grows by the minimum step.
     EXPECT_EQ(a.PutBlock("xyz", 3), 3u);
     EXPECT_EQ(a.Capacity(), 1512u);
-    EXPECT_EQ(Stored(a).substr(1000), "xyz");
+    EXPECT_EQ(StoredBytes(a).substr(1000), "xyz");
 }
 
 TEST(ArrayBuf, StringsAndBlocksAppendAtTheWritePosition) {
@@ -69,7 +69,7 @@ TEST(ArrayBuf, StringsAndBlocksAppendAtTheWritePosition) {
     EXPECT_EQ(a.PutString(nullptr), 0u);
     a.PutByte(0);
     EXPECT_EQ(a.PutBlock("\x01\x02", 2), 2u);
-    EXPECT_EQ(Stored(a), std::string("MThd\0\x01\x02", 7));
+    EXPECT_EQ(StoredBytes(a), std::string("MThd\0\x01\x02", 7));
 }
 
 TEST(ArrayBuf, MakeRoomZeroChangesNothing) {
@@ -84,7 +84,7 @@ TEST(ArrayBuf, GrowthKeepsTheOldBytes) {
     cArrayBuf a(8);
     a.PutString("abcdefgh");
     EXPECT_EQ(a.MakeRoom(600), 608u);
-    EXPECT_EQ(Stored(a), "abcdefgh");
+    EXPECT_EQ(StoredBytes(a), "abcdefgh");
 }
 
 TEST(ArrayBuf, ClearKeepsTheAllocatedBytes) {
@@ -97,7 +97,7 @@ TEST(ArrayBuf, ClearKeepsTheAllocatedBytes) {
     EXPECT_EQ(a.ReadPos(), 0u);
     EXPECT_EQ(a.Capacity(), capacity);
     a.PutString("new");
-    EXPECT_EQ(Stored(a), "new");
+    EXPECT_EQ(StoredBytes(a), "new");
 }
 
 TEST(ArrayBuf, AZeroCapacityArrayGrowsOnFirstWrite) {
@@ -106,7 +106,7 @@ TEST(ArrayBuf, AZeroCapacityArrayGrowsOnFirstWrite) {
     EXPECT_EQ(errors.Count(), 0);
     a.PutByte(9);
     EXPECT_EQ(a.Capacity(), 512u);
-    EXPECT_EQ(Stored(a), "\x09");
+    EXPECT_EQ(StoredBytes(a), "\x09");
 }
 
 TEST(ArrayBuf, GrowthThatCannotBeAllocatedRaisesNullBufferAndKeepsTheBuffer) {
@@ -116,17 +116,17 @@ TEST(ArrayBuf, GrowthThatCannotBeAllocatedRaisesNullBufferAndKeepsTheBuffer) {
     EXPECT_EQ(a.MakeRoom(0xFFFFFFF0u), 16u);
     EXPECT_EQ(errors.Count(), 1);
     EXPECT_EQ(errors.LastText(), u"Error in ArrayBuf: Null buffer");
-    EXPECT_EQ(Stored(a), "keep");
+    EXPECT_EQ(StoredBytes(a), "keep");
     // A gap that cannot be held changes nothing.
     EXPECT_EQ(a.InsertGap(0x7FFFFFF0u, nullptr, 0), -1);
-    EXPECT_EQ(Stored(a), "keep");
+    EXPECT_EQ(StoredBytes(a), "keep");
     EXPECT_EQ(a.WritePos(), 4u);
 }
 
 TEST(ArrayBuf, InsertGapOnAnEmptyArrayGivesZeros) {
     cArrayBuf a(16);
     EXPECT_EQ(a.InsertGap(4, nullptr, 0), 0);
-    EXPECT_EQ(Stored(a), std::string(4, '\0'));
+    EXPECT_EQ(StoredBytes(a), std::string(4, '\0'));
     EXPECT_EQ(a.WritePos(), 4u);
 }
 
@@ -149,7 +149,7 @@ TEST(ArrayBuf, InsertGapMovesTheFollowingBytesAndTheWritePosition) {
         cArrayBuf a(6);
         a.PutString("abcdef");
         EXPECT_EQ(a.InsertGap(4, c.source, c.position), int32_t(c.position));
-        EXPECT_EQ(Stored(a), c.bytes);
+        EXPECT_EQ(StoredBytes(a), c.bytes);
         EXPECT_EQ(a.Count(), 10u);
         EXPECT_EQ(a.WritePos(), 10u);
         EXPECT_EQ(a.Capacity(), 6u + 512u);
@@ -168,14 +168,14 @@ TEST(ArrayBuf, InsertGapAfterTheWritePositionLeavesIt) {
     a.SetWritePos(2);
     EXPECT_EQ(a.InsertGap(3, nullptr, 4), 4);
     EXPECT_EQ(a.WritePos(), 2u);
-    EXPECT_EQ(Stored(a), std::string("abcd\0\0\0ef", 9));
+    EXPECT_EQ(StoredBytes(a), std::string("abcd\0\0\0ef", 9));
     // At exactly the position it moves with the gap.
     EXPECT_EQ(a.InsertGap(1, "!", 2), 2);
     EXPECT_EQ(a.WritePos(), 3u);
-    EXPECT_EQ(Stored(a), std::string("ab!cd\0\0\0ef", 10));
+    EXPECT_EQ(StoredBytes(a), std::string("ab!cd\0\0\0ef", 10));
     // Writing there overwrites, and the count still grows, within the buffer.
     a.PutByte('C');
-    EXPECT_EQ(Stored(a).substr(0, 4), "ab!C");
+    EXPECT_EQ(StoredBytes(a).substr(0, 4), "ab!C");
     EXPECT_EQ(a.Count(), 11u);
 }
 
@@ -183,13 +183,13 @@ TEST(ArrayBuf, InsertGapBeyondTheStoredBytesExtendsWithZeros) {
     cArrayBuf a(8);
     a.PutString("ab");
     EXPECT_EQ(a.InsertGap(2, nullptr, 5), 5);
-    EXPECT_EQ(Stored(a), std::string("ab\0\0\0\0\0", 7));
+    EXPECT_EQ(StoredBytes(a), std::string("ab\0\0\0\0\0", 7));
     EXPECT_EQ(a.WritePos(), 2u);  // before the gap: stays
     // Beyond the capacity the array grows first.
     EXPECT_EQ(a.InsertGap(4, nullptr, 20), 20);
     EXPECT_EQ(a.Count(), 24u);
     EXPECT_GE(a.Capacity(), 24u);
-    EXPECT_EQ(Stored(a), "ab" + std::string(22, '\0'));
+    EXPECT_EQ(StoredBytes(a), "ab" + std::string(22, '\0'));
 }
 
 TEST(ArrayBuf, GapThenWriteFillsAPlaceholder) {
@@ -199,7 +199,7 @@ TEST(ArrayBuf, GapThenWriteFillsAPlaceholder) {
     EXPECT_EQ(a.InsertGap(4, nullptr, a.Count()), 4);
     a.PutBlock("\x00\xFF\x2F\x00", 4);
     WriteBigEndian32(a.Bytes() + 4, a.Count() - 8);
-    EXPECT_EQ(Stored(a), std::string("MTrk\0\0\0\x04\0\xFF\x2F\0", 12));
+    EXPECT_EQ(StoredBytes(a), std::string("MTrk\0\0\0\x04\0\xFF\x2F\0", 12));
 }
 
 TEST(CircBuf, FindByteAnswersIndexPlusOneWithinTheCount) {

@@ -14,18 +14,13 @@ namespace {
 
 using File = std::unique_ptr<cBinaryFileBase>;
 
-std::u16string Folder() {
-    static std::u16string folder = test::MakeTempFolder("binary_file");
-    return folder;
-}
-
-File Open(const std::u16string &path, uint32_t mode) { return File(gOpSys->NewBinaryFile(path.c_str(), mode)); }
+File OpenFile(const std::u16string &path, uint32_t mode) { return File(gOpSys->NewBinaryFile(path.c_str(), mode)); }
 
 // Writes through a fresh file object and answers the bytes on disk.
 template <class Body>
 std::string Written(const char16_t *name, Body body) {
-    std::u16string path = Folder() + name;
-    File f = Open(path, cBinaryFileBase::kWrite);
+    std::u16string path = test::TempFolderOnce("binary_file") + name;
+    File f = OpenFile(path, cBinaryFileBase::kWrite);
     EXPECT_TRUE(f->IsOpen());
     body(*f);
     EXPECT_EQ(f->Close(), RC_OK);
@@ -35,7 +30,7 @@ std::string Written(const char16_t *name, Body body) {
 // Logs into a private file while alive, so a test can see what was reported.
 class LogCapture {
 public:
-    LogCapture() : path(Folder() + u"capture.log") {
+    LogCapture() : path(test::TempFolderOnce("binary_file") + u"capture.log") {
         test::WriteFileBytes(path, "");
         previous = gOpSys->Log().GetFileName();
         gOpSys->Log().SetFileName(path.c_str());
@@ -50,7 +45,7 @@ private:
 
 TEST(BinaryFile, MissingFileReportsAndEveryOperationFails) {
     LogCapture log;
-    File f = Open(Folder() + u"missing.bin", cBinaryFileBase::kRead);
+    File f = OpenFile(test::TempFolderOnce("binary_file") + u"missing.bin", cBinaryFileBase::kRead);
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->IsOpen());
     EXPECT_NE(log.Text().find("Error: code "), std::string::npos);
@@ -65,12 +60,12 @@ TEST(BinaryFile, MissingFileReportsAndEveryOperationFails) {
 }
 
 TEST(BinaryFile, ModeWithoutReadOrWriteFailsToOpen) {
-    File f = Open(test::FileWithBytes(Folder(), u"neither.bin", "x"), 0);
+    File f = OpenFile(test::FileWithBytes(test::TempFolderOnce("binary_file"), u"neither.bin", "x"), 0);
     EXPECT_FALSE(f->IsOpen());
 }
 
 // One step on a file and what it must leave behind.
-struct Step {
+struct sFileStep {
     enum Op { kRead, kUntilByte, kSeek } op;
     uint32_t arg;
     int32_t result;
@@ -78,15 +73,15 @@ struct Step {
     bool end;
 };
 
-void RunSteps(cBinaryFileBase &f, const std::vector<Step> &steps) {
+void RunFileSteps(cBinaryFileBase &f, const std::vector<sFileStep> &steps) {
     char buffer[512];
     for (size_t i = 0; i < steps.size(); ++i) {
-        const Step &s = steps[i];
+        const sFileStep &s = steps[i];
         int32_t r = 0;
         switch (s.op) {
-        case Step::kRead: r = f.Read(buffer, s.arg); break;
-        case Step::kUntilByte: r = int32_t(f.ReadUntilByte(buffer, '\n', s.arg)); break;
-        case Step::kSeek: r = f.Seek(s.arg); break;
+        case sFileStep::kRead: r = f.Read(buffer, s.arg); break;
+        case sFileStep::kUntilByte: r = int32_t(f.ReadUntilByte(buffer, '\n', s.arg)); break;
+        case sFileStep::kSeek: r = f.Seek(s.arg); break;
         }
         SCOPED_TRACE(testing::Message() << "step " << i);
         EXPECT_EQ(r, s.result);
@@ -99,36 +94,36 @@ TEST(BinaryFile, EndOfFileBitTable) {
     struct Case {
         const char *what;
         std::string bytes;
-        std::vector<Step> steps;
+        std::vector<sFileStep> steps;
     } cases[] = {
         {"lines by delimiter", "ab\ncd",
-         {{Step::kUntilByte, 299, 3, 3, false},
-          {Step::kUntilByte, 299, 2, 5, false},
-          {Step::kUntilByte, 299, 0, 5, true}}},
+         {{sFileStep::kUntilByte, 299, 3, 3, false},
+          {sFileStep::kUntilByte, 299, 2, 5, false},
+          {sFileStep::kUntilByte, 299, 0, 5, true}}},
         {"delimiter as the last byte ends the reading", "ab\n",
-         {{Step::kUntilByte, 299, 3, 3, true}}},
-        {"delimiter limit", "abcdef\n", {{Step::kUntilByte, 4, 4, 4, false}, {Step::kUntilByte, 4, 3, 7, true}}},
+         {{sFileStep::kUntilByte, 299, 3, 3, true}}},
+        {"delimiter limit", "abcdef\n", {{sFileStep::kUntilByte, 4, 4, 4, false}, {sFileStep::kUntilByte, 4, 3, 7, true}}},
         {"exact read leaves the bit clear, the next sets it", "abcd",
-         {{Step::kRead, 4, 4, 4, false}, {Step::kRead, 1, 1, 4, true}}},
-        {"short read sets the bit and answers the count", "abc", {{Step::kRead, 8, 8, 3, false}, {Step::kRead, 8, 8, 3, true}}},
-        {"empty file", "", {{Step::kRead, 2, 2, 0, true}}},
+         {{sFileStep::kRead, 4, 4, 4, false}, {sFileStep::kRead, 1, 1, 4, true}}},
+        {"short read sets the bit and answers the count", "abc", {{sFileStep::kRead, 8, 8, 3, false}, {sFileStep::kRead, 8, 8, 3, true}}},
+        {"empty file", "", {{sFileStep::kRead, 2, 2, 0, true}}},
         {"seek to the size sets the bit, elsewhere clears it", "abcd",
-         {{Step::kSeek, 4, 0, 4, true}, {Step::kSeek, 1, 0, 1, false}, {Step::kRead, 3, 3, 4, false},
-          {Step::kSeek, 9, 0, 9, false}, {Step::kRead, 1, 1, 9, true}}},
+         {{sFileStep::kSeek, 4, 0, 4, true}, {sFileStep::kSeek, 1, 0, 1, false}, {sFileStep::kRead, 3, 3, 4, false},
+          {sFileStep::kSeek, 9, 0, 9, false}, {sFileStep::kRead, 1, 1, 9, true}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        File f = Open(test::FileWithBytes(Folder(), u"eof.bin", c.bytes), cBinaryFileBase::kRead);
+        File f = OpenFile(test::FileWithBytes(test::TempFolderOnce("binary_file"), u"eof.bin", c.bytes), cBinaryFileBase::kRead);
         ASSERT_TRUE(f->IsOpen());
         EXPECT_EQ(f->GetSize(), c.bytes.size());
-        RunSteps(*f, c.steps);
+        RunFileSteps(*f, c.steps);
         EXPECT_EQ(f->Close(), RC_OK);
     }
 }
 
 TEST(BinaryFile, SeekInWriteModeNeverSetsTheEndBit) {
-    std::u16string path = test::FileWithBytes(Folder(), u"seekw.bin", "abcd");
-    File f = Open(path, cBinaryFileBase::kWrite);
+    std::u16string path = test::FileWithBytes(test::TempFolderOnce("binary_file"), u"seekw.bin", "abcd");
+    File f = OpenFile(path, cBinaryFileBase::kWrite);
     ASSERT_TRUE(f->IsOpen());
     EXPECT_EQ(f->GetSize(), 0u);  // a new file, whatever stood there
     EXPECT_EQ(f->Write("wxyz", 4), 4);
@@ -152,7 +147,7 @@ TEST(BinaryFile, WritingLeavesTheOldFileUntilCloseReplacesIt) {
         SCOPED_TRACE(c.before + " -> " + c.written);
         std::u16string path = folder + u"cut.bin";
         test::WriteFileBytes(path, c.before);
-        File f = Open(path, cBinaryFileBase::kWrite);
+        File f = OpenFile(path, cBinaryFileBase::kWrite);
         ASSERT_TRUE(f->IsOpen());
         EXPECT_EQ(f->Write(c.written.data(), uint32_t(c.written.size())), int32_t(c.written.size()));
         EXPECT_EQ(f->GetPosition(), c.written.size());
@@ -170,7 +165,7 @@ TEST(BinaryFile, ANewFileNeverClosedLeavesTheOldOneAndNothingElse) {
     std::u16string path = folder + u"kept.bin";
     test::WriteFileBytes(path, "previous");
     {
-        File f = Open(path, cBinaryFileBase::kWrite);
+        File f = OpenFile(path, cBinaryFileBase::kWrite);
         ASSERT_TRUE(f->IsOpen());
         EXPECT_EQ(f->Write("new", 3), 3);
     }
@@ -180,8 +175,8 @@ TEST(BinaryFile, ANewFileNeverClosedLeavesTheOldOneAndNothingElse) {
 
 // Reading and writing changes the file in place; Close cuts it at the position.
 TEST(BinaryFile, ReadWriteModeChangesInPlaceAndCutsAtThePosition) {
-    std::u16string path = test::FileWithBytes(Folder(), u"inplace.bin", "0123456789");
-    File f = Open(path, cBinaryFileBase::kRead | cBinaryFileBase::kWrite);
+    std::u16string path = test::FileWithBytes(test::TempFolderOnce("binary_file"), u"inplace.bin", "0123456789");
+    File f = OpenFile(path, cBinaryFileBase::kRead | cBinaryFileBase::kWrite);
     ASSERT_TRUE(f->IsOpen());
     EXPECT_EQ(f->GetSize(), 10u);
     EXPECT_EQ(f->Seek(2), RC_OK);
@@ -195,8 +190,8 @@ TEST(BinaryFile, WriteToAReadOnlyHandleFailsStickily) {
     // Writing through a handle opened for reading fails in the system call on
     // every platform; the failure must reach Write, later calls and Close.
     LogCapture log;
-    std::u16string path = test::FileWithBytes(Folder(), u"readonly.bin", "abcd");
-    File f = Open(path, cBinaryFileBase::kRead);
+    std::u16string path = test::FileWithBytes(test::TempFolderOnce("binary_file"), u"readonly.bin", "abcd");
+    File f = OpenFile(path, cBinaryFileBase::kRead);
     ASSERT_TRUE(f->IsOpen());
     EXPECT_EQ(f->Write("xy", 2), RC_FAIL);
     EXPECT_TRUE(f->HasIoError());
@@ -213,7 +208,7 @@ TEST(BinaryFile, LittleEndianIntegers) {
         EXPECT_EQ(f.WriteU32(0x89ABCDEFu), 4);
     });
     EXPECT_EQ(bytes, std::string("\x34\x12\xEF\xCD\xAB\x89", 6));
-    File f = Open(Folder() + u"ints.bin", cBinaryFileBase::kRead);
+    File f = OpenFile(test::TempFolderOnce("binary_file") + u"ints.bin", cBinaryFileBase::kRead);
     uint16_t a = 0;
     uint32_t b = 0;
     f->ReadU16(a);
@@ -254,7 +249,7 @@ TEST(BinaryFile, OverlongTextKeepsItsLongestPrefix) {
     text[0] = u'A';
     Written(u"long.bin", [&](cBinaryFileBase &f) { f.WriteString(text.c_str()); });
     EXPECT_EQ(StoredTextSize(text.c_str()), 2 + 2 * kMaxStoredChars);
-    File f = Open(Folder() + u"long.bin", cBinaryFileBase::kRead);
+    File f = OpenFile(test::TempFolderOnce("binary_file") + u"long.bin", cBinaryFileBase::kRead);
     std::u16string back = f->ReadStringTemp(cBinaryFileBase::kNoLimit);
     EXPECT_EQ(back, text.substr(0, kMaxStoredChars));
     EXPECT_EQ(f->GetPosition(), f->GetSize());
@@ -265,7 +260,7 @@ TEST(BinaryFile, ReadStringCutsSkipsAndTerminates) {
     std::string thirty("\x1E\0", 2);
     for (int i = 0; i < 15; ++i) thirty += std::string(1, char('a' + i)) + std::string(1, '\0');
     std::string record = thirty + std::string("\x02\0Z\0", 4);
-    File f = Open(test::FileWithBytes(Folder(), u"cut.str", record), cBinaryFileBase::kRead);
+    File f = OpenFile(test::FileWithBytes(test::TempFolderOnce("binary_file"), u"cut.str", record), cBinaryFileBase::kRead);
 
     char16_t buffer[10];
     std::fill(std::begin(buffer), std::end(buffer), u'#');
@@ -276,7 +271,7 @@ TEST(BinaryFile, ReadStringCutsSkipsAndTerminates) {
     EXPECT_EQ(f->ReadString(nullptr, 9), nullptr);
     f->Close();
 
-    File g = Open(Folder() + u"cut.str", cBinaryFileBase::kRead);
+    File g = OpenFile(test::TempFolderOnce("binary_file") + u"cut.str", cBinaryFileBase::kRead);
     char16_t *owned = nullptr;
     g->ReadStringInto(&owned, cBinaryFileBase::kNoLimit);
     ASSERT_NE(owned, nullptr);
@@ -301,7 +296,7 @@ TEST(BinaryFile, ReadStringEdgeRecords) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        File f = Open(test::FileWithBytes(Folder(), u"edge.str", c.bytes), cBinaryFileBase::kRead);
+        File f = OpenFile(test::FileWithBytes(test::TempFolderOnce("binary_file"), u"edge.str", c.bytes), cBinaryFileBase::kRead);
         f->SetAnsiStrings(c.ansi);
         EXPECT_EQ(std::u16string(f->ReadStringTemp(cBinaryFileBase::kNoLimit)), c.text);
         EXPECT_EQ(f->GetPosition(), c.position);
@@ -311,7 +306,7 @@ TEST(BinaryFile, ReadStringEdgeRecords) {
 
 TEST(BinaryFile, ReadUntilCharStopsAtTheLastWholeLine) {
     std::string bytes("a\0b\0\n\0c\0d\0", 10);
-    File f = Open(test::FileWithBytes(Folder(), u"lines.u16", bytes), cBinaryFileBase::kRead);
+    File f = OpenFile(test::FileWithBytes(test::TempFolderOnce("binary_file"), u"lines.u16", bytes), cBinaryFileBase::kRead);
     char16_t buffer[300];
     EXPECT_EQ(f->ReadUntilChar(buffer, u'\n', 299), 3u);
     EXPECT_EQ(std::u16string(buffer, 3), u"ab\n");
@@ -325,7 +320,7 @@ TEST(BinaryFile, ReadUntilCharStopsAtTheLastWholeLine) {
 }
 
 TEST(BinaryFile, AnsiStringModeAnswersThePreviousState) {
-    File f = Open(test::FileWithBytes(Folder(), u"mode.bin", ""), cBinaryFileBase::kRead);
+    File f = OpenFile(test::FileWithBytes(test::TempFolderOnce("binary_file"), u"mode.bin", ""), cBinaryFileBase::kRead);
     EXPECT_EQ(f->SetAnsiStrings(true), 0);
     EXPECT_EQ(f->SetAnsiStrings(true), 1);
     EXPECT_EQ(f->SetAnsiStrings(false), 1);

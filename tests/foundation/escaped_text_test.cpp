@@ -12,11 +12,6 @@
 
 namespace {
 
-std::u16string Folder() {
-    static std::u16string folder = test::MakeTempFolder("escaped_text");
-    return folder;
-}
-
 TEST(EscapedText, WrittenForms) {
     struct Case {
         std::string written;
@@ -70,7 +65,7 @@ TEST(EscapedText, WriteQuotedString) {
 // Every code unit but 0 goes out through each writer and must come back
 // through the reader unchanged.
 TEST(EscapedText, EveryCodeUnitReadsBack) {
-    std::u16string path = Folder() + u"all_units.txt";
+    std::u16string path = test::TempFolderOnce("escaped_text") + u"all_units.txt";
     std::ostringstream out;
     for (uint32_t u = 1; u <= 0xFFFF; ++u) out << EscapeCharText(char16_t(u)) << ' ';
     out << '\n';

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Names = std::vector<std::u16string>;
+using test::Names;
 
 Names NamesOf(const cFileListBase &list) {
     Names names;
@@ -81,7 +81,7 @@ TEST(FileList, ScanReplacesAndEmpties) {
     EXPECT_EQ(list.GetCount(), 0);
 }
 
-sFindData Record(const char16_t *name, uint64_t time) {
+sFindData FoundRecord(const char16_t *name, uint64_t time) {
     sFindData r;
     r.fileName = name;
     r.lastWriteTime = time;
@@ -90,24 +90,24 @@ sFindData Record(const char16_t *name, uint64_t time) {
 
 TEST(FileList, NameOrderByCodeUnits) {
     cFileList list;
-    for (const char16_t *name : {u"a_1.txt", u"a.txt", u"a", u"B.txt", u"a.txt"}) list.AddFindDataIn(name, Record(name, 0));
+    for (const char16_t *name : {u"a_1.txt", u"a.txt", u"a", u"B.txt", u"a.txt"}) list.AddFindDataIn(name, FoundRecord(name, 0));
     EXPECT_EQ(NamesOf(list), (Names{u"B.txt", u"a", u"a.txt", u"a.txt", u"a_1.txt"}));
 }
 
 TEST(FileList, TimeOrderKeepsArrivalOrderOfTies) {
     cFileList list;
     list.SetFlags(1);
-    list.AddFindDataIn(u"second", Record(u"second", 200));
-    list.AddFindDataIn(u"first", Record(u"first", 100));
-    list.AddFindDataIn(u"tie", Record(u"tie", 200));
-    list.AddFindDataIn(u"last", Record(u"last", 300));
+    list.AddFindDataIn(u"second", FoundRecord(u"second", 200));
+    list.AddFindDataIn(u"first", FoundRecord(u"first", 100));
+    list.AddFindDataIn(u"tie", FoundRecord(u"tie", 200));
+    list.AddFindDataIn(u"last", FoundRecord(u"last", 300));
     EXPECT_EQ(NamesOf(list), (Names{u"first", u"second", u"tie", u"last"}));
-    sFindData r = Record(u"x", 200);
+    sFindData r = FoundRecord(u"x", 200);
     lcFileData<sFindData> probe(u"x", r);
     EXPECT_TRUE(list.SameWriteTime(probe, 1));
     EXPECT_TRUE(list.WrittenBefore(probe, 3));
     EXPECT_FALSE(list.WrittenBefore(probe, 2));
-    EXPECT_EQ(list.GetWriteTime(Record(u"y", 116444736000000000ull + 86400ull * 10000000ull)), 86400);
+    EXPECT_EQ(list.GetWriteTime(FoundRecord(u"y", 116444736000000000ull + 86400ull * 10000000ull)), 86400);
 }
 
 TEST(FileList, IndexOfLooksInTheListsFolder) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Names = std::vector<std::u16string>;
+using test::Names;
 
 TEST(FileReplacement, BeginMakesANewFileBesideAndCommitPutsItInPlace) {
     std::u16string folder = test::MakeTempFolder("replace_commit");

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Names = std::vector<std::u16string>;
+using test::Names;
 
 // The whole new file is written, and only the move into place fails: the
 // held file stays as it was, the new one is removed, the error is logged.

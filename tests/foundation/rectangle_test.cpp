@@ -14,7 +14,7 @@ struct Edges {
 Edges EdgesOf(const cShapes &s) { return {s.Left(), s.Top(), s.Right(), s.Bottom()}; }
 
 // x, y, width, height as stored.
-std::u16string Stored(const cRectangl &r) {
+std::u16string StoredText(const cRectangl &r) {
     cRectangl copy(0, 0, 0, 0);
     copy.Assign(r);
     return copy.ToText();
@@ -72,7 +72,7 @@ TEST(Rectangle, TestPointAnswersTheFirstCodeThatHolds) {
         {cRectangl(0, 0, 3, 3), -1, -1, 0x80000002u},  // signed comparisons
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << Stored(c.rect).size() << " point " << c.px << "," << c.py);
+        SCOPED_TRACE(testing::Message() << StoredText(c.rect).size() << " point " << c.px << "," << c.py);
         EXPECT_EQ(uint32_t(c.rect.TestPoint(c.px, c.py)), c.code);
     }
     EXPECT_EQ(kPointBelow, static_cast<tStatus>(0x80000001u));
@@ -97,7 +97,7 @@ TEST(Rectangle, TextFormKeepsSigns) {
         SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
         cRectangl r(9, 9, 9, 9);
         EXPECT_EQ(r.FromText(c.text), c.consumed);
-        EXPECT_EQ(Stored(r), c.stored);
+        EXPECT_EQ(StoredText(r), c.stored);
     }
     cShapes p(1, 1);
     EXPECT_EQ(p.FromText(u"12 ,-13,99"), 7u);
@@ -108,31 +108,31 @@ TEST(Rectangle, TextFormKeepsSigns) {
 TEST(Rectangle, NormalizeAndCopyConstruction) {
     cRectangl r(10, 10, -5, 3);
     cRectangl copy(r);
-    EXPECT_EQ(Stored(copy), u"10,10,5,3");  // magnitudes, anchor unmoved
+    EXPECT_EQ(StoredText(copy), u"10,10,5,3");  // magnitudes, anchor unmoved
     cRectangl assigned(0, 0, 0, 0);
     assigned = r;
-    EXPECT_EQ(Stored(assigned), u"10,10,-5,3");
+    EXPECT_EQ(StoredText(assigned), u"10,10,-5,3");
     r.Normalize();
-    EXPECT_EQ(Stored(r), u"6,10,5,3");
+    EXPECT_EQ(StoredText(r), u"6,10,5,3");
     cRectangl up(0, 0, 4, -4);
     up.Normalize();
-    EXPECT_EQ(Stored(up), u"0,-3,4,4");
+    EXPECT_EQ(StoredText(up), u"0,-3,4,4");
     EXPECT_EQ(EdgesOf(up), (Edges{0, -3, 3, 0}));
 }
 
 TEST(Rectangle, EdgeSettersChangeTheQuantityThatCarriesTheEdge) {
     cRectangl r(10, 0, 5, 1);
     r.SetRight(13);
-    EXPECT_EQ(Stored(r), u"10,0,4,1");
+    EXPECT_EQ(StoredText(r), u"10,0,4,1");
     EXPECT_EQ(r.Right(), 13);
 
     cRectangl n(10, 0, -5, 1);
     n.SetRight(3);
-    EXPECT_EQ(Stored(n), u"3,0,-5,1");
+    EXPECT_EQ(StoredText(n), u"3,0,-5,1");
 
     cRectangl m(10, 0, 5, 5);
     m.SetLeft(20);  // moves, keeps its width
-    EXPECT_EQ(Stored(m), u"20,0,5,5");
+    EXPECT_EQ(StoredText(m), u"20,0,5,5");
     m.SetBottom(9);
     EXPECT_EQ(m.height, 10);
 
@@ -144,10 +144,10 @@ TEST(Rectangle, EdgeSettersChangeTheQuantityThatCarriesTheEdge) {
 
     cRectangl e;
     e.SetEdges(4, 5, 6, 9);
-    EXPECT_EQ(Stored(e), u"4,5,3,5");
+    EXPECT_EQ(StoredText(e), u"4,5,3,5");
     cRectangl f;
     f.SetEdgesOf(cRectangl(10, 10, -5, 3));
-    EXPECT_EQ(Stored(f), u"6,10,5,3");
+    EXPECT_EQ(StoredText(f), u"6,10,5,3");
     f.SetRightBottom(20, 20);
     EXPECT_EQ(EdgesOf(f), (Edges{6, 10, 20, 20}));
 }
@@ -177,11 +177,11 @@ TEST(Rectangle, IntersectAndUnion) {
         SCOPED_TRACE(c.name);
         cRectangl a(0, 0, 0, 0);
         a.Assign(c.a);
-        EXPECT_EQ(Stored(a.Intersect(c.b)), c.intersection);
+        EXPECT_EQ(StoredText(a.Intersect(c.b)), c.intersection);
         a.Assign(c.a);
-        EXPECT_EQ(Stored(a.Union(c.b)), c.unionOf);
-        EXPECT_EQ(Stored(*cRectangl::TempIntersection(c.a, c.b)), c.intersection);
-        EXPECT_EQ(Stored(*cRectangl::TempUnion(c.a, c.b)), c.unionOf);
+        EXPECT_EQ(StoredText(a.Union(c.b)), c.unionOf);
+        EXPECT_EQ(StoredText(*cRectangl::TempIntersection(c.a, c.b)), c.intersection);
+        EXPECT_EQ(StoredText(*cRectangl::TempUnion(c.a, c.b)), c.unionOf);
     }
 }
 
@@ -198,11 +198,11 @@ TEST(Rectangle, ContainsComparesTheStoredIntersection) {
 TEST(Rectangle, ClearAndPointDefaults) {
     cRectangl r(3, 4, 5, 6);
     r.Clear();
-    EXPECT_EQ(Stored(r), u"0,0,0,0");
+    EXPECT_EQ(StoredText(r), u"0,0,0,0");
     r.Assign(cRectangl(1, 2, 3, 4));
     EXPECT_EQ(r.Scale(2.0f), 0);
     r.SetRadius(9);
-    EXPECT_EQ(Stored(r), u"1,2,3,4");
+    EXPECT_EQ(StoredText(r), u"1,2,3,4");
 
     cShapes p(5, -6);
     EXPECT_TRUE(p.IsEmpty());
@@ -220,15 +220,15 @@ TEST(Rectangle, ClearAndPointDefaults) {
 
 TEST(Rectangle, TemporariesComeFromARingOf32) {
     cRectangl *first = cRectangl::Temp(1, 2, 3, 4);
-    EXPECT_EQ(Stored(*first), u"1,2,3,4");
+    EXPECT_EQ(StoredText(*first), u"1,2,3,4");
     cRectangl *last = nullptr;
     for (int i = 1; i <= 31; ++i) {
         last = cRectangl::Temp(i, i, i, i);
         EXPECT_NE(last, first);
     }
-    EXPECT_EQ(Stored(*first), u"1,2,3,4");  // survives 31 further takes
+    EXPECT_EQ(StoredText(*first), u"1,2,3,4");  // survives 31 further takes
     cRectangl *again = cRectangl::TempCopy(cRectangl(7, 7, -7, 7));
     EXPECT_EQ(again, first);  // the 32nd reuses the slot
-    EXPECT_EQ(Stored(*first), u"7,7,-7,7");
+    EXPECT_EQ(StoredText(*first), u"7,7,-7,7");
     EXPECT_EQ(gTempRects.SlotCount(), 32u);
 }

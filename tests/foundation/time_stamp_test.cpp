@@ -13,9 +13,9 @@ namespace {
 int64_t gNow = 0;
 int64_t FixedClock() { return gNow; }
 
-struct ClockScope {
-    explicit ClockScope(int64_t seconds) : previous(SetClockForTest(FixedClock)) { gNow = seconds; }
-    ~ClockScope() { SetClockForTest(previous); }
+struct FixedClockScope {
+    explicit FixedClockScope(int64_t seconds) : previous(SetClockForTest(FixedClock)) { gNow = seconds; }
+    ~FixedClockScope() { SetClockForTest(previous); }
     tClockFunction previous;
 };
 
@@ -42,7 +42,7 @@ using test::S;
 }  // namespace
 
 TEST(TimeStamp, SetNowTakesTheClockAndItsLocalDate) {
-    ClockScope clock(k5March2014Noon);
+    FixedClockScope clock(k5March2014Noon);
     cTimeStamp stamp;
     EXPECT_EQ(stamp.Seconds(), k5March2014Noon);
     EXPECT_EQ(stamp.Calendar().tm_year, 114);
@@ -59,14 +59,14 @@ TEST(TimeStamp, FormatOfTheDatePattern) {
         {k1January2040Noon, u"_40_01_01"},
     };
     for (const auto &c : cases) {
-        ClockScope clock(c.now);
+        FixedClockScope clock(c.now);
         cTimeStamp stamp;
         EXPECT_EQ(S(stamp.Format(cTimeStamp::kDatePattern)), c.date);
     }
 }
 
 TEST(TimeStamp, FormatWithoutPatternIsTheAscTimeForm) {
-    ClockScope clock(k5March2014Noon);
+    FixedClockScope clock(k5March2014Noon);
     std::u16string text = cTimeStamp().Format(nullptr);
     ASSERT_EQ(text.size(), 25u);
     EXPECT_EQ(text.substr(0, 11), u"Wed Mar  5 ");
@@ -102,7 +102,7 @@ TEST(TimeStamp, PatternConversionsOfTheCLocale) {
 }
 
 TEST(TimeStamp, OutputBeyondItsBufferGivesAnEmptyText) {
-    ClockScope clock(k5March2014Noon);
+    FixedClockScope clock(k5March2014Noon);
     cTimeStamp stamp;
     // Room for the pattern's length + 39 characters.
     std::u16string fits = u"%A%A%A%A%A";  // 10 + 39 = 49 >= 5 x 9 = 45
@@ -124,7 +124,7 @@ TEST(TimeStamp, MakeDatedNameTable) {
         {u"PelmoraLog", u"txt", nullptr, u"PelmoraLog_14_03_05.txt"},
         {u"Log", u"txt", u"-%Y", u"Log-2014.txt"},
     };
-    ClockScope clock(k5March2014Noon);
+    FixedClockScope clock(k5March2014Noon);
     for (const auto &c : cases) {
         cTimeStamp stamp;
         EXPECT_EQ(S(stamp.MakeDatedName(c.name, c.extension, c.pattern)), c.result);
@@ -133,7 +133,7 @@ TEST(TimeStamp, MakeDatedNameTable) {
 
 TEST(TimeStamp, MakeDatedNameRefreshesTheStamp) {
     cTimeStamp stamp;
-    ClockScope clock(k31December1999Noon);
+    FixedClockScope clock(k31December1999Noon);
     EXPECT_EQ(S(stamp.MakeDatedName(u"Log", u"txt", nullptr)), u"Log_99_12_31.txt");
     EXPECT_EQ(stamp.Seconds(), k31December1999Noon);
 }

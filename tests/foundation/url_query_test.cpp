@@ -6,15 +6,11 @@
 #include <string>
 
 #include "foundation/text_util.h"
+#include "tests/test_support.h"
 
 namespace {
 
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
+using test::HexDigitValue;
 
 // A decoder as web servers apply it to a query value: "%hh" is a byte,
 // "+" a space, every other character itself; the bytes are UTF-8.
@@ -22,8 +18,8 @@ std::u16string Decode(const std::u16string &value) {
     std::string bytes;
     for (size_t i = 0; i < value.size(); ++i) {
         char16_t c = value[i];
-        if (c == u'%' && i + 2 < value.size() && HexValue(value[i + 1]) >= 0 && HexValue(value[i + 2]) >= 0) {
-            bytes.push_back(char(HexValue(value[i + 1]) * 16 + HexValue(value[i + 2])));
+        if (c == u'%' && i + 2 < value.size() && HexDigitValue(value[i + 1]) >= 0 && HexDigitValue(value[i + 2]) >= 0) {
+            bytes.push_back(char(HexDigitValue(value[i + 1]) * 16 + HexDigitValue(value[i + 2])));
             i += 2;
         } else if (c == u'+') {
             bytes.push_back(' ');

@@ -9,16 +9,16 @@ namespace {
 
 // An element that counts its constructions and destructions, sorts by id and
 // answers commands from a script.
-struct Counted {
+struct CountedElement {
     static int made;
     static int destroyed;
     static std::vector<int> called;
 
-    explicit Counted(int id, tStatus answer = 0) : id(id), answer(answer) { ++made; }
-    virtual ~Counted() { ++destroyed; }
+    explicit CountedElement(int id, tStatus answer = 0) : id(id), answer(answer) { ++made; }
+    virtual ~CountedElement() { ++destroyed; }
 
-    bool operator==(const Counted &other) const { return id == other.id; }
-    bool operator<(const Counted &other) const { return id < other.id; }
+    bool operator==(const CountedElement &other) const { return id == other.id; }
+    bool operator<(const CountedElement &other) const { return id < other.id; }
 
     tStatus Command(int32_t a, int32_t b) {
         called.push_back(id);
@@ -28,21 +28,21 @@ struct Counted {
         if (onCommand) onCommand(*this);
         return result;
     }
-    Counted *FindByKey(int key) { return key == id ? this : nullptr; }
+    CountedElement *FindByKey(int key) { return key == id ? this : nullptr; }
 
     int id;
     tStatus answer;
     int32_t lastA = 0, lastB = 0;
-    void (*onCommand)(Counted &) = nullptr;
+    void (*onCommand)(CountedElement &) = nullptr;
 };
-int Counted::made = 0;
-int Counted::destroyed = 0;
-std::vector<int> Counted::called;
+int CountedElement::made = 0;
+int CountedElement::destroyed = 0;
+std::vector<int> CountedElement::called;
 
 // Elements deleted through the base: the deleting destructor is virtual.
-struct DerivedCounted : Counted {
+struct DerivedCounted : CountedElement {
     static int derivedDestroyed;
-    using Counted::Counted;
+    using CountedElement::CountedElement;
     ~DerivedCounted() override { ++derivedDestroyed; }
 };
 int DerivedCounted::derivedDestroyed = 0;
@@ -50,15 +50,15 @@ int DerivedCounted::derivedDestroyed = 0;
 class VectorPtr : public testing::Test {
 protected:
     void SetUp() override {
-        Counted::made = Counted::destroyed = DerivedCounted::derivedDestroyed = 0;
-        Counted::called.clear();
+        CountedElement::made = CountedElement::destroyed = DerivedCounted::derivedDestroyed = 0;
+        CountedElement::called.clear();
     }
-    int Alive() const { return Counted::made - Counted::destroyed; }
+    int Alive() const { return CountedElement::made - CountedElement::destroyed; }
 };
 
-std::vector<int> Ids(const lcVectorPtr<Counted> &v) {
+std::vector<int> Ids(const lcVectorPtr<CountedElement> &v) {
     std::vector<int> ids;
-    for (const Counted *e : v) ids.push_back(e ? e->id : -1);
+    for (const CountedElement *e : v) ids.push_back(e ? e->id : -1);
     return ids;
 }
 
@@ -82,70 +82,70 @@ struct lcVectorPtrTraits<Named> : lcVectorPtrTraitsBase<Named> {
 
 TEST_F(VectorPtr, DestructionDeletesEveryElementButNullsAndTheDefault) {
     {
-        lcVectorPtr<Counted> v;
-        v.push_back(new Counted(1));
+        lcVectorPtr<CountedElement> v;
+        v.push_back(new CountedElement(1));
         v.push_back(nullptr);
         v.push_back(new DerivedCounted(2));
-        v.SetAt(new Counted(3), 5);
+        v.SetAt(new CountedElement(3), 5);
         EXPECT_EQ(Ids(v), (std::vector<int>{1, -1, 2, -1, -1, 3}));
     }
-    EXPECT_EQ(Counted::made, 3);
-    EXPECT_EQ(Counted::destroyed, 3);
+    EXPECT_EQ(CountedElement::made, 3);
+    EXPECT_EQ(CountedElement::destroyed, 3);
     EXPECT_EQ(DerivedCounted::derivedDestroyed, 1);
 }
 
 TEST_F(VectorPtr, InsertSortedPlacesByTheElementsTests) {
-    lcVectorPtr<Counted> v;
-    EXPECT_EQ(v.InsertSorted(new Counted(3), false), 0);  // empty: appended
-    EXPECT_EQ(v.InsertSorted(new Counted(1), false), 0);
-    EXPECT_EQ(v.InsertSorted(new Counted(5), false), 2);
-    EXPECT_EQ(v.InsertSorted(new Counted(4), false), 2);
-    EXPECT_EQ(v.InsertSorted(new Counted(9), true), 4);   // past the end: appended
+    lcVectorPtr<CountedElement> v;
+    EXPECT_EQ(v.InsertSorted(new CountedElement(3), false), 0);  // empty: appended
+    EXPECT_EQ(v.InsertSorted(new CountedElement(1), false), 0);
+    EXPECT_EQ(v.InsertSorted(new CountedElement(5), false), 2);
+    EXPECT_EQ(v.InsertSorted(new CountedElement(4), false), 2);
+    EXPECT_EQ(v.InsertSorted(new CountedElement(9), true), 4);   // past the end: appended
     EXPECT_EQ(Ids(v), (std::vector<int>{1, 3, 4, 5, 9}));
     EXPECT_EQ(Alive(), 5);
 }
 
 TEST_F(VectorPtr, InsertSortedWithReplaceDeletesTheEqualElement) {
-    lcVectorPtr<Counted> v;
-    for (int id : {1, 3, 5}) v.InsertSorted(new Counted(id), false);
-    Counted *old3 = v[1];
-    auto *new3 = new Counted(3);
+    lcVectorPtr<CountedElement> v;
+    for (int id : {1, 3, 5}) v.InsertSorted(new CountedElement(id), false);
+    CountedElement *old3 = v[1];
+    auto *new3 = new CountedElement(3);
     EXPECT_EQ(v.InsertSorted(new3, true), 1);
     EXPECT_EQ(v[1], new3);
     EXPECT_EQ(Ids(v), (std::vector<int>{1, 3, 5}));
-    EXPECT_EQ(Counted::destroyed, 1);
+    EXPECT_EQ(CountedElement::destroyed, 1);
     EXPECT_EQ(v.Find(old3), nullptr);
     // The very pointer inserted again replaces itself and is not deleted.
     EXPECT_EQ(v.InsertSorted(new3, true), 1);
-    EXPECT_EQ(Counted::destroyed, 1);
+    EXPECT_EQ(CountedElement::destroyed, 1);
     EXPECT_EQ(v[1]->id, 3);
 }
 
 TEST_F(VectorPtr, InsertSortedWithoutReplacePutsTheNewOneFirst) {
-    lcVectorPtr<Counted> v;
-    for (int id : {1, 3, 5}) v.InsertSorted(new Counted(id), false);
-    Counted *old3 = v[1];
-    auto *new3 = new Counted(3);
+    lcVectorPtr<CountedElement> v;
+    for (int id : {1, 3, 5}) v.InsertSorted(new CountedElement(id), false);
+    CountedElement *old3 = v[1];
+    auto *new3 = new CountedElement(3);
     EXPECT_EQ(v.InsertSorted(new3, false), 1);
     EXPECT_EQ(v[1], new3);
     EXPECT_EQ(v[2], old3);
-    EXPECT_EQ(Counted::destroyed, 0);
+    EXPECT_EQ(CountedElement::destroyed, 0);
     EXPECT_EQ(v.FindSortedPos(old3), 1);
     EXPECT_EQ(v.FindEqual(old3), new3);  // the first equal one
 }
 
 TEST_F(VectorPtr, SetAtOpensPositionsAndNeverDeletes) {
-    lcVectorPtr<Counted> v;
-    auto *three = new Counted(3);
+    lcVectorPtr<CountedElement> v;
+    auto *three = new CountedElement(3);
     EXPECT_EQ(v.SetAt(three, 3), 4);
     EXPECT_EQ(Ids(v), (std::vector<int>{-1, -1, -1, 3}));
     EXPECT_EQ(v.GetDefault(), nullptr);
 
-    auto *one = new Counted(1);
+    auto *one = new CountedElement(1);
     v.SetAt(one, 1);
-    auto *other = new Counted(7);
+    auto *other = new CountedElement(7);
     EXPECT_EQ(v.SetAt(other, 1), 4);
-    EXPECT_EQ(Counted::destroyed, 0);  // the old element at 1 is not deleted
+    EXPECT_EQ(CountedElement::destroyed, 0);  // the old element at 1 is not deleted
     EXPECT_EQ(v[1], other);
     delete one;  // its owner is now the caller
     v.DeleteAll();
@@ -153,9 +153,9 @@ TEST_F(VectorPtr, SetAtOpensPositionsAndNeverDeletes) {
 }
 
 TEST_F(VectorPtr, RemovingTakesOutWithoutDeleting) {
-    lcVectorPtr<Counted> v;
-    auto *a = new Counted(1);
-    auto *b = new Counted(2);
+    lcVectorPtr<CountedElement> v;
+    auto *a = new CountedElement(1);
+    auto *b = new CountedElement(2);
     v.push_back(a);
     v.push_back(b);
     v.push_back(a);  // the same pointer twice
@@ -163,7 +163,7 @@ TEST_F(VectorPtr, RemovingTakesOutWithoutDeleting) {
     EXPECT_EQ(Ids(v), (std::vector<int>{2, 1}));
     EXPECT_EQ(v.IndexOf(a), 1);
     EXPECT_EQ(v.Remove(nullptr), nullptr);
-    Counted absent(9);
+    CountedElement absent(9);
     EXPECT_EQ(v.Remove(&absent), nullptr);
     EXPECT_EQ(v.IndexOf(&absent), -1);
     EXPECT_EQ(v.IndexOf(nullptr), -1);
@@ -175,34 +175,34 @@ TEST_F(VectorPtr, RemovingTakesOutWithoutDeleting) {
     v.RemoveAll();
     EXPECT_TRUE(v.empty());
     EXPECT_EQ(v.PopFront(), nullptr);
-    EXPECT_EQ(Counted::destroyed, 0);
+    EXPECT_EQ(CountedElement::destroyed, 0);
     delete a;
     delete b;
 }
 
 TEST_F(VectorPtr, DeleteTakesOutAndDeletesOnlyWhatItFound) {
-    lcVectorPtr<Counted> v;
-    auto *a = new Counted(1);
+    lcVectorPtr<CountedElement> v;
+    auto *a = new CountedElement(1);
     v.push_back(a);
-    v.push_back(new Counted(2));
-    Counted outside(3);
+    v.push_back(new CountedElement(2));
+    CountedElement outside(3);
     v.Delete(&outside);  // absent: nothing happens
     v.Delete(nullptr);
-    EXPECT_EQ(Counted::destroyed, 0);
+    EXPECT_EQ(CountedElement::destroyed, 0);
     v.Delete(a);
-    EXPECT_EQ(Counted::destroyed, 1);
+    EXPECT_EQ(CountedElement::destroyed, 1);
     EXPECT_EQ(Ids(v), (std::vector<int>{2}));
 }
 
 TEST_F(VectorPtr, DeleteAllSkipsNullEntries) {
-    lcVectorPtr<Counted> v;
+    lcVectorPtr<CountedElement> v;
     v.push_back(nullptr);
-    v.push_back(new Counted(1));
+    v.push_back(new CountedElement(1));
     v.push_back(nullptr);
-    v.push_back(new Counted(2));
+    v.push_back(new CountedElement(2));
     EXPECT_EQ(v.DeleteAll(), 0);
     EXPECT_TRUE(v.empty());
-    EXPECT_EQ(Counted::destroyed, 2);
+    EXPECT_EQ(CountedElement::destroyed, 2);
 }
 
 namespace {
@@ -237,21 +237,21 @@ TEST_F(VectorPtr, DeleteAllCopesWithDestructorsThatTakeOutSiblings) {
 
 TEST_F(VectorPtr, APointerStandingTwiceIsDeletedOnce) {
     {
-        lcVectorPtr<Counted> v;
-        auto *a = new Counted(1);
+        lcVectorPtr<CountedElement> v;
+        auto *a = new CountedElement(1);
         v.push_back(a);
-        v.push_back(new Counted(2));
+        v.push_back(new CountedElement(2));
         v.push_back(a);
     }
-    EXPECT_EQ(Counted::made, 2);
-    EXPECT_EQ(Counted::destroyed, 2);
+    EXPECT_EQ(CountedElement::made, 2);
+    EXPECT_EQ(CountedElement::destroyed, 2);
 }
 
 TEST_F(VectorPtr, FindEqualSkipsNullEntries) {
-    lcVectorPtr<Counted> v;
+    lcVectorPtr<CountedElement> v;
     v.push_back(nullptr);
-    v.push_back(new Counted(4));
-    Counted key(4), other(5);
+    v.push_back(new CountedElement(4));
+    CountedElement key(4), other(5);
     EXPECT_EQ(v.FindEqual(&key), v[1]);
     EXPECT_EQ(v.FindEqual(&other), nullptr);
     EXPECT_EQ(v.FindEqual(nullptr), nullptr);
@@ -284,13 +284,13 @@ TEST_F(VectorPtr, CommandAllAnswersTheLowestStatus) {
         {{-5, 7, -2}, -5},
     };
     for (const auto &c : cases) {
-        Counted::called.clear();
-        lcVectorPtrCmd<Counted> v;
+        CountedElement::called.clear();
+        lcVectorPtrCmd<CountedElement> v;
         int id = 0;
-        for (tStatus answer : c.answers) v.push_back(new Counted(++id, answer));
+        for (tStatus answer : c.answers) v.push_back(new CountedElement(++id, answer));
         EXPECT_EQ(v.CommandAll(11, -12), c.result);
-        EXPECT_EQ(Counted::called.size(), c.answers.size());  // nothing stops the walk
-        for (Counted *e : v) {
+        EXPECT_EQ(CountedElement::called.size(), c.answers.size());  // nothing stops the walk
+        for (CountedElement *e : v) {
             EXPECT_EQ(e->lastA, 11);
             EXPECT_EQ(e->lastB, -12);
         }
@@ -298,44 +298,44 @@ TEST_F(VectorPtr, CommandAllAnswersTheLowestStatus) {
 }
 
 namespace {
-lcVectorPtrCmd<Counted> *gWalked = nullptr;
-void DeleteSecond(Counted &) { gWalked->Delete((*gWalked)[1]); }
-void AddOne(Counted &) { gWalked->push_back(new Counted(99)); }
-void DeleteSelf(Counted &self) { gWalked->Delete(&self); }
+lcVectorPtrCmd<CountedElement> *gWalked = nullptr;
+void DeleteSecond(CountedElement &) { gWalked->Delete((*gWalked)[1]); }
+void AddOne(CountedElement &) { gWalked->push_back(new CountedElement(99)); }
+void DeleteSelf(CountedElement &self) { gWalked->Delete(&self); }
 }  // namespace
 
 TEST_F(VectorPtr, CommandAllSkipsAnElementDeletedDuringTheWalk) {
-    lcVectorPtrCmd<Counted> v;
+    lcVectorPtrCmd<CountedElement> v;
     gWalked = &v;
-    for (int id : {1, 2, 3}) v.push_back(new Counted(id));
+    for (int id : {1, 2, 3}) v.push_back(new CountedElement(id));
     v[0]->onCommand = DeleteSecond;
     EXPECT_EQ(v.CommandAll(0, 0), 0);
-    EXPECT_EQ(Counted::called, (std::vector<int>{1, 3}));
-    EXPECT_EQ(Counted::destroyed, 1);
+    EXPECT_EQ(CountedElement::called, (std::vector<int>{1, 3}));
+    EXPECT_EQ(CountedElement::destroyed, 1);
     EXPECT_EQ(Ids(v), (std::vector<int>{1, 3}));
     gWalked = nullptr;
 }
 
 TEST_F(VectorPtr, CommandAllDoesNotCallElementsAddedDuringTheWalk) {
-    lcVectorPtrCmd<Counted> v;
+    lcVectorPtrCmd<CountedElement> v;
     gWalked = &v;
-    v.push_back(new Counted(1));
-    v.push_back(new Counted(2));
+    v.push_back(new CountedElement(1));
+    v.push_back(new CountedElement(2));
     v[0]->onCommand = AddOne;
     v[1]->onCommand = DeleteSelf;
     v.CommandAll(0, 0);
-    EXPECT_EQ(Counted::called, (std::vector<int>{1, 2}));
+    EXPECT_EQ(CountedElement::called, (std::vector<int>{1, 2}));
     EXPECT_EQ(Ids(v), (std::vector<int>{1, 99}));
     gWalked = nullptr;
 }
 
 TEST_F(VectorPtr, FindByKeyAnswersTheFirstElementThatKnowsTheKey) {
-    lcVectorPtrKey<Counted, int> v;
+    lcVectorPtrKey<CountedElement, int> v;
     EXPECT_EQ(v.FindByKey(1), nullptr);
     v.push_back(nullptr);
-    v.push_back(new Counted(1));
-    v.push_back(new Counted(2));
-    v.push_back(new Counted(2));
+    v.push_back(new CountedElement(1));
+    v.push_back(new CountedElement(2));
+    v.push_back(new CountedElement(2));
     EXPECT_EQ(v.FindByKey(2), v[2]);
     EXPECT_EQ(v.FindByKey(1), v[1]);
     EXPECT_EQ(v.FindByKey(7), nullptr);

@@ -21,7 +21,7 @@ constexpr int kSteps = 64;
 const char16_t *const kKeywords[] = {u"Version", u"[file]", u"font", u",", u"\"", u"", nullptr};
 constexpr size_t kKeywordCount = sizeof kKeywords / sizeof kKeywords[0];
 
-void Step(cAsciiFile &in, uint8_t op) {
+void ApplyOp(cAsciiFile &in, uint8_t op) {
     const char16_t *keyword = kKeywords[(op >> 4) % kKeywordCount];
     switch (op & 15) {
     case 0: in.Expect(keyword); break;
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const size_t length = size - kTapeLength;
     cAsciiFile in(text, length);
     for (int i = 0; i < kSteps; ++i) {
-        Step(in, data[i % kTapeLength]);
+        ApplyOp(in, data[i % kTapeLength]);
         if (in.GetLastPosition() < -1 || in.GetLastPosition() > int64_t(length)) std::abort();
     }
     return 0;

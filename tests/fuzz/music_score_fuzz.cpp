@@ -34,7 +34,7 @@
 namespace {
 
 // What Export > csv writes of the score.
-std::string PlayedNotes(ScoreObject &doc) {
+std::string PlayedCsv(ScoreObject &doc) {
     std::ostringstream out;
     {
         cMusicTrackCsv list(&out, 480, 1024, nullptr);
@@ -56,7 +56,7 @@ std::string SavedText(ScoreObject &doc, const std::u16string &path) {
 // A failed check, on the error stream before the abort; with
 // PELMORA_FUZZ_TRACE set to a folder, the texts that differ are written
 // there (before.txt, after.txt) to be compared.
-void Fail(const char *what, const std::string &before, const std::string &after) {
+void FailTextForm(const char *what, const std::string &before, const std::string &after) {
     std::fprintf(stderr, "text form: %s\n", what);
     if (const char *folder = std::getenv("PELMORA_FUZZ_TRACE"); folder && *folder) {
         for (const auto &[name, bytes] : {std::pair{"/before.txt", &before}, std::pair{"/after.txt", &after}})
@@ -73,16 +73,16 @@ void Fail(const char *what, const std::string &before, const std::string &after)
 // save differs from the third.
 void ExpectTextFormSettles(ScoreObject &doc, const std::u16string &path) {
     if (doc.LoadFile(path.c_str()) < 0) return;
-    const std::string notes = PlayedNotes(doc);
+    const std::string notes = PlayedCsv(doc);
     std::string saves[3];
     for (int i = 0; i < 3; ++i) {
         saves[i] = SavedText(doc, path);
-        if (saves[i].empty()) Fail("a save failed", saves[0], saves[i]);
+        if (saves[i].empty()) FailTextForm("a save failed", saves[0], saves[i]);
         if (i == 2) break;
-        if (doc.LoadFile(path.c_str()) < 0) Fail("a saved text did not open", saves[i], saves[i]);
-        if (PlayedNotes(doc) != notes) Fail("an opening played other notes", notes, PlayedNotes(doc));
+        if (doc.LoadFile(path.c_str()) < 0) FailTextForm("a saved text did not open", saves[i], saves[i]);
+        if (PlayedCsv(doc) != notes) FailTextForm("an opening played other notes", notes, PlayedCsv(doc));
     }
-    if (saves[1] != saves[2]) Fail("the second and third saves differ", saves[1], saves[2]);
+    if (saves[1] != saves[2]) FailTextForm("the second and third saves differ", saves[1], saves[2]);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct sRead {
     int32_t size = 0;
 };
 
-sRead ReadRtf(const char *source) {
+sRead ReadRtfSource(const char *source) {
     cRtfFile reader(source);
     const char16_t *text = reader.PlainText();
     sRead r;
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // clipboard hands it over.
     const std::string text = source.c_str();
 
-    const sRead direct = ReadRtf(text.c_str());
+    const sRead direct = ReadRtfSource(text.c_str());
     cRtfFile lookups(text.c_str());
     for (int32_t n : {0, 1, int32_t(data[0]), -1, 0x7FFFFFFF}) lookups.ReadFontTable(n);
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ClipboardPutBytesForTest(format, source, true);
     const char *pasted = ClipboardGetRtf();
     if (!pasted || std::string(pasted) != text || ClipboardRtfLength() != text.size()) std::abort();
-    const sRead clipboard = ReadRtf(pasted);
+    const sRead clipboard = ReadRtfSource(pasted);
     if (clipboard.text != direct.text || clipboard.font != direct.font || clipboard.size != direct.size) std::abort();
 
     // The listing logs one entry per character: short inputs only.

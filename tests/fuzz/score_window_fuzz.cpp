@@ -183,7 +183,7 @@ std::vector<cPObjPoint *> Symbols() {
 }
 
 // A point on or beside a symbol the input chooses.
-void Point(cBytes &in, int32_t &x, int32_t &y) {
+void PickPoint(cBytes &in, int32_t &x, int32_t &y) {
     const std::vector<cPObjPoint *> all = Symbols();
     cPObjPoint *on = all.empty() ? nullptr : all[in.Below(uint32_t(all.size()))];
     x = (on ? on->GetX() : 100) + in.Offset();
@@ -229,35 +229,35 @@ void Operate(cBytes &in) {
     switch (kind) {
     case 0:  // a palette tool clicked on or beside a symbol
         UseTool(road.tools.empty() ? 0 : road.tools[in.Below(uint32_t(road.tools.size()))]);
-        Point(in, x, y);
+        PickPoint(in, x, y);
         Down(x, y);
         Up(x, y);
         break;
     case 1:  // a dragged tool from one symbol to another
         UseTool(kDraggedTools[in.Below(sizeof(kDraggedTools) / sizeof(kDraggedTools[0]))]);
-        Point(in, x, y);
-        Point(in, x1, y1);
+        PickPoint(in, x, y);
+        PickPoint(in, x1, y1);
         Drag(x, y, x1, y1);
         break;
     case 2:  // a drag in Move or Resize, Move All among them
         UseTool(0);
         road.win->SetEditMode(in.Below(2) ? kEditMove : kEditResize);
         if (in.Below(4) == 0) Command(kCmdMoveAll);
-        Point(in, x, y);
-        Point(in, x1, y1);
+        PickPoint(in, x, y);
+        PickPoint(in, x1, y1);
         Drag(x, y, x1, y1);
         road.win->SetEditMode(kEditMove);
         break;
     case 3:  // a click that selects, then Delete
         UseTool(0);
-        Point(in, x, y);
+        PickPoint(in, x, y);
         Down(x, y);
         Up(x, y);
         Command(kCmdDelete);
         break;
     case 4: Key(27); break;
     case 5: {  // a digit or a letter at the mouse
-        Point(in, x, y);
+        PickPoint(in, x, y);
         road.win->SetMousePosition(x, y);
         const uint8_t c = in.Next();
         Key(uint16_t(c % 2 ? u'0' + c % 10 : u'a' + c % 26));
@@ -265,8 +265,8 @@ void Operate(cBytes &in) {
     }
     case 6:  // a Shift-block and a block command
         UseTool(0);
-        Point(in, x, y);
-        Point(in, x1, y1);
+        PickPoint(in, x, y);
+        PickPoint(in, x1, y1);
         gOpSys->SetTestModifiers(cOpSysBase::kTestShift);
         Drag(x, y, x1, y1);
         gOpSys->SetTestModifiers(0);
@@ -275,7 +275,7 @@ void Operate(cBytes &in) {
     case 7:  // Paste Lyrics or Paste Text with the input's text
         PutClipboard(in.Text());
         UseTool(0);
-        Point(in, x, y);
+        PickPoint(in, x, y);
         Down(x, y);
         Up(x, y);
         Command(in.Below(2) ? kCmdPasteLyrics : kCmdPasteText);
@@ -283,7 +283,7 @@ void Operate(cBytes &in) {
     case 8:  // a Format or Setup command, its dialog answered by the input
     case 9:
         UseTool(0);
-        Point(in, x, y);
+        PickPoint(in, x, y);
         Down(x, y);
         Up(x, y);
         AnswerDialogs(in);
@@ -332,7 +332,7 @@ sKept Keep() {
     return kept;
 }
 
-void Fail(const char *what) {
+void FailRoad(const char *what) {
     std::fprintf(stderr, "score window road: %s\n", what);
     std::abort();
 }
@@ -354,7 +354,7 @@ std::string Save(const std::u16string &path, bool text) {
     return bytes;
 }
 
-void Open(const std::u16string &path) {
+void OpenScore(const std::u16string &path) {
     sRoad &road = Road();
     road.win->GetScore()->ClearChangeFlags();
     road.win->OnFileOpen(path.c_str());
@@ -384,22 +384,22 @@ void Round(bool text) {
     const std::u16string path = fuzz::Folder() + (text ? u"road.txt" : u"road.pmr");
     const sKept saved = Keep();
     Save(path, text);
-    Open(path);
+    OpenScore(path);
     if (Tracing()) Save(fuzz::Folder() + (text ? u"reopened-text.txt" : u"reopened-pmr.txt"), true);
     const std::string second = Save(path, text);
     if (const sKept reopened = Keep(); !(reopened == saved)) {
         TellDifference(saved, reopened);
-        Fail(text ? "the text form lost a symbol, a link or a note" : "the score file lost a symbol, a link or a note");
+        FailRoad(text ? "the text form lost a symbol, a link or a note" : "the score file lost a symbol, a link or a note");
     }
-    if (Save(path, text) != second) Fail("a walk of the score changed what a save writes");
-    Open(path);
+    if (Save(path, text) != second) FailRoad("a walk of the score changed what a save writes");
+    OpenScore(path);
     const std::string third = Save(path, text);
     if (const sKept again = Keep(); !(again == saved)) {
         TellDifference(saved, again);
-        Fail("a second opening changed the score");
+        FailRoad("a second opening changed the score");
     }
-    if (second.empty() || third.empty()) Fail("a save wrote nothing");
-    if (second != third) Fail(text ? "the text form changes at each save" : "the score file changes at each save");
+    if (second.empty() || third.empty()) FailRoad("a save wrote nothing");
+    if (second != third) FailRoad(text ? "the text form changes at each save" : "the score file changes at each save");
 }
 
 // No operation leaves an end of a group that the saved file would not
@@ -410,7 +410,7 @@ void ExpectGroupsWhole(size_t &looseBefore) {
     const size_t count = size_t(std::count(loose.begin(), loose.end(), '\n'));
     if (count > looseBefore) {
         std::fprintf(stderr, "%s", loose.c_str());
-        Fail("an operation left a group without its begin or its links");
+        FailRoad("an operation left a group without its begin or its links");
     }
     looseBefore = count;
 }
@@ -425,7 +425,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const bool text = data[0] % 2 == 1;
     const std::u16string seed = fuzz::WriteInput(
         text ? u"seed.txt" : u"seed.pmr", std::string(reinterpret_cast<const char *>(data) + 3, length));
-    Open(seed);
+    OpenScore(seed);
     cBytes in(data + 3 + length, size - 3 - length);
     // The loose ends the opened file holds, if any.
     size_t loose = SIZE_MAX;
@@ -461,9 +461,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     road.win->GetScore()->ClearChangeFlags();
     Command(kCmdNew);
     if (EditSession().undo && EditSession().undo->GetRecordCount() != 0)
-        Fail("a new score kept the old score's undo records");
+        FailRoad("a new score kept the old score's undo records");
     cPObjBlockGroup::DeleteClipboard();
     ClipboardEmptyForTest();
-    if (gLiveSymbolCount != road.symbolsAtRest) Fail("a symbol outlived its score");
+    if (gLiveSymbolCount != road.symbolsAtRest) FailRoad("a symbol outlived its score");
     return 0;
 }

@@ -15,8 +15,6 @@
 using namespace gui;
 
 namespace {
-constexpr int32_t kYes = 6;
-constexpr int32_t kNo = 7;
 constexpr const char *kQuestion = "Box: Score has changed: Do you want to save?";
 
 class Closing : public cRunningProgram {

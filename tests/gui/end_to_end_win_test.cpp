@@ -18,7 +18,6 @@
 using namespace gui;
 
 namespace {
-constexpr int32_t kNo = 7;
 constexpr const char *kSaveQuestion = "Box: Score has changed: Do you want to save?";
 // The character that Ctrl+S types; the frame's accelerators make it Save.
 constexpr WPARAM kCtrlS = 19;

@@ -18,7 +18,7 @@ using namespace gui;
 
 namespace {
 
-std::string Describe(const std::vector<sPlaced> &symbols) {
+std::string DescribePlaced(const std::vector<sPlaced> &symbols) {
     std::string text;
     for (const sPlaced &p : symbols)
         text += p.name + "@" + std::to_string(p.x) + "," + std::to_string(p.y) + " ";
@@ -60,7 +60,7 @@ protected:
         Ctrl('Z');
         const sScore after = Read();
         EXPECT_TRUE(SamePlaces(after.symbols, before.symbols))
-            << "before: " << Describe(before.symbols) << "\nafter Ctrl+Z: " << Describe(after.symbols);
+            << "before: " << DescribePlaced(before.symbols) << "\nafter Ctrl+Z: " << DescribePlaced(after.symbols);
         EXPECT_EQ(after.rows, before.rows) << Show(after.rows);
     }
     // The y of a pitch: steps of half a line spacing down from the staff's
@@ -93,7 +93,7 @@ TEST_P(TupletOverAnAccidental, MakesATripletOfTheThreeEighthsAndCtrlZTakesItAway
     Settled();
     PressTool("Tuplet1");
     const sScore before = Read();
-    ASSERT_EQ(CountNamed(before.symbols, accidental), 1u) << Describe(before.symbols);
+    ASSERT_EQ(CountNamed(before.symbols, accidental), 1u) << DescribePlaced(before.symbols);
     ASSERT_EQ(before.rows.size(), kMelody.size() + 3) << Show(before.rows);
 
     for (int32_t value : kZooms) {
@@ -104,11 +104,11 @@ TEST_P(TupletOverAnAccidental, MakesATripletOfTheThreeEighthsAndCtrlZTakesItAway
             HandDrag(x0 + 2, heights[0], {{x0 + 40 + 2, heights[1]}, {x0 + 80 + 2, heights[2]}}));
         if (value != kLineSpacing) Screenshot(u"triplet.bmp");
         const sScore made = Read();
-        EXPECT_EQ(CountNamed(made.symbols, "Tuplet1"), 1u) << Describe(made.symbols);
-        EXPECT_EQ(CountNamed(made.symbols, "Tuplet2"), 2u) << Describe(made.symbols);
-        EXPECT_EQ(CountNamed(made.symbols, accidental), 1u) << Describe(made.symbols);
+        EXPECT_EQ(CountNamed(made.symbols, "Tuplet1"), 1u) << DescribePlaced(made.symbols);
+        EXPECT_EQ(CountNamed(made.symbols, "Tuplet2"), 2u) << DescribePlaced(made.symbols);
+        EXPECT_EQ(CountNamed(made.symbols, accidental), 1u) << DescribePlaced(made.symbols);
         EXPECT_TRUE(SamePlaces(NotesIn(made.symbols), NotesIn(before.symbols))) << "a note moved: "
-                                                                         << Describe(made.symbols);
+                                                                         << DescribePlaced(made.symbols);
         // Each eighth plays on its key for two thirds of an eighth, one
         // after the other.
         std::vector<sRow> triplet = before.rows;
@@ -143,10 +143,10 @@ TEST_F(FarEndDragInProgram, ATieDraggedByHandToTheNextNoteTiesItWithoutMovingEit
         ASSERT_NO_FATAL_FAILURE(SetZoom(value));
         ASSERT_NO_FATAL_FAILURE(HandDrag(x0 + 2, d5, {{x0 + 40 + 2, d5}}));
         const sScore tied = Read();
-        EXPECT_EQ(CountNamed(tied.symbols, "TieSlur"), 1u) << Describe(tied.symbols);
-        EXPECT_EQ(CountNamed(tied.symbols, "Tied"), 1u) << Describe(tied.symbols);
+        EXPECT_EQ(CountNamed(tied.symbols, "TieSlur"), 1u) << DescribePlaced(tied.symbols);
+        EXPECT_EQ(CountNamed(tied.symbols, "Tied"), 1u) << DescribePlaced(tied.symbols);
         EXPECT_TRUE(SamePlaces(NotesIn(tied.symbols), NotesIn(before.symbols))) << "a note moved: "
-                                                                         << Describe(tied.symbols);
+                                                                         << DescribePlaced(tied.symbols);
         // One note of both lengths, on the eighth's key.
         std::vector<sRow> one(before.rows.begin(), before.rows.end() - 1);
         one.back().duration = 240 + 480;

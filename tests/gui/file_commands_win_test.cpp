@@ -20,7 +20,6 @@
 using namespace gui;
 
 namespace {
-constexpr uint32_t kFirstRecentFile = 112;
 constexpr uint32_t kLastRecentFile = 199;
 
 // The melody's CSV list, as the native test checks it.
@@ -41,7 +40,7 @@ protected:
     // The recent files of the File menu, oldest first: (label, path).
     static std::vector<std::pair<std::string, std::string>> RecentItems(const tStateDump &dump) {
         std::vector<std::pair<std::string, std::string>> items;
-        for (uint32_t id = kFirstRecentFile; id <= kLastRecentFile; ++id)
+        for (uint32_t id = kFirstRecentFileId; id <= kLastRecentFile; ++id)
             if (const sStateLine *item = MenuItem(dump, id))
                 items.emplace_back(item->fields[2], item->fields.size() > 6 ? item->fields[6] : "");
         return items;

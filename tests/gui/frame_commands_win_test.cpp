@@ -10,6 +10,7 @@
 #include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
+#include "ui/dialog_box.h"
 
 using namespace gui;
 
@@ -18,9 +19,6 @@ namespace {
 constexpr uint32_t kForum = 101;
 constexpr uint32_t kSupportText = 102;
 constexpr uint32_t kForumLabel = 26728;
-constexpr uint32_t kCancel = 2;
-constexpr uint32_t kOk = 1;
-constexpr uint32_t kLanguageName = 101;
 
 // The whole text of a dialog item, however long.
 std::u16string WholeItemText(HWND dialog, uint32_t id) {
@@ -34,7 +32,7 @@ std::u16string WholeItemText(HWND dialog, uint32_t id) {
     return std::u16string(buffer.begin(), buffer.end());
 }
 
-class FrameCommands : public cRunningProgram {
+class FrameCommandsWin : public cRunningProgram {
 protected:
     // Starts on a data folder whose settings file holds `settings` (so that
     // this is not a first run).
@@ -45,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(FrameCommands, SaveSetupWritesTheFramesClientAreaAndDropsAClosedFloatingPalette) {
+TEST_F(FrameCommandsWin, SaveSetupWritesTheFramesClientAreaAndDropsAClosedFloatingPalette) {
     Start("frame_save_setup", u"WindowTools=700,40,300,220\n");
     ASSERT_TRUE(SetWindowPos(frame, nullptr, 30, 40, 720, 540, SWP_NOZORDER));
     // Draw > Clefs closes a floating palette window that the start-up opened.
@@ -64,7 +62,7 @@ TEST_F(FrameCommands, SaveSetupWritesTheFramesClientAreaAndDropsAClosedFloatingP
     EXPECT_EQ(Exit(), 0u);
 }
 
-TEST_F(FrameCommands, HelpOnDrawWithNothingSelectedAsksForThePressedToolsTopic) {
+TEST_F(FrameCommandsWin, HelpOnDrawWithNothingSelectedAsksForThePressedToolsTopic) {
     sStart how;
     how.help = FreshFolder("frame_help_draw_requests") + u"help.txt";
     Start("frame_help_draw", u"", how);
@@ -76,7 +74,7 @@ TEST_F(FrameCommands, HelpOnDrawWithNothingSelectedAsksForThePressedToolsTopic) 
     EXPECT_EQ(Exit(), 0u);
 }
 
-TEST_F(FrameCommands, TheForumDialogShowsTheSupportTextAndForumOpensThePageWhileItStays) {
+TEST_F(FrameCommandsWin, TheForumDialogShowsTheSupportTextAndForumOpensThePageWhileItStays) {
     sStart how;
     how.shellCapture = FreshFolder("frame_forum_shell") + u"shell.txt";
     // Started on a score, as by a double click on it: the support text
@@ -114,7 +112,7 @@ TEST_F(FrameCommands, TheForumDialogShowsTheSupportTextAndForumOpensThePageWhile
     EXPECT_TRUE(program.WaitForText(how.shellCapture, "http://forum.test.lan/forum.html|\n"))
         << ReadFile(how.shellCapture);
     EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "Forum closed the dialog";
-    ASSERT_TRUE(PressButton(dialog, kCancel));
+    ASSERT_TRUE(PressButton(dialog, kDialogCancel));
     EXPECT_TRUE(WaitUntilClosed(dialog));
     Settled();
     EXPECT_EQ(CountOf(ReadFile(how.shellCapture), "forum.html"), 1);
@@ -125,7 +123,7 @@ TEST_F(FrameCommands, TheForumDialogShowsTheSupportTextAndForumOpensThePageWhile
 // translate mode: the mode ends as Translate ends it, asking for the
 // language file and its header, and the program ends after the file is
 // written.
-TEST_F(FrameCommands, ACloseInTranslateModeWritesTheLanguageFileFirst) {
+TEST_F(FrameCommandsWin, ACloseInTranslateModeWritesTheLanguageFileFirst) {
     struct sCase {
         const char *name;
         UINT message;
@@ -147,7 +145,7 @@ TEST_F(FrameCommands, ACloseInTranslateModeWritesTheLanguageFileFirst) {
         HWND header = program.WaitForWindow(u"Language File");
         ASSERT_NE(header, nullptr);
         ASSERT_TRUE(SetItemText(header, kLanguageName, u"Testish"));
-        ASSERT_TRUE(PressButton(header, kOk));
+        ASSERT_TRUE(PressButton(header, kDialogOk));
         uint32_t code = 0xDEAD;
         ASSERT_TRUE(program.WaitForExit(30000, code));
         frame = nullptr;

@@ -12,6 +12,12 @@
 
 namespace gui {
 
+// A message box's answers, as the scripted answers of sStart give them.
+constexpr int32_t kYes = 6;
+constexpr int32_t kNo = 7;
+// The language name box of the language file's header dialog.
+constexpr uint32_t kLanguageName = 101;
+
 // The program's path (as built) and a fresh, empty folder for one test.
 std::u16string ProgramPath();
 std::u16string FreshFolder(const char *name);

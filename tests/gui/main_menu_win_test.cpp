@@ -12,6 +12,7 @@
 #include "foundation/text_util.h"
 #include "tests/support/main_menu_layout.h"
 #include "tests/gui/running_program_win.h"
+#include "ui/dialog_box.h"
 #include "ui/menu_item.h"
 
 using namespace gui;
@@ -19,11 +20,7 @@ using namespace gui;
 namespace {
 
 constexpr uint32_t kMainMenuId = 1000;
-constexpr uint32_t kFirstRecentFile = 112;
 // Items of the translation dialogs.
-constexpr uint32_t kOk = 1;
-constexpr uint32_t kCancel = 2;
-constexpr uint32_t kLanguageName = 101;
 
 class MainMenu : public cRunningProgram {
 protected:
@@ -191,7 +188,7 @@ TEST_F(MainMenu, TranslateModeEnablesEverythingAndItsEndWritesTheLanguageFile) {
     ASSERT_TRUE(PostCommand(frame, kCmdExit));
     HWND dialog = program.WaitForWindow(u"Translate Menu Selection");
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(PressButton(dialog, kCancel));
+    ASSERT_TRUE(PressButton(dialog, kDialogCancel));
     ASSERT_FALSE(program.ReadState(frame).empty());
     uint32_t code = 0;
     EXPECT_FALSE(program.WaitForExit(0, code));
@@ -201,11 +198,11 @@ TEST_F(MainMenu, TranslateModeEnablesEverythingAndItsEndWritesTheLanguageFile) {
     ASSERT_TRUE(PostCommand(frame, kCmdTranslate));
     dialog = program.WaitForWindow(u"Translate Menu Selection");
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(PressButton(dialog, kCancel));
+    ASSERT_TRUE(PressButton(dialog, kDialogCancel));
     HWND header = program.WaitForWindow(u"Language File");
     ASSERT_NE(header, nullptr);
     ASSERT_TRUE(SetItemText(header, kLanguageName, u"Testish"));
-    ASSERT_TRUE(PressButton(header, kOk));
+    ASSERT_TRUE(PressButton(header, kDialogOk));
     // Written under the key names of the table, with the built-in texts.
     ASSERT_TRUE(program.WaitForText(languageFile, Utf16Text(u"Menu_Help/Website_Hint=Visit the website")));
     const std::string written = ReadFile(languageFile);
@@ -243,14 +240,14 @@ TEST_F(MainMenu, ResetAfterALanguageFileShowsTheBuiltInMenuAgain) {
     ASSERT_NE(MenuItem(translated, kCmdExit), nullptr);
     EXPECT_EQ(MenuItem(translated, kCmdExit)->fields[2], "Beenden");
     EXPECT_EQ(MenuItem(translated, kCmdExit)->fields[6], "Pelmora schliessen");
-    ASSERT_NE(MenuItem(translated, kFirstRecentFile), nullptr);
+    ASSERT_NE(MenuItem(translated, kFirstRecentFileId), nullptr);
     ASSERT_TRUE(PostCommand(frame, kCmdResetLanguage));
     tStateDump english = program.ReadState(frame);
     ASSERT_NE(MenuItem(english, kCmdExit), nullptr);
     EXPECT_EQ(MenuItem(english, kCmdExit)->fields[2], "Exit");
     EXPECT_EQ(MenuItem(english, kCmdExit)->fields[6], "Close Pelmora");
     EXPECT_EQ(MenuItem(english, kCmdResetLanguage)->fields[2], "Reset");
-    const sStateLine *recent = MenuItem(english, kFirstRecentFile);
+    const sStateLine *recent = MenuItem(english, kFirstRecentFileId);
     ASSERT_NE(recent, nullptr);
     EXPECT_EQ(recent->fields[2], "Waltz.pmr");
     EXPECT_EQ(recent->fields[6], "C:\\Scores\\Waltz.pmr");

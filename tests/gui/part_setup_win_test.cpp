@@ -14,17 +14,15 @@
 
 #include "app/menu_commands.h"
 #include "foundation/text_util.h"
+#include "staves/staff_setup_ids.h"
 #include "tests/gui/score_session_win.h"
 #include "tests/test_support.h"
+#include "ui/dialog_box.h"
+#include "ui/menu_item.h"
 
 using namespace gui;
 
 namespace {
-
-constexpr uint32_t kWindowBit = 0x4000;
-constexpr uint32_t kOk = 1;
-constexpr uint32_t kName = 102, kFamilies = 103, kInstruments = 104, kChannel = 105, kParts = 106, kWidth = 110;
-constexpr uint32_t kVisible = 26725, kAdd = 26731, kReplace = 26732, kShowAll = 26740, kBarNumbers = 26742;
 
 // One part as the export's template line lists it.
 struct sPart {
@@ -97,7 +95,7 @@ protected:
         return program.WaitForWindowOf(u"#32770", u"Staff Setup", 20000);
     }
     void CloseWithOk(HWND dialog) {
-        ASSERT_TRUE(PressButton(dialog, kOk));
+        ASSERT_TRUE(PressButton(dialog, kDialogOk));
         ASSERT_TRUE(WaitUntilClosed(dialog));
         Settled();
     }
@@ -132,7 +130,7 @@ protected:
         int32_t index = -1, at = 0;
         for (const sStateLine &line : LinesOf(Settled(), "popup"))
             if (line.fields.size() >= 3 && line.fields[0] == "ObjectRBtn") {
-                if (uint32_t(std::stoul(line.fields[1])) == (kWindowBit | command)) index = at;
+                if (uint32_t(std::stoul(line.fields[1])) == (kWindowCommandBit | command)) index = at;
                 ++at;
             }
         ASSERT_GE(index, 0) << "no item " << command << " in the popup";
@@ -167,12 +165,12 @@ TEST_F(PartSetup, SetupDrawAddsAPartThatTheStaffsPropertiesGiveIt) {
     UseTool(kCmdDrawStaff, "Staff");
     HWND dialog = OpenSetup(kCmdSetupDraw);
     ASSERT_NE(dialog, nullptr) << "no Staff Setup";
-    ASSERT_TRUE(SetItemText(dialog, kWidth, u"6.5"));
-    ASSERT_TRUE(SetItemText(dialog, kName, u"Flute"));
+    ASSERT_TRUE(SetItemText(dialog, kWidthInput, u"6.5"));
+    ASSERT_TRUE(SetItemText(dialog, kNameInput, u"Flute"));
     // Program 73 is the second instrument of the family "Pipe".
-    ASSERT_TRUE(SelectListItem(dialog, kFamilies, 9));
-    ASSERT_TRUE(SelectListItem(dialog, kInstruments, 1));
-    ASSERT_TRUE(PressButton(dialog, kAdd));
+    ASSERT_TRUE(SelectListItem(dialog, kFamilyList, 9));
+    ASSERT_TRUE(SelectListItem(dialog, kInstrumentList, 1));
+    ASSERT_TRUE(PressButton(dialog, kAddButton));
     CloseWithOk(dialog);
 
     const std::string ascii = Export(kCmdExportAscii);
@@ -193,7 +191,7 @@ TEST_F(PartSetup, SetupDrawAddsAPartThatTheStaffsPropertiesGiveIt) {
     ChoosePopupItem(e.x + 2, e.y, kCmdSelectStaff);
     dialog = OpenSetup(kCmdProperties);
     ASSERT_NE(dialog, nullptr) << "no Staff Setup for the staff";
-    ASSERT_TRUE(SelectListItem(dialog, kParts, 1));
+    ASSERT_TRUE(SelectListItem(dialog, kPartList, 1));
     SaveScreenshot(dialog, folder + u"staff_setup.bmp");
     CloseWithOk(dialog);
     Screenshot(u"flute_staff.bmp");
@@ -212,12 +210,12 @@ TEST_F(PartSetup, TheLowerStaffOfABraceTakesAPartInItsProperties) {
     ASSERT_NE(dialog, nullptr);
     // Two parts added in one go: Bass, then Flute (program 73, the second
     // instrument of the family "Pipe").
-    ASSERT_TRUE(SetItemText(dialog, kName, u"Bass"));
-    ASSERT_TRUE(PressButton(dialog, kAdd));
-    ASSERT_TRUE(SetItemText(dialog, kName, u"Flute"));
-    ASSERT_TRUE(SelectListItem(dialog, kFamilies, 9));
-    ASSERT_TRUE(SelectListItem(dialog, kInstruments, 1));
-    ASSERT_TRUE(PressButton(dialog, kAdd));
+    ASSERT_TRUE(SetItemText(dialog, kNameInput, u"Bass"));
+    ASSERT_TRUE(PressButton(dialog, kAddButton));
+    ASSERT_TRUE(SetItemText(dialog, kNameInput, u"Flute"));
+    ASSERT_TRUE(SelectListItem(dialog, kFamilyList, 9));
+    ASSERT_TRUE(SelectListItem(dialog, kInstrumentList, 1));
+    ASSERT_TRUE(PressButton(dialog, kAddButton));
     CloseWithOk(dialog);
     const std::string ascii = PlaceBrace();
     const std::vector<sPart> parts = Parts(ascii);
@@ -231,7 +229,7 @@ TEST_F(PartSetup, TheLowerStaffOfABraceTakesAPartInItsProperties) {
         ChoosePopupItem(lower.x + 300, lower.Line(1), kCmdSelectStaff);
         HWND setup = OpenSetup(kCmdProperties);
         ASSERT_NE(setup, nullptr) << "no Staff Setup for the braced staff";
-        ASSERT_TRUE(SelectListItem(setup, kParts, part));
+        ASSERT_TRUE(SelectListItem(setup, kPartList, part));
         CloseWithOk(setup);
     };
     // The brace just placed is still selected: the click on its lower
@@ -259,8 +257,8 @@ TEST_F(PartSetup, AHiddenPartsStaffCollapsesAndShowAllBringsItBack) {
     PressTool("Staff");
     HWND dialog = OpenSetup(kCmdSetupDraw);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(SetItemText(dialog, kName, u"Flute"));
-    ASSERT_TRUE(PressButton(dialog, kAdd));
+    ASSERT_TRUE(SetItemText(dialog, kNameInput, u"Flute"));
+    ASSERT_TRUE(PressButton(dialog, kAddButton));
     CloseWithOk(dialog);
     const std::string before = PlaceBrace();
     const std::vector<sStaffBox> placed = SystemStaffs(before);
@@ -271,9 +269,9 @@ TEST_F(PartSetup, AHiddenPartsStaffCollapsesAndShowAllBringsItBack) {
     UseTool(kCmdDrawStaff, "Staff");
     dialog = OpenSetup(kCmdSetupDraw);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(SelectListItem(dialog, kParts, 0));
-    ASSERT_TRUE(SetCheck(dialog, kVisible, false));
-    ASSERT_TRUE(PressButton(dialog, kReplace));
+    ASSERT_TRUE(SelectListItem(dialog, kPartList, 0));
+    ASSERT_TRUE(SetCheck(dialog, kVisibleBox, false));
+    ASSERT_TRUE(PressButton(dialog, kReplaceButton));
     CloseWithOk(dialog);
     Screenshot(u"hidden.bmp");
     const std::string hiddenAscii = Export(kCmdExportAscii);
@@ -287,7 +285,7 @@ TEST_F(PartSetup, AHiddenPartsStaffCollapsesAndShowAllBringsItBack) {
 
     dialog = OpenSetup(kCmdSetupDraw);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(PressButton(dialog, kShowAll));
+    ASSERT_TRUE(PressButton(dialog, kShowAllButton));
     CloseWithOk(dialog);
     const std::string shownAscii = Export(kCmdExportAscii);
     const std::vector<sStaffBox> shown = SystemStaffs(shownAscii);
@@ -335,7 +333,7 @@ TEST_F(PartSetup, BarNumbersSwitchedOnInTheDialogAreDrawnAboveTheStaff) {
     UseTool(kCmdDrawStaff, "Staff");
     HWND dialog = OpenSetup(kCmdSetupDraw);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(SetCheck(dialog, kBarNumbers, true));
+    ASSERT_TRUE(SetCheck(dialog, kBarNumbersBox, true));
     CloseWithOk(dialog);
     // The window repaints after the dialog has gone, when the program gets
     // to it: the strip is looked at again until the numbers show.
@@ -359,11 +357,11 @@ TEST_F(PartSetup, ADrumPartListsTheDrumsOfItsSet) {
     UseTool(kCmdDrawStaff, "Staff");
     HWND dialog = OpenSetup(kCmdSetupDraw);
     ASSERT_NE(dialog, nullptr) << "no Staff Setup";
-    ASSERT_TRUE(SelectComboItem(dialog, kChannel, 16));
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kInstruments)));
+    ASSERT_TRUE(SelectComboItem(dialog, kChannelList, 16));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kInstrumentList)));
     // The program's drum set plays more drums than a family has programmes.
-    EXPECT_GT(SendDlgItemMessageW(dialog, kInstruments, LB_GETCOUNT, 0, 0), 8);
-    EXPECT_EQ(SendDlgItemMessageW(dialog, kInstruments, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_GT(SendDlgItemMessageW(dialog, kInstrumentList, LB_GETCOUNT, 0, 0), 8);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, kInstrumentList, LB_GETCURSEL, 0, 0), LB_ERR);
     // The dialog has drawn its new lists once two pictures in a row agree.
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     std::string shown, before;

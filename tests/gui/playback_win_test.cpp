@@ -15,13 +15,13 @@
 #include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
 #include "tests/test_support.h"
+#include "ui/dialog_box.h"
 
 using namespace gui;
 
 namespace {
 constexpr uint32_t kTempoText = 101;
 constexpr uint32_t kTempoSlider = 102;
-constexpr uint32_t kOk = 1;
 constexpr const char *kDone = "Status: (MIDI done)";
 constexpr const char *kHighlight = "Status: (MIDI at Staff @";
 
@@ -128,7 +128,7 @@ TEST_F(Playback, ConfigDuringPlaybackStopsItAndTheTempoDialogSetsTheTempo) {
     // The scroll bar counts from the slowest tempo, 40.
     ASSERT_TRUE(SetScrollPosition(dialog, kTempoSlider, 60 - 40));
     EXPECT_TRUE(WaitUntil([&] { return ItemText(dialog, kTempoText) == u"60"; })) << ToUtf8(ItemText(dialog, kTempoText));
-    ASSERT_TRUE(PressButton(dialog, kOk));
+    ASSERT_TRUE(PressButton(dialog, kDialogOk));
     ASSERT_TRUE(WaitUntilClosed(dialog));
     Settled();
     EXPECT_EQ(LinesWith(kHighlight).size(), 1u) << Log();

@@ -16,12 +16,11 @@
 #include "foundation/text_util.h"
 #include "tests/gui/score_session_win.h"
 #include "tests/test_support.h"
+#include "ui/menu_item.h"
 
 using namespace gui;
 
 namespace {
-constexpr uint32_t kWindowBit = 0x4000;
-
 
 class ScoreInput : public cMelodySession {
 protected:
@@ -182,8 +181,8 @@ TEST_F(ScoreInput, ShiftDragMakesABlockThatCtrlCAndCtrlVCopyAndCtrlZTakesThePast
 TEST_F(ScoreInput, TheRightClickPopupOffersDeselectOnTheSelectedNoteAndSelectsItsStaff) {
     OpenMelody("input_popup");
     const sPlaced &e = melody[2];
-    const std::pair<uint32_t, std::string> deselect{kWindowBit | kCmdDeselect, "Deselect"};
-    const std::pair<uint32_t, std::string> staff{kWindowBit | kCmdSelectStaff, "Staff"};
+    const std::pair<uint32_t, std::string> deselect{kWindowCommandBit | kCmdDeselect, "Deselect"};
+    const std::pair<uint32_t, std::string> staff{kWindowCommandBit | kCmdSelectStaff, "Staff"};
 
     PostClick(score, e.x + 2, e.y);  // takes the E, which stays selected
     EXPECT_EQ(CsvFromSelection(), std::vector<sRow>({{10, 0, 960}})) << "the export starts at the E";

@@ -11,14 +11,11 @@
 #include "app/menu_commands.h"
 #include "foundation/text_util.h"
 #include "tests/gui/running_program_win.h"
+#include "ui/dialog_box.h"
 
 using namespace gui;
 
 namespace {
-
-constexpr uint32_t kOk = 1;
-constexpr uint32_t kCancel = 2;
-constexpr uint32_t kLanguageName = 101;
 
 // The note grid's lines, as a 24-bit screen shows the staffs' grid colour.
 constexpr uint8_t kGridRed = 0x27, kGridGreen = 0x2C, kGridBlue = 0xC5;
@@ -200,7 +197,7 @@ TEST_F(SetupHelp, TheGridOfTheSettingsIsDrawnAndTheDialogOpensOnIt) {
         EXPECT_FALSE(IsChecked(dialog, 104));
         ASSERT_TRUE(SetCheck(dialog, 104, true));
         EXPECT_FALSE(IsChecked(dialog, 103));
-        ASSERT_TRUE(PressButton(dialog, kOk));
+        ASSERT_TRUE(PressButton(dialog, kDialogOk));
         EXPECT_TRUE(WaitUntilClosed(dialog));
         ASSERT_TRUE(PostCommand(frame, kCmdSaveSetup));
         Settled();
@@ -213,7 +210,7 @@ TEST_F(SetupHelp, TheGridOfTheSettingsIsDrawnAndTheDialogOpensOnIt) {
 // (line 16 of the instruments), Add, then OK or Cancel.
 TEST_F(SetupHelp, PercussionOkWritesTheNewSetAndCancelLeavesTheSettingsFileAsItWas) {
     Start("setup_help_percussion", u"");
-    for (uint32_t end : {kCancel, kOk}) {
+    for (uint32_t end : {kDialogCancel, kDialogOk}) {
         SCOPED_TRACE(end);
         Settled();
         const std::string before = Settings();
@@ -235,7 +232,7 @@ TEST_F(SetupHelp, PercussionOkWritesTheNewSetAndCancelLeavesTheSettingsFileAsItW
         EXPECT_TRUE(WaitUntilClosed(dialog));
         Settled();
         const std::string after = Settings();
-        if (end == kCancel) {
+        if (end == kDialogCancel) {
             EXPECT_EQ(after, before) << "Cancel changed the settings file";
         } else {
             EXPECT_EQ(CountOf(after, Utf16Text(u"Instrument[0]=HighTom")), 1);
@@ -263,14 +260,14 @@ TEST_F(SetupHelp, LoadLanguageDoesNothingInTranslateMode) {
     // Translate mode first offers the item's own texts for translation.
     HWND editor = program.WaitForWindow(u"Translate Menu Selection");
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(PressButton(editor, kCancel));
+    ASSERT_TRUE(PressButton(editor, kDialogCancel));
     EXPECT_TRUE(WaitUntilClosed(editor));
     EXPECT_EQ(Label(kCmdOpen), "Open");
     ASSERT_TRUE(PostClose(frame));
     HWND header = program.WaitForWindow(u"Language File");
     ASSERT_NE(header, nullptr);
     ASSERT_TRUE(SetItemText(header, kLanguageName, u"Written"));
-    ASSERT_TRUE(PressButton(header, kOk));
+    ASSERT_TRUE(PressButton(header, kDialogOk));
     EXPECT_EQ(WaitForEnd(), 0u);
     const std::string written = ReadFile(language);
     EXPECT_EQ(CountOf(written, Utf16Text(u"Written")), 1);
@@ -348,7 +345,7 @@ TEST_F(SetupHelp, TheLogoOpensOneProductWindowAndOkClosesBoth) {
     ASSERT_TRUE(PressButton(about, 104));
     EXPECT_NE(program.WaitForWindowOf(kProductClass, u"Pelmora"), nullptr);
     EXPECT_EQ(CountWindowsOfClass(program.ProcessId(), kProductClass), 1);
-    ASSERT_TRUE(PressButton(about, kOk));
+    ASSERT_TRUE(PressButton(about, kDialogOk));
     EXPECT_TRUE(WaitUntilClosed(about));
     Settled();
     EXPECT_EQ(CountWindowsOfClass(program.ProcessId(), kProductClass), 0);

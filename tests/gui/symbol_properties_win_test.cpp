@@ -13,12 +13,12 @@
 #include "foundation/text_util.h"
 #include "tests/gui/score_session_win.h"
 #include "tests/test_support.h"
+#include "ui/dialog_box.h"
 
 using namespace gui;
 
 namespace {
 
-constexpr uint32_t kOk = 1;
 constexpr uint32_t kPaletteTime = kPalettePageTime;
 
 // The lines of the ASCII export whose symbol has the name.
@@ -65,7 +65,7 @@ protected:
         return program.WaitForWindowOf(u"#32770", title, 20000);
     }
     void CloseWithOk(HWND dialog) {
-        ASSERT_TRUE(PressButton(dialog, kOk));
+        ASSERT_TRUE(PressButton(dialog, kDialogOk));
         ASSERT_TRUE(WaitUntilClosed(dialog));
         Settled();
     }

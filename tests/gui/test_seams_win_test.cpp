@@ -16,7 +16,7 @@ namespace {
 
 class Seams : public cRunningProgram {};
 
-uint32_t Le32(const std::string &bytes, size_t at) {
+uint32_t ReadLe32(const std::string &bytes, size_t at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
     return v;
@@ -93,9 +93,9 @@ TEST_F(Seams, AScreenshotOfTheFrameIsAnImageOfItsSize) {
     std::string bmp = ReadFile(path);
     ASSERT_GE(bmp.size(), 54u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(Le32(bmp, 2), bmp.size());
-    EXPECT_EQ(Le32(bmp, 18), uint32_t(r.right - r.left));
-    EXPECT_EQ(Le32(bmp, 22), uint32_t(r.bottom - r.top));
+    EXPECT_EQ(ReadLe32(bmp, 2), bmp.size());
+    EXPECT_EQ(ReadLe32(bmp, 18), uint32_t(r.right - r.left));
+    EXPECT_EQ(ReadLe32(bmp, 22), uint32_t(r.bottom - r.top));
     uint32_t stride = (uint32_t(r.right - r.left) * 3 + 3) & ~3u;
     EXPECT_EQ(bmp.size(), 54u + stride * uint32_t(r.bottom - r.top));
     // Not one colour: the window's frame, menu and client differ.

@@ -6,14 +6,10 @@
 #include "foundation/error_msg.h"
 #include "midi/midi_file.h"
 #include "tests/midi/memory_file.h"
+#include "tests/foundation/raised_errors.h"
 #include "tests/test_support.h"
 
 namespace {
-
-struct ErrorCounter {
-    int32_t start = gErrorMsg->ErrorCount();
-    int32_t Raised() const { return gErrorMsg->ErrorCount() - start; }
-};
 
 // What the export walk writes into a file track, in its order.
 void WriteScore(cMidiTrackBase &t, int32_t firstPitch) {
@@ -117,13 +113,13 @@ TEST(MidiFile, WritesAndReadsFilesOnDisk) {
 }
 
 TEST(MidiFile, FailuresAreNotReportedAsSuccess) {
-    ErrorCounter errors;
+    test::RaisedErrors errors;
     cMidiFile empty(u"", 480);
     test::cMemoryFile out(std::string(), cBinaryFileBase::kWrite);
     EXPECT_EQ(empty.WriteTo(out), 0);  // no track
     EXPECT_EQ(empty.Write(), 0);       // no name: nothing at all
     EXPECT_EQ(empty.Read(nullptr), 0);
-    EXPECT_EQ(errors.Raised(), 1);
+    EXPECT_EQ(errors.Count(), 1);
 
     std::u16string folder = test::MakeTempFolder("midi_file_fail");
     cMidiFile nowhere((folder + u"no such folder\\song.mid").c_str(), 480);

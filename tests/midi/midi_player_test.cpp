@@ -20,12 +20,11 @@ using Notices = std::vector<test::cFakeMidiDriver::sNotice>;
 
 const tWindowHandle kWindow = reinterpret_cast<tWindowHandle>(uintptr_t(0x5150));
 
-
-size_t CountOf(const Notices &n, uintptr_t what) {
+size_t NoticeCount(const Notices &n, uintptr_t what) {
     return size_t(std::count_if(n.begin(), n.end(), [&](auto &x) { return x.wParam == what; }));
 }
 
-bool HasDone(const Notices &n) { return CountOf(n, kMomDone) > 0; }
+bool HasDone(const Notices &n) { return NoticeCount(n, kMomDone) > 0; }
 
 // Notes in time order with a position mark (tag = onset index) before each,
 // and a break point after each, as the export walk writes them.
@@ -235,7 +234,7 @@ TEST_F(Player, StopDuringPlaybackReturnsWithEveryChunkUnprepared) {
         size_t seen = driver.Notices().size();
         std::this_thread::sleep_for(std::chrono::milliseconds(round % 10 == 0 ? 20 : 1));
         Notices after = driver.Notices();
-        EXPECT_EQ(CountOf(after, kMomDone), 0u);
+        EXPECT_EQ(NoticeCount(after, kMomDone), 0u);
         EXPECT_EQ(after.size(), seen);
     }
     EXPECT_EQ(driver.ChangedWhileQueued(), 0u);
@@ -276,10 +275,10 @@ TEST_F(Player, PlayingAgainRestartsThePass) {
     FillScore(track, 200, 30);
     for (int pass = 1; pass <= 3; ++pass) {
         track.Play();
-        ASSERT_TRUE(driver.WaitForNotices([&](const Notices &n) { return CountOf(n, kMomDone) == size_t(pass); }));
+        ASSERT_TRUE(driver.WaitForNotices([&](const Notices &n) { return NoticeCount(n, kMomDone) == size_t(pass); }));
     }
     Notices n = driver.Notices();
-    EXPECT_EQ(CountOf(n, kMomPositionCb), 600u);
+    EXPECT_EQ(NoticeCount(n, kMomPositionCb), 600u);
     // A second Play while the first still plays stops it first: one end.
     driver.ClearNotices();
     driver.musicScale = 0.02;
@@ -288,7 +287,7 @@ TEST_F(Player, PlayingAgainRestartsThePass) {
     track.Play();
     ASSERT_TRUE(driver.WaitForNotices(HasDone));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(CountOf(driver.Notices(), kMomDone), 1u);
+    EXPECT_EQ(NoticeCount(driver.Notices(), kMomDone), 1u);
     EXPECT_EQ(driver.QueuedUnprepared(), 0u);
 }
 
@@ -339,8 +338,8 @@ TEST_F(Player, AChunkThatCannotBePreparedEndsThePassBeforeIt) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "out 0"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "out 1"), 0);
     Notices n = driver.Notices();
-    EXPECT_EQ(CountOf(n, kMomDone), 1u);
-    EXPECT_LT(CountOf(n, kMomPositionCb), 4000u);
+    EXPECT_EQ(NoticeCount(n, kMomDone), 1u);
+    EXPECT_LT(NoticeCount(n, kMomPositionCb), 4000u);
 }
 
 TEST_F(Player, QueueingFailuresEndThePassWithWhatWasQueued) {

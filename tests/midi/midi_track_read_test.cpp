@@ -9,6 +9,7 @@
 #include "midi/midi_file.h"
 #include "midi/midi_track_base.h"
 #include "tests/midi/memory_file.h"
+#include "tests/foundation/raised_errors.h"
 #include "tests/test_support.h"
 #include "tests/midi/midi_bytes.h"
 
@@ -27,19 +28,14 @@ std::string Chunk(const char *magic, const tBytes &body) {
     return s;
 }
 
-std::string Header(uint16_t format, uint16_t tracks, uint16_t division) {
+std::string HeaderChunk(uint16_t format, uint16_t tracks, uint16_t division) {
     return Chunk("MThd", {uint8_t(format >> 8), uint8_t(format), uint8_t(tracks >> 8), uint8_t(tracks),
                           uint8_t(division >> 8), uint8_t(division)});
 }
 
 std::string OneTrackFile(const tBytes &events, uint16_t division = 480) {
-    return Header(0, 1, division) + Chunk("MTrk", events);
+    return HeaderChunk(0, 1, division) + Chunk("MTrk", events);
 }
-
-struct ErrorCounter {
-    int32_t start = gErrorMsg->ErrorCount();
-    int32_t Raised() const { return gErrorMsg->ErrorCount() - start; }
-};
 
 // A file read from memory, with its first track ready to be read.
 struct ReadFile {
@@ -439,7 +435,7 @@ TEST(MidiRead, DamagedFilesAreRefusedWithAStreamError) {
     auto smpte = [&](uint16_t division, uint32_t tempo) {
         tBytes setTempo = {0x00, 0xFF, 0x51, 0x03, uint8_t(tempo >> 16), uint8_t(tempo >> 8), uint8_t(tempo),
                            0x00, 0xFF, 0x2F, 0x00};
-        return Header(0, 1, division) + Chunk("MTrk", setTempo);
+        return HeaderChunk(0, 1, division) + Chunk("MTrk", setTempo);
     };
     struct Case {
         const char *what;
@@ -458,27 +454,27 @@ TEST(MidiRead, DamagedFilesAreRefusedWithAStreamError) {
         {"SMPTE beyond 16 bits a quarter", smpte(0xE2FF, 0xFFFFFF), noDivision},
         // 24 ticks a second and a quarter of 1 microsecond: no tick at all.
         {"SMPTE below a tick a quarter", smpte(0xE801, 1), noDivision},
-        {"no track", Header(1, 0, 480), u"The file holds no track."},
-        {"track chunk missing", Header(0, 1, 480), missing},
-        {"more tracks than chunks", Header(1, 3, 480) + track, missing},
+        {"no track", HeaderChunk(1, 0, 480), u"The file holds no track."},
+        {"track chunk missing", HeaderChunk(0, 1, 480), missing},
+        {"more tracks than chunks", HeaderChunk(1, 3, 480) + track, missing},
         {"chunk header cut short", good.substr(0, 18), missing},
-        {"chunk is not a track", Header(0, 1, 480) + Chunk("XTrk", {0x00, 0xFF, 0x2F, 0x00}), missing},
+        {"chunk is not a track", HeaderChunk(0, 1, 480) + Chunk("XTrk", {0x00, 0xFF, 0x2F, 0x00}), missing},
         {"other chunk past the end before the track",
-         Header(0, 1, 480) + std::string("XFIR\0\1\0\0", 8) + track, missing},
-        {"other chunk cut in its header", Header(0, 1, 480) + "XFI", missing},
+         HeaderChunk(0, 1, 480) + std::string("XFIR\0\1\0\0", 8) + track, missing},
+        {"other chunk cut in its header", HeaderChunk(0, 1, 480) + "XFI", missing},
         {"chunk body cut short", good.substr(0, good.size() - 3), missing},
-        {"chunk length past the end", Header(0, 1, 480) + std::string("MTrk\x7F\xFF\xFF\xF0", 8) + "\x00\xFF\x2F\x00",
+        {"chunk length past the end", HeaderChunk(0, 1, 480) + std::string("MTrk\x7F\xFF\xFF\xF0", 8) + "\x00\xFF\x2F\x00",
          missing},
-        {"chunk length of 4 GB", Header(0, 1, 480) + std::string("MTrk\xFF\xFF\xFF\xFF", 8), missing},
+        {"chunk length of 4 GB", HeaderChunk(0, 1, 480) + std::string("MTrk\xFF\xFF\xFF\xFF", 8), missing},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ErrorCounter errors;
+        test::RaisedErrors errors;
         cMidiFile file(u"", 480);
         test::cMemoryFile memory(c.bytes);
         EXPECT_EQ(file.ReadFrom(memory, nullptr), 0);
         EXPECT_EQ(file.GetTrackCount(), 0);
-        EXPECT_GE(errors.Raised(), 1);
+        EXPECT_GE(errors.Count(), 1);
         auto *reporter = static_cast<cErrorMsg *>(gErrorMsg);
         EXPECT_EQ(std::u16string(reporter->LastText()).find(u"Stream error") != std::u16string::npos, true);
         ASSERT_NE(file.ReadFailure(), nullptr);
@@ -489,7 +485,7 @@ TEST(MidiRead, DamagedFilesAreRefusedWithAStreamError) {
     EXPECT_EQ(file.ReadFrom(memory, nullptr), int32_t(good.size()));
     EXPECT_EQ(file.ReadFailure(), nullptr);
     // A refusal does not stay with the file once a read succeeds.
-    test::cMemoryFile none(Header(1, 0, 480));
+    test::cMemoryFile none(HeaderChunk(1, 0, 480));
     EXPECT_EQ(file.ReadFrom(none, nullptr), 0);
     EXPECT_NE(file.ReadFailure(), nullptr);
     test::cMemoryFile again(good);
@@ -570,33 +566,33 @@ TEST(MidiRead, FilesOfOtherShapesReadTheirNotes) {
         size_t unread = 0;  // bytes at the end that need not be read
     } cases[] = {
         {"other_chunk_between_tracks.mid",
-         Header(1, 2, 480) + Chunk("MTrk", scale) + Chunk("XFIR", {1, 2, 3, 4, 5}) + Chunk("MTrk", bass), 480,
+         HeaderChunk(1, 2, 480) + Chunk("MTrk", scale) + Chunk("XFIR", {1, 2, 3, 4, 5}) + Chunk("MTrk", bass), 480,
          bothNotes},
         {"other_chunk_before_the_tracks.mid",
-         Header(1, 2, 480) + Chunk("Meta", {'M', 'T', 'r', 'k'}) + Chunk("XFIR", {}) + Chunk("MTrk", scale) +
+         HeaderChunk(1, 2, 480) + Chunk("Meta", {'M', 'T', 'r', 'k'}) + Chunk("XFIR", {}) + Chunk("MTrk", scale) +
              Chunk("MTrk", bass),
          480, bothNotes},
         {"other_chunk_past_the_end_after_the_tracks.mid",
-         Header(0, 1, 480) + Chunk("MTrk", scale) + std::string("XFIR\x7F\0\0\0ab", 10), 480, scaleNotes, {}, {4, 2},
+         HeaderChunk(0, 1, 480) + Chunk("MTrk", scale) + std::string("XFIR\x7F\0\0\0ab", 10), 480, scaleNotes, {}, {4, 2},
          10},
         {"header_of_8_bytes.mid",
          Chunk("MThd", {0, 1, 0, 2, 0x01, 0xE0, 0xAB, 0xCD}) + Chunk("MTrk", scale) + Chunk("MTrk", bass), 480,
          bothNotes},
         // Format 2: each track is a sequence of its own, read from its start.
-        {"format_2.mid", Header(2, 2, 480) + Chunk("MTrk", scale) + Chunk("MTrk", bass), 480, bothNotes},
+        {"format_2.mid", HeaderChunk(2, 2, 480) + Chunk("MTrk", scale) + Chunk("MTrk", bass), 480, bothNotes},
         // 25 frames of 40 ticks: 1000 ticks a second; 120 a minute without a tempo.
-        {"smpte_25_frames.mid", Header(0, 1, 0xE728) + Chunk("MTrk", Melody({{60, 0, 500}, {62, 500, 1000}})), 500,
+        {"smpte_25_frames.mid", HeaderChunk(0, 1, 0xE728) + Chunk("MTrk", Melody({{60, 0, 500}, {62, 500, 1000}})), 500,
          {{0, 60, 0, 480}, {0, 62, 480, 960}}},
         // 30 frames of 80 ticks a second at the earliest tempo, 0.6 s a
         // quarter in the second track; the first track's later tempo does
         // not count.
         {"smpte_30_frames_first_tempo.mid",
-         Header(1, 2, 0xE250) +
+         HeaderChunk(1, 2, 0xE250) +
              Chunk("MTrk", Melody({{67, 1440, 1440}, {69, 2880, 720}}, TempoEvent(1000, 250000), 1000)) +
              Chunk("MTrk", Melody({{48, 2880, 1440}}, TempoEvent(0, 600000))),
          1440, {{0, 67, 480, 480}, {0, 69, 960, 240}, {1, 48, 960, 480}}},
         // 29.97 frames of 100 ticks: 2997 ticks a second, 1499 a quarter at 120.
-        {"smpte_29_97_frames.mid", Header(0, 1, 0xE364) + Chunk("MTrk", Melody({{60, 0, 1499}, {72, 1499, 2998}})),
+        {"smpte_29_97_frames.mid", HeaderChunk(0, 1, 0xE364) + Chunk("MTrk", Melody({{60, 0, 1499}, {72, 1499, 2998}})),
          1499, {{0, 60, 0, 480}, {0, 72, 480, 960}}},
         // A 128th cannot make a measure: that signature is skipped and 3/4 stays.
         {"time_4_128_ignored.mid",
@@ -681,14 +677,14 @@ TEST(MidiRead, DamagedEventsEndTheTrackOrAreSkipped) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ErrorCounter errors;
+        test::RaisedErrors errors;
         ReadFile f(OneTrackFile(c.events));
         ASSERT_GT(f.bytes, 0);
         auto *reporter = static_cast<cErrorMsg *>(gErrorMsg);
         auto events = f.All();
         ASSERT_EQ(events.size(), c.delivered + 1);
         EXPECT_EQ(events.back().type, cMusicTrack::kTypeTrackEnd);
-        EXPECT_GE(errors.Raised(), 1);
+        EXPECT_GE(errors.Count(), 1);
         const char16_t *expected = c.badFile ? u"Bad file" : u"Bad data";
         EXPECT_NE(std::u16string(reporter->LastText()).find(expected), std::u16string::npos);
         if (!c.badFile) {

@@ -10,6 +10,7 @@
 
 #include "foundation/error_msg.h"
 #include "midi/midi_track_base.h"
+#include "tests/foundation/raised_errors.h"
 #include "tests/midi/timed_events.h"
 
 namespace {
@@ -26,11 +27,6 @@ std::string Hex(const uint8_t *p, uint32_t n) {
 
 // The events of a track, without the chunk header.
 std::string Events(const cMidiTrackBase &t) { return Hex(t.Bytes() + 8, t.Count() - 8); }
-
-struct ErrorCounter {
-    int32_t start = gErrorMsg->ErrorCount();
-    int32_t Raised() const { return gErrorMsg->ErrorCount() - start; }
-};
 
 // A file track whose insertions may be told to decode from the start every
 // time, the plain method that the seek hint must reproduce.
@@ -58,9 +54,9 @@ TEST(MidiTrackWrite, DeltaTimes) {
         // Cut one byte short, the value is not a delta.
         EXPECT_EQ((t.ReadDelta(out, n - 1, &read), read), 0u);
     }
-    ErrorCounter errors;
+    test::RaisedErrors errors;
     EXPECT_EQ(t.WriteDelta(0x10000000, nullptr), 0u);
-    EXPECT_EQ(errors.Raised(), 1);
+    EXPECT_EQ(errors.Count(), 1);
     const uint8_t fiveBytes[] = {0x81, 0x80, 0x80, 0x80, 0x00};
     uint32_t read = 7;
     t.ReadDelta(fiveBytes, 5, &read);
@@ -205,9 +201,9 @@ TEST(MidiTrackWrite, ProgramChanges) {
     t.SetChannel(2);
     t.PutProgramChange(40, 0);  // another channel needs its own
     EXPECT_EQ(Events(t), "00 C0 28 00 C2 28");
-    ErrorCounter errors;
+    test::RaisedErrors errors;
     t.PutProgramChange(128, 0);
-    EXPECT_EQ(errors.Raised(), 1);
+    EXPECT_EQ(errors.Count(), 1);
     EXPECT_EQ(t.Count(), 14u);
     EXPECT_EQ(t.GetPatch(), 40);
 }
@@ -222,14 +218,14 @@ TEST(MidiTrackWrite, TimeAndKeySignatures) {
     t.PutTimeSignature(6, 5, 24, 8);  // a denominator between powers takes the next
     EXPECT_EQ(Hex(t.Bytes() + t.Count() - 4, 4), "06 03 18 08");
 
-    ErrorCounter errors;
+    test::RaisedErrors errors;
     uint32_t before = t.Count();
     t.PutTimeSignature(128, 4, 24, 8);
     t.PutTimeSignature(0, 4, 24, 8);
     t.PutTimeSignature(4, 256, 24, 8);
     EXPECT_EQ(t.PutKeySignature(9, 0), -3);
     t.PutKeySignature(2, 2);
-    EXPECT_EQ(errors.Raised(), 5);
+    EXPECT_EQ(errors.Count(), 5);
     EXPECT_EQ(t.Count(), before);
 }
 
@@ -242,19 +238,19 @@ TEST(MidiTrackWrite, BaseTrackKeySignatureKeepsOutOfRangeKeys) {
 
 TEST(MidiTrackWrite, TimesThatAreNotTimes) {
     cMidiTrackBase t(480, 64, nullptr);
-    ErrorCounter errors;
+    test::RaisedErrors errors;
     EXPECT_EQ(t.PutNote(0, kAppendTime, 10), 0);
     // A note whose end cannot be written writes no note-on either.
     EXPECT_EQ(t.PutNote(0, kAppendTime - 3, 480), 0);
     EXPECT_EQ(t.Count(), 8u);
-    EXPECT_EQ(errors.Raised(), 2);
+    EXPECT_EQ(errors.Count(), 2);
     cMidiTrackBase::cMidiEvent ev;
     ev.kind = 8;
     EXPECT_EQ(t.InsertEvent(ev), -1);
     ev.kind = cMidiTrackBase::kSystem;
     ev.channel = 3;  // 0xF3 is not an event of a file
     EXPECT_EQ(t.InsertEvent(ev), -1);
-    EXPECT_EQ(errors.Raised(), 4);
+    EXPECT_EQ(errors.Count(), 4);
     EXPECT_EQ(t.Count(), 8u);
 }
 

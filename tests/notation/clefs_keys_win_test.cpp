@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr int kSize = 200;
+constexpr int kCanvasSize = 200;
 
 class ClefsGdi : public test::SymbolTest, protected test::cCanvasDevice {
 protected:
-    ClefsGdi() : cCanvasDevice(kSize, kSize) {}
+    ClefsGdi() : cCanvasDevice(kCanvasSize, kCanvasSize) {}
     void SetUp() override {
         SymbolTest::SetUp();
         ASSERT_TRUE(OpenDevice());
@@ -29,12 +29,12 @@ TEST_F(ClefsGdi, TheInkOfTheCClefsLiesInsideTheirBounds) {
     CreateSymbolRegistry();
     for (int16_t id : {ClefAlto::kClassId, ClefTenor::kClassId, ClefG::kClassId}) {
         SCOPED_TRACE(id);
-        device->FillRect(0, 0, kSize, kSize, 0xFFFFFF);
+        device->FillRect(0, 0, kCanvasSize, kCanvasSize, 0xFFFFFF);
         std::unique_ptr<cPObjPoint> clef(cPObjBase::NewById(id));
         clef->SetPosition(80, 110);
         clef->Draw();
 
-        int left = kSize, top = kSize, right = -1, bottom = -1;
+        int left = kCanvasSize, top = kCanvasSize, right = -1, bottom = -1;
         for (int py = 0; py < canvas.Height(); ++py)
             for (int px = 0; px < canvas.Width(); ++px)
                 if (canvas.Dark(px, py)) {

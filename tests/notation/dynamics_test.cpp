@@ -92,12 +92,12 @@ protected:
 
 // ---- glyph marks ---------------------------------------------------------------
 
-struct sGlyphCase {
+struct sDynamicGlyphCase {
     int16_t id;
     const char16_t *name;
     char16_t glyph;
 };
-const sGlyphCase kGlyphMarks[] = {
+const sDynamicGlyphCase kGlyphMarks[] = {
     {DynamicMF::kClassId, u"DynamicMF", 0xD1B8},   {DynamicF::kClassId, u"DynamicF", 0xD1B9},
     {DynamicFF::kClassId, u"DynamicFF", 0xD1BA},   {DynamicFFF::kClassId, u"DynamicFFF", 0xD1BB},
     {DynamicMP::kClassId, u"DynamicMP", 0xD1B7},   {DynamicP::kClassId, u"DynamicP", 0xD1B6},
@@ -115,7 +115,7 @@ TEST_F(Dynamics, MarksHaveNoDurationPitchOrTypeBits) {
         int32_t helpTopic;
     };
     std::vector<sCase> cases;
-    for (const sGlyphCase &g : kGlyphMarks) cases.push_back({g.id, g.name, 1021});
+    for (const sDynamicGlyphCase &g : kGlyphMarks) cases.push_back({g.id, g.name, 1021});
     cases.push_back({DynamicCres::kClassId, u"Crescendo", 1021});
     cases.push_back({DynamicDim::kClassId, u"Diminuendo", 1021});
     cases.push_back({ArticSlur::kClassId, u"Slur", 0});
@@ -135,7 +135,7 @@ TEST_F(Dynamics, MarksHaveNoDurationPitchOrTypeBits) {
 
 #if !defined(_WIN32)
 TEST_F(Dynamics, EachMarkDrawsTheGlyphOfItsClass) {
-    for (const sGlyphCase &c : kGlyphMarks) {
+    for (const sDynamicGlyphCase &c : kGlyphMarks) {
         SCOPED_TRACE(c.id);
         auto mark = Make<cPObjPoint>(c.id, 140, 60);
         window->ClearRecords();

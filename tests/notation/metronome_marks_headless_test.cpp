@@ -22,8 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kOk = 1, kCancel = 2;
-
 class MetronomeMarkDialog : public test::CatalogueTest {
 protected:
     void SetUp() override {
@@ -63,10 +61,10 @@ protected:
 };
 
 // What the dialog showed and what the user did in it.
-struct sUser {
+struct sMarkScript {
     uint32_t click = 0;    // a unit button, 0: none
     int32_t slideTo = 0;   // 0: leave the slider
-    uint32_t end = kOk;
+    uint32_t end = kDialogOk;
     // Seen.
     uint32_t templateId = 0, helpTopic = 0;
     uint32_t checked = 0;  // the unit button checked at the start
@@ -78,7 +76,7 @@ struct sUser {
     bool ranWhileOpen = false;
 };
 
-std::u16string HintOf(cDialogBox &d, uint32_t id) {
+std::u16string ControlHint(cDialogBox &d, uint32_t id) {
     cGuiControl *control = d.FindControl(id);
     const char16_t *hint = control ? control->GetHint() : nullptr;
     return hint ? hint : u"";
@@ -94,23 +92,23 @@ TEST_F(MetronomeMarkDialog, OkStoresTheUnitAndTheSliderCancelStoresNothing) {
         int32_t tempoAfter, unitAfter;
     };
     const sCase cases[] = {
-        {120, 480, 102, 90, kOk, 103, 90, 720},      // dotted quarters at 90
-        {120, 480, 102, 90, kCancel, 103, 120, 480},  // Cancel after both
-        {60, 960, 104, 0, kOk, 101, 60, 240},         // only the unit
-        {100, 240, 0, 220, kOk, 104, 220, 240},       // only the tempo, to the top
-        {66, 720, 101, 40, kOk, 102, 40, 960},        // to the bottom, half notes
-        {200, 30, 103, 0, kOk, 0, 200, 480},          // no button for sixty-fourths
+        {120, 480, 102, 90, kDialogOk, 103, 90, 720},      // dotted quarters at 90
+        {120, 480, 102, 90, kDialogCancel, 103, 120, 480},  // Cancel after both
+        {60, 960, 104, 0, kDialogOk, 101, 60, 240},         // only the unit
+        {100, 240, 0, 220, kDialogOk, 104, 220, 240},       // only the tempo, to the top
+        {66, 720, 101, 40, kDialogOk, 102, 40, 960},        // to the bottom, half notes
+        {200, 30, 103, 0, kDialogOk, 0, 200, 480},          // no button for sixty-fourths
     };
     for (const sCase &c : cases) {
-        sUser user;
+        sMarkScript user;
         test::ScriptScope scope([&](cDialogBox &d) {
             user.templateId = d.GetTemplateId();
             user.helpTopic = d.GetHelpTopic();
             for (uint32_t id = 101; id <= 104; ++id) {
                 if (d.FindControl(id) && d.FindControl(id)->Item().checked == 1) user.checked = id;
-                user.hints[id - 101] = HintOf(d, id);
+                user.hints[id - 101] = ControlHint(d, id);
             }
-            user.sliderHint = HintOf(d, 105);
+            user.sliderHint = ControlHint(d, 105);
             user.slider = d.GetControlInt(105);
             const char16_t *text = d.GetControlText(106);
             user.text = text ? text : u"";
@@ -138,11 +136,11 @@ TEST_F(MetronomeMarkDialog, OkStoresTheUnitAndTheSliderCancelStoresNothing) {
 
         // The set-up path: the record of the mark, the dialog, the record back.
         const tStatus result = mark->RunObjectSetup(nullptr);
-        EXPECT_EQ(result == 0, c.end == kOk) << label;
+        EXPECT_EQ(result == 0, c.end == kDialogOk) << label;
         EXPECT_EQ(mark->GetTempo(), c.tempoAfter) << label;
         EXPECT_EQ(mark->GetUnit(), c.unitAfter) << label;
-        if (c.end == kCancel) EXPECT_EQ(std::u16string(mark->GetText()), textBefore) << label;
-        if (c.end == kOk) EXPECT_EQ(std::u16string(mark->GetText()), MMSym::MarkText(c.tempoAfter, c.unitAfter)) << label;
+        if (c.end == kDialogCancel) EXPECT_EQ(std::u16string(mark->GetText()), textBefore) << label;
+        if (c.end == kDialogOk) EXPECT_EQ(std::u16string(mark->GetText()), MMSym::MarkText(c.tempoAfter, c.unitAfter)) << label;
 
         EXPECT_EQ(user.templateId, 1022u);
         EXPECT_EQ(user.helpTopic, 1050u);
@@ -166,7 +164,7 @@ TEST_F(MetronomeMarkDialog, OkStoresTheUnitAndTheSliderCancelStoresNothing) {
 TEST_F(MetronomeMarkDialog, OkFillsTheRecordItWasGiven) {
     test::ScriptScope scope([&](cDialogBox &d) {
         d.Command(102);
-        d.Command(kOk);
+        d.Command(kDialogOk);
     });
     auto mark = Make();
     MMSym::sCmdSetupMMSym record;
@@ -184,7 +182,7 @@ TEST_F(MetronomeMarkDialog, NoDialogOpensForAnotherRecordOrWithoutAScoreWindow) 
     bool opened = false;
     test::ScriptScope scope([&](cDialogBox &d) {
         opened = true;
-        d.Command(kOk);
+        d.Command(kDialogOk);
     });
     auto mark = Make();
     MMSym::sCmdSetupMMSym wrong;

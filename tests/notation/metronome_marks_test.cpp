@@ -35,13 +35,13 @@ protected:
 
 // What the mark should read, written out by hand: lead-in twice, the
 // note, the equals sign and the digits, blank-separated.
-std::u16string Expected(char16_t note, const char *digits) {
+std::u16string ExpectedMarkText(char16_t note, const char *digits) {
     std::u16string text = {0xD1E1, u' ', 0xD1E1, u' ', note, u' ', 0xD1E2, u' '};
     for (const char *d = digits; *d; ++d) text += char16_t(0xD130 + (*d - '0'));
     return text;
 }
 
-std::u16string TextOf(const MMSym &mark) { return mark.GetText() ? mark.GetText() : u""; }
+std::u16string MarkText(const MMSym &mark) { return mark.GetText() ? mark.GetText() : u""; }
 
 // The tempo events the mark writes when playback reaches it.
 std::vector<std::string> Played(MMSym &mark) {
@@ -59,7 +59,7 @@ TEST_F(MetronomeMarks, ANewMarkReadsQuarterEquals120InTheMusicFont) {
     EXPECT_EQ(mark->GetHelpTopic(), 1029);
     EXPECT_EQ(mark->GetTempo(), 120);
     EXPECT_EQ(mark->GetUnit(), 480);
-    EXPECT_EQ(TextOf(*mark), Expected(0xD1E8, "120"));
+    EXPECT_EQ(MarkText(*mark), ExpectedMarkText(0xD1E8, "120"));
     const int16_t font = mark->GetFontIndex();
     EXPECT_EQ(uint16_t(font), window->FindFont(kMusicFontFace, kMusicFontHeight, 0));
     cGraphDvcFontBase *made = cFontTable::GetFont(uint16_t(font));
@@ -103,7 +103,7 @@ TEST_F(MetronomeMarks, SetTempoKeepsEachValueWithinItsRangeAndRoundsTheUnit) {
         mark->SetTempo(c.tempo, c.unit);
         EXPECT_EQ(mark->GetTempo(), c.tempoKept) << c.tempo << "/" << c.unit;
         EXPECT_EQ(mark->GetUnit(), c.unitKept) << c.tempo << "/" << c.unit;
-        EXPECT_EQ(TextOf(*mark), Expected(c.note, c.digits)) << c.tempo << "/" << c.unit;
+        EXPECT_EQ(MarkText(*mark), ExpectedMarkText(c.note, c.digits)) << c.tempo << "/" << c.unit;
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(MetronomeMarks, SetUpRecordsCarryTempoAndUnitThroughTheRanges) {
     EXPECT_EQ(mark->SetObjectSetup(record), 0);
     EXPECT_EQ(mark->GetTempo(), 88);
     EXPECT_EQ(mark->GetUnit(), 240);
-    EXPECT_EQ(TextOf(*mark), Expected(0xD1E7, "88"));
+    EXPECT_EQ(MarkText(*mark), ExpectedMarkText(0xD1E7, "88"));
     record->tempo = 500;
     record->unit = 5000;
     EXPECT_EQ(mark->SetObjectSetup(record), 0);
@@ -171,7 +171,7 @@ TEST_F(MetronomeMarks, CopiesTakeTheNumbersAndTheText) {
     copy->CopyFrom(*mark);
     EXPECT_EQ(copy->GetTempo(), 66);
     EXPECT_EQ(copy->GetUnit(), 960);
-    EXPECT_EQ(TextOf(*copy), Expected(0xD1E9, "66"));
+    EXPECT_EQ(MarkText(*copy), ExpectedMarkText(0xD1E9, "66"));
     EXPECT_EQ(copy->GetX(), 50);
 }
 
@@ -196,7 +196,7 @@ std::unique_ptr<MMSym> Loaded(const std::string &bytes, tStatus expected = 0) {
     return mark;
 }
 
-std::string Le32(int32_t value) {
+std::string Le32Bytes(int32_t value) {
     std::string bytes;
     for (int shift = 0; shift < 32; shift += 8) bytes += char(uint32_t(value) >> shift & 0xFF);
     return bytes;
@@ -208,7 +208,7 @@ TEST_F(MetronomeMarks, TheBinaryRecordEndsWithTempoAndUnit) {
     mark->SetTempo(72, 720);
     const std::string bytes = test::SavedRecord(*mark);
     EXPECT_EQ(bytes.size(), mark->DataSize());
-    EXPECT_EQ(bytes.substr(bytes.size() - 8), Le32(72) + Le32(720));
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), Le32Bytes(72) + Le32Bytes(720));
     // Eight more than a plain font text with the same text.
     TextFontObject plain;
     plain.SetText(mark->GetText());
@@ -217,7 +217,7 @@ TEST_F(MetronomeMarks, TheBinaryRecordEndsWithTempoAndUnit) {
     auto back = Loaded(bytes);
     EXPECT_EQ(back->GetTempo(), 72);
     EXPECT_EQ(back->GetUnit(), 720);
-    EXPECT_EQ(TextOf(*back), TextOf(*mark));
+    EXPECT_EQ(MarkText(*back), MarkText(*mark));
     EXPECT_EQ(back->GetY(), 40);
     // The font read is the file's number for it, which a score file's font
     // table, read after the tree, turns into the program's: alone, the
@@ -247,10 +247,10 @@ TEST_F(MetronomeMarks, LoadedNumbersGoThroughTheRangesAndTheStoredTextIsKept) {
         {300, 1920, 300, 1920, "tempo 1200"},
     };
     for (const sCase &c : cases) {
-        auto back = Loaded(head + Le32(c.tempo) + Le32(c.unit));
+        auto back = Loaded(head + Le32Bytes(c.tempo) + Le32Bytes(c.unit));
         EXPECT_EQ(back->GetTempo(), c.tempoRead) << c.tempo << "/" << c.unit;
         EXPECT_EQ(back->GetUnit(), c.unitRead) << c.tempo << "/" << c.unit;
-        EXPECT_EQ(TextOf(*back), Expected(0xD1E3, "72")) << "the stored text stays";
+        EXPECT_EQ(MarkText(*back), ExpectedMarkText(0xD1E3, "72")) << "the stored text stays";
         EXPECT_EQ(Played(*back), std::vector<std::string>{c.played}) << c.tempo << "/" << c.unit;
     }
 }
@@ -258,7 +258,7 @@ TEST_F(MetronomeMarks, LoadedNumbersGoThroughTheRangesAndTheStoredTextIsKept) {
 TEST_F(MetronomeMarks, ATextReadWithASmallCapacityGrowsWhenItIsRebuilt) {
     auto mark = Make();
     mark->SetTempo(72, 480);
-    const std::u16string text72 = TextOf(*mark);
+    const std::u16string text72 = MarkText(*mark);
     ASSERT_EQ(text72.size(), 10u);
     std::string bytes = test::SavedRecord(*mark);
     // The capacity stands before the text's record, which is the length and
@@ -268,17 +268,17 @@ TEST_F(MetronomeMarks, ATextReadWithASmallCapacityGrowsWhenItIsRebuilt) {
     bytes[capacityAt] = 10;
     auto back = Loaded(bytes);
     EXPECT_EQ(back->GetCapacity(), 10);
-    EXPECT_EQ(TextOf(*back), text72);
+    EXPECT_EQ(MarkText(*back), text72);
     back->SetTempo(120, 480);
-    EXPECT_EQ(TextOf(*back), Expected(0xD1E8, "120")) << "the whole number, not 12";
+    EXPECT_EQ(MarkText(*back), ExpectedMarkText(0xD1E8, "120")) << "the whole number, not 12";
     EXPECT_GE(back->GetCapacity(), 11);
     back->SetTempo(300, 1920);
-    EXPECT_EQ(TextOf(*back), Expected(0xD1EA, "300"));
+    EXPECT_EQ(MarkText(*back), ExpectedMarkText(0xD1EA, "300"));
 }
 
 // One object's text line from its "@" on, as the reader meets it after
 // the class name.
-std::string TextLine(cPObjBase &symbol) {
+std::string TextLineFromAt(cPObjBase &symbol) {
     std::ostringstream out;
     cPObjBase::sCmdExpAsc record(&out);
     EXPECT_EQ(symbol.ExportText(&record), 0);
@@ -291,7 +291,7 @@ TEST_F(MetronomeMarks, TheTextLineEndsWithTempoAndUnit) {
     auto mark = Make();
     mark->SetPosition(12, 34);
     mark->SetTempo(72, 720);
-    const std::string line = TextLine(*mark);
+    const std::string line = TextLineFromAt(*mark);
     ASSERT_GE(line.size(), 9u);
     EXPECT_EQ(line.substr(line.size() - 9), ", 72, 720") << line;
 
@@ -300,9 +300,9 @@ TEST_F(MetronomeMarks, TheTextLineEndsWithTempoAndUnit) {
     EXPECT_EQ(back->GetTempo(), 72);
     EXPECT_EQ(back->GetUnit(), 720);
     EXPECT_EQ(back->GetY(), 34);
-    EXPECT_EQ(TextOf(*back), TextOf(*mark));
+    EXPECT_EQ(MarkText(*back), MarkText(*mark));
     EXPECT_EQ(back->GetFontIndex(), mark->GetFontIndex());
-    EXPECT_EQ(TextLine(*back), line);
+    EXPECT_EQ(TextLineFromAt(*back), line);
 
     // Values outside the ranges keep the new mark's; the text stays as read.
     const std::string head = line.substr(0, line.size() - 9);
@@ -322,7 +322,7 @@ TEST_F(MetronomeMarks, TheTextLineEndsWithTempoAndUnit) {
         EXPECT_EQ(test::ReadTextLine(*damaged, head + c.numbers + "\n") != 0, c.refused) << c.numbers;
         EXPECT_EQ(damaged->GetTempo(), c.tempo) << c.numbers;
         EXPECT_EQ(damaged->GetUnit(), c.unit) << c.numbers;
-        EXPECT_EQ(TextOf(*damaged), Expected(0xD1E3, "72")) << c.numbers;
+        EXPECT_EQ(MarkText(*damaged), ExpectedMarkText(0xD1E3, "72")) << c.numbers;
     }
 }
 

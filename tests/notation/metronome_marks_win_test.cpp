@@ -18,7 +18,7 @@ namespace {
 constexpr int kSlider = 105, kShown = 106;
 
 // What the user does in the dialog and what it showed.
-struct sUser {
+struct sMarkDialogUser {
     int click = 0;        // a unit button, 0: none
     int32_t slideTo = 0;  // 0: leave the slider
     bool cancel = false;
@@ -27,24 +27,24 @@ struct sUser {
     int checked = 0;
     int32_t opened = 0;
 };
-sUser gUser;
+sMarkDialogUser gMarkDialogUser;
 
-int32_t PlayUser(uint32_t id, int32_t code, cMessageDvcBase *device, uint32_t) {
+int32_t PlayMarkDialogUser(uint32_t id, int32_t code, cMessageDvcBase *device, uint32_t) {
     auto *dialog = dynamic_cast<cDialogBoxBase *>(device);
     if (!dialog || code != kDialogEventInit) return code == kDialogEventClose ? RC_OK : RC_FAIL;
     HWND window = dialog->GetWindowHandle();
     if (dialog->GetTemplateId() == 1022 && id == kSlider) {
-        ++gUser.opened;
+        ++gMarkDialogUser.opened;
         test::cDialogSafety::Watch(window);
-        gUser.text = test::DialogItemText(window, kShown);
+        gMarkDialogUser.text = test::DialogItemText(window, kShown);
         for (int button = 101; button <= 104; ++button)
-            if (SendDlgItemMessageW(window, button, BM_GETCHECK, 0, 0) == BST_CHECKED) gUser.checked = button;
+            if (SendDlgItemMessageW(window, button, BM_GETCHECK, 0, 0) == BST_CHECKED) gMarkDialogUser.checked = button;
         // Posted in this order, so they run in it.
-        if (gUser.click) PostMessageW(GetDlgItem(window, gUser.click), BM_CLICK, 0, 0);
-        if (gUser.slideTo)
-            PostMessageW(window, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, gUser.slideTo - 40),
+        if (gMarkDialogUser.click) PostMessageW(GetDlgItem(window, gMarkDialogUser.click), BM_CLICK, 0, 0);
+        if (gMarkDialogUser.slideTo)
+            PostMessageW(window, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, gMarkDialogUser.slideTo - 40),
                          LPARAM(GetDlgItem(window, kSlider)));
-        PostMessageW(GetDlgItem(window, gUser.cancel ? IDCANCEL : IDOK), BM_CLICK, 0, 0);
+        PostMessageW(GetDlgItem(window, gMarkDialogUser.cancel ? IDCANCEL : IDOK), BM_CLICK, 0, 0);
     }
     return RC_FAIL;
 }
@@ -53,11 +53,11 @@ class MetronomeMarkDialogWin : public test::CatalogueTest {
 protected:
     void SetUp() override {
         CatalogueTest::SetUp();
-        gUser = sUser();
+        gMarkDialogUser = sMarkDialogUser();
         Build();
         cPObjBase::SetCurrentWindow(&top);
     }
-    test::cHiddenScoreTop top{u"MarkTop", PlayUser};
+    test::cHiddenScoreTop top{u"MarkTop", PlayMarkDialogUser};
     test::cDialogSafety safety;
 };
 
@@ -77,20 +77,20 @@ TEST_F(MetronomeMarkDialogWin, OkStoresTheUnitAndTheSliderCancelStoresNothing) {
         {100, 720, 0, 200, false, 102, 200, 720},
     };
     for (const sCase &c : cases) {
-        gUser = sUser();
-        gUser.click = c.click;
-        gUser.slideTo = c.slideTo;
-        gUser.cancel = c.cancel;
+        gMarkDialogUser = sMarkDialogUser();
+        gMarkDialogUser.click = c.click;
+        gMarkDialogUser.slideTo = c.slideTo;
+        gMarkDialogUser.cancel = c.cancel;
         std::unique_ptr<MMSym> mark(dynamic_cast<MMSym *>(cPObjBase::NewById(MMSym::kClassId)));
         ASSERT_TRUE(mark);
         mark->SetTempo(c.tempo, c.unit);
         const std::string label = std::to_string(c.tempo) + "/" + std::to_string(c.unit) + " click " +
                                   std::to_string(c.click) + " slide " + std::to_string(c.slideTo);
         EXPECT_EQ(mark->RunObjectSetup(nullptr) == 0, !c.cancel) << label;
-        EXPECT_EQ(gUser.opened, 1) << label;
+        EXPECT_EQ(gMarkDialogUser.opened, 1) << label;
         EXPECT_EQ(top.lastTemplate, 1022u);
-        EXPECT_EQ(gUser.text, std::to_wstring(c.tempo)) << label;
-        EXPECT_EQ(gUser.checked, c.checked) << label;
+        EXPECT_EQ(gMarkDialogUser.text, std::to_wstring(c.tempo)) << label;
+        EXPECT_EQ(gMarkDialogUser.checked, c.checked) << label;
         EXPECT_EQ(mark->GetTempo(), c.tempoAfter) << label;
         EXPECT_EQ(mark->GetUnit(), c.unitAfter) << label;
     }

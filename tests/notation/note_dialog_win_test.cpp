@@ -21,7 +21,7 @@ namespace {
 uint32_t gClick = 0;
 bool gPreselected[6] = {};
 
-int32_t PlayUser(uint32_t id, int32_t code, cMessageDvcBase *dialog, uint32_t) {
+int32_t PlayNoteDialogUser(uint32_t id, int32_t code, cMessageDvcBase *dialog, uint32_t) {
     if (code != kDialogEventInit || id != 105) return code == kDialogEventClose ? RC_OK : RC_FAIL;
     HWND window = dialog->GetWindowHandle();
     test::cDialogSafety::Watch(window);
@@ -31,18 +31,18 @@ int32_t PlayUser(uint32_t id, int32_t code, cMessageDvcBase *dialog, uint32_t) {
     return RC_FAIL;
 }
 
-class NoteDialogTest : public test::SymbolTest {
+class NoteDialogWin : public test::SymbolTest {
 protected:
     void SetUp() override {
         SymbolTest::SetUp();
         gClick = 0;
         cPObjBase::SetCurrentWindow(&top);
     }
-    test::cHiddenScoreTop top{u"NoteDialogTop", PlayUser};
+    test::cHiddenScoreTop top{u"NoteDialogTop", PlayNoteDialogUser};
     test::cDialogSafety safety;
 };
 
-TEST_F(NoteDialogTest, TheDialogStoresTheChosenHead) {
+TEST_F(NoteDialogWin, TheDialogStoresTheChosenHead) {
     struct sCase {
         int16_t head, classId;
         uint32_t click;

@@ -382,7 +382,7 @@ std::u16string DefaultHint(int16_t id) {
     return u"?";
 }
 
-std::u16string HintOf(int16_t id) {
+std::u16string PrototypeHint(int16_t id) {
     const char16_t *hint = cPObjBase::PrototypeById(id)->GetHint();
     return hint ? hint : u"";
 }
@@ -394,7 +394,7 @@ TEST_F(CatalogueTest, ASecondBuildKeepsThePicturesAndLeavesHintsToTheReset) {
     Build();
     std::vector<cShapeImg *> pictures;
     for (int16_t id = 17; id <= 186; ++id) {
-        EXPECT_EQ(HintOf(id), DefaultHint(id)) << id;
+        EXPECT_EQ(PrototypeHint(id), DefaultHint(id)) << id;
         pictures.push_back(cShapeImg::ForClass(id));
         EXPECT_NE(pictures.back(), nullptr) << id;
     }
@@ -405,15 +405,15 @@ TEST_F(CatalogueTest, ASecondBuildKeepsThePicturesAndLeavesHintsToTheReset) {
     EXPECT_EQ(cPObjBase::VerifyRegistry(), 0);
     for (int16_t id = 17; id <= 186; ++id) {
         EXPECT_EQ(cShapeImg::ForClass(id), pictures[size_t(id - 17)]) << id;
-        EXPECT_EQ(HintOf(id), u"") << id;
+        EXPECT_EQ(PrototypeHint(id), u"") << id;
     }
     // The base classes' hints are not the catalogue's to give.
-    const std::u16string baseHint = HintOf(2);
+    const std::u16string baseHint = PrototypeHint(2);
 
     cPObjBase::PrototypeById(40)->SetHint(u"changed");
     ResetSymbolHints();
-    for (int16_t id = 17; id <= 186; ++id) EXPECT_EQ(HintOf(id), DefaultHint(id)) << id;
-    EXPECT_EQ(HintOf(2), baseHint);
+    for (int16_t id = 17; id <= 186; ++id) EXPECT_EQ(PrototypeHint(id), DefaultHint(id)) << id;
+    EXPECT_EQ(PrototypeHint(2), baseHint);
 }
 
 // Head, flag and stem of every note class and note glyph class.
@@ -741,7 +741,7 @@ TEST_F(CatalogueTest, AMissingMusicFontIsAddedFromTheProgramsFolderOrReported) {
         // The build finished all the same.
         EXPECT_EQ(cPObjBase::VerifyRegistry(), 0);
         EXPECT_NE(cShapeImg::ForClass(186), nullptr);
-        EXPECT_EQ(HintOf(186), u"Select or place score");
+        EXPECT_EQ(PrototypeHint(186), u"Select or place score");
         window.reset();
     }
 }
@@ -749,11 +749,11 @@ TEST_F(CatalogueTest, AMissingMusicFontIsAddedFromTheProgramsFolderOrReported) {
 // ---- the bitmap reload ----
 
 // One drawing of a picture.
-struct sDrawn {
+struct sDrawnPiece {
     char kind;  // 'b' bitmap, 'g' glyph
     int32_t x, y, w, h;
     char16_t glyph;
-    bool operator==(const sDrawn &) const = default;
+    bool operator==(const sDrawnPiece &) const = default;
 };
 
 // A score window that counts the bitmaps it loads and frees, may refuse to
@@ -783,11 +783,11 @@ public:
     uintptr_t loads = 0;
     int32_t freed = 0;
     bool refuseFree = false;
-    std::vector<sDrawn> drawn;
+    std::vector<sDrawnPiece> drawn;
 };
 
 // Every picture drawn at (200, 120), in id order.
-std::vector<sDrawn> DrawAll(cBitmapWindow &w) {
+std::vector<sDrawnPiece> DrawAll(cBitmapWindow &w) {
     w.drawn.clear();
     for (int16_t id = 17; id <= 186; ++id) cShapeImg::ForClass(id)->DrawAt(200, 120, &w);
     return w.drawn;
@@ -804,7 +804,7 @@ TEST_F(CatalogueTest, ReloadedBitmapsAreDrawnWhereTheyWere) {
     auto owned = std::make_unique<cBitmapWindow>();
     cBitmapWindow *w = owned.get();
     Build(std::move(owned));
-    const std::vector<sDrawn> before = DrawAll(*w);
+    const std::vector<sDrawnPiece> before = DrawAll(*w);
     ASSERT_EQ(before.size(), 170u);
     std::vector<tBitmapHandle> handles;
     for (int16_t id : kBitmapClasses) {
@@ -843,14 +843,14 @@ TEST_F(CatalogueTest, PicturesFollowTheCatalogue) {
     Build(std::move(owned));
     // Bitmap pictures have the box and hot spot of the catalogue: drawn
     // with the box's top-left at the position less the hot spot.
-    const std::vector<sDrawn> drawn = DrawAll(*w);
+    const std::vector<sDrawnPiece> drawn = DrawAll(*w);
     const std::set<int16_t> bitmaps(std::begin(kBitmapClasses), std::end(kBitmapClasses));
     for (int16_t id = 17; id <= 186; ++id) {
         SCOPED_TRACE(id);
-        const sDrawn &d = drawn[size_t(id - 17)];
+        const sDrawnPiece &d = drawn[size_t(id - 17)];
         if (bitmaps.count(id)) {
             const bool rest = id == 77 || id == 78;
-            EXPECT_EQ(d, (sDrawn{'b', rest ? 194 : 184, rest ? 116 : 110, rest ? 12 : 32, rest ? 8 : 20, 0}));
+            EXPECT_EQ(d, (sDrawnPiece{'b', rest ? 194 : 184, rest ? 116 : 110, rest ? 12 : 32, rest ? 8 : 20, 0}));
         } else {
             EXPECT_EQ(d.kind, 'g');
         }

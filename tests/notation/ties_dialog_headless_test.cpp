@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kOk = 1, kCancel = 2;
-
 class TieDialog : public test::CatalogueTest {
 protected:
     void SetUp() override {
@@ -44,13 +42,13 @@ TEST_F(TieDialog, TheButtonsChosenGoIntoTheRecordAndCancelKeepsIt) {
         int32_t modeAfter;
     };
     const sCase cases[] = {
-        {1, 3, 101, 26729, kOk, 103, 26728, 1, 0, 2},
-        {0, 2, 102, 26728, kOk, 101, 26729, 1, 2, 3},
-        {2, 3, 103, 0, kOk, 102, 26728, 1, 1, 3},
-        {2, 2, 0, 0, kOk, 102, 26729, 1, 2, 2},
-        {1, 3, 101, 26729, kCancel, 103, 26728, 0, 1, 3},
+        {1, 3, 101, 26729, kDialogOk, 103, 26728, 1, 0, 2},
+        {0, 2, 102, 26728, kDialogOk, 101, 26729, 1, 2, 3},
+        {2, 3, 103, 0, kDialogOk, 102, 26728, 1, 1, 3},
+        {2, 2, 0, 0, kDialogOk, 102, 26729, 1, 2, 2},
+        {1, 3, 101, 26729, kDialogCancel, 103, 26728, 0, 1, 3},
         // A placement the arc does not know shows as opposite the stem.
-        {7, 3, 0, 0, kOk, 103, 26728, 1, 1, 3},
+        {7, 3, 0, 0, kDialogOk, 103, 26728, 1, 1, 3},
     };
     auto tie = NewTie();
     for (const sCase &c : cases) {
@@ -93,7 +91,7 @@ TEST_F(TieDialog, TheObjectSetupRunsTheDialogAndStoresPlacementAndMode) {
     test::ScriptScope scope([](cDialogBox &d) {
         d.Command(102);
         d.Command(26729);
-        d.Command(kOk);
+        d.Command(kDialogOk);
     });
     EditSession().editMode = kEditResize;
     EXPECT_EQ(tie->RunObjectSetup(nullptr), 0);
@@ -110,7 +108,7 @@ TEST_F(TieDialog, OnlyTheTieCommandIsTakenBySetupAndTheStores) {
     int opened = 0;
     test::ScriptScope scope([&](cDialogBox &d) {
         ++opened;
-        d.Command(kOk);
+        d.Command(kDialogOk);
     });
     cTieBeg::sCmdSetupTieBeg renamed;
     renamed.commandId = kCmdSetupTimeAny;

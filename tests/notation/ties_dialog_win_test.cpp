@@ -18,7 +18,7 @@ namespace {
 constexpr int kMoveButton = 26729;
 
 // What the user does in the dialog and what it showed.
-struct sUser {
+struct sTiesUser {
     int place = 0;  // a placement button, 0: none
     int mode = 0;   // an edit-mode button, 0: none
     bool cancel = false;
@@ -27,35 +27,35 @@ struct sUser {
     std::wstring title, above, opposite, below, resize, move;
     int opened = 0;
 };
-sUser gUser;
+sTiesUser gTiesUser;
 
-int Checked(HWND window, std::initializer_list<int> ids) {
+int CheckedButton(HWND window, std::initializer_list<int> ids) {
     for (int id : ids)
         if (SendDlgItemMessageW(window, id, BM_GETCHECK, 0, 0) == BST_CHECKED) return id;
     return 0;
 }
 
-int32_t PlayUser(uint32_t id, int32_t code, cMessageDvcBase *device, uint32_t) {
+int32_t PlayTiesUser(uint32_t id, int32_t code, cMessageDvcBase *device, uint32_t) {
     auto *dialog = dynamic_cast<cDialogBoxBase *>(device);
     if (!dialog || code != kDialogEventInit) return code == kDialogEventClose ? RC_OK : RC_FAIL;
     HWND window = dialog->GetWindowHandle();
     if (dialog->GetTemplateId() == 1016 && id == kMoveButton) {
-        ++gUser.opened;
+        ++gTiesUser.opened;
         test::cDialogSafety::Watch(window);
         wchar_t title[64] = {};
         GetWindowTextW(window, title, 64);
-        gUser.title = title;
-        gUser.above = test::DialogItemText(window, 26730);
-        gUser.opposite = test::DialogItemText(window, 26732);
-        gUser.below = test::DialogItemText(window, 26731);
-        gUser.resize = test::DialogItemText(window, 26728);
-        gUser.move = test::DialogItemText(window, kMoveButton);
-        gUser.checkedPlace = Checked(window, {101, 102, 103});
-        gUser.checkedMode = Checked(window, {26728, kMoveButton});
+        gTiesUser.title = title;
+        gTiesUser.above = test::DialogItemText(window, 26730);
+        gTiesUser.opposite = test::DialogItemText(window, 26732);
+        gTiesUser.below = test::DialogItemText(window, 26731);
+        gTiesUser.resize = test::DialogItemText(window, 26728);
+        gTiesUser.move = test::DialogItemText(window, kMoveButton);
+        gTiesUser.checkedPlace = CheckedButton(window, {101, 102, 103});
+        gTiesUser.checkedMode = CheckedButton(window, {26728, kMoveButton});
         // Posted in this order, so they run in it.
-        if (gUser.place) PostMessageW(GetDlgItem(window, gUser.place), BM_CLICK, 0, 0);
-        if (gUser.mode) PostMessageW(GetDlgItem(window, gUser.mode), BM_CLICK, 0, 0);
-        PostMessageW(GetDlgItem(window, gUser.cancel ? IDCANCEL : IDOK), BM_CLICK, 0, 0);
+        if (gTiesUser.place) PostMessageW(GetDlgItem(window, gTiesUser.place), BM_CLICK, 0, 0);
+        if (gTiesUser.mode) PostMessageW(GetDlgItem(window, gTiesUser.mode), BM_CLICK, 0, 0);
+        PostMessageW(GetDlgItem(window, gTiesUser.cancel ? IDCANCEL : IDOK), BM_CLICK, 0, 0);
     }
     return RC_FAIL;
 }
@@ -64,7 +64,7 @@ class TieDialogWin : public test::CatalogueTest {
 protected:
     void SetUp() override {
         CatalogueTest::SetUp();
-        gUser = sUser();
+        gTiesUser = sTiesUser();
         Build();
         cPObjBase::SetCurrentWindow(&top);
     }
@@ -73,7 +73,7 @@ protected:
         EditSession().editMode = kEditMove;
         CatalogueTest::TearDown();
     }
-    test::cHiddenScoreTop top{u"TieTop", PlayUser};
+    test::cHiddenScoreTop top{u"TieTop", PlayTiesUser};
     test::cDialogSafety safety;
 };
 
@@ -94,10 +94,10 @@ TEST_F(TieDialogWin, OkStoresThePlacementAndTheEditModeCancelStoresNothing) {
         {2, 3, 101, kMoveButton, true, 102, 26728, 2, 3},
     };
     for (const sCase &c : cases) {
-        gUser = sUser();
-        gUser.place = c.place;
-        gUser.mode = c.modeButton;
-        gUser.cancel = c.cancel;
+        gTiesUser = sTiesUser();
+        gTiesUser.place = c.place;
+        gTiesUser.mode = c.modeButton;
+        gTiesUser.cancel = c.cancel;
         cTieBeg::SetPlacementDefault(c.placement);
         EditSession().editMode = c.mode;
         std::unique_ptr<cTieBeg> tie(dynamic_cast<cTieBeg *>(cPObjBase::NewById(cTieBeg::kClassId)));
@@ -105,16 +105,16 @@ TEST_F(TieDialogWin, OkStoresThePlacementAndTheEditModeCancelStoresNothing) {
         const std::string label = std::to_string(c.placement) + " click " + std::to_string(c.place) + "/" +
                                   std::to_string(c.modeButton) + (c.cancel ? " cancel" : " ok");
         EXPECT_EQ(tie->RunObjectSetup(nullptr) == 0, !c.cancel) << label;
-        EXPECT_EQ(gUser.opened, 1) << label;
+        EXPECT_EQ(gTiesUser.opened, 1) << label;
         EXPECT_EQ(top.lastTemplate, 1016u);
-        EXPECT_EQ(gUser.title, L"Slurs and Ties");
-        EXPECT_EQ(gUser.above, L"Always above");
-        EXPECT_EQ(gUser.opposite, L"Opposite stem");
-        EXPECT_EQ(gUser.below, L"Always below");
-        EXPECT_EQ(gUser.resize, L"Resize (F7)");
-        EXPECT_EQ(gUser.move, L"Move   (F8)");
-        EXPECT_EQ(gUser.checkedPlace, c.checkedPlace) << label;
-        EXPECT_EQ(gUser.checkedMode, c.checkedMode) << label;
+        EXPECT_EQ(gTiesUser.title, L"Slurs and Ties");
+        EXPECT_EQ(gTiesUser.above, L"Always above");
+        EXPECT_EQ(gTiesUser.opposite, L"Opposite stem");
+        EXPECT_EQ(gTiesUser.below, L"Always below");
+        EXPECT_EQ(gTiesUser.resize, L"Resize (F7)");
+        EXPECT_EQ(gTiesUser.move, L"Move   (F8)");
+        EXPECT_EQ(gTiesUser.checkedPlace, c.checkedPlace) << label;
+        EXPECT_EQ(gTiesUser.checkedMode, c.checkedMode) << label;
         EXPECT_EQ(tie->GetPlacement(), c.placementAfter) << label;
         EXPECT_EQ(EditSession().editMode & kEditModeMask, c.modeAfter) << label;
     }

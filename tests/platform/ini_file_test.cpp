@@ -16,22 +16,8 @@
 
 namespace {
 
-using Keys = std::map<std::u16string, std::u16string>;
-
-std::u16string Folder() {
-    static std::u16string folder = test::MakeTempFolder("ini_file");
-    return folder;
-}
-
-// UTF-16LE bytes of a text, behind the mark when asked.
-std::string Utf16(const std::u16string &text, bool mark = true) {
-    std::string bytes = mark ? std::string("\xFF\xFE", 2) : std::string();
-    for (char16_t c : text) {
-        bytes.push_back(char(c & 0xFF));
-        bytes.push_back(char(c >> 8));
-    }
-    return bytes;
-}
+using test::Utf16LeBytes;
+using test::Keys;
 
 const char16_t kExample[] =
     u"Language=1033\n"
@@ -44,8 +30,8 @@ const char16_t kExample[] =
     u"</Percussion>\n";
 
 TEST(IniFile, ExampleLoadsIntoTheTreeAndSavesByteForByte) {
-    std::string bytes = Utf16(kExample);
-    std::u16string path = test::FileWithBytes(Folder(), u"example.ini", bytes);
+    std::string bytes = Utf16LeBytes(kExample);
+    std::u16string path = test::FileWithBytes(test::TempFolderOnce("ini_file"), u"example.ini", bytes);
     cIniFile ini;
     ASSERT_EQ(ini.Load(path.c_str()), RC_OK);
     EXPECT_FALSE(ini.IsAnsi());
@@ -64,7 +50,7 @@ TEST(IniFile, ExampleLoadsIntoTheTreeAndSavesByteForByte) {
     EXPECT_EQ(cross.Keys(), (Keys{{u"Instrument[42]", u"Closed Hi-Hat"}}));
     EXPECT_EQ(cross.GetParent(), &rock);
 
-    std::u16string copy = Folder() + u"example_copy.ini";
+    std::u16string copy = test::TempFolderOnce("ini_file") + u"example_copy.ini";
     ASSERT_EQ(ini.Save(copy.c_str()), RC_OK);
     EXPECT_EQ(test::ReadFileBytes(copy), bytes);
     EXPECT_EQ(ini.GetFileName(), copy);
@@ -89,30 +75,30 @@ TEST(IniFile, ReadingTable) {
         {"8-bit text with CR LF", "Sound = 1\r\nGrid=2\r\n", {{u"Sound", u"1"}, {u"Grid", u"2"}}},
         {"8-bit text, code page characters", "Open=\xD6" "ffnen\n", {{u"Open", u"\u00d6ffnen"}}},
         {"8-bit long line", "K=" + std::string(600, 'e') + "\n", {{u"K", std::u16string(600, u'e')}}},
-        {"UTF-16 with CR LF", Utf16(u"A=1\r\nB=2\r\n"), {{u"A", u"1"}, {u"B", u"2"}}},
-        {"UTF-16 last line without line feed", Utf16(u"A=1\nB=2"), {{u"A", u"1"}, {u"B", u"2"}}},
-        {"UTF-16 beyond one byte", Utf16(u"Menu_File/Open_Text=&\u00d6ffnen \u20ac\u65e5\n"),
+        {"UTF-16 with CR LF", Utf16LeBytes(u"A=1\r\nB=2\r\n"), {{u"A", u"1"}, {u"B", u"2"}}},
+        {"UTF-16 last line without line feed", Utf16LeBytes(u"A=1\nB=2"), {{u"A", u"1"}, {u"B", u"2"}}},
+        {"UTF-16 beyond one byte", Utf16LeBytes(u"Menu_File/Open_Text=&\u00d6ffnen \u20ac\u65e5\n"),
          {{u"Menu_File/Open_Text", u"&\u00d6ffnen \u20ac\u65e5"}}},
-        {"297 characters", Utf16(k297 + u"\n"), {{u"K", k297.substr(2)}}},
-        {"298 characters", Utf16(k298 + u"\n"), {{u"K", k298.substr(2)}}},
-        {"400 characters", Utf16(k400 + u"\nZ=1\n"), {{u"K", k400.substr(2)}, {u"Z", u"1"}}},
-        {"5000 characters, no line feed", Utf16(k5000), {{u"L", k5000.substr(2)}}},
-        {"value holding =", Utf16(u"key = a=b\n=x\n"), {{u"key", u"a=b"}, {u"", u"x"}}},
-        {"empty value stays empty", Utf16(u"Empty=\nBlank=   \r\n"), {{u"Empty", u""}, {u"Blank", u""}}},
-        {"no =, blank lines", Utf16(u"\njunk\n<Percussion>\n</Percussion>\nA=1\n\n"), {{u"A", u"1"}}},
-        {"space before = is no tag", Utf16(u"<Percussion name = Rock>\n"), {{u"<Percussion name", u"Rock>"}}},
-        {"tag without >", Utf16(u"<Percussion name=Rock\n"), {{u"<Percussion name", u"Rock"}}},
-        {"a zero unit ends the line's text", Utf16(std::u16string(u"Save=Sichern \0als\nK\0ey =1\nNext=2\n", 33)),
+        {"297 characters", Utf16LeBytes(k297 + u"\n"), {{u"K", k297.substr(2)}}},
+        {"298 characters", Utf16LeBytes(k298 + u"\n"), {{u"K", k298.substr(2)}}},
+        {"400 characters", Utf16LeBytes(k400 + u"\nZ=1\n"), {{u"K", k400.substr(2)}, {u"Z", u"1"}}},
+        {"5000 characters, no line feed", Utf16LeBytes(k5000), {{u"L", k5000.substr(2)}}},
+        {"value holding =", Utf16LeBytes(u"key = a=b\n=x\n"), {{u"key", u"a=b"}, {u"", u"x"}}},
+        {"empty value stays empty", Utf16LeBytes(u"Empty=\nBlank=   \r\n"), {{u"Empty", u""}, {u"Blank", u""}}},
+        {"no =, blank lines", Utf16LeBytes(u"\njunk\n<Percussion>\n</Percussion>\nA=1\n\n"), {{u"A", u"1"}}},
+        {"space before = is no tag", Utf16LeBytes(u"<Percussion name = Rock>\n"), {{u"<Percussion name", u"Rock>"}}},
+        {"tag without >", Utf16LeBytes(u"<Percussion name=Rock\n"), {{u"<Percussion name", u"Rock"}}},
+        {"a zero unit ends the line's text", Utf16LeBytes(std::u16string(u"Save=Sichern \0als\nK\0ey =1\nNext=2\n", 33)),
          {{u"Save", u"Sichern"}, {u"Next", u"2"}}},
         {"a zero byte ends the line's text", std::string("Save=Sichern \0als\nNext=2\n", 25),
          {{u"Save", u"Sichern"}, {u"Next", u"2"}}},
         {"FE FF is no mark", std::string("\xFE\xFF", 2) + "A=1\n", {{u"\u00fe\u00ff" u"A", u"1"}}},
-        {"only the mark", Utf16(u""), {}},
+        {"only the mark", Utf16LeBytes(u""), {}},
         {"nothing", "", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        std::u16string path = test::FileWithBytes(Folder(), u"table.ini", c.bytes);
+        std::u16string path = test::FileWithBytes(test::TempFolderOnce("ini_file"), u"table.ini", c.bytes);
         cIniFile ini;
         EXPECT_EQ(ini.Load(path.c_str()), RC_OK);
         EXPECT_EQ(ini.Keys(), c.keys);
@@ -120,7 +106,7 @@ TEST(IniFile, ReadingTable) {
 }
 
 TEST(IniFile, WrittenLinesReadBack) {
-    std::u16string path = Folder() + u"roundtrip.ini";
+    std::u16string path = test::TempFolderOnce("ini_file") + u"roundtrip.ini";
     cIniFile out;
     out.SetValue(u"Empty", u"");
     out.SetValue(u"Two\nLines", u"first\r\nsecond");
@@ -138,7 +124,7 @@ TEST(IniFile, WrittenLinesReadBack) {
 }
 
 TEST(IniFile, SectionsMergeAndCloseExactly) {
-    std::u16string path = test::FileWithBytes(Folder(), u"merge.ini", Utf16(
+    std::u16string path = test::FileWithBytes(test::TempFolderOnce("ini_file"), u"merge.ini", Utf16LeBytes(
         u"<Percussion name=Rock>\nA=1\nB=1\n</Percussion>\n"
         u"<Percussion name=ROCK>\nB=2\n</Percussion>\n"
         u"<percussion name=rock>\nC=3\n</percussion>\nD=4\n</Percussion>\n"
@@ -161,9 +147,9 @@ TEST(IniFile, SectionsMergeAndCloseExactly) {
 TEST(IniFile, EmptyNameWritesATagThatReadsAsNoTag) {
     cIniFile out;
     out.GetSection(u"Percussion", nullptr)->SetValue(u"A", u"1");
-    std::u16string path = Folder() + u"noname.ini";
+    std::u16string path = test::TempFolderOnce("ini_file") + u"noname.ini";
     ASSERT_EQ(out.Save(path.c_str()), RC_OK);
-    EXPECT_EQ(test::ReadFileBytes(path), Utf16(u"<Percussion>\nA=1\n</Percussion>\n"));
+    EXPECT_EQ(test::ReadFileBytes(path), Utf16LeBytes(u"<Percussion>\nA=1\n</Percussion>\n"));
     cIniFile in;
     in.Load(path.c_str());
     EXPECT_EQ(in.Keys(), (Keys{{u"A", u"1"}}));
@@ -175,7 +161,7 @@ TEST(IniFile, NestingIsCappedAtSixteen) {
     for (int i = 0; i < 40; ++i) text += u"<S name=n" + std::u16string(1, char16_t(u'A' + i % 26)) + u">\nK=" + std::u16string(1, char16_t(u'a' + i % 26)) + u"\n";
     for (int i = 0; i < 40; ++i) text += u"</S>\n";
     cIniFile ini;
-    ASSERT_EQ(ini.Load(test::FileWithBytes(Folder(), u"deep.ini", Utf16(text)).c_str()), RC_OK);
+    ASSERT_EQ(ini.Load(test::FileWithBytes(test::TempFolderOnce("ini_file"), u"deep.ini", Utf16LeBytes(text)).c_str()), RC_OK);
     int depth = 0;
     const cIniFile *s = &ini;
     while (!s->Children().empty()) {
@@ -190,10 +176,10 @@ TEST(IniFile, NestingIsCappedAtSixteen) {
 
 TEST(IniFile, LoadOfAnUnreadableFileLeavesTheTree) {
     cIniFile ini;
-    std::u16string good = test::FileWithBytes(Folder(), u"good.ini", Utf16(u"A=1\n<S name=x>\nB=2\n</S>\n"));
+    std::u16string good = test::FileWithBytes(test::TempFolderOnce("ini_file"), u"good.ini", Utf16LeBytes(u"A=1\n<S name=x>\nB=2\n</S>\n"));
     ASSERT_EQ(ini.Load(good.c_str()), RC_OK);
     // A folder exists but cannot be read as a file on any system.
-    std::u16string folder = Folder() + u"a folder.ini";
+    std::u16string folder = test::TempFolderOnce("ini_file") + u"a folder.ini";
     gOpSys->CreateFolder(folder);
     EXPECT_LT(ini.Load(folder.c_str()), 0);
     EXPECT_EQ(ini.Keys(), (Keys{{u"A", u"1"}}));
@@ -203,7 +189,7 @@ TEST(IniFile, LoadOfAnUnreadableFileLeavesTheTree) {
     EXPECT_LT(ini.Save(folder.c_str()), 0);
 
     // A missing file is not an error of reading: the section starts empty.
-    std::u16string missing = Folder() + u"missing.ini";
+    std::u16string missing = test::TempFolderOnce("ini_file") + u"missing.ini";
     EXPECT_EQ(ini.Load(missing.c_str()), RC_FAIL);
     EXPECT_TRUE(ini.Keys().empty());
     EXPECT_TRUE(ini.Children().empty());
@@ -382,7 +368,7 @@ TEST(IniFile, SectionLookupFollowsRenamesAndRemovals) {
 // A file that repeats sections merges them into the first, whatever the
 // case, and a failed load keeps the sections it would have replaced.
 TEST(IniFile, RepeatedSectionsInAFileMergeIntoTheFirst) {
-    std::u16string path = test::FileWithBytes(Folder(), u"repeated.ini", Utf16(u"<Kit name=A>\nx=1\n</Kit>\n<Kit name=B>\n</Kit>\n"
+    std::u16string path = test::FileWithBytes(test::TempFolderOnce("ini_file"), u"repeated.ini", Utf16LeBytes(u"<Kit name=A>\nx=1\n</Kit>\n<Kit name=B>\n</Kit>\n"
                                                           u"<KIT name=a>\ny=2\n</KIT>\n"));
     cIniFile ini;
     ASSERT_EQ(ini.Load(path.c_str()), RC_OK);
@@ -390,14 +376,14 @@ TEST(IniFile, RepeatedSectionsInAFileMergeIntoTheFirst) {
     EXPECT_EQ(ini.Children()[0]->Keys(), (Keys{{u"x", u"1"}, {u"y", u"2"}}));
     cIniFile *kitA = ini.FindSection(u"kit", u"A");
     EXPECT_EQ(kitA, ini.Children()[0]);
-    std::u16string folder = Folder() + u"repeated folder.ini";
+    std::u16string folder = test::TempFolderOnce("ini_file") + u"repeated folder.ini";
     gOpSys->CreateFolder(folder);
     EXPECT_LT(ini.Load(folder.c_str()), 0);
     EXPECT_EQ(ini.FindSection(u"kit", u"A"), kitA);
 }
 
 TEST(IniFile, ReadSectionAndKeyValueLines) {
-    std::u16string path = test::FileWithBytes(Folder(), u"lines.ini", Utf16(u"Sound=1\n<Percussion name=Rock>\nA=1\n</Percussion>\nno key\n", false));
+    std::u16string path = test::FileWithBytes(test::TempFolderOnce("ini_file"), u"lines.ini", Utf16LeBytes(u"Sound=1\n<Percussion name=Rock>\nA=1\n</Percussion>\nno key\n", false));
     std::unique_ptr<cBinaryFileBase> file(gOpSys->NewBinaryFile(path.c_str(), cBinaryFileBase::kRead));
     cIniFile ini;
     ini.SetAnsi(false);

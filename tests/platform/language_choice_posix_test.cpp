@@ -48,7 +48,7 @@ TEST(ChooseLanguage, FirstRunByUserLanguageAndAnswer) {
         EXPECT_EQ(run.ui.dialogsOpened, c.dialogsShown);
         EXPECT_EQ(Value(run.os->GetTranslateFile(), u"Symbol_Note14_Hint"), c.loaded ? u"Viertelnote" : u"<absent>");
         std::string log = run.os.LogText();
-        EXPECT_EQ(test::Occurrences(log, "Selected language file "), c.loaded ? 1 : 0);
+        EXPECT_EQ(test::Occurrences(log, "Selected language file "), c.loaded ? 1u : 0u);
         if (c.loaded) {
             EXPECT_NE(log.find("Selected language file " + test::Narrow(german) + "\r\n"), std::string::npos);
         }

@@ -59,11 +59,4 @@ private:
     std::unique_ptr<cOpSysVirtual> opSys;
 };
 
-// How often a text occurs in file bytes.
-inline int Occurrences(const std::string &bytes, const std::string &text) {
-    int n = 0;
-    for (size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) ++n;
-    return n;
-}
-
 }  // namespace test

@@ -11,8 +11,6 @@
 
 namespace {
 
-cOpSysVirtual &Sys() { return test::OpSys(); }
-
 struct BackupCase {
     const char *name;         // the file to move out of the way
     const char *existing;     // files present before (name=content;...)
@@ -30,7 +28,7 @@ void MakeFiles(const std::u16string &folder, const std::string &layout) {
         size_t eq = item.find('=');
         std::u16string path = folder + FromUtf8(item.substr(0, eq));
         if (item.substr(eq + 1) == "<folder>")
-            Sys().CreateFolder(path);
+            test::OpSys().CreateFolder(path);
         else
             test::WriteFileBytes(path, item.substr(eq + 1));
         start = end + 1;
@@ -56,7 +54,7 @@ TEST(MoveToBackup, MovesOnlyWhenTheBackupWasMade) {
         std::u16string folder = test::MakeTempFolder(("backup" + std::to_string(n++)).c_str());
         MakeFiles(folder, c.existing);
         std::u16string path = folder + FromUtf8(c.name);
-        EXPECT_EQ(Sys().MoveToBackup(path.c_str()), c.result);
+        EXPECT_EQ(test::OpSys().MoveToBackup(path.c_str()), c.result);
         if (*c.backupName) {
             EXPECT_EQ(test::ReadFileBytes(folder + FromUtf8(c.backupName)), "new");
         }
@@ -65,7 +63,7 @@ TEST(MoveToBackup, MovesOnlyWhenTheBackupWasMade) {
             EXPECT_EQ(test::ReadFileBytes(path), "new");
         }
     }
-    EXPECT_EQ(Sys().MoveToBackup(nullptr), RC_FAIL);
+    EXPECT_EQ(test::OpSys().MoveToBackup(nullptr), RC_FAIL);
 }
 
 TEST(CopyFile, ReplacesTheDestinationOnlyWithAWholeCopy) {
@@ -84,7 +82,7 @@ TEST(CopyFile, ReplacesTheDestinationOnlyWithAWholeCopy) {
         {"no source", "to.bak=older", "missing.pmr", 1, RC_FAIL, "older"},
         {"no source, no destination", "", "missing.pmr", 1, RC_FAIL, ""},
     };
-    const uint32_t mode = Sys().SetErrorMode(0);
+    const uint32_t mode = test::OpSys().SetErrorMode(0);
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,7 +90,7 @@ TEST(CopyFile, ReplacesTheDestinationOnlyWithAWholeCopy) {
         MakeFiles(folder, c.existing);
         const std::vector<std::u16string> before = test::FolderEntries(folder);
         const std::u16string destination = folder + u"to.bak";
-        EXPECT_EQ(Sys().CopyFile(destination.c_str(), (folder + FromUtf8(c.source)).c_str(), c.flags), c.result);
+        EXPECT_EQ(test::OpSys().CopyFile(destination.c_str(), (folder + FromUtf8(c.source)).c_str(), c.flags), c.result);
         const std::string expected = c.destination;
         if (expected.empty()) {
             EXPECT_FALSE(test::FileExists(destination));
@@ -106,7 +104,7 @@ TEST(CopyFile, ReplacesTheDestinationOnlyWithAWholeCopy) {
         std::erase(kept, u"to.bak");
         EXPECT_EQ(after, kept);
     }
-    Sys().SetErrorMode(mode);
+    test::OpSys().SetErrorMode(mode);
 }
 
 TEST(CopyToBackup, KeepsTheFileAndCopiesItOverTheOlderBackup) {
@@ -119,14 +117,14 @@ TEST(CopyToBackup, KeepsTheFileAndCopiesItOverTheOlderBackup) {
         // The backup cannot be written: the save must not go on.
         {"song.pmr", "song.pmr=new;song.bak=<folder>", RC_FAIL, "", true},
     };
-    const uint32_t mode = Sys().SetErrorMode(0);
+    const uint32_t mode = test::OpSys().SetErrorMode(0);
     int n = 0;
     for (const BackupCase &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " with " + c.existing);
         std::u16string folder = test::MakeTempFolder(("tobackup" + std::to_string(n++)).c_str());
         MakeFiles(folder, c.existing);
         std::u16string path = folder + FromUtf8(c.name);
-        EXPECT_EQ(Sys().CopyToBackup(path.c_str()), c.result);
+        EXPECT_EQ(test::OpSys().CopyToBackup(path.c_str()), c.result);
         if (*c.backupName) {
             EXPECT_EQ(test::ReadFileBytes(folder + FromUtf8(c.backupName)), "new");
         }
@@ -135,29 +133,29 @@ TEST(CopyToBackup, KeepsTheFileAndCopiesItOverTheOlderBackup) {
             EXPECT_EQ(test::ReadFileBytes(path), "new");
         }
     }
-    Sys().SetErrorMode(mode);
+    test::OpSys().SetErrorMode(mode);
 }
 
 TEST(WorkingFolder, TakesTheFolderOfAPathAndAnswersThePreviousOne) {
-    std::u16string saved = Sys().GetWorkingFolder();
+    std::u16string saved = test::OpSys().GetWorkingFolder();
     std::u16string folder = test::MakeTempFolder("work");
-    Sys().SetWorkingFolder((folder + u"a.pmr").c_str());
-    EXPECT_EQ(Sys().GetWorkingFolder(), folder);
-    EXPECT_EQ(std::u16string(Sys().SetWorkingFolder(u"a.pmr")), folder);
-    EXPECT_EQ(Sys().GetWorkingFolder(), u".\\");
-    Sys().SetWorkingFolderString(folder);
-    EXPECT_EQ(Sys().GetWorkingFolder(), folder);  // a folder ending in a backslash stays
-    Sys().SetWorkingFolder(nullptr);
-    EXPECT_EQ(Sys().GetWorkingFolder(), u".\\");
-    Sys().SetWorkingFolderString(saved);
+    test::OpSys().SetWorkingFolder((folder + u"a.pmr").c_str());
+    EXPECT_EQ(test::OpSys().GetWorkingFolder(), folder);
+    EXPECT_EQ(std::u16string(test::OpSys().SetWorkingFolder(u"a.pmr")), folder);
+    EXPECT_EQ(test::OpSys().GetWorkingFolder(), u".\\");
+    test::OpSys().SetWorkingFolderString(folder);
+    EXPECT_EQ(test::OpSys().GetWorkingFolder(), folder);  // a folder ending in a backslash stays
+    test::OpSys().SetWorkingFolder(nullptr);
+    EXPECT_EQ(test::OpSys().GetWorkingFolder(), u".\\");
+    test::OpSys().SetWorkingFolderString(saved);
 }
 
 TEST(CurrentFile, NullEmptiesItAndTheOldPathComesBack) {
-    std::u16string saved = Sys().GetCurrentFile();
-    Sys().SetCurrentFile(u"D:\\x\\a.pmr");
-    EXPECT_EQ(std::u16string(Sys().SetCurrentFile(nullptr)), u"D:\\x\\a.pmr");
-    EXPECT_EQ(std::u16string(Sys().SetCurrentFile(nullptr)), u"");
-    Sys().SetCurrentFile(saved.c_str());
+    std::u16string saved = test::OpSys().GetCurrentFile();
+    test::OpSys().SetCurrentFile(u"D:\\x\\a.pmr");
+    EXPECT_EQ(std::u16string(test::OpSys().SetCurrentFile(nullptr)), u"D:\\x\\a.pmr");
+    EXPECT_EQ(std::u16string(test::OpSys().SetCurrentFile(nullptr)), u"");
+    test::OpSys().SetCurrentFile(saved.c_str());
 }
 
 TEST(StripQuotes, RemovesTheOpeningThenTheClosingQuote) {
@@ -188,7 +186,7 @@ TEST(WorkingFolder, AQuotedCommandLineGivesTheFolderWithoutTheQuote) {
 
 TEST(DataFolder, FollowsTheUserThenThePublicFolderThenMakesOne) {
     std::u16string root = test::MakeTempFolder("users");
-    cOpSysVirtual &sys = Sys();
+    cOpSysVirtual &sys = test::OpSys();
     std::u16string savedData = sys.GetDataFolder();
     std::u16string savedUser = sys.GetUserName();
     sOsVersion savedVersion = sys.GetOsVersion();
@@ -197,19 +195,19 @@ TEST(DataFolder, FollowsTheUserThenThePublicFolderThenMakesOne) {
     sys.SetUserNameForTest(u"Bob");
 
     // Nothing there: the user's folder is missing too, so the public one is made.
-    Sys().CreateFolder(root + u"Public");
+    test::OpSys().CreateFolder(root + u"Public");
     EXPECT_EQ(std::u16string(sys.GetDataFolder()), root + u"Public\\Pelmora\\");
     // With the user's folder present, the public one is still found first
     // only while the user's own is missing; make the user's own and it wins.
-    Sys().CreateFolder(root + u"Bob");
+    test::OpSys().CreateFolder(root + u"Bob");
     EXPECT_EQ(std::u16string(sys.GetDataFolder()), root + u"Public\\Pelmora\\");
-    Sys().CreateFolder(root + u"Bob\\Pelmora\\");
+    test::OpSys().CreateFolder(root + u"Bob\\Pelmora\\");
     EXPECT_EQ(std::u16string(sys.GetDataFolder()), root + u"Bob\\Pelmora\\");
 
     // Neither folder: made under the user's folder.
     std::u16string root2 = test::MakeTempFolder("users2");
     sys.SetUsersRootForTest(root2);
-    Sys().CreateFolder(root2 + u"Bob");
+    test::OpSys().CreateFolder(root2 + u"Bob");
     EXPECT_EQ(std::u16string(sys.GetDataFolder()), root2 + u"Bob\\Pelmora\\");
     EXPECT_EQ(sys.IsFolder((root2 + u"Bob\\Pelmora\\").c_str()), RC_OK);
 

@@ -15,16 +15,8 @@
 
 namespace {
 
-cOpSysVirtual &Sys() { return test::OpSys(); }
-
 enum : UINT { kFault = WM_APP + 1, kThrow, kCount, kSendFault, kLibraryFault };
 int gHandled = 0;
-
-int CountOf(const std::string &text, const std::string &what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -80,10 +72,10 @@ TEST(MessageLoop, AFaultInAHandlerIsReportedOnceAndEndsTheLoopWithZero) {
     ASSERT_NE(window, nullptr);
     PostMessageW(window, kFault, 0, 0);
     PostMessageW(window, kFault, 0, 0);  // never reached: the loop ends first
-    EXPECT_EQ(Sys().RunMessageLoop(nullptr), 0);
+    EXPECT_EQ(test::OpSys().RunMessageLoop(nullptr), 0);
     std::string text = log.Text();
-    EXPECT_EQ(CountOf(text, "Exception address: 0x"), 1) << text;
-    EXPECT_EQ(CountOf(text, "Error in OpSys: Access Violation"), 1) << text;
+    EXPECT_EQ(test::Occurrences(text, "Exception address: 0x"), 1u) << text;
+    EXPECT_EQ(test::Occurrences(text, "Error in OpSys: Access Violation"), 1u) << text;
     EXPECT_NE(text.find(" Data = 0x1, 0x0"), std::string::npos) << text;  // a write to address 0
 
     // The loop runs again afterwards, and the quit code comes through.
@@ -93,7 +85,7 @@ TEST(MessageLoop, AFaultInAHandlerIsReportedOnceAndEndsTheLoopWithZero) {
     PostMessageW(window, kCount, 0, 0);
     PostQuitMessage(7);
     gHandled = 0;
-    EXPECT_EQ(Sys().RunMessageLoop(nullptr), 7);
+    EXPECT_EQ(test::OpSys().RunMessageLoop(nullptr), 7);
     EXPECT_EQ(gHandled, 1);
     DestroyWindow(window);
 }
@@ -102,7 +94,7 @@ TEST(MessageLoop, ACppExceptionInAHandlerEndsTheLoopAsAnUnknownException) {
     test::LogCapture log("loop_throw");
     HWND window = MakeWindow();
     PostMessageW(window, kThrow, 0, 0);
-    EXPECT_EQ(Sys().RunMessageLoop(nullptr), 0);
+    EXPECT_EQ(test::OpSys().RunMessageLoop(nullptr), 0);
     EXPECT_NE(log.Text().find("Error in OpSys: Unknown exception"), std::string::npos) << log.Text();
     DestroyWindow(window);
 }
@@ -113,9 +105,9 @@ TEST(MessageLoop, AFaultInsideANestedSendIsTakenBackToTheInnerHandler) {
     HWND inner = MakeWindow();
     gHandled = 0;
     PostMessageW(outer, kSendFault, 0, reinterpret_cast<LPARAM>(inner));
-    EXPECT_EQ(Sys().RunMessageLoop(nullptr), 0);
+    EXPECT_EQ(test::OpSys().RunMessageLoop(nullptr), 0);
     EXPECT_EQ(gHandled, 1);
-    EXPECT_EQ(CountOf(log.Text(), "Error in OpSys: Access Violation"), 1);
+    EXPECT_EQ(test::Occurrences(log.Text(), "Error in OpSys: Access Violation"), 1u);
     EXPECT_EQ(FaultRescueDepth(), 0);
     DestroyWindow(outer);
     DestroyWindow(inner);
@@ -125,8 +117,8 @@ TEST(MessageLoop, AFaultInsideALibraryCallEndsTheLoopToo) {
     test::LogCapture log("loop_library");
     HWND window = MakeWindow();
     PostMessageW(window, kLibraryFault, 0, 0);
-    EXPECT_EQ(Sys().RunMessageLoop(nullptr), 0);
-    EXPECT_EQ(CountOf(log.Text(), "Error in OpSys: "), 1) << log.Text();
+    EXPECT_EQ(test::OpSys().RunMessageLoop(nullptr), 0);
+    EXPECT_EQ(test::Occurrences(log.Text(), "Error in OpSys: "), 1u) << log.Text();
     EXPECT_EQ(FaultRescueDepth(), 0);
     DestroyWindow(window);
 }
@@ -134,19 +126,19 @@ TEST(MessageLoop, AFaultInsideALibraryCallEndsTheLoopToo) {
 TEST(WaitPump, ShortWaitsSpinLongOnesDispatchAndAQuitIsKept) {
     HWND window = MakeWindow();
     DWORD start = GetTickCount();
-    EXPECT_EQ(Sys().Wait(0), RC_OK);
+    EXPECT_EQ(test::OpSys().Wait(0), RC_OK);
     gHandled = 0;
     PostMessageW(window, kCount, 0, 0);
     start = GetTickCount();
-    EXPECT_EQ(Sys().Wait(50), RC_OK);
+    EXPECT_EQ(test::OpSys().Wait(50), RC_OK);
     EXPECT_GE(GetTickCount() - start, 50u);
     EXPECT_EQ(gHandled, 0);  // spinning dispatches nothing
-    EXPECT_EQ(Sys().Wait(80), RC_OK);
+    EXPECT_EQ(test::OpSys().Wait(80), RC_OK);
     EXPECT_EQ(gHandled, 1);
     // A quit request taken by the pump reaches the main loop afterwards.
     PostQuitMessage(3);
-    EXPECT_EQ(Sys().Wait(60), RC_OK);
-    EXPECT_EQ(Sys().RunMessageLoop(nullptr), 3);
+    EXPECT_EQ(test::OpSys().Wait(60), RC_OK);
+    EXPECT_EQ(test::OpSys().RunMessageLoop(nullptr), 3);
     DestroyWindow(window);
 }
 
@@ -155,15 +147,15 @@ TEST(StoredPathName, TheDiskSpellingOfEachComponent) {
     CreateDirectoryW(W((root + u"Music").c_str()), nullptr);
     test::WriteFileBytes(root + u"Music\\Song.pmr", "x");
     std::u16string lower = root + u"music\\song.pmr";
-    EXPECT_EQ(std::u16string(Sys().GetStoredPathName(lower.c_str())), root + u"Music\\Song.pmr");
+    EXPECT_EQ(std::u16string(test::OpSys().GetStoredPathName(lower.c_str())), root + u"Music\\Song.pmr");
     std::u16string quoted = u"\"" + lower + u"\"";
-    EXPECT_EQ(std::u16string(Sys().GetStoredPathName(quoted.c_str())), root + u"Music\\Song.pmr");
+    EXPECT_EQ(std::u16string(test::OpSys().GetStoredPathName(quoted.c_str())), root + u"Music\\Song.pmr");
     std::u16string folder = root + u"music\\";
-    EXPECT_EQ(std::u16string(Sys().GetStoredPathName(folder.c_str())), root + u"Music\\");
+    EXPECT_EQ(std::u16string(test::OpSys().GetStoredPathName(folder.c_str())), root + u"Music\\");
     std::u16string missing = root + u"music\\New.pmr";
-    EXPECT_EQ(std::u16string(Sys().GetStoredPathName(missing.c_str())), root + u"Music\\New.pmr");
-    EXPECT_EQ(std::u16string(Sys().GetStoredPathName(u"x.pmr")), u"x.pmr");
-    EXPECT_EQ(std::u16string(Sys().GetStoredPathName(u"c:\\")), u"c:\\");
+    EXPECT_EQ(std::u16string(test::OpSys().GetStoredPathName(missing.c_str())), root + u"Music\\New.pmr");
+    EXPECT_EQ(std::u16string(test::OpSys().GetStoredPathName(u"x.pmr")), u"x.pmr");
+    EXPECT_EQ(std::u16string(test::OpSys().GetStoredPathName(u"c:\\")), u"c:\\");
 }
 
 TEST(MusicFont, ExactlyThePathThatWasAddedIsRemoved) {
@@ -171,11 +163,11 @@ TEST(MusicFont, ExactlyThePathThatWasAddedIsRemoved) {
     std::u16string path = test::MakeTempFolder("font") + u"pelmora_5a.ttf";
     ASSERT_TRUE(CopyFileW(W(source.c_str()), W(path.c_str()), FALSE));
     ASSERT_GT(AddFontResourceW(W(path.c_str())), 0);
-    Sys().SetAddedFontFile(path.c_str());
-    EXPECT_EQ(Sys().RemoveAddedFontFile(), RC_OK);
+    test::OpSys().SetAddedFontFile(path.c_str());
+    EXPECT_EQ(test::OpSys().RemoveAddedFontFile(), RC_OK);
     EXPECT_FALSE(RemoveFontResourceW(W(path.c_str())));  // it is gone already
-    EXPECT_EQ(Sys().GetAddedFontFile(), u"");
-    EXPECT_EQ(Sys().RemoveAddedFontFile(), RC_OK);  // nothing added, nothing removed
+    EXPECT_EQ(test::OpSys().GetAddedFontFile(), u"");
+    EXPECT_EQ(test::OpSys().RemoveAddedFontFile(), RC_OK);  // nothing added, nothing removed
 }
 
 TEST(SettingsSetup, AFileHeldByAnotherProgramIsNeitherReadNorReplaced) {
@@ -206,8 +198,8 @@ TEST(SettingsSetup, AFileHeldByAnotherProgramIsNeitherReadNorReplaced) {
 TEST(AnsiConversion, TextsLongerInTheCodePageAreConvertedWhole) {
     if (GetACP() != 932) GTEST_SKIP() << "ANSI code page " << GetACP();
     const char16_t text[] = u"\u65e5\u672c\u8a9e a";  // three double-byte characters
-    const char *ansi = Sys().ToAnsiText(text);
+    const char *ansi = test::OpSys().ToAnsiText(text);
     EXPECT_EQ(std::strlen(ansi), 8u);
-    EXPECT_EQ(std::u16string(Sys().ToWideText(ansi)), text);
+    EXPECT_EQ(std::u16string(test::OpSys().ToWideText(ansi)), text);
 }
 

@@ -12,25 +12,23 @@
 
 namespace {
 
-cOpSysVirtual &Sys() { return test::OpSys(); }
-
 // Puts the data folder somewhere else for one test.
 class DataFolderScope {
 public:
-    explicit DataFolderScope(const std::u16string &folder) : saved(Sys().GetDataFolder()) {
-        Sys().SetDataFolderForTest(folder);
+    explicit DataFolderScope(const std::u16string &folder) : saved(test::OpSys().GetDataFolder()) {
+        test::OpSys().SetDataFolderForTest(folder);
     }
     ~DataFolderScope() {
-        Sys().SetDataFolderForTest(saved);
-        Sys().Log().SetFileName(logName.c_str());
+        test::OpSys().SetDataFolderForTest(saved);
+        test::OpSys().Log().SetFileName(logName.c_str());
     }
-    std::u16string logName = Sys().Log().GetFileName();
+    std::u16string logName = test::OpSys().Log().GetFileName();
 
 private:
     std::u16string saved;
 };
 
-std::u16string Lines(std::initializer_list<const char16_t *> lines) {
+std::u16string JoinedLines(std::initializer_list<const char16_t *> lines) {
     std::u16string text;
     for (const char16_t *line : lines) text += std::u16string(line) + u"\n";
     return text;
@@ -59,21 +57,21 @@ TEST(LanguageNames, FirstPairOfAnIdentifierElseTheNumber) {
 }
 
 TEST(SystemInfo, VersionTextTakesTheBuildAndServicePack) {
-    sOsVersion saved = Sys().GetOsVersion();
+    sOsVersion saved = test::OpSys().GetOsVersion();
     sOsVersion v;
     v.major = 6;
     v.minor = 1;
     v.build = 7601;
     v.platformId = 2;
     v.servicePack = u"Service Pack 1";
-    Sys().SetOsVersionForTest(v);
-    EXPECT_EQ(std::u16string(Sys().GetOsVersionText()), u"Windows Ver. 6.1(Build 7601, Service Pack 1)");
+    test::OpSys().SetOsVersionForTest(v);
+    EXPECT_EQ(std::u16string(test::OpSys().GetOsVersionText()), u"Windows Ver. 6.1(Build 7601, Service Pack 1)");
     v.platformId = 1;  // the older family keeps only the low 16 bits of the build
     v.build = 0x040A0BB8;
     v.servicePack.clear();
-    Sys().SetOsVersionForTest(v);
-    EXPECT_EQ(std::u16string(Sys().GetOsVersionText()), u"Windows Ver. 6.1(Build 3000)");
-    Sys().SetOsVersionForTest(saved);
+    test::OpSys().SetOsVersionForTest(v);
+    EXPECT_EQ(std::u16string(test::OpSys().GetOsVersionText()), u"Windows Ver. 6.1(Build 3000)");
+    test::OpSys().SetOsVersionForTest(saved);
 }
 
 #if !defined(_WIN32)
@@ -91,19 +89,19 @@ TEST(SystemInfo, BlockLinesWithAndWithoutCommandLine) {
         other.SetLanguageIdForTest(0x0407);
         std::u16string program = other.GetProgramPath();
         EXPECT_EQ(std::u16string(other.GetSystemInfo()),
-                  Lines({u"Windows Ver. 6.1(Build 7601)", u"Default language = GERMAN, DEFAULT",
+                  JoinedLines({u"Windows Ver. 6.1(Build 7601)", u"Default language = GERMAN, DEFAULT",
                          (program + u" version " + version).c_str(), u"Command line \\u\"C:\\005ca.pmr\""}));
         // A text for the user gives the command line as it was typed.
         EXPECT_EQ(std::u16string(other.GetSystemInfo(cOpSysBase::eCommandLineForm::kAsTyped)),
-                  Lines({u"Windows Ver. 6.1(Build 7601)", u"Default language = GERMAN, DEFAULT",
+                  JoinedLines({u"Windows Ver. 6.1(Build 7601)", u"Default language = GERMAN, DEFAULT",
                          (program + u" version " + version).c_str(), u"Command line C:\\a.pmr"}));
     }
     gOpSys = saved;
-    Sys().SetLanguageIdForTest(0x0809);
-    std::u16string block = Sys().GetSystemInfo();
+    test::OpSys().SetLanguageIdForTest(0x0809);
+    std::u16string block = test::OpSys().GetSystemInfo();
     EXPECT_NE(block.find(u"\nDefault language = ENGLISH, SYS_DEFAULT\n"), std::u16string::npos);
     EXPECT_EQ(block.find(u"Command line"), std::u16string::npos);
-    Sys().SetLanguageIdForTest(0x409);
+    test::OpSys().SetLanguageIdForTest(0x409);
 }
 #endif
 
@@ -112,7 +110,7 @@ TEST(SessionLog, OpenNamesTheDayFileWritesTheStartAndTheBlock) {
     // wide path, so logging still works.
     std::u16string folder = test::MakeTempFolder("log_open") + u"Journ\u00e9e \u65e5\u672c \u0141\u00f3d\u017a\\";
     DataFolderScope scope(folder);
-    cDebugLog &log = Sys().OpenDebugLog(u"PelmoraLog", u"txt", 3);
+    cDebugLog &log = test::OpSys().OpenDebugLog(u"PelmoraLog", u"txt", 3);
     std::u16string expected = folder + cTimeStamp().MakeDatedName(u"PelmoraLog", u"txt", nullptr);
     EXPECT_EQ(std::u16string(log.GetFileName()), expected);
     log.WriteText(u"after", 1);
@@ -123,7 +121,7 @@ TEST(SessionLog, OpenNamesTheDayFileWritesTheStartAndTheBlock) {
     EXPECT_NE(bytes.find(" version "), std::string::npos);
     EXPECT_NE(bytes.find("after"), std::string::npos);
     // A second opening the same day appends a second session to the same file.
-    Sys().OpenDebugLog(u"PelmoraLog", u"txt", 3);
+    test::OpSys().OpenDebugLog(u"PelmoraLog", u"txt", 3);
     bytes = test::ReadFileBytes(expected);
     EXPECT_EQ(bytes.find("** Starting new session: ", 1) != std::string::npos, true);
 }

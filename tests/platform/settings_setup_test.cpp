@@ -12,7 +12,7 @@
 
 namespace {
 
-std::u16string Utf16(const std::u16string &text) {
+std::u16string WithByteOrderMark(const std::u16string &text) {
     std::u16string s;
     s.push_back(u'\xFEFF');
     s += text;
@@ -20,7 +20,7 @@ std::u16string Utf16(const std::u16string &text) {
 }
 
 void WriteSettings(const std::u16string &path, const std::u16string &text) {
-    std::u16string marked = Utf16(text);
+    std::u16string marked = WithByteOrderMark(text);
     std::string bytes;
     for (char16_t c : marked) {
         bytes.push_back(char(c & 0xFF));
@@ -36,15 +36,15 @@ void Age(const std::u16string &path, int hours) {
 
 // A run of the program: its own operating-system object with a program
 // folder and a data folder of the test.  The test object comes back after.
-class ProgramRun {
+class ProgramRunScope {
 public:
-    ProgramRun(const std::u16string &programFolder, const std::u16string &dataFolder)
+    ProgramRunScope(const std::u16string &programFolder, const std::u16string &dataFolder)
         : saved(gOpSys), sys(nullptr, nullptr, u"") {
         sys.SetProgramPathForTest(programFolder + u"app.exe");
         sys.SetDataFolderForTest(dataFolder);
         sys.SetScriptedBoxAnswer(1);
     }
-    ~ProgramRun() { gOpSys = saved; }
+    ~ProgramRunScope() { gOpSys = saved; }
     cOpSysBase *saved;
     cOpSysVirtual sys;
 };
@@ -60,7 +60,7 @@ struct Folders {
 
 TEST(SettingsSetup, WithoutAnyFileTheFirstRunPreparesOneInTheDataFolder) {
     Folders f("setup_none");
-    ProgramRun run(f.program, f.data);
+    ProgramRunScope run(f.program, f.data);
     run.sys.SetLanguageId(3);
     EXPECT_EQ(run.sys.SetupIniFileInDataFolder(u"PelmoraSetup.ini"), RC_FAIL);
     EXPECT_EQ(run.sys.Settings().GetFileName(), f.data + u"PelmoraSetup.ini");
@@ -74,7 +74,7 @@ TEST(SettingsSetup, TheProgramFolderWinsOverTheDataFolder) {
     Folders f("setup_both");
     WriteSettings(f.program + u"PelmoraSetup.ini", u"Language=7\nWhere=program\n");
     WriteSettings(f.data + u"PelmoraSetup.ini", u"Language=5\nWhere=data\n");
-    ProgramRun run(f.program, f.data);
+    ProgramRunScope run(f.program, f.data);
     EXPECT_EQ(run.sys.SetupIniFileInDataFolder(u"PelmoraSetup.ini"), RC_OK);
     EXPECT_EQ(std::u16string(run.sys.Settings().GetValue(u"Where")), u"program");
     EXPECT_EQ(run.sys.GetLanguageId(), 7);
@@ -83,7 +83,7 @@ TEST(SettingsSetup, TheProgramFolderWinsOverTheDataFolder) {
 TEST(SettingsSetup, TheOlderProgramNamedFileIsTakenOver) {
     Folders f("setup_older");
     WriteSettings(f.program + u"app.ini", u"Language=2\nRecentOpenedFiles[0]=C:\\a.pmr\n");
-    ProgramRun run(f.program, f.data);
+    ProgramRunScope run(f.program, f.data);
     EXPECT_EQ(run.sys.SetupIniFileInDataFolder(u"PelmoraSetup.ini"), RC_OK);
     EXPECT_TRUE(test::FileExists(f.data + u"PelmoraSetup.ini"));
     EXPECT_TRUE(test::FileExists(f.program + u"app.ini"));
@@ -95,7 +95,7 @@ TEST(SettingsSetup, TheOlderProgramNamedFileIsTakenOver) {
 TEST(SettingsSetup, AnEmptyNameUsesTheProgramNamedFile) {
     Folders f("setup_default");
     WriteSettings(f.data + u"app.ini", u"Language=4\n");
-    ProgramRun run(f.program, f.data);
+    ProgramRunScope run(f.program, f.data);
     EXPECT_EQ(run.sys.SetupDefaultIniFile(), RC_OK);
     EXPECT_EQ(run.sys.Settings().GetFileName(), f.data + u"app.ini");
     EXPECT_EQ(run.sys.GetLanguageId(), 4);
@@ -109,7 +109,7 @@ TEST(SettingsSetup, OnlyANonNegativeLanguageIsTaken) {
     for (const auto &c : cases) {
         Folders f("setup_language");
         WriteSettings(f.data + u"PelmoraSetup.ini", c.file);
-        ProgramRun run(f.program, f.data);
+        ProgramRunScope run(f.program, f.data);
         run.sys.SetupIniFileInDataFolder(u"PelmoraSetup.ini");
         EXPECT_EQ(run.sys.GetLanguageId(), c.id) << test::Narrow(c.file);
     }
@@ -119,7 +119,7 @@ TEST(RecentFiles, AGapInTheIndexesEndsTheListAndShutdownRenumbers) {
     Folders f("recent_gap");
     WriteSettings(f.data + u"PelmoraSetup.ini",
                   u"RecentOpenedFiles[0]=C:\\a.pmr\nRecentOpenedFiles[1]=C:\\b.pmr\nRecentOpenedFiles[3]=C:\\d.pmr\n");
-    ProgramRun run(f.program, f.data);
+    ProgramRunScope run(f.program, f.data);
     run.sys.SetupIniFileInDataFolder(u"PelmoraSetup.ini");
     ASSERT_EQ(run.sys.GetRecentFileCount(), 2);
     EXPECT_EQ(run.sys.GetRecentFile(2), nullptr);
@@ -133,7 +133,7 @@ TEST(RecentFiles, AGapInTheIndexesEndsTheListAndShutdownRenumbers) {
 
 TEST(RecentFiles, AddingMovesToTheEndAndKeepsTheNewestFour) {
     Folders f("recent_add");
-    ProgramRun run(f.program, f.data);
+    ProgramRunScope run(f.program, f.data);
     for (const char16_t *p : {u"C:\\a.pmr", u"C:\\b.pmr", u"C:\\a.pmr", u"C:\\A.pmr", u"C:\\c.pmr", u"C:\\d.pmr"})
         run.sys.AddRecentFile(p, 4);
     const char16_t *expected[] = {u"C:\\a.pmr", u"C:\\A.pmr", u"C:\\c.pmr", u"C:\\d.pmr"};
@@ -145,7 +145,7 @@ TEST(RecentFiles, AddingMovesToTheEndAndKeepsTheNewestFour) {
 TEST(RecentFiles, FilesAddedInOneRunAreReadBackInTheNext) {
     Folders f("recent_runs");
     {
-        ProgramRun first(f.program, f.data);
+        ProgramRunScope first(f.program, f.data);
         EXPECT_EQ(first.sys.SetupIniFileInDataFolder(u"PelmoraSetup.ini"), RC_FAIL);
         first.sys.AddRecentFile(u"C:\\Scores\\Waltz.pmr", 4);
         first.sys.AddRecentFile(u"D:\\Lied \u00e4\u65e5.pmr", 4);
@@ -154,7 +154,7 @@ TEST(RecentFiles, FilesAddedInOneRunAreReadBackInTheNext) {
     std::string bytes = test::ReadFileBytes(f.data + u"PelmoraSetup.ini");
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE", 2));
-    ProgramRun second(f.program, f.data);
+    ProgramRunScope second(f.program, f.data);
     EXPECT_EQ(second.sys.SetupIniFileInDataFolder(u"PelmoraSetup.ini"), RC_OK);
     ASSERT_EQ(second.sys.GetRecentFileCount(), 2);
     EXPECT_EQ(std::u16string(second.sys.GetRecentFile(0)), u"C:\\Scores\\Waltz.pmr");
@@ -166,7 +166,7 @@ TEST(SettingsSetup, AFileThatCannotBeReadIsNotReplacedAtShutdown) {
     // A folder of that name exists but cannot be read as a file.
     std::u16string path = f.data + u"PelmoraSetup.ini";
     ASSERT_EQ(test::OpSys().CreateFolder(path), RC_OK);
-    ProgramRun run(f.program, f.data);
+    ProgramRunScope run(f.program, f.data);
     run.sys.SetErrorMode(2);
     EXPECT_EQ(run.sys.SetupIniFileInDataFolder(u"PelmoraSetup.ini"), RC_OK);  // not a first run
     EXPECT_TRUE(run.sys.SettingsUnreadable());

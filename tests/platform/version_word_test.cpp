@@ -11,11 +11,6 @@
 
 namespace {
 
-std::u16string Folder() {
-    static std::u16string folder = test::MakeTempFolder("version_word");
-    return folder;
-}
-
 TEST(VersionWord, StartValue) {
     EXPECT_EQ(gProgramStatus.GetVersion(), 0x020C0500u);
     EXPECT_EQ(gProgramStatus.IsDebugMode(), 0u);
@@ -68,7 +63,7 @@ TEST(VersionWord, CompareMasksTheModeFlags) {
 }
 
 TEST(VersionWord, WriteAndReadConvertTheOlderLayout) {
-    std::u16string path = Folder() + u"version.bin";
+    std::u16string path = test::TempFolderOnce("version_word") + u"version.bin";
     std::unique_ptr<cBinaryFileBase> out(gOpSys->NewBinaryFile(path.c_str(), cBinaryFileBase::kWrite));
     EXPECT_EQ(gProgramStatus.WriteVersion(*out), 0x020C0500u);
     for (uint32_t word : {0x00020A01u, 0x00FFFFFFu, 0x01000000u}) WriteVersionWord(&word, *out);

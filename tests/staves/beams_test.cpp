@@ -17,15 +17,12 @@
 #include "midi/music_track.h"
 #include "platform/version_word.h"
 #include "tests/midi/memory_file.h"
+#include "tests/staves/note_values.h"
 #include "tests/staves/staff_fixture.h"
 
 namespace {
 
-constexpr int16_t kEighth = Note18::kClassId;
-constexpr int16_t kEighthUp = Note18Up::kClassId;
-constexpr int16_t kSixteenth = Note116::kClassId;
-constexpr int16_t kHalf = Note12::kClassId;
-constexpr int16_t kWhole = Note11::kClassId;
+using namespace test::notes;
 
 class Beams : public test::StaffTest {
 protected:

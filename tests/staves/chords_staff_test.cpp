@@ -14,6 +14,7 @@
 #include "document/music_commands.h"
 #include "platform/op_sys_base.h"
 #include "tests/midi/memory_file.h"
+#include "tests/staves/note_values.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_music_track.h"
@@ -21,13 +22,7 @@
 
 namespace {
 
-constexpr int16_t kQuarter = Note14::kClassId;
-constexpr int16_t kQuarterUp = Note14Up::kClassId;
-constexpr int16_t kHalf = Note12::kClassId;
-constexpr int16_t kHalfUp = Note12Up::kClassId;
-constexpr int16_t kEighth = Note18::kClassId;
-constexpr int16_t kEighthUp = Note18Up::kClassId;
-constexpr int16_t kWhole = Note11::kClassId;
+using namespace test::notes;
 
 class ChordsOnStaff : public test::TrebleStaffTest {
 protected:

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kTop = 100;
+using test::kStaffTop;
 
 class ClefsKeysOnStaffs : public test::StaffTest {
 protected:
@@ -21,7 +21,7 @@ protected:
         test::StaffTest::SetUp();
         Build();
         staff = static_cast<StaffObject *>(cPObjBase::NewById(StaffObject::kClassId));
-        staff->SetY(kTop);
+        staff->SetY(kStaffTop);
         h = staff->LineSpacing() / 2;
         // Right of the header, where members stand.
         body = staff->GetX() + 150;
@@ -61,9 +61,9 @@ TEST_F(ClefsKeysOnStaffs, EachClefReadsTheTopLineAsItsOwnStep) {
     // above middle C; the bass clef's top line is the A below it.
     for (const sRow r : {sRow{ClefG::kClassId, 10}, sRow{ClefF::kClassId, -2}, sRow{ClefAlto::kClassId, 4},
                          sRow{ClefTenor::kClassId, 2}, sRow{ClefG8::kClassId, 3}}) {
-        EXPECT_EQ(staff->StepAtClef(kTop, 0, r.clef), r.step) << r.clef;
+        EXPECT_EQ(staff->StepAtClef(kStaffTop, 0, r.clef), r.step) << r.clef;
         // Each line further down is two steps lower.
-        EXPECT_EQ(staff->StepAtClef(kTop + 2 * h, 0, r.clef), r.step - 2) << r.clef;
+        EXPECT_EQ(staff->StepAtClef(kStaffTop + 2 * h, 0, r.clef), r.step - 2) << r.clef;
     }
 }
 
@@ -71,10 +71,10 @@ TEST_F(ClefsKeysOnStaffs, NotesAfterAClefInTheStaffAreReadWithIt) {
     staff->SetStartClef(ClefG::kClassId);
     ASSERT_NE(Add(ClefF::kClassId, body), nullptr);
     staff->RunContext(body - 10, -1, nullptr);
-    EXPECT_EQ(staff->StepAt(kTop, 0), 10);
+    EXPECT_EQ(staff->StepAt(kStaffTop, 0), 10);
     staff->RunContext(body + 10, -1, nullptr);
     EXPECT_EQ(gMusicState.clef, ClefF::kClassId);
-    EXPECT_EQ(staff->StepAt(kTop, 0), -2);
+    EXPECT_EQ(staff->StepAt(kStaffTop, 0), -2);
 }
 
 TEST_F(ClefsKeysOnStaffs, AnInsertedClefStandsOnItsLineAndStartsNewStaffs) {
@@ -86,7 +86,7 @@ TEST_F(ClefsKeysOnStaffs, AnInsertedClefStandsOnItsLineAndStartsNewStaffs) {
         SCOPED_TRACE(r.clef);
         cPObjPoint *clef = Add(r.clef, body);
         ASSERT_NE(clef, nullptr);
-        EXPECT_EQ(clef->GetY(), kTop + r.halfSpacings * h);
+        EXPECT_EQ(clef->GetY(), kStaffTop + r.halfSpacings * h);
         EXPECT_EQ(gStaffDefaultClef, r.clef);
         EXPECT_EQ(gMusicState.clef, r.clef);
         body += 30;
@@ -121,7 +121,7 @@ TEST_F(ClefsKeysOnStaffs, TransposingToTheBassClefExchangesOrDropsClefs) {
     ASSERT_EQ(MemberIds(), std::vector<int16_t>{ClefF::kClassId});
     cPObjPoint *bass = staff->GetChild(0);
     EXPECT_EQ(bass->GetX(), body);
-    EXPECT_EQ(bass->GetY(), kTop + 2 * h);
+    EXPECT_EQ(bass->GetY(), kStaffTop + 2 * h);
     EXPECT_EQ(record.clef, ClefG::kClassId);
     EXPECT_EQ(gMusicState.clef, ClefG::kClassId);
 
@@ -151,23 +151,23 @@ TEST_F(ClefsKeysOnStaffs, AKeysFirstAccidentalGoesWhereTheClefInForcePutsIt) {
     ASSERT_NE(flats, nullptr);
     // Under the treble clef the first sharp is on the top line, the first
     // flat on the middle line.
-    EXPECT_EQ(sharps->GetY(), kTop);
-    EXPECT_EQ(flats->GetY(), kTop + 4 * h);
+    EXPECT_EQ(sharps->GetY(), kStaffTop);
+    EXPECT_EQ(flats->GetY(), kStaffTop + 4 * h);
 
     auto *key = static_cast<KeySignature *>(sharps);
     key->ComputeAccidentalPositions();
     const int32_t *at = KeySignature::AccidentalPositions();
-    EXPECT_EQ(std::vector<int32_t>(at, at + 3), (std::vector<int32_t>{kTop, kTop + 3 * h, kTop - h}));
+    EXPECT_EQ(std::vector<int32_t>(at, at + 3), (std::vector<int32_t>{kStaffTop, kStaffTop + 3 * h, kStaffTop - h}));
     EXPECT_EQ(key->GetDrawCount(), 3);
 
     // After a tenor clef the sharps start low and wrap downwards.
     ASSERT_NE(Add(ClefTenor::kClassId, body + 60), nullptr);
     auto *tenorKey = static_cast<KeySignature *>(Add(KeySig4Sharp::kClassId, body + 90));
     ASSERT_NE(tenorKey, nullptr);
-    EXPECT_EQ(tenorKey->GetY(), kTop + 6 * h);
+    EXPECT_EQ(tenorKey->GetY(), kStaffTop + 6 * h);
     tenorKey->ComputeAccidentalPositions();
-    EXPECT_EQ(std::vector<int32_t>(at, at + 4), (std::vector<int32_t>{kTop + 6 * h, kTop + 2 * h, kTop + 5 * h,
-                                                                      kTop + 1 * h}));
+    EXPECT_EQ(std::vector<int32_t>(at, at + 4), (std::vector<int32_t>{kStaffTop + 6 * h, kStaffTop + 2 * h, kStaffTop + 5 * h,
+                                                                      kStaffTop + 1 * h}));
 }
 
 TEST_F(ClefsKeysOnStaffs, AKeyTransposesAgainstTheKeyRunningAtItsPlace) {

@@ -64,7 +64,7 @@ std::string Bytes(std::initializer_list<int> values) {
     return s;
 }
 
-bool Holds(const std::string &track, std::initializer_list<int> values) {
+bool TrackHolds(const std::string &track, std::initializer_list<int> values) {
     return track.find(Bytes(values)) != std::string::npos;
 }
 
@@ -80,7 +80,7 @@ std::string FirstTrack(int tempoHigh, int tempoMid, int tempoLow, int numerator,
 }
 
 // The lines of a recording track that start with the word.
-std::vector<std::string> Lines(const std::vector<std::string> &events, const std::string &word) {
+std::vector<std::string> LinesStartingWith(const std::vector<std::string> &events, const std::string &word) {
     std::vector<std::string> out;
     for (const std::string &e : events)
         if (e.compare(0, word.size() + 1, word + " ") == 0) out.push_back(e);
@@ -238,7 +238,7 @@ TEST_F(ExportWalkTest, ARestDelaysTheNextNoteAndWritesNothing) {
         if (withRest) Put(staff, Rest14::kClassId, 130, 6);
         Put(staff, Note14::kClassId, 160, 9);
         const std::vector<std::string> events = Play();
-        EXPECT_EQ(Lines(events, "note"),
+        EXPECT_EQ(LinesStartingWith(events, "note"),
                   (std::vector<std::string>{"note 0 0 480", withRest ? "note 5 960 480" : "note 5 480 480"}))
             << withRest;
         // The rest adds no event of any kind.
@@ -300,7 +300,7 @@ TEST_F(ExportWalkTest, ATimeSignatureWithATempoWritesItWhereItStands) {
         const sMidiBytes file = Split(ExportFile("tempo.mid"));
         ASSERT_TRUE(file.whole);
         ASSERT_EQ(file.trackCount, 2u);
-        EXPECT_EQ(Holds(file.tracks[1], {0xFF, 0x51, 0x03, 0x0A, 0x2C, 0x2B}), tempo != 0) << tempo;
+        EXPECT_EQ(TrackHolds(file.tracks[1], {0xFF, 0x51, 0x03, 0x0A, 0x2C, 0x2B}), tempo != 0) << tempo;
     }
 }
 
@@ -330,7 +330,7 @@ TEST_F(ExportWalkTest, ATempoMarkAppliesFromTheNoteItStandsOver) {
 
         test::cRecordingMusicTrack player;
         cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
-        EXPECT_EQ(Lines(player.events, "tempo"), (std::vector<std::string>{"tempo 120", "tempo 100"}));
+        EXPECT_EQ(LinesStartingWith(player.events, "tempo"), (std::vector<std::string>{"tempo 120", "tempo 100"}));
         ASSERT_EQ(player.tempoTimes.size(), 2u);
         EXPECT_EQ(player.tempoTimes[1], c.tick);
 
@@ -400,9 +400,9 @@ TEST_F(ExportWalkTest, PlayingOneSelectedNotePlaysItAloneWithItsStaffsInstrument
     Put(staff, Note14::kClassId, 160, 8);
     EditSession().selected = d;
     const std::vector<std::string> events = Play();
-    EXPECT_EQ(Lines(events, "note"), std::vector<std::string>{"note 5 0 480"});
-    EXPECT_EQ(Lines(events, "channel").back(), "channel 2");
-    EXPECT_EQ(Lines(events, "program"), std::vector<std::string>{"program 73 0"});
+    EXPECT_EQ(LinesStartingWith(events, "note"), std::vector<std::string>{"note 5 0 480"});
+    EXPECT_EQ(LinesStartingWith(events, "channel").back(), "channel 2");
+    EXPECT_EQ(LinesStartingWith(events, "program"), std::vector<std::string>{"program 73 0"});
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), "tempo 120");
     EXPECT_EQ(events.back(), "end");

@@ -16,12 +16,13 @@
 
 #include "document/undo_list.h"
 #include "foundation/text_util.h"
+#include "tests/staves/note_values.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/test_support.h"
 
 namespace {
 
-constexpr int16_t kEighth = Note18::kClassId;
+using namespace test::notes;
 
 enum class eHolder { kNote, kNatural, kSharp, kDot, kStaccato, kNested, kChord, kTied, kBeamed, kTuplet, kGrace, kRest };
 enum class eTool { kTie, kSlur, kBeam, kTuplet, kChord, kGrace, kCrescendo, kDiminuendo };

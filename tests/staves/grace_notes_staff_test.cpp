@@ -22,6 +22,7 @@
 #include "midi/music_track_csv.h"
 #include "tests/midi/memory_file.h"
 #include "tests/midi/timed_events.h"
+#include "tests/staves/note_values.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/support/test_menu.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int16_t kQuarter = Note14::kClassId;
+using namespace test::notes;
 
 class GraceNotesOnStaff : public test::TrebleStaffTest {
 protected:

@@ -34,15 +34,15 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
+#include "ui/dialog_box.h"
 
 namespace {
 
 // Written pitches: five units a diatonic step from middle C.
 constexpr int32_t kC2 = -70, kC3 = -35, kG3 = -15, kA3 = -10, kB3 = -5, kC4 = 0, kD4 = 5, kE4 = 10, kF4 = 15,
                   kFs4 = 16, kG4 = 20, kA4 = 25, kC5 = 35, kE5 = 45, kC6 = 70;
-constexpr uint32_t kOk = 1, kCancel = 2;
 
-struct sNote {
+struct sImportNote {
     int32_t pitch;
     uint32_t start;
     uint32_t duration;
@@ -51,7 +51,7 @@ struct sNote {
 
 // One track of a fixture file.
 struct sTrack {
-    std::vector<sNote> notes;
+    std::vector<sImportNote> notes;
     const char16_t *name = nullptr;
     int32_t program = -1;
     // Programmes of other channels at time 0: channel, programme.
@@ -120,7 +120,7 @@ protected:
             for (const auto &[at, text] : t.lyrics)
                 static_cast<cMidiTrackBase *>(track)->PutMetaEvent(reinterpret_cast<const uint8_t *>(text.data()), 5,
                                                                    uint32_t(text.size()), at);
-            for (const sNote &n : t.notes) {
+            for (const sImportNote &n : t.notes) {
                 track->SetChannel(n.channel);
                 track->PutNote(n.pitch, n.start, n.duration);
             }
@@ -135,7 +135,7 @@ protected:
 
     // Opens the file as File > Open does; the script clicks the split box
     // when asked to change it, then ends the dialog.
-    tStatus Open(const std::u16string &path, uint32_t end = kOk, bool toggleSplit = false) {
+    tStatus Open(const std::u16string &path, uint32_t end = kDialogOk, bool toggleSplit = false) {
         test::ScriptScope scope([&](cDialogBox &d) {
             dialogs++;
             templateId = d.GetTemplateId();
@@ -233,9 +233,8 @@ protected:
     bool splitEnabled = false;
 };
 
-
-std::vector<sNote> Scale(const std::vector<int32_t> &pitches, uint32_t each = 480) {
-    std::vector<sNote> notes;
+std::vector<sImportNote> Scale(const std::vector<int32_t> &pitches, uint32_t each = 480) {
+    std::vector<sImportNote> notes;
     uint32_t t = 0;
     for (int32_t p : pitches) {
         notes.push_back({p, t, each});
@@ -260,7 +259,7 @@ TEST_F(MidiImport, AMelodyGetsOneTrebleStaffAndExportsItsNotes) {
     ASSERT_EQ(staffs.size(), 1u);
     EXPECT_EQ(staffs[0]->GetStartClef(), ClefG::kClassId);
     std::vector<sCsvNote> expected;
-    for (const sNote &n : melody.notes) expected.push_back({n.pitch, n.start, n.duration});
+    for (const sImportNote &n : melody.notes) expected.push_back({n.pitch, n.start, n.duration});
     EXPECT_EQ(CsvNotes(), expected);
     EXPECT_EQ(root->GetTempo(), 96) << "no tempo event";
 }
@@ -342,7 +341,7 @@ TEST_F(MidiImport, APianoPartIsSplitIntoABraceOfTrebleAndBassWhenTheBoxIsSet) {
     for (bool keepSplit : {true, false}) {
         SCOPED_TRACE(keepSplit ? "split" : "box cleared");
         root->Clear(0);
-        ASSERT_EQ(Open(path, kOk, !keepSplit), 0);
+        ASSERT_EQ(Open(path, kDialogOk, !keepSplit), 0);
         EXPECT_TRUE(splitEnabled);
         EXPECT_EQ(splitShown, 1) << "proposed";
         const std::vector<StaffObject *> staffs = Staffs();
@@ -380,12 +379,12 @@ TEST_F(MidiImport, DurationsAreSpelledAndTiedOverTheBarLine) {
         int32_t ties;
         int32_t rests;
     };
-    auto one = [](std::vector<sNote> notes) {
+    auto one = [](std::vector<sImportNote> notes) {
         sTrack t;
         t.notes = std::move(notes);
         return std::vector<sTrack>{t};
     };
-    auto flats = [](std::vector<sNote> notes) {
+    auto flats = [](std::vector<sImportNote> notes) {
         sTrack t;
         t.notes = std::move(notes);
         t.key = -3;
@@ -574,7 +573,7 @@ TEST_F(MidiImport, AnEventOffTheGridShiftsNoNote) {
     struct sCase {
         const char *what;
         uint32_t markerAt;
-        std::vector<sNote> notes;
+        std::vector<sImportNote> notes;
         int32_t rests;
     } cases[] = {
         // A note played a little late is quantised to the start; the meta
@@ -591,7 +590,7 @@ TEST_F(MidiImport, AnEventOffTheGridShiftsNoNote) {
         t.notes = c.notes;
         ASSERT_EQ(Open(Write("marker.mid", {t})), 0);
         std::vector<sCsvNote> expected;
-        for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start < 10 ? 0 : n.start, 480 * ((n.duration + 10) / 480)});
+        for (const sImportNote &n : t.notes) expected.push_back({n.pitch, n.start < 10 ? 0 : n.start, 480 * ((n.duration + 10) / 480)});
         EXPECT_EQ(CsvNotes(), expected);
         EXPECT_EQ(CountOnStaffs(IsRest), c.rests);
     }
@@ -657,7 +656,7 @@ TEST_F(MidiImport, TheStartingTempoIsTheScoresAndNoneGives96) {
 TEST_F(MidiImport, KnownMusicComesBackAsTheFileSoundsIt) {
     struct sCase {
         const char *what;
-        std::vector<sNote> notes;
+        std::vector<sImportNote> notes;
         int32_t program = -1;
         // Empty: the file's notes themselves.
         std::vector<sCsvNote> expected = {};
@@ -745,7 +744,7 @@ TEST_F(MidiImport, KnownMusicComesBackAsTheFileSoundsIt) {
 TEST_F(MidiImport, TripletsAreWrittenAsTupletsOfThree) {
     struct sCase {
         const char *what;
-        std::vector<sNote> notes;
+        std::vector<sImportNote> notes;
         std::vector<int32_t> members;  // per tuplet its members
         int32_t rests;                 // rests in the tuplets
         bool exact;                    // every note at its time and length
@@ -828,7 +827,7 @@ TEST_F(MidiImport, MetersKeysAndTempiChangeWhereTheFileChangesThem) {
                tempo(0, 120), tempo(960, 60), tempo(2880, 90)};
     ASSERT_EQ(Open(Write("changes.mid", {t})), 0) << log->Text();
     std::vector<sCsvNote> expected;
-    for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
+    for (const sImportNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
     EXPECT_EQ(CsvNotes(), expected);
 
     int32_t meters = 0, keys = 0;
@@ -878,7 +877,7 @@ TEST_F(MidiImport, WideMetersSaveTheSameFromTheFirstSave) {
         const std::string name = "meter_" + std::to_string(c.numerator) + "_" + std::to_string(1 << c.log2) + ".mid";
         ASSERT_EQ(Open(Write(name.c_str(), {t})), 0) << log->Text();
         std::vector<sCsvNote> expected;
-        for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
+        for (const sImportNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
         ASSERT_EQ(CsvNotes(), expected);
 
         std::vector<uint16_t> words;
@@ -1000,7 +999,7 @@ TEST_F(MidiImport, TheKeyDecidesWhichNotesGetAccidentals) {
         ASSERT_EQ(Open(Write("key.mid", {t})), 0);
         EXPECT_EQ(CountOnStaffs(IsAccidental), c.accidentals);
         std::vector<sCsvNote> expected;
-        for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
+        for (const sImportNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
         EXPECT_EQ(CsvNotes(), expected) << "the pitches sound as in the file";
     }
 }
@@ -1035,7 +1034,7 @@ TEST_F(MidiImport, ALongPieceFillsSeveralSystemsAndEndsWithARightDoubleBar) {
     ASSERT_GT(staffs.size(), 2u);
     // Every notes sounds where it did, whatever line it went to.
     std::vector<sCsvNote> expected;
-    for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
+    for (const sImportNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
     EXPECT_EQ(CsvNotes(), expected);
     StaffObject *last = staffs.back();
     cPObjPoint *end = last->GetChild(uint16_t(last->GetChildCount() - 1));
@@ -1051,7 +1050,7 @@ TEST_F(MidiImport, ALongPieceFillsSeveralSystemsAndEndsWithARightDoubleBar) {
 TEST_F(MidiImport, CancelLeavesAnEmptyScoreAndFailsQuietly) {
     sTrack t;
     t.notes = Scale({kC4, kD4});
-    EXPECT_LT(Open(Write("cancel.mid", {t}), kCancel), 0);
+    EXPECT_LT(Open(Write("cancel.mid", {t}), kDialogCancel), 0);
     EXPECT_EQ(root->GetChildCount(), 0);
     EXPECT_EQ(root->GetTempo(), 96);
     ASSERT_NE(gStaffTemplates, nullptr);
@@ -1071,7 +1070,7 @@ TEST_F(MidiImport, AnUnusableTimeSignatureIsIgnored) {
     // Measures of four quarters: one bar line inside, the double bar at the end.
     EXPECT_EQ(Count(staffs[0], Bar::kClassId), 1);
     std::vector<sCsvNote> expected;
-    for (const sNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
+    for (const sImportNote &n : t.notes) expected.push_back({n.pitch, n.start, n.duration});
     EXPECT_EQ(CsvNotes(), expected);
 }
 
@@ -1090,7 +1089,7 @@ TEST_F(MidiImport, FilesOfOtherShapesImportTheirNotes) {
     ASSERT_GT(plain.size(), 14u);
     ASSERT_EQ(plain.compare(0, 4, "MThd"), 0);
     std::vector<sCsvNote> expected;
-    for (const sNote &n : melody.notes) expected.push_back({n.pitch, n.start, n.duration});
+    for (const sImportNote &n : melody.notes) expected.push_back({n.pitch, n.start, n.duration});
 
     const std::string chunk("XTRA\0\0\0\4abcd", 12);
     // Where the second track begins: after the first track's chunk.
@@ -1159,7 +1158,6 @@ TEST_F(MidiImport, AFileThatGivesNothingFailsTheLoadWithAMessage) {
 
 }  // namespace
 
-
 namespace {
 
 // A note as heard through the import and the export: key, start, channel and
@@ -1192,7 +1190,7 @@ TEST_F(MidiImport, EachChannelOfATrackBecomesAPartOfItsOwn) {
         const char *what;
         std::vector<std::pair<uint8_t, uint8_t>> programs;  // channel, programme (none for the drums)
         std::vector<uint8_t> channels;                      // the parts expected, in order
-        std::vector<sNote> notes;
+        std::vector<sImportNote> notes;
     };
     std::vector<sCase> cases;
     {
@@ -1369,7 +1367,7 @@ namespace {
 
 // The bytes of a one-track file of the notes (key, start and end at 480
 // ticks a quarter, written at the division) in a meter of quarters.
-std::string OneTrackFile(uint16_t division, int32_t beats, const std::vector<std::tuple<int32_t, uint32_t, uint32_t>> &notes) {
+std::string NotesTrackFile(uint16_t division, int32_t beats, const std::vector<std::tuple<int32_t, uint32_t, uint32_t>> &notes) {
     struct sOn {
         uint64_t time;
         int32_t key;
@@ -1434,7 +1432,7 @@ TEST_F(MidiImport, EveryOnsetOfATripletMeasureIsKept) {
                         for (; at < 2 * measure; at += 480)
                             notes.emplace_back(keys[step++ % 8], at, uint32_t(int32_t(at) + 480 + late));
                         const std::u16string path = folder + u"triplets.mid";
-                        test::WriteFileBytes(path, OneTrackFile(division, beats, notes));
+                        test::WriteFileBytes(path, NotesTrackFile(division, beats, notes));
                         choose = resolution;
                         ASSERT_EQ(Open(path), 0) << log->Text();
                         const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
@@ -1668,7 +1666,7 @@ TEST_F(MidiImport, TheExportSaysWhatTheFileCannotKeep) {
                 sTrack t;
                 t.programs = {{channel, program}};
                 t.notes = Scale({kC4, kE4, kG4, kC5});
-                for (sNote &n : t.notes) n.channel = channel;
+                for (sImportNote &n : t.notes) n.channel = channel;
                 t.exact = true;
                 tracks.push_back(t);
             }

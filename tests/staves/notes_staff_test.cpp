@@ -149,7 +149,7 @@ bool Contains(const std::vector<sDrawRecord> &all, const sDrawRecord &wanted) {
 
 // The ink of a glyph drawn by a DrawChars record, from the box its picture
 // measured in the music font.
-cRectangl InkOf(const sDrawRecord &drawn, int16_t id) {
+cRectangl PlacedInk(const sDrawRecord &drawn, int16_t id) {
     const cRectangl ink = *cShapeImg::ForClass(id)->GetImageRect();
     return cRectangl(drawn.args[0] + ink.x, drawn.args[1] + ink.y, ink.width, ink.height);
 }
@@ -163,7 +163,7 @@ const sDrawRecord *GlyphRecord(const std::vector<sDrawRecord> &all, int16_t id) 
     return nullptr;
 }
 
-bool Holds(const cRectangl &outer, const cRectangl &inner) {
+bool Encloses(const cRectangl &outer, const cRectangl &inner) {
     return inner.Left() >= outer.Left() && inner.Top() >= outer.Top() && inner.Right() <= outer.Right() &&
            inner.Bottom() <= outer.Bottom();
 }
@@ -189,11 +189,11 @@ TEST_F(NotesOnStaffTest, HeadsCentreOnTheirPitchAndFlagsHangFromTheStemEnd) {
             const std::vector<sDrawRecord> drawn = window->Records();
             const sDrawRecord *head = GlyphRecord(drawn, note->GetHeadGlyph());
             ASSERT_NE(head, nullptr);
-            const cRectangl ink = InkOf(*head, note->GetHeadGlyph());
+            const cRectangl ink = PlacedInk(*head, note->GetHeadGlyph());
             EXPECT_LE(std::abs(2 * ink.Top() + ink.height - 2 * note->GetY()), 1) << "head's middle on its pitch";
             EXPECT_LE(std::abs(2 * ink.Left() + ink.width - 2 * note->GetX()), 1) << "head's middle on its x";
             const cRectangl bounds = *note->GetBounds();
-            EXPECT_TRUE(Holds(bounds, ink)) << "the head lies in the bounds";
+            EXPECT_TRUE(Encloses(bounds, ink)) << "the head lies in the bounds";
 
             const int32_t stem = note->FlaggedStemLength();
             if (stem == 0) continue;
@@ -208,7 +208,7 @@ TEST_F(NotesOnStaffTest, HeadsCentreOnTheirPitchAndFlagsHangFromTheStemEnd) {
             if (note->GetFlagGlyph() == 0) continue;
             const sDrawRecord *flag = GlyphRecord(drawn, note->GetFlagGlyph());
             ASSERT_NE(flag, nullptr);
-            const cRectangl flagInk = InkOf(*flag, note->GetFlagGlyph());
+            const cRectangl flagInk = PlacedInk(*flag, note->GetFlagGlyph());
             const int32_t end = note->GetY() + stem;
             EXPECT_LE(std::abs(flagInk.Left() - stemX), 1) << "the flag starts at the stem";
             // The flag's ink reaches the stem's end and runs back from it
@@ -221,7 +221,7 @@ TEST_F(NotesOnStaffTest, HeadsCentreOnTheirPitchAndFlagsHangFromTheStemEnd) {
                 EXPECT_GT(flagInk.Bottom(), end + s);
             // Down the stem the flag ends short of the head.
             if (stem > 0) EXPECT_GT(flagInk.Top(), ink.Bottom()) << "the flag reaches back to the head";
-            EXPECT_TRUE(Holds(bounds, flagInk)) << "the flag lies in the bounds";
+            EXPECT_TRUE(Encloses(bounds, flagInk)) << "the flag lies in the bounds";
         }
     }
 }

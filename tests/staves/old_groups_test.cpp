@@ -26,21 +26,20 @@
 
 namespace {
 
-constexpr uint32_t kProgramWord = 0x020C0500;
+using test::Le16Bytes;
 
-std::string Le16(uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
 std::string FloatBytes(float f) {
     uint32_t b = 0;
     std::memcpy(&b, &f, sizeof b);
-    return Le16(uint16_t(b)) + Le16(uint16_t(b >> 16));
+    return Le16Bytes(uint16_t(b)) + Le16Bytes(uint16_t(b >> 16));
 }
 
 class OldGroups : public test::StaffTest {
 protected:
     void SetUp() override {
         StaffTest::SetUp();
-        gProgramStatus.word = kProgramWord;
-        gFileVersion = kProgramWord;
+        gProgramStatus.word = InitProgramStatus().GetVersion();
+        gFileVersion = InitProgramStatus().GetVersion();
         Build();
         cStaffBase::MakeDefaultTemplates();
         folder = test::MakeTempFolder("old_groups");
@@ -179,8 +178,8 @@ TEST_F(OldGroups, TheClassDictionaryCarriesTheGroupsClassData) {
     const std::string binary = Save("dictionary.pmr");
     // The size of the class data, then the data: three 16-bit values of the
     // beam group, the tuplet group's factor.
-    EXPECT_NE(binary.find(Le16(6) + Le16(3) + Le16(3) + Le16(4)), std::string::npos);
-    EXPECT_NE(binary.find(Le16(4) + FloatBytes(0.65f)), std::string::npos);
+    EXPECT_NE(binary.find(Le16Bytes(6) + Le16Bytes(3) + Le16Bytes(3) + Le16Bytes(4)), std::string::npos);
+    EXPECT_NE(binary.find(Le16Bytes(4) + FloatBytes(0.65f)), std::string::npos);
     const std::string text = Export("dictionary.txt");
     EXPECT_NE(text.find("\"Beam\", 41, vector = 3, 3, 4\r\n"), std::string::npos);
     EXPECT_NE(text.find("\"Tuplet\", 69, vector = 0.649999976\r\n"), std::string::npos);
@@ -190,11 +189,11 @@ TEST_F(OldGroups, TheClassDictionaryCarriesTheGroupsClassData) {
 TEST_F(OldGroups, TheClassDataReadIsKeptAndWrittenAgain) {
     NoteBeamObject beam;
     EXPECT_EQ(beam.GetClassDataSize(), 6);
-    cMemoryBinaryFile in(u"class", Le16(5) + Le16(uint16_t(-7)) + Le16(9));
+    cMemoryBinaryFile in(u"class", Le16Bytes(5) + Le16Bytes(uint16_t(-7)) + Le16Bytes(9));
     EXPECT_EQ(beam.LoadClassData(&in, 6), 0);
     cMemoryBinaryFile out(u"out", "", cMemoryBinaryFile::kWrite);
     beam.SaveClassData(&out);
-    EXPECT_EQ(out.Bytes(), Le16(5) + Le16(uint16_t(-7)) + Le16(9));
+    EXPECT_EQ(out.Bytes(), Le16Bytes(5) + Le16Bytes(uint16_t(-7)) + Le16Bytes(9));
     // A new group is shaped by them.
     NoteBeamObject shaped;
     EXPECT_EQ(shaped.GetY(), 5);
@@ -203,7 +202,7 @@ TEST_F(OldGroups, TheClassDataReadIsKeptAndWrittenAgain) {
     EXPECT_EQ(shaped.GetBeamOffset(0), 5);
     EXPECT_EQ(shaped.GetBeamOffset(1), -5);
     // Too few bytes change nothing; the text form refuses values past 16 bits.
-    cMemoryBinaryFile shortIn(u"class", Le16(1) + Le16(2));
+    cMemoryBinaryFile shortIn(u"class", Le16Bytes(1) + Le16Bytes(2));
     beam.LoadClassData(&shortIn, 6);
     std::ostringstream text;
     beam.ExportClassData(text);

@@ -15,8 +15,8 @@
 
 namespace {
 
-using Template = cStaffBase::sTemplate;
-using TemplateList = cStaffBase::StaffTemplate;
+using test::Template;
+using test::TemplateList;
 
 class PartTemplateTest : public test::StaffTest {
 protected:

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kHighTomLine = 16;  // key 50
+using test::kHighTomLine;
 constexpr int32_t kCowbellLine = 22;  // key 56
 
 class PercussionDialogTest : public test::PercussionTest {

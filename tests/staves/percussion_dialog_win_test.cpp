@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int kHighTomLine = 16;
+using test::kHighTomLine;
 
 // What the user does, and what the dialog showed when it came up.
-struct sUser {
+struct sPercussionUser {
     bool typeRock = true;
     int radio = 104;
     int instrumentLine = kHighTomLine;
@@ -34,7 +34,7 @@ constexpr int kControls[] = {106, 111, 101, 102, 103, 104, 105, 109, 108, 107, 1
 
 class cPlayedSetup : public cPercussionSetup {
 public:
-    explicit cPlayedSetup(sUser &user) : cPercussionSetup(nullptr), user(user) {}
+    explicit cPlayedSetup(sPercussionUser &user) : cPercussionSetup(nullptr), user(user) {}
 
     int32_t DialogEvent(uint32_t controlId, int32_t code, cMessageDvcBase *dialog) override {
         int32_t result = cPercussionSetup::DialogEvent(controlId, code, dialog);
@@ -73,7 +73,7 @@ private:
         PostMessageW(GetDlgItem(window, user.end), BM_CLICK, 0, 0);
     }
 
-    sUser &user;
+    sPercussionUser &user;
 };
 
 int32_t NoUser(uint32_t, int32_t code, cMessageDvcBase *, uint32_t) {
@@ -88,7 +88,7 @@ protected:
         Build();
         cPObjBase::SetCurrentWindow(&top);
     }
-    int32_t Run(sUser &user) {
+    int32_t Run(sPercussionUser &user) {
         cPlayedSetup setup(user);
         return setup.Dialog(&top);
     }
@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(PercussionDialogWinTest, TheTemplateHasEveryControl) {
-    sUser user;
+    sPercussionUser user;
     user.end = IDCANCEL;
     EXPECT_EQ(Run(user), 0);
     EXPECT_EQ(top.lastTemplate, 1027u);
@@ -118,7 +118,7 @@ TEST_F(PercussionDialogWinTest, OpeningAndClosingTheDialogReportsNoError) {
     for (int end : {IDCANCEL, IDOK}) {
         SCOPED_TRACE(end);
         test::LogCapture log("percussion_dialog_log");
-        sUser user;
+        sPercussionUser user;
         user.typeRock = false;
         user.radio = 0;
         user.instrumentLine = -1;
@@ -131,7 +131,7 @@ TEST_F(PercussionDialogWinTest, OpeningAndClosingTheDialogReportsNoError) {
 
 TEST_F(PercussionDialogWinTest, OkWritesTheNewSetIntoTheSettingsFile) {
     Store(u"Jazz", kHeadKindOval, 0, u"RideBell");
-    sUser user;
+    sPercussionUser user;
     EXPECT_EQ(Run(user), 0);
     EXPECT_EQ(user.added, u"HighTom");
     EXPECT_EQ(Stored(u"Rock", kHeadKindCross, 0), u"HighTom");
@@ -146,7 +146,7 @@ TEST_F(PercussionDialogWinTest, CancelLeavesTheSettingsFileByteForByte) {
     ASSERT_EQ(Settings().Save(nullptr), RC_OK);
     const std::string before = test::ReadFileBytes(Settings().GetFileName());
     ASSERT_FALSE(before.empty());
-    sUser user;
+    sPercussionUser user;
     user.end = IDCANCEL;
     EXPECT_EQ(Run(user), 0);
     EXPECT_EQ(user.added, u"HighTom");

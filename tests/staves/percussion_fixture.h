@@ -15,6 +15,9 @@
 
 namespace test {
 
+// The line of the percussion list that holds the high tom (key 50).
+constexpr int32_t kHighTomLine = 16;
+
 class PercussionTest : public StaffTest {
 protected:
     void SetUp() override {

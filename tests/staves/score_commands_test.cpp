@@ -14,6 +14,7 @@
 #include "document/undo_list.h"
 #include "foundation/clipboard_text.h"
 #include "foundation/memory_binary_file.h"
+#include "tests/staves/note_values.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/test_support.h"
 
@@ -64,10 +65,7 @@ private:
     cPObjBase *text;
 };
 
-constexpr int16_t kEighth = Note18::kClassId;
-constexpr int16_t kQuarter = Note14::kClassId;
-constexpr int16_t kQuarterUp = Note14Up::kClassId;
-constexpr int16_t kWhole = Note11::kClassId;
+using namespace test::notes;
 constexpr int16_t kEighthRest = Rest18::kClassId;
 
 class ScoreCommandTest : public test::StaffTest {
@@ -333,7 +331,7 @@ TEST_F(ScoreCommandTest, AnIdTheMusicLayerDoesNotKnowReachesTheRoot) {
 
 // ---- The builders -------------------------------------------------------------------------
 
-struct sPlaced {
+struct sPlacedTool {
     int16_t id;
     int32_t dx;  // after the header
     int32_t dy = 12;
@@ -342,7 +340,7 @@ struct sPlaced {
 struct sBeamCase {
     const char *name;
     int32_t groupLength;
-    std::vector<sPlaced> symbols;
+    std::vector<sPlacedTool> symbols;
     const char *layout;      // with groups that hold their notes
     const char *realLayout;  // with the catalogue's beams and their end links
 };
@@ -384,7 +382,7 @@ TEST_F(ScoreCommandTest, BeamsFollowBeatGroupsMeasuresAndColumns) {
     for (const sBeamCase &c : BeamCases()) {
         SCOPED_TRACE(c.name);
         first->Clear(0);
-        for (const sPlaced &p : c.symbols) Put(p.id, p.dx, first->GetY() + p.dy);
+        for (const sPlacedTool &p : c.symbols) Put(p.id, p.dx, first->GetY() + p.dy);
         const uint32_t notes = NoteCount();
         cTestBeam::gArranged = 0;
         cMusicBase::MakeBeams(score, 479, 2, c.groupLength, nullptr);
@@ -404,7 +402,7 @@ TEST_F(ScoreCommandTest, RealBeamsFollowBeatGroupsMeasuresAndColumns) {
     for (const sBeamCase &c : BeamCases()) {
         SCOPED_TRACE(c.name);
         first->Clear(0);
-        for (const sPlaced &p : c.symbols) Put(p.id, p.dx, first->GetY() + p.dy);
+        for (const sPlacedTool &p : c.symbols) Put(p.id, p.dx, first->GetY() + p.dy);
         const uint32_t notes = NoteCount();
         cMusicBase::MakeBeams(score, 479, 2, c.groupLength, nullptr);
         EXPECT_EQ(Layout(), c.realLayout);
@@ -422,7 +420,7 @@ TEST_F(ScoreCommandTest, RealBeamsFollowBeatGroupsMeasuresAndColumns) {
 TEST_F(ScoreCommandTest, ChordsJoinOneColumnOfOneOwner) {
     const struct {
         const char *name;
-        std::vector<sPlaced> symbols;
+        std::vector<sPlacedTool> symbols;
         const char *layout;
     } cases[] = {
         {"two columns around a single note",
@@ -441,7 +439,7 @@ TEST_F(ScoreCommandTest, ChordsJoinOneColumnOfOneOwner) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         first->Clear(0);
-        for (const sPlaced &p : c.symbols) Put(p.id, p.dx, first->GetY() + p.dy);
+        for (const sPlacedTool &p : c.symbols) Put(p.id, p.dx, first->GetY() + p.dy);
         const uint32_t notes = NoteCount();
         cMusicBase::MakeChords(score, nullptr);
         EXPECT_EQ(Layout(), c.layout);

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint32_t kProgramWord = 0x020C0500;
 const std::string kNewerBox =
     "Box: File version alert!: This file was created with a newer version of the program and may not load properly.";
 
@@ -65,8 +64,8 @@ class ScoreObjectTest : public test::StaffTest {
 protected:
     void SetUp() override {
         StaffTest::SetUp();
-        gProgramStatus.word = kProgramWord;
-        gFileVersion = kProgramWord;
+        gProgramStatus.word = InitProgramStatus().GetVersion();
+        gFileVersion = InitProgramStatus().GetVersion();
         Build();
         cStaffBase::MakeDefaultTemplates();
         folder = test::MakeTempFolder("score_object");
@@ -161,9 +160,9 @@ TEST_F(ScoreObjectTest, TheRecordLoadsByTheVersionOfTheFile) {
         EXPECT_EQ(score->GetPlayRepeats(), c.repeats);
     }
     // A stored tempo of 0 would never move on: the score plays at 120.
-    cRecord stopped(kProgramWord);
+    cRecord stopped(InitProgramStatus().GetVersion());
     stopped.U32(1).U16(0).Root();
-    gFileVersion = kProgramWord;
+    gFileVersion = InitProgramStatus().GetVersion();
     cMemoryBinaryFile stoppedFile(u"stopped", stopped.bytes);
     EXPECT_EQ(score->LoadBinary(&stoppedFile, uint16_t(stopped.bytes.size())), 0);
     EXPECT_EQ(score->GetTempo(), 120);
@@ -181,7 +180,7 @@ TEST_F(ScoreObjectTest, TheRecordIsWrittenRepeatsAndTempoFirst) {
     cMemoryBinaryFile file(u"out", "", cBinaryFileBase::kWrite);
     cPObjBase::sCmdFileSave save(&file);
     ASSERT_EQ(score->SaveBinary(&save), 0);
-    cRecord expected(kProgramWord);
+    cRecord expected(InitProgramStatus().GetVersion());
     expected.U32(0).U16(0x1234);
     EXPECT_EQ(file.Bytes().substr(0, 6), expected.bytes);
     EXPECT_EQ(file.Bytes().size(), score->DataSize());

@@ -20,6 +20,7 @@
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
 #include "platform/version_word.h"
+#include "tests/staves/note_values.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/staves/system_marks.h"
 #include "tests/support/group_ends.h"
@@ -33,8 +34,7 @@
 
 namespace {
 
-constexpr int16_t kEighth = Note18::kClassId;
-constexpr int16_t kQuarter = Note14::kClassId;
+using namespace test::notes;
 constexpr int16_t kSingleBar = 166;
 
 class ScoreReopen : public test::StaffTest {

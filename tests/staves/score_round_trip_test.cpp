@@ -36,7 +36,6 @@
 namespace {
 
 // A word of a current version: every record carries its newest fields.
-constexpr uint32_t kProgramWord = 0x020C0500;
 
 // "Name@x,y" and the fields a class stores: a note's head, flag and stem, a
 // time signature's numbers and tempo, a bar line's size and number and its
@@ -122,9 +121,9 @@ class ScoreRoundTrip : public test::StaffTest {
 protected:
     void SetUp() override {
         StaffTest::SetUp();
-        gProgramStatus.word = kProgramWord;
+        gProgramStatus.word = InitProgramStatus().GetVersion();
         // Positions take the fewest bytes only in files of a current version.
-        gFileVersion = kProgramWord;
+        gFileVersion = InitProgramStatus().GetVersion();
         // The default text font is set as the program sets it when the score
         // window opens, before the classes are made; the class data start as
         // a load leaves them, not as another test did, so the text classes
@@ -330,7 +329,7 @@ TEST_F(ScoreRoundTrip, BinaryFileSavedLoadedAndSavedAgainIsTheSame) {
     KeepAsSeed("music_score/staff_every_class.pmr.bin", std::string(1, '\0') + first);
 
     ASSERT_EQ(doc->LoadFile((folder + u"first.pmr").c_str()), 0);
-    EXPECT_EQ(gFileVersion, kProgramWord);
+    EXPECT_EQ(gFileVersion, InitProgramStatus().GetVersion());
     EXPECT_EQ(DescribeStaff(LoadedStaff()), before);
     EXPECT_EQ(Save("second.pmr"), first);
     EXPECT_EQ(log->Text(), "");

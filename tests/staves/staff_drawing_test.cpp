@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "notation/bar_lines.h"
+#include "notation/key_signatures.h"
 #include "tests/staves/staff_fixture.h"
 #include "ui/font_table.h"
 #include "ui/graph_dvc.h"
@@ -16,8 +18,6 @@
 namespace {
 
 constexpr int16_t kTime68 = 124, kTime34 = 122;
-constexpr int16_t kBar = 166;
-constexpr int16_t kKeyTwoSharps = 105;
 constexpr tColour kGridColour = 0xC52C27;
 
 class StaffDrawing : public test::StaffTest {
@@ -92,7 +92,7 @@ TEST_F(StaffDrawing, BarNumbersOffGiveAOneByOneRectangleOnTheTopLine) {
 // does.
 TEST_F(StaffDrawing, TheBoundsTakeInTheHeaderThePartNameAndTheBrace) {
     std::unique_ptr<StaffObject> staff(NewStaff());
-    staff->SetStartKey(kKeyTwoSharps);
+    staff->SetStartKey(KeySig2Sharp::kClassId);
     // As high as the font table's cell or the drawn text reaches.
     const std::u16string &partName = staff->TemplateOf()->name;
     const int32_t name = std::min(100 - 6 + cFontTable::GetCharBox(uint16_t(gPartNameFont))->Top(),
@@ -105,7 +105,7 @@ TEST_F(StaffDrawing, TheBoundsTakeInTheHeaderThePartNameAndTheBrace) {
 
     ASSERT_NE(staff->PlaceHeader(), nullptr);
     MusicBitMapClef *clef = ClefPrototype(staff->GetStartClef());
-    KeySignature *key = KeyPrototype(kKeyTwoSharps);
+    KeySignature *key = KeyPrototype(KeySig2Sharp::kClassId);
     ASSERT_TRUE(clef && key);
     const int32_t clefTop = clef->GetTop(), keyTop = key->GetTop(), clefBottom = clef->GetBottom();
     ASSERT_LT(clefTop, 100) << "the G clef reaches above the top line";
@@ -126,7 +126,7 @@ TEST_F(StaffDrawing, TheBoundsTakeInTheHeaderThePartNameAndTheBrace) {
     EXPECT_EQ(empty.y, 100);
     EXPECT_EQ(empty.width, 0);
     EXPECT_EQ(empty.height, 0);
-    cPObjPoint *bar = Put(plain.get(), kBar, plain->GetContentLeft() + 100);
+    cPObjPoint *bar = Put(plain.get(), Bar::kClassId, plain->GetContentLeft() + 100);
     const cRectangl barBounds = *bar->GetBounds();
     const cRectangl members = *plain->GetTotalBounds();
     EXPECT_EQ(members.x, barBounds.x);
@@ -170,7 +170,7 @@ std::vector<sDrawRecord> GridTicks(const cGraphDvc &w) {
 
 TEST_F(StaffDrawing, FiveLinesFromTheTopLineAndTheHeaderWhereThePartPutsIt) {
     std::unique_ptr<StaffObject> staff(NewStaff());
-    staff->SetStartKey(kKeyTwoSharps);
+    staff->SetStartKey(KeySig2Sharp::kClassId);
     window->ClearRecords();
     staff->Draw();
 
@@ -187,13 +187,13 @@ TEST_F(StaffDrawing, FiveLinesFromTheTopLineAndTheHeaderWhereThePartPutsIt) {
     ASSERT_TRUE(clef);
     EXPECT_EQ(clef->GetLeft(), staff->GetX() + gStaffClefGap);
     EXPECT_EQ(clef->GetY(), 100 + clef->GetClefLine() * 6);
-    KeySignature *key = KeyPrototype(kKeyTwoSharps);
+    KeySignature *key = KeyPrototype(KeySig2Sharp::kClassId);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->GetX(), staff->GetX() + gStaffClefGap + clef->GetWidth() + gStaffKeyGap);
     // The header's pictures follow the lines.
     EXPECT_GT(window->Records().size(), 5u);
     // The header makes the staff's clef and key the running ones.
-    EXPECT_EQ(gMusicState.key, kKeyTwoSharps);
+    EXPECT_EQ(gMusicState.key, KeySig2Sharp::kClassId);
 }
 
 TEST_F(StaffDrawing, TheNoteGridTicksEachMeasureEvenly) {
@@ -215,7 +215,7 @@ TEST_F(StaffDrawing, TheNoteGridTicksEachMeasureEvenly) {
         std::unique_ptr<StaffObject> staff(NewStaff());
         staff->SetStartTimeWord(c.word);
         const int32_t left = staff->GetContentLeft();
-        Put(staff.get(), kBar, left + c.measure);
+        Put(staff.get(), Bar::kClassId, left + c.measure);
         gNoteGrid = c.grid;
         window->ClearRecords();
         const tColour pen = window->GetPenColour();
@@ -236,11 +236,11 @@ TEST_F(StaffDrawing, TheNoteGridTicksEachMeasureEvenly) {
 TEST_F(StaffDrawing, ATimeSignatureChangesTheGridOfTheMeasuresAfterIt) {
     std::unique_ptr<StaffObject> staff(NewStaff());
     const int32_t left = staff->GetContentLeft();
-    Put(staff.get(), kBar, left + 400);           // 4/4: 8 eighths
+    Put(staff.get(), Bar::kClassId, left + 400);           // 4/4: 8 eighths
     Put(staff.get(), kTime68, left + 420);
-    Put(staff.get(), kBar, left + 800);           // 6/8: 6 eighths
+    Put(staff.get(), Bar::kClassId, left + 800);           // 6/8: 6 eighths
     Put(staff.get(), kTime34, left + 820);
-    Put(staff.get(), kBar, left + 1200);          // 3/4: 6 eighths
+    Put(staff.get(), Bar::kClassId, left + 1200);          // 3/4: 6 eighths
     gNoteGrid = 3;
     staff->SetStartTimeWord(0x402);
     window->ClearRecords();
@@ -278,7 +278,7 @@ TEST_F(StaffDrawing, BarNumbersAndPartNamesAreDrawnAboveTheStaff) {
 
 TEST_F(StaffDrawing, AHiddenPartAmongBracedStaffsIsNeitherDrawnNorHit) {
     std::unique_ptr<StaffObject> staff(NewStaff());
-    Put(staff.get(), kBar, staff->GetContentLeft() + 100);
+    Put(staff.get(), Bar::kClassId, staff->GetContentLeft() + 100);
     staff->TemplateOf()->visible = 0;
     gNoteGrid = 3;
 

@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "notation/bar_lines.h"
+#include "notation/key_signatures.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/canvas_device_win.h"
 #include "ui/graph_dvc.h"
 
 namespace {
-
-constexpr int16_t kBar = 166;
-constexpr int16_t kKeyTwoSharps = 105;
 
 // The same staff drawn by the system's graphics on a white canvas.  With
 // PELMORA_STAFF_PICTURE set the canvas is also written there as a PPM file,
@@ -59,10 +58,10 @@ protected:
 
 TEST_F(StaffOnCanvas, AStaffDrawsItsLinesHeaderGridAndDots) {
     std::unique_ptr<StaffObject> staff(NewStaff(60));
-    staff->SetStartKey(kKeyTwoSharps);
+    staff->SetStartKey(KeySig2Sharp::kClassId);
     staff->SetPartName(u"Flute");
     const int32_t left = staff->GetContentLeft();
-    Put(staff.get(), kBar, left + 400);
+    Put(staff.get(), Bar::kClassId, left + 400);
     gNoteGrid = 3;
     gBarNumberMode = 2;
     const tColour pen = device->GetPenColour();

@@ -23,6 +23,13 @@
 
 namespace test {
 
+// Where the staff tests put a staff's top line.
+constexpr int32_t kStaffTop = 100;
+
+// A staff's set-up as a part template stores it, and the list of them.
+using Template = cStaffBase::sTemplate;
+using TemplateList = cStaffBase::StaffTemplate;
+
 class StaffTest : public SymbolTest {
 protected:
     void SetUp() override {
@@ -163,7 +170,7 @@ protected:
     }
     cPObjPoint *ClickOn(int16_t tool, cPObjPoint *on) { return Click(tool, on->GetX(), on->GetY()); }
 
-    static constexpr int32_t kTop = 100;
+    static constexpr int32_t kTop = kStaffTop;
     StaffObject *staff = nullptr;
     int32_t half = 3;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "midi/music_track.h"
+#include "notation/key_signatures.h"
 #include "staves/part_templates.h"
 #include "staves/percussion_sets.h"
 #include "staves/staff.h"
@@ -17,9 +18,8 @@
 
 namespace {
 
-constexpr int32_t kTop = 100;  // the staff's top line
+using test::kStaffTop;
 constexpr int16_t kClefPerc = 96, kClefG = 101, kClefF = 102, kClefAlto = 98;
-constexpr int16_t kKeyC = 103, kKey1Sharp = 104, kKey3Flat = 113;
 constexpr int16_t kBlackHead = 43;
 
 StaffObject *NewStaff(int32_t top) {
@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         test::StaffTest::SetUp();
         Build();
-        staff = NewStaff(kTop);
+        staff = NewStaff(kStaffTop);
     }
     void TearDown() override {
         delete staff;
@@ -82,14 +82,14 @@ TEST_F(StaffGeometryTest, LineSpacingOfTheTemplateAndOfDamagedOnes) {
         EXPECT_EQ(staff->LineSpacing(), c.spacing);
         // Every query divides by the half spacing, which the spacing keeps
         // at 1 or more: middle C stays five spacings below the top line.
-        EXPECT_EQ(staff->StepAtClef(kTop + 5 * c.spacing, kBlackHead, kClefG), 0);
-        EXPECT_EQ(staff->SnapToStep(kTop - 1), kTop);
+        EXPECT_EQ(staff->StepAtClef(kStaffTop + 5 * c.spacing, kBlackHead, kClefG), 0);
+        EXPECT_EQ(staff->SnapToStep(kStaffTop - 1), kStaffTop);
     }
 }
 
 // ---- Steps and alterations ---------------------------------------------------
 
-struct sStepCase {
+struct sClefStepCase {
     const char *what;
     int16_t clef;
     int32_t dy;  // from the top line
@@ -97,7 +97,7 @@ struct sStepCase {
 };
 
 TEST_F(StaffGeometryTest, StepAtAHeightUnderEachClef) {
-    const sStepCase cases[] = {
+    const sClefStepCase cases[] = {
         {"G: middle C one ledger line below", kClefG, 30, 0},
         {"G: bottom line is E", kClefG, 24, 2},
         {"G: top line is F", kClefG, 0, 10},
@@ -110,21 +110,21 @@ TEST_F(StaffGeometryTest, StepAtAHeightUnderEachClef) {
         {"F: top line is A", kClefF, 0, -2},
         {"alto: middle line", kClefAlto, 12, 0},
     };
-    for (const sStepCase &c : cases) {
+    for (const sClefStepCase &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(staff->StepAtClef(kTop + c.dy, kBlackHead, c.clef), c.step);
+        EXPECT_EQ(staff->StepAtClef(kStaffTop + c.dy, kBlackHead, c.clef), c.step);
     }
 }
 
 TEST_F(StaffGeometryTest, StepAtTakesTheRunningClefAndClefGBeforeAnyRan) {
     SetRunningClef(kClefF);
-    EXPECT_EQ(staff->StepAt(kTop - 6, kBlackHead), 0);
-    EXPECT_EQ(staff->StepAtClef(kTop - 6, kBlackHead, 0), 0);
+    EXPECT_EQ(staff->StepAt(kStaffTop - 6, kBlackHead), 0);
+    EXPECT_EQ(staff->StepAtClef(kStaffTop - 6, kBlackHead, 0), 0);
     // No clef has run: the staff reads as under ClefG, without an error.
     test::RaisedErrors errors;
     SetRunningClef(0);
-    EXPECT_EQ(staff->StepAt(kTop + 30, kBlackHead), 0);
-    EXPECT_EQ(staff->AlterationAtCurrent(kTop, kBlackHead), 0);
+    EXPECT_EQ(staff->StepAt(kStaffTop + 30, kBlackHead), 0);
+    EXPECT_EQ(staff->AlterationAtCurrent(kStaffTop, kBlackHead), 0);
     EXPECT_EQ(errors.Count(), 0);
 }
 
@@ -138,26 +138,26 @@ struct sAlterationCase {
 
 TEST_F(StaffGeometryTest, AlterationFromTheKeyAtEveryOctave) {
     const sAlterationCase cases[] = {
-        {"G major: F on the top line", kKey1Sharp, kClefG, 0, 1},
-        {"G major: F in the lowest space", kKey1Sharp, kClefG, 21, 1},
-        {"G major: E on the bottom line", kKey1Sharp, kClefG, 24, 0},
-        {"E flat major: B on the middle line", kKey3Flat, kClefG, 12, -1},
-        {"E flat major: E on the bottom line", kKey3Flat, kClefG, 24, -1},
-        {"E flat major: A on the second ledger line below", kKey3Flat, kClefG, 36, -1},
-        {"E flat major: C", kKey3Flat, kClefG, 30, 0},
-        {"C major: nothing", kKeyC, kClefG, 0, 0},
+        {"G major: F on the top line", KeySig1Sharp::kClassId, kClefG, 0, 1},
+        {"G major: F in the lowest space", KeySig1Sharp::kClassId, kClefG, 21, 1},
+        {"G major: E on the bottom line", KeySig1Sharp::kClassId, kClefG, 24, 0},
+        {"E flat major: B on the middle line", KeySig3Flat::kClassId, kClefG, 12, -1},
+        {"E flat major: E on the bottom line", KeySig3Flat::kClassId, kClefG, 24, -1},
+        {"E flat major: A on the second ledger line below", KeySig3Flat::kClassId, kClefG, 36, -1},
+        {"E flat major: C", KeySig3Flat::kClassId, kClefG, 30, 0},
+        {"C major: nothing", KeySigC::kClassId, kClefG, 0, 0},
         // Under ClefF the top line is A: altered in E flat, not in G.
-        {"E flat major under F: A", kKey3Flat, kClefF, 0, -1},
-        {"G major under F: A", kKey1Sharp, kClefF, 0, 0},
+        {"E flat major under F: A", KeySig3Flat::kClassId, kClefF, 0, -1},
+        {"G major under F: A", KeySig1Sharp::kClassId, kClefF, 0, 0},
     };
     for (const sAlterationCase &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(staff->AlterationAt(kTop + c.dy, kBlackHead, c.key, c.clef), c.alteration);
+        EXPECT_EQ(staff->AlterationAt(kStaffTop + c.dy, kBlackHead, c.key, c.clef), c.alteration);
     }
     SetRunningClef(kClefG);
-    SetRunningKey(kKey1Sharp);
-    EXPECT_EQ(staff->AlterationAtCurrent(kTop, kBlackHead), 1);
-    EXPECT_EQ(staff->AlterationAt(kTop, kBlackHead, 0, 0), 1);
+    SetRunningKey(KeySig1Sharp::kClassId);
+    EXPECT_EQ(staff->AlterationAtCurrent(kStaffTop, kBlackHead), 1);
+    EXPECT_EQ(staff->AlterationAt(kStaffTop, kBlackHead, 0, 0), 1);
 }
 
 // On a percussion staff without a set, the unmapped step: the note sounds
@@ -180,9 +180,9 @@ TEST_F(StaffGeometryTest, PercussionAlterationSoundsTheSemitoneOffset) {
     // ClefPercussion1 puts step 0 four half spacings below the top line.
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.step);
-        const int32_t y = kTop + 12 - 3 * c.step;
+        const int32_t y = kStaffTop + 12 - 3 * c.step;
         ASSERT_EQ(staff->StepAtClef(y, kBlackHead, kClefPerc), c.step);
-        const int32_t alteration = staff->AlterationAt(y, kBlackHead, kKeyC, kClefPerc);
+        const int32_t alteration = staff->AlterationAt(y, kBlackHead, KeySigC::kClassId, kClefPerc);
         EXPECT_EQ(alteration, c.alteration);
         EXPECT_EQ(5 * c.step + alteration, c.pitch);
     }
@@ -193,17 +193,17 @@ TEST_F(StaffGeometryTest, PercussionAlterationSoundsTheSemitoneOffset) {
 TEST_F(StaffGeometryTest, PlacementsOnTheStaff) {
     auto clef = Symbol(kClefG, 50, 0);
     staff->PlaceAtStep(clef.get(), 6);
-    EXPECT_EQ(clef->GetY(), kTop + 18);
+    EXPECT_EQ(clef->GetY(), kStaffTop + 18);
     staff->PlaceAtStep(clef.get(), -2);
-    EXPECT_EQ(clef->GetY(), kTop - 6);
+    EXPECT_EQ(clef->GetY(), kStaffTop - 6);
 
     auto time = Symbol(123, 60, 0);
     staff->PlaceCentered(static_cast<cMusicBase *>(time.get()));
-    EXPECT_EQ(time->GetY(), kTop + 12);
+    EXPECT_EQ(time->GetY(), kStaffTop + 12);
     // The middle line of five lines, whatever the count.
     FirstTemplate().lines = 3;
     staff->PlaceCentered(static_cast<cMusicBase *>(time.get()));
-    EXPECT_EQ(time->GetY(), kTop + 24);
+    EXPECT_EQ(time->GetY(), kStaffTop + 24);
 }
 
 struct sSnapCase {
@@ -217,14 +217,14 @@ TEST_F(StaffGeometryTest, SnapToTheNearestHalfSpaceTiesOutwards) {
     const sSnapCase halfTwo[] = {{1, 2}, {-1, -2}, {0, 0}, {2, 2}, {3, 4}, {-3, -4}, {5, 6}, {-4, -4}};
     for (const sSnapCase &c : halfTwo) {
         SCOPED_TRACE(c.dy);
-        EXPECT_EQ(staff->SnapToStep(kTop + c.dy), kTop + c.snapped);
+        EXPECT_EQ(staff->SnapToStep(kStaffTop + c.dy), kStaffTop + c.snapped);
     }
     // The default half spacing 3.
     FirstTemplate().heightUnits = 25;
     const sSnapCase halfThree[] = {{1, 0}, {2, 3}, {-1, 0}, {-2, -3}, {4, 3}, {5, 6}, {29, 30}};
     for (const sSnapCase &c : halfThree) {
         SCOPED_TRACE(c.dy);
-        EXPECT_EQ(staff->SnapToStep(kTop + c.dy), kTop + c.snapped);
+        EXPECT_EQ(staff->SnapToStep(kStaffTop + c.dy), kStaffTop + c.snapped);
     }
 }
 
@@ -236,19 +236,19 @@ TEST_F(StaffGeometryTest, MoveOffLineLiftsLinesAndKeepsSpaces) {
     };
     for (const sSnapCase &c : cases) {
         SCOPED_TRACE(c.dy);
-        EXPECT_EQ(staff->MoveOffLine(kTop + c.dy), kTop + c.snapped);
+        EXPECT_EQ(staff->MoveOffLine(kStaffTop + c.dy), kStaffTop + c.snapped);
     }
 }
 
 TEST_F(StaffGeometryTest, KeySignaturesWithoutARunningClef) {
     SetRunningClef(0);
     SetRunningKey(0);
-    auto sharp = Symbol(kKey1Sharp, 80, 0);
+    auto sharp = Symbol(KeySig1Sharp::kClassId, 80, 0);
     staff->PlaceKeySharp(sharp.get());
-    EXPECT_EQ(sharp->GetY(), kTop);
-    auto flat = Symbol(kKey3Flat, 80, 0);
+    EXPECT_EQ(sharp->GetY(), kStaffTop);
+    auto flat = Symbol(KeySig3Flat::kClassId, 80, 0);
     staff->PlaceKeyFlat(flat.get());
-    EXPECT_EQ(flat->GetY(), kTop + 2 * 6 + 1);
+    EXPECT_EQ(flat->GetY(), kStaffTop + 2 * 6 + 1);
     EXPECT_EQ(gMusicState.clef, 0);
 }
 
@@ -256,10 +256,10 @@ TEST_F(StaffGeometryTest, KeySignaturesFromTheClefInForceAtTheirX) {
     // The staff starts with ClefG and changes to ClefF at x 100.
     staff->SetStartClef(kClefG);
     auto *change = cPObjBase::NewById(kClefF);
-    change->SetPosition(100, kTop);
+    change->SetPosition(100, kStaffTop);
     ASSERT_TRUE(staff->InsertChild(change));
     SetRunningClef(kClefAlto);
-    SetRunningKey(kKey3Flat);
+    SetRunningKey(KeySig3Flat::kClassId);
     // A walk in the middle of a measure: an E flat written in it (written
     // pitch 9: E is 10).
     gMusicState.accidentals.Clear();
@@ -278,15 +278,15 @@ TEST_F(StaffGeometryTest, KeySignaturesFromTheClefInForceAtTheirX) {
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.x);
-        auto key = Symbol(c.flat ? kKey3Flat : kKey1Sharp, c.x, 0);
+        auto key = Symbol(c.flat ? KeySig3Flat::kClassId : KeySig1Sharp::kClassId, c.x, 0);
         if (c.flat)
             staff->PlaceKeyFlat(key.get());
         else
             staff->PlaceKeySharp(key.get());
-        EXPECT_EQ(key->GetY(), kTop + c.dy);
+        EXPECT_EQ(key->GetY(), kStaffTop + c.dy);
         // The walk's running clef, key and accidentals are put back.
         EXPECT_EQ(gMusicState.clef, kClefAlto);
-        EXPECT_EQ(gMusicState.key, kKey3Flat);
+        EXPECT_EQ(gMusicState.key, KeySig3Flat::kClassId);
         EXPECT_EQ(gMusicState.accidentals.Get(10), -1);
     }
 }
@@ -329,16 +329,16 @@ TEST_F(StaffGeometryTest, LedgerLinesRectangle) {
     auto note = Symbol(kBlackHead, 200, 0);
     for (const sLedgerCase &c : kLedgerCases) {
         SCOPED_TRACE(c.what);
-        note->SetY(kTop + c.dy);
+        note->SetY(kStaffTop + c.dy);
         const cRectangl rect = *staff->LedgerLinesRect(static_cast<cMusicBase *>(note.get()));
         // 15 units long, centred on the note.
         EXPECT_EQ(rect.Left(), 200 - 7);
         if (c.lines.empty()) {
-            EXPECT_EQ(rect.Top(), kTop + c.dy);
+            EXPECT_EQ(rect.Top(), kStaffTop + c.dy);
             EXPECT_EQ(rect.Width(), 0);
             EXPECT_EQ(rect.Height(), 0);
         } else {
-            EXPECT_EQ(rect.Top(), kTop + c.lines.front());
+            EXPECT_EQ(rect.Top(), kStaffTop + c.lines.front());
             EXPECT_EQ(rect.Width(), 15);
             EXPECT_EQ(rect.Height(), int32_t(c.lines.size()) * 6);
         }
@@ -352,7 +352,7 @@ TEST_F(StaffGeometryTest, LedgerLinesDrawnOnTheScoreWindow) {
     FirstTemplate().ledgerWidth = 11;
     for (const sLedgerCase &c : kLedgerCases) {
         SCOPED_TRACE(c.what);
-        note->SetY(kTop + c.dy);
+        note->SetY(kStaffTop + c.dy);
         window->ClearRecords();
         staff->DrawLedgerLines(static_cast<cMusicBase *>(note.get()));
         std::vector<std::vector<int32_t>> drawn, expected;
@@ -360,7 +360,7 @@ TEST_F(StaffGeometryTest, LedgerLinesDrawnOnTheScoreWindow) {
             EXPECT_EQ(r.op, "DrawLine");
             drawn.push_back(r.args);
         }
-        for (int32_t ly : c.lines) expected.push_back({195, kTop + ly, 205, kTop + ly});
+        for (int32_t ly : c.lines) expected.push_back({195, kStaffTop + ly, 205, kStaffTop + ly});
         EXPECT_EQ(drawn, expected);
     }
 }
@@ -399,12 +399,12 @@ TEST_F(StaffPercussionTest, MappedStepAndItsAlteration) {
     Store(u"Kit", kHeadKindOval, 0, u"AcousticBassDrum");  // key 35
     Store(u"Kit", kHeadKindCross, 0, u"HighTom");           // key 50
     cPercussionSetup::AddLookup(u"Kit");
-    std::unique_ptr<StaffObject> staff(NewStaff(kTop));
+    std::unique_ptr<StaffObject> staff(NewStaff(kStaffTop));
     FirstTemplate().percussionSet = u"Kit";
     // Position 0 of ClefPercussion1, four half spacings below the top line.
-    const int32_t y = kTop + 12;
+    const int32_t y = kStaffTop + 12;
     EXPECT_EQ(staff->StepAtClef(y, kBlackHead, kClefPerc), -25);
-    EXPECT_EQ(staff->AlterationAt(y, kBlackHead, kKeyC, kClefPerc), 50);
+    EXPECT_EQ(staff->AlterationAt(y, kBlackHead, KeySigC::kClassId, kClefPerc), 50);
     EXPECT_EQ(staff->StepAtClef(y, 48, kClefPerc), -10);
     // Another clef reads the height as a plain step.
     EXPECT_EQ(staff->StepAtClef(y, kBlackHead, kClefG), 6);

@@ -15,7 +15,9 @@
 #include "notation/clefs.h"
 #include "notation/notes.h"
 #include "staves/part_templates.h"
+#include "staves/staff_setup_ids.h"
 #include "tests/staves/percussion_fixture.h"
+#include "tests/staves/staff_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/recording_music_track.h"
 #include "ui/dialog_box.h"
@@ -23,14 +25,9 @@
 
 namespace {
 
-using Template = cStaffBase::sTemplate;
-using TemplateList = cStaffBase::StaffTemplate;
-using Names = std::vector<std::u16string>;
-
-constexpr uint32_t kName = 102, kFamilies = 103, kInstruments = 104, kChannel = 105, kParts = 106;
-constexpr uint32_t kWidth = 110, kHeight = 111, kMargin = 112, kTransposition = 114;
-constexpr uint32_t kVisible = 26725, kAdd = 26731, kReplace = 26732, kDelete = 26733, kRepeat = 26739;
-constexpr uint32_t kShowAll = 26740, kHideAll = 26741, kBarNumbers = 26742;
+using test::Template;
+using test::TemplateList;
+using test::Names;
 
 class StaffSetupDialogTest : public test::PercussionTest {
 protected:
@@ -103,17 +100,17 @@ TEST_F(StaffSetupDialogTest, TheDialogShowsTheSelectedPartAndItsFamily) {
     std::unique_ptr<sCommandPrm> record(staff->GetObjectSetup(nullptr));
     EXPECT_EQ(Run(record.get(),
                   [&](cDialogBox &d) {
-                      families = Entries(d, kFamilies);
-                      instruments = Entries(d, kInstruments);
-                      parts = Entries(d, kParts);
-                      part = Selection(d, kParts);
-                      family = Selection(d, kFamilies);
-                      instrument = Selection(d, kInstruments);
-                      name = d.FindControl(kName)->Item().text;
-                      width = d.FindControl(kWidth)->Item().text;
-                      EXPECT_EQ(d.FindControl(kTransposition)->GetValueInt(), -2);
-                      EXPECT_EQ(d.FindControl(kInstruments)->GetHint(), std::u16string(u"MIDI instrument"));
-                      EXPECT_EQ(d.FindControl(kChannel)->GetHint(), std::u16string(u"MIDI channel (10=percussion)"));
+                      families = Entries(d, kFamilyList);
+                      instruments = Entries(d, kInstrumentList);
+                      parts = Entries(d, kPartList);
+                      part = Selection(d, kPartList);
+                      family = Selection(d, kFamilyList);
+                      instrument = Selection(d, kInstrumentList);
+                      name = d.FindControl(kNameInput)->Item().text;
+                      width = d.FindControl(kWidthInput)->Item().text;
+                      EXPECT_EQ(d.FindControl(kTranspositionBar)->GetValueInt(), -2);
+                      EXPECT_EQ(d.FindControl(kInstrumentList)->GetHint(), std::u16string(u"MIDI instrument"));
+                      EXPECT_EQ(d.FindControl(kChannelList)->GetHint(), std::u16string(u"MIDI channel (10=percussion)"));
                       d.Command(2);
                   }),
               0);
@@ -141,8 +138,8 @@ TEST_F(StaffSetupDialogTest, RepeatIsAStaffsAndBarNumbersTheScores) {
         SCOPED_TRACE(c.object);
         std::unique_ptr<sCommandPrm> record(c.object ? staff->GetObjectSetup(nullptr) : staff->GetClassSetup(nullptr));
         Run(record.get(), [&](cDialogBox &d) {
-            EXPECT_EQ(Enabled(d, kRepeat), c.repeat);
-            EXPECT_EQ(Enabled(d, kBarNumbers), c.barNumbers);
+            EXPECT_EQ(Enabled(d, kRepeatBox), c.repeat);
+            EXPECT_EQ(Enabled(d, kBarNumbersBox), c.barNumbers);
             d.Command(2);
         });
     }
@@ -155,7 +152,7 @@ TEST_F(StaffSetupDialogTest, VisibilityIsOnlyOfferedInAScoreWithABrace) {
         const bool braced = flags != 0;
         std::unique_ptr<sCommandPrm> record(staff->GetClassSetup(nullptr));
         Run(record.get(), [&](cDialogBox &d) {
-            for (uint32_t id : {kVisible, kShowAll, kHideAll}) EXPECT_EQ(Enabled(d, id), braced) << id;
+            for (uint32_t id : {kVisibleBox, kShowAllButton, kHideAllButton}) EXPECT_EQ(Enabled(d, id), braced) << id;
             d.Command(2);
         });
     }
@@ -174,35 +171,35 @@ TEST_F(StaffSetupDialogTest, AddReplaceAndDeleteEditTheList) {
     const sListCase cases[] = {
         {"add",
          [](cDialogBox &d) {
-             Type(d, kName, u"Tuba");
-             d.Command(kAdd);
+             Type(d, kNameInput, u"Tuba");
+             d.Command(kAddButton);
          },
          {u"Flute", u"Oboe", u"Horn", u"Tuba"},
          3},
         {"replace the second",
          [](cDialogBox &d) {
-             Pick(d, kParts, 1);
-             Type(d, kName, u"Clarinet");
-             d.Command(kReplace);
+             Pick(d, kPartList, 1);
+             Type(d, kNameInput, u"Clarinet");
+             d.Command(kReplaceButton);
          },
          {u"Flute", u"Clarinet", u"Horn"},
          1},
         {"delete the second",
          [](cDialogBox &d) {
-             Pick(d, kParts, 1);
-             d.Command(kDelete);
+             Pick(d, kPartList, 1);
+             d.Command(kDeleteButton);
          },
          {u"Flute", u"Horn"},
          1},
         {"delete the last selects the new last",
          [](cDialogBox &d) {
-             Pick(d, kParts, 2);
-             d.Command(kDelete);
+             Pick(d, kPartList, 2);
+             d.Command(kDeleteButton);
          },
          {u"Flute", u"Oboe"},
          1},
         {"an edit without Add or Replace is dropped",
-         [](cDialogBox &d) { Type(d, kName, u"Piccolo"); },
+         [](cDialogBox &d) { Type(d, kNameInput, u"Piccolo"); },
          {u"Flute", u"Oboe", u"Horn"},
          0},
     };
@@ -212,7 +209,7 @@ TEST_F(StaffSetupDialogTest, AddReplaceAndDeleteEditTheList) {
         Names shown;
         auto record = RunClass([&](cDialogBox &d) {
             c.edit(d);
-            shown = Entries(d, kParts);
+            shown = Entries(d, kPartList);
             d.Command(1);
         });
         ASSERT_NE(record, nullptr);
@@ -231,12 +228,12 @@ TEST_F(StaffSetupDialogTest, DeleteKeepsTheLastPart) {
     int32_t shownPart = -1;
     Names afterSecondDelete;
     auto record = RunClass([&](cDialogBox &d) {
-        Pick(d, kParts, 1);
-        d.Command(kDelete);
-        shownPart = Selection(d, kParts);
-        shownName = d.FindControl(kName)->Item().text;
-        d.Command(kDelete);  // one part left: nothing happens
-        afterSecondDelete = Entries(d, kParts);
+        Pick(d, kPartList, 1);
+        d.Command(kDeleteButton);
+        shownPart = Selection(d, kPartList);
+        shownName = d.FindControl(kNameInput)->Item().text;
+        d.Command(kDeleteButton);  // one part left: nothing happens
+        afterSecondDelete = Entries(d, kPartList);
         d.Command(1);
     });
     ASSERT_NE(record, nullptr);
@@ -249,12 +246,12 @@ TEST_F(StaffSetupDialogTest, DeleteKeepsTheLastPart) {
 TEST_F(StaffSetupDialogTest, ChoosingAnotherPartDropsTheEdits) {
     std::u16string shownName;
     auto record = RunClass([&](cDialogBox &d) {
-        Type(d, kName, u"Piccolo");
-        Pick(d, kInstruments, 3);
-        Pick(d, kParts, 2);
-        shownName = d.FindControl(kName)->Item().text;
-        Pick(d, kParts, 0);
-        shownName += u"," + d.FindControl(kName)->Item().text;
+        Type(d, kNameInput, u"Piccolo");
+        Pick(d, kInstrumentList, 3);
+        Pick(d, kPartList, 2);
+        shownName = d.FindControl(kNameInput)->Item().text;
+        Pick(d, kPartList, 0);
+        shownName += u"," + d.FindControl(kNameInput)->Item().text;
         d.Command(1);
     });
     ASSERT_NE(record, nullptr);
@@ -268,11 +265,11 @@ TEST_F(StaffSetupDialogTest, ShowAllAndHideAllSetEveryPart) {
     gStaffTemplates->At(1)->visible = 0;
     Names hidden, shown;
     auto record = RunClass([&](cDialogBox &d) {
-        d.Command(kHideAll);
-        hidden = Entries(d, kParts);
-        d.Command(kShowAll);
-        shown = Entries(d, kParts);
-        d.Command(kHideAll);
+        d.Command(kHideAllButton);
+        hidden = Entries(d, kPartList);
+        d.Command(kShowAllButton);
+        shown = Entries(d, kPartList);
+        d.Command(kHideAllButton);
         d.Command(1);
     });
     ASSERT_NE(record, nullptr);
@@ -287,14 +284,14 @@ TEST_F(StaffSetupDialogTest, ThePercussionChannelOffersTheSets) {
     Names onPercussion, onThree;
     bool instrumentsOnPercussion = true, instrumentsOnThree = false;
     auto record = RunClass([&](cDialogBox &d) {
-        Pick(d, kChannel, 16);
-        onPercussion = Entries(d, kFamilies);
-        instrumentsOnPercussion = Enabled(d, kInstruments);
-        Pick(d, kFamilies, 1);
-        d.Command(kAdd);  // a drum part on the set "Rock"
-        Pick(d, kChannel, 2);
-        onThree = Entries(d, kFamilies);
-        instrumentsOnThree = Enabled(d, kInstruments);
+        Pick(d, kChannelList, 16);
+        onPercussion = Entries(d, kFamilyList);
+        instrumentsOnPercussion = Enabled(d, kInstrumentList);
+        Pick(d, kFamilyList, 1);
+        d.Command(kAddButton);  // a drum part on the set "Rock"
+        Pick(d, kChannelList, 2);
+        onThree = Entries(d, kFamilyList);
+        instrumentsOnThree = Enabled(d, kInstrumentList);
         d.Command(1);
     });
     ASSERT_NE(record, nullptr);
@@ -313,9 +310,9 @@ TEST_F(StaffSetupDialogTest, ThePercussionChannelOffersTheSets) {
 TEST_F(StaffSetupDialogTest, ThePercussionChannelWithoutSetsOffersTheProgramsDrumSet) {
     Names before, onPercussion;
     RunClass([&](cDialogBox &d) {
-        before = Entries(d, kFamilies);
-        Pick(d, kChannel, 16);
-        onPercussion = Entries(d, kFamilies);
+        before = Entries(d, kFamilyList);
+        Pick(d, kChannelList, 16);
+        onPercussion = Entries(d, kFamilyList);
         d.Command(2);
     });
     EXPECT_EQ(before.size(), 16u);
@@ -372,13 +369,13 @@ TEST_F(StaffSetupDialogTest, APercussionPartsInstrumentListShowsWhatItsSetPlays)
         bool enabled = true;
         int32_t selected = 0;
         auto record = RunClass([&](cDialogBox &d) {
-            Pick(d, kParts, c.part);
-            if (c.channel >= 0) Pick(d, kChannel, c.channel);
-            if (c.family >= 0) Pick(d, kFamilies, c.family);
-            shown = Entries(d, kInstruments);
-            enabled = Enabled(d, kInstruments);
-            selected = Selection(d, kInstruments);
-            d.Command(kReplace);
+            Pick(d, kPartList, c.part);
+            if (c.channel >= 0) Pick(d, kChannelList, c.channel);
+            if (c.family >= 0) Pick(d, kFamilyList, c.family);
+            shown = Entries(d, kInstrumentList);
+            enabled = Enabled(d, kInstrumentList);
+            selected = Selection(d, kInstrumentList);
+            d.Command(kReplaceButton);
             d.Command(1);
         });
         ASSERT_NE(record, nullptr);
@@ -410,8 +407,8 @@ TEST_F(StaffSetupDialogTest, AStaffPutOnThePercussionChannelPlaysDrumsFromItsLin
     std::unique_ptr<sCommandPrm> record(staff->GetObjectSetup(nullptr));
     ASSERT_NE(Run(record.get(),
                   [&](cDialogBox &d) {
-                      Pick(d, kChannel, 16);
-                      d.Command(kReplace);
+                      Pick(d, kChannelList, 16);
+                      d.Command(kReplaceButton);
                       d.Command(1);
                   }),
               0);
@@ -451,9 +448,9 @@ TEST_F(StaffSetupDialogTest, AStaffGivenAPercussionPartTakesThePercussionClef) {
         staff->SetTemplateIndex(0);
         staff->SetStartClef(startClef);
         auto drums = RunClass([&](cDialogBox &d) {
-            Type(d, kName, u"Drums");
-            Pick(d, kChannel, channelEntry);
-            d.Command(kAdd);
+            Type(d, kNameInput, u"Drums");
+            Pick(d, kChannelList, channelEntry);
+            d.Command(kAddButton);
             d.Command(1);
         });
         ASSERT_NE(drums, nullptr);
@@ -465,7 +462,7 @@ TEST_F(StaffSetupDialogTest, AStaffGivenAPercussionPartTakesThePercussionClef) {
         std::unique_ptr<sCommandPrm> record(staff->GetObjectSetup(nullptr));
         ASSERT_NE(Run(record.get(),
                       [&](cDialogBox &d) {
-                          Pick(d, kParts, 3);
+                          Pick(d, kPartList, 3);
                           d.Command(1);
                       }),
                   0);
@@ -484,8 +481,8 @@ TEST_F(StaffSetupDialogTest, EveryPartSharesTheSizes) {
     for (const sCase &c : {sCase{u"9", 6000}, sCase{u"7.5", 7500}}) {
         SCOPED_TRACE(testing::Message() << c.expected);
         auto record = RunClass([&](cDialogBox &d) {
-            Pick(d, kParts, 2);
-            Type(d, kWidth, c.width);
+            Pick(d, kPartList, 2);
+            Type(d, kWidthInput, c.width);
             d.Command(1);
         });
         ASSERT_NE(record, nullptr);
@@ -497,7 +494,7 @@ TEST_F(StaffSetupDialogTest, CancelAndOtherRecordsGiveNothing) {
     std::unique_ptr<sCommandPrm> record(staff->GetClassSetup(nullptr));
     EXPECT_EQ(Run(record.get(),
                   [](cDialogBox &d) {
-                      d.Command(kDelete);
+                      d.Command(kDeleteButton);
                       d.Command(2);
                   }),
               0);
@@ -523,14 +520,14 @@ TEST_F(StaffSetupDialogTest, ChoosingAnInstrumentSoundsItAndTheOutputKeepsItsPro
     std::vector<std::string> onFamily, onInstrument, onPercussion;
     auto record = RunClass([&](cDialogBox &d) {
         output.events.clear();
-        Pick(d, kFamilies, 9);
+        Pick(d, kFamilyList, 9);
         onFamily = output.events;
         output.events.clear();
-        Pick(d, kInstruments, 1);
+        Pick(d, kInstrumentList, 1);
         onInstrument = output.events;
-        Pick(d, kChannel, 16);
+        Pick(d, kChannelList, 16);
         output.events.clear();
-        Pick(d, kFamilies, 0);
+        Pick(d, kFamilyList, 0);
         onPercussion = output.events;
         d.Command(2);
     });
@@ -546,9 +543,9 @@ TEST_F(StaffSetupDialogTest, ChoosingAnInstrumentSoundsItAndTheOutputKeepsItsPro
 TEST_F(StaffSetupDialogTest, WithoutASoundOutputTheDialogStillWorks) {
     ASSERT_EQ(gSoundOutput, nullptr);
     auto record = RunClass([](cDialogBox &d) {
-        Pick(d, kFamilies, 9);
-        Pick(d, kInstruments, 1);
-        d.Command(kReplace);
+        Pick(d, kFamilyList, 9);
+        Pick(d, kInstrumentList, 1);
+        d.Command(kReplaceButton);
         d.Command(1);
     });
     ASSERT_NE(record, nullptr);
@@ -561,8 +558,8 @@ TEST_F(StaffSetupDialogTest, ApplyingGivesEveryStaffTheMarginAndWidth) {
     StaffObject *second = AddStaffAt(200);
     second->SetTemplateIndex(2);
     test::ScriptScope scope([](cDialogBox &d) {
-        Type(d, kWidth, u"6.5");
-        Type(d, kMargin, u"1");
+        Type(d, kWidthInput, u"6.5");
+        Type(d, kMarginInput, u"1");
         d.Command(1);
     });
     EXPECT_EQ(staff->RunClassSetup(nullptr), 0);
@@ -596,8 +593,8 @@ TEST_F(StaffSetupDialogTest, DeletingAPartKeepsTheOtherStaffsOnTheirParts) {
         UseParts({u"Flute", u"Oboe", u"Horn"});
         for (int32_t i = 0; i < 3; ++i) staffs[size_t(i)]->SetTemplateIndex(uint16_t(i));
         test::ScriptScope scope([&](cDialogBox &d) {
-            Pick(d, kParts, c.deleted);
-            d.Command(kDelete);
+            Pick(d, kPartList, c.deleted);
+            d.Command(kDeleteButton);
             d.Command(1);
         });
         EXPECT_EQ(staffs[2]->RunClassSetup(nullptr), 0);
@@ -614,10 +611,10 @@ TEST_F(StaffSetupDialogTest, AStaffsSetupGivesItTheChosenPart) {
     StaffObject *horn = AddStaffAt(200);
     horn->SetTemplateIndex(2);
     test::ScriptScope scope([](cDialogBox &d) {
-        Pick(d, kParts, 0);
-        d.Command(kDelete);  // Flute goes: Oboe 0, Horn 1
-        Type(d, kName, u"Flute");
-        d.Command(kAdd);  // Flute 2, chosen
+        Pick(d, kPartList, 0);
+        d.Command(kDeleteButton);  // Flute goes: Oboe 0, Horn 1
+        Type(d, kNameInput, u"Flute");
+        d.Command(kAddButton);  // Flute 2, chosen
         d.Command(1);
     });
     EXPECT_EQ(staff->RunObjectSetup(nullptr), 0);
@@ -666,9 +663,9 @@ TEST_F(StaffSetupDialogTest, HidingAPartCollapsesItsStaffsAndShowAllPutsThemBack
 
     {
         test::ScriptScope scope([](cDialogBox &d) {
-            Pick(d, kParts, 0);
-            d.Command(kVisible);  // unchecked
-            d.Command(kReplace);
+            Pick(d, kPartList, 0);
+            d.Command(kVisibleBox);  // unchecked
+            d.Command(kReplaceButton);
             d.Command(1);
         });
         EXPECT_EQ(staff->RunClassSetup(nullptr), 0);
@@ -690,7 +687,7 @@ TEST_F(StaffSetupDialogTest, HidingAPartCollapsesItsStaffsAndShowAllPutsThemBack
 
     {
         test::ScriptScope scope([](cDialogBox &d) {
-            d.Command(kShowAll);
+            d.Command(kShowAllButton);
             d.Command(1);
         });
         EXPECT_EQ(staff->RunClassSetup(nullptr), 0);

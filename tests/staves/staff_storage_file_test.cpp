@@ -18,11 +18,10 @@
 
 namespace {
 
-constexpr uint32_t kProgramWord = 0x020C0500;
 constexpr char16_t kHeaderText[] = u"Pelmora Music File Oct 12 2013";
 
 // The binary record of a template, to compare every field at once.
-std::string Record(const cStaffBase::sTemplate &t) {
+std::string TemplateRecord(const cStaffBase::sTemplate &t) {
     cMemoryBinaryFile file(u"record", std::string(), cBinaryFileBase::kWrite);
     cStaffBase::sTemplate::SaveBinary(t, &file);
     return file.Bytes();
@@ -71,8 +70,8 @@ class StaffStorageFile : public test::PercussionTest {
 protected:
     void SetUp() override {
         PercussionTest::SetUp();
-        gProgramStatus.word = kProgramWord;
-        gFileVersion = kProgramWord;
+        gProgramStatus.word = InitProgramStatus().GetVersion();
+        gFileVersion = InitProgramStatus().GetVersion();
         Build();
         cStaffBase::MakeDefaultTemplates();
         log = std::make_unique<test::LogCapture>("staff_storage_file_log");
@@ -150,8 +149,8 @@ TEST_F(StaffStorageFile, TemplatesAndTheirPercussionSetsComeBackFromAScore) {
     ASSERT_EQ(gStaffTemplates->Count(), 2);
     EXPECT_EQ(gCurrentTemplateIndex, 1);
     const cStaffBase::sTemplate *got[] = {gStaffTemplates->At(0), gStaffTemplates->At(1)};
-    EXPECT_EQ(Record(*got[0]), Record(violin));
-    EXPECT_EQ(Record(*got[1]), Record(drums));
+    EXPECT_EQ(TemplateRecord(*got[0]), TemplateRecord(violin));
+    EXPECT_EQ(TemplateRecord(*got[1]), TemplateRecord(drums));
     EXPECT_EQ(test::Narrow(got[0]->name), test::Narrow(violin.name));
     EXPECT_EQ(test::Narrow(got[1]->percussionSet), "Rock");
     EXPECT_EQ(Stored(u"Rock", kHeadKindCross, 0), u"HighTom");
@@ -204,7 +203,7 @@ TEST_F(StaffStorageFile, FilesStatingTheOlderClassDataSizeStillLoad) {
         gStaffDefaultClef = 101;
         ASSERT_EQ(LoadBytes("old_size_patched.pmr", bytes), 0) << c.label;
         ASSERT_EQ(gStaffTemplates->Count(), c.templates) << c.label;
-        EXPECT_EQ(Record(*gStaffTemplates->At(c.templates - 1)), Record(t)) << c.label;
+        EXPECT_EQ(TemplateRecord(*gStaffTemplates->At(c.templates - 1)), TemplateRecord(t)) << c.label;
         EXPECT_EQ(gStaffDefaultClef, 102) << c.label << ": the staff's own class data after it";
         ASSERT_NE(StaffAt(0), nullptr) << c.label;
         ASSERT_EQ(StaffAt(0)->GetChildCount(), 1) << c.label;
@@ -234,7 +233,7 @@ TEST_F(StaffStorageFile, AStaffClassDataThatRunsOutEndsAtItsStatedSize) {
     gStaffDefaultClef = 101;
     ASSERT_EQ(LoadBytes("cut_patched.pmr", bytes), 0);
     ASSERT_EQ(gStaffTemplates->Count(), 1);
-    EXPECT_EQ(Record(*gStaffTemplates->At(0)), Record(t));
+    EXPECT_EQ(TemplateRecord(*gStaffTemplates->At(0)), TemplateRecord(t));
     EXPECT_EQ(gStaffDefaultClef, 102) << "the staff's class data after it";
     EXPECT_NE(StaffAt(0), nullptr);
     EXPECT_EQ(log->Text(), "");

@@ -11,6 +11,7 @@
 #include "document/symbol_tags.h"
 #include "foundation/clipboard_text.h"
 #include "midi/midi_file.h"
+#include "notation/key_signatures.h"
 #include "staves/part_templates.h"
 #include "staves/staff.h"
 #include "tests/staves/staff_fixture.h"
@@ -19,11 +20,10 @@
 namespace {
 
 constexpr int16_t kClefG = 101, kClefF = 102, kClefAlto = 98;
-constexpr int16_t kKeyC = 103, kKey1Sharp = 104, kKey2Sharp = 105, kKey3Sharp = 106;
 constexpr int16_t kNote = 43, kTime34 = 122, kTime68 = 124, kTime24 = 121;
-constexpr int32_t kTop = 100;
+using test::kStaffTop;
 
-using Template = cStaffBase::sTemplate;
+using test::Template;
 
 // What the walks did, in order: "<name>@<x>" for each layout step.
 std::vector<std::string> gLayoutLog;
@@ -56,7 +56,7 @@ protected:
     }
 
     // A staff the test owns, its top line at y.
-    StaffObject *Staff(int32_t top = kTop) {
+    StaffObject *Staff(int32_t top = kStaffTop) {
         auto *staff = static_cast<StaffObject *>(cPObjBase::NewById(StaffObject::kClassId));
         staff->SetY(top);
         owned.emplace_back(staff);
@@ -64,7 +64,7 @@ protected:
     }
     // A new symbol of the class at (px, py) inserted into the owner; null
     // when the owner does not keep it (then it is deleted).
-    static cPObjPoint *Drop(cPObjOwnBase *owner, int16_t id, int32_t px, int32_t py = kTop) {
+    static cPObjPoint *Drop(cPObjOwnBase *owner, int16_t id, int32_t px, int32_t py = kStaffTop) {
         cPObjPoint *symbol = cPObjBase::NewById(id);
         symbol->SetPosition(px, py);
         if (owner->InsertChild(symbol)) return symbol;
@@ -72,7 +72,7 @@ protected:
         return nullptr;
     }
     static cPObjPoint *Add(cPObjOwnBase *owner, cPObjPoint *symbol, int32_t px) {
-        symbol->SetPosition(px, kTop);
+        symbol->SetPosition(px, kStaffTop);
         EXPECT_TRUE(owner->InsertChild(symbol));
         return symbol;
     }
@@ -93,7 +93,7 @@ TEST_F(StaffObjectTest, NewStaffTakesTheCurrentPartAndTheDefaults) {
     gStaffTemplates->Append(new Template(u"Cello"));
     gCurrentTemplateIndex = 7;  // beyond the list: clamped to its last
     gStaffDefaultClef = kClefF;
-    gStaffDefaultKey = kKey2Sharp;
+    gStaffDefaultKey = KeySig2Sharp::kClassId;
     gStaffDefaultTime = 0x302;
     gPendingBar = reinterpret_cast<cPObjPoint *>(this);
     StaffObject *staff = Staff();
@@ -106,10 +106,10 @@ TEST_F(StaffObjectTest, NewStaffTakesTheCurrentPartAndTheDefaults) {
     EXPECT_EQ(staff->GetSizeWidth(), cello.WidthUnits());
     EXPECT_EQ(staff->GetSizeHeight(), 25);
     EXPECT_EQ(staff->GetStartClef(), kClefF);
-    EXPECT_EQ(staff->GetStartKey(), kKey2Sharp);
+    EXPECT_EQ(staff->GetStartKey(), KeySig2Sharp::kClassId);
     EXPECT_EQ(staff->GetStartTimeWord(), 0x302);
     EXPECT_EQ(gMusicState.clef, kClefF);
-    EXPECT_EQ(gMusicState.key, kKey2Sharp);
+    EXPECT_EQ(gMusicState.key, KeySig2Sharp::kClassId);
     EXPECT_EQ(gMusicState.timeWord, 0x302);
     EXPECT_EQ(gMusicState.measureLength, 3 * 480);
 
@@ -122,13 +122,13 @@ TEST_F(StaffObjectTest, NewStaffTakesTheCurrentPartAndTheDefaults) {
 TEST_F(StaffObjectTest, CopyAndSettings) {
     StaffObject *from = Staff(300);
     from->SetStartClef(kClefF);
-    from->SetStartKey(kKey2Sharp);
+    from->SetStartKey(KeySig2Sharp::kClassId);
     from->SetStartTimeWord(0x603);
     from->SetTemplateIndex(9);
     StaffObject *to = Staff();
     to->CopyFrom(*from);
     EXPECT_EQ(to->GetStartClef(), kClefF);
-    EXPECT_EQ(to->GetStartKey(), kKey2Sharp);
+    EXPECT_EQ(to->GetStartKey(), KeySig2Sharp::kClassId);
     EXPECT_EQ(to->GetStartTimeWord(), 0x603);
     EXPECT_EQ(to->GetTemplateIndex(), 0);  // clamped to the one template
     EXPECT_EQ(to->GetY(), 300);
@@ -147,11 +147,11 @@ TEST_F(StaffObjectTest, CopyAndSettings) {
     StaffObject *source = Staff();
     source->SetStartTimeWord(0x603);
     Drop(source, kClefAlto, 300);
-    Drop(source, kKey3Sharp, 400);
+    Drop(source, KeySig3Sharp::kClassId, 400);
     StaffObject *taker = Staff();
     EXPECT_EQ(taker->TakeSettingsFrom(source), taker);
     EXPECT_EQ(taker->GetStartClef(), kClefAlto);
-    EXPECT_EQ(taker->GetStartKey(), kKey3Sharp);
+    EXPECT_EQ(taker->GetStartKey(), KeySig3Sharp::kClassId);
     EXPECT_EQ(taker->GetStartTimeWord(), 0x603);
 }
 
@@ -192,21 +192,21 @@ TEST_F(StaffObjectTest, AKeyDroppedOnTheHeaderReplacesTheStartKeyAndWidensTheHea
     EXPECT_EQ(clefOnly, staff->GetX() + gStaffClefGap + staff->HeaderClefWidth());
 
     // Anywhere left of the header's end, the clef's area too.
-    EXPECT_EQ(Drop(staff, kKey2Sharp, staff->GetX() + 1), nullptr);
-    EXPECT_EQ(staff->GetStartKey(), kKey2Sharp);
-    EXPECT_EQ(gStaffDefaultKey, kKey2Sharp);
-    EXPECT_EQ(gMusicState.key, kKey2Sharp);
+    EXPECT_EQ(Drop(staff, KeySig2Sharp::kClassId, staff->GetX() + 1), nullptr);
+    EXPECT_EQ(staff->GetStartKey(), KeySig2Sharp::kClassId);
+    EXPECT_EQ(gStaffDefaultKey, KeySig2Sharp::kClassId);
+    EXPECT_EQ(gMusicState.key, KeySig2Sharp::kClassId);
     const int32_t width = staff->HeaderKeyWidth();
     ASSERT_GT(width, 0);
     EXPECT_EQ(staff->GetContentLeft(), keyX + width);
     EXPECT_GT(staff->GetContentLeft(), clefOnly);
 
     // The wider header takes the next key further right.
-    EXPECT_EQ(Drop(staff, kKey1Sharp, keyX + width - 1), nullptr);
-    EXPECT_EQ(staff->GetStartKey(), kKey1Sharp);
+    EXPECT_EQ(Drop(staff, KeySig1Sharp::kClassId, keyX + width - 1), nullptr);
+    EXPECT_EQ(staff->GetStartKey(), KeySig1Sharp::kClassId);
     const int32_t end = staff->GetContentLeft();
-    EXPECT_NE(Drop(staff, kKey3Sharp, end), nullptr);
-    EXPECT_EQ(staff->GetStartKey(), kKey1Sharp);
+    EXPECT_NE(Drop(staff, KeySig3Sharp::kClassId, end), nullptr);
+    EXPECT_EQ(staff->GetStartKey(), KeySig1Sharp::kClassId);
     EXPECT_EQ(staff->GetChildCount(), 1);
 }
 
@@ -233,7 +233,7 @@ TEST_F(StaffObjectTest, RunningContextUpToAnX) {
     StaffObject *staff = Staff();
     staff->SetStartTimeWord(0x302);
     Drop(staff, kClefF, 100);
-    Drop(staff, kKey2Sharp, 150);
+    Drop(staff, KeySig2Sharp::kClassId, 150);
     Drop(staff, kClefAlto, 200);
     struct sCase {
         int32_t limit, flags;
@@ -241,20 +241,20 @@ TEST_F(StaffObjectTest, RunningContextUpToAnX) {
         uint16_t time;
     };
     const sCase cases[] = {
-        {60, -1, kClefG, kKeyC, 0x302},
-        {100, -1, kClefG, kKeyC, 0x302},  // a member at the limit is not run
-        {101, -1, kClefF, kKeyC, 0x302},
-        {151, -1, kClefF, kKey2Sharp, 0x302},
-        {0x7FFFFFFF, -1, kClefAlto, kKey2Sharp, 0x302},
+        {60, -1, kClefG, KeySigC::kClassId, 0x302},
+        {100, -1, kClefG, KeySigC::kClassId, 0x302},  // a member at the limit is not run
+        {101, -1, kClefF, KeySigC::kClassId, 0x302},
+        {151, -1, kClefF, KeySig2Sharp::kClassId, 0x302},
+        {0x7FFFFFFF, -1, kClefAlto, KeySig2Sharp::kClassId, 0x302},
         // Clef and key only: the time word stays where the walk found it.
-        {0x7FFFFFFF, kTypeClef | kTypeKey, kClefAlto, kKey2Sharp, 0x208},
+        {0x7FFFFFFF, kTypeClef | kTypeKey, kClefAlto, KeySig2Sharp::kClassId, 0x208},
         // Clefs only: the key stays too.
-        {0x7FFFFFFF, kTypeClef, kClefAlto, kKey3Sharp, 0x208},
+        {0x7FFFFFFF, kTypeClef, kClefAlto, KeySig3Sharp::kClassId, 0x208},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.limit);
         SCOPED_TRACE(c.flags);
-        gMusicState.SetKey(kKey3Sharp);
+        gMusicState.SetKey(KeySig3Sharp::kClassId);
         gMusicState.SetTimeWord(0x208);
         gMusicState.accidentals.Set(5 * 3 + 1);  // F sharp
         staff->RunContext(c.limit, c.flags, nullptr);
@@ -285,8 +285,8 @@ TEST_F(StaffObjectTest, RunningContextUpToAnX) {
 TEST_F(StaffObjectTest, RunningContextPassesTheBraceBarLines) {
     auto *brace = static_cast<cMObjBrace *>(cPObjBase::NewById(cMObjBrace::kClassId));
     owned.emplace_back(brace);
-    StaffObject *upper = Staff(kTop);
-    StaffObject *lower = Staff(kTop + 80);
+    StaffObject *upper = Staff(kStaffTop);
+    StaffObject *lower = Staff(kStaffTop + 80);
     // The brace owns them now.
     for (int i = 0; i < 2; ++i) {
         owned.back().release();
@@ -339,13 +339,13 @@ TEST_F(StaffObjectTest, HidingPartsNeedsABrace) {
     EXPECT_FALSE(staff->IsVisible());
     staff->OnCommand(kCmdStaffHide, nullptr, &collapse);
     EXPECT_EQ(gScoreStaffFlags, 3u);
-    EXPECT_EQ(staff->GetStoredY(), kTop);
+    EXPECT_EQ(staff->GetStoredY(), kStaffTop);
     // Collapsed somewhere else, it comes back with its members.
     staff->MoveXY(0, -60);
     cMusicBase::sCmdStfHide restore(0);
     staff->OnCommand(kCmdStaffHide, nullptr, &restore);
-    EXPECT_EQ(staff->GetY(), kTop);
-    EXPECT_EQ(staff->GetChild(0)->GetY(), kTop);
+    EXPECT_EQ(staff->GetY(), kStaffTop);
+    EXPECT_EQ(staff->GetChild(0)->GetY(), kStaffTop);
     EXPECT_EQ(staff->GetStoredY(), cStaffBase::kNoStoredY);
 
     // A hidden staff takes no other command, unless every object is asked.
@@ -434,22 +434,22 @@ TEST_F(StaffObjectTest, PositionSortingAndDragging) {
 
 TEST_F(StaffObjectTest, TransposeTheStart) {
     StaffObject *staff = Staff();
-    staff->SetStartKey(kKey1Sharp);
+    staff->SetStartKey(KeySig1Sharp::kClassId);
     cMusicBase::sCmdTranspose record(2, kClefF);
     record.accidentals.Set(1);
     staff->OnCommand(kCmdTranspose, nullptr, &record);
     EXPECT_EQ(record.clef, kClefG);
-    EXPECT_EQ(record.key, kKey1Sharp);
+    EXPECT_EQ(record.key, KeySig1Sharp::kClassId);
     EXPECT_EQ(record.accidentals.Get(0), sKeyAccidentals::kUnset);
     EXPECT_EQ(staff->GetStartClef(), kClefF);
-    EXPECT_EQ(staff->GetStartKey(), kKey3Sharp);
+    EXPECT_EQ(staff->GetStartKey(), KeySig3Sharp::kClassId);
     EXPECT_EQ(gStaffDefaultClef, kClefF);
-    EXPECT_EQ(gStaffDefaultKey, kKey3Sharp);
+    EXPECT_EQ(gStaffDefaultKey, KeySig3Sharp::kClassId);
     // Without a target clef the clef stays.
     cMusicBase::sCmdTranspose down(-2, 0);
     staff->OnCommand(kCmdTranspose, nullptr, &down);
     EXPECT_EQ(staff->GetStartClef(), kClefF);
-    EXPECT_EQ(staff->GetStartKey(), kKey1Sharp);
+    EXPECT_EQ(staff->GetStartKey(), KeySig1Sharp::kClassId);
 }
 
 TEST_F(StaffObjectTest, HilightScrollsAStaffOutsideTheWindowIntoView) {

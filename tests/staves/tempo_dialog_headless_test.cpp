@@ -21,8 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kOk = 1, kCancel = 2;
-
 class TempoDialogScripted : public test::StaffTest {
 protected:
     void SetUp() override {
@@ -58,10 +56,10 @@ protected:
 };
 
 // What the dialog showed and what the user did in it.
-struct sUser {
+struct sTempoScript {
     int32_t slideTo = 0;  // 0: leave the slider
     bool clickRepeats = false;
-    uint32_t end = kOk;
+    uint32_t end = kDialogOk;
     // Seen.
     uint32_t templateId = 0, helpTopic = 0;
     int32_t slider = -1, box = -1;
@@ -81,14 +79,14 @@ TEST_F(TempoDialogScripted, OkStoresTheSliderAndTheBoxCancelKeepsBoth) {
         uint8_t repeatsAfter;
     };
     const sCase cases[] = {
-        {120, 1, 60, true, kOk, 60, 0},        // the done-when run
-        {120, 1, 60, true, kCancel, 120, 1},   // Cancel after moving keeps both
-        {120, 0, 0, true, kOk, 120, 1},        // only the box
-        {90, 1, 220, false, kOk, 220, 1},      // the top of the range
-        {90, 1, 40, false, kCancel, 90, 1},
+        {120, 1, 60, true, kDialogOk, 60, 0},        // the done-when run
+        {120, 1, 60, true, kDialogCancel, 120, 1},   // Cancel after moving keeps both
+        {120, 0, 0, true, kDialogOk, 120, 1},        // only the box
+        {90, 1, 220, false, kDialogOk, 220, 1},      // the top of the range
+        {90, 1, 40, false, kDialogCancel, 90, 1},
     };
     for (const sCase &c : cases) {
-        sUser user;
+        sTempoScript user;
         user.slideTo = c.slideTo;
         user.clickRepeats = c.clickRepeats;
         user.end = c.end;
@@ -142,7 +140,7 @@ TEST_F(TempoDialogScripted, AGivenTempoStartsNoMetronome) {
     bool opened = false;
     test::ScriptScope scope([&](cDialogBox &d) {
         opened = true;
-        d.Command(kCancel);
+        d.Command(kDialogCancel);
     });
     ScoreObject score;
     EXPECT_EQ(score.TempoDialog(150), 120);
@@ -151,7 +149,7 @@ TEST_F(TempoDialogScripted, AGivenTempoStartsNoMetronome) {
 }
 
 TEST_F(TempoDialogScripted, AStoredTempoOffTheRangeIsKeptUnlessOkStoresTheSlider) {
-    for (uint32_t end : {kCancel, kOk}) {
+    for (uint32_t end : {kDialogCancel, kDialogOk}) {
         int32_t shown = -1;
         test::ScriptScope scope([&](cDialogBox &d) {
             shown = d.GetControlInt(102);
@@ -160,8 +158,8 @@ TEST_F(TempoDialogScripted, AStoredTempoOffTheRangeIsKeptUnlessOkStoresTheSlider
         ScoreObject score;
         score.SetTempo(300);
         EXPECT_EQ(score.TempoDialog(0), 300);
-        if (end == kCancel) EXPECT_EQ(score.GetTempo(), 300);
-        if (end == kOk) EXPECT_EQ(score.GetTempo(), uint16_t(shown)) << "OK stores what the slider holds";
+        if (end == kDialogCancel) EXPECT_EQ(score.GetTempo(), 300);
+        if (end == kDialogOk) EXPECT_EQ(score.GetTempo(), uint16_t(shown)) << "OK stores what the slider holds";
     }
 }
 

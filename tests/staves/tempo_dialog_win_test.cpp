@@ -17,7 +17,7 @@
 namespace {
 
 // What the user does in the dialog and what it showed.
-struct sUser {
+struct sTempoDialogUser {
     int32_t slideTo = 0;  // 0: leave the slider
     bool clickRepeats = false;
     bool cancel = false;
@@ -26,23 +26,23 @@ struct sUser {
     int32_t checked = -1;
     int32_t opened = 0;
 };
-sUser gUser;
+sTempoDialogUser gTempoDialogUser;
 
-int32_t PlayUser(uint32_t id, int32_t code, cMessageDvcBase *device, uint32_t) {
+int32_t PlayTempoDialogUser(uint32_t id, int32_t code, cMessageDvcBase *device, uint32_t) {
     auto *dialog = dynamic_cast<cDialogBoxBase *>(device);
     if (!dialog || code != kDialogEventInit) return code == kDialogEventClose ? RC_OK : RC_FAIL;
     HWND window = dialog->GetWindowHandle();
     if (dialog->GetTemplateId() == 1006 && id == 103) {
-        ++gUser.opened;
+        ++gTempoDialogUser.opened;
         test::cDialogSafety::Watch(window);
-        gUser.text = test::DialogItemText(window, 101);
-        gUser.checked = int32_t(SendDlgItemMessageW(window, 103, BM_GETCHECK, 0, 0));
+        gTempoDialogUser.text = test::DialogItemText(window, 101);
+        gTempoDialogUser.checked = int32_t(SendDlgItemMessageW(window, 103, BM_GETCHECK, 0, 0));
         // Posted in this order, so they run in it.
-        if (gUser.slideTo)
-            PostMessageW(window, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, gUser.slideTo - 40),
+        if (gTempoDialogUser.slideTo)
+            PostMessageW(window, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, gTempoDialogUser.slideTo - 40),
                          LPARAM(GetDlgItem(window, 102)));
-        if (gUser.clickRepeats) PostMessageW(GetDlgItem(window, 103), BM_CLICK, 0, 0);
-        PostMessageW(GetDlgItem(window, gUser.cancel ? IDCANCEL : IDOK), BM_CLICK, 0, 0);
+        if (gTempoDialogUser.clickRepeats) PostMessageW(GetDlgItem(window, 103), BM_CLICK, 0, 0);
+        PostMessageW(GetDlgItem(window, gTempoDialogUser.cancel ? IDCANCEL : IDOK), BM_CLICK, 0, 0);
     }
     return RC_FAIL;
 }
@@ -51,11 +51,11 @@ class TempoDialogWin : public test::StaffTest {
 protected:
     void SetUp() override {
         StaffTest::SetUp();
-        gUser = sUser();
+        gTempoDialogUser = sTempoDialogUser();
         Build();
         cPObjBase::SetCurrentWindow(&top);
     }
-    test::cHiddenScoreTop top{u"TempoTop", PlayUser};
+    test::cHiddenScoreTop top{u"TempoTop", PlayTempoDialogUser};
     test::cDialogSafety safety;
 };
 
@@ -75,19 +75,19 @@ TEST_F(TempoDialogWin, OkStoresTheSliderAndTheBoxCancelKeepsBoth) {
         {150, 1, 0, false, false, 150, 1},
     };
     for (const sCase &c : cases) {
-        gUser = sUser();
-        gUser.slideTo = c.slideTo;
-        gUser.clickRepeats = c.clickRepeats;
-        gUser.cancel = c.cancel;
+        gTempoDialogUser = sTempoDialogUser();
+        gTempoDialogUser.slideTo = c.slideTo;
+        gTempoDialogUser.clickRepeats = c.clickRepeats;
+        gTempoDialogUser.cancel = c.cancel;
         ScoreObject score;
         score.SetTempo(c.tempo);
         score.SetPlayRepeats(c.repeats);
         const std::string label = std::to_string(c.tempo) + " -> " + std::to_string(c.slideTo);
         EXPECT_EQ(score.TempoDialog(0), c.tempo) << label;
-        EXPECT_EQ(gUser.opened, 1) << label;
+        EXPECT_EQ(gTempoDialogUser.opened, 1) << label;
         EXPECT_EQ(top.lastTemplate, 1006u);
-        EXPECT_EQ(gUser.text, std::to_wstring(c.tempo)) << label;
-        EXPECT_EQ(gUser.checked, c.repeats) << label;
+        EXPECT_EQ(gTempoDialogUser.text, std::to_wstring(c.tempo)) << label;
+        EXPECT_EQ(gTempoDialogUser.checked, c.repeats) << label;
         EXPECT_EQ(score.GetTempo(), c.tempoAfter) << label;
         EXPECT_EQ(score.GetPlayRepeats(), c.repeatsAfter) << label;
     }

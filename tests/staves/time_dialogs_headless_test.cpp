@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kOk = 1, kCancel = 2;
-
 class TimeDialogs : public test::StaffTest {
 protected:
     void SetUp() override {
@@ -30,7 +28,7 @@ struct sTempoUser {
     bool tick = false;     // click "keep" once
     bool tickTwice = false;
     int32_t slideTo = 0;   // 0: leave the slider
-    uint32_t end = kOk;
+    uint32_t end = kDialogOk;
     // Seen.
     uint32_t templateId = 0;
     uint32_t helpTopic = 0;
@@ -71,13 +69,13 @@ TEST_F(TimeDialogs, TheTempoDialogKeepsOrChangesTheTempo) {
         uint16_t tempo;
     };
     const sCase cases[] = {
-        {0, true, false, 0, kOk, 1, 100},      // unticking "keep" frees the slider at 100
-        {0, true, false, 150, kOk, 1, 150},    // then the slider chooses
-        {0, true, true, 0, kOk, 1, 0},         // ticked again: keep, stored as 0
-        {90, false, false, 0, kOk, 1, 90},     // nothing touched
-        {90, true, false, 0, kOk, 1, 0},       // ticking "keep" stores 0
-        {90, false, false, 200, kOk, 1, 200},  // a new tempo
-        {90, false, false, 200, kCancel, 0, 90},
+        {0, true, false, 0, kDialogOk, 1, 100},      // unticking "keep" frees the slider at 100
+        {0, true, false, 150, kDialogOk, 1, 150},    // then the slider chooses
+        {0, true, true, 0, kDialogOk, 1, 0},         // ticked again: keep, stored as 0
+        {90, false, false, 0, kDialogOk, 1, 90},     // nothing touched
+        {90, true, false, 0, kDialogOk, 1, 0},       // ticking "keep" stores 0
+        {90, false, false, 200, kDialogOk, 1, 200},  // a new tempo
+        {90, false, false, 200, kDialogCancel, 0, 90},
     };
     for (const sCase &c : cases) {
         sTempoUser user;
@@ -114,10 +112,10 @@ TEST_F(TimeDialogs, TheFreeTimeSignatureAsksForItsNumbersThenItsTempo) {
         uint8_t numerator, log2;
     };
     const sCase cases[] = {
-        {5, 2, kOk, kOk, 1, 7, 3},          // 7/8
-        {0, 0, kOk, kOk, 1, 2, 1},          // 2/2
-        {5, 2, kCancel, kOk, 1, 5, 2},      // numbers cancelled: the tempo still asked
-        {5, 2, kOk, kCancel, 0, 7, 3},      // tempo cancelled: the whole set-up is
+        {5, 2, kDialogOk, kDialogOk, 1, 7, 3},          // 7/8
+        {0, 0, kDialogOk, kDialogOk, 1, 2, 1},          // 2/2
+        {5, 2, kDialogCancel, kDialogOk, 1, 5, 2},      // numbers cancelled: the tempo still asked
+        {5, 2, kDialogOk, kDialogCancel, 0, 7, 3},      // tempo cancelled: the whole set-up is
     };
     for (const sCase &c : cases) {
         std::vector<uint32_t> templates;
@@ -165,7 +163,7 @@ TEST_F(TimeDialogs, OnlyTheirOwnRecordsOpenTheDialogs) {
     int32_t opened = 0;
     test::ScriptScope scope([&](cDialogBox &d) {
         ++opened;
-        d.Command(kOk);
+        d.Command(kDialogOk);
     });
     std::unique_ptr<TimeC> time(dynamic_cast<TimeC *>(cPObjBase::NewById(Time24::kClassId)));
     std::unique_ptr<TimeAny> any(dynamic_cast<TimeAny *>(cPObjBase::NewById(TimeAny::kClassId)));

@@ -18,14 +18,14 @@
 #include "document/document_root.h"
 #include "foundation/text_util.h"
 #include "platform/version_word.h"
+#include "tests/staves/note_values.h"
 #include "tests/staves/tuplet_fixture.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
 
 namespace {
 
-constexpr int16_t kEighth = Note18::kClassId;
-constexpr int16_t kQuarter = Note14::kClassId;
+using namespace test::notes;
 
 class TupletGraceFiles : public test::TupletStaffTest {
 protected:

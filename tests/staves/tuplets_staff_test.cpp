@@ -16,14 +16,13 @@
 #include "foundation/binary_file.h"
 #include "foundation/circle_arc.h"
 #include "tests/midi/memory_file.h"
+#include "tests/staves/note_values.h"
 #include "tests/staves/tuplet_fixture.h"
 #include "tests/support/recording_music_track.h"
 
 namespace {
 
-constexpr int16_t kEighth = Note18::kClassId;
-constexpr int16_t kSixteenth = Note116::kClassId;
-constexpr int16_t kQuarter = Note14::kClassId;
+using namespace test::notes;
 
 class TupletsOnStaff : public test::TupletStaffTest {
 protected:
@@ -290,17 +289,17 @@ TEST_F(TupletsOnStaff, TheBracketLiesBeyondTheFirstNoteOnItsStemSide) {
 // ---- Drawing --------------------------------------------------------------------------
 
 #if !defined(_WIN32)
-struct sDrawn {
+struct sDrawnTuplet {
     size_t lines = 0;
     std::vector<sDrawRecord> arcs;
     std::vector<sDrawRecord> chars;
 };
 
-sDrawn DrawnBy(test::cTestScoreWindow &w, cPObjPoint *symbol) {
+sDrawnTuplet DrawnBy(test::cTestScoreWindow &w, cPObjPoint *symbol) {
     w.ClearRecords();
     gDrawBudget = 1000;
     symbol->Draw();
-    sDrawn drawn;
+    sDrawnTuplet drawn;
     for (const sDrawRecord &r : w.Records()) {
         if (r.op == "DrawLine" && r.lineWidth == gBeamThickness) ++drawn.lines;
         if (r.op == "DrawArc") drawn.arcs.push_back(r);
@@ -328,7 +327,7 @@ TEST_F(TupletsOnStaff, BeamableMembersGetBeamLinesOthersOnlyTheBracketAndNumber)
         cTupletBeg *tuplet = TupletOver(PutRow(c.members));
         ASSERT_NE(tuplet, nullptr);
         EXPECT_EQ(tuplet->SumDurations() == 0, c.beamLines);
-        const sDrawn drawn = DrawnBy(*window, tuplet);
+        const sDrawnTuplet drawn = DrawnBy(*window, tuplet);
         // The beam's lines: one line at the eighths' level.
         EXPECT_EQ(drawn.lines > 0, c.beamLines);
         ASSERT_EQ(drawn.arcs.size(), 1u) << "one bracket";

@@ -10,23 +10,15 @@
 #include <string>
 
 #include "foundation/win32_win.h"
+#include "tests/support/hidden_top_win.h"
 #include "ui/dialog_box.h"
 #include "ui/view_port_top.h"
 
 namespace test {
 
-class cHiddenScoreTop : public cViewPortTop {
+class cHiddenScoreTop : public cHiddenTop {
 public:
-    cHiddenScoreTop(const char16_t *name, tDialogEventHandler user) : cViewPortTop(SW_HIDE, name), user(user) {
-        SetWindowStyle(kOverlapped);
-        Open();
-    }
-    ~cHiddenScoreTop() override {
-        if (GetWindowHandle()) DestroyWindow(GetWindowHandle());
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-    }
+    cHiddenScoreTop(const char16_t *name, tDialogEventHandler user) : cHiddenTop(name), user(user) { Open(); }
     cDialogBox *NewDialogBox(uint32_t templateId, uint32_t topic) override {
         cDialogBox *dialog = cViewPortTop::NewDialogBox(templateId, topic);
         lastTemplate = templateId;
@@ -39,7 +31,6 @@ public:
     uint16_t chosenFont = kFontNone;
 
 private:
-    static constexpr uint32_t kOverlapped = 0x00CF0000;  // WS_OVERLAPPEDWINDOW, hidden
     tDialogEventHandler user;
 };
 

@@ -12,18 +12,18 @@
 
 namespace {
 
-int gDumps = 0;
+int gDumpsWritten = 0;
 void DumpDocument() {
-    ++gDumps;
-    LogText((u"[document " + std::u16string(1, char16_t(u'0' + gDumps)) + u"]").c_str());
+    ++gDumpsWritten;
+    LogText((u"[document " + std::u16string(1, char16_t(u'0' + gDumpsWritten)) + u"]").c_str());
 }
 void DumpThatThrows() {
-    ++gDumps;
+    ++gDumpsWritten;
     throw std::runtime_error("document in pieces");
 }
 // A dump that crashes: the crash is reported while the dump still runs.
 void DumpThatCrashes() {
-    ++gDumps;
+    ++gDumpsWritten;
     sFaultInfo info;
     info.code = 0xC0000005;
     info.address = 0xbad;
@@ -43,7 +43,7 @@ sFaultInfo AccessViolation() {
 
 class CrashReportRun : public testing::Test {
 protected:
-    void SetUp() override { gDumps = 0; }
+    void SetUp() override { gDumpsWritten = 0; }
 };
 
 TEST_F(CrashReportRun, FirstReportLogsDumpsCopiesAndRestarts) {
@@ -61,12 +61,12 @@ TEST_F(CrashReportRun, FirstReportLogsDumpsCopiesAndRestarts) {
     ASSERT_NE(atDump, std::string::npos) << log;
     EXPECT_LT(atLine, atError);
     EXPECT_LT(atError, atDump);
-    EXPECT_EQ(gDumps, 1);
+    EXPECT_EQ(gDumpsWritten, 1);
     // The first report offers the on-line report (answered Cancel here),
     // after the log was copied.
     size_t atBox = log.find("Box: Warning: Error in OpSys: Access Violation");
     ASSERT_NE(atBox, std::string::npos);
-    EXPECT_EQ(test::Occurrences(log, "Box: "), 1);
+    EXPECT_EQ(test::Occurrences(log, "Box: "), 1u);
     EXPECT_EQ(os.ReportText(), log.substr(0, atBox));
     EXPECT_EQ(os->LastShellOpen(), std::u16string(os->GetProgramPath()) + u" " + os->GetErrorReportPath());
 }
@@ -76,7 +76,7 @@ TEST_F(CrashReportRun, CrashAfterEarlierErrorStillWritesAFreshDump) {
     os.MakeMainWindow();
     SetErrorCallback(DumpDocument);
     RaiseError(&kEarlierErrors, 0 | ERR_REPORT);
-    ASSERT_EQ(gDumps, 1);
+    ASSERT_EQ(gDumpsWritten, 1);
     std::string before = os.LogText();
 
     sFaultInfo info;
@@ -84,14 +84,14 @@ TEST_F(CrashReportRun, CrashAfterEarlierErrorStillWritesAFreshDump) {
     info.address = 0x1234;
     os->ReportException(info.code, info);
 
-    EXPECT_EQ(gDumps, 2);
+    EXPECT_EQ(gDumpsWritten, 2);
     std::string log = os.LogText();
     std::string crash = log.substr(before.size());
     EXPECT_EQ(crash.find("Exception address: 0x1234\r\nError in OpSys: Int divide by zero\r\n"), 0u) << crash;
     EXPECT_NE(crash.find("[document 2]"), std::string::npos) << crash;
     // The report file holds the new dump; the offer was the first error's.
     EXPECT_EQ(os.ReportText(), log);
-    EXPECT_EQ(test::Occurrences(log, "Box: Warning: "), 1);
+    EXPECT_EQ(test::Occurrences(log, "Box: Warning: "), 1u);
     EXPECT_EQ(crash.find("Box: "), std::string::npos);
     EXPECT_EQ(os->LastShellOpen(), std::u16string(os->GetProgramPath()) + u" " + os->GetErrorReportPath());
 }
@@ -101,7 +101,7 @@ TEST_F(CrashReportRun, ADumpThatFailsStillLeavesReportAndRestart) {
     os.MakeMainWindow();
     SetErrorCallback(DumpThatThrows);
     EXPECT_EQ(os->ReportException(0xC0000005, AccessViolation()), 1);
-    EXPECT_EQ(gDumps, 1);
+    EXPECT_EQ(gDumpsWritten, 1);
     EXPECT_EQ(gErrorCallback, DumpThatThrows);  // the callback is the program's again
     std::string log = os.LogText();
     size_t atError = log.find("Error in OpSys: Access Violation\r\n");
@@ -115,7 +115,7 @@ TEST_F(CrashReportRun, ACrashInsideTheDumpDoesNotDumpAgain) {
     os.MakeMainWindow();
     SetErrorCallback(DumpThatCrashes);
     RaiseError(&kEarlierErrors, 0 | ERR_REPORT);
-    EXPECT_EQ(gDumps, 1);
+    EXPECT_EQ(gDumpsWritten, 1);
     std::string log = os.LogText();
     EXPECT_EQ(log.rfind("Error in MusicObj: Bad measure\r\nException address: 0xbad\r\n"
                         "Error in OpSys: Access Violation\r\n", 0),
@@ -134,7 +134,7 @@ TEST_F(CrashReportRun, InstanceStartedOnTheReportStaysQuiet) {
         EXPECT_EQ(os.LogText(), "");
         EXPECT_FALSE(os.HasReport());
         EXPECT_EQ(gErrorMsg->ErrorCount(), 0);
-        EXPECT_EQ(gDumps, 0);
+        EXPECT_EQ(gDumpsWritten, 0);
         EXPECT_TRUE(os->LastShellOpen().empty());
     }
 }
@@ -155,7 +155,7 @@ TEST_F(CrashReportRun, WithoutMainWindowNothingStartsAgain) {
     os->ReportException(0xC00000FD, AccessViolation());
     std::string log = os.LogText();
     EXPECT_NE(log.find("Error in OpSys: Stack Overflow\r\n"), std::string::npos);
-    EXPECT_EQ(gDumps, 1);
+    EXPECT_EQ(gDumpsWritten, 1);
     EXPECT_EQ(log.find("Box: "), std::string::npos);  // no window, no offer
     EXPECT_EQ(os.ReportText(), log);
     EXPECT_TRUE(os->LastShellOpen().empty());

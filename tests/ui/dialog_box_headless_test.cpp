@@ -30,7 +30,7 @@ using test::S;
 
 using test::Send;
 
-uint32_t Notify(uint32_t id, uint32_t code) { return code << 16 | id; }
+uint32_t CommandWord(uint32_t id, uint32_t code) { return code << 16 | id; }
 
 // A window that owns controls and brings them up, as a viewport would.
 struct sWindow {
@@ -133,7 +133,7 @@ TEST(ListPaging, ABuddyTurnsThePageAndSelectsItsFirstEntry) {
 
     // A click on the fifth row of that page stores 36.
     list->Item().selection = 4;
-    Send(w.window, kMsgCommand, Notify(101, 1));
+    Send(w.window, kMsgCommand, CommandWord(101, 1));
     EXPECT_EQ(selection, 36);
     EXPECT_EQ(S(list->GetValueText()), u"E36");
 }
@@ -196,7 +196,7 @@ TEST(ListControls, AComboBoxWithNoEntryChosenKeepsItsSelectionAndAnswersItsText)
     EXPECT_EQ(S(combo->GetValueText()), std::u16string(78, u'q'));
     // Choosing an entry clears the edited text.
     combo->Item().selection = 0;
-    Send(w.window, kMsgCommand, Notify(101, 1));
+    Send(w.window, kMsgCommand, CommandWord(101, 1));
     EXPECT_FALSE(combo->IsEdited());
     EXPECT_EQ(selection, 0);
     EXPECT_EQ(S(combo->GetValueText()), u"Piano");
@@ -205,7 +205,7 @@ TEST(ListControls, AComboBoxWithNoEntryChosenKeepsItsSelectionAndAnswersItsText)
 // ---- Buttons, texts and scroll bars -----------------------------------------
 
 std::vector<std::string> *gEvents;
-int32_t Record(uint32_t id, int32_t code, cMessageDvcBase *, uint32_t) {
+int32_t RecordEvent(uint32_t id, int32_t code, cMessageDvcBase *, uint32_t) {
     gEvents->push_back(std::to_string(id) + ":" + std::to_string(code));
     return RC_OK;
 }
@@ -221,12 +221,12 @@ TEST(ButtonControls, RadioButtonsShareOneVariableAndTheLogMarksTheChosenOne) {
     cRadioButton *b = w.window.NewRadioButton(104, &choice, 101);
     cRadioButton *c = w.window.NewRadioButton(105, &choice, 102);
     w.Up();
-    w.window.SetEventHandler(Record, 0);
+    w.window.SetEventHandler(RecordEvent, 0);
     EXPECT_EQ(a->Item().checked, 1u);
-    Send(w.window, kMsgCommand, Notify(104, 0));
+    Send(w.window, kMsgCommand, CommandWord(104, 0));
     EXPECT_EQ(choice, 101);
     EXPECT_EQ(events, (std::vector<std::string>{"104:0"}));
-    Send(w.window, kMsgCommand, Notify(105, 5));  // not a click
+    Send(w.window, kMsgCommand, CommandWord(105, 5));  // not a click
     EXPECT_EQ(choice, 101);
     w.window.PrepareDraw();
     EXPECT_EQ(a->Item().checked, 0u);
@@ -246,7 +246,7 @@ TEST(ButtonControls, ACheckBoxTogglesItsMaskBitsOnly) {
     EXPECT_EQ(box->Item().checked, 1u);
     box->LogState();
     EXPECT_EQ(log.Text(), "Checkbox<106>=4");
-    Send(w.window, kMsgCommand, Notify(106, 0));
+    Send(w.window, kMsgCommand, CommandWord(106, 0));
     EXPECT_EQ(flags, 1);
     box->SetLogEnabled(0);
     EXPECT_EQ(box->LogState(), RC_FAIL);
@@ -263,7 +263,7 @@ TEST(ScrollControls, PageStepsAreClampedAndTheLogShowsThePosition) {
     cHorzScroll *bar = w.window.NewHorzScroll(102, &steps, -12, 12);
     w.window.SetControlBuddy(101, 102);
     w.Up();
-    w.window.SetEventHandler(Record, 0);
+    w.window.SetEventHandler(RecordEvent, 0);
     EXPECT_EQ(shown, u"0");  // the buddy shows the start value
     EXPECT_EQ(bar->Item().rangeMax, 24);
     EXPECT_EQ(bar->Item().position, 12);
@@ -332,10 +332,10 @@ struct sDialogRun {
     std::vector<std::string> events;
     int32_t closeAnswer = RC_OK;
 };
-sDialogRun *gRun;
+sDialogRun *gDialogRun;
 int32_t Journal(uint32_t id, int32_t code, cMessageDvcBase *, uint32_t) {
-    gRun->events.push_back(std::to_string(id) + ":" + std::to_string(code));
-    return code == kDialogEventClose ? gRun->closeAnswer : RC_FAIL;
+    gDialogRun->events.push_back(std::to_string(id) + ":" + std::to_string(code));
+    return code == kDialogEventClose ? gDialogRun->closeAnswer : RC_FAIL;
 }
 
 TEST(Dialog, WithoutAScriptNothingOpensAndNothingIsStored) {
@@ -350,7 +350,7 @@ TEST(Dialog, WithoutAScriptNothingOpensAndNothingIsStored) {
 
 TEST(Dialog, OkWritesThePressLineAndTheClosingLineAfterTheHandlerIsAsked) {
     sDialogRun run;
-    gRun = &run;
+    gDialogRun = &run;
     test::LogCapture log("dialog_ok");
     int32_t choice = 0, flags = 5;
     test::ScriptScope script([](cDialogBox &d) {
@@ -415,7 +415,7 @@ TEST(Dialog, TheHandlerTheBusyFlagAndNonClicksKeepTheDialogOpen) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(command));
             sDialogRun run;
             run.closeAnswer = c.closeAnswer;
-            gRun = &run;
+            gDialogRun = &run;
             static uint32_t sCommand, sNotification;
             static tStatus sResult;
             static int32_t sEndCode;

@@ -11,6 +11,7 @@
 #include "platform/op_sys_base.h"
 #include "platform/translate_file.h"
 #include "foundation/win32_win.h"
+#include "tests/support/hidden_top_win.h"
 #include "tests/support/log_capture.h"
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
@@ -24,20 +25,8 @@ namespace {
 constexpr uint32_t kTemplate = 1990;
 constexpr uint32_t kLastControl = 116;
 constexpr uint32_t kLabel = 0x686B;
-constexpr uint32_t kOverlapped = 0x00CF0000;  // WS_OVERLAPPEDWINDOW, hidden
 
 // The hidden main window that owns the dialogs and makes the editor.
-class cHiddenTop : public cViewPortTop {
-public:
-    cHiddenTop() : cViewPortTop(SW_HIDE, u"DialogTop") { SetWindowStyle(kOverlapped); }
-    ~cHiddenTop() override {
-        if (GetWindowHandle()) DestroyWindow(GetWindowHandle());
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-    }
-};
-
 struct sRun {
     uint32_t finalButton = 1;  // OK or Cancel
     std::vector<std::string> events;
@@ -46,7 +35,7 @@ struct sRun {
     HWND dialog = nullptr;
     UINT_PTR safetyTimer = 0;
 };
-sRun *gRun;
+sRun *gBoxRun;
 
 HWND ItemOf(cMessageDvcBase *dialog, uint32_t id) {
     cGuiControl *control = dialog->FindControl(id);
@@ -56,7 +45,7 @@ HWND ItemOf(cMessageDvcBase *dialog, uint32_t id) {
 // The user's part, queued at once: every control is up.
 void PostUserActions(cMessageDvcBase *dialog) {
     HWND window = dialog->GetWindowHandle();
-    gRun->dialog = window;
+    gBoxRun->dialog = window;
     PostMessageW(ItemOf(dialog, 104), BM_CLICK, 0, 0);
     PostMessageW(ItemOf(dialog, 106), BM_CLICK, 0, 0);
     for (int i = 0; i < 3; ++i)
@@ -68,7 +57,7 @@ void PostUserActions(cMessageDvcBase *dialog) {
 }
 
 int32_t Handler(uint32_t id, int32_t code, cMessageDvcBase *dialog, uint32_t) {
-    gRun->events.push_back(std::to_string(id) + ":" + std::to_string(code));
+    gBoxRun->events.push_back(std::to_string(id) + ":" + std::to_string(code));
     if (code == kDialogEventInit && id == kLastControl) PostUserActions(dialog);
     return code == kDialogEventClose ? RC_OK : RC_FAIL;
 }
@@ -79,17 +68,17 @@ class cPreview : public cStaticOwnerDraw {
 public:
     cPreview(cMessageDvcBase *owner, uint32_t id) : cStaticOwnerDraw(owner, id, nullptr, 0) {}
     tStatus OnPaint(sWinMessage &record) override {
-        if (!gRun->painted) {
-            gRun->painted = true;
-            gRun->paintHadContext = GetHeldDC() != nullptr && record.lParam != 0;
-            PostMessageW(GetDlgItem(gRun->dialog, int(gRun->finalButton)), BM_CLICK, 0, 0);
+        if (!gBoxRun->painted) {
+            gBoxRun->painted = true;
+            gBoxRun->paintHadContext = GetHeldDC() != nullptr && record.lParam != 0;
+            PostMessageW(GetDlgItem(gBoxRun->dialog, int(gBoxRun->finalButton)), BM_CLICK, 0, 0);
         }
         return RC_OK;
     }
 };
 
 void CALLBACK Safety(HWND, UINT, UINT_PTR, DWORD) {
-    if (gRun && gRun->dialog) PostMessageW(gRun->dialog, WM_COMMAND, IDCANCEL, 0);
+    if (gBoxRun && gBoxRun->dialog) PostMessageW(gBoxRun->dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
 struct sValues {
@@ -108,7 +97,7 @@ const char16_t *const kInstruments[] = {u"Piano", u"Organ", u"Flute", u"Harp", n
 const char16_t *const kSpeeds[] = {u"Slow", u"Medium", u"Fast", nullptr};
 
 tStatus RunEveryControl(cViewPortTop &top, sValues &v, sRun &run) {
-    gRun = &run;
+    gBoxRun = &run;
     cDialogBox *dialog = top.NewDialogBox(kTemplate, 1053);
     dialog->NewRadioButton(103, &v.choice, 0);
     dialog->NewRadioButton(104, &v.choice, 101);
@@ -132,7 +121,7 @@ tStatus RunEveryControl(cViewPortTop &top, sValues &v, sRun &run) {
     return result;
 }
 
-std::vector<std::string> Lines(const std::string &text) {
+std::vector<std::string> CrLfLines(const std::string &text) {
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
@@ -145,7 +134,7 @@ std::vector<std::string> Lines(const std::string &text) {
 // The lines of the log that belong to the dialog.
 std::vector<std::string> DialogLines(const std::string &text) {
     std::vector<std::string> lines;
-    for (const std::string &line : Lines(text))
+    for (const std::string &line : CrLfLines(text))
         if (line.rfind("Dialog_Every Control<1990>:", 0) == 0) lines.push_back(line);
     return lines;
 }
@@ -202,7 +191,7 @@ TEST(DialogWindow, EveryControlKindEndedWithOkOrCancelStoresItsValuesAndWritesTw
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.closingTag);
-        cHiddenTop top;
+        test::cHiddenTop top(u"DialogTop");
         top.Open();
         test::LogCapture log(c.logName);
         sValues v;
@@ -221,7 +210,7 @@ TEST(DialogWindow, EveryControlKindEndedWithOkOrCancelStoresItsValuesAndWritesTw
 }
 
 TEST(DialogWindow, AMissingTemplateAnswersFailure) {
-    cHiddenTop top;
+    test::cHiddenTop top(u"DialogTop");
     top.Open();
     cDialogBox *dialog = top.NewDialogBox(1991, 0);
     EXPECT_EQ(dialog->Open(), RC_FAIL);
@@ -248,7 +237,7 @@ BOOL CALLBACK FindEditor(HWND window, LPARAM found) {
     return TRUE;
 }
 
-std::u16string TextOf(HWND window) {
+std::u16string WindowText(HWND window) {
     wchar_t text[256] = {};
     GetWindowTextW(window, text, 256);
     return U(text);
@@ -268,8 +257,8 @@ void CALLBACK Translator(HWND, UINT, UINT_PTR timer, DWORD) {
         PostMessageW(GetDlgItem(editor, IDOK), BM_CLICK, 0, 0);
         t.phase = 1;
     } else if (t.phase == 1 && !editor) {
-        t.titleAfter = TextOf(t.dialog);
-        t.labelAfter = TextOf(GetDlgItem(t.dialog, int(kLabel)));
+        t.titleAfter = WindowText(t.dialog);
+        t.labelAfter = WindowText(GetDlgItem(t.dialog, int(kLabel)));
         gOpSys->SetTranslateMode(false);
         PostMessageW(GetDlgItem(t.dialog, IDCANCEL), BM_CLICK, 0, 0);
         KillTimer(nullptr, timer);
@@ -292,7 +281,7 @@ int32_t ClickTheLabel(uint32_t id, int32_t code, cMessageDvcBase *dialog, uint32
 }
 
 TEST(DialogWindow, InTranslateModeAClickOnALabelOpensTheEditorWhoseOkWritesTheKeys) {
-    cHiddenTop top;
+    test::cHiddenTop top(u"DialogTop");
     top.Open();
     sTranslateRun run;
     gTranslate = &run;

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Expected {
+struct sExpectedCall {
     const char *op;
     std::vector<int32_t> args;
     std::u16string text;
@@ -45,7 +45,7 @@ TEST(HeadlessDevice, RecordsADrawingSequenceExactly) {
     uint16_t scaled = d.GetScaledFont(music, 2.0f);
     EXPECT_EQ(cFontTable::GetFont(scaled)->GetHeight(), -48);
 
-    const Expected expected[] = {
+    const sExpectedCall expected[] = {
         {"DrawLine", {0, 10, 100, 10}, u"", 0, 1.0f, -5, 0},
         {"DrawChars", {20, 30}, u"\xD100", music, 2.0f, -5, 0x0337CF},
         {"FillEllipse", {1, 2, 3, 4}, u"", 0, 2.0f, -5, 0x0337CF},

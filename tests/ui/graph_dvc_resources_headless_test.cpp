@@ -8,15 +8,15 @@
 
 #include "tests/foundation/raised_errors.h"
 #include "tests/test_support.h"
+#include "tests/ui/box_of.h"
 #include "ui/graph_dvc.h"
 #include "ui/music_font_metrics.h"
 #include "ui/picture_sizes.h"
 
 namespace {
 
-using tBox = std::array<int32_t, 4>;
-
-tBox BoxOf(const cRectangl *r) { return {r->x, r->y, r->Width(), r->Height()}; }
+using test::BoxOf;
+using test::tBox;
 
 class HeadlessMeasures : public testing::Test {
 protected:
@@ -25,7 +25,7 @@ protected:
     cGraphDvc device{u"score"};
 };
 
-struct sGlyphCase {
+struct sMeasureCase {
     char16_t c;
     tBox ink;         // GetGlyphBox
     int32_t advance;  // GetCharBox width and the text width
@@ -35,7 +35,7 @@ TEST_F(HeadlessMeasures, TheMusicFontMeasuresAsItsTable) {
     // Any case of the face finds it.
     uint16_t music = device.FindFont(u"pelmoramusic5A", -24, 0);
     ASSERT_NE(music, kFontNone);
-    const sGlyphCase cases[] = {
+    const sMeasureCase cases[] = {
         {0xD118, {0, -3, 8, 6}, 7},     // black head, stem down: left edge on the origin
         {0xD119, {-7, -3, 9, 6}, 1},    // black head, stem up: ink left of the origin
         {0xD17E, {0, -27, 17, 43}, 16},  // G clef
@@ -43,12 +43,12 @@ TEST_F(HeadlessMeasures, TheMusicFontMeasuresAsItsTable) {
         {u' ', {0, 0, 1, 1}, 6},        // no ink: GDI's 1 x 1 box at the origin
         {u'A', {1, -17, 10, 17}, 12},   // not in the font: its default glyph
     };
-    for (const sGlyphCase &k : cases) {
+    for (const sMeasureCase &k : cases) {
         SCOPED_TRACE(testing::Message() << "character 0x" << std::hex << unsigned(k.c));
-        EXPECT_EQ(BoxOf(device.GetGlyphBox(k.c, music)), k.ink);
+        EXPECT_EQ(BoxOf(*device.GetGlyphBox(k.c, music)), k.ink);
         // The cell: from the ink's left edge, minus the ascent, the advance
         // wide and ascent plus descent high.
-        EXPECT_EQ(BoxOf(device.GetCharBox(k.c, music)), (tBox{k.ink[0], -31, k.advance, 63}));
+        EXPECT_EQ(BoxOf(*device.GetCharBox(k.c, music)), (tBox{k.ink[0], -31, k.advance, 63}));
         EXPECT_EQ(device.GetTextWidthN(&k.c, 1, music), k.advance);
         EXPECT_EQ(device.MeasureCharHeight(k.c, music), 63);
     }
@@ -57,7 +57,7 @@ TEST_F(HeadlessMeasures, TheMusicFontMeasuresAsItsTable) {
 
     // The current and the default font, when they are the music font.
     device.SelectFont(music);
-    EXPECT_EQ(BoxOf(device.GetGlyphBox(0xD17E, kFontKeep)), (tBox{0, -27, 17, 43}));
+    EXPECT_EQ(BoxOf(*device.GetGlyphBox(0xD17E, kFontKeep)), (tBox{0, -27, 17, 43}));
     device.SetDefaultFont(music);
     EXPECT_EQ(device.GetTextWidthN(u"\xD118", 1, kFontDefault), 7);
 }
@@ -66,18 +66,18 @@ TEST_F(HeadlessMeasures, OtherHeightsOfTheMusicFontScaleTheTable) {
     // Twice the height: boxes, advances, ascent and descent twice as large
     // (GDI itself rounds each height on its own, within a pixel of these).
     uint16_t twice = device.FindFont(u"PelmoraMusic5a", -48, 0);
-    EXPECT_EQ(BoxOf(device.GetGlyphBox(0xD118, twice)), (tBox{0, -6, 16, 12}));
-    EXPECT_EQ(BoxOf(device.GetCharBox(0xD118, twice)), (tBox{0, -62, 14, 126}));
+    EXPECT_EQ(BoxOf(*device.GetGlyphBox(0xD118, twice)), (tBox{0, -6, 16, 12}));
+    EXPECT_EQ(BoxOf(*device.GetCharBox(0xD118, twice)), (tBox{0, -62, 14, 126}));
     // Half the height: the edges of an ink box go outwards, so that it still
     // holds the ink (-3 / 2 up to -2, 3 / 2 down to 2), the advance of 3.5
     // to the nearest, halves up.
     uint16_t half = device.FindFont(u"PelmoraMusic5a", -12, 0);
-    EXPECT_EQ(BoxOf(device.GetGlyphBox(0xD118, half)), (tBox{0, -2, 4, 4}));
+    EXPECT_EQ(BoxOf(*device.GetGlyphBox(0xD118, half)), (tBox{0, -2, 4, 4}));
     EXPECT_EQ(device.GetTextWidthN(u"\xD118", 1, half), 4);
     EXPECT_EQ(device.GetTextHeightN(u"\xD118", 1, half), 32);
     // A positive height is the cell's: 63 is the cell at an em of 24.
     uint16_t cell = device.FindFont(u"PelmoraMusic5a", 63, 0);
-    EXPECT_EQ(BoxOf(device.GetGlyphBox(0xD17E, cell)), (tBox{0, -27, 17, 43}));
+    EXPECT_EQ(BoxOf(*device.GetGlyphBox(0xD17E, cell)), (tBox{0, -27, 17, 43}));
     EXPECT_EQ(device.GetTextHeightN(u"\xD17E", 1, cell), 63);
 }
 
@@ -87,8 +87,8 @@ TEST_F(HeadlessMeasures, OtherFontsKeepTheirCellsOfEightByTen) {
     uint16_t longer = device.FindFont(u"PelmoraMusic5aX", -24, 0);
     for (uint16_t font : {uint16_t(0), arial, longer, kFontKeep}) {
         SCOPED_TRACE(font);
-        EXPECT_EQ(BoxOf(device.GetGlyphBox(0xD118, font)), (tBox{0, 0, 8, 10}));
-        EXPECT_EQ(BoxOf(device.GetCharBox(u'A', font)), (tBox{0, 0, 8, 10}));
+        EXPECT_EQ(BoxOf(*device.GetGlyphBox(0xD118, font)), (tBox{0, 0, 8, 10}));
+        EXPECT_EQ(BoxOf(*device.GetCharBox(u'A', font)), (tBox{0, 0, 8, 10}));
         EXPECT_EQ(device.GetTextWidthN(u"Abc", 3, font), 24);
         EXPECT_EQ(device.GetTextHeightN(u"Abc", 3, font), 10);
     }

@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr int kWidth = 160, kHeight = 140;
+constexpr int kDeviceWidth = 160, kDeviceHeight = 140;
 constexpr COLORREF kRed = 0x0000FF;  // COLORREF: 0x00BBGGRR
 constexpr uint32_t kWhitePixel = 0xFFFFFF, kBlackPixel = 0, kRedPixel = 0xFF0000;  // DIB: 0x00RRGGBB
 
 class GdiDevice : public testing::Test, protected test::cCanvasDevice {
 protected:
-    GdiDevice() : cCanvasDevice(kWidth, kHeight, u"dib") {}
+    GdiDevice() : cCanvasDevice(kDeviceWidth, kDeviceHeight, u"dib") {}
     void SetUp() override { ASSERT_TRUE(OpenDevice()); }
 };
 
@@ -176,7 +176,7 @@ TEST_F(GdiDevice, WrappedTextLines) {
     int32_t line = device->GetTextHeightN(u"a", 1, font);
     int32_t last = device->DrawTextLines(2, 20, 1000, 0, u"first\nsecond");
     EXPECT_EQ(last, 20 + line);
-    EXPECT_GT(canvas.DarkRows(0, kWidth - 1).second, 20 + line / 2);
+    EXPECT_GT(canvas.DarkRows(0, kDeviceWidth - 1).second, 20 + line / 2);
     // An empty line between paragraphs keeps its place.
     EXPECT_EQ(device->DrawTextLines(2, 20, 1000, 0, u"first\n\nsecond"), 20 + 2 * line);
 }

@@ -39,7 +39,7 @@ struct sStep {
     bool repainted;
 };
 
-void RunSteps(cKeyMouseProbe &window, const std::vector<sStep> &steps) {
+void RunInputSteps(cKeyMouseProbe &window, const std::vector<sStep> &steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const sStep &s = steps[i];
         SCOPED_TRACE(testing::Message() << "step " << i << " message " << s.message);
@@ -62,7 +62,7 @@ TEST(KeyMouseWindow, ModifiersAndKeys) {
     EXPECT_EQ(window.FrameRect().x, 800);
     EXPECT_EQ(window.FrameRect().height, 180);
     EXPECT_EQ(window.GetWindowStyle(), 0x948C0000u);
-    RunSteps(window, {
+    RunInputSteps(window, {
         // Shift down shows; Shift up with no key shown clears without a
         // repaint, so the picture stays until something else repaints.
         {kMsgKeyDown, 0x10, Scan(0x2A), u"", true, false, false, 0, true},
@@ -93,14 +93,14 @@ TEST(KeyMouseWindow, ModifiersAndKeys) {
 TEST(KeyMouseWindow, ButtonsAndWheel) {
     cKeyMouseProbe window;
     window.leftHeld = true;
-    RunSteps(window, {{kMsgLeftDown, 1, 0, u"", false, false, false, kKeyMouseLeft, true}});
+    RunInputSteps(window, {{kMsgLeftDown, 1, 0, u"", false, false, false, kKeyMouseLeft, true}});
     // The right button with the left held: both.
     window.rightHeld = true;
-    RunSteps(window, {{kMsgRightDown, 1, 0, u"", false, false, false, kKeyMouseLeft | kKeyMouseRight, true}});
+    RunInputSteps(window, {{kMsgRightDown, 1, 0, u"", false, false, false, kKeyMouseLeft | kKeyMouseRight, true}});
     window.rightHeld = false;
-    RunSteps(window, {{kMsgRightUp, 1, 0, u"", false, false, false, kKeyMouseLeft, true}});
+    RunInputSteps(window, {{kMsgRightUp, 1, 0, u"", false, false, false, kKeyMouseLeft, true}});
     window.leftHeld = false;
-    RunSteps(window, {
+    RunInputSteps(window, {
         // The hardware says the left button is up: any message clears it.
         {0x0020, 0, 0, u"", false, false, false, 0, true},
         {kMsgMouseWheel, 0xFF880000, 0, u"", false, false, false, kKeyMouseWheel, true},
@@ -111,13 +111,13 @@ TEST(KeyMouseWindow, ButtonsAndWheel) {
         {kMsgKeyDown, 'A', Scan(0x1E), u"", false, false, false, 0, false},
     });
     window.leftHeld = true;
-    RunSteps(window, {
+    RunInputSteps(window, {
         // Held in hardware but not yet shown: shown.
         {0x0020, 0, 0, u"", false, false, false, kKeyMouseLeft, true},
         {kMsgNcLeftUp, 0, 0, u"", false, false, false, 0, true},
     });
     window.leftHeld = false;
-    RunSteps(window, {
+    RunInputSteps(window, {
         {kMsgNcRightDown, 0, 0, u"", false, false, false, kKeyMouseRight, true},
         {kMsgNcRightUp, 0, 0, u"", false, false, false, 0, true},
     });

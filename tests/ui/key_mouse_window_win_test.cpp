@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kWidth = 205, kHeight = 180;
+constexpr int kProbeWidth = 205, kProbeHeight = 180;
 
 // A picture of the program's resources, read pixel by pixel.
 class cPicture {
@@ -38,7 +38,7 @@ private:
 };
 
 TEST(KeyMouseWindowPainting, PicturesKeyFieldAndKeyName) {
-    test::cWhiteCanvas dib(kWidth, kHeight);
+    test::cWhiteCanvas dib(kProbeWidth, kProbeHeight);
     cKeyMouseWin window(nullptr, nullptr);
     gModuleInstance = GetModuleHandleW(nullptr);  // the pictures are in this program
     window.cDispDvcBase::Open();                  // a device on the DIB, no window

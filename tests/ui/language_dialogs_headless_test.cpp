@@ -33,7 +33,7 @@ private:
     cOpSysBase::cTranslateFile::tHeaderDialog previousHeader;
 };
 
-struct sSeen {
+struct sLanguageSeen {
     uint32_t templateId = 0;
     uint32_t helpTopic = 0;
     std::vector<std::u16string> hints;
@@ -45,8 +45,8 @@ TEST(LanguageDialogs, AGermanUsersFirstRunAsksWithTheSelectLanguageDialog) {
     os->Settings().SetFileName((os.Folder() + u"PelmoraSetup.ini").c_str());
     os.MakeMainWindow();
     LanguageDialogsScope installed;
-    static sSeen seen;
-    seen = sSeen();
+    static sLanguageSeen seen;
+    seen = sLanguageSeen();
     test::ScriptScope script([](cDialogBox &d) {
         seen.templateId = d.GetTemplateId();
         seen.helpTopic = d.GetHelpTopic();

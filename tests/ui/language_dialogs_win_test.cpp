@@ -7,24 +7,12 @@
 
 #include "platform/op_sys_base.h"
 #include "foundation/win32_win.h"
+#include "tests/support/hidden_top_win.h"
 #include "ui/dialog_box.h"
 #include "ui/language_dialogs.h"
 #include "ui/view_port_top.h"
 
 namespace {
-
-constexpr uint32_t kOverlapped = 0x00CF0000;  // WS_OVERLAPPEDWINDOW, hidden
-
-class cHiddenTop : public cViewPortTop {
-public:
-    cHiddenTop() : cViewPortTop(SW_HIDE, u"LanguageTop") { SetWindowStyle(kOverlapped); }
-    ~cHiddenTop() override {
-        if (GetWindowHandle()) DestroyWindow(GetWindowHandle());
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-    }
-};
 
 TEST(FrameworkDialogs, EveryTemplateIsInTheResources) {
     for (uint32_t id : {kSelectLanguageDialogId, kTranslateDialogItemId, kTranslateToolHintId, kLanguageFileDialogId,
@@ -35,31 +23,31 @@ TEST(FrameworkDialogs, EveryTemplateIsInTheResources) {
 }
 
 // What the user does in the dialog with that title, once it is up.
-struct sUser {
+struct sLanguageUser {
     const wchar_t *title = L"";
     void (*act)(HWND dialog) = nullptr;
     bool done = false;
     std::wstring seenLabel;
 };
-sUser *gUser;
+sLanguageUser *gLanguageUser;
 
 BOOL CALLBACK FindTitled(HWND window, LPARAM found) {
     wchar_t title[64] = {};
     GetWindowTextW(window, title, 64);
-    if (std::wstring(title) == gUser->title) {
+    if (std::wstring(title) == gLanguageUser->title) {
         *reinterpret_cast<HWND *>(found) = window;
         return FALSE;
     }
     return TRUE;
 }
 
-void CALLBACK PlayUser(HWND, UINT, UINT_PTR timer, DWORD) {
+void CALLBACK PlayLanguageUser(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindTitled, reinterpret_cast<LPARAM>(&dialog));
-    if (!dialog || gUser->done) return;
-    gUser->done = true;
+    if (!dialog || gLanguageUser->done) return;
+    gLanguageUser->done = true;
     KillTimer(nullptr, timer);
-    gUser->act(dialog);
+    gLanguageUser->act(dialog);
 }
 
 // The timer cancels a dialog that the user never found, so nothing hangs.
@@ -70,30 +58,30 @@ void CALLBACK GiveUp(HWND, UINT, UINT_PTR timer, DWORD) {
     if (dialog) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
-std::wstring TextOf(HWND window) {
+std::wstring WindowWideText(HWND window) {
     wchar_t text[128] = {};
     GetWindowTextW(window, text, 128);
     return text;
 }
 
 TEST(FrameworkDialogs, TheLanguageChoiceStoresTheChosenButton) {
-    cHiddenTop top;
+    test::cHiddenTop top(u"LanguageTop");
     top.Open();
-    sUser user;
+    sLanguageUser user;
     user.title = L"Select Language";
     user.act = [](HWND dialog) {
-        gUser->seenLabel = TextOf(GetDlgItem(dialog, 102));
+        gLanguageUser->seenLabel = WindowWideText(GetDlgItem(dialog, 102));
         PostMessageW(GetDlgItem(dialog, 102), BM_CLICK, 0, 0);
         PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     };
-    gUser = &user;
+    gLanguageUser = &user;
     cWindowLanguageUi ui;
     int32_t choice = 1;
     auto dialog = ui.NewDialogBox(kSelectLanguageDialogId, 1052);
     ASSERT_NE(dialog, nullptr);
     dialog->NewRadioButton(101, &choice, 1, u"Select English");
     dialog->NewRadioButton(102, &choice, 2, u"Select other language");
-    SetTimer(nullptr, 0, 50, PlayUser);
+    SetTimer(nullptr, 0, 50, PlayLanguageUser);
     UINT_PTR safety = SetTimer(nullptr, 0, 10000, GiveUp);
     EXPECT_EQ(dialog->Open(), RC_OK);
     KillTimer(nullptr, safety);
@@ -103,19 +91,19 @@ TEST(FrameworkDialogs, TheLanguageChoiceStoresTheChosenButton) {
 }
 
 TEST(FrameworkDialogs, TheLanguageFileHeaderIsEditedInItsDialog) {
-    cHiddenTop top;
+    test::cHiddenTop top(u"LanguageTop");
     top.Open();
-    sUser user;
+    sLanguageUser user;
     user.title = L"Language File";
     user.act = [](HWND dialog) {
-        gUser->seenLabel = TextOf(GetDlgItem(dialog, 101));
+        gLanguageUser->seenLabel = WindowWideText(GetDlgItem(dialog, 101));
         SetDlgItemTextW(dialog, 101, L"Deutsch");
         SetDlgItemTextW(dialog, 103, L"Team");
         PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     };
-    gUser = &user;
+    gLanguageUser = &user;
     std::u16string language = u"English", comment = u"first", translator;
-    SetTimer(nullptr, 0, 50, PlayUser);
+    SetTimer(nullptr, 0, 50, PlayLanguageUser);
     UINT_PTR safety = SetTimer(nullptr, 0, 10000, GiveUp);
     EXPECT_EQ(AskLanguageFileHeader(language, comment, translator), RC_OK);
     KillTimer(nullptr, safety);

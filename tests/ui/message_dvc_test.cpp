@@ -17,7 +17,7 @@ namespace {
 
 using tJournal = std::vector<std::string>;
 
-std::string Point(const char *what, int32_t x, int32_t y) {
+std::string PointText(const char *what, int32_t x, int32_t y) {
     return std::string(what) + " " + std::to_string(x) + "," + std::to_string(y);
 }
 
@@ -35,13 +35,13 @@ public:
         Note("Key " + std::to_string(key));
         return keyAnswer;
     }
-    tStatus OnLeftDown(int32_t x, int32_t y, sWinMessage &) override { return Note(Point("LeftDown", x, y)); }
-    tStatus OnLeftUp(int32_t x, int32_t y, sWinMessage &) override { return Note(Point("LeftUp", x, y)); }
-    tStatus OnRightDown(int32_t x, int32_t y, sWinMessage &) override { return Note(Point("RightDown", x, y)); }
-    tStatus OnRightUp(int32_t x, int32_t y, sWinMessage &) override { return Note(Point("RightUp", x, y)); }
-    tStatus OnMouseMove(int32_t x, int32_t y, sWinMessage &) override { return Note(Point("MouseMove", x, y)); }
+    tStatus OnLeftDown(int32_t x, int32_t y, sWinMessage &) override { return Note(PointText("LeftDown", x, y)); }
+    tStatus OnLeftUp(int32_t x, int32_t y, sWinMessage &) override { return Note(PointText("LeftUp", x, y)); }
+    tStatus OnRightDown(int32_t x, int32_t y, sWinMessage &) override { return Note(PointText("RightDown", x, y)); }
+    tStatus OnRightUp(int32_t x, int32_t y, sWinMessage &) override { return Note(PointText("RightUp", x, y)); }
+    tStatus OnMouseMove(int32_t x, int32_t y, sWinMessage &) override { return Note(PointText("MouseMove", x, y)); }
     tStatus OnMove(int32_t dx, int32_t dy, sWinMessage &r) override {
-        Note(Point("Move", dx, dy));
+        Note(PointText("Move", dx, dy));
         return cMessageDvc::OnMove(dx, dy, r);
     }
     tStatus CanClose() override {

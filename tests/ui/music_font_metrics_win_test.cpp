@@ -12,15 +12,15 @@
 
 #include "foundation/win32_win.h"
 #include "tests/test_support.h"
+#include "tests/ui/box_of.h"
 #include "tests/ui/white_canvas_win.h"
 #include "ui/graph_dvc.h"
 #include "ui/music_font_metrics.h"
 
 namespace {
 
-using tBox = std::array<int32_t, 4>;
-
-tBox BoxOf(const cRectangl &r) { return {r.x, r.y, r.Width(), r.Height()}; }
+using test::BoxOf;
+using test::tBox;
 
 class MusicFontMetricsWin : public testing::Test {
 protected:

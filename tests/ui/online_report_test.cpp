@@ -7,19 +7,15 @@
 #include <string>
 
 #include "foundation/text_util.h"
+#include "tests/test_support.h"
 #include "tests/ui/local_program.h"
 
 namespace {
 
+using test::HexDigitValue;
+
 PELMORA_ERROR_TABLE(kStaffErrors, u"StaffObj", u"No staff", u"Bad clef");
 PELMORA_ERROR_TABLE(kMidiErrors, u"MidiFile", u"Bad header");
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Splits "scheme://host/page?k=v&k=v" and decodes each value as a standard
 // query decoder would (percent escapes are UTF-8 bytes).
@@ -44,8 +40,8 @@ sAddress ParseAddress(const std::u16string &address) {
         std::string key = pair.substr(0, eq), bytes;
         std::string raw = eq == std::string::npos ? "" : pair.substr(eq + 1);
         for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '%' && i + 2 < raw.size() && HexValue(raw[i + 1]) >= 0 && HexValue(raw[i + 2]) >= 0) {
-                bytes.push_back(char(HexValue(raw[i + 1]) * 16 + HexValue(raw[i + 2])));
+            if (raw[i] == '%' && i + 2 < raw.size() && HexDigitValue(raw[i + 1]) >= 0 && HexDigitValue(raw[i + 2]) >= 0) {
+                bytes.push_back(char(HexDigitValue(raw[i + 1]) * 16 + HexDigitValue(raw[i + 2])));
                 i += 2;
             } else {
                 bytes.push_back(raw[i]);
@@ -96,7 +92,7 @@ TEST(OnlineReport, CancelOpensNothing) {
     os.MakeMainWindow();
     os->SetScriptedBoxAnswer(2);
     RaiseError(&kStaffErrors, 0 | ERR_REPORT);
-    EXPECT_EQ(test::Occurrences(os.LogText(), "Box: Warning: Error in StaffObj: No staff"), 1);
+    EXPECT_EQ(test::Occurrences(os.LogText(), "Box: Warning: Error in StaffObj: No staff"), 1u);
     EXPECT_TRUE(os->LastShellOpen().empty());
 }
 
@@ -106,8 +102,8 @@ TEST(OnlineReport, OnlyTheFirstReportedErrorIsOfferedButEveryOneIsCopied) {
     RaiseError(&kStaffErrors, 0 | ERR_REPORT);
     RaiseError(&kStaffErrors, 1 | ERR_REPORT);
     std::string log = os.LogText();
-    EXPECT_EQ(test::Occurrences(log, "Box: "), 1);
-    EXPECT_EQ(test::Occurrences(log, "Box: Warning: Error in StaffObj: No staff"), 1);
+    EXPECT_EQ(test::Occurrences(log, "Box: "), 1u);
+    EXPECT_EQ(test::Occurrences(log, "Box: Warning: Error in StaffObj: No staff"), 1u);
     // The second copy holds the whole log, the first box included.
     EXPECT_EQ(os.ReportText(), log);
     EXPECT_NE(log.find("Error in StaffObj: Bad clef\r\n"), std::string::npos);

@@ -39,13 +39,13 @@ std::map<std::string, std::string> ListedBitmaps() {
     return out;
 }
 
-struct Expected {
+struct sExpectedPicture {
     const char *name;
     int width, height;
     bool mono;
 };
 
-const Expected kPictures[] = {
+const sExpectedPicture kPictures[] = {
     {"NOTEBEAMBMAP", 32, 20, true}, {"ARTICSLURBMAP", 32, 20, true}, {"NOTECHORDBMAP", 32, 20, true},
     {"TupletBMap", 32, 20, true}, {"REST12BMAP", 12, 8, true}, {"REST11BMAP", 12, 8, true},
     {"KEYCBMAP", 32, 20, true}, {"KEYGBMAP", 32, 20, true}, {"KEYDBMAP", 32, 20, true},
@@ -83,7 +83,7 @@ BITMAP LoadFromFile(const std::string &file, HBITMAP &handle) {
 TEST(ProgramPicturesWin, EveryNamedBitmapIsListedAndLoadsAtItsSize) {
     const std::map<std::string, std::string> listed = ListedBitmaps();
     ASSERT_EQ(listed.size(), sizeof kPictures / sizeof kPictures[0]);
-    for (const Expected &e : kPictures) {
+    for (const sExpectedPicture &e : kPictures) {
         SCOPED_TRACE(e.name);
         auto it = listed.find(e.name);
         ASSERT_NE(it, listed.end()) << "not in art.rc";

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<int32_t> EdgesOf(cStatusBarBase &bar, std::vector<int32_t> *indexes) {
+std::vector<int32_t> FieldEdgesOf(cStatusBarBase &bar, std::vector<int32_t> *indexes) {
     std::vector<const cStatusBarPart *> parts;
     for (int32_t i = 0; i < bar.GetPartCount(); ++i) parts.push_back(bar.GetPart(i));
     return StatusFieldEdges(parts, indexes);
@@ -20,7 +20,7 @@ TEST(StatusBarParts, FrameLayoutGivesFillersForTheGaps) {
     for (int32_t i = 0; i < bar.GetPartCount(); ++i) lefts.push_back(bar.GetPart(i)->GetLeft());
     EXPECT_EQ(lefts, (std::vector<int32_t>{0, 320, 440, 610, 783}));
     std::vector<int32_t> indexes;
-    EXPECT_EQ(EdgesOf(bar, &indexes), (std::vector<int32_t>{319, 439, 509, 609, 682, 782, 902, -1}));
+    EXPECT_EQ(FieldEdgesOf(bar, &indexes), (std::vector<int32_t>{319, 439, 509, 609, 682, 782, 902, -1}));
     EXPECT_EQ(indexes, (std::vector<int32_t>{0, 1, 2, 4, 6}));
     EXPECT_EQ(bar.GetPart(2)->GetRight(), 509);
     EXPECT_EQ(bar.GetPart(2)->GetEnd(), 609);
@@ -33,7 +33,7 @@ TEST(StatusBarParts, AppendAfterGapAndReplaceSameLeft) {
     EXPECT_EQ(bar.AppendPart(100, 20, 1), 1);
     EXPECT_EQ(bar.GetPart(1)->GetLeft(), 60);
     std::vector<int32_t> indexes;
-    EXPECT_EQ(EdgesOf(bar, &indexes), (std::vector<int32_t>{49, 59, 159, -1}));
+    EXPECT_EQ(FieldEdgesOf(bar, &indexes), (std::vector<int32_t>{49, 59, 159, -1}));
     EXPECT_EQ(indexes, (std::vector<int32_t>{0, 2}));
 
     // A part with an existing left edge replaces it; sorted by left edge.
@@ -44,7 +44,7 @@ TEST(StatusBarParts, AppendAfterGapAndReplaceSameLeft) {
     EXPECT_EQ(bar.GetPart(2)->GetLeft(), 60);
     EXPECT_EQ(bar.InsertPart(nullptr), -1);
     // Parts that touch need no filler; the last field reaches the end.
-    EXPECT_EQ(EdgesOf(bar, &indexes), (std::vector<int32_t>{49, 54, 59, 89, -1}));
+    EXPECT_EQ(FieldEdgesOf(bar, &indexes), (std::vector<int32_t>{49, 54, 59, 89, -1}));
     EXPECT_EQ(indexes, (std::vector<int32_t>{0, 2, 3}));
     EXPECT_EQ(StatusFieldEdges({}, &indexes), (std::vector<int32_t>{-1}));
 }

@@ -17,15 +17,13 @@
 
 namespace {
 
-constexpr uint32_t kOverlapped = 0x00CF0000;  // WS_OVERLAPPEDWINDOW, hidden
-
 // The frame's start-up parts: width, gap, style.
 constexpr int32_t kFrameParts[][3] = {{320, 0, 1}, {120, 0, 1}, {70, 100, 0}, {73, 100, 0}, {120, 0, 1}};
 
 // A hidden top-level window that holds the status bar as its own.
 class cBarFrame : public cViewPort {
 public:
-    cBarFrame() : cViewPort(nullptr, kOverlapped, u"BarFrame") {
+    cBarFrame() : cViewPort(nullptr, WS_OVERLAPPEDWINDOW, u"BarFrame") {
         SetShowMode(SW_HIDE);
         SetFrameRect(0, 0, 1100, 300);
     }

@@ -23,7 +23,6 @@ namespace {
 
 // Test windows stay hidden: showing a top-level window makes the display
 // server wait for it, and nothing here needs to be seen.
-constexpr uint32_t kOverlapped = 0x00CF0000;  // WS_OVERLAPPEDWINDOW
 
 // Runs the thread's messages until `done` holds or the time is up.
 template <class Done>
@@ -82,12 +81,12 @@ public:
 
 class cProbeTop : public cViewPortTop {
 public:
-    cProbeTop() : cViewPortTop(SW_HIDE, u"ProbeTop") { SetWindowStyle(kOverlapped); }
+    cProbeTop() : cViewPortTop(SW_HIDE, u"ProbeTop") { SetWindowStyle(WS_OVERLAPPEDWINDOW); }
     ~cProbeTop() override { TakeQuit(); }
 };
 
 TEST(ViewPortWindow, AClickAtZoomTwoReachesTheHandlerInLogicalUnits) {
-    cProbeView view(nullptr, kOverlapped, u"Clicks");
+    cProbeView view(nullptr, WS_OVERLAPPEDWINDOW, u"Clicks");
     view.Open();
     HWND window = view.GetWindowHandle();
     ASSERT_NE(window, nullptr);
@@ -103,7 +102,7 @@ TEST(ViewPortWindow, AClickAtZoomTwoReachesTheHandlerInLogicalUnits) {
 }
 
 TEST(ViewPortWindow, TheWheelScrollsOneLineAndTheBarsShowPageAndPosition) {
-    cProbeView frame(nullptr, kOverlapped, u"Frame");
+    cProbeView frame(nullptr, WS_OVERLAPPEDWINDOW, u"Frame");
     frame.Open();
     auto *view = new cProbeView(&frame, 0, u"Scrolled");
     frame.AddListener(view);
@@ -139,7 +138,7 @@ TEST(ViewPortWindow, TheWheelScrollsOneLineAndTheBarsShowPageAndPosition) {
 }
 
 TEST(ViewPortWindow, PaintingHandsTheWindowContextAndTheUpdateArea) {
-    cProbeView view(nullptr, kOverlapped | WS_VISIBLE, u"Painted");  // only a shown window paints
+    cProbeView view(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, u"Painted");  // only a shown window paints
     view.SetShowMode(SW_SHOWNOACTIVATE);
     view.Open();
     HWND window = view.GetWindowHandle();
@@ -164,10 +163,10 @@ TEST(ViewPortWindow, ClassNamesAndSharedClasses) {
     EXPECT_EQ(std::u16string(U(buf)), u"VPClass315555840");
 
     // The second viewport of a name and style keeps the first one's class.
-    cProbeView grey(nullptr, kOverlapped, u"Twin");
+    cProbeView grey(nullptr, WS_OVERLAPPEDWINDOW, u"Twin");
     grey.UseGrayBackground();
     grey.Open();
-    cProbeView white(nullptr, kOverlapped, u"Twin");
+    cProbeView white(nullptr, WS_OVERLAPPEDWINDOW, u"Twin");
     white.Open();
     auto brush = [](HWND w) { return GetClassLongPtrW(w, GCLP_HBRBACKGROUND); };
     EXPECT_EQ(brush(white.GetWindowHandle()), reinterpret_cast<ULONG_PTR>(GetStockObject(LTGRAY_BRUSH)));
@@ -216,7 +215,7 @@ TEST(ViewPortWindow, AltF4ReachesTheSystemAndClosesTheTopWindow) {
 TEST(ViewPortWindow, APopupHandleLivesUntilTheNextOneOrTheWindowGoes) {
     HMENU first = CreatePopupMenu(), second = CreatePopupMenu();
     {
-        cProbeView view(nullptr, kOverlapped, u"Popups");
+        cProbeView view(nullptr, WS_OVERLAPPEDWINDOW, u"Popups");
         view.AdoptPopupHandle(first);
         EXPECT_TRUE(IsMenu(first));
         view.AdoptPopupHandle(second);
@@ -231,7 +230,7 @@ TEST(ViewPortWindow, DeletingAWindowObjectDestroysItsWindowWithoutQuitting) {
     HWND window = nullptr;
     TakeQuit();
     {
-        cProbeView view(nullptr, kOverlapped, u"Short");
+        cProbeView view(nullptr, WS_OVERLAPPEDWINDOW, u"Short");
         view.Open();
         window = view.GetWindowHandle();
         ASSERT_NE(window, nullptr);
@@ -283,7 +282,7 @@ TEST(ViewPortWindow, TheDialogProcedureMapsTheDialogAndPassesItsCommands) {
 // writes through a null pointer.
 class cFaultyView : public cViewPort {
 public:
-    cFaultyView() : cViewPort(nullptr, kOverlapped, u"Faulty") { SetShowMode(SW_HIDE); }
+    cFaultyView() : cViewPort(nullptr, WS_OVERLAPPEDWINDOW, u"Faulty") { SetShowMode(SW_HIDE); }
     tStatus OnLeftDown(int32_t, int32_t, sWinMessage &) override { throw std::runtime_error("handler failed"); }
     tStatus OnRightDown(int32_t, int32_t, sWinMessage &) override {
         *nowhere = 1;
@@ -323,7 +322,7 @@ TEST(ViewPortWindow, AFailingHandlerComesBackThroughTheWindowProcedureAndIsRepor
 
 // ---- the window's menus, status bar and tool windows ------------------------
 
-std::u16string MenuText(HMENU menu, UINT position) {
+std::u16string MenuTextAt(HMENU menu, UINT position) {
     wchar_t buf[128] = {};
     GetMenuStringW(menu, position, buf, 128, MF_BYPOSITION);
     return std::u16string(U(buf));
@@ -333,7 +332,7 @@ TEST(ViewPortMenus, TheLoadedMenuBecomesTheMainMenuWithItsHintsAndKeyNames) {
     const char16_t *hints[] = {u"Starts a new score", u"Opens a score"};
     const char16_t *keys[] = {u"Menu", u"File", u"File/New"};
     {
-        cProbeView view(nullptr, kOverlapped, u"Menus");
+        cProbeView view(nullptr, WS_OVERLAPPEDWINDOW, u"Menus");
         ASSERT_EQ(view.LoadMenuResource(1000, hints, 2, keys, 3), RC_OK);
         view.Open();
         HWND window = view.GetWindowHandle();
@@ -372,7 +371,7 @@ TEST(ViewPortMenus, TheLoadedMenuBecomesTheMainMenuWithItsHintsAndKeyNames) {
 }
 
 TEST(ViewPortMenus, AMenuHintGoesToTheStatusBar) {
-    cProbeView view(nullptr, kOverlapped, u"Hints");
+    cProbeView view(nullptr, WS_OVERLAPPEDWINDOW, u"Hints");
     const char16_t *hints[] = {u"Starts a new score"};
     ASSERT_EQ(view.LoadMenuResource(1000, hints, 1, nullptr, 0), RC_OK);
     view.Open();
@@ -388,7 +387,7 @@ TEST(ViewPortMenus, AMenuHintGoesToTheStatusBar) {
 }
 
 TEST(ViewPortMenus, AReplacedStatusBarTakesItsControlAlong) {
-    cProbeView view(nullptr, kOverlapped, u"Bars");
+    cProbeView view(nullptr, WS_OVERLAPPEDWINDOW, u"Bars");
     view.Open();
     auto controls = [&] {
         int n = 0;
@@ -409,7 +408,7 @@ TEST(ViewPortMenus, AReplacedStatusBarTakesItsControlAlong) {
 }
 
 TEST(ViewPortMenus, APopupMenuIsRebuiltOverANewHandleAndShownWithItsItems) {
-    cProbeView view(nullptr, kOverlapped, u"Popups");
+    cProbeView view(nullptr, WS_OVERLAPPEDWINDOW, u"Popups");
     const char16_t *keys[] = {u"Menu", u"File", u"File/New", u"File/Open"};
     ASSERT_EQ(view.LoadMenuResource(1000, nullptr, 0, keys, 4), RC_OK);
     view.Open();
@@ -438,7 +437,7 @@ TEST(ViewPortMenus, APopupMenuIsRebuiltOverANewHandleAndShownWithItsItems) {
     ids.clear();
     UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
         for (int i = 0; i < GetMenuItemCount(shown); ++i) {
-            texts.push_back(MenuText(shown, UINT(i)));
+            texts.push_back(MenuTextAt(shown, UINT(i)));
             ids.push_back(GetMenuItemID(shown, i));
         }
         EndMenu();
@@ -455,7 +454,7 @@ TEST(ViewPortMenus, APopupMenuIsRebuiltOverANewHandleAndShownWithItsItems) {
 }
 
 TEST(ViewPortMenus, ToolWindowsRegisterTheirOwnClassesAndBackground) {
-    cProbeView frame(nullptr, kOverlapped, u"ToolFrame");
+    cProbeView frame(nullptr, WS_OVERLAPPEDWINDOW, u"ToolFrame");
     frame.Open();
     cViewPortStaticToolWin docked(&frame);
     docked.Open();

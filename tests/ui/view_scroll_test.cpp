@@ -69,14 +69,14 @@ TEST(ViewScroll, ScrollBarPageAndPosition) {
     }
 }
 
-struct sStepCase {
+struct sScrollStepCase {
     int32_t client;
     float zoom;
     int32_t line, page;
 };
 
 TEST(ViewScroll, LineAndPageSteps) {
-    const sStepCase cases[] = {
+    const sScrollStepCase cases[] = {
         {500, 1.0f, 100, 450},
         {500, 2.0f, 50, 225},
         {400, 1.0f, 80, 360},
