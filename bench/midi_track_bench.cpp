@@ -63,6 +63,64 @@ void BM_WriteTrackPlainInsertion(benchmark::State &state) {
 }
 BENCHMARK(BM_WriteTrackPlainInsertion)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The notes of each key a track keeps so that a key sounds once at a time:
+// a staff's walk in time order; a piano part's two staffs on the same keys,
+// the second going back to the start of each system of 64 notes; and two
+// free staffs of one part, the second going back over the whole first.
+// No order may cost more than a search a note: compare the orders at each
+// size, and the 10,000- and 100,000-note runs of the orders that go back
+// (about ten times the time; at 100,000 notes the time-ordered walk is
+// mostly the growth of its lists, which comes back as fresh pages).
+enum { kInTimeOrder, kBackEachSystem, kBackOverAll };
+
+void BM_SoundingKeys(benchmark::State &state) {
+    const int64_t notes = state.range(0);
+    const int64_t order = state.range(1);
+    // The i-th note written: its staff, and its place on the staff.
+    auto place = [&](int64_t i, int64_t &staff, int64_t &n) {
+        constexpr int64_t kSystem = 64;
+        switch (order) {
+        case kBackEachSystem:
+            staff = i / kSystem % 2;
+            n = i / (2 * kSystem) * kSystem + i % kSystem;
+            break;
+        case kBackOverAll:
+            staff = i < (notes + 1) / 2 ? 0 : 1;
+            n = staff ? i - (notes + 1) / 2 : i;
+            break;
+        default:
+            staff = 0;
+            n = i;
+        }
+    };
+    size_t joined = 0;
+    for (auto _ : state) {
+        cSoundingKeys keys;
+        joined = 0;
+        for (int64_t i = 0; i < notes; ++i) {
+            int64_t staff = 0, n = 0;
+            place(i, staff, n);
+            // The second staff an eighth after the first, on the same keys.
+            const uint32_t start = uint32_t(n * 480 + staff * 240);
+            const int32_t key = 48 + int32_t(n % 24);
+            uint32_t end = start + 960;
+            bool endFirst = false;
+            if (keys.Fit(0, key, start, end, endFirst, [](uint32_t, uint32_t, uint32_t, bool) { return true; }))
+                keys.Add(0, key, start, end);
+            else
+                ++joined;
+        }
+        benchmark::DoNotOptimize(joined);
+    }
+    if (joined != 0) state.SkipWithError("notes of different starts were joined");
+    state.SetItemsProcessed(state.iterations() * notes);
+    state.SetComplexityN(notes);
+}
+BENCHMARK(BM_SoundingKeys)
+    ->ArgsProduct({{10000, 100000}, {kInTimeOrder, kBackEachSystem, kBackOverAll}})
+    ->ArgNames({"notes", "order"})
+    ->Unit(benchmark::kMillisecond);
+
 // The file of one such track, as bytes.
 std::string ScoreFile(int64_t notes) {
     cMidiFile file(u"", 480);

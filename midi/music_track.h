@@ -7,10 +7,13 @@
 // each key a track has written (cSoundingKeys).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
+#include <iterator>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "foundation/array_buf.h"
 #include "foundation/base_defs.h"
@@ -221,34 +224,93 @@ public:
     // say where the new note ends; the track writes it and calls Add.
     template <class tMoveEnd>
     bool Fit(uint8_t channel, int32_t key, uint32_t start, uint32_t &end, bool &endFirst, tMoveEnd &&moveEnd) {
-        std::map<uint32_t, uint32_t> &notes = keys[KeyOf(channel, key)];
-        auto next = notes.upper_bound(start);
+        sNeighbours around = keys[KeyOf(channel, key)].Around(start);
         endFirst = false;
-        if (next != notes.end() && next->first < end) {
+        if (around.next && *around.next < end) {
             // Ends where the later note starts, its end before that start.
-            end = next->first;
+            end = *around.next;
             endFirst = true;
         }
-        if (next == notes.begin()) return true;
-        auto earlier = std::prev(next);
-        if (earlier->first == start) {
-            if (end > earlier->second && moveEnd(earlier->first, earlier->second, end, endFirst))
-                earlier->second = end;
+        if (!around.earlierEnd) return true;
+        uint32_t &earlierEnd = *around.earlierEnd;
+        if (around.earlierStart == start) {
+            if (end > earlierEnd && moveEnd(around.earlierStart, earlierEnd, end, endFirst)) earlierEnd = end;
             return false;
         }
-        if (earlier->second > start && moveEnd(earlier->first, earlier->second, start, false))
-            earlier->second = start;
+        if (earlierEnd > start && moveEnd(around.earlierStart, earlierEnd, start, false)) earlierEnd = start;
         return true;
     }
-    void Add(uint8_t channel, int32_t key, uint32_t start, uint32_t end) { keys[KeyOf(channel, key)][start] = end; }
+    void Add(uint8_t channel, int32_t key, uint32_t start, uint32_t end) { keys[KeyOf(channel, key)].Add(start, end); }
     void Clear() { keys.clear(); }
 
 private:
     static uint32_t KeyOf(uint8_t channel, int32_t key) { return uint32_t(channel) << 8 | (uint32_t(key) & 0xFF); }
 
-    // By channel << 8 | key: start to end.  Notes of one key and channel
-    // never overlap.
-    std::map<uint32_t, std::map<uint32_t, uint32_t>> keys;
+    // The notes written around a start: the first that starts after it
+    // (null: none) and the last that starts at or before it (null: none).
+    struct sNeighbours {
+        const uint32_t *next = nullptr;
+        uint32_t earlierStart = 0;
+        uint32_t *earlierEnd = nullptr;
+    };
+
+    // The notes of one key and channel, start to end; they never overlap.
+    // A walk gives most of them in time order: those go to the end of a
+    // flat list, found and kept without a search or a heap block each (a
+    // score's walk writes every note).  Those that come back in time (a
+    // second staff of the part, a grace note after its main note) go into
+    // a tree, so that no order of the walk costs more than a search each.
+    class cKeyNotes {
+    public:
+        sNeighbours Around(uint32_t start) {
+            sNeighbours around;
+            if (!inOrder.empty() && start > inOrder.back().start) {
+                around.earlierStart = inOrder.back().start;
+                around.earlierEnd = &inOrder.back().end;
+            } else if (!inOrder.empty()) {
+                auto next = std::upper_bound(inOrder.begin(), inOrder.end(), start,
+                                             [](uint32_t t, const sNote &n) { return t < n.start; });
+                if (next != inOrder.end()) around.next = &next->start;
+                if (next != inOrder.begin()) {
+                    around.earlierStart = std::prev(next)->start;
+                    around.earlierEnd = &std::prev(next)->end;
+                }
+            }
+            if (late.empty()) return around;
+            auto next = late.upper_bound(start);
+            if (next != late.end() && (!around.next || next->first < *around.next)) around.next = &next->first;
+            if (next != late.begin() && (!around.earlierEnd || std::prev(next)->first > around.earlierStart)) {
+                around.earlierStart = std::prev(next)->first;
+                around.earlierEnd = &std::prev(next)->second;
+            }
+            return around;
+        }
+        void Add(uint32_t start, uint32_t end) {
+            if (auto kept = late.find(start); kept != late.end()) {
+                kept->second = end;
+            } else if (inOrder.empty() || start > inOrder.back().start) {
+                inOrder.push_back({start, end});
+            } else {
+                auto at = std::lower_bound(inOrder.begin(), inOrder.end(), start,
+                                           [](const sNote &n, uint32_t t) { return n.start < t; });
+                if (at != inOrder.end() && at->start == start)
+                    at->end = end;
+                else
+                    late[start] = end;
+            }
+        }
+
+    private:
+        struct sNote {
+            uint32_t start;
+            uint32_t end;
+        };
+        std::vector<sNote> inOrder;
+        std::map<uint32_t, uint32_t> late;
+    };
+
+    // By channel << 8 | key.
+    std::map<uint32_t, cKeyNotes> keys;
 };
 
 // The end times of the notes still sounding, each once, in order.

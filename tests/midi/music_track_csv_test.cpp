@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/file_io.h"
@@ -158,6 +159,48 @@ TEST(MusicTrackCsv, ARepeatedKeyEndsTheEarlierNoteBeforeItSoundsAgain) {
             lines.push_back(row[0] + ',' + row[2] + ',' + row[4] + ',' + row[5]);
         }
         EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// The notes of one key end the same whatever order the walk gives them in:
+// in time order, backwards, one staff and then the part's second staff
+// over the same time, or from the middle on and then the start.
+TEST(MusicTrackCsv, TheNotesOfAKeyEndTheSameInAnyOrder) {
+    struct sNote {
+        uint32_t start, duration;
+    };
+    // Overlapping notes of middle C, two of them starting together.
+    const sNote notes[] = {{0, 960}, {240, 240}, {480, 960}, {480, 240}, {1200, 480}, {1920, 240}, {1800, 480}};
+    // Start and duration of each line, by start: each note ends where the
+    // next starts, the longer of the two at 480 is kept.
+    const std::vector<std::string> expected = {"0,240", "240,240", "480,720", "1200,480", "1800,120", "1920,240"};
+    const struct {
+        const char *name;
+        std::vector<size_t> order;
+    } orders[] = {
+        {"as listed", {0, 1, 2, 3, 4, 5, 6}},
+        {"in time order", {0, 1, 3, 2, 4, 6, 5}},
+        {"backwards", {6, 5, 4, 3, 2, 1, 0}},
+        {"one staff, then the other over the same time", {0, 2, 4, 6, 1, 3, 5}},
+        {"from the middle on, then the start", {4, 5, 6, 3, 2, 1, 0}},
+    };
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order.name);
+        std::ostringstream out;
+        cMusicTrackCsv t(&out, 480, 64, nullptr);
+        for (size_t i : order.order) t.PutNote(0, notes[i].start, notes[i].duration);
+        t.PutEndOfTrack();
+        std::vector<std::vector<std::string>> rows;
+        ASSERT_TRUE(ParseCsv(out.str(), rows));
+        std::vector<std::pair<uint32_t, std::string>> lines;
+        for (const auto &row : rows) {
+            ASSERT_EQ(row.size(), 9u);
+            lines.emplace_back(uint32_t(std::stoul(row[4])), row[4] + ',' + row[5]);
+        }
+        std::sort(lines.begin(), lines.end());
+        std::vector<std::string> got;
+        for (const auto &line : lines) got.push_back(line.second);
+        EXPECT_EQ(got, expected);
     }
 }
 
