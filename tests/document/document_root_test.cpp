@@ -477,7 +477,7 @@ TEST_F(DocumentTest, RelocatingTakesASymbolOutOfItsStaffIntoTheDocument) {
 
 TEST_F(DocumentTest, SelectingAwayFromABlockMarkDeletesIt) {
     cRootProbe *p = Add(100, 100);
-    cPObjPoint *mark = document->OnMouseDown(EditSession(), kBlockMarkId, 10, 10);
+    cPObjPoint *mark = document->OnMouseDown(EditSession(), cPObjBlockMark::kClassId, 10, 10);
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->GetTypeFlags(0) & kTypeBlockMark);
     document->OnMouseUp(EditSession());

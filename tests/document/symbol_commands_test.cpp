@@ -262,8 +262,8 @@ TEST_F(CommandTest, RepeatingActsInTheSessionItIsGiven) {
     cEditSession &inUse = EditSession();
     inUse.redrawArea = cRectangl(10, 10, 5, 5);
     sLog inUseLog, givenLog;
-    cProbe *inUseProbe = new cProbe(inUseLog);
-    cProbe *givenProbe = new cProbe(givenLog);
+    cLoggingProbe *inUseProbe = new cLoggingProbe(inUseLog);
+    cLoggingProbe *givenProbe = new cLoggingProbe(givenLog);
     inUse.selected = inUseProbe;
     cEditSession given;
     given.selected = givenProbe;
