@@ -5,6 +5,7 @@
 // room.  Music moves in music blocks, cut from one staff and pasted into the
 // other, so that ties and beams across it keep their links.
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -321,19 +322,29 @@ struct sSystemCut {
 
 // Plans the cut before x; false where a staff has a note sounding across
 // the bar line's time, or its music before that time reaches past the
-// system's next bar line.  A cut at no bar line, in a staff of its own or
+// system's next bar line, or the staffs of `together` (the system the music
+// leaves from its end or joins at its end) do not end at one time.  A cut
+// at no bar line, at a bar line every staff holds, in a staff of its own or
 // outside a score is taken as it is.
-bool PlanSystemCut(cStaffBase &system, int32_t x, sSystemCut &plan) {
+bool PlanSystemCut(cStaffBase &system, int32_t x, sSystemCut &plan, cStaffBase *together) {
     plan.cut = x;
     plan.shifts.clear();
     if (system.CountStaffs(false) < 2) return true;
     cPlayDuration *ends = PendingEndsAbove(system);
     if (!ends) return true;
-    cPObjPoint *bar = nullptr;
-    for (cPObjPoint *b : BarLines(system))
-        if (b->GetBounds()->Right() + 1 == x) bar = b;
-    if (!bar) return true;
     const std::vector<cStaffBase *> staffs = StaffsOfSystem(system);
+    cPObjPoint *bar = nullptr;
+    std::vector<cPObjOwnBase *> barred;
+    for (cPObjPoint *b : BarLines(system))
+        if (b->GetBounds()->Right() + 1 == x) {
+            bar = b;
+            if (cPObjOwnBase *up = b->FindOwner(0, 0); up != &system) barred.push_back(up);
+        }
+    if (!bar) return true;
+    // Each staff's own bar line marks where its measure ends.
+    std::sort(barred.begin(), barred.end());
+    if (std::unique(barred.begin(), barred.end()) - barred.begin() >= std::ptrdiff_t(staffs.size())) return true;
+    if (together && !SystemEndsTogether(*together)) return false;
     // The time of the cut is that of the staff holding the bar line, or of
     // the first staff with music before it for a bar line of the system.
     cStaffBase *reference = nullptr;
@@ -468,11 +479,10 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
         // time of the bar line, and join the previous system's staffs only
         // where those all end together; a bar line with a note sounding
         // across it in another staff gives way to the one before it.
-        if (chosen < bars.size() && !SystemEndsTogether(previous)) chosen = bars.size();
         bool cutFound = false;
         for (size_t k = chosen; k < bars.size() && !cutFound && chosen - k < size_t(kCutTries); --k) {
             const int32_t barTo = bars[k]->GetBounds()->Right() + 1;
-            if (!PlanSystemCut(staff, barTo, plan)) continue;
+            if (!PlanSystemCut(staff, barTo, plan, &previous)) continue;
             // What stands from the planned cut on stays.
             const int32_t planned = plan.cut == barTo ? barTo : plan.cut - 1;
             if (planned - from > room) {
@@ -589,7 +599,6 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
     // its time; one with a note sounding across is passed over for the bar
     // line before it, and with none left nothing moves.
     const std::vector<cPObjPoint *> bars = BarLines(*this);
-    const bool inTime = SystemEndsTogether(*this);
     bool atBar = false, barsInside = false;
     sSystemCut plan;
     int tries = 0;
@@ -597,7 +606,7 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
         if ((*it)->GetX() < right) {
             barsInside = true;
             ++tries;
-            if (inTime && PlanSystemCut(*this, (*it)->GetBounds()->Right() + 1, plan)) {
+            if (PlanSystemCut(*this, (*it)->GetBounds()->Right() + 1, plan, this)) {
                 cut = (*it)->GetBounds()->Right() + 1;
                 atBar = true;
             }
@@ -619,7 +628,7 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
         cut = end;
         for (cPObjPoint *bar : bars)
             if (bar->GetX() > first) {
-                if (!inTime || !PlanSystemCut(*this, bar->GetBounds()->Right() + 1, plan)) return false;
+                if (!PlanSystemCut(*this, bar->GetBounds()->Right() + 1, plan, this)) return false;
                 cut = bar->GetBounds()->Right() + 1;
                 break;
             }
@@ -661,7 +670,7 @@ void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bo
         cMovingMeasures moving;
         // Each staff of a system gives what comes after the bar line's time.
         sSystemCut plan;
-        if (PlanSystemCut(*this, cut, plan) && (plan.cut != cut || !plan.shifts.empty())) {
+        if (PlanSystemCut(*this, cut, plan, nullptr) && (plan.cut != cut || !plan.shifts.empty())) {
             ShiftStaffTails(plan);
             cut = plan.cut;
             end = std::max(end, GetTotalBounds()->Right() + 1);
