@@ -99,8 +99,6 @@ protected:
             for (int32_t m = 0; m < kMeasures; ++m)
                 PostClick(score, from(staffs[i]) + (5 * m + 4) * step(staffs[i]), staffs[i].y + 4 * half(staffs[i]));
         Settled();
-        ASSERT_TRUE(PostCommand(frame, kCmdPaletteNone));
-        Settled();
     }
     void Spacing(bool staves) {
         HWND dialog = OpenDialog(kCmdFormatSpacing, u"Format Spacing");
@@ -130,9 +128,9 @@ TEST_F(SpacingInProgram, TheNotesBoxKeepsTheSystemsNoFurtherApart) {
     StartNewScore("spacing_notes");
     BuildPiece();
     if (HasFatalFailure()) return;
+    Keep("before");
     const std::vector<sRow> played = CsvRows();
     ASSERT_EQ(played.size(), size_t(kSystems * kMeasures * 6)) << Show(played);
-    Keep("before");
     Spacing(false);
     Keep("notes");
     ExpectSystemsNoFurtherApart();
