@@ -108,8 +108,11 @@ protected:
         Ok(dialog);
     }
     // The screenshot in the test's folder, and kept with the exports.
+    // The window is painted first: the program paints once its queue is
+    // empty, which may come after it answered that it has settled.
     void Keep(const char *name) {
         const std::u16string file = FromUtf8(std::string(name) + ".bmp");
+        RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Screenshot(file.c_str());
         test::KeepForCheck(folder + file, (std::string("spacing_") + name + ".bmp").c_str());
     }
