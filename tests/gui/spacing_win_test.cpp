@@ -99,8 +99,6 @@ protected:
             for (int32_t m = 0; m < kMeasures; ++m)
                 PostClick(score, from(staffs[i]) + (5 * m + 4) * step(staffs[i]), staffs[i].y + 4 * half(staffs[i]));
         Settled();
-        ASSERT_TRUE(PostCommand(frame, kCmdPaletteNone));
-        Settled();
     }
     void Spacing(bool staves) {
         HWND dialog = OpenDialog(kCmdFormatSpacing, u"Format Spacing");
@@ -110,8 +108,11 @@ protected:
         Ok(dialog);
     }
     // The screenshot in the test's folder, and kept with the exports.
+    // The window is painted first: the program paints once its queue is
+    // empty, which may come after it answered that it has settled.
     void Keep(const char *name) {
         const std::u16string file = FromUtf8(std::string(name) + ".bmp");
+        RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Screenshot(file.c_str());
         test::KeepForCheck(folder + file, (std::string("spacing_") + name + ".bmp").c_str());
     }
@@ -130,9 +131,9 @@ TEST_F(SpacingInProgram, TheNotesBoxKeepsTheSystemsNoFurtherApart) {
     StartNewScore("spacing_notes");
     BuildPiece();
     if (HasFatalFailure()) return;
+    Keep("before");
     const std::vector<sRow> played = CsvRows();
     ASSERT_EQ(played.size(), size_t(kSystems * kMeasures * 6)) << Show(played);
-    Keep("before");
     Spacing(false);
     Keep("notes");
     ExpectSystemsNoFurtherApart();
