@@ -127,7 +127,7 @@ TEST_F(SpacingInWindow, SystemsOnTheFirstPageStandNoFurtherApartThanBefore) {
                 const std::vector<sNote> played = SortedNotes();
                 ASSERT_FALSE(played.empty());
                 Spacing(staves ? u"3" : nullptr);
-                if (!piano || perLine == 2 || perLine == 16) EXPECT_EQ(SortedNotes(), played);
+                EXPECT_EQ(SortedNotes(), played);
                 const auto lines = Lines();
                 ASSERT_FALSE(lines.empty());
                 for (size_t i = 1; i < lines.size(); ++i)

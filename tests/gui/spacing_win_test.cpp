@@ -3,9 +3,7 @@
 // measures (a 4/4 time signature, quarters on the treble staff with a bar
 // line after every measure, halves in the bass), spaced with the notes box
 // and with both boxes.  The systems stay no further apart than they stood,
-// and no note is lost.  (Which times the notes keep when measures move
-// between piano systems is checked by the score window's tests on the
-// pieces whose columns the pass keeps.)
+// and every note plays at the time and for the length it did.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -137,7 +135,7 @@ TEST_F(SpacingInProgram, TheNotesBoxKeepsTheSystemsNoFurtherApart) {
     Spacing(false);
     Keep("notes");
     ExpectSystemsNoFurtherApart();
-    EXPECT_EQ(CsvRows().size(), played.size());
+    EXPECT_EQ(Sorted(CsvRows()), Sorted(played)) << Show(CsvRows());
 }
 
 TEST_F(SpacingInProgram, BothBoxesStackTheSystemsNoFurtherApart) {
@@ -149,7 +147,7 @@ TEST_F(SpacingInProgram, BothBoxesStackTheSystemsNoFurtherApart) {
     Spacing(true);
     Keep("both");
     ExpectSystemsNoFurtherApart();
-    EXPECT_EQ(CsvRows().size(), played.size());
+    EXPECT_EQ(Sorted(CsvRows()), Sorted(played)) << Show(CsvRows());
 }
 
 }  // namespace
