@@ -30,7 +30,8 @@ int32_t cMusicBase::AssignTime(int32_t step) {
 }
 
 cMusicOwner *cMusicBase::FindMusicOwner(int16_t typeId) const {
-    return dynamic_cast<cMusicOwner *>(FindOwner(typeId, 0));
+    cPObjOwnBase *found = FindOwner(typeId, 0);
+    return found ? found->AsMusicOwner() : nullptr;
 }
 
 cPlayDuration *cMusicBase::FindPendingEnds() {

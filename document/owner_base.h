@@ -13,6 +13,8 @@
 
 #include "document/scaled_symbol.h"
 
+class cMusicOwner;
+
 // What an AcceptsChild question is about (its flags).
 enum : uint32_t {
     kAcceptMember = 0x200,  // would the owner take the object among its children
@@ -48,6 +50,10 @@ public:
     // The scaled fields and the unit flag.
     void CopyFrom(const cPObjBase &other) override;
     bool IsOwner() const override { return true; }
+    // This owner as an owner of the music layer, null for the others.  The
+    // export walk asks for the score once or twice a note: a virtual call
+    // where a dynamic_cast would compare the type names of every base.
+    virtual cMusicOwner *AsMusicOwner() { return nullptr; }
     // The owner's own share, then the child walk (owner_walk.cpp).
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
     tStatus ExportText(sCmdExpAsc *record) override;
@@ -285,6 +291,7 @@ public:
 // chord and beam commands (15, 23, 24).
 class cMusicOwner : public cPObjOwnBase {
 public:
+    cMusicOwner *AsMusicOwner() override { return this; }
     tStatus CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                            cPObjPoint *previous, void **state) override;
     // The owner's own MIDI pitch, asked by a held note when it sounds.

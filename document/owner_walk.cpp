@@ -120,16 +120,20 @@ tStatus cPObjOwnBase::WalkChildren(int16_t commandId, sCommandMask *mask, sComma
     tStatus result = 0;
     // Where the next entry is expected: an entry found there is still a
     // child (and the store has just fetched it, should it leave); any other
-    // is looked for as the Part says.
+    // is looked up among the children.
     uint16_t cursor = first;
     for (cPObjPoint *entry : snapshot) {
         if (stopsAtPassOver && mask->flags == kMaskPassOver) break;
         if (!entry) continue;
+        // Where the entry stood when it was found (kNoChildIndex: found by
+        // the lookup, place unknown).
+        uint16_t at = kNoChildIndex;
         if (GetChild(cursor) == entry) {
+            at = cursor;
         } else if (cursor > 0 && GetChild(uint16_t(cursor - 1)) == entry) {
-            --cursor;
+            at = --cursor;
         } else if (cursor < 0xFFFE && GetChild(uint16_t(cursor + 1)) == entry) {
-            ++cursor;
+            at = ++cursor;
         } else if (!HoldsChild(entry)) {
             continue;
         }
@@ -143,7 +147,9 @@ tStatus cPObjOwnBase::WalkChildren(int16_t commandId, sCommandMask *mask, sComma
                 result = kFailed;
         }
         result = std::min(result, CommandToChild(commandId, mask, record, entry, previous, &state));
-        if (HoldsChild(entry))
+        // Most children stay where they stood: the entry still at its place
+        // is held without the lookup, which costs a hash probe a child.
+        if ((at != kNoChildIndex && GetChild(at) == entry) || HoldsChild(entry))
             previous = entry;
         else if (GetChildCount() > 0 && !(previous && HoldsChild(previous)))
             previous = GetChild(0);

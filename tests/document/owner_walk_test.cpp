@@ -34,12 +34,20 @@ protected:
 using test::NewPoint;
 
 // A child with a chosen answer; it may leave its owner (and be deleted)
-// when it gets the command.
+// when it gets the command, or send the owner's first child to the end of
+// the list, so that it no longer stands where the walk found it.
 class cLeavingProbe : public cPObjPoint {
 public:
-    enum eLeave { kStay, kLeave, kDelete };
+    enum eLeave { kStay, kLeave, kDelete, kSendFirstBack };
     cLeavingProbe(tStatus answer = 0, eLeave leave = kStay) : answer(answer), leave(leave) {}
     tStatus OnCommand(int16_t, sCommandMask *, sCommandPrm *) override {
+        if (leave == kSendFirstBack) {
+            cPObjOwnBase *from = FindOwner(0, 0);
+            cPObjPoint *first = from->GetChild(0);
+            from->RemoveChild(first);
+            from->AddChild(first);
+            return answer;
+        }
         if (leave != kStay) {
             cPObjOwnBase *from = FindOwner(0, 0);
             from->RemoveChild(this);
@@ -107,6 +115,10 @@ TEST_F(WalkTest, AChildThatLeavesMidWalkIsPassedOver) {
         {"the last child leaves", {cLeavingProbe::kStay, cLeavingProbe::kStay, cLeavingProbe::kDelete}, 1, 0},
         // None stayed before it: the owner's first child stands in.
         {"the first child leaves", {cLeavingProbe::kLeave, cLeavingProbe::kStay}, 1, 0},
+        // The last child is still held, one place before where it stood:
+        // it, not the child now at its old place, is the previous one.
+        {"the last child moves up", {cLeavingProbe::kStay, cLeavingProbe::kSendFirstBack}, 1, 0},
+        {"the only child sends itself back", {cLeavingProbe::kSendFirstBack}, 0, 0},
     };
     for (const sLeaveCase &c : cases) {
         SCOPED_TRACE(c.name);

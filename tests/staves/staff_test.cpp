@@ -596,4 +596,28 @@ TEST_F(StaffObjectTest, SongbookTextsFlushedAtTheStaffStartAndEnd) {
     EXPECT_EQ(std::u16string(pasted), u"Title\r\nla la\r\nRefrain\r\n");
 }
 
+// ---- The owner kinds -----------------------------------------------------------
+
+// An owner below the music layer.
+class cBareOwner : public cPObjOwnBase {};
+
+// The walks reach the music layer's hooks of an owner through its virtual
+// answer instead of a dynamic_cast: every owner class of the catalogue, the
+// staffs and the score among them, answers as the cast does, and so does an
+// owner below the music layer.
+TEST_F(StaffObjectTest, EveryOwnerClassAnswersAsAMusicOwnerAsTheCastDoes) {
+    int32_t musicOwners = 0;
+    for (int16_t id = 1; id <= gLastClassId; ++id) {
+        cPObjPoint *prototype = cPObjBase::PrototypeById(id);
+        if (!prototype || !prototype->IsOwner()) continue;
+        auto *owner = static_cast<cPObjOwnBase *>(prototype);
+        cMusicOwner *cast = dynamic_cast<cMusicOwner *>(owner);
+        EXPECT_EQ(owner->AsMusicOwner(), cast) << id;
+        musicOwners += cast ? 1 : 0;
+    }
+    EXPECT_GT(musicOwners, 1);
+    cBareOwner bare;
+    EXPECT_EQ(bare.AsMusicOwner(), nullptr);
+}
+
 }  // namespace
