@@ -24,6 +24,7 @@
 #undef GetCommandLine
 #undef GetDefaultPrinter
 #undef GetFileAttributes
+#undef GetPrinter
 #undef GetUserName
 #undef LoadAccelerators
 #undef LoadString

@@ -28,11 +28,13 @@ private:
     std::u16string saved;
 };
 
+#if !defined(_WIN32)
 std::u16string JoinedLines(std::initializer_list<const char16_t *> lines) {
     std::u16string text;
     for (const char16_t *line : lines) text += std::u16string(line) + u"\n";
     return text;
 }
+#endif
 
 }  // namespace
 

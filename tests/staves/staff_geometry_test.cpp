@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "midi/music_track.h"
+#include "notation/clefs.h"
 #include "notation/key_signatures.h"
+#include "notation/notes.h"
+#include "notation/time_signatures.h"
 #include "staves/part_templates.h"
 #include "staves/percussion_sets.h"
 #include "staves/staff.h"
@@ -19,8 +22,6 @@
 namespace {
 
 using test::kStaffTop;
-constexpr int16_t kClefPerc = 96, kClefG = 101, kClefF = 102, kClefAlto = 98;
-constexpr int16_t kBlackHead = 43;
 
 StaffObject *NewStaff(int32_t top) {
     auto *staff = static_cast<StaffObject *>(cPObjBase::NewById(StaffObject::kClassId));
@@ -82,7 +83,7 @@ TEST_F(StaffGeometryTest, LineSpacingOfTheTemplateAndOfDamagedOnes) {
         EXPECT_EQ(staff->LineSpacing(), c.spacing);
         // Every query divides by the half spacing, which the spacing keeps
         // at 1 or more: middle C stays five spacings below the top line.
-        EXPECT_EQ(staff->StepAtClef(kStaffTop + 5 * c.spacing, kBlackHead, kClefG), 0);
+        EXPECT_EQ(staff->StepAtClef(kStaffTop + 5 * c.spacing, NoteBlack::kClassId, ClefG::kClassId), 0);
         EXPECT_EQ(staff->SnapToStep(kStaffTop - 1), kStaffTop);
     }
 }
@@ -98,33 +99,33 @@ struct sClefStepCase {
 
 TEST_F(StaffGeometryTest, StepAtAHeightUnderEachClef) {
     const sClefStepCase cases[] = {
-        {"G: middle C one ledger line below", kClefG, 30, 0},
-        {"G: bottom line is E", kClefG, 24, 2},
-        {"G: top line is F", kClefG, 0, 10},
-        {"G: a ledger line above", kClefG, -6, 12},
+        {"G: middle C one ledger line below", ClefG::kClassId, 30, 0},
+        {"G: bottom line is E", ClefG::kClassId, 24, 2},
+        {"G: top line is F", ClefG::kClassId, 0, 10},
+        {"G: a ledger line above", ClefG::kClassId, -6, 12},
         // Between two positions the step nearer middle C's position wins.
-        {"G: just above middle C", kClefG, 29, 0},
-        {"G: just below middle C", kClefG, 31, 0},
-        {"G: just above the top line", kClefG, -1, 10},
-        {"F: middle C one ledger line above", kClefF, -6, 0},
-        {"F: top line is A", kClefF, 0, -2},
-        {"alto: middle line", kClefAlto, 12, 0},
+        {"G: just above middle C", ClefG::kClassId, 29, 0},
+        {"G: just below middle C", ClefG::kClassId, 31, 0},
+        {"G: just above the top line", ClefG::kClassId, -1, 10},
+        {"F: middle C one ledger line above", ClefF::kClassId, -6, 0},
+        {"F: top line is A", ClefF::kClassId, 0, -2},
+        {"alto: middle line", ClefAlto::kClassId, 12, 0},
     };
     for (const sClefStepCase &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(staff->StepAtClef(kStaffTop + c.dy, kBlackHead, c.clef), c.step);
+        EXPECT_EQ(staff->StepAtClef(kStaffTop + c.dy, NoteBlack::kClassId, c.clef), c.step);
     }
 }
 
 TEST_F(StaffGeometryTest, StepAtTakesTheRunningClefAndClefGBeforeAnyRan) {
-    SetRunningClef(kClefF);
-    EXPECT_EQ(staff->StepAt(kStaffTop - 6, kBlackHead), 0);
-    EXPECT_EQ(staff->StepAtClef(kStaffTop - 6, kBlackHead, 0), 0);
+    SetRunningClef(ClefF::kClassId);
+    EXPECT_EQ(staff->StepAt(kStaffTop - 6, NoteBlack::kClassId), 0);
+    EXPECT_EQ(staff->StepAtClef(kStaffTop - 6, NoteBlack::kClassId, 0), 0);
     // No clef has run: the staff reads as under ClefG, without an error.
     test::RaisedErrors errors;
     SetRunningClef(0);
-    EXPECT_EQ(staff->StepAt(kStaffTop + 30, kBlackHead), 0);
-    EXPECT_EQ(staff->AlterationAtCurrent(kStaffTop, kBlackHead), 0);
+    EXPECT_EQ(staff->StepAt(kStaffTop + 30, NoteBlack::kClassId), 0);
+    EXPECT_EQ(staff->AlterationAtCurrent(kStaffTop, NoteBlack::kClassId), 0);
     EXPECT_EQ(errors.Count(), 0);
 }
 
@@ -138,26 +139,26 @@ struct sAlterationCase {
 
 TEST_F(StaffGeometryTest, AlterationFromTheKeyAtEveryOctave) {
     const sAlterationCase cases[] = {
-        {"G major: F on the top line", KeySig1Sharp::kClassId, kClefG, 0, 1},
-        {"G major: F in the lowest space", KeySig1Sharp::kClassId, kClefG, 21, 1},
-        {"G major: E on the bottom line", KeySig1Sharp::kClassId, kClefG, 24, 0},
-        {"E flat major: B on the middle line", KeySig3Flat::kClassId, kClefG, 12, -1},
-        {"E flat major: E on the bottom line", KeySig3Flat::kClassId, kClefG, 24, -1},
-        {"E flat major: A on the second ledger line below", KeySig3Flat::kClassId, kClefG, 36, -1},
-        {"E flat major: C", KeySig3Flat::kClassId, kClefG, 30, 0},
-        {"C major: nothing", KeySigC::kClassId, kClefG, 0, 0},
+        {"G major: F on the top line", KeySig1Sharp::kClassId, ClefG::kClassId, 0, 1},
+        {"G major: F in the lowest space", KeySig1Sharp::kClassId, ClefG::kClassId, 21, 1},
+        {"G major: E on the bottom line", KeySig1Sharp::kClassId, ClefG::kClassId, 24, 0},
+        {"E flat major: B on the middle line", KeySig3Flat::kClassId, ClefG::kClassId, 12, -1},
+        {"E flat major: E on the bottom line", KeySig3Flat::kClassId, ClefG::kClassId, 24, -1},
+        {"E flat major: A on the second ledger line below", KeySig3Flat::kClassId, ClefG::kClassId, 36, -1},
+        {"E flat major: C", KeySig3Flat::kClassId, ClefG::kClassId, 30, 0},
+        {"C major: nothing", KeySigC::kClassId, ClefG::kClassId, 0, 0},
         // Under ClefF the top line is A: altered in E flat, not in G.
-        {"E flat major under F: A", KeySig3Flat::kClassId, kClefF, 0, -1},
-        {"G major under F: A", KeySig1Sharp::kClassId, kClefF, 0, 0},
+        {"E flat major under F: A", KeySig3Flat::kClassId, ClefF::kClassId, 0, -1},
+        {"G major under F: A", KeySig1Sharp::kClassId, ClefF::kClassId, 0, 0},
     };
     for (const sAlterationCase &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(staff->AlterationAt(kStaffTop + c.dy, kBlackHead, c.key, c.clef), c.alteration);
+        EXPECT_EQ(staff->AlterationAt(kStaffTop + c.dy, NoteBlack::kClassId, c.key, c.clef), c.alteration);
     }
-    SetRunningClef(kClefG);
+    SetRunningClef(ClefG::kClassId);
     SetRunningKey(KeySig1Sharp::kClassId);
-    EXPECT_EQ(staff->AlterationAtCurrent(kStaffTop, kBlackHead), 1);
-    EXPECT_EQ(staff->AlterationAt(kStaffTop, kBlackHead, 0, 0), 1);
+    EXPECT_EQ(staff->AlterationAtCurrent(kStaffTop, NoteBlack::kClassId), 1);
+    EXPECT_EQ(staff->AlterationAt(kStaffTop, NoteBlack::kClassId, 0, 0), 1);
 }
 
 // On a percussion staff without a set, the unmapped step: the note sounds
@@ -181,8 +182,8 @@ TEST_F(StaffGeometryTest, PercussionAlterationSoundsTheSemitoneOffset) {
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.step);
         const int32_t y = kStaffTop + 12 - 3 * c.step;
-        ASSERT_EQ(staff->StepAtClef(y, kBlackHead, kClefPerc), c.step);
-        const int32_t alteration = staff->AlterationAt(y, kBlackHead, KeySigC::kClassId, kClefPerc);
+        ASSERT_EQ(staff->StepAtClef(y, NoteBlack::kClassId, ClefPercussion1::kClassId), c.step);
+        const int32_t alteration = staff->AlterationAt(y, NoteBlack::kClassId, KeySigC::kClassId, ClefPercussion1::kClassId);
         EXPECT_EQ(alteration, c.alteration);
         EXPECT_EQ(5 * c.step + alteration, c.pitch);
     }
@@ -191,7 +192,7 @@ TEST_F(StaffGeometryTest, PercussionAlterationSoundsTheSemitoneOffset) {
 // ---- Placements -----------------------------------------------------------------
 
 TEST_F(StaffGeometryTest, PlacementsOnTheStaff) {
-    auto clef = Symbol(kClefG, 50, 0);
+    auto clef = Symbol(ClefG::kClassId, 50, 0);
     staff->PlaceAtStep(clef.get(), 6);
     EXPECT_EQ(clef->GetY(), kStaffTop + 18);
     staff->PlaceAtStep(clef.get(), -2);
@@ -254,11 +255,11 @@ TEST_F(StaffGeometryTest, KeySignaturesWithoutARunningClef) {
 
 TEST_F(StaffGeometryTest, KeySignaturesFromTheClefInForceAtTheirX) {
     // The staff starts with ClefG and changes to ClefF at x 100.
-    staff->SetStartClef(kClefG);
-    auto *change = cPObjBase::NewById(kClefF);
+    staff->SetStartClef(ClefG::kClassId);
+    auto *change = cPObjBase::NewById(ClefF::kClassId);
     change->SetPosition(100, kStaffTop);
     ASSERT_TRUE(staff->InsertChild(change));
-    SetRunningClef(kClefAlto);
+    SetRunningClef(ClefAlto::kClassId);
     SetRunningKey(KeySig3Flat::kClassId);
     // A walk in the middle of a measure: an E flat written in it (written
     // pitch 9: E is 10).
@@ -285,7 +286,7 @@ TEST_F(StaffGeometryTest, KeySignaturesFromTheClefInForceAtTheirX) {
             staff->PlaceKeySharp(key.get());
         EXPECT_EQ(key->GetY(), kStaffTop + c.dy);
         // The walk's running clef, key and accidentals are put back.
-        EXPECT_EQ(gMusicState.clef, kClefAlto);
+        EXPECT_EQ(gMusicState.clef, ClefAlto::kClassId);
         EXPECT_EQ(gMusicState.key, KeySig3Flat::kClassId);
         EXPECT_EQ(gMusicState.accidentals.Get(10), -1);
     }
@@ -326,7 +327,7 @@ const sLedgerCase kLedgerCases[] = {
 };
 
 TEST_F(StaffGeometryTest, LedgerLinesRectangle) {
-    auto note = Symbol(kBlackHead, 200, 0);
+    auto note = Symbol(NoteBlack::kClassId, 200, 0);
     for (const sLedgerCase &c : kLedgerCases) {
         SCOPED_TRACE(c.what);
         note->SetY(kStaffTop + c.dy);
@@ -348,7 +349,7 @@ TEST_F(StaffGeometryTest, LedgerLinesRectangle) {
 #if !defined(_WIN32)
 
 TEST_F(StaffGeometryTest, LedgerLinesDrawnOnTheScoreWindow) {
-    auto note = Symbol(kBlackHead, 200, 0);
+    auto note = Symbol(NoteBlack::kClassId, 200, 0);
     FirstTemplate().ledgerWidth = 11;
     for (const sLedgerCase &c : kLedgerCases) {
         SCOPED_TRACE(c.what);
@@ -403,14 +404,14 @@ TEST_F(StaffPercussionTest, MappedStepAndItsAlteration) {
     FirstTemplate().percussionSet = u"Kit";
     // Position 0 of ClefPercussion1, four half spacings below the top line.
     const int32_t y = kStaffTop + 12;
-    EXPECT_EQ(staff->StepAtClef(y, kBlackHead, kClefPerc), -25);
-    EXPECT_EQ(staff->AlterationAt(y, kBlackHead, KeySigC::kClassId, kClefPerc), 50);
-    EXPECT_EQ(staff->StepAtClef(y, 48, kClefPerc), -10);
+    EXPECT_EQ(staff->StepAtClef(y, NoteBlack::kClassId, ClefPercussion1::kClassId), -25);
+    EXPECT_EQ(staff->AlterationAt(y, NoteBlack::kClassId, KeySigC::kClassId, ClefPercussion1::kClassId), 50);
+    EXPECT_EQ(staff->StepAtClef(y, 48, ClefPercussion1::kClassId), -10);
     // Another clef reads the height as a plain step.
-    EXPECT_EQ(staff->StepAtClef(y, kBlackHead, kClefG), 6);
+    EXPECT_EQ(staff->StepAtClef(y, NoteBlack::kClassId, ClefG::kClassId), 6);
     // A set the settings do not hold leaves the step as it is.
     FirstTemplate().percussionSet = u"Jazz";
-    EXPECT_EQ(staff->StepAtClef(y, kBlackHead, kClefPerc), 0);
+    EXPECT_EQ(staff->StepAtClef(y, NoteBlack::kClassId, ClefPercussion1::kClassId), 0);
 }
 
 }  // namespace

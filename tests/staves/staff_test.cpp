@@ -11,7 +11,10 @@
 #include "document/symbol_tags.h"
 #include "foundation/clipboard_text.h"
 #include "midi/midi_file.h"
+#include "notation/clefs.h"
 #include "notation/key_signatures.h"
+#include "notation/notes.h"
+#include "notation/time_signatures.h"
 #include "staves/part_templates.h"
 #include "staves/staff.h"
 #include "tests/staves/staff_fixture.h"
@@ -19,8 +22,6 @@
 
 namespace {
 
-constexpr int16_t kClefG = 101, kClefF = 102, kClefAlto = 98;
-constexpr int16_t kNote = 43, kTime34 = 122, kTime68 = 124, kTime24 = 121;
 using test::kStaffTop;
 
 using test::Template;
@@ -92,7 +93,7 @@ TEST_F(StaffObjectTest, NewStaffTakesTheCurrentPartAndTheDefaults) {
 
     gStaffTemplates->Append(new Template(u"Cello"));
     gCurrentTemplateIndex = 7;  // beyond the list: clamped to its last
-    gStaffDefaultClef = kClefF;
+    gStaffDefaultClef = ClefF::kClassId;
     gStaffDefaultKey = KeySig2Sharp::kClassId;
     gStaffDefaultTime = 0x302;
     gPendingBar = reinterpret_cast<cPObjPoint *>(this);
@@ -105,10 +106,10 @@ TEST_F(StaffObjectTest, NewStaffTakesTheCurrentPartAndTheDefaults) {
     EXPECT_EQ(staff->GetX(), cello.MarginUnits());
     EXPECT_EQ(staff->GetSizeWidth(), cello.WidthUnits());
     EXPECT_EQ(staff->GetSizeHeight(), 25);
-    EXPECT_EQ(staff->GetStartClef(), kClefF);
+    EXPECT_EQ(staff->GetStartClef(), ClefF::kClassId);
     EXPECT_EQ(staff->GetStartKey(), KeySig2Sharp::kClassId);
     EXPECT_EQ(staff->GetStartTimeWord(), 0x302);
-    EXPECT_EQ(gMusicState.clef, kClefF);
+    EXPECT_EQ(gMusicState.clef, ClefF::kClassId);
     EXPECT_EQ(gMusicState.key, KeySig2Sharp::kClassId);
     EXPECT_EQ(gMusicState.timeWord, 0x302);
     EXPECT_EQ(gMusicState.measureLength, 3 * 480);
@@ -121,13 +122,13 @@ TEST_F(StaffObjectTest, NewStaffTakesTheCurrentPartAndTheDefaults) {
 
 TEST_F(StaffObjectTest, CopyAndSettings) {
     StaffObject *from = Staff(300);
-    from->SetStartClef(kClefF);
+    from->SetStartClef(ClefF::kClassId);
     from->SetStartKey(KeySig2Sharp::kClassId);
     from->SetStartTimeWord(0x603);
     from->SetTemplateIndex(9);
     StaffObject *to = Staff();
     to->CopyFrom(*from);
-    EXPECT_EQ(to->GetStartClef(), kClefF);
+    EXPECT_EQ(to->GetStartClef(), ClefF::kClassId);
     EXPECT_EQ(to->GetStartKey(), KeySig2Sharp::kClassId);
     EXPECT_EQ(to->GetStartTimeWord(), 0x603);
     EXPECT_EQ(to->GetTemplateIndex(), 0);  // clamped to the one template
@@ -135,22 +136,22 @@ TEST_F(StaffObjectTest, CopyAndSettings) {
 
     // Another class is refused, and nothing is copied.
     test::RaisedErrors errors;
-    std::unique_ptr<cPObjPoint> note(cPObjBase::NewById(kNote));
+    std::unique_ptr<cPObjPoint> note(cPObjBase::NewById(NoteBlack::kClassId));
     note->SetPosition(5, 6);
     to->CopyFrom(*note);
     EXPECT_EQ(errors.Count(), 1);
     EXPECT_EQ(errors.LastText(), u"Error in StaffObj: Invalid object");
     EXPECT_EQ(to->GetY(), 300);
-    EXPECT_EQ(to->GetStartClef(), kClefF);
+    EXPECT_EQ(to->GetStartClef(), ClefF::kClassId);
 
     // Settings come from where the other staff ends.
     StaffObject *source = Staff();
     source->SetStartTimeWord(0x603);
-    Drop(source, kClefAlto, 300);
+    Drop(source, ClefAlto::kClassId, 300);
     Drop(source, KeySig3Sharp::kClassId, 400);
     StaffObject *taker = Staff();
     EXPECT_EQ(taker->TakeSettingsFrom(source), taker);
-    EXPECT_EQ(taker->GetStartClef(), kClefAlto);
+    EXPECT_EQ(taker->GetStartClef(), ClefAlto::kClassId);
     EXPECT_EQ(taker->GetStartKey(), KeySig3Sharp::kClassId);
     EXPECT_EQ(taker->GetStartTimeWord(), 0x603);
 }
@@ -169,10 +170,10 @@ TEST_F(StaffObjectTest, ClefsDroppedOnTheHeaderBecomeTheStartClef) {
         int16_t startClef;
     };
     const sCase cases[] = {
-        {x + 5, kClefF, false, kClefF},
-        {clefEnd - 1, kClefAlto, false, kClefAlto},
-        {clefEnd, kClefF, true, kClefAlto},
-        {x + 40, kClefG, true, kClefAlto},
+        {x + 5, ClefF::kClassId, false, ClefF::kClassId},
+        {clefEnd - 1, ClefAlto::kClassId, false, ClefAlto::kClassId},
+        {clefEnd, ClefF::kClassId, true, ClefAlto::kClassId},
+        {x + 40, ClefG::kClassId, true, ClefAlto::kClassId},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.px - x);
@@ -212,18 +213,18 @@ TEST_F(StaffObjectTest, AKeyDroppedOnTheHeaderReplacesTheStartKeyAndWidensTheHea
 
 TEST_F(StaffObjectTest, TimeSignatureAsFirstMemberSetsTheStartTime) {
     StaffObject *staff = Staff();
-    Drop(staff, kNote, 150);
+    Drop(staff, NoteBlack::kClassId, 150);
     // Not the first member: the running and default time only.
-    ASSERT_NE(Drop(staff, kTime68, 200), nullptr);
+    ASSERT_NE(Drop(staff, Time68::kClassId, 200), nullptr);
     EXPECT_EQ(staff->GetStartTimeWord(), 0x402);
     EXPECT_EQ(gStaffDefaultTime, 0x603);
     EXPECT_EQ(gMusicState.timeWord, 0x603);
     // Left of every member: the staff starts with it.
-    ASSERT_NE(Drop(staff, kTime34, 100), nullptr);
+    ASSERT_NE(Drop(staff, Time34::kClassId, 100), nullptr);
     EXPECT_EQ(staff->GetStartTimeWord(), 0x302);
     EXPECT_EQ(gStaffDefaultTime, 0x302);
     // A new staff starts with the last one placed.
-    Drop(staff, kTime24, 300);
+    Drop(staff, Time24::kClassId, 300);
     EXPECT_EQ(Staff()->GetStartTimeWord(), 0x202);
 }
 
@@ -232,24 +233,24 @@ TEST_F(StaffObjectTest, TimeSignatureAsFirstMemberSetsTheStartTime) {
 TEST_F(StaffObjectTest, RunningContextUpToAnX) {
     StaffObject *staff = Staff();
     staff->SetStartTimeWord(0x302);
-    Drop(staff, kClefF, 100);
+    Drop(staff, ClefF::kClassId, 100);
     Drop(staff, KeySig2Sharp::kClassId, 150);
-    Drop(staff, kClefAlto, 200);
+    Drop(staff, ClefAlto::kClassId, 200);
     struct sCase {
         int32_t limit, flags;
         int16_t clef, key;
         uint16_t time;
     };
     const sCase cases[] = {
-        {60, -1, kClefG, KeySigC::kClassId, 0x302},
-        {100, -1, kClefG, KeySigC::kClassId, 0x302},  // a member at the limit is not run
-        {101, -1, kClefF, KeySigC::kClassId, 0x302},
-        {151, -1, kClefF, KeySig2Sharp::kClassId, 0x302},
-        {0x7FFFFFFF, -1, kClefAlto, KeySig2Sharp::kClassId, 0x302},
+        {60, -1, ClefG::kClassId, KeySigC::kClassId, 0x302},
+        {100, -1, ClefG::kClassId, KeySigC::kClassId, 0x302},  // a member at the limit is not run
+        {101, -1, ClefF::kClassId, KeySigC::kClassId, 0x302},
+        {151, -1, ClefF::kClassId, KeySig2Sharp::kClassId, 0x302},
+        {0x7FFFFFFF, -1, ClefAlto::kClassId, KeySig2Sharp::kClassId, 0x302},
         // Clef and key only: the time word stays where the walk found it.
-        {0x7FFFFFFF, kTypeClef | kTypeKey, kClefAlto, KeySig2Sharp::kClassId, 0x208},
+        {0x7FFFFFFF, kTypeClef | kTypeKey, ClefAlto::kClassId, KeySig2Sharp::kClassId, 0x208},
         // Clefs only: the key stays too.
-        {0x7FFFFFFF, kTypeClef, kClefAlto, KeySig3Sharp::kClassId, 0x208},
+        {0x7FFFFFFF, kTypeClef, ClefAlto::kClassId, KeySig3Sharp::kClassId, 0x208},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.limit);
@@ -263,7 +264,7 @@ TEST_F(StaffObjectTest, RunningContextUpToAnX) {
         EXPECT_EQ(gMusicState.timeWord, c.time);
         EXPECT_EQ(gMusicState.accidentals.Get(5 * 3), sKeyAccidentals::kUnset);
         // The staff's start becomes the start of new staffs.
-        EXPECT_EQ(gStaffDefaultClef, kClefG);
+        EXPECT_EQ(gStaffDefaultClef, ClefG::kClassId);
         if (c.flags == -1) EXPECT_EQ(gStaffDefaultTime, 0x302);
         if (c.flags == -1) EXPECT_EQ(gMusicState.measureLength, 3 * 480);
     }
@@ -324,7 +325,7 @@ TEST_F(StaffObjectTest, RunningContextPassesTheBraceBarLines) {
 
 TEST_F(StaffObjectTest, HidingPartsNeedsABrace) {
     StaffObject *staff = Staff();
-    Drop(staff, kNote, 200);
+    Drop(staff, NoteBlack::kClassId, 200);
     gStaffTemplates->At(0)->visible = 0;
     cMusicBase::sCmdStfHide collapse(1);
 
@@ -359,7 +360,7 @@ TEST_F(StaffObjectTest, HidingPartsNeedsABrace) {
 
 TEST_F(StaffObjectTest, TemplateMarginAndWidthByCommand) {
     StaffObject *staff = Staff();
-    Drop(staff, kNote, 200);
+    Drop(staff, NoteBlack::kClassId, 200);
     Template &part = *gStaffTemplates->At(0);
     part.margin = 1250;  // 1 inch more
     part.width = 5000;
@@ -398,7 +399,7 @@ TEST_F(StaffObjectTest, PositionSortingAndDragging) {
     EditSession().lastMouseX = 0;
 
     EXPECT_EQ(a->AcceptsObject(b), 0);
-    std::unique_ptr<cPObjPoint> note(cPObjBase::NewById(kNote));
+    std::unique_ptr<cPObjPoint> note(cPObjBase::NewById(NoteBlack::kClassId));
     EXPECT_LT(a->AcceptsObject(note.get()), 0);
 
     // Collapsed, a staff sorts and compares by where it will stand again.
@@ -435,20 +436,20 @@ TEST_F(StaffObjectTest, PositionSortingAndDragging) {
 TEST_F(StaffObjectTest, TransposeTheStart) {
     StaffObject *staff = Staff();
     staff->SetStartKey(KeySig1Sharp::kClassId);
-    cMusicBase::sCmdTranspose record(2, kClefF);
+    cMusicBase::sCmdTranspose record(2, ClefF::kClassId);
     record.accidentals.Set(1);
     staff->OnCommand(kCmdTranspose, nullptr, &record);
-    EXPECT_EQ(record.clef, kClefG);
+    EXPECT_EQ(record.clef, ClefG::kClassId);
     EXPECT_EQ(record.key, KeySig1Sharp::kClassId);
     EXPECT_EQ(record.accidentals.Get(0), sKeyAccidentals::kUnset);
-    EXPECT_EQ(staff->GetStartClef(), kClefF);
+    EXPECT_EQ(staff->GetStartClef(), ClefF::kClassId);
     EXPECT_EQ(staff->GetStartKey(), KeySig3Sharp::kClassId);
-    EXPECT_EQ(gStaffDefaultClef, kClefF);
+    EXPECT_EQ(gStaffDefaultClef, ClefF::kClassId);
     EXPECT_EQ(gStaffDefaultKey, KeySig3Sharp::kClassId);
     // Without a target clef the clef stays.
     cMusicBase::sCmdTranspose down(-2, 0);
     staff->OnCommand(kCmdTranspose, nullptr, &down);
-    EXPECT_EQ(staff->GetStartClef(), kClefF);
+    EXPECT_EQ(staff->GetStartClef(), ClefF::kClassId);
     EXPECT_EQ(staff->GetStartKey(), KeySig1Sharp::kClassId);
 }
 
@@ -512,7 +513,7 @@ protected:
     StaffObject *PartStaff(uint16_t part) {
         StaffObject *staff = Staff();
         staff->SetTemplateIndex(part);
-        Drop(staff, kNote, 200);
+        Drop(staff, NoteBlack::kClassId, 200);
         return staff;
     }
 };
@@ -574,7 +575,7 @@ TEST_F(StaffExportTest, LivePlayMarksTheStaffAndSetsUpItsPart) {
 
 TEST_F(StaffObjectTest, SongbookTextsFlushedAtTheStaffStartAndEnd) {
     StaffObject *staff = Staff();
-    Drop(staff, kNote, 200);
+    Drop(staff, NoteBlack::kClassId, 200);
     auto text = [&](const char16_t *chars, int32_t py) {
         auto *t = static_cast<TextObject *>(cPObjBase::NewById(179));
         t->SetText(chars);

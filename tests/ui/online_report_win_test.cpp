@@ -11,7 +11,7 @@
 
 namespace {
 
-PELMORA_ERROR_TABLE(kStaffErrors, u"StaffObj", u"No staff");
+PELMORA_ERROR_TABLE(kOfferedStaffErrors, u"StaffObj", u"No staff");
 
 struct sReportSeen {
     bool found = false;
@@ -53,7 +53,7 @@ TEST(OnlineReportWin, TheWarningBoxBelongsToTheMainWindow) {
     os->SetMainWindow(&top);
     gReportSeen = sReportSeen();
     UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerBox);
-    RaiseError(&kStaffErrors, 0 | ERR_REPORT);
+    RaiseError(&kOfferedStaffErrors, 0 | ERR_REPORT);
     KillTimer(nullptr, timer);
     os->SetMainWindow(nullptr);
     ASSERT_TRUE(gReportSeen.found);
