@@ -113,8 +113,11 @@ public:
         notices.clear();
     }
     // Waits (generously) until the test holds for the notices.
+    // The limit only ends a pass that never finishes: under Wine on a busy
+    // machine every event of a pass may wait a whole time slice for its
+    // thread, so a pass of a few thousand notes can take many seconds.
     bool WaitForNotices(const std::function<bool(const std::vector<sNotice> &)> &done,
-                        std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+                        std::chrono::milliseconds limit = std::chrono::minutes(2)) {
         std::unique_lock<std::mutex> lk(m);
         return noticeCv.wait_for(lk, limit, [&] { return done(notices); });
     }
