@@ -4,12 +4,13 @@
 #include "document/undo_list.h"
 
 cEditSession *cEditSession::active = nullptr;
+cEditSession *cEditSession::program = nullptr;
 
 // Never destroyed: a symbol that goes at exit after the statics may still
 // clear itself from it.
-cEditSession &cEditSession::ProgramSession() {
-    static cEditSession *own = new cEditSession;
-    return *own;
+cEditSession &cEditSession::MakeProgramSession() {
+    if (!program) program = new cEditSession;
+    return *program;
 }
 
 cEditSession::cEditSession() = default;

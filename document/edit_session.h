@@ -114,7 +114,11 @@ public:
 
 private:
     static cEditSession *active;
-    static cEditSession &ProgramSession();
+    // Made on first use.  Every symbol asks for the session as it goes, so
+    // the made one is answered inline.
+    static cEditSession *program;
+    static cEditSession &ProgramSession() { return program ? *program : MakeProgramSession(); }
+    static cEditSession &MakeProgramSession();
 };
 
 // The session the symbol layer works in (cEditSession::Current).
