@@ -86,10 +86,11 @@ public:
 
     // A staff of the part (made when the list lacks it: the percussion
     // channel for kDrumPart) dropped with the staff tool at the top line y,
-    // its start clef and key clicked onto its header and a 4/4 time.  A
+    // its start clef and key clicked onto its header and, unless left out,
+    // a 4/4 time.  A
     // drum staff keeps the percussion clef its part gives it.
     StaffObject *NewStaff(int32_t top, const char16_t *part = u"Part 1", int16_t clef = ClefG::kClassId,
-                          int16_t key = KeySigC::kClassId) {
+                          int16_t key = KeySigC::kClassId, bool time = true) {
         gCurrentTemplateIndex = uint16_t(PartIndex(part));
         auto *staff = new StaffObject;
         staff->SetPosition(0, top);
@@ -102,10 +103,12 @@ public:
         if (drums) {
             staff->SetStartClef(staff->ClefForPart(clef));
         } else {
-            hand.Click(clef, staff->GetX() + 6, StepY(staff, 4));
-            hand.Click(key, HeaderKeyX(staff), StepY(staff, 4));
+            // A new staff starts in the treble clef and C major: only
+            // another clef or key is clicked onto its header.
+            if (clef != staff->GetStartClef()) hand.Click(clef, staff->GetX() + 6, StepY(staff, 4));
+            if (key != staff->GetStartKey()) hand.Click(key, HeaderKeyX(staff), StepY(staff, 4));
         }
-        hand.Click(Time44::kClassId, 80, StepY(staff, 4));
+        if (time) hand.Click(Time44::kClassId, kTimeX, StepY(staff, 4));
         return staff;
     }
     // The y of the step n half spacings below the staff's top line.
@@ -151,8 +154,11 @@ public:
         hand.Click(ClefF::kClassId, 405, StepY(s, 2));
         Notes(s, kQuarter, 430, {4, 8, 1, 6});
     }
-    // Each accidental on a note, then a note of the same letter without
-    // one, which the measure's memory alters; the bar line ends it.
+    // Each accidental on a note, then (after a single sign) a note of the
+    // same letter without one, which the measure's memory alters; the bar
+    // line ends it.  A double sign transposed where it would need a third
+    // goes on to the next letter, and a plain note after it would keep the
+    // old letter's memory: no such note is written here.
     void Accidentals() {
         StaffObject *s = NewStaff(100, u"Part 1", ClefG::kClassId, KeySig1Flat::kClassId);
         int32_t px = 100;
@@ -160,7 +166,9 @@ public:
         for (size_t i = 0; i < std::size(kAccidentals); ++i) {
             cPObjPoint *note = Note(s, kQuarter, px, steps[i]);
             hand.ClickOn(kAccidentals[i], note);
-            Note(s, kQuarter, px + 35, steps[i]);
+            const bool single = kAccidentals[i] != AccidDblFlatObject::kClassId &&
+                                kAccidentals[i] != AccidDblSharpObject::kClassId;
+            if (single) Note(s, kQuarter, px + 35, steps[i]);
             Bar(s, px + 65);
             px += 80;
         }
@@ -212,6 +220,8 @@ public:
         hand.ClickOn(AccidNaturalObject::kClassId, Note(b, kQuarter, 240, 5));
     }
 
+    // Where the time signature goes.
+    static constexpr int32_t kTimeX = 80;
     static constexpr int16_t kQuarter = Note14::kClassId;
     static constexpr int16_t kEighth = Note18::kClassId;
     static constexpr int16_t kHalf = Note12::kClassId;
