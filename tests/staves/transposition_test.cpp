@@ -306,4 +306,107 @@ TEST_F(Transposition, EveryToolBuiltScoreMovesByTheStepAndReopensTheSame) {
     }
 }
 
+// Two parts set up on one channel (a piano and a third part), each with a
+// quarter on one key starting together: the CSV list keeps both, as the
+// MIDI file keeps them in the parts' tracks, before and after the score is
+// transposed either way.
+TEST_F(Transposition, TwoPartsOnOneChannelEachKeepTheirNotes) {
+    for (const int32_t step : {0, 1, -1}) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(root->LoadFile(test::SourcePath("tests/staves/data/two_parts_on_one_channel.pmr").c_str()), 0);
+        const std::vector<sPlayed> before = Played(CsvList());
+        ASSERT_EQ(before.size(), 5u) << CsvList();
+        EXPECT_EQ(std::count(before.begin(), before.end(), sPlayed{0, 14, 480, 480}), 2) << "each part's G";
+        Transpose(step);
+        EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+    }
+}
+
+// The same kinds of meeting on the two staffs of a system dropped with the
+// brace tool: of two parts on one channel every note is listed with its
+// own start and length; the staffs of one part still sound a key once at
+// a time.
+TEST_F(Transposition, ANoteOfAnotherPartOnItsChannelNeitherJoinsNorShortensIt) {
+    const int16_t q = test::cToolBuiltScores::kQuarter, h = test::cToolBuiltScores::kHalf;
+    const struct {
+        const char *name;
+        int16_t upper, lower;  // the values of the two D4s
+        bool lowerLater;       // the lower one after a quarter of another pitch
+        bool samePart;
+        std::vector<sPlayed> played;
+    } meetings[] = {
+        {"together, the same length", q, q, false, false, {{0, 2, 0, 480}, {0, 2, 0, 480}}},
+        {"together, the other longer", q, h, false, false, {{0, 2, 0, 480}, {0, 2, 0, 960}}},
+        {"the other starting inside", h, q, true, false, {{0, 2, 0, 960}, {0, 2, 480, 480}}},
+        {"one part, together", q, h, false, true, {{0, 2, 0, 960}}},
+        {"one part, starting inside", h, q, true, true, {{0, 2, 0, 480}, {0, 2, 480, 480}}},
+    };
+    for (const auto &m : meetings) {
+        SCOPED_TRACE(m.name);
+        NewScore();
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, 100);
+        ASSERT_TRUE(root->InsertChild(brace));
+        std::vector<StaffObject *> staffs;
+        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
+            if (auto *st = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(st);
+        ASSERT_EQ(staffs.size(), 2u);
+        staffs[0]->SetTemplateIndex(0);
+        cStaffBase::AddTemplatesUpTo(staffs[1], 1);
+        staffs[1]->SetTemplateIndex(m.samePart ? 0 : 1);
+        gStaffTemplates->At(1)->channel = 0;
+        test::cToolBuiltScores tools(*root, *window);
+        // D4 on both: the treble's step 9, the bass's step -3.
+        tools.Note(staffs[0], m.upper, 100, 9);
+        if (m.lowerLater) tools.Note(staffs[1], q, 100, 0);
+        tools.Note(staffs[1], m.lower, m.lowerLater ? 140 : 100, -3);
+        std::vector<sPlayed> played = Played(CsvList());
+        played.erase(std::remove_if(played.begin(), played.end(), [](const sPlayed &p) { return p.semitone != 2; }),
+                     played.end());
+        std::vector<sPlayed> expected = m.played;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(played, expected) << CsvList();
+    }
+}
+
+// A note whose stored stem is longer than any page, up or down, in a score
+// file or a text form: it opens with the longest stem a note draws, and
+// the score plays and saves.
+TEST_F(Transposition, AStemLengthReadFromAFileStaysWithinWhatANoteDraws) {
+    constexpr int32_t kStoredStems[] = {2147483628, -2147483628, 1001, -1001};
+    for (const int32_t stored : kStoredStems) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::to_string(stored) + (text ? ", text form" : ", score file"));
+            NewScore();
+            test::cToolBuiltScores tools(*root, *window);
+            StaffObject *staff = tools.NewStaff(100);
+            ASSERT_NE(staff, nullptr);
+            tools.Notes(staff, test::cToolBuiltScores::kQuarter, 120, {5, 3});
+            std::string bytes = Save(text);
+            if (text) {
+                const std::string was = "= 43, 0, 20";
+                const size_t at = bytes.find(was);
+                ASSERT_NE(at, std::string::npos);
+                bytes.replace(at, was.size(), "= 43, 0, " + std::to_string(stored));
+            } else {
+                const std::string was("\x2b\x00\x00\x00\x14\x00\x00\x00", 8);
+                const size_t at = bytes.find(was);
+                ASSERT_NE(at, std::string::npos);
+                const auto v = uint32_t(stored);
+                const std::string now{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24)};
+                bytes.replace(at + 4, 4, now);
+            }
+            test::WriteFileBytes(folder + (text ? u"score.txt" : u"score.pmr"), bytes);
+            test::KeepAsScoreSeed(stored > 0 ? "long_stem_down" : "long_stem_up", text ? 1 : 0, bytes);
+            Open(text);
+            auto *note = dynamic_cast<MusicBitMapNote *>(StaffAt(0)->FirstChildOfKind(Note14::kClassId, 0));
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->GetStemLength(), stored > 0 ? MusicBitMapNote::kLongestStem : -MusicBitMapNote::kLongestStem);
+            EXPECT_EQ(note->IsStemUp(), stored < 0);
+            EXPECT_EQ(Played(CsvList()).size(), 2u);
+            ExpectReopensTheSame(text);
+        }
+    }
+}
+
 }  // namespace
