@@ -163,6 +163,10 @@ public:
     // The content stretched or moved to end at the right edge, a last bar
     // line standing there.
     int32_t AutoArrange() override;
+    // Told of the staff (or system) that measures were just moved into: a
+    // seam through which a test makes a move that changes the music, which
+    // the re-spacing pass must then take back.
+    static void (*measuresMoved)(cStaffBase &into);
     // The neighbour of the same class standing for as many staffs.
     cStaffBase *NextOfKind();
     cStaffBase *PrevOfKind();
