@@ -19,6 +19,7 @@
 #include "foundation/path_names.h"
 #include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
+#include "notation/bar_lines.h"
 #include "notation/clefs.h"
 #include "notation/two_ended.h"
 #include "platform/crash_report.h"
@@ -75,6 +76,7 @@ ScoreObject::ScoreObject(cViewPortBase *window) : lcSymbolClass<ScoreObject, cMu
 }
 
 ScoreObject::~ScoreObject() {
+    BaseBar::DeleteMeasureBlocks();
     DeleteBlockMarks();
     endTimes.Clear();
 }
@@ -334,8 +336,11 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
             const cRectangl braceBounds = *brace->GetBounds();
             if (child->TestRect(braceBounds, kRectOverlaps) == 0)
                 if (auto *system = dynamic_cast<cMObjBrace *>(brace)) {
-                    if (!system->InsertDroppedStaff(dynamic_cast<cStaffBase *>(child))) return false;
+                    std::vector<std::pair<cPObjPoint *, int32_t>> movedDown;
+                    if (!system->InsertDroppedStaff(dynamic_cast<cStaffBase *>(child), &movedDown)) return false;
                     MakeRoomBelow(*system, braceBounds.Bottom());
+                    // Ctrl+Z puts the system's own staffs back up as well.
+                    roomMade.insert(roomMade.end(), movedDown.begin(), movedDown.end());
                     return true;
                 }
         }
@@ -431,6 +436,10 @@ bool ScoreObject::AddChild(cPObjPoint *child) {
 
 void ScoreObject::Clear(int32_t mode) {
     ClearSelection(0, 0);
+    // The marks a selected bar line keeps over its measures go first, while
+    // what they mark is still there: a system's bar line would otherwise
+    // take its marks along after the staffs they name had gone.
+    BaseBar::DeleteMeasureBlocks();
     PointWindowObject::Clear(mode);
     gScoreStaffFlags = 0;
 }
