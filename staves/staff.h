@@ -117,6 +117,7 @@ public:
     // of its class outside a brace).
     virtual cPObjPoint *NextInSystem(cPObjPoint *obj);
     virtual cPObjPoint *NextStaffInSystem();
+    bool PlaysPercussion() override;
     // The member whose bounds begin furthest left / the last of a kind.
     virtual cPObjPoint *FindLastSymbol();
     virtual cPObjPoint *FindLastOfKind(int16_t typeId, uint32_t flags);
@@ -370,6 +371,9 @@ public:
     // Header clefs and keys become the staff's start; measure symbols go to
     // their bar line; time signatures set the running time.
     bool InsertChild(cPObjPoint *child) override;
+    // A clef or key exchanged for another (transposition) stays a symbol
+    // where it stood, header or not: only a drop makes the staff's start.
+    cPObjPoint *ReplaceChild(cPObjPoint *oldChild, cPObjPoint *newChild, int32_t mode) override;
     void RunContext(int32_t limitX, int32_t flags, sCommandPrm *record) override;
     void RunContextOnward(cContextTrailSlot &slot, int32_t limitX, sCommandPrm *record) override;
 
@@ -422,6 +426,7 @@ private:
     int16_t clef;
     int16_t key;
     uint16_t timeWord;
+    bool exchanging = false;
 };
 
 // A system: the staffs of one line of a multi-part score and the bar lines
