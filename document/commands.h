@@ -110,8 +110,18 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     // being placed: a group member walks its note's time with its own
     // tolerance, so the note's column keeps clear of that one too.
     int32_t holderTolX = 0;
+    // Where the current time step of each staff opened (the time x of the
+    // symbol that opened it), before the pass and after it moved: the pass
+    // keeps every symbol on the side of that step the walk heard it on.
+    // A staff's entry goes when its members are spaced anew.
+    struct sStepX {
+        int32_t oldX, newX;
+    };
+    std::unordered_map<const cPObjBase *, sStepX> steps;
     // Empty systems are kept rather than removed.
     bool keepEmptySystems = false;
+    // Measures stay on their lines: only the symbols are spaced.
+    bool keepMeasures = false;
     // Systems the pass made for the measures it moved on, each with the x
     // it is to stand at: they wait beside the system they continue until
     // the pass is done, and are then put under it.  The newest one is still

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/commands.h"
+#include "document/music_base.h"
 #include "document/owner_base.h"
 
 namespace {
@@ -159,8 +160,8 @@ int32_t cPObjBase::AttachTo(cPObjOwnBase *newOwner) {
     return 0;
 }
 
-bool cPObjBase::SortsBefore(const cPObjBase &other) const {
-    switch (EditSession().sortMode) {
+bool cPObjBase::SortsBefore(const cPObjBase &other, int32_t order) const {
+    switch (order) {
     case 0: return y < other.y || (y == other.y && x < other.x);
     case 1: return x < other.x || (x == other.x && y < other.y);
     default: return false;
@@ -191,6 +192,32 @@ bool StartsNew(int32_t lastOld, int32_t tolerance, int32_t at) {
     return lastOld == kFailed || int64_t(lastOld) + tolerance < at || int64_t(lastOld) - tolerance > at;
 }
 
+// Keeps a timed symbol on the side of its staff's current time step that
+// the walk heard it on: one that opened a step stays its tolerance right of
+// the step before, one that sounded with the step stays within it, however
+// the columns of the other staffs moved it.
+// Symbols that take no time of their own (grace notes, bar lines) are not
+// steps of the walk.
+void KeepTimeStep(cPObjBase::sCmdCondense &r, cMusicBase &symbol, int32_t timeX0, int32_t tolerance) {
+    const cPObjBase *staff = symbol.FindOwner(cMusicBase::kStaffTypeId, 0);
+    if (tolerance <= 0 || !staff || symbol.GetTimeStep() == 0) return;
+    const auto found = r.steps.find(staff);
+    const bool opens = found == r.steps.end() || cMusicBase::StartsTimeStep(timeX0, found->second.oldX, tolerance);
+    if (found != r.steps.end()) {
+        const int32_t timeX = symbol.GetTimeX(), stepX = found->second.newX;
+        int64_t shift = 0;
+        if (opens && !cMusicBase::StartsTimeStep(timeX, stepX, tolerance))
+            shift = int64_t(stepX) + tolerance - timeX;
+        else if (!opens && cMusicBase::StartsTimeStep(timeX, stepX, tolerance))
+            shift = int64_t(stepX) + tolerance - 1 - timeX;
+        if (shift != 0) {
+            symbol.MoveXY(Saturate(shift), 0);
+            r.maxRight = std::max(r.maxRight, symbol.GetSpacingRect()->Right());
+        }
+    }
+    if (opens) r.steps[staff] = {timeX0, symbol.GetTimeX()};
+}
+
 }  // namespace
 
 tStatus cPObjBase::Condense(sCmdCondense *r) {
@@ -212,6 +239,8 @@ tStatus cPObjBase::Condense(sCmdCondense *r) {
         r->lastY = y;
     }
     if (r->gapX != kFailed) {
+        auto *music = dynamic_cast<cMusicBase *>(this);
+        const int32_t timeX0 = music ? music->GetTimeX() : x0;
         if (StartsNew(r->lastOldX, tolX, x)) {
             if (r->lastX != kFailed && r->maxRight != kFailed) {
                 const int32_t step = std::max((x0 - bounds.Left()) + (r->maxRight - r->lastX + r->gapX), tolX + 1);
@@ -222,6 +251,7 @@ tStatus cPObjBase::Condense(sCmdCondense *r) {
             MoveXY(r->lastX - r->lastOldX, 0);
             r->maxRight = std::max(r->maxRight, GetSpacingRect()->Right());
         }
+        if (music) KeepTimeStep(*r, *music, timeX0, tolX);
         r->lastOldX = x0;
         r->lastX = x;
     }

@@ -160,10 +160,10 @@ bool cStaffBase::IsSamePosition(const cPObjBase &other) const {
     return x == other.x && storedY == SortY(other);
 }
 
-bool cStaffBase::SortsBefore(const cPObjBase &other) const {
-    if (storedY == kNoStoredY) return cPObjGroup::SortsBefore(other);
+bool cStaffBase::SortsBefore(const cPObjBase &other, int32_t order) const {
+    if (storedY == kNoStoredY) return cPObjGroup::SortsBefore(other, order);
     const int32_t otherY = SortY(other);
-    switch (EditSession().sortMode) {
+    switch (order) {
     case 0: return storedY < otherY || (storedY == otherY && x < other.x);
     case 1: return x < other.x || (x == other.x && storedY < otherY);
     default: return false;
@@ -192,6 +192,10 @@ tStatus cStaffBase::HandleCommand(int16_t commandId, sCommandMask *mask, sComman
     if (match < 0) return cPObjGroup::OnCommand(commandId, mask, record);
     if (commandId == kCmdStaffHide) {
         OnStaffHide(static_cast<sCmdStfHide *>(record));
+        // Only a system holds staffs.  The music of a staff has nothing to
+        // hide, and walking it runs the staff's context over every symbol:
+        // a whole pass over the score each time a file opens.
+        if (GetTypeId() != cMObjBrace::kClassId) return 0;
         return cPObjGroup::OnCommand(commandId, mask, record);
     }
     if (!IsVisible() && !(mask && (mask->flags & kMaskEveryObject))) return 0;
@@ -521,6 +525,8 @@ tStatus StaffObject::BeforeChildCommand(int16_t commandId, sCommandMask *mask, s
     // systems are being stacked in stays as it is for the vertical pass.
     auto *condense = static_cast<sCmdCondense *>(record);
     cPObjPoint *header = PlaceHeader();
+    // The walk starts the staff's time steps afresh.
+    if (condense->gapX != kFailed) condense->steps.erase(this);
     if (header && condense->gapX != kFailed) {
         condense->lastX = header->GetX();
         condense->maxRight = header->GetBounds()->Right();

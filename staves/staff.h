@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "document/base_classes.h"
@@ -78,7 +79,7 @@ public:
     tStatus ExportText(sCmdExpAsc *record) override;
     tStatus ImportText(sCmdImpAsc *record) override;
     bool IsSamePosition(const cPObjBase &other) const override;
-    bool SortsBefore(const cPObjBase &other) const override;
+    bool SortsBefore(const cPObjBase &other, int32_t order) const override;
     // Staffs move vertically only.
     void MoveBy(int32_t dx, int32_t dy) override;
     // Takes only objects of the staff family.
@@ -164,6 +165,10 @@ public:
     // The content stretched or moved to end at the right edge, a last bar
     // line standing there.
     int32_t AutoArrange() override;
+    // Told of the staff (or system) that measures were just moved into: a
+    // seam through which a test makes a move that changes the music, which
+    // the re-spacing pass must then take back.
+    static void (*measuresMoved)(cStaffBase &into);
     // The neighbour of the same class standing for as many staffs.
     cStaffBase *NextOfKind();
     cStaffBase *PrevOfKind();
@@ -504,11 +509,14 @@ public:
     // How far apart the system's staffs stand: as its last two do, or, with
     // one staff, the distance of a new system.
     int32_t StaffDistance();
-    // A new staff dropped onto the system joins it as a further part: below
-    // its last staff at the system's staff distance, in the clef its part
-    // is in above (the treble clef for a new part).  A staff with music
-    // keeps its place.
-    bool InsertDroppedStaff(cStaffBase *staff);
+    // A new staff dropped onto the system joins it as a further part where
+    // it was let go: let go above the system's top line it becomes the top
+    // staff, and the staffs of the system move down by the system's staff
+    // distance to make room (each put into `movedDown` with how far);
+    // otherwise it goes below the last staff at that distance.  It starts
+    // in the clef its part is in above (the treble clef for a new part).  A
+    // staff with music keeps its place.
+    bool InsertDroppedStaff(cStaffBase *staff, std::vector<std::pair<cPObjPoint *, int32_t>> *movedDown = nullptr);
 
     // What a walk of the system's export keeps to start every staff alike.
     struct sCmdLocalBrace;
