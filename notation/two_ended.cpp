@@ -102,12 +102,11 @@ void KeepInOrder(cPObjPoint &symbol) {
     auto *group = dynamic_cast<cPObjGroup *>(symbol.FindOwner(0, 0));
     const int32_t at = group ? group->FindChildIndex(&symbol) : -1;
     if (at < 0) return;
-    const int32_t savedMode = EditSession().sortMode;
-    EditSession().sortMode = group->GetChildOrder();
+    const int32_t order = group->GetChildOrder();
     cPObjPoint *before = at > 0 ? group->GetChild(uint16_t(at - 1)) : nullptr;
     cPObjPoint *after = group->GetChild(uint16_t(at + 1));
-    const bool outOfOrder = (before && symbol.SortsBefore(*before)) || (after && after->SortsBefore(symbol));
-    EditSession().sortMode = savedMode;
+    const bool outOfOrder =
+        (before && symbol.SortsBefore(*before, order)) || (after && after->SortsBefore(symbol, order));
     if (outOfOrder && group->RemoveChild(&symbol)) group->AddChild(&symbol);
 }
 
