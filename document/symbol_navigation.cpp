@@ -193,16 +193,19 @@ bool StartsNew(int32_t lastOld, int32_t tolerance, int32_t at) {
 
 }  // namespace
 
-tStatus cPObjBase::Condense(sCmdCondense *r) {
+tStatus cPObjBase::Condense(sCmdCondense *r) { return CondenseAlong(r, kAlongX | kAlongY); }
+
+tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
     if (!r || !IsVisible()) return 0;
+    const int32_t gapX = axes & kAlongX ? r->gapX : kFailed, gapY = axes & kAlongY ? r->gapY : kFailed;
     const int32_t x0 = x, y0 = y;
     const int32_t tolX = std::max(GetSpacingToleranceX(), r->holderTolX), tolY = GetSpacingToleranceY();
     const cRectangl bounds = *GetBounds();
     // A row or column with nothing before it (no bottom or right edge in
     // the record) starts where its first symbol stands.
-    if (r->gapY != kFailed) {
+    if (gapY != kFailed) {
         if (StartsNew(r->lastOldY, tolY, y)) {
-            if (r->maxBottom != kFailed) MoveXY(0, r->maxBottom + r->gapY - bounds.Top());
+            if (r->maxBottom != kFailed) MoveXY(0, r->maxBottom + gapY - bounds.Top());
             r->maxBottom = GetSpacingRect()->Bottom();
         } else {
             MoveXY(0, r->lastY - r->lastOldY);
@@ -211,10 +214,10 @@ tStatus cPObjBase::Condense(sCmdCondense *r) {
         r->lastOldY = y0;
         r->lastY = y;
     }
-    if (r->gapX != kFailed) {
+    if (gapX != kFailed) {
         if (StartsNew(r->lastOldX, tolX, x)) {
             if (r->lastX != kFailed && r->maxRight != kFailed) {
-                const int32_t step = std::max((x0 - bounds.Left()) + (r->maxRight - r->lastX + r->gapX), tolX + 1);
+                const int32_t step = std::max((x0 - bounds.Left()) + (r->maxRight - r->lastX + gapX), tolX + 1);
                 MoveXY(r->lastX + step - x, 0);
             }
             r->maxRight = GetSpacingRect()->Right();
@@ -225,7 +228,7 @@ tStatus cPObjBase::Condense(sCmdCondense *r) {
         r->lastOldX = x0;
         r->lastX = x;
     }
-    if (r->gapX != kFailed || r->gapY != kFailed) {
+    if (gapX != kFailed || gapY != kFailed) {
         // The pass moves the objects in their order, each only within its
         // row or column: the owner looks for the new place from the old one.
         cPObjOwnBase *direct = FindOwner(0, 0);
