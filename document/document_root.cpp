@@ -243,19 +243,17 @@ void PointWindowObject::Paginate() {
         // The new breaks merged in where sorted insertions, one after the
         // other, would put them: each before the first child it sorts
         // before.
-        const int32_t savedMode = EditSession().sortMode;
-        EditSession().sortMode = GetChildOrder();
+        const int32_t order = GetChildOrder();
         std::stable_sort(made.begin(), made.end(),
-                         [](const cPObjPoint *a, const cPObjPoint *b) { return a->SortsBefore(*b); });
+                         [order](const cPObjPoint *a, const cPObjPoint *b) { return a->SortsBefore(*b, order); });
         std::vector<cPObjPoint *> list;
         list.reserve(walked.size() + made.size());
         size_t m = 0;
         for (cPObjPoint *c : walked) {
-            while (m < made.size() && made[m]->SortsBefore(*c)) list.push_back(made[m++]);
+            while (m < made.size() && made[m]->SortsBefore(*c, order)) list.push_back(made[m++]);
             list.push_back(c);
         }
         list.insert(list.end(), made.begin() + std::ptrdiff_t(m), made.end());
-        EditSession().sortMode = savedMode;
 
         // A break held twice is deleted once.
         std::sort(stale.begin(), stale.end());

@@ -159,8 +159,8 @@ int32_t cPObjBase::AttachTo(cPObjOwnBase *newOwner) {
     return 0;
 }
 
-bool cPObjBase::SortsBefore(const cPObjBase &other) const {
-    switch (EditSession().sortMode) {
+bool cPObjBase::SortsBefore(const cPObjBase &other, int32_t order) const {
+    switch (order) {
     case 0: return y < other.y || (y == other.y && x < other.x);
     case 1: return x < other.x || (x == other.x && y < other.y);
     default: return false;

@@ -146,11 +146,9 @@ void cDblEnd::DropEmptyList() {
 tStatus cDblEnd::AddLink(cDblEndLink *link) {
     if (!link) return 0;
     if (!links) links = std::make_unique<std::vector<cDblEndLink *>>();
-    const int32_t kept = EditSession().sortMode;
-    EditSession().sortMode = GetChildOrder();
+    const int32_t order = GetChildOrder();
     auto at = std::find_if(links->begin(), links->end(),
-                           [link](cDblEndLink *other) { return link->SortsBefore(*other); });
-    EditSession().sortMode = kept;
+                           [link, order](cDblEndLink *other) { return link->SortsBefore(*other, order); });
     links->insert(at, link);
     return 0;
 }

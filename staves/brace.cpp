@@ -615,8 +615,6 @@ cPObjPoint *cMObjBrace::HitTestChildren(int32_t px, int32_t py, int16_t typeId, 
 // ---- The staff family -----------------------------------------------------------------
 
 cPObjPoint *cMObjBrace::FindLastSymbol() {
-    const int32_t keptMode = EditSession().sortMode;
-    EditSession().sortMode = 1;
     cPObjPoint *best = nullptr;
     int32_t bestLeft = 0;
     for (cStaffBase *staff : Staffs(false)) {
@@ -628,13 +626,10 @@ cPObjPoint *cMObjBrace::FindLastSymbol() {
             bestLeft = left;
         }
     }
-    EditSession().sortMode = keptMode;
     return best;
 }
 
 cPObjPoint *cMObjBrace::FindLastOfKind(int16_t typeId, uint32_t flags) {
-    const int32_t keptMode = EditSession().sortMode;
-    EditSession().sortMode = 1;
     cPObjPoint *result = LastChildOfKind(0, kTypeBar);
     const uint16_t slots = GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
@@ -648,9 +643,10 @@ cPObjPoint *cMObjBrace::FindLastOfKind(int16_t typeId, uint32_t flags) {
             continue;
         }
         if (!candidate) continue;
-        if (!result || result->SortsBefore(*candidate)) result = candidate;
+        // The last across the staffs is the rightmost, whatever order the
+        // staffs keep.
+        if (!result || result->SortsBefore(*candidate, 1)) result = candidate;
     }
-    EditSession().sortMode = keptMode;
     return result;
 }
 

@@ -150,10 +150,10 @@ bool cStaffBase::IsSamePosition(const cPObjBase &other) const {
     return x == other.x && storedY == SortY(other);
 }
 
-bool cStaffBase::SortsBefore(const cPObjBase &other) const {
-    if (storedY == kNoStoredY) return cPObjGroup::SortsBefore(other);
+bool cStaffBase::SortsBefore(const cPObjBase &other, int32_t order) const {
+    if (storedY == kNoStoredY) return cPObjGroup::SortsBefore(other, order);
     const int32_t otherY = SortY(other);
-    switch (EditSession().sortMode) {
+    switch (order) {
     case 0: return storedY < otherY || (storedY == otherY && x < other.x);
     case 1: return x < other.x || (x == other.x && storedY < otherY);
     default: return false;
@@ -182,6 +182,10 @@ tStatus cStaffBase::HandleCommand(int16_t commandId, sCommandMask *mask, sComman
     if (match < 0) return cPObjGroup::OnCommand(commandId, mask, record);
     if (commandId == kCmdStaffHide) {
         OnStaffHide(static_cast<sCmdStfHide *>(record));
+        // Only a system holds staffs.  The music of a staff has nothing to
+        // hide, and walking it runs the staff's context over every symbol:
+        // a whole pass over the score each time a file opens.
+        if (GetTypeId() != cMObjBrace::kClassId) return 0;
         return cPObjGroup::OnCommand(commandId, mask, record);
     }
     if (!IsVisible() && !(mask && (mask->flags & kMaskEveryObject))) return 0;

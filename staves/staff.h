@@ -78,7 +78,7 @@ public:
     tStatus ExportText(sCmdExpAsc *record) override;
     tStatus ImportText(sCmdImpAsc *record) override;
     bool IsSamePosition(const cPObjBase &other) const override;
-    bool SortsBefore(const cPObjBase &other) const override;
+    bool SortsBefore(const cPObjBase &other, int32_t order) const override;
     // Staffs move vertically only.
     void MoveBy(int32_t dx, int32_t dy) override;
     // Takes only objects of the staff family.

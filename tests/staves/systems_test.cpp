@@ -818,6 +818,48 @@ TEST_F(SystemsTest, ASystemFindsItsFirstBarLineAsBarLinesComeAndGo) {
     EXPECT_EQ(reopened->FirstChildOfKind(0, kTypeBar), nullptr);
 }
 
+// A symbol that counts the hiding commands that reach it.
+class cHideCounter : public cPObjPoint {
+public:
+    tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override {
+        if (commandId == kCmdStaffHide) ++heard;
+        return cPObjPoint::OnCommand(commandId, mask, record);
+    }
+    int heard = 0;
+};
+
+// Hiding parts, showing them again and taking the parts' margins walk the
+// systems and the staffs, never the music on a staff: an opened file takes
+// that walk, and a score's music is most of what it holds.
+TEST_F(SystemsTest, HidingPartsWalksTheStaffsButNotTheirMusic) {
+    const std::vector<StaffObject *> system = DropSystem(100, 2);
+    ASSERT_EQ(system.size(), 2u);
+    StaffObject *alone = AddStaffAt(400);
+    ASSERT_NE(alone, nullptr);
+    std::vector<cHideCounter *> probes;
+    for (StaffObject *staff : {system[0], system[1], alone}) {
+        auto *probe = new cHideCounter;
+        probe->SetPosition(staff->GetContentLeft() + 40, staff->GetY());
+        ASSERT_TRUE(staff->InsertChild(probe));
+        probes.push_back(probe);
+    }
+    using sHide = cMusicBase::sCmdStfHide;
+    const int32_t flagsOf[] = {sHide::kApplyTemplate, sHide::kCollapseHidden, sHide::kApplyTemplate | sHide::kCollapseHidden, 0};
+    int32_t width = 3000;
+    for (const int32_t flags : flagsOf) {
+        SCOPED_TRACE(flags);
+        width += 250;
+        for (int32_t i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->width = width;
+        ASSERT_GE(SendStaffHide(score, flags), 0);
+        for (cHideCounter *probe : probes) EXPECT_EQ(probe->heard, 0);
+        // The staffs themselves heard it.
+        if (flags & sHide::kApplyTemplate) {
+            for (StaffObject *staff : {system[0], system[1], alone})
+                EXPECT_EQ(staff->GetSizeWidth(), gStaffTemplates->At(0)->WidthUnits());
+        }
+    }
+}
+
 TEST_F(SystemsTest, BringingHiddenPartsBackPutsTheSystemAtItsFirstStaffsStoredPlace) {
     cMObjBrace *brace = DropBrace(100);
     const std::vector<StaffObject *> staffs = StaffsOf(brace);
