@@ -114,6 +114,8 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     int32_t holderTolX = 0;
     // Empty systems are kept rather than removed.
     bool keepEmptySystems = false;
+    // Measures stay on their lines: only the symbols are spaced.
+    bool keepMeasures = false;
     // What the whole pass keeps, shared by the records of its phases (a
     // copy of the record works on the same).
     struct sRun {
@@ -131,6 +133,15 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
             int64_t height;
         };
         std::vector<sClosedBand> closedBands;
+        // Where the current time step of each staff opened (the time x of
+        // the symbol that opened it), before the pass and after it moved:
+        // the pass keeps every symbol on the side of that step the walk
+        // heard it on.  A staff's entry goes when its members are spaced
+        // anew.
+        struct sStepX {
+            int32_t oldX, newX;
+        };
+        std::unordered_map<const cPObjBase *, sStepX> steps;
     };
     std::shared_ptr<sRun> run = std::make_shared<sRun>();
     // A record of one phase of the pass: this record's edges and run, with

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/commands.h"
+#include "document/music_base.h"
 #include "document/owner_base.h"
 
 namespace {
@@ -191,6 +192,33 @@ bool StartsNew(int32_t lastOld, int32_t tolerance, int32_t at) {
     return lastOld == kFailed || int64_t(lastOld) + tolerance < at || int64_t(lastOld) - tolerance > at;
 }
 
+// Keeps a timed symbol on the side of its staff's current time step that
+// the walk heard it on: one that opened a step stays its tolerance right of
+// the step before, one that sounded with the step stays within it, however
+// the columns of the other staffs moved it.
+// Symbols that take no time of their own (grace notes, bar lines) are not
+// steps of the walk.
+void KeepTimeStep(cPObjBase::sCmdCondense &r, cMusicBase &symbol, int32_t timeX0, int32_t tolerance) {
+    const cPObjBase *staff = symbol.FindOwner(cMusicBase::kStaffTypeId, 0);
+    if (tolerance <= 0 || !staff || symbol.GetTimeStep() == 0) return;
+    const auto found = r.run->steps.find(staff);
+    const bool opens =
+        found == r.run->steps.end() || cMusicBase::StartsTimeStep(timeX0, found->second.oldX, tolerance);
+    if (found != r.run->steps.end()) {
+        const int32_t timeX = symbol.GetTimeX(), stepX = found->second.newX;
+        int64_t shift = 0;
+        if (opens && !cMusicBase::StartsTimeStep(timeX, stepX, tolerance))
+            shift = int64_t(stepX) + tolerance - timeX;
+        else if (!opens && cMusicBase::StartsTimeStep(timeX, stepX, tolerance))
+            shift = int64_t(stepX) + tolerance - 1 - timeX;
+        if (shift != 0) {
+            symbol.MoveXY(Saturate(shift), 0);
+            r.maxRight = std::max(r.maxRight, symbol.GetSpacingRect()->Right());
+        }
+    }
+    if (opens) r.run->steps[staff] = {timeX0, symbol.GetTimeX()};
+}
+
 }  // namespace
 
 tStatus cPObjBase::Condense(sCmdCondense *r) { return CondenseAlong(r, kAlongX | kAlongY); }
@@ -215,6 +243,8 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
         r->lastY = y;
     }
     if (gapX != kFailed) {
+        auto *music = dynamic_cast<cMusicBase *>(this);
+        const int32_t timeX0 = music ? music->GetTimeX() : x0;
         if (StartsNew(r->lastOldX, tolX, x)) {
             if (r->lastX != kFailed && r->maxRight != kFailed) {
                 const int32_t step = std::max((x0 - bounds.Left()) + (r->maxRight - r->lastX + gapX), tolX + 1);
@@ -225,6 +255,7 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
             MoveXY(r->lastX - r->lastOldX, 0);
             r->maxRight = std::max(r->maxRight, GetSpacingRect()->Right());
         }
+        if (music) KeepTimeStep(*r, *music, timeX0, tolX);
         r->lastOldX = x0;
         r->lastX = x;
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "foundation/binary_file.h"
 #include "foundation/path_names.h"
 #include "midi/midi_file.h"
+#include "midi/music_track_csv.h"
 #include "notation/bar_lines.h"
 #include "notation/clefs.h"
 #include "notation/two_ended.h"
@@ -442,6 +444,66 @@ cPObjPoint *ScoreObject::RemoveChild(cPObjPoint *child) {
     cPObjPoint *removed = PointWindowObject::RemoveChild(child);
     if (child && child->GetTypeId() == kBraceId && !HasBrace()) gScoreStaffFlags = 0;
     return removed;
+}
+
+std::string ScoreObject::PlayedList() {
+    std::ostringstream out;
+    {
+        cMusicTrackCsv list(&out, 480, 1024, nullptr);
+        cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
+    }
+    return out.str();
+}
+
+namespace {
+
+// Where an object stands in the tree: the index in each owner from the root
+// down; empty for none or the root itself.
+std::vector<int32_t> PathInTree(cPObjBase *obj) {
+    std::vector<int32_t> path;
+    for (auto *p = dynamic_cast<cPObjPoint *>(obj); p;) {
+        cPObjOwnBase *up = p->FindOwner(0, 0);
+        if (!up) break;
+        path.insert(path.begin(), up->FindChildIndex(p));
+        p = up;
+    }
+    return path;
+}
+
+cPObjPoint *AtPathInTree(cPObjOwnBase &root, const std::vector<int32_t> &path) {
+    cPObjPoint *at = nullptr;
+    cPObjOwnBase *in = &root;
+    for (int32_t index : path) {
+        at = in && index >= 0 && index < in->GetChildSlots() ? in->GetChild(uint16_t(index)) : nullptr;
+        in = at && at->IsOwner() ? static_cast<cPObjOwnBase *>(at) : nullptr;
+    }
+    return at;
+}
+
+}  // namespace
+
+tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
+                                  bool keepMeasures) {
+    // Only the spacing along the staffs moves music in time; a pass over a
+    // masked part of the score is the caller's to check.
+    if (gapX == kFailed || mask)
+        return PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
+    const std::string played = PlayedList();
+    const std::string kept = ComposeTextForm();
+    const std::vector<int32_t> target = PathInTree(EditSession().selected);
+    tStatus result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
+    if (PlayedList() == played) return result;
+    auto restore = [&] {
+        RestoreTextForm(kept);
+        EditSession().selected = target.empty() ? nullptr : AtPathInTree(*this, target);
+        UpdateBarNumbers();
+        Paginate();
+    };
+    restore();
+    if (keepMeasures) return result;
+    result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, true);
+    if (PlayedList() != played) restore();
+    return result;
 }
 
 tStatus ScoreObject::CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,

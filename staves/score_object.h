@@ -138,6 +138,11 @@ public:
     // re-spaced inside on its own; an empty one goes).
     tStatus CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                            cPObjPoint *previous, void **state) override;
+    // The re-spacing pass keeps what every part plays: a pass that changed
+    // it is taken back and run again with every measure on its line, and
+    // where that too plays otherwise the score stays as it was.
+    tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems = false,
+                         bool keepMeasures = false) override;
     // Command 7: the systems are stacked and the last one's overflow goes on
     // into the next ones.
     tStatus AfterChildCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
@@ -227,6 +232,8 @@ private:
     // The state of that walk and its steps.
     struct sMidiWalk;
     cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
+    // What the score plays, as the CSV export lists it.
+    std::string PlayedList();
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off; stacked, at least this far below what stands above.
     tStatus CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,

@@ -166,6 +166,10 @@ public:
     // The music spread as far apart as that of `full`, a line the measures
     // fill, as far as the right edge lets it: the last line of a piece.
     void SpreadLike(cStaffBase &full);
+    // Told of the staff (or system) that measures were just moved into: a
+    // seam through which a test makes a move that changes the music, which
+    // the re-spacing pass must then take back.
+    static void (*measuresMoved)(cStaffBase &into);
     // The neighbour of the same class standing for as many staffs.
     cStaffBase *NextOfKind();
     cStaffBase *PrevOfKind();
