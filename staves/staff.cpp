@@ -526,7 +526,7 @@ tStatus StaffObject::BeforeChildCommand(int16_t commandId, sCommandMask *mask, s
     auto *condense = static_cast<sCmdCondense *>(record);
     cPObjPoint *header = PlaceHeader();
     // The walk starts the staff's time steps afresh.
-    if (condense->gapX != kFailed) condense->steps.erase(this);
+    if (condense->gapX != kFailed) condense->run->steps.erase(this);
     if (header && condense->gapX != kFailed) {
         condense->lastX = header->GetX();
         condense->maxRight = header->GetBounds()->Right();

@@ -165,6 +165,9 @@ public:
     // The content stretched or moved to end at the right edge, a last bar
     // line standing there.
     int32_t AutoArrange() override;
+    // The music spread as far apart as that of `full`, a line the measures
+    // fill, as far as the right edge lets it: the last line of a piece.
+    void SpreadLike(cStaffBase &full);
     // Told of the staff (or system) that measures were just moved into: a
     // seam through which a test makes a move that changes the music, which
     // the re-spacing pass must then take back.
@@ -177,6 +180,8 @@ private:
     // Where the measures past the right edge start and end; false when
     // nothing overflows.
     bool OverflowRange(int32_t &cut, int32_t &end);
+    // Whether the last member reaches past the right edge.
+    bool ReachesPastEdge();
     // A new staff of the same kind with this one's part, inserted in the
     // owner at (px, py) right after this one.
     cStaffBase *MakeStaffAfter(int32_t px, int32_t py);
