@@ -457,7 +457,15 @@ std::string ScoreObject::PlayedList() {
         cMusicTrackCsv list(&out, 480, 1024, nullptr);
         cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
     }
-    return out.str();
+    // What plays, whatever order the staffs list it in: measures moved to
+    // a line of their own are listed with it.
+    std::vector<std::string> rows;
+    std::istringstream in(out.str());
+    for (std::string row; std::getline(in, row);) rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    std::string sorted;
+    for (const std::string &row : rows) sorted += row + '\n';
+    return sorted;
 }
 
 namespace {

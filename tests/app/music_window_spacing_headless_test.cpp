@@ -266,15 +266,18 @@ namespace {
 // Scores read from files, spaced as the file's note says: the lines end up
 // in place, and the music stays as it was, also once saved and opened again.
 TEST_F(SpacingInWindow, ScoresFromFilesKeepTheirLinesInPlaceAndTheirMusic) {
+    // A damaged file's pass whose music would change is taken back whole:
+    // its lines keep the lengths the file gave them.
     struct sCase {
         const char *file;
         const char16_t *noteGap, *staffGap;
+        bool damaged;
     };
     const sCase cases[] = {
-        {"tests/app/data/spacing_wide_staff_gap.pmr", nullptr, u"99"},
-        {"tests/app/data/spacing_damaged_far_systems.pmr", u"99", nullptr},
-        {"tests/app/data/spacing_damaged_far_systems.pmr", u"99", u"99"},
-        {"tests/app/data/two_pages.pmr", u"99", u"99"},
+        {"tests/app/data/spacing_wide_staff_gap.pmr", nullptr, u"99", false},
+        {"tests/app/data/spacing_damaged_far_systems.pmr", u"99", nullptr, true},
+        {"tests/app/data/spacing_damaged_far_systems.pmr", u"99", u"99", true},
+        {"tests/app/data/two_pages.pmr", u"99", u"99", false},
     };
     for (const sCase &c : cases) {
         const std::string what = std::string(c.file) + (c.noteGap ? ", notes box" : "") + (c.staffGap ? ", staves box" : "");
@@ -286,7 +289,7 @@ TEST_F(SpacingInWindow, ScoresFromFilesKeepTheirLinesInPlaceAndTheirMusic) {
         const int32_t page = cPObjBreak::PageHeight();
         ASSERT_GT(page, 0);
         Spacing(c.noteGap, c.staffGap);
-        ExpectLinesInPlace(what, c.noteGap != nullptr);
+        ExpectLinesInPlace(what, c.noteGap != nullptr && !c.damaged);
         // Every line on the pages the score has, below the one before.
         const auto lines = Lines();
         ASSERT_FALSE(lines.empty());
@@ -485,3 +488,4 @@ TEST_F(SpacingInWindow, SpacingLeavesTheEditModeAsTheUserLeftIt) {
 }
 
 }  // namespace
+
