@@ -167,6 +167,10 @@ int32_t AttachedMusicBitMap::GetBaseDuration() { return Held() ? Held()->GetBase
 
 int32_t AttachedMusicBitMap::GetTimeStep() { return Held() ? Held()->GetTimeStep() : 0; }
 
+int32_t AttachedMusicBitMap::GetSpacingToleranceX() {
+    return Held() ? Held()->GetSpacingToleranceX() : SingleOwnerObject::GetSpacingToleranceX();
+}
+
 void AttachedMusicBitMap::ExportInGroup(sCommandPrm *record, int32_t time) {
     if (Held()) Held()->ExportInGroup(record, time);
 }

@@ -53,6 +53,9 @@ public:
     int32_t GetDurationTicks() override;
     int32_t GetBaseDuration() override;
     int32_t GetTimeStep() override;
+    // The held note's: the walk joins or parts the note's time steps as it
+    // does while the note stands alone.
+    int32_t GetSpacingToleranceX() override;
     void ExportInGroup(sCommandPrm *record, int32_t time) override;
     int32_t GetStemX(int32_t targetY) override;
     int16_t GetHeadTypeId() override;

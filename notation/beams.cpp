@@ -193,8 +193,10 @@ tStatus cBeam::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) {
 
 cPObjPoint *cBeam::AcceptsChild(cPObjBase *obj, uint32_t) {
     if (!obj) return nullptr;
+    // A later note sounds after the first: one the walk plays with it is
+    // a chord tone, no member.
     cMusicBase *own = Held();
-    if (own && !(obj->GetX() > x + GetHeadWidth())) return nullptr;
+    if (own && !group_building::FollowsColumnOf(AsMusic(obj), own)) return nullptr;
     if (!TakesBeamNote(obj, attached, GetTypeId())) return nullptr;
     return dynamic_cast<cPObjPoint *>(obj);
 }

@@ -17,17 +17,22 @@
 
 namespace group_building {
 
-namespace {
-
-// The hit-test flags of the column test: a note answers for its head.
-constexpr int32_t kColumnHitFlags = kHitColumn | kHitUnitChildren;
-
-}  // namespace
-
 cPObjOwnBase *GroupPrototype(int16_t id) { return dynamic_cast<cPObjOwnBase *>(cPObjBase::PrototypeById(id)); }
 
-bool InColumnOf(cPObjPoint *symbol, cMusicBase *other) {
-    return other && symbol->HitTest(other->GetTimeX(), symbol->GetY(), kColumnHitFlags) != 0;
+bool InColumnOf(cMusicBase *symbol, cMusicBase *other) {
+    if (!symbol || !other) return false;
+    // The walk plays the two in one time step when the later stands closer
+    // to the earlier than its own tolerance.  A note's head picture is wider
+    // than that: asked of the picture, a builder took a note of its own time
+    // step for a chord tone.
+    const int32_t symbolX = symbol->GetTimeX(), otherX = other->GetTimeX();
+    if (symbolX >= otherX) return !cMusicBase::StartsTimeStep(symbolX, otherX, symbol->GetSpacingToleranceX());
+    return !cMusicBase::StartsTimeStep(otherX, symbolX, other->GetSpacingToleranceX());
+}
+
+bool FollowsColumnOf(cMusicBase *symbol, cMusicBase *first) {
+    return symbol && first &&
+           cMusicBase::StartsTimeStep(symbol->GetTimeX(), first->GetTimeX(), symbol->GetSpacingToleranceX());
 }
 
 bool PutBack(cPObjPoint *symbol, cPObjOwnBase *home) {
@@ -259,6 +264,11 @@ int32_t NoteChordObject::GetTimeX() {
     return first ? first->GetTimeX() : x;
 }
 
+int32_t NoteChordObject::GetSpacingToleranceX() {
+    cMusicBase *first = FirstMember();
+    return first ? first->GetSpacingToleranceX() : cMusicGroup::GetSpacingToleranceX();
+}
+
 int32_t NoteChordObject::GetDurationTicks() {
     const uint16_t count = GetChildCount();
     if (count == 0) return kEmptyChordDuration;
@@ -414,8 +424,11 @@ void NoteChordObject::TakeNoteAtFarEnd() {
     // stands beside it.
     cPObjPoint *hit = staff->HitTestChildren(x, ReachY(y + height), 0, kHitOwnersFlags, kGroupedNoteFlags, this);
     cPObjPoint *note = hit ? ResolveAttachTarget(hit) : nullptr;
-    // The search finds notes inside other groups too: those stay there.
-    if (!note || InsideGroup(note, staff) || AcceptsChild(note, kAcceptMember) != note) return;
+    // The search finds notes inside other groups too: those stay there.  A
+    // note the walk plays as a time step of its own is no chord tone, even
+    // where its head reaches into the chord's column.
+    if (!note || InsideGroup(note, staff) || !InColumnOf(note, this) || AcceptsChild(note, kAcceptMember) != note)
+        return;
     if (gCurrentScoreWindow) gCurrentScoreWindow->LogMousePos();
     MoveInto(note, this, true);
 }

@@ -53,6 +53,9 @@ public:
     tStatus LoadBinary(cBinaryFileBase *file, uint16_t size) override;
 
     int32_t GetTimeX() override;
+    // The first member's, as the time x: the chord sounds after a note
+    // exactly where its first member alone would.
+    int32_t GetSpacingToleranceX() override;
     // The least time step of the members (compared unsigned).
     int32_t GetDurationTicks() override;
     void PlaySound() override;
@@ -107,9 +110,14 @@ enum class eMoved { kIntoGroup, kStayed, kGone };
 
 // The registered chord or beam of the class id; null without one.
 cPObjOwnBase *GroupPrototype(int16_t id);
-// Whether the symbol stands in the column of the other: its own hit test
-// at the other's time x and its own height.
-bool InColumnOf(cPObjPoint *symbol, cMusicBase *other);
+// Whether the symbol stands in the column of the other: the time walk
+// plays the two in one time step (cMusicBase::StartsTimeStep, asked for the
+// later of the two by time x, with its tolerance).
+bool InColumnOf(cMusicBase *symbol, cMusicBase *other);
+// Whether the symbol opens a time step of its own after the one the first
+// note opens: what a beam or a tuplet asks of a note that is to follow its
+// first.
+bool FollowsColumnOf(cMusicBase *symbol, cMusicBase *first);
 // Stores a symbol that left its owner there again; one that even its owner
 // no longer takes would belong to nobody and goes (answers false).
 bool PutBack(cPObjPoint *symbol, cPObjOwnBase *home);

@@ -19,6 +19,7 @@
 #include "foundation/text_util.h"
 #include "midi/music_track.h"
 #include "notation/arc_groups.h"
+#include "notation/chords.h"
 #include "ui/graph_dvc.h"
 
 float gTupletArcFactor = cTupletBeg::kDefaultArcFactor;
@@ -166,7 +167,9 @@ tStatus cTupletBeg::ImportClassData(cAsciiFile &in, const sClassLineNumbers &) {
 
 cPObjPoint *cTupletBeg::AcceptsChild(cPObjBase *obj, uint32_t flags) {
     if (!obj || obj == this || obj == FirstNote()) return nullptr;
-    if (Held() && !(int64_t(obj->GetX()) > int64_t(x) + GetHeadWidth())) return nullptr;
+    // Every member after the first has a time step of its own: the walk
+    // plays one standing in the first's column as a chord tone of it.
+    if (Held() && !group_building::FollowsColumnOf(AsMusic(obj), Held())) return nullptr;
     if (!(obj->GetTypeFlags(kClassId) & kMemberBits)) return nullptr;
     if (obj->GetInheritedTypeFlags() & kTypeBeam) return nullptr;
     if (CountMember(obj, flags) != 0) return nullptr;
