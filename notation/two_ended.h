@@ -136,6 +136,7 @@ public:
     int32_t GetTimeX() override;
     int32_t GetHeadY() override;
     bool IsStemUp() override;
+    int32_t GetSpacingToleranceX() override;
     int32_t GetDurationTicks() override;
     int32_t GetBaseDuration() override;
 
@@ -272,6 +273,7 @@ public:
     int32_t GetTimeX() override;
     int32_t GetHeadY() override;
     bool IsStemUp() override;
+    int32_t GetSpacingToleranceX() override;
     int32_t GetDurationTicks() override;
     int32_t GetBaseDuration() override;
 
