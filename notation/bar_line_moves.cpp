@@ -162,8 +162,6 @@ cPObjPoint *BaseBar::EndDrag() {
     cPObjOwnBase *staffOwner = FindStaff();
     cStaffServices *staff = Staff();
     if (!(EditSession().editFlags & kBarResizeAll) || !staffOwner || !staff) return result;
-    const int32_t keptSort = EditSession().sortMode;
-    EditSession().sortMode = 1;
     const int32_t right = staffOwner->GetRight();
     if (right < x) {
         // Past the staff's end by more than a quarter of its measure.
@@ -173,7 +171,6 @@ cPObjPoint *BaseBar::EndDrag() {
             staff->PushOverflowToNext(true);
             // The bar line went on with its measure: the one here is gone,
             // and nothing of this one may be touched.
-            EditSession().sortMode = keptSort;
             return nullptr;
         }
     } else if (staffOwner->LastChildOfKind(0, 0) == this) {
@@ -188,7 +185,6 @@ cPObjPoint *BaseBar::EndDrag() {
             nextStaff->PullBackToPrevious(true, true);
         }
     }
-    EditSession().sortMode = keptSort;
     return result;
 }
 
