@@ -54,6 +54,11 @@ int32_t LeftmostEdge(cPObjOwnBase &staff) {
 
 constexpr uint32_t kListBufferSize = 0x1000;
 
+// The bar line the mouse is dragging now: only its steps are checked
+// against what the score plays.  Moves made by other commands (spacing,
+// measures sent to the next staff) may run inside a walk of their own.
+const BaseBar *gDraggedBar = nullptr;
+
 // What the whole score plays, as the CSV note list gives it.  The list
 // starts at the selected symbol's staff: the score is walked as a whole.
 std::string PlayedNotes(cPObjBase *root) {
@@ -112,6 +117,7 @@ cPObjPoint *BaseBar::OnSelect(cPObjPoint *previous) {
 }
 
 int32_t BaseBar::OnDeselect() {
+    if (gDraggedBar == this) gDraggedBar = nullptr;
     DeleteMeasureBlocks();
     gDocumentFlags |= kDocumentBarsChanged;
     return cPObjGroup::OnDeselect();
@@ -122,6 +128,7 @@ cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     // drag start makes the mode a resize.  The word is written directly,
     // so the marks made at selection stay as they are.
     cPObjGroup::BeginDrag(px, py, 0);
+    gDraggedBar = this;
     if (hitKind == kHitResize) EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kBarMoveOnly;
     return this;
 }
@@ -129,7 +136,7 @@ cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
 void BaseBar::MoveBy(int32_t dx, int32_t) {
     // Only the selected bar line's marks are its measures.  A bar line
     // selected while it moved alone has none, and then moves alone.
-    const bool stretches = MoveMode() != kBarMoveOnly && IsSelected() &&
+    const bool stretches = gDraggedBar == this && MoveMode() != kBarMoveOnly && IsSelected() &&
                            (EditSession().barBlockBefore || EditSession().barBlockAfter) && dx != 0;
     if (!stretches) {
         MoveWithMeasures(dx);
@@ -158,6 +165,7 @@ void BaseBar::MoveWithMeasures(int32_t dx) {
 }
 
 cPObjPoint *BaseBar::EndDrag() {
+    gDraggedBar = nullptr;
     cPObjPoint *result = cPObjGroup::EndDrag();
     cPObjOwnBase *staffOwner = FindStaff();
     cStaffServices *staff = Staff();
