@@ -4,9 +4,13 @@
 // back at the staff's end, and the move-mode set-up with its dialog.
 #include <algorithm>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "document/block_mark.h"
 #include "document/commands.h"
+#include "document/music_state.h"
+#include "midi/music_track_csv.h"
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
 #include "ui/button_controls.h"
@@ -46,6 +50,28 @@ int32_t LeftmostEdge(cPObjOwnBase &staff) {
                 if (cPObjPoint *m = owner->GetChild(j)) left = std::min(left, m->GetBounds()->Left());
     }
     return left;
+}
+
+constexpr uint32_t kListBufferSize = 0x1000;
+
+// The bar line the mouse is dragging now: only its steps are checked
+// against what the score plays.  Moves made by other commands (spacing,
+// measures sent to the next staff) may run inside a walk of their own.
+const BaseBar *gDraggedBar = nullptr;
+
+// What the whole score plays, as the CSV note list gives it.  The list
+// starts at the selected symbol's staff: the score is walked as a whole.
+std::string PlayedNotes(cPObjBase *root) {
+    std::ostringstream list;
+    cPObjPoint *selected = EditSession().selected;
+    EditSession().selected = nullptr;
+    {
+        cMusicTrackCsv track(&list, kTicksPerQuarter, kListBufferSize, nullptr);
+        cMusicBase::ExportMidi(root, &track, nullptr, nullptr);
+        track.Close();
+    }
+    EditSession().selected = selected;
+    return list.str();
 }
 
 }  // namespace
@@ -91,6 +117,7 @@ cPObjPoint *BaseBar::OnSelect(cPObjPoint *previous) {
 }
 
 int32_t BaseBar::OnDeselect() {
+    if (gDraggedBar == this) gDraggedBar = nullptr;
     DeleteMeasureBlocks();
     gDocumentFlags |= kDocumentBarsChanged;
     return cPObjGroup::OnDeselect();
@@ -101,14 +128,33 @@ cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     // drag start makes the mode a resize.  The word is written directly,
     // so the marks made at selection stay as they are.
     cPObjGroup::BeginDrag(px, py, 0);
+    gDraggedBar = this;
     if (hitKind == kHitResize) EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kBarMoveOnly;
     return this;
 }
 
 void BaseBar::MoveBy(int32_t dx, int32_t) {
-    cPObjGroup::MoveBy(dx, 0);
     // Only the selected bar line's marks are its measures.  A bar line
     // selected while it moved alone has none, and then moves alone.
+    const bool stretches = gDraggedBar == this && MoveMode() != kBarMoveOnly && IsSelected() &&
+                           (EditSession().barBlockBefore || EditSession().barBlockAfter) && dx != 0;
+    if (!stretches) {
+        MoveWithMeasures(dx);
+        return;
+    }
+    // The symbols of a measure are scaled one by one: squeezed, two notes
+    // of successive beats can come so close that they sound together, and
+    // stretched, the notes of one beat can part.  Stretching is about the
+    // look only, so a step that would change what the score plays is taken
+    // back, and the bar line stays where the music still sounds as written.
+    cPObjBase *root = GetRoot();
+    const std::string before = PlayedNotes(root);
+    MoveWithMeasures(dx);
+    if (PlayedNotes(root) != before) MoveWithMeasures(-dx);
+}
+
+void BaseBar::MoveWithMeasures(int32_t dx) {
+    cPObjGroup::MoveBy(dx, 0);
     if (MoveMode() != kBarMoveOnly && IsSelected()) {
         // Before: stretched with its left end fixed; after: moved, then its
         // right end moved back, so that its right end stays.
@@ -119,6 +165,7 @@ void BaseBar::MoveBy(int32_t dx, int32_t) {
 }
 
 cPObjPoint *BaseBar::EndDrag() {
+    gDraggedBar = nullptr;
     cPObjPoint *result = cPObjGroup::EndDrag();
     cPObjOwnBase *staffOwner = FindStaff();
     cStaffServices *staff = Staff();

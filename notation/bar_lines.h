@@ -165,6 +165,9 @@ protected:
     // Marks the measures before and after the bar line, or deletes the
     // marks in move-only mode.
     void BuildMeasureBlocks();
+    // The bar line moved by dx; the measures it marks stretched and
+    // squeezed with it.
+    void MoveWithMeasures(int32_t dx);
 
     int16_t barNumber = kNoBarNumber;
 };

@@ -342,7 +342,8 @@ tStatus cTieBeg::OnSetStem(sCmdStem *record) {
     // Reversing every stem moves the tie to the other side of its notes.
     if (record && record->direction == 1) {
         if (cPObjPoint *first = FirstNote()) y = Saturate(2 * int64_t(first->GetY()) - y);
-        if (last) last->SetY(mirroredLast);
+        // Only the link's own y: its note keeps its head where it stands.
+        if (last) last->cPObjBase::SetY(mirroredLast);
     }
     Recalculate();
     return result;

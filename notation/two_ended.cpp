@@ -53,6 +53,21 @@ namespace {
 
 uint64_t gLastIdentity = 0;
 
+// The time column of a begin or link is as wide whichever way its note's
+// stem points: a stem turned by Format > Stems must take no note into the
+// column before it, nor out of it.  The narrower head decides, which is
+// what a stem-down note's holder has always had.
+int32_t HolderToleranceX() {
+    int32_t head = 8;
+    // Asked while spacing, also before a registry exists: no report then.
+    if (gClassRegistry && gClassRegistry->IsAllocated()) {
+        cPObjPoint *up = cPObjBase::PrototypeById(cMusicBase::kHeadStemUp);
+        cPObjPoint *down = cPObjBase::PrototypeById(cMusicBase::kHeadStemDown);
+        if (up && down) head = std::min(up->GetWidth(), down->GetWidth());
+    }
+    return head * 5 / 4;
+}
+
 // What a two-ended symbol attaches to: the outer unit of notes and
 // ornaments, short of a chord.
 constexpr uint32_t kTwoEndedWant = kTypeOrnament | kTypeNote;
@@ -351,6 +366,7 @@ int32_t cDblEnd::HitTest(int32_t px, int32_t py, int32_t flags) {
 }
 
 int32_t cDblEnd::GetTimeX() { return Held() ? Held()->GetTimeX() : x; }
+int32_t cDblEnd::GetSpacingToleranceX() { return HolderToleranceX(); }
 int32_t cDblEnd::GetHeadY() { return Held() ? Held()->GetHeadY() : y; }
 bool cDblEnd::IsStemUp() { return Held() ? Held()->IsStemUp() : cMusicBase::IsStemUp(); }
 int32_t cDblEnd::GetDurationTicks() { return Held() ? Held()->GetDurationTicks() : 0; }
@@ -613,6 +629,7 @@ bool cDblEndLink::IsSelected() const {
 }
 
 int32_t cDblEndLink::GetTimeX() { return Held() ? Held()->GetTimeX() : x; }
+int32_t cDblEndLink::GetSpacingToleranceX() { return HolderToleranceX(); }
 int32_t cDblEndLink::GetHeadY() { return Held() ? Held()->GetHeadY() : y; }
 bool cDblEndLink::IsStemUp() { return Held() ? Held()->IsStemUp() : cMusicBase::IsStemUp(); }
 int32_t cDblEndLink::GetDurationTicks() { return Held() ? Held()->GetDurationTicks() : 0; }

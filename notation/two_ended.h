@@ -142,6 +142,7 @@ public:
     int32_t GetTimeX() override;
     int32_t GetHeadY() override;
     bool IsStemUp() override;
+    int32_t GetSpacingToleranceX() override;
     int32_t GetDurationTicks() override;
     int32_t GetBaseDuration() override;
 
@@ -282,6 +283,7 @@ public:
     int32_t GetTimeX() override;
     int32_t GetHeadY() override;
     bool IsStemUp() override;
+    int32_t GetSpacingToleranceX() override;
     int32_t GetDurationTicks() override;
     int32_t GetBaseDuration() override;
 

@@ -1,0 +1,554 @@
+// Commands that are about neither pitch nor time leave what the score plays
+// as it was: Format > Stems (each choice), Beams and Chords, and a bar line
+// dragged left or right to stretch or squeeze its measures (Edit > Resize,
+// with and without Move All).  Scores are built as a user builds them, with
+// the tools clicked into the score window: key signatures, ties, tuplets,
+// grace notes with accidentals, several parts and a percussion staff.  The
+// CSV export after the command equals the one before, and the result is
+// saved and opened again, as a score file and as the text form, to the same
+// notes and the same file.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/menu_commands.h"
+#include "notation/symbol_classes.h"
+#include "staves/part_templates.h"
+#include "staves/staff.h"
+#include "tests/app/music_input_fixture.h"
+#include "tests/support/dialog_script.h"
+#include "ui/dialog_box.h"
+#include "ui/gui_control.h"
+
+namespace {
+
+using test::MusicInputTest;
+using test::ScriptScope;
+
+// The radio buttons of the stems dialog, by the value each gives.
+constexpr uint32_t kStemsUp = 103, kStemsReverse = 102, kStemsDown = 101;
+constexpr int16_t kEighth = Note18::kClassId, kQuarter = Note14::kClassId, kSixteenth = Note116::kClassId;
+
+class KeepsTime : public MusicInputTest {
+protected:
+    void TearDown() override {
+        cPObjBase::SetEditFlags(0);
+        MusicInputTest::TearDown();
+    }
+
+    // ---- what the user does ----
+
+    // The tool pressed and let go at the point; nothing stays selected.
+    cPObjPoint *Place(int16_t tool, int32_t px, int32_t py) {
+        UseTool(tool);
+        Click(px, py);
+        cPObjPoint *made = EditSession().selected;
+        Deselect();
+        return made;
+    }
+    void Deselect() {
+        host.tool.reset();
+        win->OnDeselect();
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+    }
+    // A symbol `steps` half line spacings below the staff's top line, `dx`
+    // right of the staff's content start.
+    cPObjPoint *Put(cStaffBase *on, int16_t tool, int32_t dx, int32_t steps) {
+        return Place(tool, on->GetContentLeft() + dx, on->GetY() + steps * on->LineSpacing() / 2);
+    }
+    // A two-ended tool pressed on the first note and dragged over the
+    // others, its far end passing over each one's head.
+    void Span(int16_t tool, const std::vector<cPObjPoint *> &on) {
+        UseTool(tool);
+        const int32_t px = on[0]->GetX() + 2, py = on[0]->GetY();
+        LeftDown(px, py);
+        auto *span = dynamic_cast<ScaledObject *>(EditSession().selected);
+        int32_t mx = px, my = py;
+        for (size_t i = 1; span && i < on.size(); ++i) {
+            mx = on[i]->GetX() + 2 + span->GetHandleX() - (span->GetX() + span->GetSizeWidth());
+            my = on[i]->GetY() + span->GetHandleY() - (span->GetY() + span->GetSizeHeight());
+            MoveTo(mx, my);
+        }
+        LeftUp(mx, my);
+        Deselect();
+    }
+    // The stems dialog answered with the button.
+    void Stems(uint32_t button) {
+        ScriptScope scope([button](cDialogBox &d) {
+            d.Command(button);
+            d.Command(kDialogOk);
+        });
+        win->OnStems();
+    }
+    void Beams() {
+        ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
+        win->OnBeams();
+    }
+    // The bar line clicked with no tool at the staff's middle line, the
+    // mode chosen (Resize, and Move All for the whole staff), then pressed
+    // again and dragged `dx` units.
+    void DragBar(cPObjPoint *bar, int32_t dx, bool all) {
+        Deselect();
+        // A system's bar line is pressed at its top staff's middle line.
+        cStaffBase *on = nullptr;
+        if (auto *brace = dynamic_cast<cMObjBrace *>(bar->FindOwner(0, 0)))
+            for (uint16_t k = 0; !on && k < brace->GetChildSlots(); ++k)
+                on = dynamic_cast<cStaffBase *>(brace->GetChild(k));
+        if (!on) on = StaffOf(bar);
+        const int32_t middle = on ? on->GetY() + 2 * on->LineSpacing() : bar->GetY();
+        const int32_t px = bar->GetX();
+        Click(px, middle);
+        ASSERT_EQ(Command(kCmdResize), RC_OK);
+        if (all) {
+            ASSERT_EQ(Command(kCmdMoveAll), RC_OK);
+        }
+        LeftDown(px, middle);
+        MoveTo(px + dx / 2, middle);
+        MoveTo(px + dx, middle);
+        LeftUp(px + dx, middle);
+        if (all) {
+            ASSERT_EQ(Command(kCmdMoveAll), RC_OK);
+        }
+        Deselect();
+    }
+    static cStaffBase *StaffOf(cPObjPoint *p) {
+        return dynamic_cast<cStaffBase *>(p->FindOwner(cMusicBase::kStaffTypeId, 0));
+    }
+
+    // ---- what the score holds and plays ----
+
+    // The CSV export of the whole score, as written.
+    std::string Csv() {
+        const std::u16string path = folder + u"notes" + FormatInt(++exports) + u".csv";
+        gOpSys->SetScriptedFileAnswers({path});
+        cPObjPoint *selected = EditSession().selected;
+        EditSession().selected = nullptr;
+        win->OnExportCsv();
+        EditSession().selected = selected;
+        return test::ReadFileBytes(path);
+    }
+    // Every staff of the score in order, a system's staffs in its order.
+    std::vector<cStaffBase *> Staffs() {
+        std::vector<cStaffBase *> staffs;
+        for (uint16_t i = 0; i < score->GetChildSlots(); ++i) {
+            cPObjPoint *c = score->GetChild(i);
+            if (auto *s = dynamic_cast<cStaffBase *>(c); s && !dynamic_cast<cMObjBrace *>(c)) staffs.push_back(s);
+            if (auto *brace = dynamic_cast<cMObjBrace *>(c))
+                for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
+                    if (auto *s = dynamic_cast<cStaffBase *>(brace->GetChild(k))) staffs.push_back(s);
+        }
+        return staffs;
+    }
+    // Every bar line of a staff or a system, left to right.
+    static std::vector<cPObjPoint *> BarsOf(cPObjOwnBase *s) {
+        std::vector<cPObjPoint *> bars;
+        for (uint16_t i = 0; i < s->GetChildSlots(); ++i)
+            if (cPObjPoint *c = s->GetChild(i); c && (c->GetTypeFlags(0) & kTypeBar)) bars.push_back(c);
+        return bars;
+    }
+    // What holds bar lines: each system and then its staffs, each staff of
+    // its own, in the score's order.
+    std::vector<cPObjOwnBase *> BarHolders() {
+        std::vector<cPObjOwnBase *> holders;
+        for (uint16_t i = 0; i < score->GetChildSlots(); ++i) {
+            cPObjPoint *c = score->GetChild(i);
+            if (auto *brace = dynamic_cast<cMObjBrace *>(c)) {
+                holders.push_back(brace);
+                for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
+                    if (auto *s = dynamic_cast<cStaffBase *>(brace->GetChild(k))) holders.push_back(s);
+            } else if (auto *s = dynamic_cast<cStaffBase *>(c)) {
+                holders.push_back(s);
+            }
+        }
+        return holders;
+    }
+
+    // Saved in the form, opened again: the notes as the CSV listed them,
+    // and a second save the same file as the first.
+    void ExpectSavedAndReopenedTheSame(const std::string &csv) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(text ? "text form" : "score file");
+            const std::u16string saved = folder + (text ? u"saved.txt" : u"saved.pmr");
+            auto save = [&] {
+                if (text) {
+                    gOpSys->SetScriptedFileAnswers({saved});
+                    win->OnExportText();
+                } else {
+                    EXPECT_EQ(win->SaveScore(saved.c_str()), RC_OK);
+                }
+                // The text's configuration names the score's own file.
+                const std::string bytes = test::ReadFileBytes(saved);
+                return text ? bytes.substr(std::min(bytes.size(), bytes.find("[symbols]"))) : bytes;
+            };
+            const std::string first = save();
+            ASSERT_FALSE(first.empty());
+            gOpSys->SetScriptedBoxAnswer(test::kNo);
+            ASSERT_EQ(win->OnFileOpen(saved.c_str()), RC_OK);
+            gOpSys->SetScriptedBoxAnswer(test::kOk);
+            score = win->GetScore();
+            const std::vector<cStaffBase *> staffs = Staffs();
+            staff = staffs.empty() ? nullptr : dynamic_cast<StaffObject *>(staffs.front());
+            EXPECT_EQ(Csv(), csv);
+            const std::string again = save();
+            size_t at = 0;
+            while (at < again.size() && at < first.size() && again[at] == first[at]) ++at;
+            EXPECT_TRUE(again == first) << "the saves part at byte " << at << " of " << first.size()
+                                        << (text ? "\n" + first.substr(at / 80 * 80, 240) : std::string());
+        }
+    }
+    // The score opened from the file (a copy in the test's folder).
+    void OpenCopy(const char *relative) { OpenBytes(test::ReadFileBytes(test::SourcePath(relative))); }
+    // The score the window opened with, one empty staff, opened again.
+    void Fresh() {
+        if (blank.empty()) {
+            const std::u16string path = folder + u"blank.pmr";
+            ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
+            blank = test::ReadFileBytes(path);
+        }
+        OpenBytes(blank);
+    }
+    void OpenBytes(const std::string &bytes) {
+        const std::u16string path = folder + u"opened.pmr";
+        test::WriteFileBytes(path, bytes);
+        gOpSys->SetScriptedBoxAnswer(test::kNo);
+        ASSERT_EQ(win->OnFileOpen(path.c_str()), RC_OK);
+        gOpSys->SetScriptedBoxAnswer(test::kOk);
+        score = win->GetScore();
+        const std::vector<cStaffBase *> staffs = Staffs();
+        staff = staffs.empty() ? nullptr : dynamic_cast<StaffObject *>(staffs.front());
+    }
+
+    std::string blank;
+};
+
+// ---- scores built with the tools ---------------------------------------------------
+
+// The parts of a tool-built score: what each line of the table puts on the
+// window's first staff, and on further staffs it makes.
+class ToolBuiltScores : public KeepsTime {
+protected:
+    // The header a user clicks after the clef: a key signature (none for C)
+    // and 4/4.
+    void Header(cStaffBase *on, int16_t key) {
+        if (key) {
+            ASSERT_NE(Put(on, key, 6, 4), nullptr) << "key " << key;
+        }
+        ASSERT_NE(Put(on, Time44::kClassId, key ? 40 : 10, 4), nullptr);
+    }
+    // A bar line `dx` right of the content start.
+    void BarAt(cStaffBase *on, int32_t dx) { ASSERT_NE(Put(on, Bar::kClassId, dx, 0), nullptr); }
+    // A measure of four quarters (the first two tied, one pitch) from dx,
+    // 40 apart, then its bar line.
+    std::vector<cPObjPoint *> TiedMeasure(cStaffBase *on, int32_t dx, int32_t steps) {
+        std::vector<cPObjPoint *> n;
+        for (int i = 0; i < 4; ++i) n.push_back(Put(on, kQuarter, dx + 40 * i, i < 2 ? steps : steps + i));
+        Span(cTieBeg::kClassId, {n[0], n[1]});
+        BarAt(on, dx + 160);
+        return n;
+    }
+    // Four sixteenths, a triplet of eighths (right after a shorter note)
+    // and a half, then the bar line.
+    void TupletMeasure(cStaffBase *on, int32_t dx, int32_t steps) {
+        Put(on, kSixteenth, dx, steps);
+        Put(on, kSixteenth, dx + 20, steps + 1);
+        Put(on, kSixteenth, dx + 40, steps + 2);
+        Put(on, kSixteenth, dx + 60, steps + 1);
+        std::vector<cPObjPoint *> t;
+        for (int i = 0; i < 3; ++i) t.push_back(Put(on, kEighth, dx + 85 + 30 * i, steps - i));
+        Span(cTupletBeg::kClassId, t);
+        Put(on, Note12::kClassId, dx + 185, steps + 2);
+        BarAt(on, dx + 235);
+    }
+    // Quarters with a grace note before the second and fourth, a flat on the
+    // first grace note and a sharp on the second, then the bar line.
+    void GraceMeasure(cStaffBase *on, int32_t dx, int32_t steps) {
+        std::vector<cPObjPoint *> n;
+        for (int i = 0; i < 4; ++i) n.push_back(Put(on, kQuarter, dx + 45 * i, steps + (i % 2)));
+        const int16_t accidentals[] = {AccidFlatObject::kClassId, AccidSharpObject::kClassId};
+        for (int g = 0; g < 2; ++g) {
+            cPObjPoint *main = n[size_t(1 + 2 * g)];
+            Place(cGraceNote::kClassId, main->GetX(), main->GetY());
+            auto *group = dynamic_cast<cGraceNote *>(main->FindOwner(cGraceNote::kClassId, 0));
+            cGraceNote *found = group;
+            // The group stands in the main note's place, or holds the link
+            // that does: look for it among the staff's members.
+            for (uint16_t i = 0; !found && i < on->GetChildSlots(); ++i)
+                if (auto *gn = dynamic_cast<cGraceNote *>(on->GetChild(i)); gn && gn->MainNote() == AsMusic(main))
+                    found = gn;
+            ASSERT_NE(found, nullptr) << "no grace note before note " << 1 + 2 * g;
+            cMusicBase *head = found->GraceHead();
+            ASSERT_NE(head, nullptr);
+            const int32_t countBefore = score->CountDescendants();
+            Place(accidentals[g], head->GetX(), head->GetY());
+            ASSERT_GT(score->CountDescendants(), countBefore) << "the accidental did not take the grace note";
+        }
+        BarAt(on, dx + 180);
+    }
+    // Eighths in pairs and a column of two quarters (for Beams and Chords),
+    // then the bar line.
+    void EighthsMeasure(cStaffBase *on, int32_t dx, int32_t steps) {
+        for (int i = 0; i < 4; ++i) Put(on, kEighth, dx + 25 * i, steps + (i % 3));
+        cPObjPoint *low = Put(on, kQuarter, dx + 105, steps + 2);
+        ASSERT_NE(low, nullptr);
+        Place(kQuarter, low->GetX(), on->GetY() + (steps - 2) * on->LineSpacing() / 2);
+        Put(on, kQuarter, dx + 150, steps);
+        BarAt(on, dx + 190);
+    }
+    // A staff dropped `below` units under the last one; the new staff.
+    cStaffBase *NewStaff(int32_t below) {
+        const std::vector<cStaffBase *> before = Staffs();
+        cStaffBase *last = before.back();
+        Place(StaffObject::kClassId, last->GetX() + 40, last->GetBounds()->Bottom() + below);
+        const std::vector<cStaffBase *> after = Staffs();
+        EXPECT_EQ(after.size(), before.size() + 1) << "no new staff";
+        return after.size() > before.size() ? after.back() : nullptr;
+    }
+    // The staff given the part of the index with Setup > Properties.
+    void GivePart(cStaffBase *s, int32_t part) {
+        s->Select();
+        ScriptScope scope([part](cDialogBox &d) {
+            cGuiControl *parts = d.FindControl(106);
+            ASSERT_NE(parts, nullptr);
+            parts->Item().selection = part;
+            d.Command(106, uint32_t(part));
+            d.Command(kDialogOk);
+        });
+        ASSERT_EQ(Command(kCmdProperties), RC_OK);
+        Deselect();
+        ASSERT_EQ(s->GetTemplateIndex(), part);
+    }
+
+    struct sScore {
+        const char *name;
+        std::function<void()> build;
+    };
+    std::vector<sScore> Scores() {
+        return {
+            {"melody in G: ties, a tuplet after sixteenths, grace notes with accidentals",
+             [this] {
+                 Header(staff, KeySig1Sharp::kClassId);
+                 TiedMeasure(staff, 70, 5);
+                 TupletMeasure(staff, 250, 4);
+                 GraceMeasure(staff, 505, 6);
+                 EighthsMeasure(staff, 705, 3);
+             }},
+            {"melody in E flat, stems up: ties and a tuplet high on the staff",
+             [this] {
+                 Header(staff, KeySig3Flat::kClassId);
+                 TiedMeasure(staff, 90, 1);
+                 TupletMeasure(staff, 270, 0);
+                 EighthsMeasure(staff, 525, -1);
+             }},
+            {"two parts: a melody in D and a second part",
+             [this] {
+                 cStaffBase *second = NewStaff(40);
+                 ASSERT_NE(second, nullptr);
+                 cStaffBase::AddTemplatesUpTo(nullptr, 1);
+                 GivePart(second, 1);
+                 Header(staff, KeySig2Sharp::kClassId);
+                 Header(second, KeySig2Sharp::kClassId);
+                 TiedMeasure(staff, 70, 4);
+                 TiedMeasure(second, 70, 7);
+                 TupletMeasure(staff, 250, 3);
+                 GraceMeasure(second, 250, 8);
+                 EighthsMeasure(staff, 505, 5);
+             }},
+            {"a melody and a percussion staff",
+             [this] {
+                 cStaffBase *drums = NewStaff(40);
+                 ASSERT_NE(drums, nullptr);
+                 cStaffBase::AddTemplatesUpTo(nullptr, 1);
+                 ASSERT_NE(gStaffTemplates, nullptr);
+                 gStaffTemplates->At(1)->channel = 9;
+                 GivePart(drums, 1);
+                 Header(staff, KeySig1Flat::kClassId);
+                 Header(drums, 0);
+                 TiedMeasure(staff, 70, 5);
+                 TiedMeasure(drums, 70, 4);
+                 TupletMeasure(staff, 250, 4);
+                 TiedMeasure(drums, 250, 3);
+             }},
+            {"a piano system in B flat",
+             [this] {
+                 Place(cMObjBrace::kClassId, staff->GetX() + 40, staff->GetBounds()->Bottom() + 60);
+                 const std::vector<cStaffBase *> all = Staffs();
+                 ASSERT_GE(all.size(), 3u) << "no system";
+                 cStaffBase *treble = all[all.size() - 2], *bass = all.back();
+                 Header(treble, KeySig2Flat::kClassId);
+                 Header(bass, KeySig2Flat::kClassId);
+                 TiedMeasure(treble, 70, 3);
+                 TiedMeasure(bass, 70, 6);
+                 GraceMeasure(treble, 250, 4);
+                 TupletMeasure(bass, 250, 5);
+             }},
+        };
+    }
+    // Every score built once and saved: each case opens its own copy.
+    std::string Built(const sScore &s) {
+        Fresh();
+        s.build();
+        const std::u16string path = folder + u"built.pmr";
+        EXPECT_EQ(win->SaveScore(path.c_str()), RC_OK);
+        return test::ReadFileBytes(path);
+    }
+};
+
+// Format > Stems with each choice, Beams and Chords on each score: the
+// same notes play, and the result saves and reopens the same.
+TEST_F(ToolBuiltScores, FormatStemsBeamsAndChordsKeepWhatPlays) {
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } commands[] = {
+        {"all stems up", [this] { Stems(kStemsUp); }},
+        {"reverse all stems", [this] { Stems(kStemsReverse); }},
+        {"all stems down", [this] { Stems(kStemsDown); }},
+        {"beams", [this] { Beams(); }},
+        {"chords", [this] { win->OnChords(); }},
+    };
+    for (const sScore &s : Scores()) {
+        SCOPED_TRACE(s.name);
+        const std::string built = Built(s);
+        if (HasFatalFailure()) return;
+        OpenBytes(built);
+        const std::string before = Csv();
+        ASSERT_GT(test::SplitLines(before).size(), 12u) << before;
+        for (const auto &c : commands) {
+            SCOPED_TRACE(c.name);
+            OpenBytes(built);
+            c.run();
+            EXPECT_EQ(Csv(), before);
+            ExpectSavedAndReopenedTheSame(before);
+        }
+        // One after the other on one score.
+        OpenBytes(built);
+        for (const auto &c : commands) c.run();
+        EXPECT_EQ(Csv(), before) << "all commands in a row";
+    }
+}
+
+// Every bar line of every staff dragged 20 units left and right, in Resize
+// (F7) and, but for a staff's last, in Resize All (F7 and F9): the same
+// notes play, and the result saves and reopens the same.
+TEST_F(ToolBuiltScores, EveryBarLineDraggedEitherWayKeepsWhatPlays) {
+    int drags = 0, whole = 0;
+    for (const sScore &s : Scores()) {
+        SCOPED_TRACE(s.name);
+        const std::string built = Built(s);
+        if (HasFatalFailure()) return;
+        OpenBytes(built);
+        const std::string before = Csv();
+        std::vector<size_t> barCounts;
+        for (cPObjOwnBase *on : BarHolders()) barCounts.push_back(BarsOf(on).size());
+        for (size_t k = 0; k < barCounts.size(); ++k)
+            for (size_t b = 0; b < barCounts[k]; ++b)
+                for (const bool all : {false, true})
+                    for (const int32_t dx : {20, -20}) {
+                        // A staff's last bar line in Resize All sends measures
+                        // on to the next staff or pulls them back: not a stretch.
+                        if (all && b + 1 == barCounts[k]) continue;
+                        SCOPED_TRACE("staff " + std::to_string(k) + ", bar " + std::to_string(b) +
+                                     (all ? ", Resize All" : ", Resize") + ", by " + std::to_string(dx));
+                        OpenBytes(built);
+                        const std::vector<cPObjOwnBase *> holders = BarHolders();
+                        ASSERT_EQ(holders.size(), barCounts.size());
+                        const std::vector<cPObjPoint *> bars = BarsOf(holders[k]);
+                        ASSERT_EQ(bars.size(), barCounts[k]);
+                        const int32_t x = bars[b]->GetX();
+                        DragBar(bars[b], dx, all);
+                        EXPECT_EQ(Csv(), before);
+                        // The bar line went as far as the music let it, the
+                        // whole way in most drags.
+                        const std::vector<cPObjPoint *> after = BarsOf(BarHolders()[k]);
+                        ASSERT_EQ(after.size(), barCounts[k]);
+                        const int32_t moved = after[b]->GetX() - x;
+                        EXPECT_TRUE(dx > 0 ? moved >= 0 && moved <= dx : moved <= 0 && moved >= dx) << moved;
+                        ++drags;
+                        if (moved == dx) ++whole;
+                        ExpectSavedAndReopenedTheSame(before);
+                    }
+    }
+    EXPECT_GT(drags, 40);
+    EXPECT_GT(whole * 4, drags * 3) << whole << " of " << drags << " drags went the whole way";
+}
+
+// ---- faults found in use ------------------------------------------------------------
+
+// Two notes of one pitch joined with the tie tool, their stems turned by
+// each choice of Format > Stems: the tie moves to the other side of its
+// notes, and the tied note keeps its head: one note of the same pitch and
+// length plays.
+TEST_F(KeepsTime, EveryStemChoiceKeepsATiedNoteOnItsPitch) {
+    const struct {
+        const char *name;
+        int32_t steps;  // below the top line: A4 stands on 5, F5 on 1, D4 on 9
+    } pitches[] = {{"A4", 5}, {"F5", 1}, {"D4", 9}, {"C6", -3}};
+    const struct {
+        const char *name;
+        uint32_t button;
+    } choices[] = {{"up", kStemsUp}, {"reverse", kStemsReverse}, {"down", kStemsDown}};
+    for (const auto &pitch : pitches)
+        for (const int16_t value : {kQuarter, kEighth, Note12::kClassId})
+            for (const auto &choice : choices) {
+                SCOPED_TRACE(std::string(pitch.name) + ", class " + std::to_string(value) + ", " + choice.name);
+                Fresh();
+                ASSERT_NE(staff, nullptr);
+                cPObjPoint *a = Put(staff, value, 60, pitch.steps);
+                cPObjPoint *b = Put(staff, value, 120, pitch.steps);
+                ASSERT_NE(a, nullptr);
+                ASSERT_NE(b, nullptr);
+                const std::vector<test::sNote> untied = Notes();
+                ASSERT_EQ(untied.size(), 2u);
+                Span(cTieBeg::kClassId, {a, b});
+                const std::string tied = Csv();
+                ASSERT_EQ(test::SplitLines(tied).size(), 3u) << "the tie joins the two notes into one\n" << tied;
+                Stems(choice.button);
+                EXPECT_EQ(Csv(), tied);
+                Stems(choice.button);
+                EXPECT_EQ(Csv(), tied) << "the same choice again";
+                ExpectSavedAndReopenedTheSame(tied);
+            }
+}
+
+// A sixteenth, then a tuplet of stem-down eighths: all stems up turns the
+// bracket above; the tuplet still starts after the sixteenth.
+TEST_F(KeepsTime, StemsUpOverATupletAfterAShorterNoteKeepsItsStart) {
+    OpenCopy("tests/app/data/stems_up_over_a_tuplet.pmr");
+    const std::string before = Csv();
+    ASSERT_GT(test::SplitLines(before).size(), 3u);
+    for (const uint32_t button : {kStemsUp, kStemsReverse, kStemsDown, kStemsReverse}) {
+        SCOPED_TRACE(button);
+        Stems(button);
+        EXPECT_EQ(Csv(), before);
+    }
+    ExpectSavedAndReopenedTheSame(before);
+}
+
+// The drags that moved later notes: in Edit > Resize the first bar line of
+// the first system, and in another score the third, each 20 units right.
+// The same notes play after each.
+TEST_F(KeepsTime, BarLinesDraggedInTheScoresThatLostTimeKeepIt) {
+    const struct {
+        const char *file;
+        size_t bar;
+    } drags[] = {
+        {"tests/app/data/bar_stretch_later_measures.pmr", 0},
+        {"tests/app/data/bar_stretch_rest_of_piece.pmr", 2},
+    };
+    for (const auto &d : drags) {
+        SCOPED_TRACE(std::string(d.file) + ", bar " + std::to_string(d.bar));
+        OpenCopy(d.file);
+        const std::string before = Csv();
+        ASSERT_GT(test::SplitLines(before).size(), 20u);
+        const std::vector<cPObjPoint *> bars = BarsOf(BarHolders().front());
+        ASSERT_GT(bars.size(), d.bar);
+        const int32_t x = bars[d.bar]->GetX();
+        DragBar(bars[d.bar], 20, false);
+        EXPECT_EQ(Csv(), before);
+        EXPECT_GT(BarsOf(BarHolders().front())[d.bar]->GetX(), x) << "the bar line did not move at all";
+    }
+}
+
+}  // namespace
