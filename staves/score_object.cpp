@@ -447,7 +447,15 @@ std::string ScoreObject::PlayedList() {
         cMusicTrackCsv list(&out, 480, 1024, nullptr);
         cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
     }
-    return out.str();
+    // The export lists the notes system by system: a measure that moves to
+    // another line moves its lines in the list, and plays the same.
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::string played;
+    for (const std::string &line : lines) played += line + '\n';
+    return played;
 }
 
 namespace {
