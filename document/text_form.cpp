@@ -285,7 +285,7 @@ void PointWindowObject::ReportSkippedLines(uint32_t count, uint32_t firstLine) {
         text << count << " lines could not be read and were skipped; the first is line " << firstLine << '.';
     const std::u16string message = WidenAscii(text.str());
     LogText(message.c_str());
-    if (cGraphDvc *w = Window()) w->ShowMessage(message.c_str(), u"File Error!");
+    AddFileNotice(u"File Error!", message.c_str());
 }
 
 std::string PointWindowObject::ComposeTextForm() {
@@ -318,7 +318,7 @@ tStatus PointWindowObject::LoadText(cAsciiFile &reader, const char16_t *path) {
     PointWindowObject *const current = BeginLoad(path ? name.c_str() : nullptr);
     tStatus result = ReadTextForm(reader);
     if (result < 0) {
-        if (cGraphDvc *w = Window()) w->ShowMessage(u"This is not a valid Pelmora file.", u"File Error!");
+        NotAValidFile();
         result = kFailed;
     } else if (reader.GetSkippedLines() > 0) {
         ReportSkippedLines(reader.GetSkippedLines(), reader.GetFirstSkippedLine());

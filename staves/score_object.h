@@ -250,8 +250,16 @@ private:
     // score moves down by as much (kept in roomMade for the undo record).
     void MakeRoomBelow(cPObjPoint &system, int32_t oldBottom);
     // The systems after the one about to go move up into the band it
-    // stands in.
-    void CloseBandOf(cPObjPoint *system);
+    // stands in: the band is noted while the pass runs, and all of them
+    // are closed at its end.
+    void NoteBandOf(cPObjPoint *system, sCmdCondense &record);
+    void CloseBands(sCmdCondense &record);
+    // The end of a pass: the last line spread like the one before it, and
+    // the lines kept on the pages (KeepLinesOnPages).
+    void FinishLines(const sCmdCondense &record);
+    // Each line below the staff lines of the one before, and on one page
+    // when it fits one; what follows moves down with it, every child once.
+    void KeepLinesOnPages(const sCmdCondense &record);
 
     uint16_t tempo = kDefaultTempo;
     int32_t playRepeats = 1;

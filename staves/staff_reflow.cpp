@@ -31,15 +31,12 @@ struct sBlockDeleter {
 using tBlock = std::unique_ptr<cPObjBlockMark, sBlockDeleter>;
 
 // While measures move, two-ended symbols keep their ends joined; the flag
-// and the edit mode are put back afterwards.
+// is put back afterwards.
 class cMovingMeasures {
 public:
-    cMovingMeasures() : session(EditSession()), moving(session.movingMeasures), mode(session.editMode) {
-        session.movingMeasures = 1;
-    }
+    cMovingMeasures() : session(EditSession()), moving(session.movingMeasures) { session.movingMeasures = 1; }
     ~cMovingMeasures() {
         session.movingMeasures = moving;
-        session.editMode = mode;
         gDocumentFlags |= kDocumentBarsChanged;
     }
     cMovingMeasures(const cMovingMeasures &) = delete;
@@ -48,21 +45,18 @@ public:
 private:
     cEditSession &session;
     int32_t moving;
-    int32_t mode;
 };
 
 // A block's own rectangle, without its handles.
 int32_t BlockRight(cPObjBlockMark *mark) { return mark->GetX() + mark->GetSizeWidth() - 1; }
 
-// Opening a block puts the editing into resize mode; the user's mode stays.
-// The extent is worked out wide and held within the coordinates, so that a
+// A block of the reflow's own, the user's edit mode left as it is.  The
+// extent is worked out wide and held within the coordinates, so that a
 // symbol a damaged file put far away cannot wrap it round.
 cPObjBlockMark *OpenBlock(cPObjOwnBase *in, int32_t px, int32_t py, int64_t w, int64_t h) {
-    const int32_t mode = EditSession().editMode;
     auto *block = new cMusicBlock;
-    block->Open(in, px, py, std::clamp<int32_t>(Saturate(w), 1, Saturate(int64_t(INT32_MAX) - px)),
-                std::clamp<int32_t>(Saturate(h), 1, Saturate(int64_t(INT32_MAX) - py)));
-    EditSession().editMode = mode;
+    block->Place(in, px, py, std::clamp<int32_t>(Saturate(w), 1, Saturate(int64_t(INT32_MAX) - px)),
+                 std::clamp<int32_t>(Saturate(h), 1, Saturate(int64_t(INT32_MAX) - py)));
     return block;
 }
 
@@ -125,6 +119,26 @@ bool ContentLeft(cStaffBase &staff, int32_t &left) {
             if (!c || IsStaffFamily(c) || (c->GetTypeFlags(0) & kTypeBlockMark)) continue;
             const int32_t l = c->GetBounds()->Left();
             left = any ? std::min(left, l) : l;
+            any = true;
+        }
+    };
+    scan(staff);
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (auto *inner = dynamic_cast<cStaffBase *>(staff.GetChild(i)); inner && IsStaffFamily(inner)) scan(*inner);
+    return any;
+}
+
+// The least x of the staff's members (of any of its staffs); false
+// without members.
+bool LeftmostX(cStaffBase &staff, int32_t &leftmost) {
+    bool any = false;
+    auto scan = [&](cPObjOwnBase &owner) {
+        const uint16_t slots = owner.GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i) {
+            cPObjPoint *c = owner.GetChild(i);
+            if (!c || IsStaffFamily(c) || (c->GetTypeFlags(0) & kTypeBlockMark)) continue;
+            leftmost = any ? std::min(leftmost, c->GetX()) : c->GetX();
             any = true;
         }
     };
@@ -628,14 +642,11 @@ void StretchMusicTo(cStaffBase &staff, int32_t end) {
     // pressed from there.
     const cRectangl total = *staff.GetTotalBounds();
     tBlock block(OpenBlock(&staff, from, total.Top() - 1, int64_t(to) - from + 1, int64_t(total.Height()) + 2));
-    // Always a stretch: in the move mode the user may have left on, the
-    // block would carry the whole line to the right edge instead, leaving
-    // the first notes far from the time signature and no room at the end
-    // for the measures of the next line.
-    const uint32_t mode = EditSession().editMode;
-    EditSession().editMode = kEditResize | kEditBlock;
-    block->MoveBy(end - BlockRight(block.get()), 0);
-    EditSession().editMode = mode;
+    // Always a stretch, whatever mode the user left on: a move would carry
+    // the whole line to the right edge instead, leaving the first notes far
+    // from the time signature and no room at the end for the measures of
+    // the next line.
+    block->MoveOrStretch(end - BlockRight(block.get()), 0, false);
 }
 
 }  // namespace
@@ -648,21 +659,24 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     const cPObjBase *target = record->target;
     // A staff this pass made continues one it re-spaces.
     auto under = [target, record](cStaffBase *s) {
-        return !target || s == target || s->FindAncestor(target) || record->madeSystems.count(s) != 0;
+        return !target || s == target || s->FindAncestor(target) || record->run->madeSystems.count(s) != 0;
     };
     cStaffBase *previous = PrevOfKind();
     // A pass that must keep the measures where they stand only spaces them.
     if (!record->keepMeasures) {
         if (previous && under(previous) && under(this)) PullBackToPrevious(false, false);
-        cPObjPoint *last = FindLastOfKind(0, 0);
-        if (last && last->GetBounds()->Right() > GetRight() + 1 + GetHeadWidth() && under(this))
-            PushOverflowToNewStaff(*record);
+        // Whatever reaches past the right edge moves on.
+        if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(*record);
     }
-    const int32_t gapX = record->gapX;
-    record->gapX = kFailed;
-    const tStatus result = cPObjGroup::Condense(record);
-    record->gapX = gapX;
-    return result;
+    // What a line must keep (its first measure, wider than the line) is
+    // pressed in.
+    if (under(this) && ReachesPastEdge()) AutoArrange();
+    return CondenseAlong(record, kAlongY);
+}
+
+bool cStaffBase::ReachesPastEdge() {
+    cPObjPoint *last = FindLastOfKind(0, 0);
+    return last && last->GetBounds()->Right() > GetRight();
 }
 
 cPObjBlockMark *cStaffBase::NewBlockOverStaff() {
@@ -724,6 +738,10 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
             }
         if (bars.empty()) cut = sounding ? end : CutAfter(groups, first + 1);
     }
+    // Nor does a line give away all it holds, notes or not: the line made
+    // for it would give it all on in turn, without end.
+    int32_t leftmost = 0;
+    if (cut <= end && LeftmostX(*this, leftmost) && cut <= leftmost) cut = CutAfter(groups, leftmost + 1);
     return cut < end;
 }
 
@@ -805,9 +823,10 @@ tStatus cStaffBase::PushOverflowToNewStaff(sCmdCondense &record) {
     if (!made) return kFailed;
     if (made->GetX() != beside) made->MoveXY(beside - made->GetX(), 0);
     // Its place is under the staff it continues.
-    const auto continued = record.madeSystems.find(this);
-    record.madeSystems[made] = continued != record.madeSystems.end() ? continued->second : x;
-    record.unspacedSystem = made;
+    auto &madeSystems = record.run->madeSystems;
+    const auto continued = madeSystems.find(this);
+    madeSystems[made] = continued != madeSystems.end() ? continued->second : x;
+    record.run->unspacedSystem = made;
     if (made->CountStaffs(false) != CountStaffs(false) || !SameParts(*this, *made)) return kFailed;
     MoveOverflowInto(*made, cut, end, false);
     AutoArrange();
@@ -820,6 +839,44 @@ tStatus cStaffBase::PullBackToPrevious(bool arrangeThis, bool force) {
     const tStatus result = PullBackInto(*this, *previous, arrangeThis, force);
     if (result == 0) previous->AutoArrange();
     return result;
+}
+
+namespace {
+
+// The usual distance between the columns of the line's music (the median
+// step between the distinct x of its members, of all its staffs, from its
+// first note on): what a line holds more or less of, whole measures and
+// bar lines, weighs the same.
+double ColumnStep(cStaffBase &line) {
+    int32_t first = 0;
+    if (!FirstMusicX(line, first)) return 0;
+    std::vector<int32_t> xs = MemberXs(line);
+    for (cStaffBase *staff : StaffsOfSystem(line)) {
+        const std::vector<int32_t> more = MemberXs(*staff);
+        xs.insert(xs.end(), more.begin(), more.end());
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    xs.erase(xs.begin(), std::lower_bound(xs.begin(), xs.end(), first));
+    if (xs.size() < 2) return 0;
+    std::vector<int64_t> steps;
+    for (size_t i = 1; i < xs.size(); ++i) steps.push_back(int64_t(xs[i]) - xs[i - 1]);
+    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+    return double(steps[steps.size() / 2]);
+}
+
+}  // namespace
+
+void cStaffBase::SpreadLike(cStaffBase &full) {
+    int32_t fullFrom = 0, fullTo = 0, from = 0, to = 0;
+    if (!MusicSpan(full, fullFrom, fullTo) || !MusicSpan(*this, from, to)) return;
+    // Only a line the measures fill sets the measure.
+    if (int64_t(fullTo) < int64_t(full.GetRight()) - 2 * full.GetHeadWidth()) return;
+    const double fullStep = ColumnStep(full), step = ColumnStep(*this);
+    if (fullStep <= 0 || step <= 0 || step >= fullStep) return;
+    const double wide = double(from) + double(int64_t(to) - from) * (fullStep / step);
+    const int32_t end = int32_t(std::min<double>(wide, double(GetRight())));
+    if (end > to) StretchMusicTo(*this, end);
 }
 
 int32_t cStaffBase::AutoArrange() {
