@@ -457,15 +457,15 @@ std::string ScoreObject::PlayedList() {
         cMusicTrackCsv list(&out, 480, 1024, nullptr);
         cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
     }
-    // What plays, whatever order the staffs list it in: measures moved to
-    // a line of their own are listed with it.
-    std::vector<std::string> rows;
+    // The export lists the notes system by system: a measure that moves to
+    // another line moves its lines in the list, and plays the same.
+    std::vector<std::string> lines;
     std::istringstream in(out.str());
-    for (std::string row; std::getline(in, row);) rows.push_back(row);
-    std::sort(rows.begin(), rows.end());
-    std::string sorted;
-    for (const std::string &row : rows) sorted += row + '\n';
-    return sorted;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::string played;
+    for (const std::string &line : lines) played += line + '\n';
+    return played;
 }
 
 namespace {

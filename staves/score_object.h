@@ -232,7 +232,8 @@ private:
     // The state of that walk and its steps.
     struct sMidiWalk;
     cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
-    // What the score plays, as the CSV export lists it.
+    // What the score plays: the lines of the CSV export, in one order
+    // whatever line of the score each note stands on.
     std::string PlayedList();
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off; stacked, at least this far below what stands above.
