@@ -25,7 +25,6 @@ namespace {
 
 using test::MusicInputTest;
 
-constexpr uint32_t kPlay = 400, kStop = 401;
 constexpr int32_t kMeasureTicks = 1920;
 
 // What each staff plays in every measure, by the measure's number (1 to
@@ -195,7 +194,7 @@ protected:
     }
     std::vector<std::string> PlayedNotes() {
         cPObjPoint *selected = std::exchange(EditSession().selected, nullptr);
-        EXPECT_EQ(Command(kPlay), RC_OK);
+        EXPECT_EQ(Command(kCmdPlay), RC_OK);
         EditSession().selected = selected;
         std::vector<std::string> notes;
         cMidiTrack *player = win->GetPlayer();
@@ -203,7 +202,7 @@ protected:
             for (const auto &r : test::DecodeRecords(player->Bytes(), uint32_t(player->Count())))
                 if ((r.word >> 24) == cMidiTrack::kEventShortMsg && (r.word & 0xF0) == 0x90 && (r.word >> 16 & 0xFF))
                     notes.push_back(std::to_string(r.time) + " " + std::to_string(r.word >> 8 & 0xFF));
-        Command(kStop);
+        Command(kCmdStop);
         std::sort(notes.begin(), notes.end());
         return notes;
     }
