@@ -286,6 +286,8 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
     for (uint16_t i = 0; i < slots; ++i)
         if (cPObjPoint *c = GetChild(i); IsBarLine(c)) lists[0].push_back({c, c->GetX()});
     for (cStaffBase *staff : Staffs(false)) {
+        // Each staff's walk starts its time steps afresh.
+        r->run->steps.erase(staff);
         owners.push_back(staff);
         lists.emplace_back();
         const uint16_t count = staff->GetChildSlots();
