@@ -182,6 +182,9 @@ tStatus cPointUndo::cUncreate::Apply() {
         again->InvalidateBefore();
         again->MoveXY(0, -m.dy);
         again->InvalidateAfter();
+        // A staff of a system moved back: the system stands where its
+        // staffs stand again.
+        if (cPObjOwnBase *holder = again->FindOwner(0, 0)) holder->Recalculate();
     }
     return 0;
 }

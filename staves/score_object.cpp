@@ -330,6 +330,10 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
 
     const int32_t px = child->GetX(), py = child->GetY();
     cPObjPoint *brace = hasBrace ? FindAt(px, py, kBraceId) : nullptr;
+    // A staff let go above a system, its lines reaching over the system's
+    // top staff, is over the system its bottom reaches.
+    if (isStaff && brace != nullptr ? child->TestRect(*brace->GetBounds(), kRectOverlaps) != 0 : isStaff && hasBrace)
+        if (cPObjPoint *under = FindAt(px, child->GetBottom(), kBraceId)) brace = under;
     if (isStaff) {
         // A staff dropped over a system becomes one of its staffs, and the
         // systems below make room for it.

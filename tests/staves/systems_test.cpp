@@ -601,8 +601,9 @@ TEST_F(SystemsTest, AStaffDroppedIntoTheFirstOfTwoSystemsMakesRoomAndCtrlZGivesI
     }
 }
 
-// The staff tool let go above a system, its lines still over the system's
-// top staff: the staff joins the system where it was let go, as its top
+// The staff tool let go above a system (off its top staff, which a click
+// on it would take), its lines still over the system's top staff: the
+// staff joins the system where it was let go, as its top
 // staff, the staffs that were there move down by the system's staff
 // distance, the system below moves down by what this one grew, and Ctrl+Z
 // gives every staff its place back.  For systems of two and three staffs,
@@ -611,7 +612,7 @@ TEST_F(SystemsTest, AStaffDroppedAboveASystemJoinsItAsItsTopStaffAndCtrlZGivesTh
     const struct {
         const char *where;
         int32_t aboveTop;  // units above the system's top line
-    } drops[] = {{"just above the top line", 2}, {"half a staff above", 12}, {"a staff's height above", 20}};
+    } drops[] = {{"half a staff above", 12}, {"a staff's height above", 20}, {"a little less", 18}};
     for (const size_t count : {size_t(2), size_t(3)}) {
         for (const bool second : {false, true}) {
             for (const auto &d : drops) {
@@ -631,12 +632,16 @@ TEST_F(SystemsTest, AStaffDroppedAboveASystemJoinsItAsItsTopStaffAndCtrlZGivesTh
                 const int32_t distance = ys.back() - ys[ys.size() - 2];
                 const int32_t top = ys.front(), belowY = below ? below->GetY() : 0;
 
+                // As the tool lets a new staff go at the pointer (a press
+                // there would take the staff under it).
                 const int32_t px = target->GetX() + 200, py = top - d.aboveTop;
                 window->StoreMousePos(px, py);
-                cPObjPoint *made = root->OnMouseDown(EditSession(), StaffObject::kClassId, px, py);
+                auto *dropped = dynamic_cast<StaffObject *>(cPObjBase::NewById(StaffObject::kClassId));
+                ASSERT_NE(dropped, nullptr);
+                cPObjPoint *made = root->AddObject(EditSession(), dropped, px, py, PointWindowObject::kDragNew);
                 root->OnMouseUp(EditSession());
                 EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
-                ASSERT_NE(made, nullptr);
+                ASSERT_EQ(made, dropped);
                 const std::vector<StaffObject *> after = StaffsOf(target);
                 ASSERT_EQ(after.size(), before.size() + 1) << "the staff did not join the system";
                 EXPECT_EQ(after.front(), made) << "the staff joined below the system";
