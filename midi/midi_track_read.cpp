@@ -92,8 +92,11 @@ tStatus cMidiTrackBase::ReadNextEvent(cEvent *out) {
         if (n < 0) {
             cursor.kind = cMidiEvent::kNothing;
             RaiseMidiFileError(kMidiBadFile);
+            bytesNotRead += count - readPos;
         } else {
             readPos += uint32_t(n);
+            // The delta before it still counts: only the message is no event.
+            if (IsStraySystemMessage(cursor)) bytesSkipped += 1 + cursor.dataLength;
         }
     }
     switch (cursor.kind) {
@@ -211,13 +214,15 @@ void cMidiTrackBase::LinkNotes() {
     std::vector<std::vector<uint32_t>> waiting(16);
     ScanEvents([&](const cMidiEvent &scan, uint32_t pos, uint64_t time) {
         if (scan.kind == kNoteOff) {
+            // A note-off ends the earliest note of its key still sounding:
+            // a key struck twice before its first note-off sounds until
+            // the second, as the file's two note-offs say.
             const auto found = open.find(uint32_t(scan.channel) * 256 + scan.data1);
-            if (found == open.end()) return true;
-            for (uint32_t i : found->second) {
-                noteLinks[i].toNoteOff = uint32_t(time - noteLinks[i].time);
-                noteLinks[i].hasNoteOff = true;
-            }
-            found->second.clear();
+            if (found == open.end() || found->second.empty()) return true;
+            const uint32_t i = found->second.front();
+            noteLinks[i].toNoteOff = uint32_t(time - noteLinks[i].time);
+            noteLinks[i].hasNoteOff = true;
+            found->second.erase(found->second.begin());
         } else if (scan.kind == kNoteOn) {
             std::vector<uint32_t> &w = waiting[scan.channel];
             size_t done = 0;
@@ -251,6 +256,9 @@ void cMidiTrackBase::ReadNote() {
             cursor.duration = link->toNoteOff;
         }
         cursor.nextOnset = link->hasNextOnset ? link->toNextOnset : cursor.duration;
+        // A note ended where it starts is a note of no length, not one
+        // that nothing ends: it does not last to the next onset.
+        if (link->hasNoteOff && link->toNoteOff == 0) cursor.nextOnset = 0;
     }
     cursor.pitch = int16_t(SemitoneToPitch(int32_t(cursor.data1) - 60, cursor.key));
     QuantiseNote();
