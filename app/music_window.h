@@ -46,6 +46,12 @@ public:
     virtual void RepaintPalette() {}
 };
 
+// Defined in: music_window.cpp (the window, its session and its command
+// table), music_input.cpp (mouse, keys and the popup menu),
+// music_playback.cpp (the Score menu's playback), music_window_files.cpp
+// (File), music_window_edit.cpp (Edit), music_window_format.cpp (Format),
+// music_window_setup.cpp (Setup and Help) and music_window_setup_draw.cpp
+// (Setup > Draw and Properties).
 class MusicWin : public cViewPort {
 public:
     static constexpr uint32_t kScoreWindowStyle = 0x50000000;  // child, visible
@@ -258,6 +264,8 @@ public:
     // Setup > Properties: the selected or right-clicked symbol's own
     // settings.
     void SetupObjectAlt();
+    // Either of them for a symbol without a set-up dialog.
+    void TellNoSetup();
 
 private:
     // WM_USER: the player's notices (the end of the pass, a passed position

@@ -92,7 +92,13 @@ void MusicWin::OnFileNew() {
 tStatus MusicWin::LoadFile(const char16_t *path) {
     tStatus result = RC_OK;
     if (path && *path && score) {
-        result = cMidiImport::IsMidiPath(path) ? ImportMidiFile(path) : score->LoadFile(path);
+        if (cMidiImport::IsMidiPath(path)) {
+            result = ImportMidiFile(path);
+        } else {
+            result = score->LoadFile(path);
+            for (const PointWindowObject::sFileNotice &notice : score->TakeFileNotices())
+                ShowMessage(notice.text.c_str(), notice.caption.c_str());
+        }
         if (gOpSys) gOpSys->Log().LogFile(path);
         if (result < 0) {
             // What was read before the fault is no score of the user's: a
@@ -208,9 +214,12 @@ void MusicWin::OnExportMidi() {
     if (IsTranslating() || !score) return;
     const std::u16string name = Chosen(AskSaveFileName(kMidiFilter, u"mid"));
     if (name.empty()) return;
-    // The file writes itself at the end of the walk and reports a failure.
+    // The file writes itself at the end of the walk and reports a failure;
+    // what it could not keep of the score is said once it is written.
     cMidiFile file(name.c_str(), kTicksPerQuarter);
-    cMusicBase::ExportMidi(score, nullptr, &file, nullptr);
+    cMusicBase::tExportReport changes;
+    cMusicBase::ExportMidi(score, nullptr, &file, nullptr, &changes);
+    for (const std::u16string &line : changes) ShowMessage(line.c_str(), u"MIDI Export");
 }
 
 void MusicWin::OnExportText() {

@@ -4,12 +4,14 @@
 #include "document/symbol_base.h"
 #include "notation/palette.h"
 
+void MusicWin::TellNoSetup() { ShowMessage(u"No setup for this item.", u"Drawing Setup"); }
+
 void MusicWin::SetupObject(cPObjPoint *symbol) {
     if (!symbol) symbol = TakeCurrentSymbol();
     if (!symbol)
         if (cMusicToolBarItem *tool = GetCurrentTool()) symbol = cPObjBase::PrototypeById(tool->GetClassId());
     if (symbol) {
-        symbol->RunClassSetup(nullptr);
+        if (symbol->RunClassSetup(nullptr) == cPObjBase::kNoSetup) TellNoSetup();
         // The tools draw with their class's defaults.
         if (paletteHost) paletteHost->RepaintPalette();
     }
@@ -17,6 +19,7 @@ void MusicWin::SetupObject(cPObjPoint *symbol) {
 }
 
 void MusicWin::SetupObjectAlt() {
-    if (cPObjPoint *symbol = TakeCurrentSymbol()) symbol->RunObjectSetup(nullptr);
+    if (cPObjPoint *symbol = TakeCurrentSymbol())
+        if (symbol->RunObjectSetup(nullptr) == cPObjBase::kNoSetup) TellNoSetup();
     UpdateScrollExtent();
 }

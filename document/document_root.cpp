@@ -243,19 +243,17 @@ void PointWindowObject::Paginate() {
         // The new breaks merged in where sorted insertions, one after the
         // other, would put them: each before the first child it sorts
         // before.
-        const int32_t savedMode = EditSession().sortMode;
-        EditSession().sortMode = GetChildOrder();
+        const int32_t order = GetChildOrder();
         std::stable_sort(made.begin(), made.end(),
-                         [](const cPObjPoint *a, const cPObjPoint *b) { return a->SortsBefore(*b); });
+                         [order](const cPObjPoint *a, const cPObjPoint *b) { return a->SortsBefore(*b, order); });
         std::vector<cPObjPoint *> list;
         list.reserve(walked.size() + made.size());
         size_t m = 0;
         for (cPObjPoint *c : walked) {
-            while (m < made.size() && made[m]->SortsBefore(*c)) list.push_back(made[m++]);
+            while (m < made.size() && made[m]->SortsBefore(*c, order)) list.push_back(made[m++]);
             list.push_back(c);
         }
         list.insert(list.end(), made.begin() + std::ptrdiff_t(m), made.end());
-        EditSession().sortMode = savedMode;
 
         // A break held twice is deleted once.
         std::sort(stale.begin(), stale.end());
@@ -408,8 +406,14 @@ cPObjPoint *PointWindowObject::HitForTool(const cEditSession &session, int16_t t
     const bool selectedStaff = selected && (selected->GetTypeFlags(0) & kTypeStaff);
     // An ending stands on a bar line: its tool goes through bar lines, so
     // that a click on one places the ending there, as a click just above
-    // the staff does.
-    const uint32_t passed = prototype && (prototype->GetTypeFlags(0) & kTypeEnding) ? uint32_t(kTypeBar) : 0u;
+    // the staff does.  The other marks of a bar line go through the ending
+    // brackets, which reach over the whole measure up to its bar line: a
+    // Fine clicked over the bar line that closes a second ending stands
+    // there, rather than the click taking the bracket.
+    const uint32_t toolFlags = prototype ? prototype->GetTypeFlags(0) : 0u;
+    const uint32_t passed = (toolFlags & kTypeEnding) ? uint32_t(kTypeBar)
+                            : (toolFlags & kTypeSign) ? uint32_t(kTypeEnding)
+                                                      : 0u;
     if (selected && selected->HitTest(px, py) && !(selectedStaff && prototype && !staffTool) &&
         !(selected->GetTypeFlags(0) & passed))
         return selected;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/owner_groups.h"
 #include "foundation/char_string.h"
@@ -76,6 +78,15 @@ public:
     virtual std::unique_ptr<sWalkKept> KeepForWalk() { return nullptr; }
     // Ends a mouse edit; answers the edited object, or null when it went.
     virtual cPObjPoint *OnMouseUp(cEditSession &session);
+    // What the last load has for the user to read, in order: a caption and
+    // a sentence each.  The window that opened the file shows them; the
+    // document shows nothing itself.
+    struct sFileNotice {
+        std::u16string caption;
+        std::u16string text;
+    };
+    const std::vector<sFileNotice> &GetFileNotices() const { return fileNotices; }
+    std::vector<sFileNotice> TakeFileNotices() { return std::exchange(fileNotices, {}); }
     // The header's bytes as read (length of them): the product word, as
     // UTF-16 or 8-bit text, ending in the end-of-text mark; otherwise the
     // user is told and kFailed answered.  Then VersionAlert's answer.
@@ -94,6 +105,12 @@ public:
     // this program, or whose objects cannot be read, is refused with "This is
     // not a valid Pelmora file."; what was read before the fault stays.
     tStatus LoadText(cAsciiFile &reader, const char16_t *path);
+    // The document's whole text form, and the document read back from such
+    // a text in place: its name, the name it was written under and whether
+    // it changed stay.  What an operation that must leave the score as it
+    // was keeps and restores.
+    std::string ComposeTextForm();
+    tStatus RestoreTextForm(const std::string &text);
     // --- The text form (text_form.cpp) ----------------------------------
     // Writes the whole text form of the document (configuration, class
     // table, in debug mode the editing state and the undo list, the object
@@ -215,6 +232,11 @@ protected:
     tStatus ReadTextForm(cAsciiFile &reader);
     // Tells that a text load passed over lines it could not read.
     void ReportSkippedLines(uint32_t count, uint32_t firstLine);
+    // A notice of this load for the user (GetFileNotices).
+    void AddFileNotice(const char16_t *caption, const char16_t *text);
+    void NotAValidFile();
+
+    std::vector<sFileNotice> fileNotices;
 
     cCharString fileName;
     std::u16string writtenName;

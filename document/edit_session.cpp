@@ -2,6 +2,7 @@
 
 #include "document/commands.h"
 #include "document/undo_list.h"
+#include "ui/grf_str_kbd.h"
 
 cEditSession *cEditSession::active = nullptr;
 cEditSession *cEditSession::program = nullptr;

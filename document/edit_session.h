@@ -14,12 +14,14 @@
 
 #include "foundation/rectangle.h"
 
+class cGrfStrKbd;
 class cMusicBlock;
 class cPObjBlockMark;
 class cPObjPoint;
 class cPointUndo;
 struct sCommandPrm;
 struct sOpenTempo;
+class TextObject;
 
 // Edit mode: the low four bits say how a drag acts; the block bit is set
 // while a block operation runs.
@@ -78,6 +80,11 @@ public:
     int32_t movingMeasures = 0;
     // The innermost open tempo dialog; null when none is open.
     sOpenTempo *openTempo = nullptr;
+    // The editor of the text being typed into and that text, whose buffer
+    // it edits; the text ends the editing when it goes or takes a new
+    // buffer.
+    std::unique_ptr<cGrfStrKbd> textEditor;
+    TextObject *editedText = nullptr;
 
     // Where the pointer stands from the dragged symbol's handle.  0 but for
     // a symbol a tool made under the pointer: that one stays where it was
@@ -98,9 +105,6 @@ public:
     // sends again (each a copy the session owns).
     std::unique_ptr<sCommandPrm> lastCommand;
     std::unique_ptr<sCommandPrm> repeatCommand;
-
-    // The child order that searches of an owner assume while it runs one.
-    int32_t sortMode = 0;
 
     // What must be drawn again: the symbols' own areas, and their owners'.
     cRectangl redrawArea{0, 0, 0, 0};

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "document/music_state.h"
 #include "document/symbol_base.h"
@@ -45,9 +47,14 @@ public:
     static tStatus MakeChords(cPObjBase *root, sCommandMask *mask);
     static tStatus MakeBeams(cPObjBase *root, int32_t maxStep, int32_t reserved, int32_t groupLength,
                              sCommandMask *mask);
+    // What a written MIDI file could not keep as the score has it, a
+    // sentence for the user each; the caller shows them.
+    using tExportReport = std::vector<std::u16string>;
     // The export-and-play walk (notation/export_walk.cpp): exactly one of
     // the sink (the player or the CSV writer) and the MIDI file is given.
-    static tStatus ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *midiFile, sCommandMask *mask);
+    // A file's report goes to `report` when one is given.
+    static tStatus ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *midiFile, sCommandMask *mask,
+                              tExportReport *report = nullptr);
 
     // The music layer's commands (15 to 24) reach their handlers below;
     // every other command goes to the symbol root's handling.
@@ -67,6 +74,13 @@ public:
     // current step starts with it, one further right opens a new step at
     // the next pending end.
     virtual int32_t AssignTime(int32_t step);
+    // Whether a symbol whose time x is `timeX` opens a new time step after
+    // the step that opened at `stepX`: it sounds with that step while it
+    // stands closer than its tolerance.  The walk and the re-spacing pass
+    // both ask here, so that spacing never joins or parts time steps.
+    static bool StartsTimeStep(int32_t timeX, int32_t stepX, int32_t tolerance) {
+        return int64_t(timeX) >= int64_t(stepX) + tolerance;
+    }
     // The time that step would give the symbol, without taking it: what a
     // symbol of no duration (a tempo mark) applies from.
     int32_t StepTime();

@@ -188,14 +188,14 @@ void cPObjGroup::EraseEntry(size_t index) {
 // and by halving with the same result.  A child put back after a move
 // within its row (the condense pass) is looked for from where it stood: in
 // a list in order the first element it sorts before lies there or near.
-size_t cPObjGroup::InsertIndex(cPObjPoint *child, int32_t hint) {
+size_t cPObjGroup::InsertIndex(cPObjPoint *child, int32_t hint, int32_t order) {
     const size_t n = EntryCount();
     if (loadSorted && n > 0) {
-        if (!child->SortsBefore(*Entry(n - 1))) return n;
+        if (!child->SortsBefore(*Entry(n - 1), order)) return n;
         size_t lo = 0, hi = n - 1;
         while (lo < hi) {
             const size_t mid = lo + (hi - lo) / 2;
-            if (child->SortsBefore(*Entry(mid)))
+            if (child->SortsBefore(*Entry(mid), order))
                 hi = mid;
             else
                 lo = mid + 1;
@@ -204,22 +204,21 @@ size_t cPObjGroup::InsertIndex(cPObjPoint *child, int32_t hint) {
     }
     if (hint >= 0 && size_t(hint) <= n) {
         size_t i = size_t(hint);
-        while (i > 0 && child->SortsBefore(*Entry(i - 1))) --i;
-        while (i < n && !child->SortsBefore(*Entry(i))) ++i;
+        while (i > 0 && child->SortsBefore(*Entry(i - 1), order)) --i;
+        while (i < n && !child->SortsBefore(*Entry(i), order)) ++i;
         return i;
     }
     for (size_t i = 0; i < n; ++i)
-        if (child->SortsBefore(*Entry(i))) return i;
+        if (child->SortsBefore(*Entry(i), order)) return i;
     return n;
 }
 
 bool cPObjGroup::AddChild(cPObjPoint *child) {
     if (!child) return false;
-    const int32_t savedMode = EditSession().sortMode;
-    EditSession().sortMode = GetChildOrder();
+    const int32_t order = GetChildOrder();
     const int32_t hint = insertHint;
     insertHint = -1;
-    const size_t at = InsertIndex(child, hint);
+    const size_t at = InsertIndex(child, hint, order);
     InsertEntry(at, child);
     cPObjOwnBase::AddChild(child);
     if (loadSorted) {
@@ -227,11 +226,10 @@ bool cPObjGroup::AddChild(cPObjPoint *child) {
         // quick path holds only while the order around it still stands.
         const size_t n = EntryCount();
         const bool inPlace = at < n && Entry(at) == child;
-        const bool afterPrevious = !inPlace || at == 0 || !child->SortsBefore(*Entry(at - 1));
-        const bool beforeNext = !inPlace || at + 1 >= n || !Entry(at + 1)->SortsBefore(*child);
+        const bool afterPrevious = !inPlace || at == 0 || !child->SortsBefore(*Entry(at - 1), order);
+        const bool beforeNext = !inPlace || at + 1 >= n || !Entry(at + 1)->SortsBefore(*child, order);
         if (!inPlace || !afterPrevious || !beforeNext) loadSorted = false;
     }
-    EditSession().sortMode = savedMode;
     return true;
 }
 
@@ -269,14 +267,12 @@ bool cPObjGroup::PlaceBeforeAlike(cPObjPoint *child, const cPObjBase *next) {
     const int32_t from = FindChildIndex(child);
     const int32_t to = FindChildIndex(next);
     if (from < 0 || to < 0 || to > from) return false;
-    const int32_t savedMode = EditSession().sortMode;
-    EditSession().sortMode = GetChildOrder();
+    const int32_t order = GetChildOrder();
     bool alike = true;
     for (int32_t i = to; i < from && alike; ++i) {
         const cPObjPoint *between = Entry(size_t(i));
-        alike = between && !child->SortsBefore(*between) && !between->SortsBefore(*child);
+        alike = between && !child->SortsBefore(*between, order) && !between->SortsBefore(*child, order);
     }
-    EditSession().sortMode = savedMode;
     if (!alike) return false;
     EraseEntry(size_t(from));
     InsertEntry(size_t(to), child);
@@ -378,17 +374,15 @@ bool cPObjGroup::HoldsChild(const cPObjBase *child) {
 bool cPObjGroup::HasUniqueChildren() { return duplicates == 0; }
 
 void cPObjGroup::PutListsInOrder() {
-    const int32_t savedMode = EditSession().sortMode;
-    EditSession().sortMode = GetChildOrder();
+    const int32_t order = GetChildOrder();
     std::vector<cPObjPoint *> &v = Joined();
-    auto before = [](const cPObjPoint *a, const cPObjPoint *b) { return a && b && a->SortsBefore(*b); };
+    auto before = [order](const cPObjPoint *a, const cPObjPoint *b) { return a && b && a->SortsBefore(*b, order); };
     if (!std::is_sorted(v.begin(), v.end(), before)) {
         std::vector<cPObjPoint *> next = v;
         std::stable_sort(next.begin(), next.end(), before);
         const size_t count = next.size();
         ReplaceFirstChildren(count, std::move(next));
     }
-    EditSession().sortMode = savedMode;
     // Only an owner can be a group: the notes, most of a score, are passed
     // by a virtual call instead of a failed cast each.
     for (cPObjPoint *child : Joined())
@@ -399,13 +393,11 @@ void cPObjGroup::PutListsInOrder() {
 void cPObjGroup::BeginChildLoad() {
     if (loadDepth++ > 0) return;
     // The quick insertion needs the list in order to begin with.
-    const int32_t savedMode = EditSession().sortMode;
-    EditSession().sortMode = GetChildOrder();
+    const int32_t order = GetChildOrder();
     const std::vector<cPObjPoint *> &v = Joined();
     bool sorted = true;
     for (size_t i = 1; i < v.size() && sorted; ++i)
-        if (!v[i] || !v[i - 1] || v[i]->SortsBefore(*v[i - 1])) sorted = false;
-    EditSession().sortMode = savedMode;
+        if (!v[i] || !v[i - 1] || v[i]->SortsBefore(*v[i - 1], order)) sorted = false;
     loadSorted = sorted;
 }
 

@@ -133,7 +133,7 @@ private:
     // each child is held, how many entries repeat an earlier one, the index
     // last fetched, where a child being put back stood, and whether a load
     // is adding children to a list in order.
-    size_t InsertIndex(cPObjPoint *child, int32_t hint);
+    size_t InsertIndex(cPObjPoint *child, int32_t hint, int32_t order);
     void InsertEntry(size_t index, cPObjPoint *child);
     void EraseEntry(size_t index);
     // The list is kept in two parts split at the place of the last change:

@@ -34,10 +34,12 @@ void ScaledObject::CopyFrom(const cPObjBase &other) {
     height = scaled->height;
 }
 
-void ScaledObject::MoveBy(int32_t dx, int32_t dy) {
+void ScaledObject::MoveBy(int32_t dx, int32_t dy) { MoveOrResize(dx, dy, EditSession().editMode & kEditModeMask); }
+
+void ScaledObject::MoveOrResize(int32_t dx, int32_t dy, uint32_t mode) {
     const int32_t x0 = x, y0 = y;
     InvalidateBefore();
-    if ((EditSession().editMode & kEditModeMask) == kEditMove) {
+    if (mode == kEditMove) {
         cPObjBase::MoveBy(dx, dy);
     } else {
         ResizeBy(dx, dy);
@@ -73,15 +75,10 @@ int32_t ScaledObject::RestoreFrom(const cPObjBase &copy) {
 }
 
 // Moving takes the symbol by its position, resizing by its far corner.
-int32_t ScaledObject::GetHandleX() {
-    const uint32_t mode = EditSession().editMode & kEditModeMask;
-    return mode == kEditMove || mode == 4 ? x : FarEdge(x, width);
-}
-
-int32_t ScaledObject::GetHandleY() {
-    const uint32_t mode = EditSession().editMode & kEditModeMask;
-    return mode == kEditMove || mode == 4 ? y : FarEdge(y, height);
-}
+int32_t ScaledObject::GetHandleX() { return HandleXIn(EditSession().editMode & kEditModeMask); }
+int32_t ScaledObject::GetHandleY() { return HandleYIn(EditSession().editMode & kEditModeMask); }
+int32_t ScaledObject::HandleXIn(uint32_t mode) const { return mode == kEditMove ? x : FarEdge(x, width); }
+int32_t ScaledObject::HandleYIn(uint32_t mode) const { return mode == kEditMove ? y : FarEdge(y, height); }
 
 cPObjPoint::cBlockPoint *ScaledObject::SaveToBlockPoint(cBlockPoint *node) {
     cPObjPoint::SaveToBlockPoint(node);

@@ -46,7 +46,11 @@ public:
     int32_t GetTop() override { return height < 0 ? y + height + 1 : y; }
     int32_t GetRight() override { return width < 0 ? x : x + width - 1; }
     int32_t GetBottom() override { return height < 0 ? y : y + height - 1; }
+    // A drag step in the session's edit mode: MoveOrResize in that mode.
     void MoveBy(int32_t dx, int32_t dy) override;
+    // Moves the symbol in the move mode (kEditMove), else moves its far
+    // corner; the caller says which, so that a restore can do both in turn.
+    void MoveOrResize(int32_t dx, int32_t dy, uint32_t mode);
     void ResizeBy(int32_t dw, int32_t dh) override;
     int32_t Setup(sCommandPrm *record) override;
     sCommandPrm *GetClassSetup(sCommandPrm *record) override;
@@ -54,8 +58,13 @@ public:
     sCommandPrm *GetObjectSetup(sCommandPrm *record) override;
     tStatus SetObjectSetup(sCommandPrm *record) override { return SetClassSetup(record); }
     int32_t RestoreFrom(const cPObjBase &copy) override;
+    // Where the pointer holds the symbol in the session's edit mode.
     int32_t GetHandleX() override;
     int32_t GetHandleY() override;
+    // The same in a given mode: the position when moving, the far corner
+    // when resizing.
+    int32_t HandleXIn(uint32_t mode) const;
+    int32_t HandleYIn(uint32_t mode) const;
     cBlockPoint *SaveToBlockPoint(cBlockPoint *node) override;
     void LoadFromBlockPoint(const cBlockPoint *node) override;
     cPObjPoint *BeginDrag(int32_t px, int32_t py, int32_t hitKind) override;

@@ -266,11 +266,16 @@ int32_t PointWindowObject::FreeClassData() {
 
 void PointWindowObject::SetFileName(const char16_t *path) { fileName = cCharString(path ? path : u"NoName"); }
 
+void PointWindowObject::AddFileNotice(const char16_t *caption, const char16_t *text) {
+    fileNotices.push_back({caption, text});
+}
+
+void PointWindowObject::NotAValidFile() { AddFileNotice(u"File Error!", u"This is not a valid Pelmora file."); }
+
 tStatus PointWindowObject::VersionAlert() {
     if (FileIsNewer())
-        if (cGraphDvc *w = Window())
-            w->ShowMessage(u"This file was created with a newer version of the program and may not load properly.",
-                           u"File version alert!");
+        AddFileNotice(u"File version alert!",
+                      u"This file was created with a newer version of the program and may not load properly.");
     return 0;
 }
 
@@ -299,7 +304,7 @@ tStatus PointWindowObject::CheckHeader(const uint8_t *header, uint32_t length) {
         }
     }
     if (!valid) {
-        if (cGraphDvc *w = Window()) w->ShowMessage(u"This is not a valid Pelmora file.", u"File Error!");
+        NotAValidFile();
         return kFailed;
     }
     return VersionAlert();
@@ -385,6 +390,7 @@ tStatus PointWindowObject::LoadBinary(cBinaryFileBase *file, uint16_t size) {
 
 PointWindowObject *PointWindowObject::BeginLoad(const char16_t *name) {
     Clear(0);
+    fileNotices.clear();
     SetFileName(name);
     writtenName.clear();
     ResetPrototypes();
@@ -445,8 +451,7 @@ tStatus PointWindowObject::LoadFile(const char16_t *path) {
             // ours is (ReadHeader tells its own refusals of the header).
             if (result < 0 && headerPassed && gErrorMsg && gErrorMsg->ErrorCount() == reported)
                 ErrorInvalidStream();
-            if (result < 0 && gErrorMsg && gErrorMsg->ErrorCount() != reported)
-                if (cGraphDvc *w = Window()) w->ShowMessage(u"This is not a valid Pelmora file.", u"File Error!");
+            if (result < 0 && gErrorMsg && gErrorMsg->ErrorCount() != reported) NotAValidFile();
         }
     }
     return EndLoad(result, 1, current);

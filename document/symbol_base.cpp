@@ -139,10 +139,7 @@ uint32_t cPObjBase::ChangeEditFlags(uint32_t set, uint32_t clear) {
     return SetEditFlags(set | (EditSession().editFlags & ~clear));
 }
 
-int32_t cPObjBase::Setup(sCommandPrm *) {
-    if (gCurrentScoreWindow) gCurrentScoreWindow->ShowMessage(u"No setup for this item.", u"Drawing Setup");
-    return 0;
-}
+int32_t cPObjBase::Setup(sCommandPrm *) { return gCurrentScoreWindow ? kNoSetup : 0; }
 
 std::unique_ptr<sCommandPrm> cPObjBase::NewClassSetup() { return std::unique_ptr<sCommandPrm>(GetClassSetup(nullptr)); }
 
@@ -156,13 +153,17 @@ tStatus cPObjBase::HasObjectSetup() { return NewObjectSetup() ? 0 : kFailed; }
 tStatus cPObjBase::RunClassSetup(sCommandPrm *record) {
     std::unique_ptr<sCommandPrm> fetched = record ? nullptr : NewClassSetup();
     sCommandPrm *used = record ? record : fetched.get();
-    return Setup(used) ? SetClassSetup(used) : kFailed;
+    const int32_t ran = Setup(used);
+    if (ran == kNoSetup) return kNoSetup;
+    return ran ? SetClassSetup(used) : kFailed;
 }
 
 tStatus cPObjBase::RunObjectSetup(sCommandPrm *record) {
     std::unique_ptr<sCommandPrm> fetched = record ? nullptr : NewObjectSetup();
     sCommandPrm *used = record ? record : fetched.get();
-    return Setup(used) ? SetObjectSetup(used) : kFailed;
+    const int32_t ran = Setup(used);
+    if (ran == kNoSetup) return kNoSetup;
+    return ran ? SetObjectSetup(used) : kFailed;
 }
 
 void cPObjBase::ExportImageKind(std::ostream &stream) { stream << "vector"; }

@@ -179,6 +179,10 @@ public:
     virtual tStatus ImportText(sCmdImpAsc *record);
     virtual tStatus SaveBinary(sCmdFileSave *record);
     virtual tStatus Condense(sCmdCondense *record);
+    // The condense step along the axes asked only (a gap the record has
+    // none of leaves its axis alone too).
+    enum : uint8_t { kAlongX = 1, kAlongY = 2 };
+    tStatus CondenseAlong(sCmdCondense *record, uint8_t axes);
     virtual tStatus OnLoaded(sCmdLoaded *record) { return 0; }
     virtual tStatus MatchesMask(sCommandMask *mask);
 
@@ -211,7 +215,11 @@ public:
     virtual void AddRedrawArea(const cRectangl &rect);
     virtual void InvalidateAfter();
     virtual bool IsSamePosition(const cPObjBase &other) const { return x == other.x && y == other.y; }
-    virtual bool SortsBefore(const cPObjBase &other) const;
+    // Whether this symbol goes before the other in a list of the given
+    // child order (an owner's GetChildOrder): 0 top to bottom, then left to
+    // right; 1 left to right, then top to bottom; any other keeps the
+    // order the symbols came in.
+    virtual bool SortsBefore(const cPObjBase &other, int32_t order) const;
     virtual int32_t GetChildOrder() const { return 1; }
     virtual void MoveXY(int32_t dx, int32_t dy) {
         MoveX(dx);
@@ -235,6 +243,9 @@ public:
     // take the made record through New...Setup, which owns it; the Run...
     // setups fetch one that way when they are handed none.
     virtual int32_t Setup(sCommandPrm *record);
+    // What Setup and the Run...Setups answer for a class without a set-up
+    // dialog while a score window is open: the window tells the user.
+    static constexpr int32_t kNoSetup = -2;
     virtual tStatus HasClassSetup();
     virtual tStatus RunClassSetup(sCommandPrm *record);
     virtual sCommandPrm *GetClassSetup(sCommandPrm *record) { return nullptr; }

@@ -285,7 +285,25 @@ void PointWindowObject::ReportSkippedLines(uint32_t count, uint32_t firstLine) {
         text << count << " lines could not be read and were skipped; the first is line " << firstLine << '.';
     const std::u16string message = WidenAscii(text.str());
     LogText(message.c_str());
-    if (cGraphDvc *w = Window()) w->ShowMessage(message.c_str(), u"File Error!");
+    AddFileNotice(u"File Error!", message.c_str());
+}
+
+std::string PointWindowObject::ComposeTextForm() {
+    std::ostringstream text;
+    ComposeText(*this, nullptr, text);
+    return text.str();
+}
+
+tStatus PointWindowObject::RestoreTextForm(const std::string &text) {
+    const std::u16string name = GetFileName(), written = writtenName;
+    const uint32_t flags = gDocumentFlags, version = gFileVersion;
+    cAsciiFile reader(text.data(), text.size());
+    PointWindowObject *const current = BeginLoad(name.c_str());
+    const tStatus result = EndLoad(ReadTextForm(reader) < 0 ? kFailed : 0, 2, current);
+    writtenName = written;
+    gDocumentFlags = flags;
+    gFileVersion = version;
+    return result;
 }
 
 tStatus PointWindowObject::LoadText(cAsciiFile &reader, const char16_t *path) {
@@ -295,7 +313,7 @@ tStatus PointWindowObject::LoadText(cAsciiFile &reader, const char16_t *path) {
     PointWindowObject *const current = BeginLoad(path ? name.c_str() : nullptr);
     tStatus result = ReadTextForm(reader);
     if (result < 0) {
-        if (cGraphDvc *w = Window()) w->ShowMessage(u"This is not a valid Pelmora file.", u"File Error!");
+        NotAValidFile();
         result = kFailed;
     } else if (reader.GetSkippedLines() > 0) {
         ReportSkippedLines(reader.GetSkippedLines(), reader.GetFirstSkippedLine());

@@ -376,8 +376,6 @@ int32_t CharObject::Setup(sCommandPrm *record) {
 
 int16_t TextObject::gClassFont = -1;
 uint16_t TextObject::gDefaultCapacity = TextObject::kInitialCapacity;
-std::unique_ptr<cGrfStrKbd> TextObject::gEditor;
-TextObject *TextObject::gEditedText = nullptr;
 
 TextObject::TextObject() : TextObject(gDefaultCapacity) {}
 
@@ -390,12 +388,14 @@ TextObject::~TextObject() { EndEditing(); }
 
 void TextObject::SetClassDefaultCapacity(uint16_t value) { gDefaultCapacity = ClampCapacity(value); }
 
-bool TextObject::IsEdited() const { return gEditor && gEditedText == this; }
+bool TextObject::IsEdited() const { return EditSession().textEditor && EditSession().editedText == this; }
+
+cGrfStrKbd *TextObject::GetEditor() { return EditSession().textEditor.get(); }
 
 void TextObject::EndEditing() {
     if (!IsEdited()) return;
-    gEditor.reset();
-    gEditedText = nullptr;
+    EditSession().textEditor.reset();
+    EditSession().editedText = nullptr;
     if (gCurrentScoreWindow) gCurrentScoreWindow->HideCaret();
 }
 
@@ -442,8 +442,8 @@ int32_t TextObject::ResetClassData() {
 }
 
 int32_t TextObject::FreeClassData() {
-    gEditor.reset();
-    gEditedText = nullptr;
+    EditSession().textEditor.reset();
+    EditSession().editedText = nullptr;
     return ShapeObject::FreeClassData();
 }
 
@@ -495,8 +495,8 @@ cPObjPoint *TextObject::Draw() {
 
 int32_t TextObject::OnDeselect() {
     if (IsEdited()) {
-        gEditor.reset();
-        gEditedText = nullptr;
+        EditSession().textEditor.reset();
+        EditSession().editedText = nullptr;
     }
     if (gCurrentScoreWindow)
         gCurrentScoreWindow->HideCaret();
@@ -510,8 +510,8 @@ cPObjPoint *TextObject::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     EditSession().dragStartX = px - x;
     EditSession().dragStartY = py - y;
     if (IsEdited()) {
-        gEditor->SetPosition(x, y);
-        gEditor->SetCursorAtX(px);
+        EditSession().textEditor->SetPosition(x, y);
+        EditSession().textEditor->SetCursorAtX(px);
     }
     return this;
 }
@@ -524,24 +524,25 @@ cPObjPoint *TextObject::EndDrag() {
     }
     cGraphDvc &window = *gCurrentScoreWindow;
     window.HideCaret();
-    gEditor.reset();
-    gEditedText = nullptr;
+    EditSession().textEditor.reset();
+    EditSession().editedText = nullptr;
     const int16_t font = GetFontIndex();
     window.CreateCaret(x + EditSession().dragStartX, y, kCaretWidth, -CellOf(font).y);
-    gEditor = std::make_unique<cGrfStrKbd>(text.get(), capacity, &window, AsFont(font));
-    gEditedText = this;
-    gEditor->SetPosition(x, y);
-    gEditor->SetCursorAtX(x + EditSession().dragStartX);
-    gEditor->SetInsertMode(0);
+    cEditSession &session = EditSession();
+    session.textEditor = std::make_unique<cGrfStrKbd>(text.get(), capacity, &window, AsFont(font));
+    session.editedText = this;
+    session.textEditor->SetPosition(x, y);
+    session.textEditor->SetCursorAtX(x + session.dragStartX);
+    session.textEditor->SetInsertMode(0);
     return this;
 }
 
 tStatus TextObject::OnKey(int16_t key, int32_t, int32_t) {
     if (key == kKeyEscape || !IsEdited()) return kFailed;
-    gEditor->SetInsertMode(gCurrentDocument ? gCurrentDocument->GetInsertMode() : 0);
+    EditSession().textEditor->SetInsertMode(gCurrentDocument ? gCurrentDocument->GetInsertMode() : 0);
     // Before and after: a text that got shorter leaves its old end to paint.
     InvalidateBefore();
-    gEditor->OnKey(key, 3);
+    EditSession().textEditor->OnKey(key, 3);
     InvalidateBefore();
     return 0;
 }

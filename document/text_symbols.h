@@ -205,7 +205,8 @@ public:
     uint16_t GetCapacity() const { return capacity; }
     // Whether the shared editor edits this text.
     bool IsEdited() const;
-    static cGrfStrKbd *GetEditor() { return gEditor.get(); }
+    // The session's editor of the text being typed into; null when none is.
+    static cGrfStrKbd *GetEditor();
     static int16_t GetClassFont() { return gClassFont; }
     static void SetClassFont(int16_t index) { gClassFont = index; }
     static uint16_t GetClassDefaultCapacity() { return gDefaultCapacity; }
@@ -246,9 +247,6 @@ protected:
 private:
     static int16_t gClassFont;
     static uint16_t gDefaultCapacity;
-    // The one editor of all texts, and the text whose buffer it edits.
-    static std::unique_ptr<cGrfStrKbd> gEditor;
-    static TextObject *gEditedText;
 };
 
 class TextFontObject : public TextObject {

@@ -28,120 +28,138 @@ cRtfFile::cRtfFile(const char *text) {
     if (text && std::strncmp(text, "{\\rtf", 5) == 0) source = text;
 }
 
-const char16_t *cRtfFile::PlainText() {
+// The text line read character by character: plain characters, control
+// symbols, control words with their parameters and \'hh symbols, groups
+// skipped whole.
+struct cRtfFile::sLineReader {
     enum State { kText, kGroup, kBackslash, kWord, kNumber, kFirstHex, kSecondHex };
-    fontName.clear();
-    std::u16string text;
 
-    // Ends a control word that has a parameter at source[i]; answers how
-    // many bytes from there belong to it.
+    cRtfFile &file;
+    const std::string &source;
+    std::u16string text;
+    State state = kText;
+    char firstHex = 0;
+    // The control word being read, and its parameter.
     std::string word;
     int64_t parameter = 0;
     bool negative = false;
-    auto finishWord = [&](size_t i) -> size_t {
-        // A negative parameter is how writers put characters above U+7FFF
-        // (and other negative values) into 16-bit signed numbers.
-        int64_t value = negative ? -parameter : parameter;
-        char c = i < source.size() ? source[i] : 0;
-        if (word == "u") {
-            if (char16_t code = char16_t(value < 0 ? value + 65536 : value)) text.push_back(code);
-            // What ends the number is dropped: the space, or the one
-            // replacement character that writers put there for readers
-            // without Unicode, a byte or a whole \'hh symbol.  A control
-            // word there is read as such.
-            if (c == '\\') {
-                bool hexSymbol = i + 3 < source.size() && source[i + 1] == '\'' &&
-                                 source[i + 2] != '\r' && source[i + 3] != '\r';
-                return hexSymbol ? 4 : 0;
-            }
-            return c && c != '\r' ? 1 : 0;
-        }
-        if (word == "fs") {
-            if (fontSize == 0 && value > 0) fontSize = int32_t(value);
-        } else if (word == "f") {
-            if (fontName.empty() && value >= 0) ReadFontTable(int32_t(value));
-        }
-        return c == ' ' ? 1 : 0;
-    };
 
+    // Reads one character at source[i]; answers where the next one is.
+    size_t Step(size_t i);
+    size_t AfterBackslash(size_t i, char c);
+    size_t InWord(size_t i, char c);
+    // Ends a control word that has a parameter at source[i]; answers how
+    // many bytes from there belong to it.
+    size_t FinishWord(size_t i);
+};
+
+size_t cRtfFile::sLineReader::Step(size_t i) {
+    const char c = source[i];
+    switch (state) {
+    case kText:
+        if (c == '\\')
+            state = kBackslash;
+        else if (c == '{')
+            state = kGroup;
+        else
+            text.push_back(ByteChar(c));
+        return i + 1;
+    case kGroup:
+        if (c == '}') state = kText;
+        return i + 1;
+    case kBackslash: return AfterBackslash(i, c);
+    case kWord: return InWord(i, c);
+    case kNumber:
+        if (IsDigit(c)) {
+            // Long digit runs saturate instead of overflowing.
+            if (parameter < 0x7FFFFFFF) parameter = parameter * 10 + (c - '0');
+            return i + 1;
+        }
+        state = kText;
+        return i + FinishWord(i);
+    case kFirstHex:
+        firstHex = c;
+        state = kSecondHex;
+        return i + 1;
+    case kSecondHex:
+        // Code 0 would end the answered text early.
+        if (char16_t code = HexChar(firstHex, c)) text.push_back(code);
+        state = kText;
+        return i + 1;
+    }
+    return i + 1;
+}
+
+size_t cRtfFile::sLineReader::AfterBackslash(size_t i, char c) {
+    if (IsLetter(c)) {
+        word.clear();
+        state = kWord;
+        return i;
+    }
+    if (c == '\'') {
+        state = kFirstHex;
+        return i + 1;
+    }
+    text.push_back(ByteChar(c));
+    state = kText;
+    return i + 1;
+}
+
+size_t cRtfFile::sLineReader::InWord(size_t i, char c) {
+    if (IsLetter(c)) {
+        word.push_back(c);
+        return i + 1;
+    }
+    if (IsDigit(c) || (c == '-' && i + 1 < source.size() && IsDigit(source[i + 1]))) {
+        parameter = 0;
+        negative = c == '-';
+        state = kNumber;
+        return negative ? i + 1 : i;
+    }
+    state = kText;
+    return c == ' ' ? i + 1 : i;  // the word is ignored
+}
+
+size_t cRtfFile::sLineReader::FinishWord(size_t i) {
+    // A negative parameter is how writers put characters above U+7FFF
+    // (and other negative values) into 16-bit signed numbers.
+    int64_t value = negative ? -parameter : parameter;
+    char c = i < source.size() ? source[i] : 0;
+    if (word == "u") {
+        if (char16_t code = char16_t(value < 0 ? value + 65536 : value)) text.push_back(code);
+        // What ends the number is dropped: the space, or the one
+        // replacement character that writers put there for readers
+        // without Unicode, a byte or a whole \'hh symbol.  A control
+        // word there is read as such.
+        if (c == '\\') {
+            bool hexSymbol = i + 3 < source.size() && source[i + 1] == '\'' && source[i + 2] != '\r' &&
+                             source[i + 3] != '\r';
+            return hexSymbol ? 4 : 0;
+        }
+        return c && c != '\r' ? 1 : 0;
+    }
+    if (word == "fs") {
+        if (file.fontSize == 0 && value > 0) file.fontSize = int32_t(value);
+    } else if (word == "f") {
+        if (file.fontName.empty() && value >= 0) file.ReadFontTable(int32_t(value));
+    }
+    return c == ' ' ? 1 : 0;
+}
+
+const char16_t *cRtfFile::PlainText() {
+    fontName.clear();
+    sLineReader line{*this, source};
     size_t lineStart = source.find("\r\n");
     if (lineStart != std::string::npos) {
-        State state = kText;
-        char firstHex = 0;
         size_t i = lineStart + 2;
-        while (i < source.size() && source[i] != '\r') {
-            char c = source[i];
-            switch (state) {
-            case kText:
-                if (c == '\\')
-                    state = kBackslash;
-                else if (c == '{')
-                    state = kGroup;
-                else
-                    text.push_back(ByteChar(c));
-                ++i;
-                break;
-            case kGroup:
-                if (c == '}') state = kText;
-                ++i;
-                break;
-            case kBackslash:
-                if (IsLetter(c)) {
-                    word.clear();
-                    state = kWord;
-                } else if (c == '\'') {
-                    state = kFirstHex;
-                    ++i;
-                } else {
-                    text.push_back(ByteChar(c));
-                    state = kText;
-                    ++i;
-                }
-                break;
-            case kWord:
-                if (IsLetter(c)) {
-                    word.push_back(c);
-                    ++i;
-                } else if (IsDigit(c) || (c == '-' && i + 1 < source.size() && IsDigit(source[i + 1]))) {
-                    parameter = 0;
-                    negative = c == '-';
-                    if (negative) ++i;
-                    state = kNumber;
-                } else {
-                    if (c == ' ') ++i;  // the word is ignored
-                    state = kText;
-                }
-                break;
-            case kNumber:
-                if (IsDigit(c)) {
-                    // Long digit runs saturate instead of overflowing.
-                    if (parameter < 0x7FFFFFFF) parameter = parameter * 10 + (c - '0');
-                    ++i;
-                } else {
-                    i += finishWord(i);
-                    state = kText;
-                }
-                break;
-            case kFirstHex:
-                firstHex = c;
-                state = kSecondHex;
-                ++i;
-                break;
-            case kSecondHex:
-                // Code 0 would end the answered text early.
-                if (char16_t code = HexChar(firstHex, c)) text.push_back(code);
-                state = kText;
-                ++i;
-                break;
-            }
-        }
+        while (i < source.size() && source[i] != '\r') i = line.Step(i);
         // A parameter that ran to the end of the line still counts.
-        if (state == kNumber) finishWord(i);
+        if (line.state == sLineReader::kNumber) line.FinishWord(i);
     }
 
     if (fontName.empty()) FontName();
     if (fontSize == 0) fontSize = 12;
-    return text.empty() ? nullptr : TempStringOf(text);
+    return line.text.empty() ? nullptr : TempStringOf(line.text);
 }
 
 const char16_t *cRtfFile::FontName() {

@@ -31,6 +31,8 @@ public:
     int32_t fontSize = 0;
 
 private:
+    struct sLineReader;
+
     // Reads the entries of the font table, once: a text may name fonts the
     // table lacks thousands of times, and each would search it again.
     void IndexFontTable();

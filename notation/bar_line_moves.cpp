@@ -123,8 +123,6 @@ cPObjPoint *BaseBar::EndDrag() {
     cPObjOwnBase *staffOwner = FindStaff();
     cStaffServices *staff = Staff();
     if (!(EditSession().editFlags & kBarResizeAll) || !staffOwner || !staff) return result;
-    const int32_t keptSort = EditSession().sortMode;
-    EditSession().sortMode = 1;
     const int32_t right = staffOwner->GetRight();
     if (right < x) {
         // Past the staff's end by more than a quarter of its measure.
@@ -134,7 +132,6 @@ cPObjPoint *BaseBar::EndDrag() {
             staff->PushOverflowToNext(true);
             // The bar line went on with its measure: the one here is gone,
             // and nothing of this one may be touched.
-            EditSession().sortMode = keptSort;
             return nullptr;
         }
     } else if (staffOwner->LastChildOfKind(0, 0) == this) {
@@ -149,7 +146,6 @@ cPObjPoint *BaseBar::EndDrag() {
             nextStaff->PullBackToPrevious(true, true);
         }
     }
-    EditSession().sortMode = keptSort;
     return result;
 }
 

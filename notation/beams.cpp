@@ -427,13 +427,12 @@ cPObjPoint *cBeam::EndDrag() {
     return cDblEnd::EndDrag();
 }
 
-void cBeam::MoveBy(int32_t dx, int32_t dy) {
-    const uint32_t mode = EditSession().editMode & kEditModeMask;
-    if (mode == kEditMove || mode == 4) {
-        cDblEnd::MoveBy(dx, dy);
+void cBeam::MoveInMode(int32_t dx, int32_t dy, uint32_t mode) {
+    if (mode == kEditMove) {
+        cDblEnd::MoveInMode(dx, dy, mode);
         return;
     }
-    const int32_t handleX = GetHandleX(), handleY = GetHandleY();
+    const int32_t handleX = HandleXIn(mode), handleY = HandleYIn(mode);
     InvalidateBefore();
     width = Saturate(std::max<int64_t>(int64_t(width) + dx, GetMinWidth()));
     // A short beam moves; a longer one tilts and reaches for a note.
@@ -444,7 +443,7 @@ void cBeam::MoveBy(int32_t dx, int32_t dy) {
         y = Saturate(int64_t(y) + dy);
     }
     InvalidateAfter();
-    if (owner) owner->OnChildMoved(this, GetHandleX() - handleX, GetHandleY() - handleY);
+    if (owner) owner->OnChildMoved(this, HandleXIn(mode) - handleX, HandleYIn(mode) - handleY);
 }
 
 void cBeam::TakeNoteAtFarEnd() {

@@ -82,7 +82,7 @@ public:
     cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;
     bool InsertChild(cPObjPoint *child) override;
     bool Recalculate() override;
-    void MoveBy(int32_t dx, int32_t dy) override;
+    void MoveInMode(int32_t dx, int32_t dy, uint32_t mode) override;
     using cDblEnd::HitTest;
     int32_t HitTest(int32_t px, int32_t py) override;
     int32_t GetTop() override;

@@ -15,7 +15,6 @@
 #include "midi/music_track.h"
 #include "notation/staff_services.h"
 #include "notation/symbol_classes.h"
-#include "ui/graph_dvc.h"
 
 namespace {
 
@@ -69,14 +68,13 @@ std::string CountedNoun(uint64_t n, const char *noun) {
     return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
-// What the file could not keep as the score has it, said once the file is
+// What the file could not keep as the score has it, once the file is
 // written: notes that became one with another of their key on their
 // channel in their track, and parts past the tracks the file holds.  Parts
 // that share a channel keep each its programme change in its own track, as
 // the score sets them up: the file changes nothing there.
-void TellFileChanges(const cMusicBase::sCmdExport &record, const cMidiFile &file) {
-    cGraphDvc *w = gCurrentScoreWindow;
-    if (!w) return;
+cMusicBase::tExportReport FileChanges(const cMusicBase::sCmdExport &record, const cMidiFile &file) {
+    cMusicBase::tExportReport report;
     uint64_t joined = 0;
     for (int32_t i = 0; i < file.GetTrackCount(); ++i)
         if (auto *track = dynamic_cast<cMidiTrackBase *>(file.GetTrack(i))) joined += track->NotesJoined();
@@ -87,7 +85,7 @@ void TellFileChanges(const cMusicBase::sCmdExport &record, const cMidiFile &file
             outsideNotes += part.notes;
         }
     }
-    auto say = [w](const std::string &text) { w->ShowMessage(FromUtf8(text).c_str(), u"MIDI Export"); };
+    auto say = [&report](const std::string &text) { report.push_back(FromUtf8(text)); };
     if (joined)
         say(CountedNoun(joined, "note") +
             " started together with a note of its key on its channel in its part's track: a MIDI file sounds a key "
@@ -96,6 +94,7 @@ void TellFileChanges(const cMusicBase::sCmdExport &record, const cMidiFile &file
         say(CountedNoun(outside, "part") + " (" + CountedNoun(outsideNotes, "note") + ") did not fit into the " +
             std::to_string(cMidiFile::kMostTracks) +
             " tracks a MIDI file holds: they play in the track of the last part that did.");
+    return report;
 }
 
 }  // namespace
@@ -106,7 +105,8 @@ void cMusicBase::sCmdExport::CountPartNotes() {
     partTrack = nullptr;
 }
 
-tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *midiFile, sCommandMask *mask) {
+tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *midiFile, sCommandMask *mask,
+                               tExportReport *report) {
     if (!root) return kFailed;
     auto *music = dynamic_cast<cMusicBase *>(root);
     auto *document = dynamic_cast<PointWindowObject *>(root);
@@ -163,7 +163,7 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
         for (int32_t i = 0; i < midiFile->GetTrackCount(); ++i)
             if (cMusicTrack *track = midiFile->GetTrack(i)) track->PutEndOfTrack(i == 0 ? kAppendTime : end);
         midiFile->Write();
-        TellFileChanges(record, *midiFile);
+        if (report) *report = FileChanges(record, *midiFile);
     }
     return result;
 }

@@ -255,12 +255,12 @@ bool cGraceNote::Recalculate() {
     return SingleOwnerObject::Recalculate();
 }
 
-void cGraceNote::MoveBy(int32_t dx, int32_t dy) {
+void cGraceNote::MoveInMode(int32_t dx, int32_t dy, uint32_t mode) {
     const int32_t oldY = y;
     InvalidateBefore();
     MoveX(dx);
     // In the move mode the grace note only moves sideways.
-    MoveY((EditSession().editMode & kEditModeMask) == kEditMove ? 0 : dy);
+    MoveY(mode == kEditMove ? 0 : dy);
     if (cMusicOwner *staff = dynamic_cast<cMusicOwner *>(StaffAtOrAbove(owner))) {
         SnapToStaff();
         if (cMusicBase *head = Held()) head->SetPosition(head->GetX(), y);
@@ -270,8 +270,8 @@ void cGraceNote::MoveBy(int32_t dx, int32_t dy) {
     InvalidateAfter();
 }
 
-bool cGraceNote::SortsBefore(const cPObjBase &other) const {
-    if (cDblEnd::SortsBefore(other)) return true;
+bool cGraceNote::SortsBefore(const cPObjBase &other, int32_t order) const {
+    if (cDblEnd::SortsBefore(other, order)) return true;
     auto *link = dynamic_cast<const cGraceNoteEnd *>(&other);
     return link && link->GetBegin() == this && other.x == x && other.y == y;
 }

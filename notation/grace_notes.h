@@ -87,11 +87,11 @@ public:
     void MoveY(int32_t dy) override;
     // Sideways with its head; up and down the staff only in resize mode,
     // sounding when the step changed.
-    void MoveBy(int32_t dx, int32_t dy) override;
+    void MoveInMode(int32_t dx, int32_t dy, uint32_t mode) override;
     bool Recalculate() override;
     // Standing where its main note stands, the begin comes before its
     // link: a file read back joins the link to a begin read before it.
-    bool SortsBefore(const cPObjBase &other) const override;
+    bool SortsBefore(const cPObjBase &other, int32_t order) const override;
     // Undone moves put the begin back where it stood, up and down too, and
     // its grace head with it.
     int32_t RestoreFrom(const cPObjBase &copy) override;

@@ -205,14 +205,13 @@ cRectangl *cTieBeg::GetBounds() { return EndsOnOtherStaff() ? cPObjBase::GetBoun
 void cTieBeg::InvalidateBefore() { AddRedrawArea(*GetBounds()); }
 void cTieBeg::InvalidateAfter() { EditSession().ownerRedrawArea.Union(*GetBounds()); }
 
-void cTieBeg::MoveBy(int32_t dx, int32_t dy) {
+void cTieBeg::MoveInMode(int32_t dx, int32_t dy, uint32_t mode) {
     if (!EndsOnOtherStaff()) {
-        cDblEnd::MoveBy(dx, dy);
+        cDblEnd::MoveInMode(dx, dy, mode);
         return;
     }
-    const uint32_t mode = EditSession().editMode & kEditModeMask;
-    if (mode != kEditMove && mode != 4) {
-        ScaledObject::MoveBy(dx, dy);
+    if (mode != kEditMove) {
+        MoveOrResize(dx, dy, mode);
         return;
     }
     const int32_t x0 = x, y0 = y;
@@ -558,14 +557,13 @@ void cTieEnd::InvalidateAfter() {
         EditSession().ownerRedrawArea.Union(*cPObjBase::GetBounds());
 }
 
-void cTieEnd::MoveBy(int32_t dx, int32_t dy) {
+void cTieEnd::MoveInMode(int32_t dx, int32_t dy, uint32_t mode) {
     if (!BeginOnOtherStaff()) {
-        cDblEndLink::MoveBy(dx, dy);
+        cDblEndLink::MoveInMode(dx, dy, mode);
         return;
     }
     AddRedrawArea(*cPObjBase::GetBounds());
-    const uint32_t mode = EditSession().editMode & kEditModeMask;
-    if (mode == kEditMove || mode == 4) {
+    if (mode == kEditMove) {
         MoveX(dx);
         MoveY(dy);
     } else {

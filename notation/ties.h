@@ -110,7 +110,7 @@ public:
     void InvalidateBefore() override;
     void InvalidateAfter() override;
     // Across staffs the begin moves, or its stub resizes, on its own.
-    void MoveBy(int32_t dx, int32_t dy) override;
+    void MoveInMode(int32_t dx, int32_t dy, uint32_t mode) override;
     int32_t GetMaxHeight() override { return INT32_MAX; }
     int32_t GetMinWidth() override { return INT32_MIN; }
     int32_t GetMinHeight() override { return INT32_MIN; }
@@ -201,7 +201,7 @@ public:
     // On the begin's staff the begin covers the arc.
     void InvalidateBefore() override;
     void InvalidateAfter() override;
-    void MoveBy(int32_t dx, int32_t dy) override;
+    void MoveInMode(int32_t dx, int32_t dy, uint32_t mode) override;
     // Across staffs: this end's half of the arc.
     void DrawGroupParts() override;
     // Files from before stubs were stored get them for a tie across staffs.

@@ -27,6 +27,12 @@ extern tDblEndSerial gDblEndSerial;
 // later note is held by an end link standing in the note's place in its own
 // owner; the begin lists its links without owning them.  Begin and links
 // share a serial, the only connection a file stores.
+//
+// Defined in (cDblEnd and cDblEndLink alike): two_ended.cpp (notes taken
+// and given back, layout, deleting and restoring), two_ended_drag.cpp
+// (dragging and putting back), two_ended_file.cpp (records and the joining
+// of a file's ends), two_ended_paste.cpp (copies and pastes).  The kinds
+// built on it: beams.cpp, tuplets.cpp, ties.cpp, grace_notes.cpp.
 class cDblEnd : public AttachedMusicBitMap {
 public:
     // A begin waiting for the links of its serial (a file being read, a
@@ -143,7 +149,11 @@ public:
     void MoveX(int32_t dx) override;
     cBlockPoint *ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t oldW,
                          int32_t oldH, int32_t newW, int32_t newH) override;
+    // A drag step in the session's edit mode (MoveInMode).
     void MoveBy(int32_t dx, int32_t dy) override;
+    // The move mode (kEditMove) takes the whole group along; any other
+    // draws out the far end.  A restore moves, then resizes.
+    virtual void MoveInMode(int32_t dx, int32_t dy, uint32_t mode);
     int32_t RestoreFrom(const cPObjBase &copy) override;
     int32_t GetHandleX() override;
     int32_t GetHandleY() override;
@@ -279,7 +289,10 @@ public:
     void MoveX(int32_t dx) override;
     cBlockPoint *ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t oldW,
                          int32_t oldH, int32_t newW, int32_t newH) override;
+    // A drag step in the session's edit mode (MoveInMode).
     void MoveBy(int32_t dx, int32_t dy) override;
+    // The move mode keeps the link right of the group's begin.
+    virtual void MoveInMode(int32_t dx, int32_t dy, uint32_t mode);
     void OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) override;
     int32_t RestoreFrom(const cPObjBase &copy) override;
 

@@ -20,12 +20,13 @@ constexpr uint32_t kFarCornerExcluded = kTypeTie | kTypeBeam | kTypeChord;
 
 }  // namespace
 
-void cDblEnd::MoveBy(int32_t dx, int32_t dy) {
-    const int32_t handleX = GetHandleX(), handleY = GetHandleY();
+void cDblEnd::MoveBy(int32_t dx, int32_t dy) { MoveInMode(dx, dy, EditSession().editMode & kEditModeMask); }
+
+void cDblEnd::MoveInMode(int32_t dx, int32_t dy, uint32_t mode) {
+    const int32_t handleX = HandleXIn(mode), handleY = HandleYIn(mode);
     InvalidateBefore();
-    const uint32_t mode = EditSession().editMode & kEditModeMask;
     cDblEndLink *last = links && !links->empty() ? links->back() : nullptr;
-    const bool wholeGroup = mode == kEditMove || mode == 4;
+    const bool wholeGroup = mode == kEditMove;
     if (wholeGroup) {
         const int32_t x0 = x;
         MoveX(dx);
@@ -51,7 +52,7 @@ void cDblEnd::MoveBy(int32_t dx, int32_t dy) {
     Recalculate();
     if (wholeGroup) PlaceGroupInOrder();
     InvalidateAfter();
-    if (owner) owner->OnChildMoved(this, GetHandleX() - handleX, GetHandleY() - handleY);
+    if (owner) owner->OnChildMoved(this, HandleXIn(mode) - handleX, HandleYIn(mode) - handleY);
 }
 
 void cDblEnd::PlaceGroupInOrder() {
@@ -100,16 +101,12 @@ void cDblEnd::LinkNoteAtFarCorner() {
 }
 
 int32_t cDblEnd::RestoreFrom(const cPObjBase &copy) {
-    const uint32_t kept = EditSession().editMode;
     const auto *scaled = dynamic_cast<const ScaledObject *>(&copy);
-    EditSession().editMode = (kept & ~kEditModeMask) | kEditMove;
-    MoveBy(copy.GetX() - x, copy.GetY() - y);
+    MoveInMode(copy.GetX() - x, copy.GetY() - y, kEditMove);
     if (scaled) {
-        EditSession().editMode = (kept & ~kEditModeMask) | kEditResize;
         const int32_t dw = scaled->GetSizeWidth() - width, dh = scaled->GetSizeHeight() - height;
-        if (dw || dh) MoveBy(dw, dh);
+        if (dw || dh) MoveInMode(dw, dh, kEditResize);
     }
-    EditSession().editMode = kept;
     return 0;
 }
 
@@ -134,8 +131,10 @@ void cDblEndLink::OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) {
     AttachedMusicBitMap::OnChildMoved(child, dx, dy);
 }
 
-void cDblEndLink::MoveBy(int32_t dx, int32_t dy) {
-    if ((EditSession().editMode & kEditModeMask) == kEditMove) {
+void cDblEndLink::MoveBy(int32_t dx, int32_t dy) { MoveInMode(dx, dy, EditSession().editMode & kEditModeMask); }
+
+void cDblEndLink::MoveInMode(int32_t dx, int32_t dy, uint32_t mode) {
+    if (mode == kEditMove) {
         cPObjBase::MoveBy(KeptRightOfBegin(x, dx), dy);
         return;
     }
@@ -148,9 +147,6 @@ void cDblEndLink::MoveBy(int32_t dx, int32_t dy) {
 }
 
 int32_t cDblEndLink::RestoreFrom(const cPObjBase &copy) {
-    const uint32_t kept = EditSession().editMode;
-    EditSession().editMode = (kept & ~kEditModeMask) | kEditMove;
-    MoveBy(copy.GetX() - x, copy.GetY() - y);
-    EditSession().editMode = kept;
+    MoveInMode(copy.GetX() - x, copy.GetY() - y, kEditMove);
     return 0;
 }

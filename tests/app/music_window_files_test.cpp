@@ -151,7 +151,6 @@ TEST_F(MusicWinFiles, NewAndOpenStartTheEditingStateTheProgramStartsWith) {
         session.selected = session.focus = session.hover = Staff();
         session.pointerOffsetX = session.pointerOffsetY = 7;
         session.dragStartX = session.lastMouseX = 9;
-        session.sortMode = 1;
         // An undo record of the last score names a symbol of it.
         ASSERT_NE(session.undo, nullptr) << c.command;
         session.undo->RecordCreate(Staff());
@@ -169,7 +168,6 @@ TEST_F(MusicWinFiles, NewAndOpenStartTheEditingStateTheProgramStartsWith) {
         EXPECT_EQ(session.pointerOffsetY, start.pointerOffsetY) << c.command;
         EXPECT_EQ(session.dragStartX, start.dragStartX) << c.command;
         EXPECT_EQ(session.lastMouseX, start.lastMouseX) << c.command;
-        EXPECT_EQ(session.sortMode, start.sortMode) << c.command;
         EXPECT_EQ(cPObjBase::GetRepeatCommand(), nullptr) << c.command;
         // The new score records its edits from an empty list.
         ASSERT_NE(session.undo, nullptr) << c.command;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/music_window.h"
@@ -11,6 +12,7 @@
 #include "staves/score_object.h"
 #include "tests/app/music_window_fixture.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/log_capture.h"
 #include "ui/dialog_box.h"
 #include "ui/gui_control.h"
 
@@ -69,6 +71,20 @@ TEST_F(SetupCommandsTest, DrawOnTheSelectedStaffEditsThePartsNotTheStaff) {
     EXPECT_EQ(gStaffTemplates->At(1)->name, u"Horn");
     // The class set-up gives no staff a part.
     EXPECT_EQ(staff->GetTemplateIndex(), 0);
+}
+
+// A symbol without a set-up dialog opens none; the window says so.
+TEST_F(SetupCommandsTest, DrawOnASymbolWithoutASetUpIsToldByTheWindow) {
+    test::LogCapture log("no_setup_box");
+    bool opened = false;
+    test::ScriptScope scope([&](cDialogBox &d) {
+        opened = true;
+        d.Command(2);
+    });
+    std::unique_ptr<cPObjPoint> plain(new cPObjPoint);
+    win->SetupObject(plain.get());
+    EXPECT_FALSE(opened);
+    EXPECT_NE(log.Text().find("Box: Drawing Setup: No setup for this item."), std::string::npos) << log.Text();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // group members.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/base_classes.h"
@@ -32,7 +34,6 @@ TEST_F(GroupTest, OrderModeOneSortsByXThenYAndEqualsGoAfter) {
     cPObjPoint *a = NewPoint(30, 0), *b = NewPoint(10, 0), *c = NewPoint(20, 0), *d = NewPoint(10, 0);
     for (cPObjPoint *p : {a, b, c, d}) EXPECT_TRUE(group.InsertChild(p));
     EXPECT_EQ(ChildrenOf(group), (std::vector<cPObjPoint *>{b, d, c, a}));
-    EXPECT_EQ(EditSession().sortMode, 0);  // restored
     // Equal x: y decides.
     cPObjPoint *e = NewPoint(10, -5);
     group.InsertChild(e);
@@ -115,9 +116,90 @@ TEST_F(GroupTest, PlaceBeforeAlikeMovesAChildOnlyAmongThoseAtItsPoint) {
         std::vector<cPObjPoint *> expected;
         for (int i : c.order) expected.push_back(points[i]);
         EXPECT_EQ(ChildrenOf(group), expected);
-        EXPECT_EQ(EditSession().sortMode, 0);  // restored
         if (c.setUp == kFirstHeldTwice) group.RemoveChild(points[0]);
     }
+}
+
+// A point that notes the order each comparison was asked in, and the edit
+// mode and flags of the session while it was asked.
+class cOrderProbe : public cPObjPoint {
+public:
+    bool SortsBefore(const cPObjBase &other, int32_t order) const override {
+        asked.push_back(order);
+        seen.push_back({EditSession().editMode, EditSession().editFlags});
+        return cPObjPoint::SortsBefore(other, order);
+    }
+    static std::vector<int32_t> asked;
+    static std::vector<std::pair<uint32_t, uint32_t>> seen;
+};
+std::vector<int32_t> cOrderProbe::asked;
+std::vector<std::pair<uint32_t, uint32_t>> cOrderProbe::seen;
+
+// A group of a given child order whose loads a test may begin and end.
+class cOrderedGroup : public cPObjGroup {
+public:
+    explicit cOrderedGroup(int32_t order) : order(order) {}
+    int32_t GetChildOrder() const override { return order; }
+    using cPObjGroup::BeginChildLoad;
+    using cPObjGroup::EndChildLoad;
+
+private:
+    int32_t order;
+};
+
+// Every search of a group compares in the group's own order, handed to the
+// comparison; the session reads the same before, during and after.
+TEST_F(GroupTest, EveryGroupSearchHandsItsOwnOrderToTheComparisonAndLeavesTheSession) {
+    struct sCall {
+        const char *name;
+        std::function<void(cOrderedGroup &, cPObjPoint *first, cPObjPoint *probe)> run;
+    };
+    const sCall calls[] = {
+        {"insert", [](cOrderedGroup &g, cPObjPoint *, cPObjPoint *p) { g.InsertChild(p); }},
+        {"insert while loading",
+         [](cOrderedGroup &g, cPObjPoint *, cPObjPoint *p) {
+             g.BeginChildLoad();
+             g.InsertChild(p);
+             g.EndChildLoad();
+         }},
+        {"place before alike",
+         [](cOrderedGroup &g, cPObjPoint *first, cPObjPoint *p) {
+             g.InsertChild(p);
+             cOrderProbe::asked.clear();
+             cOrderProbe::seen.clear();
+             g.PlaceBeforeAlike(p, first);
+         }},
+        {"put in order",
+         [](cOrderedGroup &g, cPObjPoint *, cPObjPoint *p) {
+             g.InsertChild(p);
+             p->SetPosition(-50, -50);
+             cOrderProbe::asked.clear();
+             cOrderProbe::seen.clear();
+             g.PutListsInOrder();
+         }},
+    };
+    // 1 by x, 0 by y (staffs, chords), 2 in the order they come (blocks).
+    for (const int32_t order : {1, 0, 2})
+        for (const sCall &call : calls) {
+            SCOPED_TRACE(testing::Message() << "order " << order << ", " << call.name);
+            auto group = std::make_unique<cOrderedGroup>(order);
+            cPObjPoint *first = NewPoint(10, 10);
+            group->InsertChild(first);
+            group->InsertChild(NewPoint(30, 5));
+            auto *probe = new cOrderProbe;
+            probe->SetPosition(10, 10);
+            cOrderProbe::asked.clear();
+            cOrderProbe::seen.clear();
+            EditSession().editMode = kEditMove;
+            EditSession().editFlags = kEditMoveAll;
+            call.run(*group, first, probe);
+            EXPECT_FALSE(cOrderProbe::asked.empty());
+            for (int32_t asked : cOrderProbe::asked) EXPECT_EQ(asked, order);
+            for (const auto &during : cOrderProbe::seen)
+                EXPECT_EQ(during, std::make_pair(uint32_t(kEditMove), uint32_t(kEditMoveAll)));
+            EXPECT_EQ(EditSession().editMode, uint32_t(kEditMove));
+            EXPECT_EQ(EditSession().editFlags, uint32_t(kEditMoveAll));
+        }
 }
 
 TEST_F(GroupTest, RemovingAChildHeldTwiceRemovesTheLaterEntry) {

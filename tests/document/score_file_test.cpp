@@ -160,7 +160,9 @@ TEST_F(ScoreFileTest, ANewerFileIsLoadedAfterAnAlert) {
     bytes.Child(1, bytes.PointSize(4, 5)).PointRecord(4, 5).NoFonts();
     EXPECT_EQ(LoadBytes(bytes.Bytes()), 0);
     EXPECT_EQ(DescribeTree(doc), "Window@0,0 0x0[Point@4,5]");
-    EXPECT_EQ(log->Text(), kNewer + "\r\n");
+    // The alert is the window's to show.
+    EXPECT_EQ(test::NoticeLines(*doc), kNewer + "\r\n");
+    EXPECT_EQ(log->Text(), "");
 }
 
 TEST_F(ScoreFileTest, AWrongHeaderIsNotAPelmoraFile) {
@@ -190,7 +192,8 @@ TEST_F(ScoreFileTest, AWrongHeaderIsNotAPelmoraFile) {
         RaisedErrors errors;
         gFileVersion = 0x1060000;
         EXPECT_EQ(LoadBytes(c.bytes), kFailed);
-        EXPECT_EQ(boxes.Text(), kNotValid + "\r\n");
+        EXPECT_EQ(test::NoticeLines(*doc), kNotValid + "\r\n");
+        EXPECT_EQ(boxes.Text(), "");
         EXPECT_EQ(errors.Count(), 0);
         // A file that is not ours changes nothing of how the next file is written.
         EXPECT_EQ(gFileVersion, 0x1060000u);
@@ -379,7 +382,8 @@ TEST_F(ScoreFileTest, MalformedFilesAreRefused) {
         RaisedErrors errors;
         EXPECT_EQ(LoadBytes(c.bytes), kFailed);
         if (c.notOurs) {
-            EXPECT_EQ(boxes.Text(), kNotValid + "\r\n");
+            EXPECT_EQ(test::NoticeLines(*doc), kNotValid + "\r\n");
+            EXPECT_EQ(boxes.Text(), "");
         } else {
             EXPECT_GE(errors.Count(), 1);
             EXPECT_EQ(errors.LastText(), u"Error in PointObj: Invalid stream");

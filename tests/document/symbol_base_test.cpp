@@ -85,8 +85,10 @@ TEST_F(RootTest, ASymbolWithoutSetUpSaysSo) {
     std::unique_ptr<cPObjPoint> p(new cPObjPoint);
     EXPECT_EQ(p->HasClassSetup(), kFailed);
     EXPECT_EQ(p->HasObjectSetup(), kFailed);
-    EXPECT_EQ(p->RunClassSetup(nullptr), kFailed);
-    EXPECT_NE(log.Text().find("Box: Drawing Setup: No setup for this item."), std::string::npos);
+    // The window tells the user; the symbol only answers that it has none.
+    EXPECT_EQ(p->RunClassSetup(nullptr), cPObjBase::kNoSetup);
+    EXPECT_EQ(p->RunObjectSetup(nullptr), cPObjBase::kNoSetup);
+    EXPECT_EQ(log.Text().find("Box:"), std::string::npos) << log.Text();
 }
 
 // A set-up fetched without a record is the caller's, in the type: a class

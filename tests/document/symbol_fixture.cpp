@@ -4,6 +4,8 @@
 #include <map>
 
 #include "document/commands.h"
+#include "document/document_root.h"
+#include "tests/test_support.h"
 #include "ui/graph_dvc.h"
 
 namespace test {
@@ -91,6 +93,13 @@ void SymbolTest::SetUp() {
 void SymbolTest::TearDown() {
     ResetSymbolState();
     EXPECT_EQ(gLiveSymbolCount, liveAtStart) << "symbols left alive";
+}
+
+std::string NoticeLines(const PointWindowObject &document) {
+    std::string lines;
+    for (const PointWindowObject::sFileNotice &notice : document.GetFileNotices())
+        lines += "Box: " + Narrow(notice.caption) + ": " + Narrow(notice.text) + "\r\n";
+    return lines;
 }
 
 }  // namespace test

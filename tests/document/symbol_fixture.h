@@ -25,6 +25,10 @@ inline cPObjPoint *NewPoint(int32_t px, int32_t py) {
 }
 
 // An owner's child slots in order, empty ones as null.
+// The notices a load left for its window to show, each as the line a score
+// window's box writes into the log: "Box: caption: text".
+std::string NoticeLines(const PointWindowObject &document);
+
 inline std::vector<cPObjPoint *> ChildrenOf(cPObjOwnBase &owner) {
     std::vector<cPObjPoint *> list;
     for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) list.push_back(owner.GetChild(i));

@@ -131,11 +131,10 @@ TEST_F(NavigationTest, SortingNeverOrdersEqualPositions) {
     };
     const sCase cases[] = {{0, false, false, true, false}, {1, false, false, false, true}, {2, false, false, false, false}};
     for (const sCase &k : cases) {
-        EditSession().sortMode = k.mode;
-        EXPECT_EQ(a->SortsBefore(*b), k.aBeforeB) << k.mode;
-        EXPECT_EQ(b->SortsBefore(*a), k.bBeforeA) << k.mode;
-        EXPECT_EQ(a->SortsBefore(*c), k.aBeforeC) << k.mode;
-        EXPECT_EQ(c->SortsBefore(*a), k.cBeforeA) << k.mode;
+        EXPECT_EQ(a->SortsBefore(*b, k.mode), k.aBeforeB) << k.mode;
+        EXPECT_EQ(b->SortsBefore(*a, k.mode), k.bBeforeA) << k.mode;
+        EXPECT_EQ(a->SortsBefore(*c, k.mode), k.aBeforeC) << k.mode;
+        EXPECT_EQ(c->SortsBefore(*a, k.mode), k.cBeforeA) << k.mode;
     }
     EXPECT_TRUE(a->IsSamePosition(*b));
     delete a;

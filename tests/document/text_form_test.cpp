@@ -82,19 +82,20 @@ protected:
     }
 
     // Writes the text into a ".txt" file and loads it; checks that the
-    // message was shown exactly when the load failed, or that a load that
-    // passed over lines said so as `skipped` says (nothing by default).
+    // load left the message for its window exactly when it failed, or that
+    // a load that passed over lines said so as `skipped` says (nothing by
+    // default), in the log and for the window.
     tStatus Load(const std::string &text, const char *name = "in.txt", const std::string &skipped = "") {
-        test::LogCapture boxes("text_form_boxes");
+        test::LogCapture log("text_form_boxes");
         const tStatus result = LoadBytes(text, name);
-        EXPECT_EQ(boxes.Text(), result < 0 ? kNotValidLine : SkippedReport(skipped)) << name;
+        EXPECT_EQ(test::NoticeLines(*doc), result < 0 ? kNotValidLine : SkippedNotice(skipped)) << name;
+        EXPECT_EQ(log.Text(), result < 0 || skipped.empty() ? "" : skipped + "\r\n") << name;
         return result;
     }
 
-    // What the log holds after a load that passed over lines: the report,
-    // and the box that shows it.
-    static std::string SkippedReport(const std::string &message) {
-        return message.empty() ? "" : message + "\r\nBox: File Error!: " + message + "\r\n";
+    // The notice of a load that passed over lines.
+    static std::string SkippedNotice(const std::string &message) {
+        return message.empty() ? "" : "Box: File Error!: " + message + "\r\n";
     }
 };
 

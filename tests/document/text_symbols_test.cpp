@@ -1060,6 +1060,42 @@ TEST_F(TextSymbolTest, TheEditorEditsTheTextThatEndedItsDrag) {
     EXPECT_TRUE(window.IsCaretHidden());
 }
 
+// The text being typed into is the session's: a fresh session (File > New
+// or Open) types into nothing, and another session in use does not see it.
+TEST_F(TextSymbolTest, TheTextBeingEditedBelongsToTheSession) {
+    ASSERT_EQ(test::BuildTestRegistry(), 0);
+    cMeasuringWindow window;
+    std::unique_ptr<PointWindowObject> doc(new PointWindowObject(&window));
+    auto *text = new TextObject;
+    ASSERT_TRUE(doc->InsertChild(text));
+    text->SetPosition(100, 50);
+    text->SetText(u"abcd");
+    const auto edit = [&] {
+        doc->SelectObject(EditSession(), text, 101, 50, PointWindowObject::kDragFirst);
+        doc->OnMouseUp(EditSession());
+    };
+
+    edit();
+    ASSERT_TRUE(text->IsEdited());
+    EditSession().StartFresh();
+    EXPECT_FALSE(text->IsEdited());
+    EXPECT_EQ(TextObject::GetEditor(), nullptr);
+    EXPECT_EQ(text->OnKey(u'a', 0, 0), kFailed);
+    EXPECT_EQ(std::u16string(text->GetText()), u"abcd");
+
+    edit();
+    ASSERT_TRUE(text->IsEdited());
+    {
+        cEditSession other;
+        cEditSession *kept = cEditSession::Use(&other);
+        EXPECT_FALSE(text->IsEdited());
+        EXPECT_EQ(TextObject::GetEditor(), nullptr);
+        cEditSession::Use(kept);
+    }
+    EXPECT_TRUE(text->IsEdited());
+    EXPECT_EQ(text->OnKey(u'X', 0, 0), 0);
+}
+
 TEST_F(TextSymbolTest, EditingNeedsAScoreWindow) {
     auto text = MakeAt<TextObject>(0, 0);
     auto ch = MakeAt<CharObject>(0, 0);

@@ -188,11 +188,13 @@ protected:
     }
 
     // The music of the score's MIDI export, read back.
-    test::sFileMusic ExportedMusic() {
+    // The score written into a MIDI file and read back; what the file
+    // could not keep goes to the report when one is given.
+    test::sFileMusic ExportedMusic(cMusicBase::tExportReport *report = nullptr) {
         const std::u16string out = folder + u"exported.mid";
         {
             cMidiFile file(out.c_str(), 480);
-            cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
+            cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr, report);
         }
         return test::ReadFileMusic(test::ReadFileBytes(out));
     }
@@ -1647,7 +1649,7 @@ TEST_F(MidiImport, TheExportSaysWhatTheFileCannotKeep) {
         {"two parts of other programmes on one channel", false, {{0, 0}, {0, 40}, {1, 5}}, 0, nullptr},
         {"the percussion channel plays its keys whatever the programme", false, {{9, 0}, {9, 25}}, 0, nullptr},
         {"one key at one time on two staffs of one part", true, {}, 1,
-         "Box: MIDI Export: 1 note started together with a note of its key on its channel in its part's track"},
+         "1 note started together with a note of its key on its channel in its part's track"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1679,13 +1681,16 @@ TEST_F(MidiImport, TheExportSaysWhatTheFileCannotKeep) {
         test::cRecordingMusicTrack walked;
         cMusicBase::ExportMidi(root.get(), &walked, nullptr, nullptr);
         const size_t logged = log->Text().size();
-        const test::sFileMusic out = ExportedMusic();
-        const std::string text = log->Text().substr(logged);
+        cMusicBase::tExportReport report;
+        const test::sFileMusic out = ExportedMusic(&report);
         if (c.told) {
-            EXPECT_NE(text.find(c.told), std::string::npos) << text;
+            ASSERT_EQ(report.size(), 1u);
+            EXPECT_EQ(test::Narrow(report[0]).find(c.told), 0u) << test::Narrow(report[0]);
         } else {
-            EXPECT_EQ(text.find("MIDI Export"), std::string::npos) << text;
+            EXPECT_TRUE(report.empty()) << test::Narrow(report[0]);
         }
+        // The walk says it to no one: the score window shows the report.
+        EXPECT_EQ(log->Text().substr(logged).find("MIDI Export"), std::string::npos);
         EXPECT_EQ(out.notes.size() + c.joined, walked.Notes().size()) << "notes the score plays, in the file";
     }
 }

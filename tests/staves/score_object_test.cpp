@@ -236,7 +236,8 @@ TEST_F(ScoreObjectTest, AVesterinFileGivesTheVersionAlertAndIsNotRead) {
     test::WriteFileBytes(Path("foreign.pmr"), bytes);
     gFileVersion = 0x20A0C00;
     EXPECT_LT(score->LoadFile(Path("foreign.pmr").c_str()), 0);
-    EXPECT_EQ(log->Text(), kNewerBox + "\r\n");
+    EXPECT_EQ(test::NoticeLines(*score), kNewerBox + "\r\n");
+    EXPECT_EQ(log->Text(), "");
     EXPECT_EQ(score->GetChildCount(), 0);
     EXPECT_EQ(gFileVersion, 0x20A0C00u);
 }

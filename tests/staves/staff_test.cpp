@@ -416,11 +416,9 @@ TEST_F(StaffObjectTest, PositionSortingAndDragging) {
     };
     for (const sSortCase c : {sSortCase{0, false, true}, sSortCase{1, false, true}, sSortCase{2, false, false}}) {
         SCOPED_TRACE(c.mode);
-        EditSession().sortMode = c.mode;
-        EXPECT_EQ(b->SortsBefore(*a), c.beforeA);
-        EXPECT_EQ(b->SortsBefore(*d), c.beforeD);
+        EXPECT_EQ(b->SortsBefore(*a, c.mode), c.beforeA);
+        EXPECT_EQ(b->SortsBefore(*d, c.mode), c.beforeD);
     }
-    EditSession().sortMode = 0;
     StaffObject *c = Staff(200);
     EXPECT_TRUE(b->IsSamePosition(*c));
     EXPECT_FALSE(c->IsSamePosition(*b));

@@ -330,6 +330,52 @@ TEST_F(TwoEnded, AVerticalDragInMoveModeMovesTheBeginAndItsLastLinkOnly) {
     EXPECT_EQ(beam->GetSizeWidth(), beam->GetLink(1)->GetStemX(beam->GetY() + beam->GetSizeHeight()) - 110 + 1);
 }
 
+// An owner that notes the session's edit mode each time a child tells it
+// that it moved.
+class cModeProbe : public cPObjGroup {
+public:
+    void OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) override {
+        seen.push_back(EditSession().editMode);
+        cPObjGroup::OnChildMoved(child, dx, dy);
+    }
+    std::vector<uint32_t> seen;
+};
+
+// Putting a two-ended part back where an undo record kept it moves it, and
+// a begin is sized again, each step in the mode it names itself: the
+// session's mode stays the user's before, during and after.
+TEST_F(TwoEnded, PuttingAPartBackLeavesTheSessionsEditModeAsItWas) {
+    const int16_t kinds[] = {cBeam::kClassId,    cTupletBeg::kClassId, cTieBeg::kClassId,
+                             cBeamEnd::kClassId, cTieEnd::kClassId,    cGraceNoteEnd::kClassId};
+    for (const uint32_t userMode : {uint32_t(kEditResize), uint32_t(kEditMove)}) {
+        for (int16_t id : kinds) {
+            SCOPED_TRACE(testing::Message() << "class " << id << " mode " << userMode);
+            cModeProbe probe;
+            cPObjPoint *part = cPObjBase::NewById(id);
+            ASSERT_NE(part, nullptr);
+            part->SetPosition(200, 150);
+            ASSERT_TRUE(probe.InsertChild(part));
+            std::unique_ptr<cPObjPoint> kept(cPObjBase::NewById(id));
+            kept->SetPosition(230, 140);
+            auto *scaledPart = dynamic_cast<ScaledObject *>(part);
+            auto *scaledKept = dynamic_cast<ScaledObject *>(kept.get());
+            if (scaledPart && scaledKept) scaledKept->SetSize(scaledPart->GetSizeWidth() + 20, scaledPart->GetSizeHeight());
+            EditSession().editMode = userMode;
+            EditSession().editFlags = kEditMoveAll;
+            probe.seen.clear();
+            part->RestoreFrom(*kept);
+            EXPECT_FALSE(probe.seen.empty());
+            for (uint32_t during : probe.seen) EXPECT_EQ(during, userMode);
+            EXPECT_EQ(EditSession().editMode, userMode);
+            EXPECT_EQ(EditSession().editFlags, uint32_t(kEditMoveAll));
+            EXPECT_EQ(part->GetX(), 230);
+            if (scaledPart && scaledKept) {
+                EXPECT_EQ(scaledPart->GetSizeWidth(), scaledKept->GetSizeWidth());
+            }
+        }
+    }
+}
+
 TEST_F(TwoEnded, ReSpacingMovesEachEndWithItsNote) {
     cPObjPoint *a = Note(100), *b = Note(200), *c = Note(300);
     cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});

@@ -1,0 +1,56 @@
+// Opening a score of many notes, as the score window opens one: its score
+// file and its text form, each read into a new score.  An opened score
+// takes its parts' margins and hidden parts once it is read; that must not
+// cost another walk over the music: compare the 10,000- and 100,000-note
+// runs (ten times the notes, at most about ten times the time).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/bench_scores.h"
+
+namespace {
+
+using bench::NewScore;
+using bench::PathOf;
+using bench::PrepareScores;
+
+// Writes the score of `notes` notes once (a score file, or its text form
+// for a ".txt" name) and opens it into a new score per iteration, timing
+// the opening alone.
+void OpenWritten(benchmark::State &state, const char16_t *name) {
+    PrepareScores();
+    const std::u16string path = PathOf(name);
+    {
+        std::unique_ptr<ScoreObject> written = NewScore(state.range(0));
+        const tStatus saved = std::u16string(name).find(u".txt") != std::u16string::npos
+                                  ? written->ExportTextFile(path.c_str(), nullptr)
+                                  : cPObjPoint::SaveFile(written.get(), path.c_str(), nullptr);
+        if (saved < 0) {
+            state.SkipWithError("not written");
+            return;
+        }
+    }
+    tStatus loaded = kFailed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto score = std::make_unique<ScoreObject>();
+        state.ResumeTiming();
+        loaded = score->LoadFile(path.c_str());
+        state.PauseTiming();
+        score.reset();
+        state.ResumeTiming();
+    }
+    if (loaded < 0) state.SkipWithError("not opened");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_OpenScoreFile(benchmark::State &state) { OpenWritten(state, u"bench_score_open.pmr"); }
+BENCHMARK(BM_OpenScoreFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_OpenTextForm(benchmark::State &state) { OpenWritten(state, u"bench_score_open.txt"); }
+BENCHMARK(BM_OpenTextForm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace
