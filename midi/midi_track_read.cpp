@@ -214,15 +214,13 @@ void cMidiTrackBase::LinkNotes() {
     std::vector<std::vector<uint32_t>> waiting(16);
     ScanEvents([&](const cMidiEvent &scan, uint32_t pos, uint64_t time) {
         if (scan.kind == kNoteOff) {
-            // A note-off ends the earliest note of its key still sounding:
-            // a key struck twice before its first note-off sounds until
-            // the second, as the file's two note-offs say.
             const auto found = open.find(uint32_t(scan.channel) * 256 + scan.data1);
-            if (found == open.end() || found->second.empty()) return true;
-            const uint32_t i = found->second.front();
-            noteLinks[i].toNoteOff = uint32_t(time - noteLinks[i].time);
-            noteLinks[i].hasNoteOff = true;
-            found->second.erase(found->second.begin());
+            if (found == open.end()) return true;
+            for (uint32_t i : found->second) {
+                noteLinks[i].toNoteOff = uint32_t(time - noteLinks[i].time);
+                noteLinks[i].hasNoteOff = true;
+            }
+            found->second.clear();
         } else if (scan.kind == kNoteOn) {
             std::vector<uint32_t> &w = waiting[scan.channel];
             size_t done = 0;

@@ -1804,7 +1804,8 @@ TEST_F(MidiImport, RepeatedKeysStayAtTheirTimesAndTheJoinedAreCounted) {
             for (uint8_t channel : channels) {
                 if (c.every == 0) {
                     for (uint64_t beat = 0; beat < 4; ++beat) {
-                        notes.push_back({channel, 60, 480 * beat, 480 * beat + 240});
+                        // A key's note-off ends every note of it that sounds.
+                        notes.push_back({channel, 60, 480 * beat, 480 * beat + (c.twinLength ? c.twinLength : 240)});
                         notes.push_back({channel, 60, 480 * beat, 480 * beat + c.twinLength});
                     }
                 } else {
