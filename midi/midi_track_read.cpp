@@ -254,9 +254,6 @@ void cMidiTrackBase::ReadNote() {
             cursor.duration = link->toNoteOff;
         }
         cursor.nextOnset = link->hasNextOnset ? link->toNextOnset : cursor.duration;
-        // A note ended where it starts is a note of no length, not one
-        // that nothing ends: it does not last to the next onset.
-        if (link->hasNoteOff && link->toNoteOff == 0) cursor.nextOnset = 0;
     }
     cursor.pitch = int16_t(SemitoneToPitch(int32_t(cursor.data1) - 60, cursor.key));
     QuantiseNote();
