@@ -12,6 +12,7 @@
 
 #include "app/menu_commands.h"
 #include "document/document_root.h"
+#include "staves/midi_import.h"
 #include "ui/view_port.h"
 
 class cDialogBox;
@@ -176,6 +177,13 @@ public:
     // with the extension "pmr"; when a file of that name exists, the first
     // save asks for a name instead of replacing it.
     tStatus LoadFile(const char16_t *path);
+    // A MIDI file: "MIDI Resolution" asks for the shortest value and
+    // whether wide keyboard parts are split (a file without notes asks
+    // nothing), the score is built, and what the import reports is shown.
+    tStatus ImportMidiFile(const char16_t *path);
+    // The answer to "MIDI Resolution", the import's proposal shown first;
+    // Cancel answers cancelled.
+    sMidiAnswer AskMidiResolution(const cMidiImport &import);
     void OnFileSave();
     void OnFileSaveAs();
     void OnSongbook();

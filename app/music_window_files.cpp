@@ -3,6 +3,8 @@
 // commands only orchestrate; the score files are read and written by the
 // document and the score object, the exports by the export walk, the pages
 // by the printer device.
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "app/music_window.h"
@@ -15,10 +17,13 @@
 #include "midi/music_track_csv.h"
 #include "notation/symbol_catalogue.h"
 #include "platform/crash_report.h"
+#include "platform/help_topics.h"
 #include "platform/op_sys_base.h"
 #include "platform/version_word.h"
 #include "staves/score_object.h"
 #include "staves/staff.h"
+#include "ui/button_controls.h"
+#include "ui/dialog_box.h"
 #include "ui/menu_item.h"
 #include "ui/status_slider.h"
 #include "ui/wait_cursor.h"
@@ -33,6 +38,16 @@ constexpr const char16_t *kCsvFilter = u"CSV files|*.csv|All files|*.*";
 constexpr const char16_t *kScoreExtension = u"pmr";
 
 constexpr uint32_t kCsvBufferSize = 1024;
+
+// "MIDI Resolution": one button for each shortest value, quarter to
+// sixty-fourth, and the box that splits wide keyboard parts.
+constexpr uint32_t kMidiResolutionDialog = 1010;
+constexpr uint32_t kFirstResolutionButton = 101;
+constexpr uint32_t kSplitPartsBox = 26730;
+constexpr int32_t kFinestMidiResolution = 4;
+const char16_t *const kResolutionHints[kFinestMidiResolution + 1] = {
+    u"Quarter note resolution", u"Eighth note resolution", u"Sixteenth note resolution",
+    u"Thirty-second note resolution", u"Sixty-fourth note resolution"};
 
 bool IsTranslating() { return gOpSys && gOpSys->IsTranslateMode(); }
 
@@ -77,9 +92,13 @@ void MusicWin::OnFileNew() {
 tStatus MusicWin::LoadFile(const char16_t *path) {
     tStatus result = RC_OK;
     if (path && *path && score) {
-        result = score->LoadFile(path);
-        for (const PointWindowObject::sFileNotice &notice : score->TakeFileNotices())
-            ShowMessage(notice.text.c_str(), notice.caption.c_str());
+        if (cMidiImport::IsMidiPath(path)) {
+            result = ImportMidiFile(path);
+        } else {
+            result = score->LoadFile(path);
+            for (const PointWindowObject::sFileNotice &notice : score->TakeFileNotices())
+                ShowMessage(notice.text.c_str(), notice.caption.c_str());
+        }
         if (gOpSys) gOpSys->Log().LogFile(path);
         if (result < 0) {
             // What was read before the fault is no score of the user's: a
@@ -104,6 +123,34 @@ tStatus MusicWin::LoadFile(const char16_t *path) {
     UpdateStatusText();
     cPObjBase::SetRelocate(0);
     return result;
+}
+
+tStatus MusicWin::ImportMidiFile(const char16_t *path) {
+    cMidiImport import(path);
+    const sMidiAnswer answer = import.HasMusic() ? AskMidiResolution(import) : import.Proposal();
+    const sMidiImportReport report = score->LoadMidi(import, answer);
+    const std::u16string message = report.Message();
+    if (!message.empty()) ShowMessage(message.c_str(), report.Caption());
+    return report.result;
+}
+
+sMidiAnswer MusicWin::AskMidiResolution(const cMidiImport &import) {
+    sMidiAnswer answer = import.Proposal();
+    std::unique_ptr<cDialogBox> dialog(NewDialogBox(kMidiResolutionDialog, kHelpTopicMidiResolution));
+    if (!dialog) return answer;
+    int32_t chosen = answer.resolution;
+    int32_t box = answer.split ? 1 : 0;
+    for (int32_t value = 0; value <= kFinestMidiResolution; ++value)
+        dialog->NewRadioButton(kFirstResolutionButton + uint32_t(value), &chosen, value)->SetHint(kResolutionHints[value]);
+    dialog->NewCheckBox(kSplitPartsBox, &box, 1)->SetHint(u"Split part into treble and bass staves");
+    if (!import.CanSplit()) dialog->DisableControl(kSplitPartsBox);
+    if (dialog->Open() != RC_OK) {
+        answer.cancelled = true;
+        return answer;
+    }
+    answer.resolution = std::clamp(chosen, 0, kFinestMidiResolution);
+    answer.split = import.CanSplit() && box;
+    return answer;
 }
 
 tStatus MusicWin::OnFileOpen(const char16_t *path) {

@@ -356,8 +356,16 @@ tStatus PointWindowObject::CommandToChild(int16_t commandId, sCommandMask *mask,
     if (r->pageLimit == kFailed || r->pageHeight == kFailed || r->gapY == kFailed) return result;
     if ((child->GetTypeFlags(0) & kTypePageBreak) || !HoldsChild(child)) return result;
     if (probe && probe->Match(child) < 0) return result;
-    // A child that would cross the page's end starts the next page.
+    // A child that would cross the page's end starts the next page; one
+    // taller than a page crosses a page's end wherever it starts, so it
+    // stays where it stands (pushed on, it would leave its page empty) and
+    // the next child starts below it on the page where it ends.
     const cRectangl bounds = *child->GetBounds();
+    if (int64_t(bounds.Bottom()) - bounds.Top() + r->gapY >= r->pageHeight) {
+        const int64_t past = int64_t(bounds.Bottom()) + r->gapY - r->pageLimit;
+        if (past >= 0) r->pageLimit = Saturate(int64_t(r->pageLimit) + (past / r->pageHeight + 1) * r->pageHeight);
+        return result;
+    }
     if (int64_t(bounds.Bottom()) + r->gapY >= r->pageLimit) {
         const int32_t d = int32_t(int64_t(r->pageLimit) + r->gapY - bounds.Top());
         child->MoveXY(0, d);

@@ -111,6 +111,7 @@ void cMusicTrack::PrintEvent(const cEvent &ev, uint32_t tpq, std::ostream *strea
 int32_t cMidiTrackBase::Dump(std::ostream *stream) {
     cursor.Clear();
     readPos = GetDataStart();
+    bytesSkipped = bytesNotRead = 0;
     ReadNextEvent(nullptr);
     const cEvent &fileState = file ? file->State() : cursor;
     auto measureOf = [&](const cEvent &ev) {
@@ -201,6 +202,8 @@ int32_t cMidiTrackBase::Dump(std::ostream *stream) {
     }
     maxSimultaneous = std::max(maxSimultaneous, simultaneous);
     summary.mostSimultaneous = maxSimultaneous;
+    summary.bytesSkipped = bytesSkipped;
+    summary.bytesNotRead = bytesNotRead;
     if (stream) PrintDump(*stream, maxSimultaneous);
     ticksPerMeasure = measureOf(cursor);
     cursor.Clear();

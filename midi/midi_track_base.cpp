@@ -15,6 +15,16 @@ constexpr uint32_t kMaxMetaLength = 255;
 
 bool IsSysEx(uint8_t status) { return status == 0xF0 || status == 0xF7; }
 
+// The data bytes of a system common or real-time message: the song
+// position carries two, the time code and the song select one.
+uint32_t SystemMessageDataLength(uint8_t status) {
+    switch (status) {
+    case 0xF1: case 0xF3: return 1;
+    case 0xF2: return 2;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 cMidiTrackBase::cMidiTrackBase(uint16_t tpq, uint32_t bufferSize, cMusicFile *owner)
@@ -158,7 +168,18 @@ int32_t cMidiTrackBase::ParseEvent(const uint8_t *p, uint32_t available, cMidiEv
             } else if (IsSysEx(first)) {
                 ev.data1 = first;
             } else {
-                return -1;  // system common and real-time bytes have no place in a file
+                // System common and real-time bytes have no place in a file,
+                // but some writers leave them in: each is passed over with
+                // the data bytes the protocol gives it, so that what follows
+                // is still read.
+                const uint32_t length = SystemMessageDataLength(first);
+                if (available < 1 + length) return -1;
+                ev.data1 = first;
+                ev.dataLength = length;
+                ev.data2 = uint16_t(length);
+                ev.data = p + 1;
+                ev.data1Copy = first;
+                return int32_t(1 + length);
             }
             uint32_t lengthSize = 0;
             uint32_t length = ReadDelta(p + at, available - at, &lengthSize);

@@ -127,6 +127,11 @@ public:
         // has neither a length nor a next onset, and says nothing of how
         // close the notes stand.
         uint32_t closestOnset = 0;
+        // Bytes of system messages that have no place in a file, passed
+        // over; and bytes not read at all, from the first that decodes to
+        // nothing (a data byte without a status) to the end of the track.
+        uint32_t bytesSkipped = 0;
+        uint32_t bytesNotRead = 0;
         // Per channel the lowest and highest pitch of its notes (kNoPitch
         // for a channel without notes): a track of several channels holds
         // several parts.
@@ -137,6 +142,12 @@ public:
         }
     };
     const sScanSummary &ScanSummary() const { return summary; }
+
+    // A system common or real-time message among the events: it means
+    // nothing in a file and is passed over.
+    static bool IsStraySystemMessage(const cMidiEvent &event) {
+        return event.kind == kSystem && event.channel != 0x0F && event.channel != 0x00 && event.channel != 0x07;
+    }
 
     uint8_t SetVelocity(uint8_t v);
     uint32_t SetGap(uint32_t ticks);
@@ -174,6 +185,9 @@ protected:
 
     cMidiEvent cursor;
     sScanSummary summary;
+    // What reading passed over and left unread since the last Dump began.
+    uint32_t bytesSkipped = 0;
+    uint32_t bytesNotRead = 0;
     uint8_t velocity = 64;
     uint32_t gap = 4;
 

@@ -92,8 +92,11 @@ tStatus cMidiTrackBase::ReadNextEvent(cEvent *out) {
         if (n < 0) {
             cursor.kind = cMidiEvent::kNothing;
             RaiseMidiFileError(kMidiBadFile);
+            bytesNotRead += count - readPos;
         } else {
             readPos += uint32_t(n);
+            // The delta before it still counts: only the message is no event.
+            if (IsStraySystemMessage(cursor)) bytesSkipped += 1 + cursor.dataLength;
         }
     }
     switch (cursor.kind) {

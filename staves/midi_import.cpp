@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/commands.h"
@@ -26,25 +27,21 @@
 #include "notation/clefs.h"
 #include "notation/key_signatures.h"
 #include "notation/metronome_marks.h"
+#include "notation/notes.h"
 #include "notation/ties.h"
 #include "notation/tuplets.h"
-#include "platform/help_topics.h"
 #include "platform/op_sys_base.h"
 #include "platform/version_word.h"
+#include "staves/midi_import.h"
 #include "staves/part_templates.h"
+#include "staves/percussion_sets.h"
 #include "staves/score_object.h"
 #include "staves/staff.h"
-#include "ui/button_controls.h"
-#include "ui/dialog_box.h"
 #include "ui/graph_dvc.h"
 
 namespace {
 
 constexpr uint32_t kTicks = 480;  // the import's ticks per quarter note
-constexpr uint32_t kResolutionDialogId = 1010;
-constexpr uint32_t kResolutionHelpTopic = kHelpTopicMidiResolution;
-constexpr uint32_t kFirstResolutionButton = 101;
-constexpr uint32_t kSplitBox = 26730;
 constexpr int32_t kFinestProposal = 3;  // sixty-fourths only when chosen
 constexpr int32_t kFinestResolution = 4;
 // General MIDI programs up to this one are pianos, chromatic percussion
@@ -68,10 +65,6 @@ constexpr uint32_t kMostSilentStaffMeasures = 200000;
 // The latest time an event keeps (the format's largest delta time): a note's
 // end a few grid steps past it still fits 32 bits.
 constexpr uint32_t kLastImportTime = 0x0FFFFFFF;
-
-const char16_t *const kResolutionHints[kFinestResolution + 1] = {
-    u"Quarter note resolution", u"Eighth note resolution", u"Sixteenth note resolution",
-    u"Thirty-second note resolution", u"Sixty-fourth note resolution"};
 
 using tEvent = cMusicTrack::cEvent;
 
@@ -158,6 +151,7 @@ struct ScoreObject::sLoadMidiStaff {
         uint32_t end;
         int16_t pitch;
         uint8_t channel;
+        uint32_t heard = 0;  // the start as read, once start is on the grid
     };
     StaffObject *staff = nullptr;
     // The notes read from the file, until they become the chords.
@@ -195,11 +189,14 @@ struct ScoreObject::sLoadMidiTrack {
     // channels[k], as if each channel stood in a track of its own.  Empty
     // for a track of one channel.
     std::vector<uint8_t> channels;
+    // The channel of a track of one channel.
+    uint8_t channel = 0;
 
     bool HasNotes() const { return track && track->LowestSummary().pitch != kNoPitch; }
     // The staff of a note of the channel: the channel's part, else by the
     // side of middle C when the track is split; -1 for a channel of a
     // several-channel track that plays no note.
+    uint8_t ChannelOf(int32_t staff) const { return channels.empty() ? channel : channels[size_t(staff)]; }
     int32_t StaffFor(uint8_t channel, int32_t pitch) const {
         if (channels.empty()) return staffCount > 1 && pitch < 0 ? 1 : 0;
         const auto at = std::find(channels.begin(), channels.end(), channel);
@@ -223,6 +220,8 @@ struct ScoreObject::sMidiSigns {
     // once at a time on a channel, so the two sound as one.
     uint32_t drumKeysOutside = 0;
     uint32_t drumNotesJoined = 0;
+    uint32_t notesRead = 0;
+    uint32_t notesMerged = 0;
 
     // Each list by time; of several values at one time the last read wins.
     void Order() {
@@ -238,115 +237,261 @@ struct ScoreObject::sMidiSigns {
     }
 };
 
+// File ticks to the import's: times a numerator over a denominator, so
+// that no rounding of a tick's length adds up along a piece.
+struct ScoreObject::sMidiTickScale {
+    uint64_t numerator = kTicks;
+    uint64_t denominator = kTicks;
+};
+
 namespace {
-void QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
-                   uint32_t grid);
+uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
+                       uint32_t grid);
 uint32_t DrumNotesJoined(const ScoreObject::sLoadMidiStaff &st);
 }  // namespace
 
-// ---- The resolution dialog -----------------------------------------------------------
+// ---- Reading and scanning the file ---------------------------------------------------
 
-namespace {
+struct cMidiImport::sScan {
+    explicit sScan(const char16_t *path) : file(path, uint16_t(kTicks)) {}
 
-// Answers false for Cancel.  Without a score window there is no one to ask:
-// the proposal stands.
-bool AskResolution(int32_t &resolution, int32_t &split, bool canSplit) {
-    if (!gCurrentScoreWindow) return true;
-    std::unique_ptr<cDialogBox> dialog(gCurrentScoreWindow->NewDialogBox(kResolutionDialogId, kResolutionHelpTopic));
-    if (!dialog) return true;
-    int32_t chosen = resolution;
-    int32_t box = split;
-    for (int32_t value = 0; value <= kFinestResolution; ++value)
-        dialog->NewRadioButton(kFirstResolutionButton + uint32_t(value), &chosen, value)->SetHint(kResolutionHints[value]);
-    dialog->NewCheckBox(kSplitBox, &box, 1)->SetHint(u"Split part into treble and bass staves");
-    if (!canSplit) dialog->DisableControl(kSplitBox);
-    if (dialog->Open() != RC_OK) return false;
-    resolution = std::clamp(chosen, 0, kFinestResolution);
-    split = canSplit && box ? 1 : 0;
-    return true;
+    cMidiFile file;
+    std::vector<ScoreObject::sLoadMidiTrack> tracks;
+    // What reading found, handed on to the build's report.
+    sMidiImportReport report;
+    ScoreObject::sMidiTickScale scale;
+    uint32_t division = kTicks;  // the file's ticks a quarter, as the reader counts them
+    // A file timed in frames of a second plays at one tempo, whatever tempo
+    // events it holds: they move none of its times.
+    bool framed = false;
+    uint16_t framedTempo = ScoreObject::kImportTempo;
+    int32_t proposal = 0, candidates = 0, withNotes = 0;
+    int32_t timeNumerator = 4, timeLog2 = 2;
+    int32_t key = sKeySignature::kNone;
+
+    void ScanTracks();
+    void ScanTrack(ScoreObject::sLoadMidiTrack &t, uint32_t division);
+    void TimeFrames();
+};
+
+cMidiImport::cMidiImport(const char16_t *path) : scan(std::make_unique<sScan>(path)) {
+    sScan &s = *scan;
+    if (!path || !cMidiFile::StartsAsMidiFile(path)) {
+        s.report.result = ScoreObject::kMidiNotMidi;
+        return;
+    }
+    if (s.file.Read(nullptr) <= 0 || s.file.GetTrackCount() <= 0) {
+        s.report.result = ScoreObject::kMidiNotRead;
+        s.report.readFailure = s.file.ReadFailure();
+        return;
+    }
+    s.ScanTracks();
+    if (s.withNotes == 0) s.report.result = ScoreObject::kMidiNoNotes;
 }
 
-}  // namespace
+cMidiImport::~cMidiImport() = default;
+
+bool cMidiImport::IsMidiPath(const char16_t *path) {
+    if (!path || !*path) return false;
+    if (cMidiFile::StartsAsMidiFile(path)) return true;
+    std::u16string name(path);
+    const size_t slash = name.find_last_of(u"/\\");
+    const size_t dot = name.find_last_of(u'.');
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash)) return false;
+    std::u16string extension = name.substr(dot + 1);
+    for (char16_t &c : extension)
+        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+    return extension == u"mid" || extension == u"midi" || extension == u"smf";
+}
+
+bool cMidiImport::HasMusic() const { return scan->report.result == RC_OK; }
+
+sMidiAnswer cMidiImport::Proposal() const {
+    sMidiAnswer answer;
+    answer.resolution = scan->proposal;
+    answer.split = scan->candidates > 0;
+    return answer;
+}
+
+bool cMidiImport::CanSplit() const { return scan->candidates > 0; }
+
+// The pre-scan: ranges, rhythm, signatures, keyboard and drum parts.
+void cMidiImport::sScan::ScanTracks() {
+    division = gTicksPerQuarter;
+    scale = {kTicks, division ? division : 1};
+    if (file.Header().IsSmpte()) TimeFrames();
+    tracks.resize(size_t(file.GetTrackCount()));
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        ScoreObject::sLoadMidiTrack &t = tracks[i];
+        t.track = dynamic_cast<cMidiTrackBase *>(file.GetTrack(int32_t(i)));
+        if (t.track) ScanTrack(t, division);
+    }
+}
+
+void cMidiImport::sScan::ScanTrack(ScoreObject::sLoadMidiTrack &t, uint32_t division) {
+    t.track->SetQuantum(uint16_t(division >> 2));
+    t.track->Dump(nullptr);
+    const cMidiTrackBase::sScanSummary &summary = t.track->ScanSummary();
+    report.bytesSkipped += summary.bytesSkipped;
+    report.bytesNotRead += summary.bytesNotRead;
+    if (summary.bytesNotRead) ++report.tracksCut;
+    // The last track that has a signature gives the staffs theirs.
+    if (summary.timeNumerator != tEvent::kTimeUnset && UsableTimeWord(summary.timeNumerator, summary.timeDenominator)) {
+        timeNumerator = summary.timeNumerator;
+        timeLog2 = summary.timeDenominator;
+    }
+    if (summary.key >= -7 && summary.key <= 7) key = summary.key;
+    uint32_t u = division;
+    int32_t k = 0;
+    const uint32_t spacing = summary.closestOnset ? summary.closestOnset : t.track->LowestSummary().nextOnset;
+    while (u > 0 && spacing + u / 4 < u) {
+        u >>= 1;
+        ++k;
+    }
+    if (k > proposal) proposal = std::min(k, kFinestProposal);
+    if (!t.HasNotes()) return;
+    ++withNotes;
+    for (uint8_t c = 0; c < 16; ++c)
+        if (summary.channelLowest[c] != kNoPitch) t.channels.push_back(c);
+    // Parts of one channel each are not split, nor is a drum part.
+    if (t.channels.size() > 1) return;
+    t.channel = t.channels.empty() ? 0 : t.channels[0];
+    t.channels.clear();
+    if (t.channel == kGmPercussionChannel) return;
+    const int32_t low = t.track->LowestSummary().pitch, high = t.track->HighestSummary().pitch;
+    if (t.track->LowestSummary().programme <= kLastKeyboardProgram && summary.mostSimultaneous != 0 &&
+        StepOf(low) < -3 && StepOf(high) > 3) {
+        t.split = 1;
+        ++candidates;
+    }
+}
+
+// A file timed in frames: its ticks are seconds, so the score plays at one
+// tempo (the file's first, else the format's own) and each time becomes
+// the quarters that many seconds make at it, without rounding the ticks of
+// a quarter.  29 frames stand for 30000/1001 a second.
+void cMidiImport::sScan::TimeFrames() {
+    framed = true;
+    uint32_t first = 0;
+    uint64_t firstAt = UINT64_MAX;
+    for (int32_t i = 0; i < file.GetTrackCount(); ++i) {
+        auto *track = dynamic_cast<cMidiTrackBase *>(file.GetTrack(i));
+        uint32_t us = 0;
+        uint64_t at = 0;
+        if (track && track->FindFirstTempo(us, at) && at < firstAt) {
+            firstAt = at;
+            first = us;
+        }
+    }
+    if (first) framedTempo = uint16_t(std::clamp<uint64_t>((60000000ull + first / 2) / first, 1, 0xFFFF));
+    const sMidiHeader &h = file.Header();
+    const uint64_t fps = h.GetFramesPerSecond();
+    const bool dropFrame = fps == 29;
+    // import ticks = file ticks / (fps x ticks a frame) seconds x tempo / 60 x 480
+    scale.numerator = 8ull * framedTempo * (dropFrame ? 1001 : 1000);
+    scale.denominator = uint64_t(h.GetTicksPerFrame()) * (dropFrame ? 30000 : fps * 1000);
+    if (scale.denominator == 0) scale = {kTicks, 500};
+}
 
 // ---- The import ------------------------------------------------------------------------
 
-tStatus ScoreObject::ImportMidi(const char16_t *path) {
-    cMidiFile file(path, uint16_t(kTicks));
+sMidiImportReport ScoreObject::LoadMidi(cMidiImport &import, const sMidiAnswer &answer) {
+    // A Standard MIDI File is not read but built into a score named after
+    // it.
+    Clear(0);
+    std::u16string name(import.Scan().file.GetName());
+    SetExtension(name, u"pmr");
+    SetFileName(name.c_str());
+    // The score built is in this program's form, not that of the file read
+    // before it: its records are written as a reopened score's.
+    gFileVersion = gProgramStatus.GetVersion();
+    // The texts and part names take the window's text font, as those of an
+    // opened score do.
+    cGraphDvc *w = Window();
+    if (w) w->SetDefaultTextFont();
+    sMidiImportReport report = ImportMidi(import.Scan(), answer);
+    if (w && report.result >= 0) gPartNameFont = int16_t(w->GetDefaultFont());
+    // The systems built stand where a score file puts them once read: at
+    // their parts' margins, the brace's left edge included, and every list
+    // in the order an opened file's lists are put in.
+    if (report.result >= 0) {
+        ApplyStaffVisibility();
+        PutListsInOrder();
+    }
+    // Numbering the bars walks the staffs: it leaves the class settings as
+    // the import left them.
+    const auto kept = KeepForWalk();
+    RenumberBars();
+    return report;
+}
+
+sMidiImportReport ScoreObject::ImportMidi(cMidiImport::sScan &scan, const sMidiAnswer &answer) {
     tempo = 0;
-    const bool read = file.Read(nullptr) > 0 && file.GetTrackCount() > 0;
-    const int32_t trackCount = read ? file.GetTrackCount() : 0;
-    std::vector<sLoadMidiTrack> tracks(size_t(trackCount > 0 ? trackCount : 0));
-    tStatus result = read ? RC_OK : kMidiNotRead;
-    if (trackCount > 0) result = BuildFromMidi(file, tracks);
+    sMidiImportReport report = scan.report;
+    if (report.result == RC_OK) report.result = answer.cancelled ? kMidiCancelled : BuildFromMidi(scan, answer, report);
     // Finishing: what the walk left, or the empty score.
-    tracks.clear();
+    scan.tracks.clear();
     if (tempo == 0) tempo = kImportTempo;
     sCommandMask mask(nullptr, kMaskTypeBits);
     mask.typeBits = kTypeStaff;
     SendCondense(kFailed, 10, &mask);
     gDocumentFlags = kDocumentInserted;
-    return result;
+    return report;
 }
 
-tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> &tracks) {
-    const uint32_t division = gTicksPerQuarter;
+tStatus ScoreObject::BuildFromMidi(cMidiImport::sScan &scan, const sMidiAnswer &answer, sMidiImportReport &report) {
+    std::vector<sLoadMidiTrack> &tracks = scan.tracks;
     gMusicState.accidentals.Clear();
     cStaffBase::MakeDefaultTemplates();
-    cStaffBase::SetNewStaffTime(4, 2);
-    cStaffBase::SetNewStaffKey(KeySignature::KeyIdOfCount(0));
-
-    // The pre-scan: ranges, rhythm, signatures, keyboard parts.
-    int32_t proposal = 0, candidates = 0, withNotes = 0;
-    int32_t timeNumerator = 4, timeLog2 = 2;
-    for (size_t i = 0; i < tracks.size(); ++i) {
-        sLoadMidiTrack &t = tracks[i];
-        t.track = dynamic_cast<cMidiTrackBase *>(file.GetTrack(int32_t(i)));
-        if (!t.track) continue;
-        t.track->SetQuantum(uint16_t(division >> 2));
-        t.track->Dump(nullptr);
-        const cMidiTrackBase::sScanSummary &summary = t.track->ScanSummary();
-        if (summary.timeNumerator != tEvent::kTimeUnset &&
-            UsableTimeWord(summary.timeNumerator, summary.timeDenominator)) {
-            timeNumerator = summary.timeNumerator;
-            timeLog2 = summary.timeDenominator;
-            cStaffBase::SetNewStaffTime(timeNumerator, timeLog2);
-        }
-        if (summary.key >= -7 && summary.key <= 7) cStaffBase::SetNewStaffKey(KeySignature::KeyIdOfCount(summary.key));
-        uint32_t u = division;
-        int32_t k = 0;
-        const uint32_t spacing = summary.closestOnset ? summary.closestOnset : t.track->LowestSummary().nextOnset;
-        while (u > 0 && spacing + u / 4 < u) {
-            u >>= 1;
-            ++k;
-        }
-        if (k > proposal) proposal = std::min(k, kFinestProposal);
-        if (!t.HasNotes()) continue;
-        ++withNotes;
-        for (uint8_t c = 0; c < 16; ++c)
-            if (summary.channelLowest[c] != kNoPitch) t.channels.push_back(c);
-        if (t.channels.size() < 2) {
-            t.channels.clear();
-        } else {
-            continue;  // parts of one channel each are not split
-        }
-        const int32_t low = t.track->LowestSummary().pitch, high = t.track->HighestSummary().pitch;
-        if (t.track->LowestSummary().programme <= kLastKeyboardProgram && summary.mostSimultaneous != 0 &&
-            StepOf(low) < -3 && StepOf(high) > 3) {
-            t.split = 1;
-            ++candidates;
-        }
-    }
-    const uint16_t runningWord = UsableTimeWord(timeNumerator, timeLog2);
+    const uint16_t runningWord = UsableTimeWord(scan.timeNumerator, scan.timeLog2);
+    cStaffBase::SetNewStaffTime(scan.timeNumerator, scan.timeLog2);
+    cStaffBase::SetNewStaffKey(KeySignature::KeyIdOfCount(scan.key >= -7 && scan.key <= 7 ? scan.key : 0));
     gMusicState.measureLength = MeasureLengthOf(runningWord);
 
-    // A file without a note has nothing to ask about.
-    if (withNotes == 0) return kMidiNoNotes;
-    int32_t resolution = proposal;
-    int32_t split = candidates > 0 ? 1 : 0;
-    if (!AskResolution(resolution, split, candidates > 0)) return kMidiCancelled;
+    const int32_t staffsMade = MakeMidiStaffs(tracks, answer.split);
+    if (staffsMade <= 0) return kFailed;
+    cStaffBase *system = PlaceFirstMidiSystem(tracks, staffsMade);
+    if (!system) return kFailed;
 
-    // The staffs of the first system.
+    const int32_t resolution = std::clamp(answer.resolution, 0, kFinestResolution);
+    const uint32_t grid = kTicks >> resolution;
+    sMidiSigns signs;
+    signs.meters.push_back({0, runningWord});
+    ReadMidiTracks(scan, resolution, grid, signs, system);
+    if (gProgramStatus.IsDebugMode() && gOpSys) {
+        const std::string heading = gOpSys->ToAnsiText(scan.file.GetName().c_str());
+        scan.file.WriteText(u"MidiDump.txt", heading.c_str());
+    }
+
+    InsertChild(system);
+    int32_t x = 0, furthest = 0;
+    {
+        cPObjPoint *time = system->InsertTimeSignature(system->GetContentLeft() + 10, scan.timeNumerator, scan.timeLog2);
+        x = furthest = (time ? time->GetBounds()->Right() : system->GetContentLeft()) + 20;
+    }
+    {
+        // The score is drawn anew once built: the symbols written need not
+        // each mark what they cover (which for a tie made on a note measures
+        // the whole system it stands in).
+        cRedrawHold hold(this);
+        report.silentMeasures = WalkMidiTracks(tracks, signs, system, x, furthest);
+    }
+    report.staffs = uint32_t(staffsMade);
+    report.notesRead = signs.notesRead;
+    report.notesMerged = signs.notesMerged;
+    report.drumKeysOutside = signs.drumKeysOutside;
+    report.drumNotesJoined = signs.drumNotesJoined;
+    report.nameShortened = signs.nameShortened;
+    return RC_OK;
+}
+
+// The staffs of the first system, one for each track with notes (for each
+// channel of a track of several), two for a keyboard part split.  A part of
+// the percussion channel gets one staff in the percussion clef, playing the
+// program's drum set.  Answers the staffs made, or -1.
+int32_t ScoreObject::MakeMidiStaffs(std::vector<sLoadMidiTrack> &tracks, bool split) {
     int32_t staffsMade = 0;
+    bool drums = false;
     for (size_t i = 0, part = 0; i < tracks.size(); ++i) {
         sLoadMidiTrack &t = tracks[i];
         if (!t.HasNotes()) {
@@ -358,106 +503,138 @@ tStatus ScoreObject::BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> 
         t.staffs = std::make_unique<sLoadMidiStaff[]>(size_t(t.staffCount));
         const cMidiTrackBase::sScanSummary &summary = t.track->ScanSummary();
         for (int32_t s = 0; s < t.staffCount; ++s) {
+            const uint8_t channel = t.ChannelOf(s);
             int16_t clef = s == 0 ? ClefG::kClassId : ClefF::kClassId;
-            if (!t.channels.empty()) {
-                const uint8_t c = t.channels[size_t(s)];
-                clef = ClefForRange(summary.channelLowest[c], summary.channelHighest[c]);
+            if (channel == kGmPercussionChannel) {
+                clef = kPercussionClef1Id;
+            } else if (!t.channels.empty()) {
+                clef = ClefForRange(summary.channelLowest[channel], summary.channelHighest[channel]);
             } else if (!t.split) {
                 clef = ClefForRange(t.track->LowestSummary().pitch, t.track->HighestSummary().pitch);
             }
             cStaffBase::SetDefaultClefOnly(clef);
             auto *staff = dynamic_cast<StaffObject *>(NewById(kStaffId));
-            if (!staff) return kFailed;
+            if (!staff) return -1;
             cStaffBase::AddTemplatesUpTo(staff, int32_t(part));
+            if (channel == kGmPercussionChannel) {
+                // As the staff set-up gives a part put on the percussion
+                // channel: the program's drum set, unless the user's
+                // settings hold a set of that name.
+                staff->SetTemplateChannel(kGmPercussionChannel);
+                if (cStaffBase::sTemplate *tp = staff->TemplateOf()) tp->percussionSet = cPercussionSetup::AddDrumSet();
+                drums = true;
+            }
             t.staffs[size_t(s)].staff = staff;
             ++staffsMade;
             if (!t.channels.empty()) ++part;
         }
         if (t.channels.empty()) ++part;
     }
+    if (drums) cStaffBase::RebuildPercussionSets(gStaffTemplates);
+    return staffsMade;
+}
 
-    // The first system: a brace around several staffs, or the one staff.
-    cStaffBase *system = nullptr;
-    if (staffsMade > 1) {
-        auto *brace = dynamic_cast<cMObjBrace *>(NewById(kBraceId));
-        if (!brace) return kFailed;
-        brace->PlaceIn(this, 0, kSystemTop);
-        int32_t nextY = brace->GetY();
+// The first system: a brace around several staffs, or the one staff.
+cStaffBase *ScoreObject::PlaceFirstMidiSystem(std::vector<sLoadMidiTrack> &tracks, int32_t staffsMade) {
+    if (staffsMade == 1) {
         for (sLoadMidiTrack &t : tracks)
-            for (int32_t s = 0; s < t.staffCount; ++s) {
-                StaffObject *staff = t.staffs[size_t(s)].staff;
-                staff->PlaceIn(brace, brace->GetX(), nextY);
-                nextY = staff->GetY() + staff->GetSizeHeight() + kStaffGap;
-                // Each staff goes below the others: its place is looked
-                // for from the end.
-                brace->SetInsertHint(int32_t(brace->GetChildCount()));
-                InsertKeepingPart(brace, staff);
+            if (t.staffCount) {
+                t.staffs[0].staff->PlaceIn(this, 0, kSystemTop);
+                return t.staffs[0].staff;
             }
-        system = brace;
-    } else {
-        for (sLoadMidiTrack &t : tracks)
-            if (t.staffCount) system = t.staffs[0].staff;
-        system->PlaceIn(this, 0, kSystemTop);
+        return nullptr;
     }
-
-    const uint32_t grid = kTicks >> resolution;
-    sMidiSigns signs;
-    signs.meters.push_back({0, runningWord});
-    for (sLoadMidiTrack &t : tracks) {
-        if (!t.track) continue;
-        t.track->SetQuantum(uint16_t(division >> resolution));
-        ReadMidiTrack(t, division, grid, signs, system);
-    }
-    NameEachPartOnce();
-    signs.Order();
-    // The staffs start in the meter they were made with.
-    if (signs.meters.empty() || signs.meters[0].time != 0) signs.meters.insert(signs.meters.begin(), {0, runningWord});
-    signs.meters[0].value = runningWord;
+    auto *brace = dynamic_cast<cMObjBrace *>(NewById(kBraceId));
+    if (!brace) return nullptr;
+    brace->PlaceIn(this, 0, kSystemTop);
+    int32_t nextY = brace->GetY();
     for (sLoadMidiTrack &t : tracks)
         for (int32_t s = 0; s < t.staffCount; ++s) {
-            QuantiseStaff(t.staffs[size_t(s)], signs.meters, grid);
+            StaffObject *staff = t.staffs[size_t(s)].staff;
+            staff->PlaceIn(brace, brace->GetX(), nextY);
+            nextY = staff->GetY() + staff->GetSizeHeight() + kStaffGap;
+            // Each staff goes below the others: its place is looked for
+            // from the end.
+            brace->SetInsertHint(int32_t(brace->GetChildCount()));
+            InsertKeepingPart(brace, staff);
+        }
+    return brace;
+}
+
+// Every track read into the timed chords of its staffs, its signatures and
+// tempi kept in time order; the parts named each once.
+void ScoreObject::ReadMidiTracks(cMidiImport::sScan &scan, int32_t resolution, uint32_t grid, sMidiSigns &signs,
+                                 cStaffBase *system) {
+    for (sLoadMidiTrack &t : scan.tracks) {
+        if (!t.track) continue;
+        t.track->SetQuantum(uint16_t(scan.division >> resolution));
+        ReadMidiTrack(t, scan.scale, grid, signs, system);
+    }
+    NameEachPartOnce();
+    // In frames of a second no tempo event moves a note: the score plays
+    // at the one tempo the times were counted at.
+    if (scan.framed) signs.tempi.assign(1, {0, scan.framedTempo});
+    signs.Order();
+    // The staffs start in the meter they were made with.
+    const int32_t runningWord = signs.meters.empty() ? 0x402 : signs.meters.front().value;
+    if (signs.meters.empty() || signs.meters[0].time != 0) signs.meters.insert(signs.meters.begin(), {0, runningWord});
+    signs.meters[0].value = UsableTimeWord(scan.timeNumerator, scan.timeLog2);
+    // Until its first tempo event a file plays at the format's own tempo.
+    if (!signs.tempi.empty() && signs.tempi[0].time != 0) signs.tempi.insert(signs.tempi.begin(), {0, kImportTempo});
+    for (sLoadMidiTrack &t : scan.tracks)
+        for (int32_t s = 0; s < t.staffCount; ++s) {
+            signs.notesMerged += QuantiseStaff(t.staffs[size_t(s)], signs.meters, grid);
             if (signs.drumKeysOutside) signs.drumNotesJoined += DrumNotesJoined(t.staffs[size_t(s)]);
         }
     // The tempo the file starts with is the score's.
-    if (!signs.tempi.empty()) tempo = uint16_t(signs.tempi[0].value);
-    if (gProgramStatus.IsDebugMode() && gOpSys) {
-        const std::string heading = gOpSys->ToAnsiText(file.GetName().c_str());
-        file.WriteText(u"MidiDump.txt", heading.c_str());
-    }
-
-    InsertChild(system);
-    int32_t x = 0, furthest = 0;
-    {
-        cPObjPoint *time = system->InsertTimeSignature(system->GetContentLeft() + 10, timeNumerator, timeLog2);
-        x = furthest = (time ? time->GetBounds()->Right() : system->GetContentLeft()) + 20;
-    }
-    cGraphDvc *w = Window();
-    uint32_t silent = 0;
-    {
-        // The score is drawn anew once built: the symbols written need not
-        // each mark what they cover (which for a tie made on a note measures
-        // the whole system it stands in).
-        cRedrawHold hold(this);
-        silent = WalkMidiTracks(tracks, signs, system, x, furthest);
-    }
-    if (silent && w) {
-        const std::string text = "The MIDI file is silent for more than " + std::to_string(silent) +
-                                 " measures: the score ends there, and the rest of the file was left out.";
-        w->ShowMessage(FromUtf8(text).c_str(), u"MIDI Import");
-    }
-    if (signs.drumKeysOutside && w) {
-        std::string text = std::to_string(signs.drumKeysOutside) +
-                           " notes of the percussion channel play keys outside the drum keys 35 to 81: their part "
-                           "plays them on the nearest of those keys";
-        if (signs.drumNotesJoined)
-            text += ", where " + std::to_string(signs.drumNotesJoined) +
-                    " of them start together with a note of that key and sound as one with it";
-        w->ShowMessage(FromUtf8(text + ".").c_str(), u"MIDI Import");
-    }
-    if (signs.nameShortened && w)
-        w->ShowMessage(u"A track name longer than 64 characters was shortened to name its part.", u"MIDI Import");
-    return RC_OK;
+    tempo = uint16_t(signs.tempi.empty() ? kImportTempo : signs.tempi[0].value);
 }
+
+// ---- The report ------------------------------------------------------------------------
+
+std::u16string sMidiImportReport::Message() const {
+    std::string text;
+    auto line = [&text](const std::string &s) { text += (text.empty() ? "" : "\n") + s; };
+    const std::string notes = std::to_string(notesRead) + (notesRead == 1 ? " note was read" : " notes were read");
+    const bool damaged = bytesSkipped || bytesNotRead;
+    switch (result) {
+    case ScoreObject::kMidiNotMidi: return u"This is not a MIDI file.";
+    case ScoreObject::kMidiNotRead:
+        return u"This MIDI file could not be read." + std::u16string(readFailure ? u" " : u"") +
+               std::u16string(readFailure ? readFailure : u"");
+    case ScoreObject::kMidiNoNotes: line("This MIDI file holds no notes."); break;
+    case ScoreObject::kMidiCancelled: return std::u16string();
+    default:
+        if (result < 0) return u"This MIDI file could not be built into a score.";
+        if (damaged) line(notes + ".");
+        break;
+    }
+    if (bytesSkipped)
+        line(std::to_string(bytesSkipped) + " bytes that are no MIDI events of a file were passed over.");
+    if (bytesNotRead)
+        line("The rest of " + std::to_string(tracksCut) + (tracksCut == 1 ? " track" : " tracks") + " (" +
+             std::to_string(bytesNotRead) +
+             " bytes, from a byte that is no MIDI event to the track's end) could not be read and was left out.");
+    if (silentMeasures)
+        line("The MIDI file is silent for more than " + std::to_string(silentMeasures) +
+             " measures: the score ends there, and the rest of the file was left out.");
+    if (notesMerged)
+        line(std::to_string(notesMerged) + (notesMerged == 1 ? " note" : " notes") +
+             " repeated a key closer than the chosen note value and sounded as one with the note before.");
+    if (drumKeysOutside) {
+        std::string drums = std::to_string(drumKeysOutside) +
+                            " notes of the percussion channel play keys outside the drum keys 35 to 81: their part "
+                            "plays them on the nearest of those keys";
+        if (drumNotesJoined)
+            drums += ", where " + std::to_string(drumNotesJoined) +
+                     " of them start together with a note of that key and sound as one with it";
+        line(drums + ".");
+    }
+    if (nameShortened) line("A track name longer than 64 characters was shortened to name its part.");
+    return FromUtf8(text);
+}
+
+const char16_t *sMidiImportReport::Caption() const { return result < 0 ? u"File Error!" : u"MIDI Import"; }
 
 namespace {
 
@@ -469,15 +646,18 @@ uint32_t MostSilentMeasures(size_t staffs) {
 // A time of the file in the import's ticks, and rounded to the grid: every
 // event is placed by its own time in the file, so that rounding one never
 // moves the next.
-uint32_t ImportTicks(uint64_t fileTicks, uint32_t division) {
-    const uint64_t ticks = (fileTicks * kTicks + division / 2) / (division ? division : 1);
+uint32_t ImportTicks(uint64_t fileTicks, const ScoreObject::sMidiTickScale &scale) {
+    // A time past the largest the format holds stays there: the product
+    // then cannot overflow (2^28 times a numerator below 2^36).
+    fileTicks = std::min<uint64_t>(fileTicks, uint64_t(kLastImportTime) * 2);
+    const uint64_t ticks = (fileTicks * scale.numerator + scale.denominator / 2) / scale.denominator;
     return uint32_t(std::min<uint64_t>(ticks, kLastImportTime));
 }
 uint32_t OnGrid(uint32_t ticks, uint32_t grid) {
     return uint32_t(std::min<uint64_t>((uint64_t(ticks) + grid / 2) / grid * grid, kLastImportTime));
 }
-uint32_t OnGrid(uint64_t fileTicks, uint32_t division, uint32_t grid) {
-    return OnGrid(ImportTicks(fileTicks, division), grid);
+uint32_t OnGrid(uint64_t fileTicks, const ScoreObject::sMidiTickScale &scale, uint32_t grid) {
+    return OnGrid(ImportTicks(fileTicks, scale), grid);
 }
 
 // The longest value MidiEventToSymbol spells unchanged that is not longer
@@ -493,22 +673,80 @@ uint32_t SpelledPiece(uint32_t ticks) {
 
 using sTimedNote = ScoreObject::sLoadMidiStaff::sNote;
 
+// Notes of one key that start on one grid step cannot both sound there.
+// Of two heard closer than half a step the later sounds as one with the
+// earlier, held to the later end of the two; one heard farther off goes to
+// the next step when no note of its key stands there and it stays within a
+// step of its time, and is otherwise joined too.  No note is ever put past
+// the key's next one: a tremolo faster than the grid keeps its length, one
+// note a step.  Answers the notes joined.
+uint32_t SpreadRepeatedKeys(std::vector<sTimedNote> &notes, uint32_t grid) {
+    std::stable_sort(notes.begin(), notes.end(), [](const sTimedNote &a, const sTimedNote &b) { return a.start < b.start; });
+    std::map<int16_t, std::vector<size_t>> byKey;
+    for (size_t i = 0; i < notes.size(); ++i) byKey[notes[i].pitch].push_back(i);
+    std::vector<bool> joined(notes.size(), false);
+    uint32_t count = 0;
+    for (auto &[key, list] : byKey) {
+        size_t kept = list[0];
+        for (size_t j = 1; j < list.size(); ++j) {
+            sTimedNote &n = notes[list[j]];
+            sTimedNote &k = notes[kept];
+            if (n.start > k.start) {
+                kept = list[j];
+                continue;
+            }
+            const uint64_t step = uint64_t(k.start) + grid;
+            uint64_t nextOfKey = UINT64_MAX;
+            for (size_t m = j + 1; m < list.size() && nextOfKey == UINT64_MAX; ++m)
+                if (notes[list[m]].start > k.start) nextOfKey = notes[list[m]].start;
+            const uint64_t off = step > n.heard ? step - n.heard : n.heard - step;
+            if (uint64_t(n.heard) >= uint64_t(k.heard) + grid / 2 && step < nextOfKey && off < grid) {
+                n.start = uint32_t(step);
+                n.end = std::max<uint32_t>(n.end, n.start + grid);
+                kept = list[j];
+                continue;
+            }
+            k.end = std::max(k.end, n.end);
+            joined[list[j]] = true;
+            ++count;
+        }
+    }
+    if (count) {
+        size_t out = 0;
+        for (size_t i = 0; i < notes.size(); ++i)
+            if (!joined[i]) notes[out++] = notes[i];
+        notes.resize(out);
+    }
+    return count;
+}
+
+// Notes of one channel and key read at one tick are one note, the longest:
+// a file may strike a key twice at once, or end a twin at once.  Answers
+// the twins joined.
+uint32_t JoinTwins(std::vector<sTimedNote> &read) {
+    std::stable_sort(read.begin(), read.end(), [](const sTimedNote &a, const sTimedNote &b) {
+        return std::tie(a.start, a.channel, a.pitch) < std::tie(b.start, b.channel, b.pitch);
+    });
+    size_t out = 0;
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (out && read[out - 1].start == read[i].start && read[out - 1].channel == read[i].channel &&
+            read[out - 1].pitch == read[i].pitch) {
+            read[out - 1].end = std::max(read[out - 1].end, read[i].end);
+            continue;
+        }
+        read[out++] = read[i];
+    }
+    const uint32_t twins = uint32_t(read.size() - out);
+    read.resize(out);
+    return twins;
+}
+
 // The chords of one staff from its notes: notes starting together join one
 // chord; a chord lasts as long as its longest note, but ends where the
-// staff's next chord starts.  A note of a key that already starts at its
-// grid step (repeated notes closer than the grid) starts one step later,
-// so that none is lost.
-void ChordsOfStaff(std::vector<sTimedNote> &notes, ScoreObject::sLoadMidiStaff &st, uint32_t grid) {
-    std::stable_sort(notes.begin(), notes.end(), [](const sTimedNote &a, const sTimedNote &b) { return a.start < b.start; });
-    std::map<int16_t, uint32_t> nextFree;  // per key the first grid step no note of it starts at
-    for (sTimedNote &n : notes) {
-        auto [at, fresh] = nextFree.try_emplace(n.pitch, 0);
-        if (!fresh && n.start < at->second) {
-            n.start = at->second;
-            n.end = std::max(n.end, n.start + grid);
-        }
-        at->second = n.start + grid;
-    }
+// staff's next chord starts.  Answers the notes joined to others of their
+// key.
+uint32_t ChordsOfStaff(std::vector<sTimedNote> &notes, ScoreObject::sLoadMidiStaff &st, uint32_t grid) {
+    const uint32_t joined = SpreadRepeatedKeys(notes, grid);
     std::sort(notes.begin(), notes.end(), [](const sTimedNote &a, const sTimedNote &b) {
         return a.start != b.start ? a.start < b.start : a.pitch < b.pitch;
     });
@@ -528,6 +766,7 @@ void ChordsOfStaff(std::vector<sTimedNote> &notes, ScoreObject::sLoadMidiStaff &
         chord.duration = end - chord.start;
         st.chords.push_back(chord);
     }
+    return joined;
 }
 
 // The notes of the staff's percussion chords that the drum keys make one
@@ -653,12 +892,14 @@ bool TripletHolds(const ScoreObject::sLoadMidiStaff &st, size_t &c, uint32_t bea
 // The staff's notes as read become its chords: the onsets and ends of
 // triplet beats on their thirds, all others on the grid.  A triplet beat
 // whose chords cannot make one tuplet is written on the grid.
-void QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
-                   uint32_t grid) {
+uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
+                       uint32_t grid) {
+    const uint32_t twins = JoinTwins(st.read);
     std::stable_sort(st.read.begin(), st.read.end(),
                      [](const sTimedNote &a, const sTimedNote &b) { return a.start < b.start; });
     std::vector<uint32_t> beats = TripletBeats(st.read, meters, grid);
     std::vector<sTimedNote> notes;
+    uint32_t joined = 0;
     for (int pass = 0;; ++pass) {
         // Each pass drops beats; a few passes, then the grid alone.
         if (pass == 3) beats.clear();
@@ -669,11 +910,11 @@ void QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObjec
             uint32_t unused = grid;
             uint32_t end = Snap(n.end, beats, grid, unused);
             if (end <= start) end = start + step;
-            notes.push_back({start, end, n.pitch, n.channel});
+            notes.push_back({start, end, n.pitch, n.channel, n.start});
         }
         st.chords.clear();
         st.pitches.clear();
-        ChordsOfStaff(notes, st, grid);
+        joined = ChordsOfStaff(notes, st, grid);
         std::vector<uint32_t> kept;
         size_t c = 0;
         for (uint32_t beat : beats)
@@ -683,6 +924,7 @@ void QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObjec
     }
     st.tripletBeats = std::move(beats);
     st.read = std::vector<sTimedNote>();
+    return twins + joined;
 }
 
 // A tie or tuplet made as the tool makes it, on the symbol just written.
@@ -716,13 +958,13 @@ int32_t LeastMeasureWidth(const std::vector<ScoreObject::sLoadMidiStaff *> &staf
 
 }  // namespace
 
-void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t grid, sMidiSigns &signs,
+void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, const ScoreObject::sMidiTickScale &scale, uint32_t grid, sMidiSigns &signs,
                                 cStaffBase *system) {
     bool named = false;
     tEvent event;
     event.Clear();
     while (t.track->ReadNextEvent(&event) == RC_OK && !IsTrackEnd(event)) {
-        const uint32_t at = OnGrid(event.fileTime, division, grid);
+        const uint32_t at = OnGrid(event.fileTime, scale, grid);
         switch (event.type) {
         case cMusicTrack::kTypeNote: {
             if (!t.staffCount) break;
@@ -735,9 +977,10 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, uint32_t division, uint32_t g
                 const int32_t key = PitchToSemitone(event.pitch) + 60;
                 if (key < kGmPercussionLowKey || key > kGmPercussionHighKey) ++signs.drumKeysOutside;
             }
-            t.staffs[size_t(s)].read.push_back({ImportTicks(event.fileTime, division),
-                                                 ImportTicks(uint64_t(event.fileTime) + held, division), event.pitch,
+            t.staffs[size_t(s)].read.push_back({ImportTicks(event.fileTime, scale),
+                                                 ImportTicks(uint64_t(event.fileTime) + held, scale), event.pitch,
                                                  event.channel});
+            ++signs.notesRead;
             break;
         }
         case cMusicTrack::kTypeText:
@@ -811,6 +1054,7 @@ private:
     };
 
     uint64_t MeasureEnd() const;
+    uint64_t NextTempoBefore(uint32_t time, uint64_t measureEnd) const;
     uint32_t NextTime(uint64_t measureEnd, bool &musicLeft) const;
     // The measure's end; false when the walk ends with it.
     bool EndMeasure(uint64_t measureEnd, bool musicLeft);
@@ -872,9 +1116,18 @@ uint32_t ScoreObject::sMidiWalk::Run() {
             if (!EndMeasure(measureEnd, musicLeft)) break;
             continue;
         }
-        WriteTime(time, uint32_t(measureEnd - time));
+        WriteTime(time, uint32_t(NextTempoBefore(time, measureEnd) - time));
     }
     return stopped ? mostSilent : 0;
+}
+
+// A tempo change inside the measure is a time of its own: notes and rests
+// sounding over it are parted there (tied), so that its mark stands at its
+// time.  Else the measure's end.
+uint64_t ScoreObject::sMidiWalk::NextTempoBefore(uint32_t time, uint64_t measureEnd) const {
+    auto after = std::upper_bound(signs.tempi.begin(), signs.tempi.end(), time,
+                                  [](uint32_t t, const sMidiSigns::sAt &a) { return t < a.time; });
+    return after != signs.tempi.end() && after->time < measureEnd ? after->time : measureEnd;
 }
 
 // The measure ends after its length or where the file's next meter starts.
@@ -1168,6 +1421,41 @@ cStaffBase *ScoreObject::NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cSta
 
 // ---- One event ------------------------------------------------------------------------
 
+namespace {
+
+// The note itself of a symbol for a duration: a dotted value is the dot
+// owning its note.
+MusicBitMapNote *NoteOf(cPObjPoint *symbol) {
+    while (symbol) {
+        if (auto *note = dynamic_cast<MusicBitMapNote *>(symbol)) return note;
+        auto *owner = dynamic_cast<cPObjOwnBase *>(symbol);
+        symbol = owner && owner->GetChildCount() > 0 ? owner->GetChild(0) : nullptr;
+    }
+    return nullptr;
+}
+
+// On a staff of the percussion clef a note's height and head name its drum
+// key through the part's set: the note goes where the set plays the key,
+// and needs no accidental; answers the head it plays it with.  0 for a
+// staff of any other clef.
+int16_t PlaceDrumNote(StaffObject &staff, cPObjPoint &note, int32_t pitch) {
+    const int16_t clef = gMusicState.clef;
+    if (clef != kPercussionClef1Id && clef != kPercussionClef2Id) return 0;
+    const cStaffBase::sTemplate *part = staff.TemplateOf();
+    MusicBitMapClef *prototype = ClefPrototype(clef);
+    if (!part || !prototype) return 0;
+    const int32_t key = PitchToSemitone(pitch) + 60;
+    const MusicBitMapNote *head = NoteOf(&note);
+    const cPercussionSetup::sPlace place =
+        cPercussionSetup::PlaceOfKey(key, part->percussionSet.c_str(), head ? head->GetTypeId() : 0);
+    // The middle line counts as position 0, where the step count from the
+    // top line is the clef's middle-C position.
+    staff.PlaceAtStep(&note, prototype->GetMiddleCPosition() - place.position);
+    return place.headClassId;
+}
+
+}  // namespace
+
 cPObjPoint *ScoreObject::MidiEventToSymbol(ScoreObject *score, tEvent &event, cStaffBase *target, int32_t x, uint32_t T) {
     // A length the note values can spell: at most a double-dotted value of
     // one unit, else four units; 15 ticks where no unit divides it.
@@ -1195,6 +1483,15 @@ cPObjPoint *ScoreObject::MidiEventToSymbol(ScoreObject *score, tEvent &event, cS
         cPObjPoint *note = cMusicBase::NoteForDuration(int32_t(d));
         if (!note) return nullptr;
         note->PlaceIn(staff, x, staff->GetY());
+        if (const int16_t head = PlaceDrumNote(*staff, *note, event.pitch)) {
+            if (!staff->Adopt(std::unique_ptr<cPObjPoint>(note))) return nullptr;
+            // The head goes on once the note stands in the staff, which
+            // gives a new note its class's head.
+            if (MusicBitMapNote *headed = NoteOf(note))
+                headed->SetHeadGlyph(MusicBitMapNote::ClassForHead(headed->GetTypeId(), head, false));
+            event.duration = d;
+            return note;
+        }
         const int32_t p = event.pitch;
         const int32_t r = sPitch(int16_t(p)).RoundToStep();
         staff->PlaceAtStep(note, staff->StepAt(staff->GetY(), kHeadClass) - r / 5);

@@ -47,6 +47,12 @@ constexpr sHeadKind kHeadKinds[] = {
 };
 constexpr int32_t kHeadKindCount = int32_t(std::size(kHeadKinds));
 
+// Whether a note of the class can wear the head: a half note has no cross
+// or circled cross of its own, and would be drawn (and played) as an oval.
+bool Drawable(int16_t noteClassId, const sHeadKind &head) {
+    return !noteClassId || NoteHeadKindOf(MusicBitMapNote::ClassForHead(noteClassId, head.glyphClass, false)) == head.kind;
+}
+
 const sHeadKind *HeadKind(int32_t kind) {
     int32_t row = kind - kHeadKindOval;
     return row >= 0 && row < kHeadKindCount ? &kHeadKinds[row] : nullptr;
@@ -193,6 +199,32 @@ int32_t cPercussionSetup::MapPosition(int32_t at, int16_t headClassId, const cha
     for (const cMidiLookup *set : gPercussionSets)
         if (set && set->name == setName) return set->Map(at, headClassId);
     return at;
+}
+
+cPercussionSetup::sPlace cPercussionSetup::PlaceOfKey(int32_t key, const char16_t *setName, int16_t noteClassId) {
+    const int32_t wanted = key - 60;
+    // Without a set, or where it plays the key nowhere, the position is the
+    // key's own, which a position without an entry plays.
+    sPlace place{wanted, NoteBlack::kClassId};
+    const cMidiLookup *set = nullptr;
+    for (const cMidiLookup *s : gPercussionSets)
+        if (s && setName && s->name == setName) {
+            set = s;
+            break;
+        }
+    if (!set || wanted < kLowestPosition || wanted > kHighestPosition) return place;
+    // The nearest place to the middle line: on the staff where the set has
+    // the instrument there, an oval before the other heads at one height.
+    bool found = false;
+    for (int32_t distance = 0; distance <= kHighestPosition - kLowestPosition && !found; ++distance)
+        for (int32_t position : {distance, -distance})
+            for (const sHeadKind &head : kHeadKinds)
+                if (!found && position >= kLowestPosition && position <= kHighestPosition &&
+                    set->Map(position, head.glyphClass) == wanted && Drawable(noteClassId, head)) {
+                    place = {position, head.glyphClass};
+                    found = true;
+                }
+    return place;
 }
 
 void cPercussionSetup::AddLookup(const char16_t *setName) { gPercussionSets.push_back(new cMidiLookup(setName)); }

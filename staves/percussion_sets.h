@@ -97,6 +97,15 @@ public:
     // position; without one the position is answered unchanged.
     static int32_t MapPosition(int32_t position, int16_t headClassId, const char16_t *setName);
     static void AddLookup(const char16_t *setName);
+    // Where a note of the class (0: any) plays a percussion key in the
+    // compiled set of that name: the staff position and the head nearest the
+    // middle line that map to it, among the heads a note of the class has;
+    // the key's own position and an oval where the set has none.
+    struct sPlace {
+        int32_t position;
+        int16_t headClassId;
+    };
+    static sPlace PlaceOfKey(int32_t key, const char16_t *setName, int16_t noteClassId = 0);
     // The set's section for the head kind in the settings; made when missing
     // and create is 1, else null when missing.  Null too for an empty name,
     // an unknown kind or without settings.

@@ -101,46 +101,21 @@ std::unique_ptr<PointWindowObject::sWalkKept> ScoreObject::KeepForWalk() {
 // ---- Files -----------------------------------------------------------------------
 
 tStatus ScoreObject::LoadFile(const char16_t *path) {
-    tStatus result = kFailed;
-    if (path && (cMidiFile::IsMidiFile(path) == 0 || cMidiFile::StartsAsMidiFile(path))) {
-        // A Standard MIDI File is not read but built into a score named
-        // after it.  When nothing could be built the load fails and the user
-        // is told why (a cancelled import needs no telling); a damaged
-        // header is a MIDI file that could not be read, not a bad score.
-        Clear(0);
-        std::u16string name(path);
-        SetExtension(name, u"pmr");
-        SetFileName(name.c_str());
-        // The score built is in this program's form, not that of the file
-        // read before it: its records are written as a reopened score's.
-        gFileVersion = gProgramStatus.GetVersion();
-        // The texts and part names take the window's text font, as those of
-        // an opened score do.
-        if (cGraphDvc *w = Window()) w->SetDefaultTextFont();
-        result = ImportMidi(path);
-        if (cGraphDvc *w = Window(); w && result >= 0) gPartNameFont = int16_t(w->GetDefaultFont());
-        // The systems built stand where a score file puts them once read:
-        // at their parts' margins, the brace's left edge included, and every
-        // list in the order an opened file's lists are put in.
-        if (result >= 0) {
-            ApplyStaffVisibility();
-            PutListsInOrder();
-        }
-        const char16_t *why = result == kMidiNotRead   ? u"This MIDI file could not be read."
-                              : result == kMidiNoNotes ? u"This MIDI file holds no notes."
-                                                       : nullptr;
-        if (why)
-            if (cGraphDvc *w = Window()) w->ShowMessage(why, u"File Error!");
-    } else {
-        result = PointWindowObject::LoadFile(path);
-        // The work brought back from an error report after a crash is in no
-        // score file yet: New, Open and Exit must ask before they drop it.
-        // It goes back under the name it had, so that Save writes where the
-        // user's score lives, never beside the report in the data folder.
-        if (result >= 0 && NamesErrorReport(path)) {
-            gDocumentFlags |= kDocumentModified;
-            SetFileName(GetWrittenName().empty() ? kNewScoreName : GetWrittenName().c_str());
-        }
+    if (cMidiImport::IsMidiPath(path)) {
+        // A Standard MIDI File is built into a score at the resolution its
+        // notes need; the score window asks the user instead and shows what
+        // the import reports.
+        cMidiImport import(path);
+        return LoadMidi(import, import.Proposal()).result;
+    }
+    const tStatus result = PointWindowObject::LoadFile(path);
+    // The work brought back from an error report after a crash is in no
+    // score file yet: New, Open and Exit must ask before they drop it.  It
+    // goes back under the name it had, so that Save writes where the user's
+    // score lives, never beside the report in the data folder.
+    if (result >= 0 && NamesErrorReport(path)) {
+        gDocumentFlags |= kDocumentModified;
+        SetFileName(GetWrittenName().empty() ? kNewScoreName : GetWrittenName().c_str());
     }
     // Numbering the bars walks the staffs: it leaves the class settings as
     // the file stated them.

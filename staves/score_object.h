@@ -16,6 +16,7 @@
 #include "document/document_root.h"
 #include "midi/music_track.h"
 #include "notation/symbol_classes.h"
+#include "staves/midi_import.h"
 #include "staves/staff.h"
 
 class cMidiFile;
@@ -60,23 +61,26 @@ public:
     uint16_t TempoDialog(uint16_t newTempo);
 
     // --- MIDI import (midi_import.cpp) ----------------------------------------
-    // The tempo of an imported file without a tempo event.
-    static constexpr uint16_t kImportTempo = 96;
+    // The tempo of an imported file until its first tempo event, or
+    // throughout without one: the file format's own.
+    static constexpr uint16_t kImportTempo = 120;
     // Why an import left the score empty.
     static constexpr tStatus kMidiNotRead = -2;    // the file could not be read
     static constexpr tStatus kMidiNoNotes = -3;    // it holds no note
     static constexpr tStatus kMidiCancelled = -4;  // the user cancelled
+    static constexpr tStatus kMidiNotMidi = -5;    // it is no MIDI file
     struct sLoadMidiTrack;
     struct sLoadMidiStaff;
     struct sMidiChord;
     struct sMidiSigns;
-    // Builds the score from a Standard MIDI File into the emptied score:
-    // the user picks the resolution (and whether keyboard parts are split),
-    // each track with notes gets its staffs, and the tracks are written
-    // into them measure by measure.  Answers 0, or one of the kMidi... codes
-    // above with the score left empty (no staff, the default templates,
-    // tempo 96).
-    tStatus ImportMidi(const char16_t *path);
+    struct sMidiTickScale;
+    // Builds the MIDI file read by the import into this score, emptied and
+    // named after the file with the extension "pmr", with the answer to the
+    // file's question: each track with notes gets its staffs, and the
+    // tracks are written into them measure by measure.  The report's result
+    // is 0, or one of the kMidi... codes above with the score left empty
+    // (no staff, the default templates, tempo 120).  Asks and shows nothing.
+    sMidiImportReport LoadMidi(cMidiImport &import, const sMidiAnswer &answer);
     // One event of the walk written at x on the staff (notes, rests, part
     // names, programs, time signatures) or the system (programs of every
     // part); the tempo of the first tempo event goes to the score.  Answers
@@ -218,13 +222,21 @@ private:
     // The child of the class at the point, as the insertion finds it.
     cPObjPoint *FindAt(int32_t px, int32_t py, int16_t classId);
     bool HasBrace();
-    // The parts of ImportMidi: the scan, the dialog and the first system;
-    // reading a track into the timed chords of its staffs (its part names
-    // and programs set, its signatures and tempi kept); the walk writing the
-    // chords of all staffs as symbols, measure by measure; a new system
-    // continuing the old one below its bottom.
-    tStatus BuildFromMidi(cMidiFile &file, std::vector<sLoadMidiTrack> &tracks);
-    void ReadMidiTrack(sLoadMidiTrack &track, uint32_t division, uint32_t grid, sMidiSigns &signs, cStaffBase *system);
+    // The steps of LoadMidi: the import into the emptied score and its
+    // finishing; the build from the scan with the answer; the staffs of the
+    // first system and the system; reading every track, and one track, into
+    // the timed chords of its staffs (its part names and programs set, its
+    // signatures and tempi kept); the walk writing the chords of all staffs
+    // as symbols, measure by measure; a new system continuing the old one
+    // below its bottom.
+    sMidiImportReport ImportMidi(cMidiImport::sScan &scan, const sMidiAnswer &answer);
+    tStatus BuildFromMidi(cMidiImport::sScan &scan, const sMidiAnswer &answer, sMidiImportReport &report);
+    int32_t MakeMidiStaffs(std::vector<sLoadMidiTrack> &tracks, bool split);
+    cStaffBase *PlaceFirstMidiSystem(std::vector<sLoadMidiTrack> &tracks, int32_t staffsMade);
+    void ReadMidiTracks(cMidiImport::sScan &scan, int32_t resolution, uint32_t grid, sMidiSigns &signs,
+                        cStaffBase *system);
+    void ReadMidiTrack(sLoadMidiTrack &track, const sMidiTickScale &scale, uint32_t grid, sMidiSigns &signs,
+                       cStaffBase *system);
     // The walk answers 0, or the measures written when it stopped at the
     // most an import writes.
     uint32_t WalkMidiTracks(std::vector<sLoadMidiTrack> &tracks, const sMidiSigns &signs, cStaffBase *system, int32_t x,

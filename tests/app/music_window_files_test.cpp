@@ -22,6 +22,7 @@
 #include "tests/support/dialog_script.h"
 #endif
 #include "tests/support/log_capture.h"
+#include "ui/dialog_box.h"
 
 namespace {
 
@@ -372,6 +373,57 @@ TEST_F(MusicWinFiles, AnImportNamedAfterAnExistingScoreAsksForANameAtItsFirstSav
     EXPECT_EQ(Score()->GetChildCount(), children);
     EXPECT_EQ(test::ReadFileBytes(folder + u"tune.pmr"), other);
     gDocumentFlags = 0;
+}
+
+// File > Open of a MIDI file asks "MIDI Resolution" (its help topic, the
+// file's proposal checked, the split box greyed without a keyboard part),
+// builds the score at the value chosen and shows what the import reports;
+// Cancel builds nothing and shows nothing.
+TEST_F(MusicWinFiles, OpeningAMidiFileAsksItsResolutionAndShowsWhatTheImportReports) {
+    // Eighths C D E F, the C struck twice at once.
+    std::string track;
+    track += std::string("\x00\x90\x3C\x50\x00\x90\x3C\x50", 8);
+    for (int key : {0x3C, 0x3E, 0x40, 0x41}) {
+        if (key != 0x3C) track += std::string("\x00\x90", 2) + char(key) + char(0x50);
+        track += std::string("\x81\x70\x80", 3) + char(key) + char(0);
+    }
+    track += std::string("\x00\xFF\x2F\x00", 4);
+    std::string bytes("MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk", 18);
+    for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
+    const std::u16string midi = folder + u"twins.mid";
+    test::WriteFileBytes(midi, bytes + track);
+    for (const uint32_t end : {kDialogOk, kDialogCancel}) {
+        SCOPED_TRACE(end == kDialogOk ? "OK" : "Cancel");
+        uint32_t templateId = 0, helpTopic = 0;
+        int32_t proposal = -1, asked = 0;
+        bool splitEnabled = true;
+        test::ScriptScope resolution([&](cDialogBox &dialog) {
+            ++asked;
+            templateId = dialog.GetTemplateId();
+            helpTopic = dialog.GetHelpTopic();
+            proposal = dialog.GetControlInt(101);  // the buttons share one variable
+            cGuiControl *box = dialog.FindControl(26730);
+            splitEnabled = box && box->IsEnabled();
+            dialog.Command(103);  // sixteenths
+            dialog.Command(end);
+        });
+        const size_t shown = Count("Box: ");
+        ASSERT_EQ(win->OnFileOpen(midi.c_str()), RC_OK);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(templateId, 1010u);
+        EXPECT_EQ(helpTopic, 1041u);
+        EXPECT_EQ(proposal, 1) << "eighths";
+        EXPECT_FALSE(splitEnabled) << "no keyboard part to split";
+        if (end == kDialogCancel) {
+            EXPECT_EQ(Score()->GetChildCount(), 0);
+            EXPECT_EQ(Count("Box: "), shown) << log->Text();
+            continue;
+        }
+        EXPECT_EQ(S(Score()->GetFileName()), folder + u"twins.pmr");
+        EXPECT_EQ(Count("Box: MIDI Import: 1 note repeated a key closer than the chosen note value"), 1u)
+            << log->Text();
+        EXPECT_EQ(Count("Box: "), shown + 1);
+    }
 }
 
 TEST_F(MusicWinFiles, AScoreOpenedFromAMidiFileSavesTheSameBytesFromItsFirstSave) {

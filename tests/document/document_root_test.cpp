@@ -793,6 +793,43 @@ TEST_F(DocumentTest, ACondensePassStartsAChildThatWouldCrossThePageEndOnTheNextP
     }
 }
 
+// A child taller than a page crosses a page's end wherever it starts: the
+// pass leaves it where it stands (at the top of the first page, in the
+// middle of a page, or a page and more tall) and starts the next child on
+// the page where it ends, after it.
+TEST_F(DocumentTest, ACondensePassLeavesAChildTallerThanAPageWhereItStands) {
+    const struct {
+        const char *name;
+        int32_t firstTall;
+        std::vector<int32_t> ys;
+    } cases[] = {
+        // Pages of 40: a first child of 50 (5..54) ends on the second page;
+        // the next (59..68) fits there, the one after (73..82) crosses 80.
+        {"a page and a quarter", 50, {5, 59, 85}},
+        // Of 100 (5..104) it ends on the third page (80..120), where the
+        // next (109..118) would cross 120.
+        {"two pages and a half", 100, {5, 125, 139}},
+        // As tall as a page with its gap (5..40): it cannot fit one either.
+        {"a page with its gap", 36, {5, 45, 59}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<cRootProbe *> children;
+        for (int32_t y : {0, 100, 200}) children.push_back(Add(0, y));
+        children[0]->tall = c.firstTall;
+        cPObjBase::sCmdCondense record;
+        record.lastX = record.maxRight = 0;
+        record.lastY = record.maxBottom = 0;
+        record.gapY = 5;
+        record.pageLimit = record.pageHeight = 40;
+        document->OnCommand(kCmdCondense, nullptr, &record);
+        std::vector<int32_t> ys;
+        for (cRootProbe *child : children) ys.push_back(child->y);
+        EXPECT_EQ(ys, c.ys);
+        document->Clear(0);
+    }
+}
+
 TEST_F(DocumentTest, WithoutAPageHeightTheCondenseStepMovesNothing) {
     cRootProbe *a = Add(0, 0);
     cRootProbe *b = Add(0, 100);

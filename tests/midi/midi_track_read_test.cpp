@@ -665,7 +665,9 @@ TEST(MidiRead, DamagedEventsEndTheTrackOrAreSkipped) {
         {"running status cut short", {0x00, 0x90, 0x3C, 0x40, 0x00, 0x3C}, 1, true},
         {"delta cut short", {0x00, 0xC0, 0x01, 0x81}, 1, true},
         {"meta type missing", {0x00, 0xFF}, 0, true},
-        {"system real-time byte", {0x00, 0xF8, 0x00}, 0, true},
+        // Passed over as an event that means nothing; the delta after it
+        // is cut short.
+        {"system real-time byte", {0x00, 0xF8, 0x00}, 1, true},
         {"tempo 0", {0x00, 0xFF, 0x51, 0x03, 0, 0, 0}, 1, false},
         {"tempo of two bytes", {0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}, 1, false},
         {"numerator 0", {0x00, 0xFF, 0x58, 0x04, 0, 2, 24, 8}, 1, false},

@@ -27,6 +27,7 @@
 #include "notation/ties.h"
 #include "notation/time_signatures.h"
 #include "notation/tuplets.h"
+#include "staves/midi_import.h"
 #include "staves/part_templates.h"
 #include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
@@ -133,22 +134,28 @@ protected:
         return path;
     }
 
-    // Opens the file as File > Open does; the script clicks the split box
-    // when asked to change it, then ends the dialog.
+    // Opens the file as File > Open does, answering "MIDI Resolution" as
+    // the user would: the proposal, the split box changed when asked, the
+    // resolution `choose` when set, or Cancel.
     tStatus Open(const std::u16string &path, uint32_t end = kDialogOk, bool toggleSplit = false) {
-        test::ScriptScope scope([&](cDialogBox &d) {
-            dialogs++;
-            templateId = d.GetTemplateId();
-            helpTopic = d.GetHelpTopic();
-            proposal = d.GetControlInt(101);  // the buttons share one variable
-            splitShown = d.GetControlInt(26730);
-            cGuiControl *box = d.FindControl(26730);
-            splitEnabled = box && box->IsEnabled();
-            if (toggleSplit) d.Command(26730);
-            if (choose >= 0) d.Command(101 + uint32_t(choose));
-            d.Command(end);
-        });
-        return root->LoadFile(path.c_str());
+        cMidiImport import(path.c_str());
+        sMidiAnswer answer = import.Proposal();
+        if (import.HasMusic()) ++dialogs;
+        proposal = answer.resolution;
+        splitShown = answer.split ? 1 : 0;
+        splitEnabled = import.CanSplit();
+        if (toggleSplit && splitEnabled) answer.split = !answer.split;
+        if (choose >= 0) answer.resolution = choose;
+        answer.cancelled = end == kDialogCancel;
+        report = root->LoadMidi(import, answer);
+        return report.result;
+    }
+    // What the score window shows of the last import's report, as its box
+    // is logged: "Box: caption: message"; empty when it shows none.
+    std::string Told() const {
+        const std::u16string message = report.Message();
+        if (message.empty()) return std::string();
+        return "Box: " + test::Narrow(report.Caption()) + ": " + test::Narrow(message);
     }
 
     std::vector<sCsvNote> CsvNotes() {
@@ -228,7 +235,7 @@ protected:
     std::u16string folder;
     std::unique_ptr<test::LogCapture> log;
     int32_t dialogs = 0;
-    uint32_t templateId = 0, helpTopic = 0;
+    sMidiImportReport report;
     int32_t proposal = -1;
     int32_t choose = -1;  // the resolution Open picks (-1: the proposal)
     int32_t splitShown = -1;
@@ -251,8 +258,6 @@ TEST_F(MidiImport, AMelodyGetsOneTrebleStaffAndExportsItsNotes) {
     const std::u16string path = Write("melody.mid", {melody});
     ASSERT_EQ(Open(path), 0);
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(templateId, 1010u);
-    EXPECT_EQ(helpTopic, 1041u);
     EXPECT_EQ(proposal, 0) << "quarters need no finer resolution";
     EXPECT_EQ(splitEnabled, false) << "no keyboard part to split";
     EXPECT_EQ(std::u16string(root->GetFileName()), folder + u"melody.pmr");
@@ -263,7 +268,7 @@ TEST_F(MidiImport, AMelodyGetsOneTrebleStaffAndExportsItsNotes) {
     std::vector<sCsvNote> expected;
     for (const sImportNote &n : melody.notes) expected.push_back({n.pitch, n.start, n.duration});
     EXPECT_EQ(CsvNotes(), expected);
-    EXPECT_EQ(root->GetTempo(), 96) << "no tempo event";
+    EXPECT_EQ(root->GetTempo(), 120) << "no tempo event: the file format's own tempo";
 }
 
 // The proposal is the finest value the closest onsets need, at most a
@@ -608,20 +613,18 @@ TEST_F(MidiImport, ALongSilenceIsKeptAndAFileTooLongStopsWithAMessage) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.measure);
         root->Clear(0);
-        const size_t logged = log->Text().size();
         sTrack t;
         t.notes = {{kC4, 0, 480}, {kD4, c.measure * 1920, 480}};
         ASSERT_EQ(Open(Write("silence.mid", {t})), 0);
         std::vector<sCsvNote> expected = {{kC4, 0, 480}};
         if (c.written) expected.push_back({kD4, c.measure * 1920, 480});
         EXPECT_EQ(CsvNotes(), expected);
-        const bool told = log->Text().find("Box: MIDI Import: The MIDI file is silent for more than 2000 measures", logged) != std::string::npos;
-        EXPECT_EQ(told, !c.written) << log->Text();
+        const bool told = Told().find("Box: MIDI Import: The MIDI file is silent for more than 2000 measures") != std::string::npos;
+        EXPECT_EQ(told, !c.written) << Told();
     }
     // A note held for 100000 measures is tied on through measures that
     // start no note, and the limit on those stops it as it stops a silence.
     root->Clear(0);
-    const size_t logged = log->Text().size();
     sTrack held;
     held.notes = {{kC4, 0, 100000u * 1920}};
     ASSERT_EQ(Open(Write("held.mid", {held})), 0);
@@ -630,18 +633,18 @@ TEST_F(MidiImport, ALongSilenceIsKeptAndAFileTooLongStopsWithAMessage) {
     EXPECT_EQ(notes[0].start, 0u);
     EXPECT_GE(notes[0].duration, 2000u * 1920);
     EXPECT_LT(notes[0].duration, 2100u * 1920);
-    EXPECT_NE(log->Text().find("Box: MIDI Import: The MIDI file is silent for more than 2000 measures", logged),
-              std::string::npos)
-        << log->Text();
+    EXPECT_NE(Told().find("Box: MIDI Import: The MIDI file is silent for more than 2000 measures"), std::string::npos)
+        << Told();
 }
 
 // The tempo in force where the file starts is the score's, rounded to the
-// nearest beat a minute; of two at one time the later one is in force.
-TEST_F(MidiImport, TheStartingTempoIsTheScoresAndNoneGives96) {
+// nearest beat a minute; of two at one time the later one is in force.  A
+// file without a tempo event plays at the format's own 120.
+TEST_F(MidiImport, TheStartingTempoIsTheScoresAndNoneGives120) {
     const struct {
         std::vector<int32_t> tempos;
         uint16_t expected;
-    } cases[] = {{{}, 96}, {{72}, 72}, {{90}, 90}, {{140, 60}, 60}};
+    } cases[] = {{{}, 120}, {{72}, 72}, {{90}, 90}, {{140, 60}, 60}};
     for (const auto &c : cases) {
         root->Clear(0);
         sTrack t;
@@ -899,18 +902,19 @@ TEST_F(MidiImport, WideMetersSaveTheSameFromTheFirstSave) {
     }
 }
 
-// Many notes of one key at once (a stuck controller, a generated file): each
-// is written, the repeats one grid step apart, and the score saves.
+// Many notes of one key at once (a stuck controller, a generated file):
+// the notes of one key sound as one, which the import says, and none is
+// pushed on into later steps; the score saves.
 TEST_F(MidiImport, ManyNotesAtOnceAreAllWrittenAndTheScoreSaves) {
     // Written byte by byte: the program's own MIDI writer makes one note of
     // notes that start together on one key, as they sound.
     const size_t count = 601;
     std::string track;
-    for (uint32_t i = 0; i < 600; ++i) track += std::string("\0\x90", 2) + char(kC4 + int32_t(5 * (i % 3))) + char(80);
+    for (uint32_t i = 0; i < 600; ++i) track += std::string("\0\x90", 2) + char(60 + int32_t(7 * (i % 3))) + char(80);
     for (uint32_t i = 0; i < 600; ++i)
-        track += std::string(i ? "\0" : "\x83\x60", i ? 1 : 2) + char(0x80) + char(kC4 + int32_t(5 * (i % 3))) + char(0);
+        track += std::string(i ? "\0" : "\x83\x60", i ? 1 : 2) + char(0x80) + char(60 + int32_t(7 * (i % 3))) + char(0);
     // A quarter after them: the grid is a quarter.
-    track += std::string("\0\x90", 2) + char(kG4) + char(80) + std::string("\x83\x60\x80", 3) + char(kG4) + char(0);
+    track += std::string("\0\x90", 2) + char(79) + char(80) + std::string("\x83\x60\x80", 3) + char(79) + char(0);
     track += std::string("\x00\xFF\x2F\x00", 4);
     std::string bytes("MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk", 18);
     for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
@@ -919,9 +923,11 @@ TEST_F(MidiImport, ManyNotesAtOnceAreAllWrittenAndTheScoreSaves) {
     test::WriteFileBytes(path, bytes);
     ASSERT_EQ(Open(path), 0) << log->Text();
     const std::vector<sCsvNote> notes = CsvNotes();
-    EXPECT_EQ(notes.size(), count);
-    const test::sImportTotals measured = Measure(path);
-    EXPECT_EQ(measured.rightKey, measured.notesIn) << measured.Text();
+    ASSERT_EQ(notes.size(), 4u);
+    for (const sCsvNote &n : notes) EXPECT_EQ(n.start, PitchToSemitone(n.pitch) + 60 == 79 ? 480u : 0u) << n;
+    EXPECT_EQ(report.notesRead, count);
+    EXPECT_EQ(report.notesMerged, count - 4);
+    EXPECT_NE(Told().find("597 notes repeated a key"), std::string::npos) << Told();
     const int32_t errors = gErrorMsg->ErrorCount();
     EXPECT_EQ(cPObjPoint::SaveFile(root.get(), (folder + u"at_once.pmr").c_str(), nullptr), 0);
     EXPECT_EQ(gErrorMsg->ErrorCount(), errors);
@@ -968,7 +974,7 @@ TEST_F(MidiImport, TrackNamesNotLyricsNameTheParts) {
     EXPECT_EQ(staffs[0]->TemplateOf()->name, u"Flute");
     EXPECT_EQ(staffs[1]->TemplateOf()->name, u"Cello");
 
-    EXPECT_EQ(log->Text().find("Box: MIDI Import"), std::string::npos) << log->Text();
+    EXPECT_EQ(Told(), "");
 
     // A name longer than a part keeps is shortened, and the user told.
     root->Clear(0);
@@ -977,8 +983,8 @@ TEST_F(MidiImport, TrackNamesNotLyricsNameTheParts) {
     ASSERT_EQ(Open(Write("long_name.mid", {flute})), 0);
     ASSERT_EQ(Staffs().size(), 1u);
     EXPECT_EQ(Staffs()[0]->TemplateOf()->name, longName.substr(0, 64));
-    EXPECT_NE(log->Text().find("Box: MIDI Import: A track name longer than 64 characters was shortened"),
-              std::string::npos) << log->Text();
+    EXPECT_NE(Told().find("Box: MIDI Import: A track name longer than 64 characters was shortened"),
+              std::string::npos) << Told();
 }
 
 TEST_F(MidiImport, TheKeyDecidesWhichNotesGetAccidentals) {
@@ -1054,10 +1060,10 @@ TEST_F(MidiImport, CancelLeavesAnEmptyScoreAndFailsQuietly) {
     t.notes = Scale({kC4, kD4});
     EXPECT_LT(Open(Write("cancel.mid", {t}), kDialogCancel), 0);
     EXPECT_EQ(root->GetChildCount(), 0);
-    EXPECT_EQ(root->GetTempo(), 96);
+    EXPECT_EQ(root->GetTempo(), 120);
     ASSERT_NE(gStaffTemplates, nullptr);
     EXPECT_EQ(gStaffTemplates->Count(), 1);
-    EXPECT_EQ(log->Text().find("Box:"), std::string::npos) << log->Text();
+    EXPECT_EQ(Told(), "");
 }
 
 TEST_F(MidiImport, AnUnusableTimeSignatureIsIgnored) {
@@ -1151,10 +1157,9 @@ TEST_F(MidiImport, AFileThatGivesNothingFailsTheLoadWithAMessage) {
         const std::u16string path = folder + u"refused.mid";
         test::WriteFileBytes(path, c.bytes);
         AddStaffAt(100);
-        const size_t logged = log->Text().size();
         EXPECT_LT(Open(path), 0);
         EXPECT_EQ(root->GetChildCount(), 0);
-        EXPECT_NE(log->Text().find(c.box, logged), std::string::npos) << log->Text();
+        EXPECT_NE(Told().find(c.box), std::string::npos) << Told();
     }
 }
 
@@ -1591,7 +1596,6 @@ TEST_F(MidiImport, DrumKeysThePercussionPartCannotPlayAreCounted) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.beats.front().front());
         root->Clear(0);
-        const size_t logged = log->Text().size();
         // Written byte by byte: the program's own writer keeps to the drum
         // keys on the percussion channel.  A piano quarter under each beat.
         std::string track;
@@ -1610,7 +1614,7 @@ TEST_F(MidiImport, DrumKeysThePercussionPartCannotPlayAreCounted) {
         test::WriteFileBytes(path, bytes + track);
         ASSERT_EQ(Open(path), 0) << log->Text();
         ASSERT_EQ(Staffs().size(), 2u);
-        const std::string text = log->Text().substr(logged);
+        const std::string text = Told();
         if (c.told) {
             EXPECT_NE(text.find(c.told), std::string::npos) << text;
         } else {
@@ -1688,5 +1692,413 @@ TEST_F(MidiImport, TheExportSaysWhatTheFileCannotKeep) {
         // The walk says it to no one: the score window shows the report.
         EXPECT_EQ(log->Text().substr(logged).find("MIDI Export"), std::string::npos);
         EXPECT_EQ(out.notes.size() + c.joined, walked.Notes().size()) << "notes the score plays, in the file";
+    }
+}
+
+namespace {
+
+// A file written byte by byte: each track a list of events at their ticks
+// (stable in the order given at one tick), the division as its two bytes.
+struct sRawEvent {
+    uint64_t time;
+    std::string bytes;
+};
+
+std::string RawMidiFile(uint8_t divisionHigh, uint8_t divisionLow, const std::vector<std::vector<sRawEvent>> &tracks) {
+    std::string bytes("MThd\0\0\0\6\0", 9);
+    bytes += char(tracks.size() > 1 ? 1 : 0);
+    bytes += char(tracks.size() >> 8);
+    bytes += char(tracks.size() & 0xFF);
+    bytes += char(divisionHigh);
+    bytes += char(divisionLow);
+    for (std::vector<sRawEvent> events : tracks) {
+        std::stable_sort(events.begin(), events.end(), [](const sRawEvent &a, const sRawEvent &b) { return a.time < b.time; });
+        std::string track;
+        uint64_t last = 0;
+        for (const sRawEvent &e : events) {
+            uint32_t delta = uint32_t(e.time - last);
+            last = e.time;
+            char var[5];
+            int n = 0;
+            var[n++] = char(delta & 0x7F);
+            while (delta >>= 7) var[n++] = char(0x80 | (delta & 0x7F));
+            while (n) track += var[--n];
+            track += e.bytes;
+        }
+        track += std::string("\x00\xFF\x2F\x00", 4);
+        bytes += "MTrk";
+        for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
+        bytes += track;
+    }
+    return bytes;
+}
+
+std::string NoteOn(uint8_t channel, int32_t key) { return std::string{char(0x90 | channel), char(key), char(80)}; }
+std::string NoteOff(uint8_t channel, int32_t key) { return std::string{char(0x80 | channel), char(key), char(0)}; }
+std::string TempoEvent(uint32_t microseconds) {
+    return std::string("\xFF\x51\x03", 3) + char(microseconds >> 16) + char(microseconds >> 8 & 0xFF) +
+           char(microseconds & 0xFF);
+}
+
+// A note of a raw file: channel, key, on and off tick.
+struct sRawNote {
+    uint8_t channel;
+    int32_t key;
+    uint64_t on, off;
+};
+
+void AddNotes(std::vector<sRawEvent> &track, const std::vector<sRawNote> &notes) {
+    // The offs of a tick before its ons, as sequencers write them.
+    std::vector<sRawEvent> offs, ons;
+    for (const sRawNote &n : notes) {
+        // A note of no length is struck and ended at once.
+        if (n.off == n.on) {
+            ons.push_back({n.on, NoteOn(n.channel, n.key) + '\0' + NoteOff(n.channel, n.key)});
+            continue;
+        }
+        ons.push_back({n.on, NoteOn(n.channel, n.key)});
+        offs.push_back({n.off, NoteOff(n.channel, n.key)});
+    }
+    std::vector<sRawEvent> all = offs;
+    all.insert(all.end(), ons.begin(), ons.end());
+    std::stable_sort(all.begin(), all.end(), [](const sRawEvent &a, const sRawEvent &b) { return a.time < b.time; });
+    track.insert(track.end(), all.begin(), all.end());
+}
+
+// The seconds of a time under a tempo map (times at 480 ticks a quarter,
+// beats a minute; 120 before the first).
+double Seconds(uint64_t time, const std::vector<test::sTimedValue> &tempi) {
+    double seconds = 0;
+    uint64_t at = 0;
+    int32_t bpm = 120;
+    for (const test::sTimedValue &t : tempi) {
+        if (t.time >= time) break;
+        seconds += double(t.time - at) / 480 * 60 / bpm;
+        at = t.time;
+        bpm = t.value;
+    }
+    return seconds + double(time - at) / 480 * 60 / bpm;
+}
+
+}  // namespace
+
+// Repeated notes of one key closer than the chosen value: exact twins (a
+// zero-length one too) are one note at its time, held to the longer; a
+// run faster than the grid keeps its time and length, one note a step at
+// most, none pushed past the key's next note; the import counts the notes
+// it joined.  In one channel and in several of one track.
+TEST_F(MidiImport, RepeatedKeysStayAtTheirTimesAndTheJoinedAreCounted) {
+    constexpr uint32_t kGrid = 120;  // sixteenths
+    struct sCase {
+        const char *what;
+        uint32_t every;     // the run's spacing (0: twins on each beat)
+        uint32_t twinLength;  // twins: the second note's length
+    };
+    const sCase cases[] = {{"exact twins", 0, 480},   {"a zero-length twin", 0, 0}, {"repeats at half the grid", 60, 0},
+                           {"repeats at a quarter of the grid", 30, 0}, {"repeats at an eighth of the grid", 15, 0}};
+    for (const sCase &c : cases)
+        for (const std::vector<uint8_t> &channels : {std::vector<uint8_t>{0}, std::vector<uint8_t>{0, 1}}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << channels.size() << " channels");
+            root->Clear(0);
+            std::vector<sRawNote> notes;
+            for (uint8_t channel : channels) {
+                if (c.every == 0) {
+                    for (uint64_t beat = 0; beat < 4; ++beat) {
+                        // A key's note-off ends every note of it that sounds.
+                        notes.push_back({channel, 60, 480 * beat, 480 * beat + (c.twinLength ? c.twinLength : 240)});
+                        notes.push_back({channel, 60, 480 * beat, 480 * beat + c.twinLength});
+                    }
+                } else {
+                    for (uint64_t at = 0; at < 1920; at += c.every) notes.push_back({channel, 60, at, at + c.every});
+                }
+                // The key's next note, and a note of another key under the run.
+                notes.push_back({channel, 60, 1920, 2400});
+                notes.push_back({channel, 64, 0, 1920});
+            }
+            std::vector<sRawEvent> track;
+            AddNotes(track, notes);
+            const std::u16string path = folder + u"repeats.mid";
+            test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
+            choose = 2;
+            ASSERT_EQ(Open(path), 0) << log->Text();
+            const test::sFileMusic out = ExportedMusic();
+            size_t keyNotes = 0;
+            for (uint8_t channel : channels) {
+                std::vector<test::sHeardNote> run;
+                for (const test::sHeardNote &n : out.notes)
+                    if (n.channel == channel && n.key == 60) run.push_back(n);
+                std::sort(run.begin(), run.end());
+                keyNotes += run.size();
+                ASSERT_FALSE(run.empty());
+                // The next note stands where the file has it, and nothing of
+                // the run reaches past it.
+                // Lengths as the writer writes them, each note-off a few
+                // ticks before the note's end.
+                EXPECT_EQ(run.back().start, 1920u);
+                EXPECT_NEAR(double(run.back().length), 480, 4);
+                for (size_t i = 0; i + 1 < run.size(); ++i) {
+                    // Each within a step of a note of the run.
+                    uint64_t nearest = UINT64_MAX;
+                    for (const sRawNote &n : notes)
+                        if (n.channel == channel && n.key == 60)
+                            nearest = std::min<uint64_t>(nearest, n.on > run[i].start ? n.on - run[i].start : run[i].start - n.on);
+                    EXPECT_LE(nearest, kGrid) << "a note at " << run[i].start;
+                    EXPECT_LE(run[i].start + run[i].length, 1920u) << "a note at " << run[i].start;
+                }
+                if (c.every == 0) {
+                    // One note a beat, at the beat, held for the longer twin.
+                    ASSERT_EQ(run.size(), 5u);
+                    for (uint64_t beat = 0; beat < 4; ++beat) {
+                        EXPECT_EQ(run[beat].start, 480 * beat);
+                        // The real note is never shortened by its twin; a twin
+                        // of no length may hold it to the next beat.
+                        if (c.twinLength)
+                            EXPECT_NEAR(double(run[beat].length), double(std::max<uint64_t>(240, c.twinLength)), 4);
+                        else
+                            EXPECT_GE(run[beat].length + 4, 240u);
+                    }
+                } else {
+                    // The run still sounds from its start to the next note.
+                    EXPECT_EQ(run.front().start, 0u);
+                    EXPECT_NEAR(double(run[run.size() - 2].start + run[run.size() - 2].length), 1920, 4);
+                    EXPECT_LE(run.size() - 1, 1920u / kGrid);
+                }
+            }
+            const size_t keyNotesIn = notes.size() - channels.size();  // all but the other key's
+            EXPECT_EQ(keyNotes + report.notesMerged, keyNotesIn);
+            EXPECT_GT(report.notesMerged, 0u);
+            EXPECT_NE(Told().find(std::to_string(report.notesMerged) + " notes repeated a key"), std::string::npos)
+                << Told();
+        }
+}
+
+// A tempo change inside a measure stays at its time: the notes sounding
+// over it are parted there and tied, and every note sounds at its second.
+// At each beat of a measure of whole notes, and deep into a piece.
+TEST_F(MidiImport, TempoChangesStayAtTheirTimeInsideAMeasure) {
+    const uint64_t changes[] = {1920, 1920 + 480, 1920 + 960, 1920 + 1440, 73 * 480};
+    for (uint64_t change : changes) {
+        SCOPED_TRACE(testing::Message() << "a tempo change at quarter " << change / 480);
+        root->Clear(0);
+        std::vector<sRawEvent> track = {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}};
+        std::vector<sRawNote> notes;
+        for (uint64_t m = 0; m < 24; ++m) notes.push_back({0, m % 2 ? 64 : 60, 1920 * m, 1920 * m + 1920});
+        AddNotes(track, notes);
+        const std::u16string path = folder + u"tempo_inside.mid";
+        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
+        const test::sFileMusic out = ExportedMusic();
+        ASSERT_EQ(out.tempi.size(), 2u);
+        EXPECT_EQ(out.tempi[1].time, change);
+        EXPECT_EQ(out.tempi[1].value, 80);
+        ASSERT_EQ(out.notes.size(), in.notes.size());
+        std::vector<test::sHeardNote> a = in.notes, b = out.notes;
+        auto byStart = [](const test::sHeardNote &x, const test::sHeardNote &y) { return x.start < y.start; };
+        std::sort(a.begin(), a.end(), byStart);
+        std::sort(b.begin(), b.end(), byStart);
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_NEAR(Seconds(b[i].start, out.tempi), Seconds(a[i].start, in.tempi), 0.010) << i;
+            EXPECT_NEAR(Seconds(b[i].start + b[i].length, out.tempi), Seconds(a[i].start + a[i].length, in.tempi), 0.010)
+                << i;
+        }
+    }
+}
+
+// A file without a tempo event plays at the format's own 120 beats a
+// minute, also before its first tempo event: its last note sounds at the
+// second the file gives it.
+TEST_F(MidiImport, AFileWithoutATempoPlaysAt120) {
+    const struct {
+        const char *what;
+        std::vector<sRawEvent> tempi;
+    } cases[] = {{"no tempo event", {}}, {"a first tempo at quarter 4", {{1920, TempoEvent(1000000)}}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        std::vector<sRawEvent> track = c.tempi;
+        std::vector<sRawNote> notes;
+        for (uint64_t q = 0; q < 8; ++q) notes.push_back({0, 60 + int32_t(q % 5), 480 * q, 480 * q + 480});
+        AddNotes(track, notes);
+        const std::u16string path = folder + u"no_tempo.mid";
+        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
+        const test::sFileMusic out = ExportedMusic();
+        auto last = [](const test::sFileMusic &m) {
+            return std::max_element(m.notes.begin(), m.notes.end(), [](const test::sHeardNote &x, const test::sHeardNote &y) {
+                return x.start < y.start;
+            })->start;
+        };
+        ASSERT_FALSE(out.notes.empty());
+        EXPECT_NEAR(Seconds(last(out), out.tempi), Seconds(last(in), in.tempi), 0.010);
+        EXPECT_EQ(root->GetTempo(), 120);
+    }
+}
+
+// A file timed in frames of a second (24, 25, 29.97 and 30 a second): every
+// note sounds at the second the file gives it, whether or not the file
+// holds tempo events, which in such a file move no note.
+TEST_F(MidiImport, NotesOfAFileTimedInFramesSoundAtTheirSeconds) {
+    struct sFrames {
+        int32_t code;  // the division's high byte, negated
+        uint8_t ticksPerFrame;
+        double perSecond;
+    };
+    const sFrames frames[] = {{24, 40, 24}, {25, 40, 25}, {29, 80, 30000.0 / 1001}, {30, 40, 30}};
+    for (const sFrames &f : frames)
+        for (bool tempoEvents : {false, true}) {
+            SCOPED_TRACE(testing::Message() << f.perSecond << " frames a second" << (tempoEvents ? ", tempo events" : ""));
+            root->Clear(0);
+            const double ticksPerSecond = f.perSecond * f.ticksPerFrame;
+            // Quarters at the file's first tempo (or 120), on and on for
+            // two minutes' worth of notes.
+            const double quarter = tempoEvents ? 0.6 : 0.5;
+            std::vector<sRawEvent> track;
+            if (tempoEvents) {
+                track.push_back({0, TempoEvent(600000)});
+                track.push_back({uint64_t(40 * quarter * ticksPerSecond), TempoEvent(300000)});
+            }
+            std::vector<sRawNote> notes;
+            for (uint64_t q = 0; q < 200; ++q) {
+                const uint64_t on = uint64_t(double(q) * quarter * ticksPerSecond + 0.5);
+                const uint64_t off = uint64_t(double(q + 1) * quarter * ticksPerSecond + 0.5);
+                notes.push_back({0, 60 + int32_t(q % 7), on, off});
+            }
+            AddNotes(track, notes);
+            const std::u16string path = folder + u"frames.mid";
+            test::WriteFileBytes(path, RawMidiFile(uint8_t(-f.code), f.ticksPerFrame, {track}));
+            choose = 2;
+            ASSERT_EQ(Open(path), 0) << log->Text();
+            const test::sFileMusic out = ExportedMusic();
+            ASSERT_EQ(out.notes.size(), notes.size());
+            std::vector<test::sHeardNote> played = out.notes;
+            std::sort(played.begin(), played.end(),
+                      [](const test::sHeardNote &x, const test::sHeardNote &y) { return x.start < y.start; });
+            for (size_t i = 0; i < notes.size(); ++i)
+                EXPECT_NEAR(Seconds(played[i].start, out.tempi), double(notes[i].on) / ticksPerSecond, 0.010) << i;
+        }
+}
+
+// A part of the percussion channel is one staff in the percussion clef
+// that plays the program's drum set, as the staff set-up gives a part put
+// on channel 10, and its notes keep their drum keys: in one track of
+// several channels and in a track of its own, a wide range of keys struck
+// together included (which would propose a keyboard part's split).
+TEST_F(MidiImport, ADrumPartIsOnePercussionStaffThatKeepsItsKeys) {
+    const int32_t kit[] = {35, 36, 38, 42, 44, 46, 49, 51, 56, 81};
+    std::vector<sRawNote> piano, drums;
+    for (uint64_t beat = 0; beat < 8; ++beat) {
+        piano.push_back({0, 48 + int32_t(beat), 480 * beat, 480 * beat + 480});
+        piano.push_back({0, 72 + int32_t(beat), 480 * beat, 480 * beat + 480});
+        drums.push_back({9, kit[beat % std::size(kit)], 480 * beat, 480 * beat + 240});
+        drums.push_back({9, kit[(beat + 5) % std::size(kit)], 480 * beat, 480 * beat + 240});
+    }
+    drums.push_back({9, 81, 3840, 4320});
+    drums.push_back({9, 35, 3840, 4320});
+    for (bool ownTrack : {false, true}) {
+        SCOPED_TRACE(ownTrack ? "format 1, a drum track" : "format 0");
+        root->Clear(0);
+        std::vector<sRawEvent> first = {{0, std::string("\xC0\x00", 2)}}, second;
+        AddNotes(first, piano);
+        AddNotes(ownTrack ? second : first, drums);
+        std::vector<std::vector<sRawEvent>> tracks = {first};
+        if (ownTrack) tracks.push_back(second);
+        const std::u16string path = folder + u"drums.mid";
+        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, tracks));
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        std::vector<StaffObject *> drumStaffs;
+        for (StaffObject *staff : Staffs())
+            if (staff->TemplateOf() && staff->TemplateOf()->channel == 9) drumStaffs.push_back(staff);
+        ASSERT_EQ(drumStaffs.size(), 1u);
+        EXPECT_EQ(drumStaffs[0]->GetStartClef(), kPercussionClef1Id);
+        EXPECT_EQ(drumStaffs[0]->TemplateOf()->percussionSet, u"Drums");
+        std::vector<std::pair<uint64_t, int32_t>> in, out;
+        for (const sRawNote &n : drums) in.emplace_back(n.on, n.key);
+        for (const test::sHeardNote &n : ExportedMusic().notes)
+            if (n.channel == 9) out.emplace_back(n.start, n.key);
+        std::sort(in.begin(), in.end());
+        std::sort(out.begin(), out.end());
+        EXPECT_EQ(out, in);
+    }
+}
+
+// Bytes that are no events of a file (system common and real-time
+// messages) before and among the notes are passed over and the notes read;
+// a data byte without a status ends what can be read of its track.  The
+// import says what it read and what it left out.
+TEST_F(MidiImport, StrayBytesArePassedOverAndTheReportSaysWhatWasRead) {
+    const struct {
+        const char *what;
+        std::string stray;  // before the notes
+        size_t notes;       // notes read
+        const char *told;
+    } cases[] = {
+        {"a song position", std::string("\xF2\x01\x02", 3), 8, "3 bytes that are no MIDI events"},
+        {"a time code", std::string("\xF1\x05", 2), 8, "2 bytes that are no MIDI events"},
+        {"a song select", std::string("\xF3\x01", 2), 8, "2 bytes that are no MIDI events"},
+        {"undefined F4", std::string("\xF4", 1), 8, "1 bytes that are no MIDI events"},
+        {"undefined F5", std::string("\xF5", 1), 8, "1 bytes that are no MIDI events"},
+        {"a tune request", std::string("\xF6", 1), 8, "1 bytes that are no MIDI events"},
+        {"a clock", std::string("\xF8", 1), 8, "1 bytes that are no MIDI events"},
+        {"undefined F9", std::string("\xF9", 1), 8, "1 bytes that are no MIDI events"},
+        {"start, continue, stop", std::string("\xFA\x00\xFB\x00\xFC", 5), 8, "3 bytes that are no MIDI events"},
+        {"undefined FD, active sensing", std::string("\xFD\x00\xFE", 3), 8, "2 bytes that are no MIDI events"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        std::vector<sRawEvent> track = {{0, c.stray}};
+        std::vector<sRawNote> notes;
+        for (uint64_t q = 0; q < c.notes; ++q) notes.push_back({0, 60 + int32_t(q), 480 * q, 480 * q + 480});
+        AddNotes(track, notes);
+        const std::u16string path = folder + u"stray.mid";
+        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
+        ASSERT_EQ(Open(path), 0) << Told();
+        EXPECT_EQ(CsvNotes().size(), c.notes);
+        EXPECT_EQ(report.notesRead, c.notes);
+        EXPECT_NE(Told().find("Box: MIDI Import: 8 notes were read."), std::string::npos) << Told();
+        EXPECT_NE(Told().find(c.told), std::string::npos) << Told();
+    }
+    // A data byte where a status should be: the notes before it are read,
+    // the rest of the track is not, and the import says so.
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before ? "before the notes" : "after four notes");
+        root->Clear(0);
+        std::string track;
+        // Before the notes a data byte without a status; after four, a
+        // text whose length runs past the track's end.
+        if (before) track += std::string("\x00\x3C\x40", 3);
+        for (int32_t q = 0; q < 8; ++q) {
+            if (!before && q == 4) track += std::string("\x00\xFF\x01\x7F", 4);
+            track += std::string("\x00", 1) + NoteOn(0, 60 + q) + std::string("\x83\x60", 2) + NoteOff(0, 60 + q);
+        }
+        std::string bytes("MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk", 18);
+        track += std::string("\x00\xFF\x2F\x00", 4);
+        for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
+        const std::u16string path = folder + u"cut.mid";
+        test::WriteFileBytes(path, bytes + track);
+        const tStatus result = Open(path);
+        EXPECT_EQ(result, before ? ScoreObject::kMidiNoNotes : 0) << Told();
+        EXPECT_EQ(report.notesRead, before ? 0u : 4u);
+        EXPECT_NE(Told().find(before ? "Box: File Error!: This MIDI file holds no notes." : "4 notes were read."),
+                  std::string::npos)
+            << Told();
+        EXPECT_NE(Told().find("The rest of 1 track"), std::string::npos) << Told();
+    }
+}
+
+// A file that is no MIDI file, opened as one by its name, is said to be
+// none, and the score stays empty.
+TEST_F(MidiImport, AFileNamedAsMidiThatIsNoneIsSaidToBeNone) {
+    for (const char16_t *name : {u"words.mid", u"words.MIDI"}) {
+        SCOPED_TRACE(test::Narrow(name));
+        const std::u16string path = folder + name;
+        test::WriteFileBytes(path, "These are words, not music.");
+        EXPECT_TRUE(cMidiImport::IsMidiPath(path.c_str()));
+        AddStaffAt(100);
+        EXPECT_EQ(Open(path), ScoreObject::kMidiNotMidi);
+        EXPECT_EQ(root->GetChildCount(), 0);
+        EXPECT_EQ(Told(), "Box: File Error!: This is not a MIDI file.");
     }
 }
