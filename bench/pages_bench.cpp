@@ -103,12 +103,14 @@ void BM_Condense(benchmark::State &state) {
 BENCHMARK(BM_Condense)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Format > Spacing on a piano score as typed in, once: the notes box alone
-// (gap 3) and both boxes (3 and 3), on staffs whose measures fit and on
-// staffs five times too full, whose measures move on to the next systems.
+// (gap 3), both boxes (3 and 3) and the staves box alone (3), on staffs
+// whose measures fit and on staffs five times too full, whose measures move
+// on to the next systems.
 void BM_Spacing(benchmark::State &state) {
     bench::PrepareScores();
     const int64_t symbols = state.range(0);
     const int32_t perLine = state.range(1) ? 20 : 4;
+    const int32_t gapX = state.range(2) == 2 ? kFailed : 3;
     const int32_t gapY = state.range(2) ? 3 : kFailed;
     std::unique_ptr<ScoreObject> score;
     size_t notes = 0;
@@ -118,7 +120,7 @@ void BM_Spacing(benchmark::State &state) {
         score = bench::NewPianoScore(symbols, perLine);
         notes = bench::CsvNotes(*score);
         state.ResumeTiming();
-        score->SendCondense(3, gapY, nullptr);
+        score->SendCondense(gapX, gapY, nullptr);
     }
     if (bench::CsvNotes(*score) != notes) state.SkipWithError("notes lost or made");
     state.SetItemsProcessed(state.iterations() * symbols);
@@ -126,9 +128,10 @@ void BM_Spacing(benchmark::State &state) {
 }
 // Staffs that fit and staffs that overflow, at 20,000 and 200,000 symbols.
 // What does not fit goes to systems made right after the one it leaves, so
-// that a measure moves once however many systems follow.
+// that a measure moves once however many systems follow; the systems a pass
+// empties close up once, at its end.  "both" 2 is the staves box alone.
 BENCHMARK(BM_Spacing)
-    ->ArgsProduct({{20000, 200000}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{20000, 200000}, {0, 1}, {0, 1, 2}})
     ->ArgNames({"symbols", "overflow", "both"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -198,6 +198,14 @@ void cPObjBlockMark::Open(cPObjOwnBase *newOwner, int32_t px, int32_t py, int32_
     Recalculate();
 }
 
+void cPObjBlockMark::Place(cPObjOwnBase *newOwner, int32_t px, int32_t py, int32_t w, int32_t h) {
+    PlaceIn(newOwner, px, py);
+    SetSize(w, h);
+    SetOwner(newOwner);
+    Clear(0);
+    Recalculate();
+}
+
 bool cPObjBlockMark::Recalculate() {
     Normalize();
     if (!owner) {
@@ -277,11 +285,14 @@ int32_t cPObjBlockMark::ReinsertInOwner() {
 // --- Moving -------------------------------------------------------------------
 
 void cPObjBlockMark::MoveBy(int32_t dx, int32_t dy) {
+    MoveOrStretch(dx, dy, (EditSession().editMode & kEditModeMask) == kEditMove);
+}
+
+void cPObjBlockMark::MoveOrStretch(int32_t dx, int32_t dy, bool move) {
     InvalidateBefore();
     cBlockEditMode blockMode;
     if (!followX) dx = 0;
     if (!followY) dy = 0;
-    const bool move = (EditSession().editMode & kEditModeMask) == kEditMove;
     if (move) {
         x += dx;
         y += dy;
@@ -307,23 +318,14 @@ void cPObjBlockMark::MoveBy(int32_t dx, int32_t dy) {
         obj->InvalidateAfter();
     }
     gDocumentFlags |= kDocumentModified;
-    for (cPObjBlockMark *nested : NestedMarks(*this)) nested->MoveBy(dx, dy);
+    for (cPObjBlockMark *nested : NestedMarks(*this)) nested->MoveOrStretch(dx, dy, move);
     InvalidateAfter();
 }
 
 void cPObjBlockMark::MoveBlock(int32_t dx, int32_t dy, int32_t mode) {
-    const uint32_t saved = EditSession().editMode;
-    EditSession().editMode = (uint32_t(mode) & kEditModeMask) | kEditBlock;
-    if ((uint32_t(mode) & kEditModeMask) == kEditMove) {
-        MoveBy(dx, dy);
-    } else {
-        // The top-left corner moves; the resize back keeps the bottom-right.
-        EditSession().editMode = kEditMove | kEditBlock;
-        MoveBy(dx, dy);
-        EditSession().editMode = kEditResize | kEditBlock;
-        MoveBy(-dx, -dy);
-    }
-    EditSession().editMode = saved;
+    MoveOrStretch(dx, dy, true);
+    // The top-left corner moves; the resize back keeps the bottom-right.
+    if ((uint32_t(mode) & kEditModeMask) != kEditMove) MoveOrStretch(-dx, -dy, false);
 }
 
 cPObjPoint *cPObjBlockMark::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {

@@ -91,6 +91,9 @@ public:
     cRectangl *GetBounds() override { return cPObjBase::GetBounds(); }
     // Moves (edit mode 2) or resizes the mark and what it covers.
     void MoveBy(int32_t dx, int32_t dy) override;
+    // The same whatever the edit mode: the mark and what it covers moved,
+    // or stretched from the top-left corner.
+    void MoveOrStretch(int32_t dx, int32_t dy, bool move);
     // Solid while current, else dotted, with a handle on each corner.
     cPObjPoint *Draw() override;
     // The handle is the far corner, as for scaled symbols.
@@ -118,6 +121,9 @@ public:
     // Places the mark in the owner with the rectangle, in resize mode, and
     // collects.
     virtual void Open(cPObjOwnBase *newOwner, int32_t px, int32_t py, int32_t w, int32_t h);
+    // The same, the edit mode left as it is: a mark a command makes for
+    // itself.
+    void Place(cPObjOwnBase *newOwner, int32_t px, int32_t py, int32_t w, int32_t h);
     // The mouse's step: mode 2 moves; any other stretches from the top-left
     // corner, the bottom-right corner staying.
     virtual void MoveBlock(int32_t dx, int32_t dy, int32_t mode);

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "document/symbol_base.h"
 
@@ -112,12 +114,56 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     int32_t holderTolX = 0;
     // Empty systems are kept rather than removed.
     bool keepEmptySystems = false;
-    // Systems the pass made for the measures it moved on, each with the x
-    // it is to stand at: they wait beside the system they continue until
-    // the pass is done, and are then put under it.  The newest one is still
-    // to be spaced.
-    std::unordered_map<const cPObjBase *, int32_t> madeSystems;
-    cPObjPoint *unspacedSystem = nullptr;
+    // Measures stay on their lines: only the symbols are spaced.
+    bool keepMeasures = false;
+    // What the whole pass keeps, shared by the records of its phases (a
+    // copy of the record works on the same).
+    struct sRun {
+        // Systems the pass made for the measures it moved on, each with the
+        // x it is to stand at: they wait beside the system they continue
+        // until the pass is done, and are then put under it.  The newest
+        // one is still to be spaced.
+        std::unordered_map<const cPObjBase *, int32_t> madeSystems;
+        cPObjPoint *unspacedSystem = nullptr;
+        // The bands of the systems the pass took out for being empty, by
+        // where each stood: what stands below one moves up by its band once
+        // the pass is done, every child once however many went.
+        struct sClosedBand {
+            int32_t y, x;
+            int64_t height;
+        };
+        std::vector<sClosedBand> closedBands;
+        // Where the current time step of each staff opened (the time x of
+        // the symbol that opened it), before the pass and after it moved:
+        // the pass keeps every symbol on the side of that step the walk
+        // heard it on.  A staff's entry goes when its members are spaced
+        // anew.
+        struct sStepX {
+            int32_t oldX, newX;
+        };
+        std::unordered_map<const cPObjBase *, sStepX> steps;
+    };
+    std::shared_ptr<sRun> run = std::make_shared<sRun>();
+    // A record of one phase of the pass: this record's edges and run, with
+    // only the gaps given.
+    sCmdCondense Phase(int32_t onlyGapX, int32_t onlyGapY) const {
+        sCmdCondense phase(*this);
+        phase.gapX = onlyGapX;
+        phase.gapY = onlyGapY;
+        return phase;
+    }
+    // Where a phase left the edges, taken on.
+    void TakeEdgesFrom(const sCmdCondense &phase) {
+        lastX = phase.lastX;
+        maxRight = phase.maxRight;
+        lastOldX = phase.lastOldX;
+        lastY = phase.lastY;
+        maxBottom = phase.maxBottom;
+        lastOldY = phase.lastOldY;
+        pageLimit = phase.pageLimit;
+        pageHeight = phase.pageHeight;
+        holderTolX = phase.holderTolX;
+    }
     // Tells one re-spacing from the others, so that a symbol can tell
     // whether this pass has already placed it (a copy of the record belongs
     // to the same pass).

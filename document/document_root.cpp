@@ -398,8 +398,14 @@ cPObjPoint *PointWindowObject::HitForTool(const cEditSession &session, int16_t t
     const bool selectedStaff = selected && (selected->GetTypeFlags(0) & kTypeStaff);
     // An ending stands on a bar line: its tool goes through bar lines, so
     // that a click on one places the ending there, as a click just above
-    // the staff does.
-    const uint32_t passed = prototype && (prototype->GetTypeFlags(0) & kTypeEnding) ? uint32_t(kTypeBar) : 0u;
+    // the staff does.  The other marks of a bar line go through the ending
+    // brackets, which reach over the whole measure up to its bar line: a
+    // Fine clicked over the bar line that closes a second ending stands
+    // there, rather than the click taking the bracket.
+    const uint32_t toolFlags = prototype ? prototype->GetTypeFlags(0) : 0u;
+    const uint32_t passed = (toolFlags & kTypeEnding) ? uint32_t(kTypeBar)
+                            : (toolFlags & kTypeSign) ? uint32_t(kTypeEnding)
+                                                      : 0u;
     if (selected && selected->HitTest(px, py) && !(selectedStaff && prototype && !staffTool) &&
         !(selected->GetTypeFlags(0) & passed))
         return selected;

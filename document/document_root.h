@@ -105,6 +105,12 @@ public:
     // this program, or whose objects cannot be read, is refused with "This is
     // not a valid Pelmora file."; what was read before the fault stays.
     tStatus LoadText(cAsciiFile &reader, const char16_t *path);
+    // The document's whole text form, and the document read back from such
+    // a text in place: its name, the name it was written under and whether
+    // it changed stay.  What an operation that must leave the score as it
+    // was keeps and restores.
+    std::string ComposeTextForm();
+    tStatus RestoreTextForm(const std::string &text);
     // --- The text form (text_form.cpp) ----------------------------------
     // Writes the whole text form of the document (configuration, class
     // table, in debug mode the editing state and the undo list, the object

@@ -18,11 +18,11 @@ cMusicTrack *cMusicBase::SetSoundOutput(cMusicTrack *track) {
 }
 
 int32_t cMusicBase::StepTime() {
-    return GetTimeX() < GetLastX() + GetSpacingToleranceX() ? GetCurrentTime() : GetNextEndTime();
+    return StartsTimeStep(GetTimeX(), GetLastX(), GetSpacingToleranceX()) ? GetNextEndTime() : GetCurrentTime();
 }
 
 int32_t cMusicBase::AssignTime(int32_t step) {
-    const bool newStep = !(GetTimeX() < GetLastX() + GetSpacingToleranceX());
+    const bool newStep = StartsTimeStep(GetTimeX(), GetLastX(), GetSpacingToleranceX());
     const int32_t t = StepTime();
     if (newStep) SetLastX(GetTimeX());
     SetCurrentTime(t, step);

@@ -74,6 +74,13 @@ public:
     // current step starts with it, one further right opens a new step at
     // the next pending end.
     virtual int32_t AssignTime(int32_t step);
+    // Whether a symbol whose time x is `timeX` opens a new time step after
+    // the step that opened at `stepX`: it sounds with that step while it
+    // stands closer than its tolerance.  The walk and the re-spacing pass
+    // both ask here, so that spacing never joins or parts time steps.
+    static bool StartsTimeStep(int32_t timeX, int32_t stepX, int32_t tolerance) {
+        return int64_t(timeX) >= int64_t(stepX) + tolerance;
+    }
     // The time that step would give the symbol, without taking it: what a
     // symbol of no duration (a tempo mark) applies from.
     int32_t StepTime();

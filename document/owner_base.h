@@ -114,8 +114,10 @@ public:
     // Starts the re-spacing pass from this owner; a gap of kFailed leaves
     // that axis alone.
     // With keepEmptySystems the systems and staffs without symbols stay
-    // (a re-spacing that only closes the gaps of collapsed staffs).
-    virtual tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems = false);
+    // (a re-spacing that only closes the gaps of collapsed staffs); with
+    // keepMeasures no measure moves to another line.
+    virtual tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems = false,
+                                 bool keepMeasures = false);
     // The objects a block operation covers: the owner itself when previous
     // is null, then null.
     virtual cPObjPoint *NextCovered(cPObjPoint *previous, const cPObjBase *source = nullptr);

@@ -326,9 +326,11 @@ tStatus cPObjOwnBase::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     return result;
 }
 
-tStatus cPObjOwnBase::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems) {
+tStatus cPObjOwnBase::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
+                                   bool keepMeasures) {
     sCmdCondense record;
     record.keepEmptySystems = keepEmptySystems;
+    record.keepMeasures = keepMeasures;
     record.lastX = record.maxRight = x;
     record.lastOldX = kFailed;
     record.lastY = record.maxBottom = y;

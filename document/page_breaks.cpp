@@ -323,14 +323,16 @@ tStatus cPObjBreak::LoadBinary(cBinaryFileBase *file, uint16_t size) {
 
 tStatus cPObjFmtBreak::Condense(sCmdCondense *record) {
     if (!record) return 0;
-    const int32_t gapX = record->gapX;
-    record->gapX = kFailed;
-    ShapeObject::Condense(record);
-    record->gapX = gapX;
-    if (record->pageLimit != kFailed && record->gapY != kFailed) {
-        const int32_t below = Saturate(int64_t(GetBounds()->Bottom()) + record->gapY);
-        record->lastY = below;
-        record->maxBottom = below;
+    CondenseAlong(record, kAlongY);
+    if (record->pageLimit != kFailed && record->gapY != kFailed && record->pageHeight > 0) {
+        // A new page starts here: the break goes to the end of the page it
+        // stands on, so that the pages it starts are those the stacking
+        // counts, and what follows starts the gap below the next page's top.
+        int64_t end = record->pageLimit;
+        if (int64_t(y) > end) end += (int64_t(y) - end + record->pageHeight - 1) / record->pageHeight * record->pageHeight;
+        if (int64_t(y) < end) MoveXY(0, Saturate(end - y));
+        record->lastY = y;
+        record->maxBottom = y;
         record->pageLimit = Saturate(int64_t(y) + record->pageHeight);
     }
     return 0;

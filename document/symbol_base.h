@@ -179,6 +179,10 @@ public:
     virtual tStatus ImportText(sCmdImpAsc *record);
     virtual tStatus SaveBinary(sCmdFileSave *record);
     virtual tStatus Condense(sCmdCondense *record);
+    // The condense step along the axes asked only (a gap the record has
+    // none of leaves its axis alone too).
+    enum : uint8_t { kAlongX = 1, kAlongY = 2 };
+    tStatus CondenseAlong(sCmdCondense *record, uint8_t axes);
     virtual tStatus OnLoaded(sCmdLoaded *record) { return 0; }
     virtual tStatus MatchesMask(sCommandMask *mask);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/commands.h"
+#include "document/music_base.h"
 #include "document/owner_base.h"
 
 namespace {
@@ -191,18 +192,48 @@ bool StartsNew(int32_t lastOld, int32_t tolerance, int32_t at) {
     return lastOld == kFailed || int64_t(lastOld) + tolerance < at || int64_t(lastOld) - tolerance > at;
 }
 
+// Keeps a timed symbol on the side of its staff's current time step that
+// the walk heard it on: one that opened a step stays its tolerance right of
+// the step before, one that sounded with the step stays within it, however
+// the columns of the other staffs moved it.
+// Symbols that take no time of their own (grace notes, bar lines) are not
+// steps of the walk.
+void KeepTimeStep(cPObjBase::sCmdCondense &r, cMusicBase &symbol, int32_t timeX0, int32_t tolerance) {
+    const cPObjBase *staff = symbol.FindOwner(cMusicBase::kStaffTypeId, 0);
+    if (tolerance <= 0 || !staff || symbol.GetTimeStep() == 0) return;
+    const auto found = r.run->steps.find(staff);
+    const bool opens =
+        found == r.run->steps.end() || cMusicBase::StartsTimeStep(timeX0, found->second.oldX, tolerance);
+    if (found != r.run->steps.end()) {
+        const int32_t timeX = symbol.GetTimeX(), stepX = found->second.newX;
+        int64_t shift = 0;
+        if (opens && !cMusicBase::StartsTimeStep(timeX, stepX, tolerance))
+            shift = int64_t(stepX) + tolerance - timeX;
+        else if (!opens && cMusicBase::StartsTimeStep(timeX, stepX, tolerance))
+            shift = int64_t(stepX) + tolerance - 1 - timeX;
+        if (shift != 0) {
+            symbol.MoveXY(Saturate(shift), 0);
+            r.maxRight = std::max(r.maxRight, symbol.GetSpacingRect()->Right());
+        }
+    }
+    if (opens) r.run->steps[staff] = {timeX0, symbol.GetTimeX()};
+}
+
 }  // namespace
 
-tStatus cPObjBase::Condense(sCmdCondense *r) {
+tStatus cPObjBase::Condense(sCmdCondense *r) { return CondenseAlong(r, kAlongX | kAlongY); }
+
+tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
     if (!r || !IsVisible()) return 0;
+    const int32_t gapX = axes & kAlongX ? r->gapX : kFailed, gapY = axes & kAlongY ? r->gapY : kFailed;
     const int32_t x0 = x, y0 = y;
     const int32_t tolX = std::max(GetSpacingToleranceX(), r->holderTolX), tolY = GetSpacingToleranceY();
     const cRectangl bounds = *GetBounds();
     // A row or column with nothing before it (no bottom or right edge in
     // the record) starts where its first symbol stands.
-    if (r->gapY != kFailed) {
+    if (gapY != kFailed) {
         if (StartsNew(r->lastOldY, tolY, y)) {
-            if (r->maxBottom != kFailed) MoveXY(0, r->maxBottom + r->gapY - bounds.Top());
+            if (r->maxBottom != kFailed) MoveXY(0, r->maxBottom + gapY - bounds.Top());
             r->maxBottom = GetSpacingRect()->Bottom();
         } else {
             MoveXY(0, r->lastY - r->lastOldY);
@@ -211,10 +242,12 @@ tStatus cPObjBase::Condense(sCmdCondense *r) {
         r->lastOldY = y0;
         r->lastY = y;
     }
-    if (r->gapX != kFailed) {
+    if (gapX != kFailed) {
+        auto *music = dynamic_cast<cMusicBase *>(this);
+        const int32_t timeX0 = music ? music->GetTimeX() : x0;
         if (StartsNew(r->lastOldX, tolX, x)) {
             if (r->lastX != kFailed && r->maxRight != kFailed) {
-                const int32_t step = std::max((x0 - bounds.Left()) + (r->maxRight - r->lastX + r->gapX), tolX + 1);
+                const int32_t step = std::max((x0 - bounds.Left()) + (r->maxRight - r->lastX + gapX), tolX + 1);
                 MoveXY(r->lastX + step - x, 0);
             }
             r->maxRight = GetSpacingRect()->Right();
@@ -222,10 +255,11 @@ tStatus cPObjBase::Condense(sCmdCondense *r) {
             MoveXY(r->lastX - r->lastOldX, 0);
             r->maxRight = std::max(r->maxRight, GetSpacingRect()->Right());
         }
+        if (music) KeepTimeStep(*r, *music, timeX0, tolX);
         r->lastOldX = x0;
         r->lastX = x;
     }
-    if (r->gapX != kFailed || r->gapY != kFailed) {
+    if (gapX != kFailed || gapY != kFailed) {
         // The pass moves the objects in their order, each only within its
         // row or column: the owner looks for the new place from the old one.
         cPObjOwnBase *direct = FindOwner(0, 0);

@@ -288,6 +288,24 @@ void PointWindowObject::ReportSkippedLines(uint32_t count, uint32_t firstLine) {
     AddFileNotice(u"File Error!", message.c_str());
 }
 
+std::string PointWindowObject::ComposeTextForm() {
+    std::ostringstream text;
+    ComposeText(*this, nullptr, text);
+    return text.str();
+}
+
+tStatus PointWindowObject::RestoreTextForm(const std::string &text) {
+    const std::u16string name = GetFileName(), written = writtenName;
+    const uint32_t flags = gDocumentFlags, version = gFileVersion;
+    cAsciiFile reader(text.data(), text.size());
+    PointWindowObject *const current = BeginLoad(name.c_str());
+    const tStatus result = EndLoad(ReadTextForm(reader) < 0 ? kFailed : 0, 2, current);
+    writtenName = written;
+    gDocumentFlags = flags;
+    gFileVersion = version;
+    return result;
+}
+
 tStatus PointWindowObject::LoadText(cAsciiFile &reader, const char16_t *path) {
     // Saved, the document is a score file beside the text it came from.
     std::u16string name(path ? path : u"");

@@ -125,6 +125,10 @@ public:
     virtual void ResetState();
     virtual void Close() {}
     virtual int32_t PutTrackName(const char16_t *name) { return 0; }
+    // The part whose notes follow (the walk numbers the score's parts).  A
+    // track that lists notes keeps a key sounding once at a time within one
+    // part, as a MIDI file does in a part's track.
+    virtual void SetPart(uint16_t part) {}
     virtual int32_t PutText(const char16_t *text) { return 0; }
     virtual void PlayNote(int32_t pitch, uint32_t duration) {}
     virtual uint8_t SetPatch(uint8_t newPatch);

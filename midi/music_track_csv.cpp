@@ -23,8 +23,8 @@ void cMusicTrackCsv::WriteHeader() {
 
 namespace {
 
-uint64_t LineKey(uint8_t channel, int32_t key, uint32_t start) {
-    return uint64_t(channel) << 40 | uint64_t(uint8_t(key)) << 32 | start;
+uint64_t LineKey(uint16_t part, uint8_t channel, int32_t key, uint32_t start) {
+    return uint64_t(part) << 48 | uint64_t(channel) << 40 | uint64_t(uint8_t(key)) << 32 | start;
 }
 
 // A field of a line in decimal, as a stream writes it, and its separator.
@@ -43,16 +43,17 @@ int32_t cMusicTrackCsv::PutNote(int32_t pitch, uint32_t start, uint32_t duration
     uint32_t end = start < kAppendTime ? start + std::min(duration, kAppendTime - start) : start;
     bool endFirst = false;
     auto moveEnd = [&](uint32_t noteStart, uint32_t, uint32_t to, bool) {
-        auto line = lineOf.find(LineKey(channel, key, noteStart));
+        auto line = lineOf.find(LineKey(part, channel, key, noteStart));
         if (line == lineOf.end()) return false;
         held[line->second].duration = to - noteStart;
         return true;
     };
-    if (!sounding.Fit(channel, key, start, end, endFirst, moveEnd)) return 1;
-    lineOf[LineKey(channel, key, start)] = held.size();
+    cSoundingKeys &keys = sounding[part];
+    if (!keys.Fit(channel, key, start, end, endFirst, moveEnd)) return 1;
+    lineOf[LineKey(part, channel, key, start)] = held.size();
     held.push_back({start, end - start, pitch, PitchToSemitone(pitch), timeNumerator, timeDenominator, channel, patch,
                     keySignature});
-    sounding.Add(channel, key, start, end);
+    keys.Add(channel, key, start, end);
     return 1;
 }
 
@@ -101,7 +102,8 @@ void cMusicTrackCsv::WriteHeldLines() {
     }
     held.clear();
     lineOf.clear();
-    sounding.Clear();
+    sounding.clear();
+    part = 0;
 }
 
 int32_t cMusicTrackCsv::PutEndOfTrack(uint32_t) {

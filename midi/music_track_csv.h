@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,9 +24,10 @@ public:
     // together one after the other by channel and from the lowest pitch up
     // (a chord lists the same however its notes are kept); answers 1.  A note
     // without a pitch (IsWrittenPitch) writes nothing.  A key sounds once
-    // at a time on a channel, as in the MIDI file: a note still sounding
-    // where another of its key starts ends there, and two starting together
-    // are one line, the longer.  Since a later note may shorten an earlier
+    // at a time on a channel in a part, as in the part's track of the MIDI
+    // file: a note still sounding where another of its key starts ends
+    // there, and two starting together are one line, the longer.  Two parts
+    // set up on one channel each keep their notes.  Since a later note may shorten an earlier
     // one, the lines are held until the walk ends (PutEndOfTrack, Reset or
     // Close).
     int32_t PutNote(int32_t pitch, uint32_t start, uint32_t duration) override;
@@ -36,6 +38,7 @@ public:
     // replacing stream's file in place); a failure sets the stream's
     // failure state.
     void Close() override;
+    void SetPart(uint16_t newPart) override { part = newPart; }
 
 private:
     // A note's line: its fields, formatted when the lines are written, and
@@ -55,7 +58,9 @@ private:
 
     std::ostream *out;
     std::vector<sLine> held;
-    // The held line of each note by channel, key and start.
+    // The held line of each note by part, channel, key and start.
     std::unordered_map<uint64_t, size_t> lineOf;
-    cSoundingKeys sounding;
+    // The keys sounding in each part.
+    std::map<uint16_t, cSoundingKeys> sounding;
+    uint16_t part = 0;
 };

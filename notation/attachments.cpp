@@ -338,10 +338,14 @@ tStatus AccidSharpObject::OnTranspose(sCmdTranspose *record) {
     if (!record) return 0;
     cStaffServices *staff = StaffServicesOf(this);
     cMusicBase *note = Held();
-    if (staff && note) {
+    if (staff && note && !staff->PlaysPercussion()) {
         SetRunningKey(record->key);
         SetRunningClef(record->clef);
         const int32_t before = staff->AlterationAtCurrent(note->GetHeadY(), note->GetHeadTypeId());
+        // What the note sounds now, in semitones: the transposed note sounds
+        // that plus the semitones, whatever spelling gets it there.
+        const int32_t sounding =
+            PitchToSemitone(5 * staff->StepAt(note->GetHeadY(), note->GetHeadTypeId()) + GetAlteration());
         // The note moves to its transposed step (and anything around it
         // inside this accidental with it).
         attached->OnCommand(kCmdTranspose, nullptr, record);
@@ -363,12 +367,38 @@ tStatus AccidSharpObject::OnTranspose(sCmdTranspose *record) {
         } else {
             target = GetRespelledTypeId(after);
         }
+        target = SoundingClass(*staff, sounding + record->semitones, target, record);
         // This object is gone once it has been exchanged.
         ExchangeFor(target);
     }
     SetRunningKey(record->key);
     SetRunningClef(record->clef);
     return 0;
+}
+
+int16_t AccidSharpObject::SoundingClass(cStaffServices &staff, int32_t semitone, int16_t spelled,
+                                        const sCmdTranspose *record) {
+    cMusicBase *note = Held();
+    if (!note || !attached) return spelled;
+    const int16_t clef = int16_t(record->targetClef ? record->targetClef : record->clef);
+    const int32_t half = staff.LineSpacing() / 2;
+    int32_t step = staff.StepAtClef(note->GetHeadY(), note->GetHeadTypeId(), clef);
+    int32_t needed = semitone - PitchToSemitone(5 * step);
+    // The key's respelling rules assume a plain letter under the sign; a
+    // double sign, or a key that wraps round the circle of fifths, may ask
+    // for more than a double sharp or flat on the new letter: the note then
+    // goes on to the next letter, which spells it.
+    for (int32_t tries = 0; half > 0 && (needed > 2 || needed < -2) && tries < 3; ++tries) {
+        const int32_t dir = needed > 0 ? 1 : -1;
+        attached->MoveY(-dir * half);
+        step = staff.StepAtClef(note->GetHeadY(), note->GetHeadTypeId(), clef);
+        needed = semitone - PitchToSemitone(5 * step);
+        Recalculate();
+    }
+    if (RowOf(spelled).alteration == needed && RowOf(spelled).classId == spelled) return spelled;
+    for (const sAccidentalRow &row : kAccidentals)
+        if (row.alteration == needed) return row.classId;
+    return spelled;
 }
 
 bool AccidSharpObject::ExchangeFor(int16_t classId) {

@@ -9,6 +9,8 @@
 #include "document/base_classes.h"
 #include "notation/symbol_class_template.h"
 
+class cStaffServices;
+
 class cShapeImg;
 
 // A symbol that decorates one note: it owns the note and stands in its
@@ -150,6 +152,10 @@ private:
     // Puts a new accidental of the class in this one's place around the
     // note; the owner deletes this one.  False when nothing changed.
     bool ExchangeFor(int16_t classId);
+    // The class that makes the moved note sound the semitone, `spelled`
+    // when that one does; a note no sign can bring there moves on to the
+    // letter that spells it.
+    int16_t SoundingClass(cStaffServices &staff, int32_t semitone, int16_t spelled, const sCmdTranspose *record);
 };
 PELMORA_SYMBOL_CLASS(AccidNaturalObject, 79, AccidSharpObject);
 PELMORA_SYMBOL_CLASS(AccidFlatObject, 81, AccidSharpObject);

@@ -4,6 +4,7 @@
 #include "notation/bar_lines.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "document/music_commands.h"
 #include "foundation/ascii_file.h"
@@ -27,6 +28,8 @@ constexpr uint32_t kVersionBarClassWord = 0x2010200;
 constexpr uint32_t kExtraSpaceControl1 = 26730, kExtraSpaceControl2 = 26731;
 
 constexpr int32_t kThickLineWidth = 3;
+// Between two marks of one bar line, one lifted above the other.
+constexpr int32_t kMarkGap = 2;
 // The distance a re-spaced symbol keeps after a bar line, beyond the gap.
 constexpr int32_t kSpaceAfterBar = 10;
 
@@ -145,8 +148,37 @@ bool BaseBar::AddToMeasureAt(cPObjPoint *symbol, cPObjOwnBase *staff) {
     auto *bar = dynamic_cast<BaseBar *>(found);
     if (!bar) return false;
     const bool inserted = bar->InsertChild(symbol);
+    if (inserted) bar->StandClearOfMarks(*symbol);
     gDocumentFlags |= kDocumentBarsChanged;
     return inserted;
+}
+
+void BaseBar::StandClearOfMarks(cPObjPoint &mark) {
+    // Only what is drawn meets: the ending's anchor and its brackets are
+    // laid out by the bar numbering.
+    if (mark.GetTypeFlags(0) & kTypeEnding) return;
+    const uint16_t slots = GetChildSlots();
+    // Each step moves the mark off one it meets, to the side of it where
+    // the mark was put; a bar line's marks are few, so as many steps as it
+    // has marks find a place clear of them all.
+    for (uint16_t step = 0; step <= slots; ++step) {
+        const cRectangl box = *mark.GetBounds();
+        int64_t dy = 0;
+        for (uint16_t i = 0; i < slots && dy == 0; ++i) {
+            cPObjPoint *other = GetChild(i);
+            if (!other || other == &mark || (other->GetTypeFlags(0) & kTypeEnding) || !other->IsVisible()) continue;
+            const cRectangl held = *other->GetBounds();
+            if (box.Right() < held.Left() || held.Right() < box.Left() || box.Bottom() < held.Top() ||
+                held.Bottom() < box.Top())
+                continue;
+            // The side of the point where it was put (its hot spot), not of
+            // its box: a glyph hangs above or below that point.
+            const bool below = 2 * int64_t(mark.GetY()) > int64_t(held.Top()) + held.Bottom();
+            dy = below ? int64_t(held.Bottom()) + kMarkGap - box.Top() : int64_t(held.Top()) - kMarkGap - box.Bottom();
+        }
+        if (dy == 0 || dy < INT32_MIN || dy > INT32_MAX) return;
+        mark.MoveXY(0, int32_t(dy));
+    }
 }
 
 tStatus BaseBar::SupportsControl(uint32_t controlId) {

@@ -67,6 +67,10 @@ public:
     // around it, the first before every bar line, the last after them.
     // False (nothing inserted) when the staff has no bar line.
     static bool AddToMeasureAt(cPObjPoint *symbol, cPObjOwnBase *staff);
+    // A mark just given to the bar line moves off the marks it holds that
+    // it would meet, above or below each as it was put, so that a coda put
+    // at a "D.S. al Coda" is never drawn over the text.
+    void StandClearOfMarks(cPObjPoint &mark);
 
     // Plays a stretch of the score again during the export walk, from the
     // start object (the beginning of the score when null or the walk's

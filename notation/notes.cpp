@@ -254,7 +254,7 @@ tStatus MusicBitMapNote::LoadBinary(cBinaryFileBase *file, uint16_t size) {
         if (file->ReadU16(head) < 0 || file->ReadU16(flag) < 0 || file->ReadU32(stem) < 0) return kFailed;
         if (IsStorableHead(int16_t(head))) headGlyph = int16_t(head);
         if (IsStorableFlag(int16_t(flag))) flagGlyph = int16_t(flag);
-        stemLength = int32_t(stem);
+        stemLength = std::clamp(int32_t(stem), -kLongestStem, kLongestStem);
     }
     return MusicBitMap::LoadBinary(file, size);
 }
@@ -279,7 +279,7 @@ tStatus MusicBitMapNote::ImportText(sCmdImpAsc *record) {
     if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
     if (IsStorableHead(head)) headGlyph = int16_t(head);
     if (IsStorableFlag(flag)) flagGlyph = int16_t(flag);
-    stemLength = stem;
+    stemLength = std::clamp(stem, -kLongestStem, kLongestStem);
     return 0;
 }
 
@@ -339,7 +339,7 @@ sPitch MusicBitMapNote::GetMidiPitch() {
 
 tStatus MusicBitMapNote::OnTranspose(sCmdTranspose *record) {
     cStaffServices *staff = StaffServicesOf(this);
-    if (!staff || !record) return 0;
+    if (!staff || !record || staff->PlaysPercussion()) return 0;
     InvalidateBefore();
     SetRunningKey(record->key);
     SetRunningClef(record->clef);
@@ -355,6 +355,11 @@ tStatus MusicBitMapNote::OnTranspose(sCmdTranspose *record) {
 // ---- stems ----
 
 int32_t MusicBitMapNote::GetHeadWidth() { return 2 * std::abs(GetHotSpotX()); }
+
+int32_t MusicBitMapNote::GetStemFlipY() {
+    // A note far down the score keeps its stem's end on the page's side.
+    return int32_t(std::clamp<int64_t>(int64_t(y) + stemLength, INT32_MIN, INT32_MAX));
+}
 
 int32_t MusicBitMapNote::GetStemX(int32_t targetY) {
     const int32_t s = x - GetHotSpotX();

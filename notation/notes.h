@@ -32,6 +32,9 @@ public:
     // flag and end at the beam.
     int32_t FlaggedStemLength();
     static constexpr int32_t kFlagHeadGap = 1;
+    // The longest stem a note draws, either way: a page is about 1100
+    // units high.  A file asking for more gets this.
+    static constexpr int32_t kLongestStem = 1000;
     void SetStemLength(int32_t length) { stemLength = length; }
     // What a new note of a class takes from the class's prototype.
     void CopyNoteFields(const MusicBitMapNote &from) {
@@ -74,7 +77,7 @@ public:
     int32_t GetStemX(int32_t targetY) override;
     int32_t GetHeadWidth() override;
     int16_t GetHeadTypeId() override { return headGlyph; }
-    int32_t GetStemFlipY() override { return y + stemLength; }
+    int32_t GetStemFlipY() override;
     void DrawStem(int32_t toY, int32_t direction) override;
     tStatus OnTranspose(sCmdTranspose *record) override;
     tStatus OnSetStem(sCmdStem *record) override;

@@ -88,7 +88,12 @@ tStatus BaseBar::ReplayRepeat(sCmdExport *record, const sMusicState &saved, cPOb
     cMusicTrack *sink = record->sink;
     const int32_t walking = record->walkingStaff, replaying = record->replayStaff;
     record->replayStaff = walking;
+    // The replay walks the system's bar lines again and ends with none left
+    // to pass; the staff that replays still has the bar lines after this
+    // one to pass, with their repeats, jumps and marks.
+    cPObjPoint *const pendingBar = gPendingBar;
     const tStatus result = SendCommand(root, kCmdExport, &mask, record, nullptr);
+    gPendingBar = pendingBar;
     record->sink = sink;
     record->walkingStaff = walking;
     record->replayStaff = replaying;

@@ -79,6 +79,9 @@ public:
     // The staff below this one in its system; null for the last one, a free
     // staff, or a staff that does not know its system.
     virtual cPObjPoint *NextStaffInSystem() { return nullptr; }
+    // The staff's part plays on the percussion channel: its heights name
+    // instruments, not pitches, so a transposition leaves it alone.
+    virtual bool PlaysPercussion() { return false; }
 };
 
 // The staff services of the staff (class id 184) that owns the symbol, at

@@ -77,17 +77,37 @@ bool PutInPlaceOf(cPObjOwnBase *o, cPObjPoint *out, cPObjPoint *in) {
 
 // A begin and a link stand where their note stands: a step that may move
 // the note (transposing, re-spacing) moves the symbol by as much, as long as
-// it still holds the note afterwards.
+// it still holds a note afterwards.
 template <class Step, class Held>
 tStatus StepWithNote(cPObjPoint &symbol, cPObjPoint *note, Step step, Held held) {
     const int32_t nx = note ? note->GetX() : 0, ny = note ? note->GetY() : 0;
     const tStatus result = step();
-    if (note && held() == note) {
-        symbol.x += note->GetX() - nx;
-        symbol.y += note->GetY() - ny;
+    // The step may have exchanged what the symbol holds (a transposed
+    // accidental gives way to another one at the note's new place): the
+    // symbol follows whatever it holds now, from where the old one stood.
+    if (cPObjPoint *now = note ? held() : nullptr) {
+        symbol.x += now->GetX() - nx;
+        symbol.y += now->GetY() - ny;
         symbol.Recalculate();
     }
     return result;
+}
+
+// A begin or link that a transposition moved by another step than its
+// neighbour in the same column (the grace note and its main note, when the
+// main note's accidental took it on to another letter) stands where the
+// owner would now sort it, so that the score reads back in the order it is
+// kept.  One still in order is not moved: alike neighbours keep their order.
+void KeepInOrder(cPObjPoint &symbol) {
+    auto *group = dynamic_cast<cPObjGroup *>(symbol.FindOwner(0, 0));
+    const int32_t at = group ? group->FindChildIndex(&symbol) : -1;
+    if (at < 0) return;
+    const int32_t order = group->GetChildOrder();
+    cPObjPoint *before = at > 0 ? group->GetChild(uint16_t(at - 1)) : nullptr;
+    cPObjPoint *after = group->GetChild(uint16_t(at + 1));
+    const bool outOfOrder =
+        (before && symbol.SortsBefore(*before, order)) || (after && after->SortsBefore(symbol, order));
+    if (outOfOrder && group->RemoveChild(&symbol)) group->AddChild(&symbol);
 }
 
 // Re-spaces the note a begin or link holds.  The walk times the note
@@ -479,10 +499,13 @@ tStatus cDblEnd::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *r
         Recalculate();
         return result;
     }
-    case kCmdTranspose:
-        return StepWithNote(
+    case kCmdTranspose: {
+        const tStatus result = StepWithNote(
             *this, FirstNote(), [&] { return AttachedMusicBitMap::OnCommand(commandId, mask, record); },
             [this] { return FirstNote(); });
+        KeepInOrder(*this);
+        return result;
+    }
     default: return AttachedMusicBitMap::OnCommand(commandId, mask, record);
     }
 }
@@ -679,10 +702,13 @@ tStatus cDblEndLink::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPr
     switch (commandId) {
     // Stems change only through the begin.
     case kCmdStems: return 0;
-    case kCmdTranspose:
-        return StepWithNote(
+    case kCmdTranspose: {
+        const tStatus result = StepWithNote(
             *this, Note(), [&] { return AttachedMusicBitMap::OnCommand(commandId, mask, record); },
             [this] { return Note(); });
+        KeepInOrder(*this);
+        return result;
+    }
     default: return AttachedMusicBitMap::OnCommand(commandId, mask, record);
     }
 }

@@ -286,6 +286,8 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
     for (uint16_t i = 0; i < slots; ++i)
         if (cPObjPoint *c = GetChild(i); IsBarLine(c)) lists[0].push_back({c, c->GetX()});
     for (cStaffBase *staff : Staffs(false)) {
+        // Each staff's walk starts its time steps afresh.
+        r->run->steps.erase(staff);
         owners.push_back(staff);
         lists.emplace_back();
         const uint16_t count = staff->GetChildSlots();
@@ -564,15 +566,35 @@ int32_t cMObjBrace::StaffDistance() {
     return kStaffDistanceInHeights * height;
 }
 
-bool cMObjBrace::InsertDroppedStaff(cStaffBase *staff) {
+bool cMObjBrace::InsertDroppedStaff(cStaffBase *staff, std::vector<std::pair<cPObjPoint *, int32_t>> *movedDown) {
     if (!staff) return false;
     auto *dropped = dynamic_cast<StaffObject *>(staff);
     const std::vector<cStaffBase *> staffs = Staffs(false);
     if (!dropped || dropped->GetChildCount() > 0 || staffs.empty()) return InsertChild(staff);
-    // Wherever the pointer let it go, its lines would cross the others'.
-    const int64_t below = int64_t(staffs.back()->GetY()) + StaffDistance();
-    dropped->SetY(int32_t(std::min<int64_t>(below, INT32_MAX)));
-    if (!InsertChild(staff)) return false;
+    // Wherever the pointer let it go, its lines would cross the others':
+    // it takes the top staff's place when let go above the system, and the
+    // system's staffs move down; else it goes below the last one.
+    const int32_t distance = StaffDistance();
+    const int32_t top = staffs.front()->GetY();
+    const bool above = dropped->GetY() < top && int64_t(staffs.back()->GetY()) + distance <= INT32_MAX;
+    if (above) {
+        dropped->SetY(top);
+        for (cStaffBase *s : staffs) {
+            s->InvalidateBefore();
+            s->MoveXY(0, distance);
+            s->InvalidateAfter();
+            if (movedDown) movedDown->push_back({s, distance});
+        }
+    } else {
+        const int64_t below = int64_t(staffs.back()->GetY()) + distance;
+        dropped->SetY(int32_t(std::min<int64_t>(below, INT32_MAX)));
+    }
+    if (!InsertChild(staff)) {
+        if (above)
+            for (cStaffBase *s : staffs) s->MoveXY(0, -distance);
+        if (movedDown) movedDown->clear();
+        return false;
+    }
     // Its part's clef: as the part stands at the end of its staff in the
     // system above; a part that starts here starts in the treble clef,
     // whatever staff was made last.

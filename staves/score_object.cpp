@@ -5,18 +5,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "document/commands.h"
 #include "document/music_commands.h"
+#include "document/page_breaks.h"
 #include "document/shape_images.h"
 #include "document/undo_list.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/path_names.h"
 #include "midi/midi_file.h"
+#include "midi/music_track_csv.h"
+#include "notation/bar_lines.h"
 #include "notation/clefs.h"
 #include "notation/two_ended.h"
 #include "platform/crash_report.h"
@@ -73,6 +77,7 @@ ScoreObject::ScoreObject(cViewPortBase *window) : lcSymbolClass<ScoreObject, cMu
 }
 
 ScoreObject::~ScoreObject() {
+    BaseBar::DeleteMeasureBlocks();
     DeleteBlockMarks();
     endTimes.Clear();
 }
@@ -332,8 +337,11 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
             const cRectangl braceBounds = *brace->GetBounds();
             if (child->TestRect(braceBounds, kRectOverlaps) == 0)
                 if (auto *system = dynamic_cast<cMObjBrace *>(brace)) {
-                    if (!system->InsertDroppedStaff(dynamic_cast<cStaffBase *>(child))) return false;
+                    std::vector<std::pair<cPObjPoint *, int32_t>> movedDown;
+                    if (!system->InsertDroppedStaff(dynamic_cast<cStaffBase *>(child), &movedDown)) return false;
                     MakeRoomBelow(*system, braceBounds.Bottom());
+                    // Ctrl+Z puts the system's own staffs back up as well.
+                    roomMade.insert(roomMade.end(), movedDown.begin(), movedDown.end());
                     return true;
                 }
         }
@@ -429,6 +437,10 @@ bool ScoreObject::AddChild(cPObjPoint *child) {
 
 void ScoreObject::Clear(int32_t mode) {
     ClearSelection(0, 0);
+    // The marks a selected bar line keeps over its measures go first, while
+    // what they mark is still there: a system's bar line would otherwise
+    // take its marks along after the staffs they name had gone.
+    BaseBar::DeleteMeasureBlocks();
     PointWindowObject::Clear(mode);
     gScoreStaffFlags = 0;
 }
@@ -439,21 +451,75 @@ cPObjPoint *ScoreObject::RemoveChild(cPObjPoint *child) {
     return removed;
 }
 
+std::string ScoreObject::PlayedList() {
+    std::ostringstream out;
+    {
+        cMusicTrackCsv list(&out, 480, 1024, nullptr);
+        cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
+    }
+    return out.str();
+}
+
+namespace {
+
+// Where an object stands in the tree: the index in each owner from the root
+// down; empty for none or the root itself.
+std::vector<int32_t> PathInTree(cPObjBase *obj) {
+    std::vector<int32_t> path;
+    for (auto *p = dynamic_cast<cPObjPoint *>(obj); p;) {
+        cPObjOwnBase *up = p->FindOwner(0, 0);
+        if (!up) break;
+        path.insert(path.begin(), up->FindChildIndex(p));
+        p = up;
+    }
+    return path;
+}
+
+cPObjPoint *AtPathInTree(cPObjOwnBase &root, const std::vector<int32_t> &path) {
+    cPObjPoint *at = nullptr;
+    cPObjOwnBase *in = &root;
+    for (int32_t index : path) {
+        at = in && index >= 0 && index < in->GetChildSlots() ? in->GetChild(uint16_t(index)) : nullptr;
+        in = at && at->IsOwner() ? static_cast<cPObjOwnBase *>(at) : nullptr;
+    }
+    return at;
+}
+
+}  // namespace
+
+tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
+                                  bool keepMeasures) {
+    // Only the spacing along the staffs moves music in time; a pass over a
+    // masked part of the score is the caller's to check.
+    if (gapX == kFailed || mask)
+        return PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
+    const std::string played = PlayedList();
+    const std::string kept = ComposeTextForm();
+    const std::vector<int32_t> target = PathInTree(EditSession().selected);
+    tStatus result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
+    if (PlayedList() == played) return result;
+    auto restore = [&] {
+        RestoreTextForm(kept);
+        EditSession().selected = target.empty() ? nullptr : AtPathInTree(*this, target);
+        UpdateBarNumbers();
+        Paginate();
+    };
+    restore();
+    if (keepMeasures) return result;
+    result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, true);
+    if (PlayedList() != played) restore();
+    return result;
+}
+
 tStatus ScoreObject::CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,
                                    cPObjPoint *previous, void **state, bool vertical) {
-    const int32_t keptX = record->gapX, keptY = record->gapY;
-    if (vertical) {
-        record->gapX = kFailed;
-        // A gap below nothing would lay a system over the one before it
-        // (and a staff over the one above it in its system): they stay
-        // clear of each other.
-        if (keptY != kFailed) record->gapY = std::max(keptY, kLeastStackGap);
-    } else {
-        record->gapY = kFailed;
-    }
-    const tStatus result = PointWindowObject::CommandToChild(commandId, mask, record, child, previous, state);
-    record->gapX = keptX;
-    record->gapY = keptY;
+    // A gap below nothing would lay a system over the one before it (and a
+    // staff over the one above it in its system): they stay clear of each
+    // other.
+    const int32_t gapY = record->gapY == kFailed ? kFailed : std::max(record->gapY, kLeastStackGap);
+    sCmdCondense phase = vertical ? record->Phase(kFailed, gapY) : record->Phase(record->gapX, kFailed);
+    const tStatus result = PointWindowObject::CommandToChild(commandId, mask, &phase, child, previous, state);
+    record->TakeEdgesFrom(phase);
     return result;
 }
 
@@ -463,6 +529,10 @@ tStatus ScoreObject::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
     if (commandId != kCmdCondense)
         return PointWindowObject::CommandToChild(commandId, mask, record, child, previous, state);
 
+    // The marks a selected bar line keeps over its measures would cover
+    // other music once measures move: they are made again when it is
+    // selected next.
+    if (!previous) BaseBar::DeleteMeasureBlocks();
     // Inside a system only the horizontal pass runs; the systems are
     // stacked afterwards (AfterChildCommand).
     auto *r = static_cast<sCmdCondense *>(record);
@@ -478,9 +548,9 @@ tStatus ScoreObject::SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCond
     if (system && !r->keepEmptySystems && !system->FindLastSymbol()) {
         // An empty system goes, and the next one is placed as if it had
         // never been there.
-        r->madeSystems.erase(child);
+        r->run->madeSystems.erase(child);
         // Without the staves box nothing stacks the systems again.
-        if (r->gapY == kFailed) CloseBandOf(child);
+        if (r->gapY == kFailed) NoteBandOf(child, *r);
         delete child->Detach(0);
         gDocumentFlags |= kDocumentRemoved;
         r->lastY = lastY;
@@ -495,7 +565,7 @@ tStatus ScoreObject::SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCond
 tStatus ScoreObject::SpaceMadeSystems(int16_t commandId, sCommandMask *mask, sCmdCondense *r, cPObjPoint *after,
                                       void **state) {
     tStatus least = 0;
-    while (cPObjPoint *made = std::exchange(r->unspacedSystem, nullptr)) {
+    while (cPObjPoint *made = std::exchange(r->run->unspacedSystem, nullptr)) {
         if (!HoldsChild(made)) break;
         least = std::min(least, SpaceSystem(commandId, mask, r, made, after, state));
         if (HoldsChild(made)) after = made;
@@ -503,20 +573,63 @@ tStatus ScoreObject::SpaceMadeSystems(int16_t commandId, sCommandMask *mask, sCm
     return least;
 }
 
-void ScoreObject::CloseBandOf(cPObjPoint *system) {
+namespace {
+
+// How far a line reaches up and down for stacking: its bounds, but no
+// further than a page (or kStackReach without pages) from its staff lines,
+// so that a symbol a damaged file put far away does not send the lines
+// after it away with it.
+constexpr int64_t kStackReach = 2000;
+struct sExtent {
+    int64_t top, bottom;
+};
+sExtent StackExtent(cPObjPoint &c, int64_t page) {
+    const cRectangl bounds = *c.GetBounds();
+    sExtent extent{bounds.Top(), bounds.Bottom()};
+    if (auto *line = IsStaffFamily(&c) ? dynamic_cast<cStaffBase *>(&c) : nullptr) {
+        const int64_t reach = page > 0 ? page : kStackReach;
+        extent.top = std::max(extent.top, int64_t(line->GetTopLineY()) - reach);
+        extent.bottom = std::min(extent.bottom, int64_t(line->GetBottomLineY()) + reach);
+        extent.bottom = std::max(extent.bottom, extent.top);
+    }
+    return extent;
+}
+
+}  // namespace
+
+void ScoreObject::NoteBandOf(cPObjPoint *system, sCmdCondense &r) {
     const int32_t at = FindChildIndex(system);
     if (at < 0) return;
-    std::vector<cPObjPoint *> after;
-    int64_t band = 0;
-    for (uint16_t i = uint16_t(at + 1); i < GetChildSlots(); ++i) {
+    // Nothing below has moved yet: the band is where the next line stands.
+    for (uint16_t i = uint16_t(at + 1); i < GetChildSlots(); ++i)
+        if (cPObjPoint *c = GetChild(i); c && IsStaffFamily(c)) {
+            const int64_t band = int64_t(c->GetY()) - system->GetY();
+            if (band > 0) r.run->closedBands.push_back({system->GetY(), system->GetX(), band});
+            return;
+        }
+}
+
+void ScoreObject::CloseBands(sCmdCondense &r) {
+    if (r.run->closedBands.empty()) return;
+    std::vector<sCmdCondense::sRun::sClosedBand> bands = std::move(r.run->closedBands);
+    r.run->closedBands.clear();
+    // In the score's order, by y then x: each child rises by the bands of
+    // the systems that stood before it.
+    std::stable_sort(bands.begin(), bands.end(),
+                     [](const auto &a, const auto &b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+    size_t next = 0;
+    int64_t rise = 0;
+    for (uint16_t i = 0; i < GetChildSlots(); ++i) {
         cPObjPoint *c = GetChild(i);
         if (!c) continue;
-        if (band == 0 && IsStaffFamily(c)) band = int64_t(c->GetY()) - system->GetY();
-        after.push_back(c);
+        for (; next < bands.size(); ++next) {
+            const auto &band = bands[next];
+            if (band.y > c->GetY() || (band.y == c->GetY() && band.x >= c->GetX())) break;
+            rise += band.height;
+        }
+        // From the first: a child moved up never passes one not yet moved.
+        if (rise) c->MoveXY(0, Saturate(-rise));
     }
-    if (band <= 0) return;
-    // From the first: a child moved up never passes one not yet moved.
-    for (cPObjPoint *c : after) c->MoveXY(0, Saturate(-band));
     gDocumentFlags |= kDocumentBarsChanged;
 }
 
@@ -524,34 +637,35 @@ void ScoreObject::CloseBandOf(cPObjPoint *system) {
 // each goes under its predecessor, and everything below moves down by the
 // room they take, every child once.
 void ScoreObject::PlaceMadeSystems(sCmdCondense &r) {
-    if (r.madeSystems.empty()) return;
+    if (r.run->madeSystems.empty()) return;
     struct sMove {
         cPObjPoint *child;
         int32_t dx, dy;
     };
     std::vector<sMove> moves;
+    const int64_t page = r.pageHeight == kFailed ? 0 : r.pageHeight;
     int64_t shift = 0, bottom = 0;
     bool above = false;
     for (uint16_t i = 0; i < GetChildSlots(); ++i) {
         cPObjPoint *c = GetChild(i);
         if (!c) continue;
-        const auto made = r.madeSystems.find(c);
-        if (made != r.madeSystems.end() && above) {
-            const cRectangl bounds = *c->GetBounds();
+        const auto made = r.run->madeSystems.find(c);
+        if (made != r.run->madeSystems.end() && above) {
+            const sExtent extent = StackExtent(*c, page);
             const int32_t dy = Saturate(bottom + cStaffBase::kNewStaffGap - c->GetY());
             moves.push_back({c, made->second - c->GetX(), dy});
-            const int64_t madeBottom = int64_t(bounds.Bottom()) + dy;
+            const int64_t madeBottom = extent.bottom + dy;
             shift += madeBottom - bottom;
             bottom = madeBottom;
             continue;
         }
         if (shift) moves.push_back({c, 0, Saturate(shift)});
         if (IsStaffFamily(c)) {
-            bottom = int64_t(c->GetBounds()->Bottom()) + shift;
+            bottom = StackExtent(*c, page).bottom + shift;
             above = true;
         }
     }
-    r.madeSystems.clear();
+    r.run->madeSystems.clear();
     // From the last: a child moved down never passes one not yet moved, so
     // that the list stays in order at every step.
     for (auto it = moves.rbegin(); it != moves.rend(); ++it) it->child->MoveXY(it->dx, it->dy);
@@ -561,9 +675,14 @@ void ScoreObject::PlaceMadeSystems(sCmdCondense &r) {
 tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                                        cPObjPoint *previous, void **state) {
     auto *r = commandId == kCmdCondense ? static_cast<sCmdCondense *>(record) : nullptr;
-    if (r) PlaceMadeSystems(*r);
-    if (!r || r->gapY == kFailed)
+    if (r) {
+        CloseBands(*r);
+        PlaceMadeSystems(*r);
+    }
+    if (!r || r->gapY == kFailed) {
+        if (r) FinishLines(*r);
         return PointWindowObject::AfterChildCommand(commandId, mask, record, child, previous, state);
+    }
 
     // The systems stacked one below the other.
     tStatus least = 0;
@@ -594,11 +713,65 @@ tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sC
         last = next;
     }
 
+    FinishLines(*r);
     if (gDocumentFlags & kDocumentBarsChanged) {
         UpdateBarNumbers();
         Paginate();
     }
     return std::min(least, PointWindowObject::AfterChildCommand(commandId, mask, record, child, previous, state));
+}
+
+void ScoreObject::FinishLines(const sCmdCondense &r) {
+    cStaffBase *last = nullptr;
+    for (uint16_t i = GetChildSlots(); i-- > 0 && !last;)
+        if (cPObjPoint *c = GetChild(i); IsStaffFamily(c)) last = dynamic_cast<cStaffBase *>(c);
+    // The last line, which the measures need not fill, keeps them as far
+    // apart as the line before, which they do.
+    if (last && r.gapX != kFailed)
+        if (cStaffBase *full = last->PrevOfKind()) last->SpreadLike(*full);
+    KeepLinesOnPages(r);
+}
+
+void ScoreObject::KeepLinesOnPages(const sCmdCondense &r) {
+    const int64_t page = r.pageHeight == kFailed || r.pageHeight <= 0 ? 0 : r.pageHeight;
+    const int64_t gap = r.gapY == kFailed ? cStaffBase::kNewStaffGap : std::max(r.gapY, kLeastStackGap);
+    int64_t shift = 0, limit = page;
+    cStaffBase *before = nullptr;
+    for (uint16_t i = 0; i < GetChildSlots(); ++i) {
+        cPObjPoint *c = GetChild(i);
+        // The automatic breaks are made again after the pass.
+        if (!c || c->GetTypeId() == cPObjBreak::kClassId) continue;
+        int64_t move = shift;
+        auto *line = IsStaffFamily(c) ? dynamic_cast<cStaffBase *>(c) : nullptr;
+        if (line) {
+            const sExtent extent = StackExtent(*line, page);
+            int64_t top = extent.top + move, bottom = extent.bottom + move;
+            // Its staff lines below those of the line before: stacked the
+            // gap below it.
+            if (before && int64_t(line->GetTopLineY()) + move <= before->GetBottomLineY()) {
+                const int64_t down = StackExtent(*before, page).bottom + gap - top;
+                if (down > 0) {
+                    move += down;
+                    top += down;
+                    bottom += down;
+                }
+            }
+            // On one page when it fits one: the line that would cross a
+            // page's end starts the next, the gap below its top.
+            if (page > 0 && bottom - top < page - gap) {
+                if (top >= limit) limit += ((top - limit) / page + 1) * page;
+                if (bottom >= limit) {
+                    move += limit + gap - top;
+                    limit += page;
+                }
+            }
+        }
+        if (move) c->MoveXY(0, Saturate(move));
+        shift = move;
+        if (c->GetTypeFlags(0) & kTypePageBreak) limit = int64_t(c->GetY()) + page;
+        if (line) before = line;
+    }
+    if (shift) gDocumentFlags |= kDocumentBarsChanged;
 }
 
 // ---- Edits, pages, printing ------------------------------------------------------

@@ -138,6 +138,11 @@ public:
     // re-spaced inside on its own; an empty one goes).
     tStatus CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                            cPObjPoint *previous, void **state) override;
+    // The re-spacing pass keeps what every part plays: a pass that changed
+    // it is taken back and run again with every measure on its line, and
+    // where that too plays otherwise the score stays as it was.
+    tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems = false,
+                         bool keepMeasures = false) override;
     // Command 7: the systems are stacked and the last one's overflow goes on
     // into the next ones.
     tStatus AfterChildCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
@@ -227,6 +232,8 @@ private:
     // The state of that walk and its steps.
     struct sMidiWalk;
     cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
+    // What the score plays, as the CSV export lists it.
+    std::string PlayedList();
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off; stacked, at least this far below what stands above.
     tStatus CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,
@@ -242,8 +249,16 @@ private:
     // score moves down by as much (kept in roomMade for the undo record).
     void MakeRoomBelow(cPObjPoint &system, int32_t oldBottom);
     // The systems after the one about to go move up into the band it
-    // stands in.
-    void CloseBandOf(cPObjPoint *system);
+    // stands in: the band is noted while the pass runs, and all of them
+    // are closed at its end.
+    void NoteBandOf(cPObjPoint *system, sCmdCondense &record);
+    void CloseBands(sCmdCondense &record);
+    // The end of a pass: the last line spread like the one before it, and
+    // the lines kept on the pages (KeepLinesOnPages).
+    void FinishLines(const sCmdCondense &record);
+    // Each line below the staff lines of the one before, and on one page
+    // when it fits one; what follows moves down with it, every child once.
+    void KeepLinesOnPages(const sCmdCondense &record);
 
     uint16_t tempo = kDefaultTempo;
     int32_t playRepeats = 1;

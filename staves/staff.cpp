@@ -48,6 +48,16 @@ tStatus OwnScoreStep(cStaffBase &staff, int16_t commandId, sCommandMask *mask, s
     }
 }
 
+// The part a template plays: staffs of templates of one name are one part,
+// numbered by the first template of the name.
+uint16_t PartNumber(const cStaffBase::sTemplate &t) {
+    if (gStaffTemplates)
+        for (int32_t i = 0; i < gStaffTemplates->Count(); ++i)
+            if (const cStaffBase::sTemplate *other = gStaffTemplates->At(i); other && other->name == t.name)
+                return uint16_t(i);
+    return 0;
+}
+
 void AppendLine(const char16_t *text, int32_t length) {
     if (length > 0) ClipboardAppendChars(text, uint32_t(length));
     ClipboardAppendText(u"\r\n");
@@ -211,6 +221,11 @@ tStatus cStaffBase::HandleCommand(int16_t commandId, sCommandMask *mask, sComman
         return cPObjGroup::OnCommand(commandId, mask, record);
     case kCmdExportText:
     case kCmdSaveBinary: return cPObjGroup::OnCommand(commandId, mask, record);
+    case kCmdTranspose:
+        // A drum part keeps its instruments: neither the staff's start nor
+        // its members move.
+        if (PlaysPercussion()) return 0;
+        [[fallthrough]];
     default: {
         const tStatus own = OwnScoreStep(*this, commandId, mask, record);
         return std::min(own, cPObjGroup::OnCommand(commandId, mask, record));
@@ -309,6 +324,13 @@ cPObjPoint *cStaffBase::NextInSystem(cPObjPoint *obj) {
 }
 
 cPObjPoint *cStaffBase::NextStaffInSystem() { return NextInSystem(this); }
+
+bool cStaffBase::PlaysPercussion() {
+    // A system holds staffs of many parts; only a staff has one.
+    if (GetTypeId() != kStaffClassId) return false;
+    const sTemplate *t = TemplateOf();
+    return t && t->IsPercussion();
+}
 
 cPObjPoint *cStaffBase::FindLastSymbol() { return FindRightmostOfKind(0, 0); }
 
@@ -440,11 +462,14 @@ void StaffObject::StartPart(sCmdExport *record, cPObjPoint *first) {
         }
     }
     ApplyMidiSetup(first, record->sink, GetCurrentTime());
+    if (record->sink && t) record->sink->SetPart(PartNumber(*t));
     gMusicState.accidentals.Clear();
 }
 
 tStatus StaffObject::CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                                     cPObjPoint *previous, void **state) {
+    // A selection on a drum staff is sent to its member directly.
+    if (commandId == kCmdTranspose && PlaysPercussion()) return 0;
     if (commandId != kCmdExport || !record)
         return cStaffBase::CommandToChild(commandId, mask, record, child, previous, state);
     if (!IsVisible() && !(mask && (mask->flags & kMaskEveryObject))) return 0;
@@ -500,11 +525,20 @@ tStatus StaffObject::BeforeChildCommand(int16_t commandId, sCommandMask *mask, s
     // systems are being stacked in stays as it is for the vertical pass.
     auto *condense = static_cast<sCmdCondense *>(record);
     cPObjPoint *header = PlaceHeader();
+    // The walk starts the staff's time steps afresh.
+    if (condense->gapX != kFailed) condense->run->steps.erase(this);
     if (header && condense->gapX != kFailed) {
         condense->lastX = header->GetX();
         condense->maxRight = header->GetBounds()->Right();
     }
     return result;
+}
+
+cPObjPoint *StaffObject::ReplaceChild(cPObjPoint *oldChild, cPObjPoint *newChild, int32_t mode) {
+    const bool kept = std::exchange(exchanging, true);
+    cPObjPoint *answer = cStaffBase::ReplaceChild(oldChild, newChild, mode);
+    exchanging = kept;
+    return answer;
 }
 
 bool StaffObject::InsertChild(cPObjPoint *child) {
@@ -513,12 +547,12 @@ bool StaffObject::InsertChild(cPObjPoint *child) {
     // Signs and endings belong to the measure under them.
     if (flags & kTypeSign) return BaseBar::AddToMeasureAt(child, this);
     // A clef or key dropped on the header becomes the staff's start.
-    if ((flags & kTypeKey) && child->GetX() < HeaderKeyX() + HeaderKeyWidth()) {
+    if ((flags & kTypeKey) && !exchanging && child->GetX() < HeaderKeyX() + HeaderKeyWidth()) {
         key = child->GetTypeId();
         SetDefaultKey(key);
         return false;
     }
-    if ((flags & kTypeClef) && child->GetX() < x + gStaffClefGap + HeaderClefWidth()) {
+    if ((flags & kTypeClef) && !exchanging && child->GetX() < x + gStaffClefGap + HeaderClefWidth()) {
         clef = child->GetTypeId();
         SetDefaultClef(clef);
         return false;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "document/base_classes.h"
@@ -116,6 +117,7 @@ public:
     // of its class outside a brace).
     virtual cPObjPoint *NextInSystem(cPObjPoint *obj);
     virtual cPObjPoint *NextStaffInSystem();
+    bool PlaysPercussion() override;
     // The member whose bounds begin furthest left / the last of a kind.
     virtual cPObjPoint *FindLastSymbol();
     virtual cPObjPoint *FindLastOfKind(int16_t typeId, uint32_t flags);
@@ -163,6 +165,13 @@ public:
     // The content stretched or moved to end at the right edge, a last bar
     // line standing there.
     int32_t AutoArrange() override;
+    // The music spread as far apart as that of `full`, a line the measures
+    // fill, as far as the right edge lets it: the last line of a piece.
+    void SpreadLike(cStaffBase &full);
+    // Told of the staff (or system) that measures were just moved into: a
+    // seam through which a test makes a move that changes the music, which
+    // the re-spacing pass must then take back.
+    static void (*measuresMoved)(cStaffBase &into);
     // The neighbour of the same class standing for as many staffs.
     cStaffBase *NextOfKind();
     cStaffBase *PrevOfKind();
@@ -171,6 +180,8 @@ private:
     // Where the measures past the right edge start and end; false when
     // nothing overflows.
     bool OverflowRange(int32_t &cut, int32_t &end);
+    // Whether the last member reaches past the right edge.
+    bool ReachesPastEdge();
     // A new staff of the same kind with this one's part, inserted in the
     // owner at (px, py) right after this one.
     cStaffBase *MakeStaffAfter(int32_t px, int32_t py);
@@ -365,6 +376,9 @@ public:
     // Header clefs and keys become the staff's start; measure symbols go to
     // their bar line; time signatures set the running time.
     bool InsertChild(cPObjPoint *child) override;
+    // A clef or key exchanged for another (transposition) stays a symbol
+    // where it stood, header or not: only a drop makes the staff's start.
+    cPObjPoint *ReplaceChild(cPObjPoint *oldChild, cPObjPoint *newChild, int32_t mode) override;
     void RunContext(int32_t limitX, int32_t flags, sCommandPrm *record) override;
     void RunContextOnward(cContextTrailSlot &slot, int32_t limitX, sCommandPrm *record) override;
 
@@ -417,6 +431,7 @@ private:
     int16_t clef;
     int16_t key;
     uint16_t timeWord;
+    bool exchanging = false;
 };
 
 // A system: the staffs of one line of a multi-part score and the bar lines
@@ -499,11 +514,14 @@ public:
     // How far apart the system's staffs stand: as its last two do, or, with
     // one staff, the distance of a new system.
     int32_t StaffDistance();
-    // A new staff dropped onto the system joins it as a further part: below
-    // its last staff at the system's staff distance, in the clef its part
-    // is in above (the treble clef for a new part).  A staff with music
-    // keeps its place.
-    bool InsertDroppedStaff(cStaffBase *staff);
+    // A new staff dropped onto the system joins it as a further part where
+    // it was let go: let go above the system's top line it becomes the top
+    // staff, and the staffs of the system move down by the system's staff
+    // distance to make room (each put into `movedDown` with how far);
+    // otherwise it goes below the last staff at that distance.  It starts
+    // in the clef its part is in above (the treble clef for a new part).  A
+    // staff with music keeps its place.
+    bool InsertDroppedStaff(cStaffBase *staff, std::vector<std::pair<cPObjPoint *, int32_t>> *movedDown = nullptr);
 
     // What a walk of the system's export keeps to start every staff alike.
     struct sCmdLocalBrace;

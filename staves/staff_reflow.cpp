@@ -17,6 +17,7 @@
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
 #include "notation/two_ended.h"
+#include "staves/part_templates.h"
 #include "staves/staff.h"
 
 namespace {
@@ -30,15 +31,12 @@ struct sBlockDeleter {
 using tBlock = std::unique_ptr<cPObjBlockMark, sBlockDeleter>;
 
 // While measures move, two-ended symbols keep their ends joined; the flag
-// and the edit mode are put back afterwards.
+// is put back afterwards.
 class cMovingMeasures {
 public:
-    cMovingMeasures() : session(EditSession()), moving(session.movingMeasures), mode(session.editMode) {
-        session.movingMeasures = 1;
-    }
+    cMovingMeasures() : session(EditSession()), moving(session.movingMeasures) { session.movingMeasures = 1; }
     ~cMovingMeasures() {
         session.movingMeasures = moving;
-        session.editMode = mode;
         gDocumentFlags |= kDocumentBarsChanged;
     }
     cMovingMeasures(const cMovingMeasures &) = delete;
@@ -47,21 +45,18 @@ public:
 private:
     cEditSession &session;
     int32_t moving;
-    int32_t mode;
 };
 
 // A block's own rectangle, without its handles.
 int32_t BlockRight(cPObjBlockMark *mark) { return mark->GetX() + mark->GetSizeWidth() - 1; }
 
-// Opening a block puts the editing into resize mode; the user's mode stays.
-// The extent is worked out wide and held within the coordinates, so that a
+// A block of the reflow's own, the user's edit mode left as it is.  The
+// extent is worked out wide and held within the coordinates, so that a
 // symbol a damaged file put far away cannot wrap it round.
 cPObjBlockMark *OpenBlock(cPObjOwnBase *in, int32_t px, int32_t py, int64_t w, int64_t h) {
-    const int32_t mode = EditSession().editMode;
     auto *block = new cMusicBlock;
-    block->Open(in, px, py, std::clamp<int32_t>(Saturate(w), 1, Saturate(int64_t(INT32_MAX) - px)),
-                std::clamp<int32_t>(Saturate(h), 1, Saturate(int64_t(INT32_MAX) - py)));
-    EditSession().editMode = mode;
+    block->Place(in, px, py, std::clamp<int32_t>(Saturate(w), 1, Saturate(int64_t(INT32_MAX) - px)),
+                 std::clamp<int32_t>(Saturate(h), 1, Saturate(int64_t(INT32_MAX) - py)));
     return block;
 }
 
@@ -89,6 +84,8 @@ void CutAndPaste(cPObjBlockMark *from, cPObjBlockMark *to) {
 }
 
 }  // namespace
+
+void (*cStaffBase::measuresMoved)(cStaffBase &into) = nullptr;
 
 cStaffBase *cStaffBase::NextOfKind() { return dynamic_cast<cStaffBase *>(NextOfSameKind(0)); }
 
@@ -122,6 +119,26 @@ bool ContentLeft(cStaffBase &staff, int32_t &left) {
             if (!c || IsStaffFamily(c) || (c->GetTypeFlags(0) & kTypeBlockMark)) continue;
             const int32_t l = c->GetBounds()->Left();
             left = any ? std::min(left, l) : l;
+            any = true;
+        }
+    };
+    scan(staff);
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (auto *inner = dynamic_cast<cStaffBase *>(staff.GetChild(i)); inner && IsStaffFamily(inner)) scan(*inner);
+    return any;
+}
+
+// The least x of the staff's members (of any of its staffs); false
+// without members.
+bool LeftmostX(cStaffBase &staff, int32_t &leftmost) {
+    bool any = false;
+    auto scan = [&](cPObjOwnBase &owner) {
+        const uint16_t slots = owner.GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i) {
+            cPObjPoint *c = owner.GetChild(i);
+            if (!c || IsStaffFamily(c) || (c->GetTypeFlags(0) & kTypeBlockMark)) continue;
+            leftmost = any ? std::min(leftmost, c->GetX()) : c->GetX();
             any = true;
         }
     };
@@ -276,6 +293,58 @@ std::vector<cStaffBase *> StaffsOfSystem(cStaffBase &system) {
     return staffs;
 }
 
+// The staffs a line is made of: a system's, or the staff itself.
+std::vector<cStaffBase *> StaffsOfLine(cStaffBase &line) {
+    std::vector<cStaffBase *> staffs = StaffsOfSystem(line);
+    if (staffs.empty()) staffs.push_back(&line);
+    return staffs;
+}
+
+// Whether two lines hold the same parts staff by staff (name, channel and
+// programme): the music of a staff moves only into a staff of its part,
+// where it keeps its sound.
+bool SameParts(cStaffBase &a, cStaffBase &b) {
+    const std::vector<cStaffBase *> from = StaffsOfLine(a), into = StaffsOfLine(b);
+    if (from.size() != into.size()) return false;
+    for (size_t i = 0; i < from.size(); ++i) {
+        const cStaffBase::sTemplate *t = from[i]->TemplateOf(), *u = into[i]->TemplateOf();
+        if (t == u) continue;
+        if (!t || !u || t->name != u->name || t->channel != u->channel || t->program != u->program) return false;
+    }
+    return true;
+}
+
+// Whether the staff holds music (no head symbol) from x `from` to `to`.
+bool HoldsMusicIn(cStaffBase &staff, int32_t from, int32_t to) {
+    constexpr uint32_t kHead = kTypeClef | kTypeKey | kTypeTime | kTypeBar | kTypeBlockMark | kTypeStaff;
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = staff.GetChild(i); c && !(c->GetTypeFlags(0) & kHead) && c->GetX() >= from && c->GetX() <= to)
+            return true;
+    return false;
+}
+
+// Whether the music of the line from x `from` to `to`, joined to the end of
+// the previous line, starts when it started: a line starts when the longest
+// staff before it has ended, so each staff that takes music must reach that
+// end itself (an empty one would play it from the previous line's start).
+// A staff of its own goes on from its own end.
+bool JoinsInTime(cStaffBase &previous, cStaffBase &line, int32_t from, int32_t to) {
+    const std::vector<cStaffBase *> into = StaffsOfLine(previous), staffs = StaffsOfLine(line);
+    if (into.size() < 2 || into.size() != staffs.size()) return true;
+    cPlayDuration *ends = PendingEndsAbove(previous);
+    if (!ends) return true;
+    std::vector<int32_t> reach;
+    int32_t end = 0;
+    for (cStaffBase *staff : into) {
+        reach.push_back(TimeWalkedBefore(*staff, std::numeric_limits<int32_t>::max(), *ends).latest);
+        end = std::max(end, reach.back());
+    }
+    for (size_t i = 0; i < staffs.size(); ++i)
+        if (reach[i] != end && HoldsMusicIn(*staffs[i], from, to)) return false;
+    return true;
+}
+
 // The distinct x of the owner's members, the staffs and block marks aside,
 // in order.
 std::vector<int32_t> MemberXs(cPObjOwnBase &owner) {
@@ -320,18 +389,22 @@ struct sSystemCut {
     std::vector<sTailShift> shifts;
 };
 
-// Plans the cut before x; false where a staff has a note sounding across
-// the bar line's time, or its music before that time reaches past the
-// system's next bar line, or the staffs of `together` (the system the music
-// leaves from its end or joins at its end) do not end at one time.  A cut
-// at no bar line, at a bar line every staff holds, in a staff of its own or
-// outside a score is taken as it is.
-bool PlanSystemCut(cStaffBase &system, int32_t x, sSystemCut &plan, cStaffBase *together) {
-    plan.cut = x;
-    plan.shifts.clear();
-    if (system.CountStaffs(false) < 2) return true;
-    cPlayDuration *ends = PendingEndsAbove(system);
-    if (!ends) return true;
+// What one staff of a system gives from the cut on: the x of its first
+// member that goes (none: it gives nothing) and that member's left edge.
+struct sStaffTail {
+    cStaffBase *staff;
+    bool hasTail;
+    int32_t tailLeft, tailEdge;
+};
+
+// The staff whose time the cut at the bar line takes: the staff holding the
+// bar line, or for a bar line of the system the first staff with music
+// before x.  Null where the cut is taken as it is: at no bar line, at one
+// every staff holds, in a staff of its own or outside a score; `refused`
+// where the staffs of `together` do not end at one time.
+cStaffBase *PlanCutReference(cStaffBase &system, int32_t x, cStaffBase *together, bool &refused) {
+    refused = false;
+    if (system.CountStaffs(false) < 2 || !PendingEndsAbove(system)) return nullptr;
     const std::vector<cStaffBase *> staffs = StaffsOfSystem(system);
     cPObjPoint *bar = nullptr;
     std::vector<cPObjOwnBase *> barred;
@@ -340,48 +413,50 @@ bool PlanSystemCut(cStaffBase &system, int32_t x, sSystemCut &plan, cStaffBase *
             bar = b;
             if (cPObjOwnBase *up = b->FindOwner(0, 0); up != &system) barred.push_back(up);
         }
-    if (!bar) return true;
+    if (!bar) return nullptr;
     // Each staff's own bar line marks where its measure ends.
     std::sort(barred.begin(), barred.end());
-    if (std::unique(barred.begin(), barred.end()) - barred.begin() >= std::ptrdiff_t(staffs.size())) return true;
-    if (together && !SystemEndsTogether(*together)) return false;
-    // The time of the cut is that of the staff holding the bar line, or of
-    // the first staff with music before it for a bar line of the system.
-    cStaffBase *reference = nullptr;
-    for (cStaffBase *staff : staffs)
-        if (bar->FindOwner(0, 0) == staff) reference = staff;
-    for (size_t i = 0; !reference && i < staffs.size(); ++i) {
-        const std::vector<int32_t> xs = MemberXs(*staffs[i]);
-        if (!xs.empty() && xs.front() < x) reference = staffs[i];
+    if (std::unique(barred.begin(), barred.end()) - barred.begin() >= std::ptrdiff_t(staffs.size())) return nullptr;
+    if (together && !SystemEndsTogether(*together)) {
+        refused = true;
+        return nullptr;
     }
-    if (!reference) return true;
-    const int32_t at = TimeWalkedBefore(*reference, x, *ends).next;
-    struct sPart {
-        cStaffBase *staff;
-        bool hasTail;
-        int32_t tailLeft, tailEdge;
-    };
-    // The left edge of what stands at x in the staff.
-    auto edgeAt = [](cStaffBase &staff, int32_t at) {
-        int32_t edge = at;
-        const uint16_t slots = staff.GetChildSlots();
-        for (uint16_t i = 0; i < slots; ++i)
-            if (cPObjPoint *c = staff.GetChild(i); c && c->GetX() == at) edge = std::min(edge, c->GetBounds()->Left());
-        return edge;
-    };
-    std::vector<sPart> parts;
-    int32_t cut = x;
+    for (cStaffBase *staff : staffs)
+        if (bar->FindOwner(0, 0) == staff) return staff;
     for (cStaffBase *staff : staffs) {
         const std::vector<int32_t> xs = MemberXs(*staff);
+        if (!xs.empty() && xs.front() < x) return staff;
+    }
+    return nullptr;
+}
+
+// Where each staff parts at time `at`: the reference at x, the others at
+// the first member the walk reaches at or after the time, past their own bar
+// line there.  The cut moves right past what comes earlier; false where a
+// staff has a note sounding across the time or reaches it elsewhere than at
+// a member.
+bool CutStaffsAtTime(cStaffBase &system, cStaffBase &reference, int32_t x, int32_t at, cPlayDuration &ends,
+                     std::vector<sStaffTail> &tails, int32_t &cut) {
+    // The left edge of what stands at x in the staff.
+    auto edgeAt = [](cStaffBase &staff, int32_t px) {
+        int32_t edge = px;
+        const uint16_t slots = staff.GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i)
+            if (cPObjPoint *c = staff.GetChild(i); c && c->GetX() == px) edge = std::min(edge, c->GetBounds()->Left());
+        return edge;
+    };
+    cut = x;
+    for (cStaffBase *staff : StaffsOfSystem(system)) {
+        const std::vector<int32_t> xs = MemberXs(*staff);
         size_t tail = xs.size();
-        if (staff == reference) {
+        if (staff == &reference) {
             tail = size_t(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());
         } else {
             // The first member the walk reaches at or after the time.
             size_t low = 0, high = xs.size();
             while (low < high) {
                 const size_t mid = low + (high - low) / 2;
-                if (TimeWalkedBefore(*staff, xs[mid], *ends).next >= at)
+                if (TimeWalkedBefore(*staff, xs[mid], ends).next >= at)
                     high = mid;
                 else
                     low = mid + 1;
@@ -396,34 +471,58 @@ bool PlanSystemCut(cStaffBase &system, int32_t x, sSystemCut &plan, cStaffBase *
             };
             while (tail < xs.size() && barAt(xs[tail])) ++tail;
             const sWalkedTime walked = TimeWalkedBefore(
-                *staff, tail < xs.size() ? xs[tail] : std::numeric_limits<int32_t>::max(), *ends);
+                *staff, tail < xs.size() ? xs[tail] : std::numeric_limits<int32_t>::max(), ends);
             if (walked.latest > at || (tail < xs.size() && walked.next != at)) return false;
         }
         if (tail > 0) cut = std::max(cut, xs[tail - 1] + 1);
         if (tail < xs.size())
-            parts.push_back({staff, true, xs[tail], edgeAt(*staff, xs[tail])});
+            tails.push_back({staff, true, xs[tail], edgeAt(*staff, xs[tail])});
         else
-            parts.push_back({staff, false, 0, 0});
+            tails.push_back({staff, false, 0, 0});
     }
+    return true;
+}
+
+// Moved, the later members stand right of the cut by a unit at least,
+// clear of a block that ends at the cut; a staff's first one lines its left
+// edge up with that of the reference staff's first, as much further right
+// as its clef and key reach further, so that it keeps as much room after
+// the bar line and after its header when it opens a line.
+void PadStaffTails(const std::vector<sStaffTail> &tails, cStaffBase &reference, int32_t cut, sSystemCut &plan) {
+    const sStaffTail *first = nullptr;
+    for (const sStaffTail &tail : tails)
+        if (tail.staff == &reference && tail.hasTail) first = &tail;
+    for (const sStaffTail &tail : tails) {
+        if (!tail.hasTail) continue;
+        int64_t to = int64_t(cut) + 1;
+        if (first && tail.staff != &reference)
+            to = std::max(to, int64_t(tail.tailLeft) + (int64_t(first->tailEdge) - tail.tailEdge) +
+                                  (int64_t(tail.staff->GetContentLeft()) - reference.GetContentLeft()));
+        if (tail.tailLeft < to) plan.shifts.push_back({tail.staff, tail.tailLeft, Saturate(to - tail.tailLeft)});
+    }
+}
+
+// Plans the cut before x; false where a staff has a note sounding across
+// the bar line's time, or its music before that time reaches past the
+// system's next bar line, or the staffs of `together` (the system the music
+// leaves from its end or joins at its end) do not end at one time.  A cut
+// at no bar line, at a bar line every staff holds, in a staff of its own or
+// outside a score is taken as it is.
+bool PlanSystemCut(cStaffBase &system, int32_t x, sSystemCut &plan, cStaffBase *together) {
+    plan.cut = x;
+    plan.shifts.clear();
+    bool refused = false;
+    cStaffBase *reference = PlanCutReference(system, x, together, refused);
+    if (!reference) return !refused;
+    cPlayDuration *ends = PendingEndsAbove(system);
+    const int32_t at = TimeWalkedBefore(*reference, x, *ends).next;
+    std::vector<sStaffTail> tails;
+    int32_t cut = x;
+    if (!CutStaffsAtTime(system, *reference, x, at, *ends, tails, cut)) return false;
     // The system's own members (its bar lines) part at the cut as they are.
     for (int32_t own : MemberXs(system))
         if (own >= x && own < cut) return false;
-    // Moved, the later members stand right of the cut by a unit at least,
-    // clear of a block that ends at the cut; a staff's first one lines its
-    // left edge up with that of the reference staff's first, as much further
-    // right as its clef and key reach further, so that it keeps as much room
-    // after the bar line and after its header when it opens a line.
-    const sPart *first = nullptr;
-    for (const sPart &part : parts)
-        if (part.staff == reference && part.hasTail) first = &part;
-    for (const sPart &part : parts) {
-        if (!part.hasTail) continue;
-        int64_t to = int64_t(cut) + 1;
-        if (first && part.staff != reference)
-            to = std::max(to, int64_t(part.tailLeft) + (int64_t(first->tailEdge) - part.tailEdge) +
-                                  (int64_t(part.staff->GetContentLeft()) - reference->GetContentLeft()));
-        if (part.tailLeft < to) plan.shifts.push_back({part.staff, part.tailLeft, Saturate(to - part.tailLeft)});
-    }
+    PadStaffTails(tails, *reference, cut, plan);
     plan.cut = cut;
     return true;
 }
@@ -446,7 +545,7 @@ void ShiftStaffTails(const sSystemCut &plan) {
 // The first measures of the staff go back to the end of the previous one as
 // far as there is room (forced: at least the first).
 tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force) {
-    if (previous.CountStaffs(false) != staff.CountStaffs(false)) return kFailed;
+    if (previous.CountStaffs(false) != staff.CountStaffs(false) || !SameParts(previous, staff)) return kFailed;
     int32_t left = 0;
     if (!ContentLeft(staff, left)) return kFailed;
 
@@ -503,6 +602,7 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
     to = CutBefore(WholeGroups(staff), to + 1) - 1;
     if (to != planned) plan.shifts.clear();
     if (!force && bars.empty() && PartsASoundingStaff(staff, to + 1)) to = from;
+    if (to > from && !JoinsInTime(previous, staff, from, to)) to = from;
     if (room > 0 && to > from && to - from <= room) {
         cMovingMeasures moving;
         ShiftStaffTails(plan);
@@ -513,6 +613,7 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
         CutAndPaste(taken.get(), at.get());
         taken.reset();
         at.reset();
+        if (cStaffBase::measuresMoved) cStaffBase::measuresMoved(previous);
         {
             tBlock rest(staff.NewBlockOverStaff());
             rest->MoveBlock(-(to - from), 0, 2);
@@ -541,14 +642,11 @@ void StretchMusicTo(cStaffBase &staff, int32_t end) {
     // pressed from there.
     const cRectangl total = *staff.GetTotalBounds();
     tBlock block(OpenBlock(&staff, from, total.Top() - 1, int64_t(to) - from + 1, int64_t(total.Height()) + 2));
-    // Always a stretch: in the move mode the user may have left on, the
-    // block would carry the whole line to the right edge instead, leaving
-    // the first notes far from the time signature and no room at the end
-    // for the measures of the next line.
-    const uint32_t mode = EditSession().editMode;
-    EditSession().editMode = kEditResize | kEditBlock;
-    block->MoveBy(end - BlockRight(block.get()), 0);
-    EditSession().editMode = mode;
+    // Always a stretch, whatever mode the user left on: a move would carry
+    // the whole line to the right edge instead, leaving the first notes far
+    // from the time signature and no room at the end for the measures of
+    // the next line.
+    block->MoveOrStretch(end - BlockRight(block.get()), 0, false);
 }
 
 }  // namespace
@@ -561,18 +659,24 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     const cPObjBase *target = record->target;
     // A staff this pass made continues one it re-spaces.
     auto under = [target, record](cStaffBase *s) {
-        return !target || s == target || s->FindAncestor(target) || record->madeSystems.count(s) != 0;
+        return !target || s == target || s->FindAncestor(target) || record->run->madeSystems.count(s) != 0;
     };
     cStaffBase *previous = PrevOfKind();
-    if (previous && under(previous) && under(this)) PullBackToPrevious(false, false);
+    // A pass that must keep the measures where they stand only spaces them.
+    if (!record->keepMeasures) {
+        if (previous && under(previous) && under(this)) PullBackToPrevious(false, false);
+        // Whatever reaches past the right edge moves on.
+        if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(*record);
+    }
+    // What a line must keep (its first measure, wider than the line) is
+    // pressed in.
+    if (under(this) && ReachesPastEdge()) AutoArrange();
+    return CondenseAlong(record, kAlongY);
+}
+
+bool cStaffBase::ReachesPastEdge() {
     cPObjPoint *last = FindLastOfKind(0, 0);
-    if (last && last->GetBounds()->Right() > GetRight() + 1 + GetHeadWidth() && under(this))
-        PushOverflowToNewStaff(*record);
-    const int32_t gapX = record->gapX;
-    record->gapX = kFailed;
-    const tStatus result = cPObjGroup::Condense(record);
-    record->gapX = gapX;
-    return result;
+    return last && last->GetBounds()->Right() > GetRight();
 }
 
 cPObjBlockMark *cStaffBase::NewBlockOverStaff() {
@@ -634,6 +738,10 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
             }
         if (bars.empty()) cut = sounding ? end : CutAfter(groups, first + 1);
     }
+    // Nor does a line give away all it holds, notes or not: the line made
+    // for it would give it all on in turn, without end.
+    int32_t leftmost = 0;
+    if (cut <= end && LeftmostX(*this, leftmost) && cut <= leftmost) cut = CutAfter(groups, leftmost + 1);
     return cut < end;
 }
 
@@ -687,6 +795,7 @@ void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bo
         tBlock at(OpenBlock(&next, startX, next.GetY() - movedHeight / 2, movedWidth, movedHeight));
         CutAndPaste(moved.get(), at.get());
     }
+    if (measuresMoved) measuresMoved(next);
     if (arrangeNext) next.AutoArrange();
     gDocumentFlags |= kDocumentBarsChanged;
 }
@@ -696,7 +805,7 @@ tStatus cStaffBase::PushOverflowToNext(bool arrangeNext) {
     if (!OverflowRange(cut, end)) return kFailed;
     cStaffBase *next = NextOfKind();
     if (!next) next = MakeStaffAfter(x, GetBounds()->Bottom() + kNewStaffGap);
-    if (!next || next->CountStaffs(false) != CountStaffs(false)) return kFailed;
+    if (!next || next->CountStaffs(false) != CountStaffs(false) || !SameParts(*this, *next)) return kFailed;
     MoveOverflowInto(*next, cut, end, arrangeNext);
     AutoArrange();
     return 0;
@@ -714,10 +823,11 @@ tStatus cStaffBase::PushOverflowToNewStaff(sCmdCondense &record) {
     if (!made) return kFailed;
     if (made->GetX() != beside) made->MoveXY(beside - made->GetX(), 0);
     // Its place is under the staff it continues.
-    const auto continued = record.madeSystems.find(this);
-    record.madeSystems[made] = continued != record.madeSystems.end() ? continued->second : x;
-    record.unspacedSystem = made;
-    if (made->CountStaffs(false) != CountStaffs(false)) return kFailed;
+    auto &madeSystems = record.run->madeSystems;
+    const auto continued = madeSystems.find(this);
+    madeSystems[made] = continued != madeSystems.end() ? continued->second : x;
+    record.run->unspacedSystem = made;
+    if (made->CountStaffs(false) != CountStaffs(false) || !SameParts(*this, *made)) return kFailed;
     MoveOverflowInto(*made, cut, end, false);
     AutoArrange();
     return 0;
@@ -729,6 +839,44 @@ tStatus cStaffBase::PullBackToPrevious(bool arrangeThis, bool force) {
     const tStatus result = PullBackInto(*this, *previous, arrangeThis, force);
     if (result == 0) previous->AutoArrange();
     return result;
+}
+
+namespace {
+
+// The usual distance between the columns of the line's music (the median
+// step between the distinct x of its members, of all its staffs, from its
+// first note on): what a line holds more or less of, whole measures and
+// bar lines, weighs the same.
+double ColumnStep(cStaffBase &line) {
+    int32_t first = 0;
+    if (!FirstMusicX(line, first)) return 0;
+    std::vector<int32_t> xs = MemberXs(line);
+    for (cStaffBase *staff : StaffsOfSystem(line)) {
+        const std::vector<int32_t> more = MemberXs(*staff);
+        xs.insert(xs.end(), more.begin(), more.end());
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    xs.erase(xs.begin(), std::lower_bound(xs.begin(), xs.end(), first));
+    if (xs.size() < 2) return 0;
+    std::vector<int64_t> steps;
+    for (size_t i = 1; i < xs.size(); ++i) steps.push_back(int64_t(xs[i]) - xs[i - 1]);
+    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+    return double(steps[steps.size() / 2]);
+}
+
+}  // namespace
+
+void cStaffBase::SpreadLike(cStaffBase &full) {
+    int32_t fullFrom = 0, fullTo = 0, from = 0, to = 0;
+    if (!MusicSpan(full, fullFrom, fullTo) || !MusicSpan(*this, from, to)) return;
+    // Only a line the measures fill sets the measure.
+    if (int64_t(fullTo) < int64_t(full.GetRight()) - 2 * full.GetHeadWidth()) return;
+    const double fullStep = ColumnStep(full), step = ColumnStep(*this);
+    if (fullStep <= 0 || step <= 0 || step >= fullStep) return;
+    const double wide = double(from) + double(int64_t(to) - from) * (fullStep / step);
+    const int32_t end = int32_t(std::min<double>(wide, double(GetRight())));
+    if (end > to) StretchMusicTo(*this, end);
 }
 
 int32_t cStaffBase::AutoArrange() {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +85,33 @@ TEST(MenuTexts, TheTablesCoverTheMenuTreeOnePerNode) {
         EXPECT_EQ(S(item->GetHint()), row.hint ? S(row.hint) : u"") << ToUtf8(row.text);
         EXPECT_EQ(S(item->GetText()), S(row.text)) << ToUtf8(row.text);
     }
+}
+
+// The README's account of Setup > Pitch from Text tells what the command's
+// hint tells: the letters are those of German lute tablature, not the
+// names of the notes they write.
+TEST(MenuTexts, TheReadmeTellsPitchFromTextAsItsHintDoes) {
+    cLayoutFrame frame;
+    ASSERT_EQ(LoadMainMenu(frame), RC_OK);
+    cMenuItemBase *item = gMainMenu->FindById(kCmdPitchFromText);
+    ASSERT_NE(item, nullptr);
+    const std::string hint = ToUtf8(S(item->GetHint()).c_str());
+    auto lower = [](std::string text) {
+        for (char &c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    ASSERT_NE(lower(hint).find("german lute tablature"), std::string::npos) << hint;
+    // The README's paragraph of Pitch from Text, its lines joined.
+    const std::string readme = test::ReadFileBytes(test::SourcePath("README.md"));
+    const size_t at = readme.find("Pitch from Text");
+    ASSERT_NE(at, std::string::npos);
+    const size_t begin = readme.rfind("\n- ", at), end = readme.find("\n- ", at);
+    std::string paragraph = readme.substr(begin, end - begin);
+    std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+    paragraph.erase(std::unique(paragraph.begin(), paragraph.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                    paragraph.end());
+    EXPECT_NE(lower(paragraph).find("german lute tablature"), std::string::npos) << paragraph;
+    EXPECT_EQ(paragraph.find("fixed pitches"), std::string::npos) << paragraph;
 }
 
 TEST(MenuTexts, AHighlightedCommandPutsItsHintIntoTheHelpPart) {

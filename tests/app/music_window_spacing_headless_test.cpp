@@ -16,6 +16,7 @@
 
 #include "app/menu_commands.h"
 #include "document/page_breaks.h"
+#include "notation/bar_lines.h"
 #include "notation/symbol_classes.h"
 #include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
@@ -27,7 +28,7 @@ using test::MusicInputTest;
 using test::ScriptScope;
 using test::sNote;
 
-constexpr uint32_t kSpacingOk = 1, kSpacingStaffGapInput = 103;
+constexpr uint32_t kSpacingOk = 1, kSpacingNoteGapInput = 102, kSpacingStaffGapInput = 103;
 
 class SpacingInWindow : public MusicInputTest {
 protected:
@@ -94,9 +95,15 @@ protected:
     }
     // Format > Spacing with the notes box checked, and the staves box with
     // the gap typed (none: the staves box left as it is).
-    void Spacing(const char16_t *staffGap) {
-        ScriptScope scope([staffGap](cDialogBox &d) {
-            d.Command(kSpacingNotesBox);
+    void Spacing(const char16_t *staffGap) { Spacing(u"3", staffGap); }
+    // The same with the gap between notes typed too (none: the notes box
+    // left as it is).
+    void Spacing(const char16_t *noteGap, const char16_t *staffGap) {
+        ScriptScope scope([noteGap, staffGap](cDialogBox &d) {
+            if (noteGap) {
+                d.Command(kSpacingNotesBox);
+                d.SetControlText(kSpacingNoteGapInput, noteGap);
+            }
             if (staffGap) {
                 d.Command(kSpacingStavesBox);
                 d.SetControlText(kSpacingStaffGapInput, staffGap);
@@ -104,6 +111,45 @@ protected:
             d.Command(kSpacingOk);
         });
         win->OnSpacing();
+    }
+    // Where the lines stand after a pass: every member of a staff (and of a
+    // system) within its right edge (after the notes were spaced), each
+    // line's staffs below the last staff line of the line before, and each
+    // line no higher than a page on one page.
+    void ExpectLinesInPlace(const std::string &what, bool notesSpaced) {
+        SCOPED_TRACE(what);
+        const int32_t page = cPObjBreak::PageHeight();
+        const auto lines = Lines();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE("line " + std::to_string(i));
+            const auto &[line, staffs] = lines[i];
+            auto *owner = dynamic_cast<cStaffBase *>(line);
+            ASSERT_NE(owner, nullptr);
+            for (cStaffBase *s : staffs)
+                for (uint16_t k = 0; notesSpaced && k < s->GetChildSlots(); ++k) {
+                    if (cPObjPoint *c = s->GetChild(k)) {
+                        EXPECT_LE(c->GetBounds()->Right(), s->GetRight())
+                            << "class " << c->GetTypeId() << " at x " << c->GetX() << " past the right edge";
+                    }
+                }
+            if (notesSpaced && (staffs.size() > 1 || staffs.front() != owner))
+                for (uint16_t k = 0; k < owner->GetChildSlots(); ++k) {
+                    if (cPObjPoint *c = owner->GetChild(k); c && !IsStaffFamily(c)) {
+                        EXPECT_LE(c->GetBounds()->Right(), owner->GetRight())
+                            << "class " << c->GetTypeId() << " of the system past the right edge";
+                    }
+                }
+            const cRectangl bounds = *line->GetBounds();
+            if (page > 0 && bounds.Height() < page) {
+                EXPECT_EQ(bounds.Top() / page, bounds.Bottom() / page)
+                    << "straddles a page's end: " << bounds.Top() << ".." << bounds.Bottom();
+            }
+            if (i == 0) continue;
+            auto *before = dynamic_cast<cStaffBase *>(lines[i - 1].first);
+            ASSERT_NE(before, nullptr);
+            EXPECT_GT(owner->GetTopLineY(), before->GetBottomLineY())
+                << "stands on the line before: " << owner->GetTopLineY() << " against " << before->GetBottomLineY();
+        }
     }
 };
 
@@ -184,6 +230,257 @@ TEST_F(SpacingInWindow, TheSystemThatWouldCrossThePagesEndStartsTheNextPage) {
             }
         }
         EXPECT_TRUE(crossed) << "the piece did not reach the second page";
+    }
+}
+
+// Pieces built with the tools, spaced with every box and gaps from none to
+// the widest the dialog takes: what does not fit a line moves on, and the
+// lines stand below each other, each on one page.
+TEST_F(SpacingInWindow, EveryBoxAndGapKeepsTheMusicInsideItsLinesAndTheLinesApart) {
+    struct sBoxes {
+        const char *name;
+        const char16_t *noteGap, *staffGap;
+    };
+    const sBoxes boxes[] = {
+        {"notes 0", u"0", nullptr},      {"notes 3", u"3", nullptr},      {"notes 50", u"50", nullptr},
+        {"notes 99", u"99", nullptr},    {"staves 0", nullptr, u"0"},    {"staves 50", nullptr, u"50"},
+        {"staves 99", nullptr, u"99"},   {"both 0", u"0", u"0"},         {"both 50", u"50", u"50"},
+        {"both 99", u"99", u"99"},       {"notes 99, staves 3", u"99", u"3"},
+    };
+    for (const bool piano : {false, true})
+        for (const int32_t count : {1, 2, 4})
+            for (const int perLine : {4, 8, 16})
+                for (const sBoxes &b : boxes) {
+                    const std::string what = std::string(piano ? "piano, " : "melody, ") + std::to_string(count) +
+                                             " lines of " + std::to_string(perLine) + ", " + b.name;
+                    BuildPiece(piano, count, piano ? 150 : 80, perLine);
+                    Spacing(b.noteGap, b.staffGap);
+                    ExpectLinesInPlace(what, b.noteGap != nullptr);
+                }
+}
+
+}  // namespace
+
+namespace {
+
+// Scores read from files, spaced as the file's note says: the lines end up
+// in place, and the music stays as it was, also once saved and opened again.
+TEST_F(SpacingInWindow, ScoresFromFilesKeepTheirLinesInPlaceAndTheirMusic) {
+    struct sCase {
+        const char *file;
+        const char16_t *noteGap, *staffGap;
+    };
+    const sCase cases[] = {
+        {"tests/app/data/spacing_wide_staff_gap.pmr", nullptr, u"99"},
+        {"tests/app/data/spacing_damaged_far_systems.pmr", u"99", nullptr},
+        {"tests/app/data/spacing_damaged_far_systems.pmr", u"99", u"99"},
+        {"tests/app/data/two_pages.pmr", u"99", u"99"},
+    };
+    for (const sCase &c : cases) {
+        const std::string what = std::string(c.file) + (c.noteGap ? ", notes box" : "") + (c.staffGap ? ", staves box" : "");
+        SCOPED_TRACE(what);
+        ASSERT_GE(win->LoadFile(test::SourcePath(c.file).c_str()), 0);
+        score = win->GetScore();
+        const std::vector<sNote> played = SortedNotes();
+        ASSERT_FALSE(played.empty());
+        const int32_t page = cPObjBreak::PageHeight();
+        ASSERT_GT(page, 0);
+        Spacing(c.noteGap, c.staffGap);
+        ExpectLinesInPlace(what, c.noteGap != nullptr);
+        // Every line on the pages the score has, below the one before.
+        const auto lines = Lines();
+        ASSERT_FALSE(lines.empty());
+        int32_t above = 0;
+        for (const auto &[line, staffs] : lines) {
+            EXPECT_GE(line->GetY(), above);
+            EXPECT_LT(line->GetY(), int64_t(lines.size() + 1) * page) << "a line sent far below the pages";
+            above = line->GetY();
+        }
+        // Every note kept at its pitch (when each plays is the reflow's
+        // own test's to check).
+        const std::vector<sNote> spaced = SortedNotes();
+        auto pitches = [](const std::vector<sNote> &notes) {
+            std::vector<int32_t> p;
+            for (const sNote &n : notes) p.push_back(n.pitch);
+            std::sort(p.begin(), p.end());
+            return p;
+        };
+        EXPECT_EQ(pitches(spaced), pitches(played));
+        const std::u16string saved = folder + u"spaced.pmr";
+        ASSERT_EQ(win->SaveScore(saved.c_str()), RC_OK);
+        ASSERT_GE(win->LoadFile(saved.c_str()), 0);
+        score = win->GetScore();
+        EXPECT_EQ(SortedNotes(), spaced) << "saved and opened again";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A piano score as a generator writes it, without the tools: systems of a
+// treble and a bass staff 200 units apart, each staff holding `perLine`
+// measures of four quarters 30 units apart and a bar line, far more than a
+// staff takes.
+void WritePianoScore(ScoreObject &score, int32_t systems, int32_t perLine) {
+    score.Clear(0);
+    cPObjBase::ResetPrototypes();
+    for (int32_t s = 0; s < systems; ++s) {
+        auto *brace = new cMObjBrace;
+        const int32_t top = 40 + s * 200;
+        brace->SetPosition(0, top);
+        for (int32_t k = 0; k < 2; ++k) {
+            auto *staff = new StaffObject;
+            staff->SetPosition(0, top + k * 50);
+            brace->InsertChild(staff);
+        }
+        score.InsertChild(brace);
+        for (uint16_t k = 0; k < 2; ++k) {
+            auto *staff = dynamic_cast<StaffObject *>(brace->NthChildOfKind(k, StaffObject::kClassId, 0));
+            ASSERT_NE(staff, nullptr);
+            auto put = [staff](int16_t id, int32_t px, int32_t steps) {
+                auto *obj = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(id));
+                ASSERT_NE(obj, nullptr);
+                obj->SetPosition(px, staff->GetY() + steps * staff->LineSpacing() / 2);
+                staff->Adopt(std::unique_ptr<cPObjPoint>(obj));
+            };
+            int32_t px = staff->GetContentLeft() + 10;
+            for (int32_t m = 0, n = 0; m < perLine; ++m) {
+                for (int32_t q = 0; q < 4; ++q, ++n) put(Note14::kClassId, px += 30, 2 + (n + k) % 8);
+                put(Bar::kClassId, px += 20, 0);
+            }
+        }
+    }
+    score.Paginate();
+}
+
+// Generated piano scores whose lines run far past their staffs, spaced with
+// the notes box and with both: every measure that does not fit moves on,
+// and the lines stand apart, each on one page.
+TEST_F(SpacingInWindow, GeneratedPianoLinesFarTooLongEndInsideTheirStaffs) {
+    struct sBoxes {
+        const char *name;
+        const char16_t *noteGap, *staffGap;
+    };
+    const sBoxes boxes[] = {{"notes 3", u"3", nullptr},   {"notes 50", u"50", nullptr}, {"notes 99", u"99", nullptr},
+                            {"both 3", u"3", u"3"},       {"both 99", u"99", u"99"},    {"notes 0", u"0", nullptr}};
+    for (const int32_t perLine : {5, 20})
+        for (const sBoxes &b : boxes) {
+            const std::string what = std::to_string(perLine) + " measures a line, " + b.name;
+            WritePianoScore(*score, 6, perLine);
+            const std::vector<sNote> played = SortedNotes();
+            Spacing(b.noteGap, b.staffGap);
+            ExpectLinesInPlace(what, b.noteGap != nullptr);
+            EXPECT_EQ(SortedNotes(), played) << what;
+        }
+}
+
+// The 16 measures of a piano piece on four lines, spaced: the last line,
+// with room to spare, keeps its notes at least as far apart as the lines
+// before, which the measures fill.
+TEST_F(SpacingInWindow, TheLastLineKeepsItsNotesAsFarApartAsTheFullLines) {
+    for (const char16_t *gap : {u"0", u"3", u"20"}) {
+        SCOPED_TRACE("gap " + test::Narrow(gap));
+        BuildPiece(true, 4, 150, 4);
+        Spacing(gap, nullptr);
+        const auto lines = Lines();
+        ASSERT_GE(lines.size(), 2u);
+        // The least step from one quarter of the upper staff to the next in
+        // the same measure.
+        auto meanStep = [](const std::pair<cPObjPoint *, std::vector<cStaffBase *>> &line) {
+            std::vector<std::pair<int32_t, bool>> xs;
+            for (auto *owner : {dynamic_cast<cPObjOwnBase *>(line.first), static_cast<cPObjOwnBase *>(line.second.front())})
+                for (uint16_t k = 0; owner && k < owner->GetChildSlots(); ++k)
+                    if (cPObjPoint *c = owner->GetChild(k);
+                        c && (c->GetTypeId() == Note14::kClassId || IsBarLine(c)) && (owner != line.first || IsBarLine(c)))
+                        xs.push_back({c->GetX(), IsBarLine(c)});
+            std::sort(xs.begin(), xs.end());
+            double least = 0;
+            for (size_t i = 1; i < xs.size(); ++i)
+                if (!xs[i].second && !xs[i - 1].second && xs[i].first > xs[i - 1].first &&
+                    (least == 0 || xs[i].first - xs[i - 1].first < least))
+                    least = xs[i].first - xs[i - 1].first;
+            return least;
+        };
+        double fullest = 0;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            const double step = meanStep(lines[i]);
+            if (fullest == 0 || step < fullest) fullest = step;
+        }
+        const double last = meanStep(lines.back());
+        EXPECT_GT(fullest, 0);
+        EXPECT_GE(last, fullest * 0.95) << "the last line's notes stand closer than those of the full lines";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged text forms whose staffs hold nothing the reflow can keep on a
+// line: the pass comes to an end with a line for each measure at most, on
+// the pages, and every symbol kept.
+TEST_F(SpacingInWindow, APassOverAStaffTooNarrowForAnyMeasureEnds) {
+    for (const char16_t *gap : {u"3", u"99"}) {
+        SCOPED_TRACE(gap[0] == u'3' ? "gap 3" : "gap 99");
+        ASSERT_GE(win->LoadFile(test::SourcePath("tests/app/data/spacing_narrow_staff_of_bars.txt").c_str()), 0);
+        score = win->GetScore();
+        auto members = [this] {
+            size_t n = 0;
+            for (const auto &[line, staffs] : Lines())
+                for (cStaffBase *s : staffs) n += s->GetChildCount();
+            return n;
+        };
+        // As the file says: the staff's part would otherwise give it its
+        // width again.
+        for (const auto &[line, staffs] : Lines())
+            for (cStaffBase *s : staffs) s->SetSize(10, s->GetSizeHeight());
+        const size_t before = members();
+        ASSERT_GT(before, 0u);
+        Spacing(gap, nullptr);
+        const auto lines = Lines();
+        EXPECT_LE(lines.size(), before) << "more lines than symbols";
+        EXPECT_EQ(members(), before);
+        const int32_t page = cPObjBreak::PageHeight();
+        for (const auto &[line, staffs] : lines)
+            EXPECT_LT(line->GetY(), int64_t(lines.size() + 1) * page) << "a line sent far below the pages";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A quarter that notes the edit mode whenever a block places it.
+class cModeProbeNote : public Note14 {
+public:
+    cBlockPoint *ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t oldW,
+                         int32_t oldH, int32_t newW, int32_t newH) override {
+        modes.push_back(EditSession().editMode & kEditModeMask);
+        return Note14::ScaleTo(node, x0, y0, dx, dy, oldW, oldH, newW, newH);
+    }
+    static inline std::vector<uint32_t> modes;
+};
+
+// Spacing moves measures on and stretches what stays to the staff's end;
+// the edit mode the user left is the one in force all along, and the one
+// left afterwards.
+TEST_F(SpacingInWindow, SpacingLeavesTheEditModeAsTheUserLeftIt) {
+    for (const uint32_t mode : {uint32_t(kEditMove), uint32_t(kEditResize)}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        WritePianoScore(*score, 1, 20);
+        auto *first = dynamic_cast<StaffObject *>(
+            dynamic_cast<cMObjBrace *>(Lines().front().first)->NthChildOfKind(0, StaffObject::kClassId, 0));
+        ASSERT_NE(first, nullptr);
+        auto probe = std::make_unique<cModeProbeNote>();
+        probe->SetPosition(first->GetContentLeft() + 55, first->GetY() + 3 * first->LineSpacing());
+        first->Adopt(std::move(probe));
+        cModeProbeNote::modes.clear();
+        EditSession().editMode = mode;
+        Spacing(u"3", nullptr);
+        EXPECT_EQ(EditSession().editMode, mode);
+        EXPECT_FALSE(cModeProbeNote::modes.empty()) << "no block took the quarter along";
+        for (uint32_t seen : cModeProbeNote::modes) EXPECT_EQ(seen, mode) << "the mode changed while measures moved";
     }
 }
 

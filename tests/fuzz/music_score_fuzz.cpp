@@ -9,7 +9,8 @@
 // holding every class (written by the staff round-trip test) behind a 0
 // byte.
 //
-// A text form is opened as File > Open opens one, and what opens is saved
+// A score file that opens is played into a CSV list.  A text form is
+// opened as File > Open opens one, and what opens is saved
 // as text and opened again: however its symbols stood in the input, the
 // first opening has put them where the second puts them, so both play the
 // same notes, and the saves after them are the same bytes.
@@ -100,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const char *bytes = reinterpret_cast<const char *>(data) + 1;
         if (data[0] % 2 == 0) {
             const std::u16string path = fuzz::WriteInput(u"score.pmr", std::string(bytes, size - 1));
-            doc->LoadFile(path.c_str());
+            // What opens is played too: the walk uses what the records
+            // stored (stems, places, sizes) in its sums.
+            if (doc->LoadFile(path.c_str()) >= 0) PlayedCsv(*doc);
         } else {
             ExpectTextFormSettles(*doc, fuzz::WriteInput(u"score.txt", std::string(bytes, size - 1)));
         }

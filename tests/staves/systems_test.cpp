@@ -601,6 +601,70 @@ TEST_F(SystemsTest, AStaffDroppedIntoTheFirstOfTwoSystemsMakesRoomAndCtrlZGivesI
     }
 }
 
+// The staff tool let go above a system, its lines still over the system's
+// top staff: the staff joins the system where it was let go, as its top
+// staff, the staffs that were there move down by the system's staff
+// distance, the system below moves down by what this one grew, and Ctrl+Z
+// gives every staff its place back.  For systems of two and three staffs,
+// the first of two systems and the second.
+TEST_F(SystemsTest, AStaffDroppedAboveASystemJoinsItAsItsTopStaffAndCtrlZGivesTheRestBack) {
+    const struct {
+        const char *where;
+        int32_t aboveTop;  // units above the system's top line
+    } drops[] = {{"just above the top line", 2}, {"half a staff above", 12}, {"a staff's height above", 20}};
+    for (const size_t count : {size_t(2), size_t(3)}) {
+        for (const bool second : {false, true}) {
+            for (const auto &d : drops) {
+                SCOPED_TRACE(std::to_string(count) + " staffs, " + (second ? "second system, " : "first system, ") + d.where);
+                score->Clear(0);
+                EditSession().undo->Clear();
+                std::vector<StaffObject *> staffs = DropSystem(100, count);
+                cMObjBrace *first = dynamic_cast<cMObjBrace *>(staffs[0]->FindOwner(0, 0));
+                ASSERT_NE(first, nullptr);
+                cMObjBrace *other = DropBrace(first->GetBounds()->Bottom() + 60);
+                cMObjBrace *target = second ? other : first;
+                cMObjBrace *below = second ? nullptr : other;
+                const std::vector<StaffObject *> before = StaffsOf(target);
+                ASSERT_GE(before.size(), 2u);
+                std::vector<int32_t> ys;
+                for (StaffObject *s : before) ys.push_back(s->GetY());
+                const int32_t distance = ys.back() - ys[ys.size() - 2];
+                const int32_t top = ys.front(), belowY = below ? below->GetY() : 0;
+
+                const int32_t px = target->GetX() + 200, py = top - d.aboveTop;
+                window->StoreMousePos(px, py);
+                cPObjPoint *made = root->OnMouseDown(EditSession(), StaffObject::kClassId, px, py);
+                root->OnMouseUp(EditSession());
+                EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+                ASSERT_NE(made, nullptr);
+                const std::vector<StaffObject *> after = StaffsOf(target);
+                ASSERT_EQ(after.size(), before.size() + 1) << "the staff did not join the system";
+                EXPECT_EQ(after.front(), made) << "the staff joined below the system";
+                EXPECT_EQ(made->GetY(), top);
+                for (size_t i = 0; i < before.size(); ++i) {
+                    EXPECT_EQ(after[i + 1], before[i]);
+                    EXPECT_EQ(before[i]->GetY(), ys[i] + distance) << "staff " << i;
+                }
+                EXPECT_EQ(target->GetY(), top);
+                if (below) {
+                    EXPECT_GT(below->GetBounds()->Top(), first->GetBounds()->Bottom());
+                    EXPECT_EQ(below->GetY(), belowY + distance);
+                }
+
+                root->OnDocumentKey(EditSession(), kKeyUndo);
+                const std::vector<StaffObject *> undone = StaffsOf(target);
+                ASSERT_EQ(undone.size(), before.size());
+                for (size_t i = 0; i < before.size(); ++i) {
+                    EXPECT_EQ(undone[i], before[i]);
+                    EXPECT_EQ(before[i]->GetY(), ys[i]) << "staff " << i << " after Ctrl+Z";
+                }
+                EXPECT_EQ(target->GetY(), top);
+                if (below) EXPECT_EQ(below->GetY(), belowY);
+            }
+        }
+    }
+}
+
 // A melody moved an octave down onto ledger lines, with lyrics entered under
 // it, over a bass staff whose stems rise to its top: the syllables meet
 // neither the bass staff's lines, nor its notes, nor its part's name.

@@ -1,0 +1,362 @@
+// Format > Spacing over scores built with the palette's tools, of every kind
+// the palette makes: staffs of their own and systems of two and three
+// staffs (later systems holding other parts, one part on the percussion
+// channel), staffs filled unequally, a fermata, a trill and other ornaments,
+// grace notes, tuplets, ties across bar lines, repeats with an ending, one
+// to sixteen measures a line; spaced with the notes box, the staves box and
+// both, at gaps from -9 to 99.  Whatever the pass moves, the CSV export is
+// the same after it; every member stands within its staff's right edge;
+// each system stands clear below the one before; a system that fits a page
+// stands on one page; and the pass makes no more lines than there are
+// measures.  The table runs in shards that ctest runs side by side.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/page_breaks.h"
+#include "document/scaled_symbol.h"
+#include "notation/bar_lines.h"
+#include "notation/symbol_classes.h"
+#include "staves/part_templates.h"
+#include "staves/staff.h"
+#include "tests/staves/note_values.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using namespace test::notes;
+
+// What the measures of a score hold.
+enum class eKind {
+    kQuarters,        // four quarters in every staff
+    kOrnaments,       // a whole note under a fermata with a trill and a grace note; accents, mordents, turns
+    kEighthsAndRest,  // two eighths, a quarter rest, a half: a rest close behind a note
+    kTuplets,         // a tuplet of three eighths, a quarter, a half
+    kTies,            // the last note of a measure tied to the first of the next
+    kRepeats,         // a left repeat, a right repeat a line later, a first ending
+    kUnequal,         // the lower staffs hold music in some measures only
+    kOtherParts,      // later systems hold other parts than the first
+};
+struct sKindName {
+    eKind kind;
+    const char *name;
+};
+constexpr sKindName kKinds[] = {
+    {eKind::kQuarters, "quarters"},       {eKind::kOrnaments, "ornaments"}, {eKind::kEighthsAndRest, "eighths and rest"},
+    {eKind::kTuplets, "tuplets"},         {eKind::kTies, "ties"},           {eKind::kRepeats, "repeats"},
+    {eKind::kUnequal, "unequal staffs"}, {eKind::kOtherParts, "other parts"},
+};
+
+enum class eBoxes { kNotes, kStaves, kBoth };
+constexpr const char *kBoxNames[] = {"notes box", "staves box", "both boxes"};
+
+struct sSpacedScore {
+    eKind kind;
+    const char *kindName;
+    int staffs;  // a staff of its own (1) or a system of 2 or 3
+    int perLine;
+    int32_t gap;
+    eBoxes boxes;
+    std::string Name() const {
+        return std::string(kindName) + ", " + std::to_string(staffs) + " staff(s), " + std::to_string(perLine) +
+               " measure(s) a line, gap " + std::to_string(gap) + ", " + kBoxNames[int(boxes)];
+    }
+};
+
+constexpr int kScoreLines = 3;
+constexpr int kShards = 8;
+constexpr int32_t kLeastGap = -9, kMostGap = 99;
+
+// Every kind with every number of staffs and of measures a line, each with
+// a gap and a choice of boxes; the gaps step through -9..99 so that every
+// gap is met across the table without the whole cross product.
+std::vector<sSpacedScore> AllCases() {
+    std::vector<sSpacedScore> cases;
+    int i = 0;
+    for (const sKindName &k : kKinds)
+        for (int staffs = 1; staffs <= 3; ++staffs)
+            for (int perLine = 1; perLine <= 16; ++perLine, ++i) {
+                const int32_t span = kMostGap - kLeastGap + 1;
+                const int32_t gap = kLeastGap + int32_t((int64_t(i) * 37) % span);
+                cases.push_back({k.kind, k.name, staffs, perLine, gap, eBoxes(i % 3)});
+            }
+    return cases;
+}
+
+TEST(SpacingGeneratedTable, MeetsEveryGapAndEveryBoxOfEveryKind) {
+    std::set<int32_t> gaps;
+    std::set<std::pair<int, int>> kindBoxes;
+    for (const sSpacedScore &c : AllCases()) {
+        gaps.insert(c.gap);
+        kindBoxes.insert({int(c.kind), int(c.boxes)});
+    }
+    EXPECT_EQ(gaps.size(), size_t(kMostGap - kLeastGap + 1));
+    EXPECT_EQ(*gaps.begin(), kLeastGap);
+    EXPECT_EQ(*gaps.rbegin(), kMostGap);
+    EXPECT_EQ(kindBoxes.size(), std::size(kKinds) * 3);
+}
+
+class SpacingGenerated : public test::StaffTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+    }
+    void TearDown() override {
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+        EditSession().editMode = kEditMove;
+        StaffTest::TearDown();
+    }
+
+    // The mouse as the user works it: the button pressed at a point with
+    // the tool in hand, moved while down, and let go, leaving nothing
+    // selected.
+    cPObjPoint *Press(int16_t tool, int32_t px, int32_t py) {
+        window->StoreMousePos(px, py);
+        return root->OnMouseDown(EditSession(), tool, px, py);
+    }
+    void LetGo() {
+        root->OnMouseUp(EditSession());
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+    }
+    void Click(int16_t tool, int32_t px, int32_t py) {
+        Press(tool, px, py);
+        LetGo();
+    }
+    // The tool pressed on the first symbol, its far corner dragged over
+    // each later one.
+    void Drag(int16_t tool, const std::vector<cPObjPoint *> &over) {
+        if (over.empty() || !over[0]) return;
+        cPObjPoint *made = Press(tool, over[0]->GetX() + 2, over[0]->GetY());
+        auto *scaled = dynamic_cast<ScaledObject *>(made);
+        for (size_t i = 1; scaled && i < over.size(); ++i) {
+            if (!over[i]) continue;
+            const int32_t cornerX = made->GetX() + scaled->GetSizeWidth();
+            const int32_t cornerY = made->GetY() + scaled->GetSizeHeight();
+            const int32_t mx = over[i]->GetX() + 2 + made->GetHandleX() - cornerX;
+            const int32_t my = over[i]->GetY() + made->GetHandleY() - cornerY;
+            window->StoreMousePos(mx, my);
+            root->OnMouseMove(EditSession(), mx, my);
+        }
+        LetGo();
+    }
+
+    // The staffs of each line, top to bottom.
+    std::vector<std::vector<StaffObject *>> Lines() {
+        std::vector<std::vector<StaffObject *>> lines;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+            cPObjPoint *c = root->GetChild(i);
+            if (auto *staff = dynamic_cast<StaffObject *>(c)) {
+                lines.push_back({staff});
+            } else if (auto *brace = dynamic_cast<cMObjBrace *>(c)) {
+                std::vector<StaffObject *> staffs;
+                for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
+                    if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(k))) staffs.push_back(s);
+                lines.push_back(staffs);
+            }
+        }
+        return lines;
+    }
+
+    // A note of the value placed by its tool at x on the step (half line
+    // spacings below the top line); the symbol the click made.
+    cPObjPoint *Note(StaffObject *s, int16_t id, int32_t px, int32_t step) {
+        const int32_t py = s->GetY() + step * (s->LineSpacing() / 2);
+        cPObjPoint *made = Press(id, px, py);
+        LetGo();
+        return made;
+    }
+    // A sign clicked onto a placed note.
+    void Sign(int16_t id, cPObjPoint *note) {
+        if (note) Click(id, note->GetX(), note->GetY());
+    }
+
+    // The lines of the score, each as the tools make it: a staff, or a
+    // system dropped with the brace tool (the first a piano pair with a
+    // third staff dropped onto it; the later ones continuing the one
+    // above), each staff with a 4/4 time signature.
+    void BuildLines(const sSpacedScore &c) {
+        const int32_t apart = c.staffs * 75 + 60;
+        for (int line = 0; line < kScoreLines; ++line) {
+            const int32_t top = 100 + line * apart;
+            if (c.staffs == 1) {
+                AddTrebleStaffAt(top);
+                continue;
+            }
+            Click(cMObjBrace::kClassId, 40, top);
+            if (line == 0 && c.staffs == 3) Click(StaffObject::kClassId, 40, top + 100);
+        }
+        std::vector<std::vector<StaffObject *>> lines = Lines();
+        ASSERT_EQ(lines.size(), size_t(kScoreLines));
+        for (const auto &staffs : lines) ASSERT_EQ(staffs.size(), size_t(c.staffs));
+        // A percussion part in the first system, other parts below it.
+        if (c.staffs == 3 || c.kind == eKind::kOtherParts) {
+            cStaffBase::AddTemplatesUpTo(nullptr, 3);
+            cStaffBase::sTemplate *drums = gStaffTemplates->At(2);
+            drums->name = u"Drums";
+            drums->channel = 9;
+        }
+        if (c.kind == eKind::kOtherParts && c.staffs > 1)
+            for (int line = 1; line < kScoreLines; ++line) lines[size_t(line)].back()->SetTemplateIndex(3);
+        for (const auto &staffs : lines)
+            for (StaffObject *s : staffs) Click(Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+    }
+
+    // One measure of a staff from x `from`, `width` wide; answers the
+    // notes it placed, in order.
+    std::vector<cPObjPoint *> FillMeasure(const sSpacedScore &c, StaffObject *s, int staffIndex, int measure, int32_t from,
+                                          int32_t width) {
+        std::vector<cPObjPoint *> placed;
+        if (c.kind == eKind::kUnequal && staffIndex > 0 && measure % (staffIndex + 1) != 0) return placed;
+        // What fits: a grace note wants room on its main note's left.
+        const int32_t room = width - 12;
+        const bool lower = staffIndex > 0;
+        auto row = [&](const std::vector<int16_t> &ids, int32_t least) {
+            const int32_t step = room / int32_t(ids.size());
+            if (step < least) return false;
+            for (size_t i = 0; i < ids.size(); ++i)
+                placed.push_back(Note(s, ids[i], from + 8 + step * int32_t(i), lower ? 6 + int32_t(i % 2) : 5 + int32_t(i % 3)));
+            return true;
+        };
+        switch (c.kind) {
+        case eKind::kOrnaments:
+            if (!lower) {
+                if (row({kWhole}, 30)) {
+                    Sign(ArticFermataObject::kClassId, placed[0]);
+                    Sign(OrnmTrillObject::kClassId, placed[0]);
+                    Drag(cGraceNote::kClassId, {placed[0]});
+                }
+                return placed;
+            }
+            if (row({kHalf, kHalf}, 20)) {
+                Sign(OrnmMordent1Object::kClassId, placed[0]);
+                Sign(OrnmTurnUpObject::kClassId, placed[1]);
+            } else if (row({kWhole}, 0)) {
+                Sign(ArticAccentObject::kClassId, placed[0]);
+            }
+            return placed;
+        case eKind::kEighthsAndRest:
+            if (!lower && row({kEighth, kEighth, Rest14::kClassId, kHalf}, 16)) return placed;
+            break;
+        case eKind::kTuplets:
+            if (!lower && row({kEighth, kEighth, kEighth, kQuarter, kHalf}, 16)) {
+                Drag(cTupletBeg::kClassId, {placed[0], placed[1], placed[2]});
+                return placed;
+            }
+            break;
+        default: break;
+        }
+        if (!row({kQuarter, kQuarter, kQuarter, kQuarter}, 16) && !row({kHalf, kHalf}, 16)) row({kWhole}, 0);
+        return placed;
+    }
+
+    // The measures of every line, the bar lines clicked onto the first
+    // staff of each line (a system's bar lines run through its staffs),
+    // ties, repeats and an ending where the kind has them.
+    void BuildScore(const sSpacedScore &c) {
+        BuildLines(c);
+        if (HasFailure()) return;
+        const std::vector<std::vector<StaffObject *>> lines = Lines();
+        std::vector<cPObjPoint *> lastOfStaff(size_t(c.staffs), nullptr);
+        for (size_t line = 0; line < lines.size(); ++line) {
+            StaffObject *first = lines[line].front();
+            const int32_t from = first->GetContentLeft() + 40, end = first->GetRight() - 10;
+            const int32_t width = (end - from) / c.perLine;
+            for (int m = 0; m < c.perLine; ++m) {
+                const int32_t mx = from + m * width;
+                for (size_t k = 0; k < lines[line].size(); ++k) {
+                    std::vector<cPObjPoint *> notes = FillMeasure(c, lines[line][k], int(k), m, mx, width);
+                    if (notes.empty()) continue;
+                    // A tie across the bar line, between notes of one pitch.
+                    if (c.kind == eKind::kTies && lastOfStaff[k] && lastOfStaff[k]->GetY() == notes.front()->GetY())
+                        Drag(cTieBeg::kClassId, {lastOfStaff[k], notes.front()});
+                    lastOfStaff[k] = notes.back();
+                }
+                int16_t bar = Bar::kClassId;
+                if (c.kind == eKind::kRepeats && line == 0 && m == 0) bar = BarLeftRepeat::kClassId;
+                if (c.kind == eKind::kRepeats && line == 1 && m == c.perLine - 1) bar = BarRightRepeat::kClassId;
+                const int32_t barX = mx + width - 4;
+                Click(bar, barX, first->GetY() + first->LineSpacing() * 2);
+                if (c.kind == eKind::kRepeats && line == 1 && m == c.perLine - 2)
+                    Click(RepeatEnding12::kClassId, barX, first->GetY() + first->LineSpacing() * 2);
+            }
+            // Ties stay within a line: the pass carries them to others.
+            if (c.kind == eKind::kTies && line + 1 < lines.size()) std::fill(lastOfStaff.begin(), lastOfStaff.end(), nullptr);
+        }
+    }
+
+    int32_t CountMeasures() {
+        int32_t bars = 0;
+        for (const auto &staffs : Lines())
+            for (StaffObject *s : staffs)
+                for (uint16_t i = 0; i < s->GetChildSlots(); ++i) bars += IsBarLine(s->GetChild(i)) ? 1 : 0;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
+            if (auto *brace = dynamic_cast<cMObjBrace *>(root->GetChild(i)))
+                for (uint16_t k = 0; k < brace->GetChildSlots(); ++k) bars += IsBarLine(brace->GetChild(k)) ? 1 : 0;
+        return bars;
+    }
+
+    // The geometry the pass leaves: what stands past a staff's right edge,
+    // systems over the one before, systems across a page's end.
+    std::string Geometry(bool staves) {
+        std::string out;
+        const int32_t page = cPObjBreak::PageHeight();
+        cPObjPoint *above = nullptr;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+            cPObjPoint *c = root->GetChild(i);
+            if (!c || !IsStaffFamily(c)) continue;
+            const cRectangl bounds = *c->GetBounds();
+            if (above && bounds.Top() <= above->GetBounds()->Bottom())
+                out += "system " + std::to_string(i) + " over the one before; ";
+            if (staves && page > 0 && bounds.Height() <= page && bounds.Top() / page != bounds.Bottom() / page)
+                out += "system " + std::to_string(i) + " across a page's end; ";
+            above = c;
+        }
+        for (const auto &staffs : Lines())
+            for (StaffObject *s : staffs)
+                for (uint16_t k = 0; k < s->GetChildSlots(); ++k)
+                    if (cPObjPoint *m = s->GetChild(k); m && m->GetBounds()->Right() > s->GetRight()) {
+                        out += "class " + std::to_string(m->GetTypeId()) + " past its staff's right edge; ";
+                        break;
+                    }
+        return out;
+    }
+};
+
+TEST_P(SpacingGenerated, ToolBuiltScoresPlayTheSameAndStandInTheirPages) {
+    ASSERT_GT(cPObjBreak::PageHeight(), 0) << "the window gives a page";
+    const std::vector<sSpacedScore> cases = AllCases();
+    for (size_t i = size_t(GetParam()); i < cases.size(); i += kShards) {
+        const sSpacedScore &c = cases[i];
+        SCOPED_TRACE(c.Name());
+        root->Clear(0);
+        cPObjBase::ResetPrototypes();
+        ResetStaffState();
+        cStaffBase::MakeDefaultTemplates();
+        BuildScore(c);
+        if (HasFatalFailure()) return;
+        const std::string played = CsvList();
+        ASSERT_GT(std::count(played.begin(), played.end(), '\n'), 2) << "the score plays notes";
+        const int32_t measures = CountMeasures();
+        const bool notes = c.boxes != eBoxes::kStaves, staves = c.boxes != eBoxes::kNotes;
+        root->SendCondense(notes ? c.gap : int32_t(kFailed), staves ? c.gap : int32_t(kFailed), nullptr);
+        EXPECT_EQ(CsvList(), played);
+        // Every line made holds a measure of its own.
+        EXPECT_LE(int32_t(Lines().size()), kScoreLines + measures);
+        EXPECT_EQ(Geometry(staves), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, SpacingGenerated, ::testing::Range(0, kShards),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             // Two halves, so that ctest can run each apart.
+                             return std::string(info.param < kShards / 2 ? "First" : "Second") +
+                                    std::to_string(info.param);
+                         });
+
+}  // namespace

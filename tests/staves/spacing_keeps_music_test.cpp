@@ -1,0 +1,141 @@
+// Format > Spacing moves symbols and whole measures, never what they play.
+// Scores users spaced and heard play otherwise: a rest left inside the
+// distance at which it sounds with the note before, a staff's music pulled
+// by staff index into another part's staff, a bass pulled back into a
+// system where it starts earlier, a one-measure line parted inside its
+// measure.  Each plays the same after the pass and after a save and a
+// reopening; and the pass's own check takes back a move that would change
+// what a part plays.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/page_breaks.h"
+#include "notation/symbol_classes.h"
+#include "staves/staff.h"
+#include "tests/staves/note_values.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using namespace test::notes;
+
+class SpacingKeepsMusic : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        folder = test::MakeTempFolder("spacing_music");
+    }
+    void TearDown() override {
+        test::RemoveTree(folder);
+        StaffTest::TearDown();
+    }
+    void Open(const std::u16string &path) { ASSERT_EQ(root->LoadFile(path.c_str()), 0); }
+    // Saved and opened again.
+    void Reopen() {
+        const std::u16string path = folder + u"spaced.pmr";
+        ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+        Open(path);
+    }
+    // The score's text form without its configuration lines (which name
+    // the time of the writing).
+    std::string Layout() {
+        const std::string text = root->ComposeTextForm();
+        const size_t at = text.find("[file]");
+        return at == std::string::npos ? text : text.substr(at);
+    }
+    std::u16string folder;
+};
+
+// The scores, each spaced with the notes box and the gap it was spaced
+// with: the CSV export is the same after the pass, and after the spaced
+// score was saved and opened again.
+TEST_F(SpacingKeepsMusic, SpacedScoresPlayAsBeforeAlsoAfterReopening) {
+    const struct {
+        const char *file;
+        int32_t gap;
+    } kScores[] = {
+        // A quarter rest left 12 units after an eighth, inside the distance
+        // at which the walk hears one time step: the whole note under a
+        // fermata with a trill and a grace note after it played early.
+        {"spacing_gap3_whole_note_under_fermata_plays_early.pmr", 3},
+        // The second system's third part pulled into the first system's
+        // drum staff, by index.
+        {"spacing_note_pulled_into_drum_staff.txt", 3},
+        // A bass pulled into a system whose bass is empty: it would start
+        // with the system, not when the treble before it ended.
+        {"spacing_bass_pulled_back_plays_earlier.txt", 3},
+        // A line of one measure parted inside it.
+        {"spacing_gap80_bass_plays_later.pmr", 80},
+    };
+    for (const auto &score : kScores) {
+        SCOPED_TRACE(score.file);
+        Open(test::SourcePath((std::string("tests/data/staves/spacing/") + score.file).c_str()));
+        const std::string played = CsvList(), before = Layout();
+        ASSERT_GT(std::count(played.begin(), played.end(), '\n'), 2) << "the score plays notes";
+        root->SendCondense(score.gap, kFailed, nullptr);
+        EXPECT_EQ(CsvList(), played) << "spaced";
+        EXPECT_NE(Layout(), before) << "the pass spaced the score, not only took itself back";
+        Reopen();
+        EXPECT_EQ(CsvList(), played) << "spaced, saved and opened";
+    }
+}
+
+// A move that changes what a part plays, made through the reflow's seam
+// (the first note of the line the measures went to is put a step lower):
+// the pass takes it back and spaces the score with its measures where they
+// stand, so the score plays as before and the second line keeps its
+// measure, which the same pass without the change pulls back up.
+TEST_F(SpacingKeepsMusic, TheNetTakesBackAMoveThatChangesTheMusic) {
+    static int moves = 0;
+    struct sSeam {
+        explicit sSeam(bool change) {
+            moves = 0;
+            cStaffBase::measuresMoved = change ? &LowerTheFirstNote : &Count;
+        }
+        ~sSeam() { cStaffBase::measuresMoved = nullptr; }
+        static void Count(cStaffBase &) { ++moves; }
+        static void LowerTheFirstNote(cStaffBase &into) {
+            ++moves;
+            for (uint16_t i = 0; i < into.GetChildSlots(); ++i)
+                if (cPObjPoint *c = into.GetChild(i); c && (c->GetTypeFlags(0) & kTypeNote)) {
+                    c->MoveXY(0, into.LineSpacing() / 2);
+                    return;
+                }
+        }
+    };
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "a move that changes the music" : "the moves as made");
+        root->Clear(0);
+        // Two lines: two measures of quarters, then one, which fits behind
+        // them once they are spaced closer.
+        for (int line = 0; line < 2; ++line) {
+            StaffObject *s = AddTrebleStaffAt(100 + 80 * line);
+            PutOn(s, Time44::kClassId, 80, s->GetY() + 2 * s->LineSpacing());
+            const int measures = line == 0 ? 2 : 1;
+            for (int m = 0; m < measures; ++m) {
+                for (int n = 0; n < 4; ++n)
+                    PutOn(s, kQuarter, 120 + m * 200 + n * 45, s->GetY() + (5 + n % 3) * (s->LineSpacing() / 2));
+                PutOn(s, Bar::kClassId, 120 + m * 200 + 185, s->GetY());
+            }
+        }
+        const std::string played = CsvList();
+        sSeam seam(change);
+        root->SendCondense(3, kFailed, nullptr);
+        EXPECT_GT(moves, 0) << "the pass moved measures";
+        EXPECT_EQ(CsvList(), played);
+        auto *second = dynamic_cast<StaffObject *>(root->GetChild(1));
+        if (change) {
+            ASSERT_NE(second, nullptr) << "the second line stays";
+            EXPECT_GE(second->GetChildSlots(), 5) << "with its measure";
+        } else {
+            EXPECT_TRUE(!second || second->FindLastOfKind(0, kTypeNote) == nullptr)
+                << "the second line's measure went up";
+        }
+    }
+}
+
+}  // namespace

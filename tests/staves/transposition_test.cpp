@@ -1,0 +1,412 @@
+// Format > Transpose over scores built with the tools: every pitched note
+// sounds its old pitch plus the step, drum staffs stay as they are, key
+// signatures and clefs clicked onto a staff change with it, and the result
+// saves and reopens the same in the score file and in the text form.  The
+// notes are compared as the CSV export lists them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "document/music_commands.h"
+#include "foundation/ascii_file.h"
+#include "platform/version_word.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/support/tool_built_scores.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// One line of the CSV export: channel, equal-tempered semitone, start and
+// length.
+struct sPlayed {
+    int32_t channel, semitone, start, length;
+    bool operator<(const sPlayed &o) const {
+        return std::tie(channel, start, length, semitone) < std::tie(o.channel, o.start, o.length, o.semitone);
+    }
+    bool operator==(const sPlayed &o) const {
+        return channel == o.channel && semitone == o.semitone && start == o.start && length == o.length;
+    }
+};
+std::ostream &operator<<(std::ostream &out, const sPlayed &p) {
+    return out << "{ch " << p.channel << ", " << p.semitone << " at " << p.start << " for " << p.length << "}";
+}
+
+std::vector<sPlayed> Played(const std::string &csv) {
+    std::vector<sPlayed> out;
+    const std::vector<std::string> lines = test::SplitLines(csv);
+    for (size_t i = 2; i < lines.size(); ++i) {
+        std::vector<std::string> f;
+        size_t from = 0;
+        for (size_t comma; (comma = lines[i].find(',', from)) != std::string::npos; from = comma + 1)
+            f.push_back(lines[i].substr(from, comma - from));
+        f.push_back(lines[i].substr(from));
+        if (f.size() < 6) continue;
+        out.push_back({std::stoi(f[0]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5])});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// What the notes play after a transposition by the step: pitched notes
+// the step higher, the percussion channel as it was.
+std::vector<sPlayed> MovedBy(std::vector<sPlayed> notes, int32_t step) {
+    for (sPlayed &p : notes)
+        if (p.channel != 9) p.semitone += step;
+    std::sort(notes.begin(), notes.end());
+    return notes;
+}
+
+class Transposition : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        keptVersion = gFileVersion;
+        gFileVersion = gProgramStatus.word;
+        folder = test::MakeTempFolder("transposition");
+        NewScore();
+    }
+    void TearDown() override {
+        test::RemoveTree(folder);
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+        EditSession().editMode = kEditMove;
+        gFileVersion = keptVersion;
+        StaffTest::TearDown();
+    }
+
+    // A new score of the program, with one part.
+    void NewScore() {
+        root->Clear(0);
+        window->SetDefaultTextFont();
+        cStaffBase::MakeDefaultTemplates();
+        gStaffDefaultClef = ClefG::kClassId;
+        gStaffDefaultKey = KeySigC::kClassId;
+        gPartNameFont = -1;
+        cPObjBase::ResetPrototypes();
+    }
+
+    std::string Save(bool text) {
+        const std::u16string path = folder + (text ? u"score.txt" : u"score.pmr");
+        if (text)
+            EXPECT_EQ(root->ExportTextFile(path.c_str(), nullptr), RC_OK);
+        else
+            EXPECT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+        return test::ReadFileBytes(path);
+    }
+    void Open(bool text) {
+        const std::u16string path = folder + (text ? u"score.txt" : u"score.pmr");
+        if (text) {
+            const std::string bytes = test::ReadFileBytes(path);
+            cAsciiFile reader(bytes.data(), bytes.size());
+            ASSERT_EQ(root->LoadText(reader, path.c_str()), 0);
+        } else {
+            ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+        }
+    }
+    // Saved in the form and opened: it plays as before and saves the same.
+    void ExpectReopensTheSame(bool text) {
+        const std::string csv = CsvList();
+        const std::string first = Save(text);
+        Open(text);
+        EXPECT_EQ(CsvList(), csv) << (text ? "text form" : "score file");
+        const std::string second = Save(text);
+        EXPECT_TRUE(second == first) << "a save after opening changed" << (text ? "\n" + first + "\n" + second : "");
+    }
+    void Transpose(int32_t step, int32_t clef = 0) { cMusicBase::Transpose(root.get(), step, clef, nullptr); }
+
+    // The class ids of the staff's members of the kind.
+    static std::vector<int16_t> MembersOfKind(StaffObject *staff, uint32_t kind) {
+        std::vector<int16_t> ids;
+        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+            if (cPObjPoint *c = staff->GetChild(i); c && (c->GetTypeFlags(0) & kind)) ids.push_back(c->GetTypeId());
+        return ids;
+    }
+    StaffObject *StaffAt(uint16_t index) {
+        int32_t seen = 0;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
+            if (auto *s = dynamic_cast<StaffObject *>(root->GetChild(i)); s && seen++ == index) return s;
+        return nullptr;
+    }
+
+    std::u16string folder;
+    uint32_t keptVersion = 0;
+};
+
+constexpr int16_t kKeyIds[] = {KeySig7Flat::kClassId,  KeySig6Flat::kClassId,  KeySig5Flat::kClassId,
+                               KeySig4Flat::kClassId,  KeySig3Flat::kClassId,  KeySig2Flat::kClassId,
+                               KeySig1Flat::kClassId,  KeySig1Sharp::kClassId, KeySig2Sharp::kClassId,
+                               KeySig3Sharp::kClassId, KeySig4Sharp::kClassId, KeySig5Sharp::kClassId,
+                               KeySig6Sharp::kClassId, KeySig7Sharp::kClassId};
+
+// A key signature clicked onto a new score's staff just right of its
+// header stands on the staff as a symbol; once the staff's start key is
+// wider, that place lies in the header.  Transposed, the symbol becomes the
+// transposed key where it stands, the staff's start key its own
+// transposition, and the notes after the symbol sound their old pitch plus
+// the step.
+TEST_F(Transposition, AKeyClickedOntoTheStaffIsExchangedWhereItStands) {
+    for (const int16_t keyId : kKeyIds) {
+        for (int32_t step = -12; step <= 12; ++step) {
+            SCOPED_TRACE(test::Narrow(cPObjBase::PrototypeById(keyId)->GetTypeName()) + " by " +
+                         std::to_string(step));
+            NewScore();
+            test::cToolBuiltScores tools(*root, *window);
+            StaffObject *staff = tools.NewStaff(100, u"Part 1", ClefG::kClassId, KeySigC::kClassId, false);
+            ASSERT_NE(staff, nullptr);
+            const int32_t keyX = staff->HeaderKeyX() + staff->HeaderKeyWidth() + 1;
+            tools.Hand().Click(keyId, keyX, tools.StepY(staff, 4));
+            ASSERT_EQ(MembersOfKind(staff, kTypeKey), std::vector<int16_t>{keyId}) << "placed as a symbol";
+            tools.Notes(staff, test::cToolBuiltScores::kQuarter, 200, {5, 3, 8});
+            const std::vector<sPlayed> before = Played(CsvList());
+            ASSERT_EQ(before.size(), 3u);
+            const int16_t startKey = staff->GetStartKey();
+            KeySignature *placed = KeyPrototype(keyId);
+            const int16_t transposed = placed->GetTransposedKeyId(step);
+            const int16_t startTransposed = KeyPrototype(startKey)->GetTransposedKeyId(step);
+
+            Transpose(step);
+            EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+            EXPECT_EQ(staff->GetStartKey(), startTransposed);
+            // Repeating the start key, the symbol goes; else it is the
+            // transposed key.
+            const std::vector<int16_t> keys = MembersOfKind(staff, kTypeKey);
+            if (transposed == startTransposed)
+                EXPECT_TRUE(keys.empty());
+            else
+                EXPECT_EQ(keys, std::vector<int16_t>{transposed});
+            for (const bool text : {false, true}) ExpectReopensTheSame(text);
+        }
+    }
+}
+
+// The same for a clef clicked just right of the header, transposed to
+// each clef: the symbol becomes the target clef where it stands, or goes
+// when the staff already starts in it; the staff's start clef is the
+// target, not the clef of the symbol.
+TEST_F(Transposition, AClefClickedOntoTheStaffIsExchangedWhereItStands) {
+    constexpr int16_t kClefs[] = {ClefF::kClassId, ClefAlto::kClassId, ClefTenor::kClassId, ClefG8::kClassId};
+    constexpr int16_t kTargets[] = {ClefG::kClassId, ClefF::kClassId, ClefG8::kClassId, ClefAlto::kClassId,
+                                    ClefTenor::kClassId};
+    for (const int16_t clefId : kClefs) {
+        for (const int16_t target : kTargets) {
+            for (const int32_t step : {-7, 0, 5}) {
+                SCOPED_TRACE(std::to_string(clefId) + " to " + std::to_string(target) + " by " + std::to_string(step));
+                NewScore();
+                test::cToolBuiltScores tools(*root, *window);
+                StaffObject *staff = tools.NewStaff(100, u"Part 1", ClefG::kClassId, KeySigC::kClassId, false);
+                ASSERT_NE(staff, nullptr);
+                const int32_t clefX = staff->GetX() + gStaffClefGap + staff->HeaderClefWidth() + 1;
+                tools.Hand().Click(clefId, clefX, tools.StepY(staff, 4));
+                ASSERT_EQ(MembersOfKind(staff, kTypeClef), std::vector<int16_t>{clefId}) << "placed as a symbol";
+                tools.Notes(staff, test::cToolBuiltScores::kQuarter, 120, {5, 3, 8});
+                const std::vector<sPlayed> before = Played(CsvList());
+                ASSERT_EQ(before.size(), 3u);
+
+                Transpose(step, target);
+                EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+                EXPECT_EQ(staff->GetStartClef(), target);
+                EXPECT_TRUE(MembersOfKind(staff, kTypeClef).empty()) << "the target clef runs from the start";
+                for (const bool text : {false, true}) ExpectReopensTheSame(text);
+            }
+        }
+    }
+}
+
+// A drum staff beside a pitched one, the whole score or the drum staff's
+// note selected: the drums keep their notes, clef and key.
+TEST_F(Transposition, APercussionStaffIsLeftAsItIs) {
+    for (const bool selected : {false, true}) {
+        for (int32_t step = -12; step <= 12; ++step) {
+            SCOPED_TRACE(std::to_string(step) + (selected ? ", a drum note selected" : ", the score"));
+            NewScore();
+            test::cToolBuiltScores tools(*root, *window);
+            tools.PercussionAndPitched();
+            StaffObject *drums = StaffAt(1);
+            ASSERT_NE(drums, nullptr);
+            ASSERT_TRUE(drums->PlaysPercussion());
+            const std::vector<sPlayed> before = Played(CsvList());
+            const int16_t clef = drums->GetStartClef(), key = drums->GetStartKey();
+            std::vector<int32_t> heights;
+            for (uint16_t i = 0; i < drums->GetChildSlots(); ++i) heights.push_back(drums->GetChild(i)->GetY());
+            if (selected) EditSession().selected = drums->GetChild(drums->GetChildSlots() - 1);
+            Transpose(step);
+            EditSession().selected = nullptr;
+            std::vector<sPlayed> drumsBefore, drumsAfter;
+            for (const sPlayed &p : before)
+                if (p.channel == 9) drumsBefore.push_back(p);
+            for (const sPlayed &p : Played(CsvList()))
+                if (p.channel == 9) drumsAfter.push_back(p);
+            EXPECT_FALSE(drumsBefore.empty());
+            EXPECT_EQ(drumsAfter, drumsBefore);
+            if (!selected) EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+            EXPECT_EQ(drums->GetStartClef(), clef);
+            EXPECT_EQ(drums->GetStartKey(), key);
+            std::vector<int32_t> after;
+            for (uint16_t i = 0; i < drums->GetChildSlots(); ++i) after.push_back(drums->GetChild(i)->GetY());
+            EXPECT_EQ(after, heights);
+        }
+    }
+}
+
+// A grace note on a note that carries an accidental: transposed down or up,
+// the grace note and its main note sound their old pitches plus the step,
+// the group's link stands with what it holds, and saved and opened the
+// score plays the same.
+TEST_F(Transposition, AGraceNoteOnANoteWithAnAccidentalPlaysTheSameAfterOpening) {
+    for (const int16_t sign : test::cToolBuiltScores::kAccidentals) {
+        for (const int32_t step : {-12, -5, -1, 1, 5, 12}) {
+            for (const bool text : {false, true}) {
+                SCOPED_TRACE(test::Narrow(cPObjBase::PrototypeById(sign)->GetTypeName()) + " by " +
+                             std::to_string(step) + (text ? ", text form" : ", score file"));
+                NewScore();
+                test::cToolBuiltScores tools(*root, *window);
+                StaffObject *staff = tools.NewStaff(100);
+                ASSERT_NE(staff, nullptr);
+                tools.Note(staff, test::cToolBuiltScores::kQuarter, 100, 6);
+                cPObjPoint *main = tools.Note(staff, test::cToolBuiltScores::kQuarter, 150, 5);
+                tools.Hand().ClickOn(sign, main);
+                tools.Hand().ClickOn(cGraceNote::kClassId, main);
+                const std::vector<sPlayed> before = Played(CsvList());
+                ASSERT_EQ(before.size(), 3u) << CsvList();
+
+                Transpose(step);
+                EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+                for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                    if (auto *link = dynamic_cast<cGraceNoteEnd *>(staff->GetChild(i))) {
+                        ASSERT_NE(link->Note(), nullptr);
+                        EXPECT_EQ(link->GetY(), link->Note()->GetY()) << "the link stands with its main note";
+                    }
+                ExpectReopensTheSame(text);
+                EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+            }
+        }
+    }
+}
+
+// Every tool-built score transposed by every step: every pitched note by
+// exactly the step, the drums as they were; the result reopens the same in
+// both forms.
+TEST_F(Transposition, EveryToolBuiltScoreMovesByTheStepAndReopensTheSame) {
+    NewScore();
+    test::cToolBuiltScores probe(*root, *window);
+    for (const auto &[name, build] : probe.Scores()) {
+        for (int32_t step = -12; step <= 12; ++step) {
+            SCOPED_TRACE(name + " by " + std::to_string(step));
+            NewScore();
+            build();
+            const std::vector<sPlayed> before = Played(CsvList());
+            ASSERT_FALSE(before.empty());
+            Transpose(step);
+            EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+            for (const bool text : {false, true}) ExpectReopensTheSame(text);
+        }
+    }
+}
+
+// Two parts set up on one channel (a piano and a third part), each with a
+// quarter on one key starting together: the CSV list keeps both, as the
+// MIDI file keeps them in the parts' tracks, before and after the score is
+// transposed either way.
+TEST_F(Transposition, TwoPartsOnOneChannelEachKeepTheirNotes) {
+    for (const int32_t step : {0, 1, -1}) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(root->LoadFile(test::SourcePath("tests/staves/data/two_parts_on_one_channel.pmr").c_str()), 0);
+        const std::vector<sPlayed> before = Played(CsvList());
+        ASSERT_EQ(before.size(), 5u) << CsvList();
+        EXPECT_EQ(std::count(before.begin(), before.end(), sPlayed{0, 14, 480, 480}), 2) << "each part's G";
+        Transpose(step);
+        EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+    }
+}
+
+// The same kinds of meeting on the two staffs of a system dropped with the
+// brace tool: of two parts on one channel every note is listed with its
+// own start and length; the staffs of one part still sound a key once at
+// a time.
+TEST_F(Transposition, ANoteOfAnotherPartOnItsChannelNeitherJoinsNorShortensIt) {
+    const int16_t q = test::cToolBuiltScores::kQuarter, h = test::cToolBuiltScores::kHalf;
+    const struct {
+        const char *name;
+        int16_t upper, lower;  // the values of the two D4s
+        bool lowerLater;       // the lower one after a quarter of another pitch
+        bool samePart;
+        std::vector<sPlayed> played;
+    } meetings[] = {
+        {"together, the same length", q, q, false, false, {{0, 2, 0, 480}, {0, 2, 0, 480}}},
+        {"together, the other longer", q, h, false, false, {{0, 2, 0, 480}, {0, 2, 0, 960}}},
+        {"the other starting inside", h, q, true, false, {{0, 2, 0, 960}, {0, 2, 480, 480}}},
+        {"one part, together", q, h, false, true, {{0, 2, 0, 960}}},
+        {"one part, starting inside", h, q, true, true, {{0, 2, 0, 480}, {0, 2, 480, 480}}},
+    };
+    for (const auto &m : meetings) {
+        SCOPED_TRACE(m.name);
+        NewScore();
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, 100);
+        ASSERT_TRUE(root->InsertChild(brace));
+        std::vector<StaffObject *> staffs;
+        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
+            if (auto *st = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(st);
+        ASSERT_EQ(staffs.size(), 2u);
+        staffs[0]->SetTemplateIndex(0);
+        cStaffBase::AddTemplatesUpTo(staffs[1], 1);
+        staffs[1]->SetTemplateIndex(m.samePart ? 0 : 1);
+        gStaffTemplates->At(1)->channel = 0;
+        test::cToolBuiltScores tools(*root, *window);
+        // D4 on both: the treble's step 9, the bass's step -3.
+        tools.Note(staffs[0], m.upper, 100, 9);
+        if (m.lowerLater) tools.Note(staffs[1], q, 100, 0);
+        tools.Note(staffs[1], m.lower, m.lowerLater ? 140 : 100, -3);
+        std::vector<sPlayed> played = Played(CsvList());
+        played.erase(std::remove_if(played.begin(), played.end(), [](const sPlayed &p) { return p.semitone != 2; }),
+                     played.end());
+        std::vector<sPlayed> expected = m.played;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(played, expected) << CsvList();
+    }
+}
+
+// A note whose stored stem is longer than any page, up or down, in a score
+// file or a text form: it opens with the longest stem a note draws, and
+// the score plays and saves.
+TEST_F(Transposition, AStemLengthReadFromAFileStaysWithinWhatANoteDraws) {
+    constexpr int32_t kStoredStems[] = {2147483628, -2147483628, 1001, -1001};
+    for (const int32_t stored : kStoredStems) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::to_string(stored) + (text ? ", text form" : ", score file"));
+            NewScore();
+            test::cToolBuiltScores tools(*root, *window);
+            StaffObject *staff = tools.NewStaff(100);
+            ASSERT_NE(staff, nullptr);
+            tools.Notes(staff, test::cToolBuiltScores::kQuarter, 120, {5, 3});
+            std::string bytes = Save(text);
+            if (text) {
+                const std::string was = "= 43, 0, 20";
+                const size_t at = bytes.find(was);
+                ASSERT_NE(at, std::string::npos);
+                bytes.replace(at, was.size(), "= 43, 0, " + std::to_string(stored));
+            } else {
+                const std::string was("\x2b\x00\x00\x00\x14\x00\x00\x00", 8);
+                const size_t at = bytes.find(was);
+                ASSERT_NE(at, std::string::npos);
+                const auto v = uint32_t(stored);
+                const std::string now{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24)};
+                bytes.replace(at + 4, 4, now);
+            }
+            test::WriteFileBytes(folder + (text ? u"score.txt" : u"score.pmr"), bytes);
+            test::KeepAsScoreSeed(stored > 0 ? "long_stem_down" : "long_stem_up", text ? 1 : 0, bytes);
+            Open(text);
+            auto *note = dynamic_cast<MusicBitMapNote *>(StaffAt(0)->FirstChildOfKind(Note14::kClassId, 0));
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->GetStemLength(), stored > 0 ? MusicBitMapNote::kLongestStem : -MusicBitMapNote::kLongestStem);
+            EXPECT_EQ(note->IsStemUp(), stored < 0);
+            EXPECT_EQ(Played(CsvList()).size(), 2u);
+            ExpectReopensTheSame(text);
+        }
+    }
+}
+
+}  // namespace
