@@ -122,7 +122,7 @@ TEST_F(ScaledTest, TheHandleIsThePositionWhenMovingAndTheFarCornerOtherwise) {
         uint32_t mode;
         int32_t hx, hy;
     };
-    for (const sCase &c : {sCase{2, 100, 50}, sCase{3, 109, 47}, sCase{0x22, 100, 50}}) {
+    for (const sCase &c : {sCase{2, 100, 50}, sCase{3, 109, 47}, sCase{0x22, 100, 50}, sCase{0x23, 109, 47}}) {
         EditSession().editMode = c.mode;
         EXPECT_EQ(s->GetHandleX(), c.hx) << c.mode;
         EXPECT_EQ(s->GetHandleY(), c.hy) << c.mode;

@@ -332,7 +332,7 @@ TEST_F(TwoEnded, AVerticalDragInMoveModeMovesTheBeginAndItsLastLinkOnly) {
 
 // An owner that notes the session's edit mode each time a child tells it
 // that it moved.
-class cModeProbe : public cPObjGroup {
+class cMovedModeProbe : public cPObjGroup {
 public:
     void OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) override {
         seen.push_back(EditSession().editMode);
@@ -350,15 +350,16 @@ TEST_F(TwoEnded, PuttingAPartBackLeavesTheSessionsEditModeAsItWas) {
     for (const uint32_t userMode : {uint32_t(kEditResize), uint32_t(kEditMove)}) {
         for (int16_t id : kinds) {
             SCOPED_TRACE(testing::Message() << "class " << id << " mode " << userMode);
-            cModeProbe probe;
+            cMovedModeProbe probe;
             cPObjPoint *part = cPObjBase::NewById(id);
             ASSERT_NE(part, nullptr);
             part->SetPosition(200, 150);
             ASSERT_TRUE(probe.InsertChild(part));
             std::unique_ptr<cPObjPoint> kept(cPObjBase::NewById(id));
             kept->SetPosition(230, 140);
-            auto *scaledPart = dynamic_cast<ScaledObject *>(part);
-            auto *scaledKept = dynamic_cast<ScaledObject *>(kept.get());
+            // A begin is sized again; a link takes its size from the begin.
+            auto *scaledPart = dynamic_cast<cDblEnd *>(part);
+            auto *scaledKept = dynamic_cast<cDblEnd *>(kept.get());
             if (scaledPart && scaledKept) scaledKept->SetSize(scaledPart->GetSizeWidth() + 20, scaledPart->GetSizeHeight());
             EditSession().editMode = userMode;
             EditSession().editFlags = kEditMoveAll;
