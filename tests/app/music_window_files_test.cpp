@@ -407,7 +407,7 @@ TEST_F(MusicWinFiles, OpeningAMidiFileAsksItsResolutionAndShowsWhatTheImportRepo
             dialog.Command(103);  // sixteenths
             dialog.Command(end);
         });
-        const size_t shown = Count("Box: ");
+        const size_t shown = Count("Box: "), importShown = Count("Box: MIDI Import");
         ASSERT_EQ(win->OnFileOpen(midi.c_str()), RC_OK);
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(templateId, 1010u);
@@ -416,7 +416,10 @@ TEST_F(MusicWinFiles, OpeningAMidiFileAsksItsResolutionAndShowsWhatTheImportRepo
         EXPECT_FALSE(splitEnabled) << "no keyboard part to split";
         if (end == kDialogCancel) {
             EXPECT_EQ(Score()->GetChildCount(), 0);
-            EXPECT_EQ(Count("Box: "), shown) << log->Text();
+            // Only the question whether to save the score read before may
+            // come up: the import itself says nothing.
+            EXPECT_EQ(Count("Box: MIDI Import"), importShown) << log->Text();
+            EXPECT_EQ(Count("Box: ") - shown, Count("Box: Score has changed") > 0 ? 1u : 0u) << log->Text();
             continue;
         }
         EXPECT_EQ(S(Score()->GetFileName()), folder + u"twins.pmr");

@@ -542,16 +542,17 @@ TEST_F(PageBreakTest, AFormatBreakStartsANewPageInTheCondensePass) {
     record.pageLimit = 900;
     record.pageHeight = kPage;
     EXPECT_EQ(format->Condense(&record), 0);
-    // Moved below what came before, never across.
-    EXPECT_EQ(format->y, 611);
+    // Moved to the end of the page it stands on, so that the page it starts
+    // is one the stacking counts; x stays.
+    EXPECT_EQ(format->y, 900);
     EXPECT_EQ(format->x, 0);
     EXPECT_EQ(record.lastX, 50);
     EXPECT_EQ(record.maxRight, 50);
     EXPECT_EQ(record.gapX, 8);
-    // What follows starts below it; its page ends a page height later.
-    EXPECT_EQ(record.lastY, 612 + 10);
-    EXPECT_EQ(record.maxBottom, 612 + 10);
-    EXPECT_EQ(record.pageLimit, 611 + kPage);
+    // What follows starts on the next page, which ends a page height later.
+    EXPECT_EQ(record.lastY, 900);
+    EXPECT_EQ(record.maxBottom, 900);
+    EXPECT_EQ(record.pageLimit, 900 + kPage);
 
     // Without page limits only the base step runs.
     record.pageLimit = record.pageHeight = kFailed;

@@ -27,6 +27,8 @@
 #include "notation/ties.h"
 #include "notation/time_signatures.h"
 #include "notation/tuplets.h"
+#include "platform/ini_file.h"
+#include "platform/op_sys_base.h"
 #include "staves/midi_import.h"
 #include "staves/part_templates.h"
 #include "tests/staves/midi_import_check.h"
@@ -95,6 +97,9 @@ protected:
     void TearDown() override {
         log.reset();
         test::RemoveTree(folder);
+        // A drum part brings the program's drum set into the settings, as
+        // Staff Setup does: the next test starts without it.
+        gOpSys->Settings().RemoveSection(u"Percussion", nullptr);
         StaffTest::TearDown();
     }
 
