@@ -5,6 +5,7 @@
 #include "document/commands.h"
 #include "document/music_base.h"
 #include "document/owner_base.h"
+#include "document/text_symbols.h"
 
 namespace {
 
@@ -197,10 +198,12 @@ bool StartsNew(int32_t lastOld, int32_t tolerance, int32_t at) {
 // the step before, one that sounded with the step stays within it, however
 // the columns of the other staffs moved it.
 // Symbols that take no time of their own (grace notes, bar lines) are not
-// steps of the walk.
+// steps of the walk, and neither are texts: a syllable is sung with the step
+// it stands under and is placed by its own lines, never pushed off it.
 void KeepTimeStep(cPObjBase::sCmdCondense &r, cMusicBase &symbol, int32_t timeX0, int32_t tolerance) {
     const cPObjBase *staff = symbol.FindOwner(cMusicBase::kStaffTypeId, 0);
     if (tolerance <= 0 || !staff || symbol.GetTimeStep() == 0) return;
+    if (dynamic_cast<const TextObject *>(&symbol)) return;
     const auto found = r.run->steps.find(staff);
     const bool opens =
         found == r.run->steps.end() || cMusicBase::StartsTimeStep(timeX0, found->second.oldX, tolerance);

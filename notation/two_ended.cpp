@@ -56,7 +56,8 @@ uint64_t gLastIdentity = 0;
 // The time column of a begin or link is as wide whichever way its note's
 // stem points: a stem turned by Format > Stems must take no note into the
 // column before it, nor out of it.  The narrower head decides, which is
-// what a stem-down note's holder has always had.
+// what a stem-down note's holder has always had; a held note of a narrower
+// column (a small head) keeps its own, as the walk hears it alone.
 int32_t HolderToleranceX() {
     int32_t head = 8;
     // Asked while spacing, also before a registry exists: no report then.
@@ -366,7 +367,9 @@ int32_t cDblEnd::HitTest(int32_t px, int32_t py, int32_t flags) {
 }
 
 int32_t cDblEnd::GetTimeX() { return Held() ? Held()->GetTimeX() : x; }
-int32_t cDblEnd::GetSpacingToleranceX() { return HolderToleranceX(); }
+int32_t cDblEnd::GetSpacingToleranceX() {
+    return Held() ? std::min(Held()->GetSpacingToleranceX(), HolderToleranceX()) : HolderToleranceX();
+}
 int32_t cDblEnd::GetHeadY() { return Held() ? Held()->GetHeadY() : y; }
 bool cDblEnd::IsStemUp() { return Held() ? Held()->IsStemUp() : cMusicBase::IsStemUp(); }
 int32_t cDblEnd::GetDurationTicks() { return Held() ? Held()->GetDurationTicks() : 0; }
@@ -629,7 +632,9 @@ bool cDblEndLink::IsSelected() const {
 }
 
 int32_t cDblEndLink::GetTimeX() { return Held() ? Held()->GetTimeX() : x; }
-int32_t cDblEndLink::GetSpacingToleranceX() { return HolderToleranceX(); }
+int32_t cDblEndLink::GetSpacingToleranceX() {
+    return Held() ? std::min(Held()->GetSpacingToleranceX(), HolderToleranceX()) : HolderToleranceX();
+}
 int32_t cDblEndLink::GetHeadY() { return Held() ? Held()->GetHeadY() : y; }
 bool cDblEndLink::IsStemUp() { return Held() ? Held()->IsStemUp() : cMusicBase::IsStemUp(); }
 int32_t cDblEndLink::GetDurationTicks() { return Held() ? Held()->GetDurationTicks() : 0; }

@@ -20,6 +20,7 @@
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
+#include "staves/midi_import.h"
 #include "tests/midi/real_files.h"
 #include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
@@ -128,20 +129,23 @@ protected:
     bool Check(const fs::path &path) {
         SCOPED_TRACE(path.string());
         root = std::make_unique<ScoreObject>(window.get());
-        int32_t proposal = -1;
-        test::ScriptScope scope([&](cDialogBox &d) {
-            proposal = d.GetControlInt(101);
-            d.Command(1);
-        });
         const int32_t errorsBefore = gErrorMsg->ErrorCount();
-        const size_t logged = log->Text().size();
-        EXPECT_EQ(root->LoadFile(FromUtf8(path.string()).c_str()), 0);
+        // Opened as File > Open does, the user taking the proposed value.
+        cMidiImport import(FromUtf8(path.string()).c_str());
+        const sMidiAnswer answer = import.Proposal();
+        const int32_t proposal = import.HasMusic() ? answer.resolution : -1;
+        const sMidiImportReport report = root->LoadMidi(import, answer);
+        EXPECT_EQ(report.result, 0);
         EXPECT_EQ(gErrorMsg->ErrorCount(), errorsBefore) << "the import raised errors";
         EXPECT_GT(root->GetChildCount(), 0);
 
         const test::sFileMusic music = test::ReadFileMusic(test::ReadFileBytes(FromUtf8(path.string())));
         if (music.read && proposal >= 0) {
-            const test::sImportTotals measured = test::CompareNotes(music.notes, Sounded(), 480u >> proposal);
+            test::sImportTotals measured = test::CompareNotes(music.notes, Sounded(), 480u >> proposal);
+            // Notes the import told it made one with another of their key
+            // (twins, repeats closer than the chosen value) are not looked for.
+            measured.notesIn -= std::min<uint64_t>(measured.notesIn, report.notesMerged);
+            measured.filesAt95 = measured.rightKeyTime * 20 >= measured.notesIn * 19 ? 1 : 0;
             if (std::getenv("PELMORA_MEASURE_IMPORT"))
                 std::printf("[ measured ] %s: %s\n", path.filename().string().c_str(), measured.Text().c_str());
             totals.Add(measured);
@@ -157,7 +161,7 @@ protected:
         // those the import said would sound as one with another.
         if (music.read) {
             const test::sFileMusic back = test::ReadFileMusic(test::ReadFileBytes(FromUtf8(exported.string())));
-            const size_t told = ToldJoined(log->Text().substr(logged));
+            const size_t told = size_t(report.notesMerged) + report.drumNotesJoined;
             if (std::getenv("PELMORA_MEASURE_IMPORT"))
                 std::printf("[ exported ] %s: %zu notes in, %zu exported, %zu told joined\n",
                             path.filename().string().c_str(), music.notes.size(), back.notes.size(), told);
@@ -166,7 +170,7 @@ protected:
         fs::path csv = work / "midicsv.csv";
         EXPECT_EQ(test::RunTool({"midicsv", exported.string()}, csv.string()), 0) << "midicsv cannot read the export";
 
-        const std::vector<tHeard> line = SingleLine(path, proposal);
+        const std::vector<tHeard> line = proposal >= 0 ? SingleLine(path, proposal) : std::vector<tHeard>();
         if (!line.empty()) EXPECT_EQ(Exported(), line) << "a melodic line sounds as the import quantised it";
         ExpectSavedAsReopened(path);
         return !line.empty();
@@ -185,12 +189,6 @@ protected:
     }
 
     // The notes the import's messages say sound as one with another.
-    static size_t ToldJoined(const std::string &messages) {
-        const std::string said = ", where ";
-        const size_t at = messages.find(said);
-        return at == std::string::npos ? 0 : size_t(std::stoul(messages.substr(at + said.size())));
-    }
-
     fs::path work;
     test::sImportTotals totals;
     std::unique_ptr<test::LogCapture> log;
