@@ -2281,6 +2281,16 @@ TEST_F(MidiImport, AnImportedScoreSavesAsItReopens) {
              return notes;
          }())}},
     };
+    // Opening score files sets the class data: the next test starts from a
+    // new score's, as every other test of the suite does.
+    struct sNewScoreAfter {
+        test::cTestScoreWindow &window;
+        ~sNewScoreAfter() {
+            cPObjBase::ResetPrototypes();
+            window.SetDefaultTextFont();
+            gPartNameFont = -1;
+        }
+    } newScoreAfter{*window};
     // The score in both forms, each saved under the score's own name (the
     // text form holds it).
     const std::u16string pmr = folder + u"shape.pmr", txt = folder + u"shape.txt";
