@@ -64,6 +64,9 @@ struct sLoweringSeam {
     ~sLoweringSeam() { cStaffBase::measuresMoved = nullptr; }
     static void LowerTheFirstNote(cStaffBase &into) {
         ++moves;
+        Lower(into);
+    }
+    static void Lower(cStaffBase &into) {
         for (uint16_t i = 0; i < into.GetChildSlots(); ++i)
             if (cPObjPoint *c = into.GetChild(i); c && (c->GetTypeFlags(0) & kTypeNote)) {
                 c->MoveXY(0, into.LineSpacing() / 2);
@@ -131,11 +134,7 @@ TEST_F(SpacingKeepsMusic, TheNetTakesBackAMoveThatChangesTheMusic) {
         static void Count(cStaffBase &) { ++moves; }
         static void LowerTheFirstNote(cStaffBase &into) {
             ++moves;
-            for (uint16_t i = 0; i < into.GetChildSlots(); ++i)
-                if (cPObjPoint *c = into.GetChild(i); c && (c->GetTypeFlags(0) & kTypeNote)) {
-                    c->MoveXY(0, into.LineSpacing() / 2);
-                    return;
-                }
+            sLoweringSeam::Lower(into);
         }
     };
     for (const bool change : {false, true}) {
