@@ -285,6 +285,9 @@ public:
     virtual int32_t RestoreFrom(const cPObjBase &copy);
     virtual int32_t AttachTo(cPObjOwnBase *newOwner);
     virtual int32_t DeleteDependents() { return 0; }
+    // Whether the object, taken out of the document, still names symbols
+    // that stayed there (those DeleteDependents would reach).
+    virtual bool NamesOthersWhenDetached() { return false; }
 
     // The "PointObj" errors.
     static void Error(uint32_t code);
