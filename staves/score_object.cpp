@@ -431,16 +431,11 @@ cPObjPoint *ScoreObject::RemoveChild(cPObjPoint *child) {
 }
 
 std::string ScoreObject::PlayedList() {
-    // The walk only reads the score: the command the user gave last stays
-    // the one Format > Repeat sends again, and no record naming the list
-    // below outlives it.
-    const std::unique_ptr<sCommandPrm> given(GetLastCommand() ? GetLastCommand()->Clone() : nullptr);
     std::ostringstream out;
     {
         cMusicTrackCsv list(&out, 480, 1024, nullptr);
         cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
     }
-    SetLastCommand(given.get());
     // The export lists the notes system by system: a measure that moves to
     // another line moves its lines in the list, and plays the same.
     std::vector<std::string> lines;
