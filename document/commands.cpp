@@ -63,6 +63,11 @@ tStatus cPObjBase::MatchesMask(sCommandMask *mask) { return mask ? mask->Match(t
 tStatus cPObjBase::SendCommand(cPObjBase *sender, int16_t commandId, sCommandMask *mask, sCommandPrm *record,
                                cPObjBase *target) {
     SetLastCommand(record);
+    return DeliverCommand(sender, commandId, mask, record, target);
+}
+
+tStatus cPObjBase::DeliverCommand(cPObjBase *sender, int16_t commandId, sCommandMask *mask, sCommandPrm *record,
+                                  cPObjBase *target) {
     if (!target) target = sender;
     if (!target) return kFailed;
     if (record) record->target = target;

@@ -432,17 +432,12 @@ cPObjPoint *ScoreObject::RemoveChild(cPObjPoint *child) {
 }
 
 std::vector<cMusicTrackCsv::sLine> ScoreObject::PlayedList() {
-    // The walk only reads the score: the command the user gave last stays
-    // the one Format > Repeat sends again, and no record naming the list
-    // below outlives it.
-    const std::unique_ptr<sCommandPrm> given(GetLastCommand() ? GetLastCommand()->Clone() : nullptr);
     std::vector<cMusicTrackCsv::sLine> rows;
     {
         cMusicTrackCsv list(nullptr, 480, 1024, nullptr);
         list.KeepRowsIn(&rows);
         cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
     }
-    SetLastCommand(given.get());
     // The export lists the notes system by system: a measure that moves to
     // another line moves its rows in the list, and plays the same.
     std::sort(rows.begin(), rows.end());
