@@ -16,6 +16,7 @@
 #include "midi/music_track.h"
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
+#include "notation/ties.h"
 #include "notation/two_ended.h"
 #include "staves/part_templates.h"
 #include "staves/staff.h"
@@ -298,6 +299,22 @@ std::vector<cStaffBase *> StaffsOfLine(cStaffBase &line) {
     std::vector<cStaffBase *> staffs = StaffsOfSystem(line);
     if (staffs.empty()) staffs.push_back(&line);
     return staffs;
+}
+
+// The ties of the line whose other note now stands on another line (a
+// move parted them at the line's end) draw the stubs of a tie across
+// staffs instead of the arc they had over one line, which would run past
+// the line's end.
+void PartTiesLeavingLine(cStaffBase &line) {
+    for (cStaffBase *staff : StaffsOfLine(line)) {
+        const uint16_t slots = staff->GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i) {
+            auto *tie = dynamic_cast<cTieBeg *>(staff->GetChild(i));
+            const uint16_t links = tie ? tie->GetLinkCount() : 0;
+            cDblEndLink *last = links ? tie->GetLink(int16_t(links - 1)) : nullptr;
+            if (last && !last->FindAncestor(&line)) tie->PartAcrossStaffs();
+        }
+    }
 }
 
 // Whether two lines hold the same parts staff by staff (name, channel and
@@ -611,6 +628,7 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
         tBlock at(OpenBlock(&previous, roomStart, previous.GetY() - takenHeight / 2, roomEnd - roomStart + 1,
                             takenHeight));
         CutAndPaste(taken.get(), at.get());
+        PartTiesLeavingLine(previous);
         taken.reset();
         at.reset();
         if (cStaffBase::measuresMoved) cStaffBase::measuresMoved(previous);
@@ -726,9 +744,11 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
     // A line keeps its first measure however wide it is (its first note
     // and what is joined to it where there are no bar lines): what goes on
     // to the next line starts after it, so that every line made holds
-    // music of its own and the reflow comes to an end.
+    // music of its own and the reflow comes to an end.  So does a line
+    // whose first bar line stands past its end: a measure never goes on
+    // without its bar line.
     int32_t first = 0;
-    if (cut <= end && FirstMusicX(*this, first) && cut <= first) {
+    if (cut <= end && FirstMusicX(*this, first) && (cut <= first || (!bars.empty() && !barsInside))) {
         cut = end;
         for (cPObjPoint *bar : bars)
             if (bar->GetX() > first) {
@@ -794,6 +814,7 @@ void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bo
         }
         tBlock at(OpenBlock(&next, startX, next.GetY() - movedHeight / 2, movedWidth, movedHeight));
         CutAndPaste(moved.get(), at.get());
+        PartTiesLeavingLine(*this);
     }
     if (measuresMoved) measuresMoved(next);
     if (arrangeNext) next.AutoArrange();
