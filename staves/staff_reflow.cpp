@@ -110,16 +110,18 @@ std::vector<cPObjPoint *> BarLines(cStaffBase &staff) {
     return bars;
 }
 
-// The left edge of the staff's leftmost member; false without members.
-bool ContentLeft(cStaffBase &staff, int32_t &left) {
+// The least of `of` over the staff's members (of any of its staffs), the
+// staffs and block marks aside; false without members.
+template <typename tOf>
+bool LeastOverMembers(cStaffBase &staff, int32_t &least, tOf of) {
     bool any = false;
     auto scan = [&](cPObjOwnBase &owner) {
         const uint16_t slots = owner.GetChildSlots();
         for (uint16_t i = 0; i < slots; ++i) {
             cPObjPoint *c = owner.GetChild(i);
             if (!c || IsStaffFamily(c) || (c->GetTypeFlags(0) & kTypeBlockMark)) continue;
-            const int32_t l = c->GetBounds()->Left();
-            left = any ? std::min(left, l) : l;
+            const int32_t v = of(*c);
+            least = any ? std::min(least, v) : v;
             any = true;
         }
     };
@@ -130,24 +132,14 @@ bool ContentLeft(cStaffBase &staff, int32_t &left) {
     return any;
 }
 
-// The least x of the staff's members (of any of its staffs); false
-// without members.
+// The left edge of the staff's leftmost member; false without members.
+bool ContentLeft(cStaffBase &staff, int32_t &left) {
+    return LeastOverMembers(staff, left, [](cPObjPoint &c) { return c.GetBounds()->Left(); });
+}
+
+// The least x of the staff's members; false without members.
 bool LeftmostX(cStaffBase &staff, int32_t &leftmost) {
-    bool any = false;
-    auto scan = [&](cPObjOwnBase &owner) {
-        const uint16_t slots = owner.GetChildSlots();
-        for (uint16_t i = 0; i < slots; ++i) {
-            cPObjPoint *c = owner.GetChild(i);
-            if (!c || IsStaffFamily(c) || (c->GetTypeFlags(0) & kTypeBlockMark)) continue;
-            leftmost = any ? std::min(leftmost, c->GetX()) : c->GetX();
-            any = true;
-        }
-    };
-    scan(staff);
-    const uint16_t slots = staff.GetChildSlots();
-    for (uint16_t i = 0; i < slots; ++i)
-        if (auto *inner = dynamic_cast<cStaffBase *>(staff.GetChild(i)); inner && IsStaffFamily(inner)) scan(*inner);
-    return any;
+    return LeastOverMembers(staff, leftmost, [](cPObjPoint &c) { return c.GetX(); });
 }
 
 // The x spans of the groups among the staff's members (and those of its
@@ -549,6 +541,11 @@ bool PlanSystemCut(cStaffBase &system, int32_t x, sSystemCut &plan, cStaffBase *
 // lines than these in a row is no music a line parts in.
 constexpr int kCutTries = 16;
 
+// The narrowest gap a line that does not fit is spaced again at before it
+// is pressed in: its columns a little over each other, every time step
+// still its tolerance clear of the next.
+constexpr int32_t kNarrowestRespacing = -9;
+
 // Moves the later members of each staff right of the cut.
 void ShiftStaffTails(const sSystemCut &plan) {
     for (const sTailShift &shift : plan.shifts) {
@@ -687,9 +684,26 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
         if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(*record);
     }
     // What a line must keep (its first measure, wider than the line) is
-    // pressed in.
-    if (under(this) && ReachesPastEdge()) AutoArrange();
+    // spaced closer, and what still reaches past the edge pressed in.
+    if (!record->respacing && under(this) && ReachesPastEdge()) {
+        RespaceNarrower(*record);
+        if (ReachesPastEdge()) AutoArrange();
+    }
     return CondenseAlong(record, kAlongY);
+}
+
+void cStaffBase::RespaceNarrower(const sCmdCondense &record) {
+    // Each try a pass over the line's members: a few, whatever the line.
+    const int32_t gap = record.gapX;
+    for (const int32_t narrower : {gap / 2, gap / 4, int32_t(0), kNarrowestRespacing}) {
+        if (narrower >= gap || !ReachesPastEdge()) continue;
+        sCmdCondense again;
+        again.gapX = narrower;
+        again.keepMeasures = true;
+        again.keepEmptySystems = true;
+        again.respacing = true;
+        OnCommand(kCmdCondense, nullptr, &again);
+    }
 }
 
 bool cStaffBase::ReachesPastEdge() {
