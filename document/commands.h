@@ -116,6 +116,9 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     bool keepEmptySystems = false;
     // Measures stay on their lines: only the symbols are spaced.
     bool keepMeasures = false;
+    // A line spaced again narrower to fit: it is neither spaced again nor
+    // pressed in from within.
+    bool respacing = false;
     // What the whole pass keeps, shared by the records of its phases (a
     // copy of the record works on the same).
     struct sRun {

@@ -146,14 +146,34 @@ bool cTieBeg::EndsOnOtherStaff() {
     return last && StaffUnder(last) != StaffUnder(this);
 }
 
+namespace {
+
+// The begin and its link each a stub of the fixed length, towards the
+// other.
+void MakeStubs(cTieBeg &begin, cDblEndLink &link) {
+    link.InvalidateBefore();
+    begin.ScaledObject::SetSize(cTieBeg::kStubLength, 0);
+    link.ScaledObject::SetSize(-cTieBeg::kStubLength, 0);
+    link.InvalidateAfter();
+}
+
+}  // namespace
+
 tStatus cTieBeg::AddLinkFor(cDblEndLink *link) {
     const tStatus result = cDblEnd::AddLink(link);
     if (!link || StaffUnder(link) == StaffUnder(this)) return result;
-    link->InvalidateBefore();
-    ScaledObject::SetSize(kStubLength, 0);
-    link->ScaledObject::SetSize(-kStubLength, 0);
-    link->InvalidateAfter();
+    MakeStubs(*this, *link);
     return result;
+}
+
+bool cTieBeg::PartAcrossStaffs() {
+    const uint16_t count = GetLinkCount();
+    cDblEndLink *last = count ? GetLink(int16_t(count - 1)) : nullptr;
+    if (!last || !EndsOnOtherStaff()) return false;
+    if (width == kStubLength && height == 0 && last->GetSizeWidth() == -kStubLength && last->GetSizeHeight() == 0)
+        return false;
+    MakeStubs(*this, *last);
+    return true;
 }
 
 bool cTieBeg::EndAt(cPObjPoint *note) {

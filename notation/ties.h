@@ -94,6 +94,10 @@ public:
     int32_t GetStartY() override;
     // A link on another staff makes both ends stubs of the fixed length.
     tStatus AddLinkFor(cDblEndLink *link) override;
+    // A tie whose notes now stand on two staffs (measures moved one of them
+    // to another line) draws the two stubs a tie drawn across staffs has,
+    // not the arc it had over one line; true when it changed.
+    bool PartAcrossStaffs();
     // Ends the tie at the note as a drag of the tool does (a note on another
     // staff gets the stubs); false when the tie has no note or refuses it.
     bool EndAt(cPObjPoint *note);

@@ -182,6 +182,11 @@ private:
     bool OverflowRange(int32_t &cut, int32_t &end);
     // Whether the last member reaches past the right edge.
     bool ReachesPastEdge();
+    // A line that reaches past its right edge and gives no measure away is
+    // spaced again at narrower gaps, as far as it takes to fit: spacing
+    // keeps each time step a tolerance clear of the next, which pressing
+    // the line in does not.
+    void RespaceNarrower(const sCmdCondense &record);
     // A new staff of the same kind with this one's part, inserted in the
     // owner at (px, py) right after this one.
     cStaffBase *MakeStaffAfter(int32_t px, int32_t py);

@@ -16,6 +16,7 @@
 #include "midi/music_track.h"
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
+#include "notation/ties.h"
 #include "notation/two_ended.h"
 #include "staves/part_templates.h"
 #include "staves/staff.h"
@@ -109,16 +110,18 @@ std::vector<cPObjPoint *> BarLines(cStaffBase &staff) {
     return bars;
 }
 
-// The left edge of the staff's leftmost member; false without members.
-bool ContentLeft(cStaffBase &staff, int32_t &left) {
+// The least of `of` over the staff's members (of any of its staffs), the
+// staffs and block marks aside; false without members.
+template <typename tOf>
+bool LeastOverMembers(cStaffBase &staff, int32_t &least, tOf of) {
     bool any = false;
     auto scan = [&](cPObjOwnBase &owner) {
         const uint16_t slots = owner.GetChildSlots();
         for (uint16_t i = 0; i < slots; ++i) {
             cPObjPoint *c = owner.GetChild(i);
             if (!c || IsStaffFamily(c) || (c->GetTypeFlags(0) & kTypeBlockMark)) continue;
-            const int32_t l = c->GetBounds()->Left();
-            left = any ? std::min(left, l) : l;
+            const int32_t v = of(*c);
+            least = any ? std::min(least, v) : v;
             any = true;
         }
     };
@@ -129,24 +132,14 @@ bool ContentLeft(cStaffBase &staff, int32_t &left) {
     return any;
 }
 
-// The least x of the staff's members (of any of its staffs); false
-// without members.
+// The left edge of the staff's leftmost member; false without members.
+bool ContentLeft(cStaffBase &staff, int32_t &left) {
+    return LeastOverMembers(staff, left, [](cPObjPoint &c) { return c.GetBounds()->Left(); });
+}
+
+// The least x of the staff's members; false without members.
 bool LeftmostX(cStaffBase &staff, int32_t &leftmost) {
-    bool any = false;
-    auto scan = [&](cPObjOwnBase &owner) {
-        const uint16_t slots = owner.GetChildSlots();
-        for (uint16_t i = 0; i < slots; ++i) {
-            cPObjPoint *c = owner.GetChild(i);
-            if (!c || IsStaffFamily(c) || (c->GetTypeFlags(0) & kTypeBlockMark)) continue;
-            leftmost = any ? std::min(leftmost, c->GetX()) : c->GetX();
-            any = true;
-        }
-    };
-    scan(staff);
-    const uint16_t slots = staff.GetChildSlots();
-    for (uint16_t i = 0; i < slots; ++i)
-        if (auto *inner = dynamic_cast<cStaffBase *>(staff.GetChild(i)); inner && IsStaffFamily(inner)) scan(*inner);
-    return any;
+    return LeastOverMembers(staff, leftmost, [](cPObjPoint &c) { return c.GetX(); });
 }
 
 // The x spans of the groups among the staff's members (and those of its
@@ -298,6 +291,22 @@ std::vector<cStaffBase *> StaffsOfLine(cStaffBase &line) {
     std::vector<cStaffBase *> staffs = StaffsOfSystem(line);
     if (staffs.empty()) staffs.push_back(&line);
     return staffs;
+}
+
+// The ties of the line whose other note now stands on another line (a
+// move parted them at the line's end) draw the stubs of a tie across
+// staffs instead of the arc they had over one line, which would run past
+// the line's end.
+void PartTiesLeavingLine(cStaffBase &line) {
+    for (cStaffBase *staff : StaffsOfLine(line)) {
+        const uint16_t slots = staff->GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i) {
+            auto *tie = dynamic_cast<cTieBeg *>(staff->GetChild(i));
+            const uint16_t links = tie ? tie->GetLinkCount() : 0;
+            cDblEndLink *last = links ? tie->GetLink(int16_t(links - 1)) : nullptr;
+            if (last && !last->FindAncestor(&line)) tie->PartAcrossStaffs();
+        }
+    }
 }
 
 // Whether two lines hold the same parts staff by staff (name, channel and
@@ -532,6 +541,11 @@ bool PlanSystemCut(cStaffBase &system, int32_t x, sSystemCut &plan, cStaffBase *
 // lines than these in a row is no music a line parts in.
 constexpr int kCutTries = 16;
 
+// The narrowest gap a line that does not fit is spaced again at before it
+// is pressed in: its columns a little over each other, every time step
+// still its tolerance clear of the next.
+constexpr int32_t kNarrowestRespacing = -9;
+
 // Moves the later members of each staff right of the cut.
 void ShiftStaffTails(const sSystemCut &plan) {
     for (const sTailShift &shift : plan.shifts) {
@@ -611,6 +625,7 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
         tBlock at(OpenBlock(&previous, roomStart, previous.GetY() - takenHeight / 2, roomEnd - roomStart + 1,
                             takenHeight));
         CutAndPaste(taken.get(), at.get());
+        PartTiesLeavingLine(previous);
         taken.reset();
         at.reset();
         if (cStaffBase::measuresMoved) cStaffBase::measuresMoved(previous);
@@ -669,9 +684,26 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
         if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(*record);
     }
     // What a line must keep (its first measure, wider than the line) is
-    // pressed in.
-    if (under(this) && ReachesPastEdge()) AutoArrange();
+    // spaced closer, and what still reaches past the edge pressed in.
+    if (!record->respacing && under(this) && ReachesPastEdge()) {
+        RespaceNarrower(*record);
+        if (ReachesPastEdge()) AutoArrange();
+    }
     return CondenseAlong(record, kAlongY);
+}
+
+void cStaffBase::RespaceNarrower(const sCmdCondense &record) {
+    // Each try a pass over the line's members: a few, whatever the line.
+    const int32_t gap = record.gapX;
+    for (const int32_t narrower : {gap / 2, gap / 4, int32_t(0), kNarrowestRespacing}) {
+        if (narrower >= gap || !ReachesPastEdge()) continue;
+        sCmdCondense again;
+        again.gapX = narrower;
+        again.keepMeasures = true;
+        again.keepEmptySystems = true;
+        again.respacing = true;
+        OnCommand(kCmdCondense, nullptr, &again);
+    }
 }
 
 bool cStaffBase::ReachesPastEdge() {
@@ -726,9 +758,11 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
     // A line keeps its first measure however wide it is (its first note
     // and what is joined to it where there are no bar lines): what goes on
     // to the next line starts after it, so that every line made holds
-    // music of its own and the reflow comes to an end.
+    // music of its own and the reflow comes to an end.  So does a line
+    // whose first bar line stands past its end: a measure never goes on
+    // without its bar line.
     int32_t first = 0;
-    if (cut <= end && FirstMusicX(*this, first) && cut <= first) {
+    if (cut <= end && FirstMusicX(*this, first) && (cut <= first || (!bars.empty() && !barsInside))) {
         cut = end;
         for (cPObjPoint *bar : bars)
             if (bar->GetX() > first) {
@@ -794,6 +828,7 @@ void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bo
         }
         tBlock at(OpenBlock(&next, startX, next.GetY() - movedHeight / 2, movedWidth, movedHeight));
         CutAndPaste(moved.get(), at.get());
+        PartTiesLeavingLine(*this);
     }
     if (measuresMoved) measuresMoved(next);
     if (arrangeNext) next.AutoArrange();

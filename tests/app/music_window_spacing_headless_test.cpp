@@ -296,11 +296,7 @@ TEST_F(SpacingInWindow, ScoresFromFilesKeepTheirLinesInPlaceAndTheirMusic) {
         int32_t above = 0;
         for (const auto &[line, staffs] : lines) {
             EXPECT_GE(line->GetY(), above);
-            // The damaged file with both boxes still has its second line
-            // stacked three pages down (where it went two thousand million
-            // units before): kept on the pages, not yet on the next one.
-            const int64_t pages = c.damaged && c.noteGap && c.staffGap ? 4 : 1;
-            EXPECT_LT(line->GetY(), int64_t(lines.size() + pages) * page) << "a line sent far below the pages";
+            EXPECT_LT(line->GetY(), int64_t(lines.size() + 1) * page) << "a line sent far below the pages";
             above = line->GetY();
         }
         // Every note kept at its pitch (when each plays is the reflow's

@@ -88,74 +88,6 @@ std::vector<sSpacedScore> AllCases() {
     return cases;
 }
 
-// Cases whose layout still leaves members past a staff's right edge (and a
-// few a system over the one before) once the pass keeps their music: the
-// layout half of the pass, still to be mended.  Their music is checked as
-// every other case's; their geometry is not yet.  Each entry goes when its
-// case stands in its staffs.
-constexpr const char *kGeometryStillOpen[] = {
-    "other parts, 2 staff(s), 11 measure(s) a line, gap 87, both boxes",
-    "other parts, 2 staff(s), 12 measure(s) a line, gap 15, notes box",
-    "other parts, 2 staff(s), 14 measure(s) a line, gap 89, both boxes",
-    "other parts, 2 staff(s), 15 measure(s) a line, gap 17, notes box",
-    "other parts, 2 staff(s), 2 measure(s) a line, gap 81, both boxes",
-    "other parts, 2 staff(s), 5 measure(s) a line, gap 83, both boxes",
-    "other parts, 3 staff(s), 10 measure(s) a line, gap 97, both boxes",
-    "other parts, 3 staff(s), 11 measure(s) a line, gap 25, notes box",
-    "other parts, 3 staff(s), 13 measure(s) a line, gap 99, both boxes",
-    "other parts, 3 staff(s), 14 measure(s) a line, gap 27, notes box",
-    "other parts, 3 staff(s), 4 measure(s) a line, gap 93, both boxes",
-    "other parts, 3 staff(s), 5 measure(s) a line, gap 21, notes box",
-    "other parts, 3 staff(s), 7 measure(s) a line, gap 95, both boxes",
-    "repeats, 2 staff(s), 11 measure(s) a line, gap 23, both boxes",
-    "repeats, 2 staff(s), 12 measure(s) a line, gap 60, notes box",
-    "repeats, 2 staff(s), 14 measure(s) a line, gap 25, both boxes",
-    "repeats, 2 staff(s), 15 measure(s) a line, gap 62, notes box",
-    "repeats, 2 staff(s), 3 measure(s) a line, gap 54, notes box",
-    "repeats, 2 staff(s), 5 measure(s) a line, gap 19, both boxes",
-    "repeats, 2 staff(s), 6 measure(s) a line, gap 56, notes box",
-    "repeats, 2 staff(s), 9 measure(s) a line, gap 58, notes box",
-    "repeats, 3 staff(s), 10 measure(s) a line, gap 33, both boxes",
-    "repeats, 3 staff(s), 11 measure(s) a line, gap 70, notes box",
-    "repeats, 3 staff(s), 13 measure(s) a line, gap 35, both boxes",
-    "repeats, 3 staff(s), 14 measure(s) a line, gap 72, notes box",
-    "repeats, 3 staff(s), 2 measure(s) a line, gap 64, notes box",
-    "repeats, 3 staff(s), 4 measure(s) a line, gap 29, both boxes",
-    "repeats, 3 staff(s), 5 measure(s) a line, gap 66, notes box",
-    "repeats, 3 staff(s), 7 measure(s) a line, gap 31, both boxes",
-    "ties, 1 staff(s), 15 measure(s) a line, gap 92, both boxes",
-    "ties, 1 staff(s), 16 measure(s) a line, gap 20, notes box",
-    "ties, 2 staff(s), 15 measure(s) a line, gap 30, notes box",
-    "ties, 2 staff(s), 2 measure(s) a line, gap 94, both boxes",
-    "ties, 2 staff(s), 3 measure(s) a line, gap 22, notes box",
-    "ties, 2 staff(s), 5 measure(s) a line, gap 96, both boxes",
-    "ties, 2 staff(s), 8 measure(s) a line, gap 98, both boxes",
-    "ties, 3 staff(s), 16 measure(s) a line, gap 5, both boxes",
-    "tuplets, 2 staff(s), 2 measure(s) a line, gap 62, both boxes",
-    "tuplets, 2 staff(s), 3 measure(s) a line, gap 99, notes box",
-    "tuplets, 3 staff(s), 1 measure(s) a line, gap 72, both boxes",
-    "tuplets, 3 staff(s), 4 measure(s) a line, gap 74, both boxes",
-    "unequal staffs, 2 staff(s), 11 measure(s) a line, gap 55, both boxes",
-    "unequal staffs, 2 staff(s), 12 measure(s) a line, gap 92, notes box",
-    "unequal staffs, 2 staff(s), 14 measure(s) a line, gap 57, both boxes",
-    "unequal staffs, 2 staff(s), 15 measure(s) a line, gap 94, notes box",
-    "unequal staffs, 2 staff(s), 3 measure(s) a line, gap 86, notes box",
-    "unequal staffs, 2 staff(s), 5 measure(s) a line, gap 51, both boxes",
-    "unequal staffs, 2 staff(s), 6 measure(s) a line, gap 88, notes box",
-    "unequal staffs, 2 staff(s), 9 measure(s) a line, gap 90, notes box",
-    "unequal staffs, 3 staff(s), 10 measure(s) a line, gap 65, both boxes",
-    "unequal staffs, 3 staff(s), 13 measure(s) a line, gap 67, both boxes",
-    "unequal staffs, 3 staff(s), 2 measure(s) a line, gap 96, notes box",
-    "unequal staffs, 3 staff(s), 4 measure(s) a line, gap 61, both boxes",
-    "unequal staffs, 3 staff(s), 5 measure(s) a line, gap 98, notes box",
-    "unequal staffs, 3 staff(s), 7 measure(s) a line, gap 63, both boxes",
-};
-
-bool GeometryStillOpen(const std::string &name) {
-    return std::find_if(std::begin(kGeometryStillOpen), std::end(kGeometryStillOpen),
-                        [&](const char *open) { return name == open; }) != std::end(kGeometryStillOpen);
-}
-
 TEST(SpacingGeneratedTable, MeetsEveryGapAndEveryBoxOfEveryKind) {
     std::set<int32_t> gaps;
     std::set<std::pair<int, int>> kindBoxes;
@@ -443,7 +375,7 @@ TEST_P(SpacingGenerated, ToolBuiltScoresPlayTheSameAndStandInTheirPages) {
         EXPECT_EQ(PlayedLines(), played);
         // Every line made holds a measure of its own.
         EXPECT_LE(int32_t(Lines().size()), kScoreLines + measures);
-        if (!GeometryStillOpen(c.Name())) EXPECT_EQ(Geometry(staves), "");
+        EXPECT_EQ(Geometry(staves), "");
     }
 }
 

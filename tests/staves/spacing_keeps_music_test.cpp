@@ -83,16 +83,13 @@ TEST_F(SpacingKeepsMusic, SpacedScoresPlayAsBeforeAlsoAfterReopening) {
     const struct {
         const char *file;
         int32_t gap;
-        // Whether the pass finds a layout that keeps the music; where it
-        // does not, the score stays as it stood.
-        bool spaced = true;
     } kScores[] = {
         // A quarter rest left 12 units after an eighth, inside the distance
         // at which the walk hears one time step: the whole note under a
-        // fermata with a trill and a grace note after it played early.
-        // No pass yet spaces it without changing what it plays: it is kept
-        // as it stood.
-        {"spacing_gap3_whole_note_under_fermata_plays_early.pmr", 3, false},
+        // fermata with a trill and a grace note after it played early.  Its
+        // first line gives no measure away and is spaced closer to fit,
+        // never pressed in over the rest's step.
+        {"spacing_gap3_whole_note_under_fermata_plays_early.pmr", 3},
         // The second system's third part pulled into the first system's
         // drum staff, by index.
         {"spacing_note_pulled_into_drum_staff.txt", 3},
@@ -109,10 +106,7 @@ TEST_F(SpacingKeepsMusic, SpacedScoresPlayAsBeforeAlsoAfterReopening) {
         ASSERT_GT(std::count(played.begin(), played.end(), '\n'), 2) << "the score plays notes";
         root->SendCondense(score.gap, kFailed, nullptr);
         EXPECT_EQ(CsvList(), played) << "spaced";
-        if (score.spaced)
-            EXPECT_NE(Layout(), before) << "the pass spaced the score, not only took itself back";
-        else
-            EXPECT_EQ(Layout(), before) << "a pass that would change the music leaves the score as it stood";
+        EXPECT_NE(Layout(), before) << "the pass spaced the score, not only took itself back";
         Reopen();
         EXPECT_EQ(CsvList(), played) << "spaced, saved and opened";
     }
