@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How late the program first paints its score, against a bare Win32 window.
 #
-#   bench/first_paint.sh [RUNS] [SCORE]
+#   bench/first_paint.sh [RUNS] [SCORE | NOTES]
 #
 # Times, whole-process under Wine, pelmora.exe started as the GUI tests start
 # it (a fresh data folder with the settings a first run leaves, message boxes
@@ -9,7 +9,9 @@
 # (PELMORA_TEST_EXIT_AFTER_PAINT), and bench/bare_window.exe, which ends after
 # its own first paint.  The two run in turn, A B A B, RUNS times each (10)
 # after one warm-up of each; it prints each one's median and the median of
-# the pair-by-pair ratios.  SCORE, a score file, is opened at the start.
+# the pair-by-pair ratios.  SCORE, a score file, is opened at the start;
+# for a count of NOTES the piano score of that many notes is written first
+# (bench/write_score.cpp, from the native benchmark build of `make bench`).
 # Uses the Windows build this machine runs (scripts/win-arch), built first
 # with `make testwin`; without a display it runs on a virtual one (Xvfb).
 set -euo pipefail
@@ -38,6 +40,13 @@ trap 'rm -rf "$work"; "$wine_run" --server -k 2>/dev/null || true' EXIT
 "$wine_run" cmd /c exit >/dev/null 2>&1 || true
 "$wine_run" --server -p 2>/dev/null || true
 "$wine_run" cmd /c exit >/dev/null 2>&1 || true
+
+if [[ "$score" =~ ^[0-9]+$ ]]; then
+  writer=$here/build/bench/bench/write_score
+  [ -x "$writer" ] || { echo "missing $writer: run make bench first" >&2; exit 1; }
+  "$writer" "$score" "$work/piano$score.pmr"
+  score=$work/piano$score.pmr
+fi
 
 windows_path() { echo "Z:${1//\//\\}"; }
 

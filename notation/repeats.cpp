@@ -440,18 +440,7 @@ int32_t EndingFloor(cPObjOwnBase &staff, int32_t x0, int32_t x1) {
 void BaseBar::LayOutEnding(sCmdBarNum *record) {
     if (!record) return;
     auto *ending = dynamic_cast<RepeatEnding12 *>(FirstChildOfKind(0, kTypeEnding));
-    cPObjOwnBase *barOwner = FindOwner(0, 0);
-    cPObjPoint *previous = barOwner ? PrevSibling(this, 0, kTypeBar, 0) : nullptr;
     cPObjOwnBase *staff = FindStaff();
-    int32_t h = 8, x0 = x;
-    if (staff) {
-        x0 = staff->GetContentLeft();
-        cStaffServices *services = Staff();
-        cRectangl *box = gCurrentScoreWindow && services
-                             ? gCurrentScoreWindow->GetGlyphBox(u'1', services->GetPartNameFont())
-                             : nullptr;
-        if (box) h = box->Height() + 3;
-    }
     const int32_t state = record->endingState;
     if (ending && ending->GetTypeId() == RepeatDrawEnding::kClassId && EndsSequence(state)) {
         delete ending->Detach(0);
@@ -465,6 +454,19 @@ void BaseBar::LayOutEnding(sCmdBarNum *record) {
         EditSession().editMode = mode;
     }
     if (!ending) return;
+    // The bracket is as high as its number.  Measured only here: numbering
+    // the bars lays out every bar line, and few of them carry an ending.
+    cPObjOwnBase *barOwner = FindOwner(0, 0);
+    cPObjPoint *previous = barOwner ? PrevSibling(this, 0, kTypeBar, 0) : nullptr;
+    int32_t h = 8, x0 = x;
+    if (staff) {
+        x0 = staff->GetContentLeft();
+        cStaffServices *services = Staff();
+        cRectangl *box = gCurrentScoreWindow && services
+                             ? gCurrentScoreWindow->GetGlyphBox(u'1', services->GetPartNameFont())
+                             : nullptr;
+        if (box) h = box->Height() + 3;
+    }
     if (ending->GetTypeId() == RepeatEnding12::kClassId) {
         record->endingStart = ending;
         record->endingState = kEndingMark;

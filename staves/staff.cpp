@@ -243,27 +243,30 @@ void cStaffBase::OnStaffHide(sCmdStfHide *record) {
         storedY = kNoStoredY;
         return;
     }
+    const int32_t storedBefore = storedY;
     if ((flags & sCmdStfHide::kCollapseHidden) && (gScoreStaffFlags & kScoreHiddenPart)) {
         if (storedY == kNoStoredY) storedY = y;
     } else {
         storedY = kNoStoredY;
     }
-    InvalidateBefore();
     const sTemplate *t = TemplateOf();
-    if ((flags & sCmdStfHide::kApplyTemplate) && t) {
-        // A system's staffs stand where the system does (the system takes
-        // its first part's margin), whatever margins their own parts have.
-        if (owner && owner->GetTypeId() == cMObjBrace::kClassId) {
-            if (x != owner->GetX()) MoveXY(owner->GetX() - x, 0);
-        } else if (const int32_t margin = t->MarginUnits(); GetLeft() != margin) {
-            MoveXY(margin - GetLeft(), 0);
-        }
-        const int32_t templateWidth = t->WidthUnits();
-        if (width != templateWidth) {
-            width = templateWidth;
-            gDocumentFlags |= kDocumentStaffResized;
-            record->changed = 1;
-        }
+    const bool apply = (flags & sCmdStfHide::kApplyTemplate) && t;
+    // A system's staffs stand where the system does (the system takes its
+    // first part's margin), whatever margins their own parts have.
+    const bool inSystem = owner && owner->GetTypeId() == cMObjBrace::kClassId;
+    const int32_t dx = !apply ? 0 : inSystem ? owner->GetX() - x : t->MarginUnits() - GetLeft();
+    const int32_t templateWidth = apply ? t->WidthUnits() : width;
+    // Only a staff that moves, takes another width or is set aside changes
+    // on screen.  Its area is the union of its music's: asked of every
+    // staff, as each opened file has its staffs take their parts' margins,
+    // it would walk the whole score.
+    if (dx == 0 && width == templateWidth && storedY == storedBefore) return;
+    InvalidateBefore();
+    if (dx != 0) MoveXY(dx, 0);
+    if (width != templateWidth) {
+        width = templateWidth;
+        gDocumentFlags |= kDocumentStaffResized;
+        record->changed = 1;
     }
     InvalidateAfter();
 }

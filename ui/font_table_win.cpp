@@ -34,7 +34,10 @@ tStatus cGraphDvcFont::Realize() {
 }
 
 void cGraphDvcFont::ReleaseHandle() {
-    if (handle && ownsHandle) DeleteObject(handle);
+    if (handle && ownsHandle) {
+        ForgetScreenMeasures();
+        DeleteObject(handle);
+    }
     handle = nullptr;
     ownsHandle = false;
 }

@@ -1,6 +1,8 @@
 // Text over GDI: writing characters (y on the baseline of TrueType fonts),
 // measuring texts and glyphs, selecting table fonts at the device's zoom,
 // the font lookup by face and style, font files and the font dialog.
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/op_sys_base.h"
@@ -56,6 +58,79 @@ bool LastInkBox(cRectangl &ink) {
     return true;
 }
 
+// Measuring in a font selects it into a context and back, and some systems
+// read the display's settings anew at each selection; the walks over a
+// score (its extent, its numbered bars, its parts' margins) measure the same
+// names and glyphs once per staff or bar.  On the screen a font handle
+// measures a text the same each time, so the answers are kept by handle; a
+// printer's context measures at its own resolution and is asked each time.
+// Every window draws in the same mapping (MM_TEXT, set when it attaches).
+struct sScreenCharMeasure {
+    cRectangl cell;
+    TEXTMETRICW text{};
+    GLYPHMETRICS glyph{};
+    bool glyphValid = false;
+};
+std::map<std::pair<HFONT, std::u16string>, SIZE> gScreenTextExtents;
+std::map<std::pair<HFONT, char16_t>, sScreenCharMeasure> gScreenCharMeasures;
+// Every bar number is a text of its own: the lists stay bounded.
+constexpr size_t kMostScreenMeasures = size_t(1) << 16;
+
+template <class Map, class Key, class Value>
+void KeepScreenMeasure(Map &kept, Key key, const Value &value) {
+    if (kept.size() >= kMostScreenMeasures) kept.clear();
+    kept.emplace(std::move(key), value);
+}
+
+// The handle that a measurement at scale 1 selects for the font index on
+// the device, when it measures on the screen (a window's context, or the
+// screen's, taken for the call) and the index names a font of the table;
+// null where the answer would depend on the context's own font or
+// resolution, as a printer's does.  The index resolves as SelectFontScaled
+// resolves it.
+HFONT ScreenFontFor(cGraphDvc &device, uint16_t font) {
+    HDC held = device.GetHeldDC();
+    if (held && GetDeviceCaps(held, TECHNOLOGY) != DT_RASDISPLAY) return nullptr;
+    uint16_t index = font;
+    if (index == kFontKeep)
+        index = device.GetCurrentFont();
+    else if (index == kFontDefault)
+        index = device.GetDefaultFont();
+    else if (index != kFontNone && index >= cFontTable::GetCount())
+        index = device.GetCurrentFont();
+    auto *table = dynamic_cast<cGraphDvcFont *>(cFontTable::GetFont(index));
+    if (!table) return nullptr;
+    table->Realize();
+    return static_cast<HFONT>(table->GetHandle());
+}
+
+// The character's cell box in the table font at scale 1 on the device, as
+// MeasureCharIn answers it, with its metrics left for LastInkBox; false
+// (nothing measured) without any context.
+bool MeasureCharOn(cGraphDvc &device, char16_t c, uint16_t font, cRectangl &cell) {
+    const HFONT screenFont = ScreenFontFor(device, font);
+    if (screenFont) {
+        const auto found = gScreenCharMeasures.find({screenFont, c});
+        if (found != gScreenCharMeasures.end()) {
+            cell = found->second.cell;
+            gLastTextMetrics = found->second.text;
+            gLastGlyphMetrics = found->second.glyph;
+            gLastGlyphValid = found->second.glyphValid;
+            return true;
+        }
+    }
+    cGraphDvc::cTakenDC taken(device, true);
+    HDC dc = device.GetHeldDC();
+    if (!dc) return false;
+    const uint16_t previous = device.SelectFontScaled(font, 1.0f);
+    cell = MeasureCharIn(dc, c);
+    device.SelectFontScaled(previous, 1.0f);
+    if (screenFont)
+        KeepScreenMeasure(gScreenCharMeasures, std::make_pair(screenFont, c),
+                          sScreenCharMeasure{cell, gLastTextMetrics, gLastGlyphMetrics, gLastGlyphValid});
+    return true;
+}
+
 struct sFontSearch {
     cFontCandidatePicker picker;
     ENUMLOGFONTW best{};
@@ -75,6 +150,11 @@ int CALLBACK FontEnumProc(const LOGFONTW *font, const TEXTMETRICW *metric, DWORD
 }
 
 }  // namespace
+
+void ForgetScreenMeasures() {
+    gScreenTextExtents.clear();
+    gScreenCharMeasures.clear();
+}
 
 int32_t cGraphDvc::PutChar(char16_t c) {
     if (ReadyToMark() != RC_OK) return 1;
@@ -102,6 +182,16 @@ tStatus cGraphDvc::DrawTextAt(const char16_t *text, int32_t x, int32_t y, uint16
 // context or one taken for the call; false (and "No Device Context")
 // without any.
 static bool TextExtent(cGraphDvc &device, const char16_t *text, uint32_t n, uint16_t font, SIZE &size) {
+    const HFONT screenFont = ScreenFontFor(device, font);
+    std::pair<HFONT, std::u16string> key;
+    if (screenFont) {
+        key = {screenFont, text ? std::u16string(text, n) : std::u16string()};
+        const auto found = gScreenTextExtents.find(key);
+        if (found != gScreenTextExtents.end()) {
+            size = found->second;
+            return true;
+        }
+    }
     cGraphDvc::cTakenDC taken(device, true);
     HDC dc = device.GetHeldDC();
     if (!dc) {
@@ -111,6 +201,7 @@ static bool TextExtent(cGraphDvc &device, const char16_t *text, uint32_t n, uint
     uint16_t previous = device.SelectFontScaled(font, 1.0f);
     GetTextExtentPoint32W(dc, W(text ? text : u""), static_cast<int>(n), &size);
     device.SelectFontScaled(previous, 1.0f);
+    if (screenFont) KeepScreenMeasure(gScreenTextExtents, std::move(key), size);
     return true;
 }
 
@@ -126,22 +217,15 @@ int32_t cGraphDvc::GetTextHeightN(const char16_t *text, uint32_t n, uint16_t fon
 
 cRectangl *cGraphDvc::GetGlyphBox(char16_t c, uint16_t font) {
     cRectangl *box = cGraphDvcBase::GetGlyphBox(c, font);
-    cTakenDC taken(*this, true);
-    if (!deviceContext) return box;
-    uint16_t previous = SelectFontScaled(font, 1.0f);
-    MeasureCharIn(deviceContext, c);
-    LastInkBox(*box);
-    SelectFontScaled(previous, 1.0f);
+    cRectangl cell;
+    if (MeasureCharOn(*this, c, font, cell)) LastInkBox(*box);
     return box;
 }
 
 cRectangl *cGraphDvc::GetCharBox(char16_t c, uint16_t font) {
     cRectangl *glyph = GetGlyphBox(c, font);
-    cTakenDC taken(*this, true);
-    if (!deviceContext) return glyph;
-    uint16_t previous = SelectFontScaled(font, 1.0f);
-    cRectangl cell = MeasureCharIn(deviceContext, c);
-    SelectFontScaled(previous, 1.0f);
+    cRectangl cell;
+    if (!MeasureCharOn(*this, c, font, cell)) return glyph;
     cRectangl *box = cRectangl::Temp(0, 0, 0, 0);
     box->Assign(cell);
     return box;
@@ -150,14 +234,10 @@ cRectangl *cGraphDvc::GetCharBox(char16_t c, uint16_t font) {
 // The start-up measures every symbol picture: one measurement gives both
 // boxes, where GetGlyphBox and GetCharBox would measure three times.
 void cGraphDvc::MeasureGlyph(char16_t c, uint16_t font, cRectangl &ink, cRectangl &cell) {
-    cTakenDC taken(*this, true);
-    if (!deviceContext) {
+    if (!MeasureCharOn(*this, c, font, cell)) {
         cGraphDvcBase::MeasureGlyph(c, font, ink, cell);
         return;
     }
-    uint16_t previous = SelectFontScaled(font, 1.0f);
-    cell = MeasureCharIn(deviceContext, c);
-    SelectFontScaled(previous, 1.0f);
     // Without a glyph the ink box is the character's extent, as
     // GetGlyphBox answers it.
     if (!LastInkBox(ink)) ink.Assign(*cGraphDvcBase::GetGlyphBox(c, font));
@@ -238,6 +318,7 @@ tStatus cGraphDvc::AddFontFile(const char16_t *path) {
         if (gOpSys) gOpSys->ShowLastError(path);
         return RC_FAIL;
     }
+    ForgetScreenMeasures();
     // The exact path added is the one removed at exit.
     if (gOpSys) gOpSys->SetAddedFontFile(path);
     return RC_OK;

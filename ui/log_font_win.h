@@ -43,3 +43,9 @@ inline sLogFont FromLogFontW(const LOGFONTW &lf) {
     for (uint32_t i = 0; i <= kMaxFaceChars; i++) font.face[i] = static_cast<char16_t>(lf.lfFaceName[i]);
     return font;
 }
+
+// The screen's measurements of texts and characters are kept by the font
+// handle they were taken in (graph_dvc_text_win.cpp).  A handle given back
+// to the system may come back as another font, and a font file added may
+// change what a face looks like: either drops what was kept.
+void ForgetScreenMeasures();

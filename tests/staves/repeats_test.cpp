@@ -58,13 +58,15 @@ class RepeatsTest : public test::StaffTest {
 protected:
     void SetUp() override {
         StaffTest::SetUp();
-        Build();
+        Build(MakeWindow());
         cStaffBase::MakeDefaultTemplates();
     }
     void TearDown() override {
         EditSession().selected = nullptr;
         StaffTest::TearDown();
     }
+    // The score window of the test; null for the plain test window.
+    virtual std::unique_ptr<test::cTestScoreWindow> MakeWindow() { return nullptr; }
 
     // The staff of a score line, tokens separated by spaces; the symbols
     // made, in order, by their token.
@@ -562,6 +564,53 @@ TEST_F(EndingsTest, NumberingLaysOutTheFirstAndSecondEnding) {
     Renumber();
     EXPECT_EQ(DrawnOn(made[5]), nullptr);
     EXPECT_EQ(DrawnOn(made[7]), nullptr);
+}
+
+// A score window that counts the glyphs it is asked to measure.
+class cGlyphCountingWindow : public test::cTestScoreWindow {
+public:
+    cRectangl *GetGlyphBox(char16_t c, uint16_t font) override {
+        ++measured;
+        return cTestScoreWindow::GetGlyphBox(c, font);
+    }
+    int measured = 0;
+};
+
+class MeasuredEndingsTest : public RepeatsTest {
+protected:
+    std::unique_ptr<test::cTestScoreWindow> MakeWindow() override {
+        auto made = std::make_unique<cGlyphCountingWindow>();
+        counting = made.get();
+        return made;
+    }
+    cGlyphCountingWindow *counting = nullptr;
+};
+
+// An ending's bracket is as high as its number, which is measured on the
+// window; numbering the bars lays out every bar line, and on some systems
+// each measurement costs a trip to the display.  Only the bar lines that
+// carry an ending measure it: the mark's and the brackets'.
+TEST_F(MeasuredEndingsTest, NumberingTheBarsMeasuresTheEndingNumberOnlyWhereThereIsAnEnding) {
+    const struct {
+        const char *line;
+        int most;
+    } cases[] = {
+        {"A | B | C | D |", 0},
+        {"|: A B :| C | D :|: E |", 0},
+        {"|: A | 1. B :| C | D", 3},
+    };
+    int32_t top = 40;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        Write(c.line, top);
+        top += 200;
+        ASSERT_NE(counting, nullptr);
+        counting->measured = 0;
+        gDocumentFlags |= kDocumentBarsChanged;
+        root->UpdateBarNumbers();
+        EXPECT_LE(counting->measured, c.most);
+        if (c.most > 0) EXPECT_GT(counting->measured, 0);
+    }
 }
 
 // Kinds along a sequence of several measures, with and without a repeat

@@ -888,14 +888,20 @@ TEST_F(SystemsTest, ASystemFindsItsFirstBarLineAsBarLinesComeAndGo) {
     EXPECT_EQ(reopened->FirstChildOfKind(0, kTypeBar), nullptr);
 }
 
-// A symbol that counts the hiding commands that reach it.
+// A symbol that counts the hiding commands that reach it and the times its
+// area is asked for.
 class cHideCounter : public cPObjPoint {
 public:
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override {
         if (commandId == kCmdStaffHide) ++heard;
         return cPObjPoint::OnCommand(commandId, mask, record);
     }
+    cRectangl *GetBounds() override {
+        ++boundsAsked;
+        return cPObjPoint::GetBounds();
+    }
     int heard = 0;
+    int boundsAsked = 0;
 };
 
 // Hiding parts, showing them again and taking the parts' margins walk the
@@ -927,6 +933,60 @@ TEST_F(SystemsTest, HidingPartsWalksTheStaffsButNotTheirMusic) {
             for (StaffObject *staff : {system[0], system[1], alone})
                 EXPECT_EQ(staff->GetSizeWidth(), gStaffTemplates->At(0)->WidthUnits());
         }
+    }
+}
+
+// Every opened file has its staffs take their parts' margins and widths.
+// A staff already standing there changes nothing on screen, and its area,
+// the union of its music's, is not asked for: that would walk the whole
+// score.  A staff that moves or widens has its area redrawn.
+TEST_F(SystemsTest, TakingThePartsMarginsAsksNoMusicForItsAreaWhereNoStaffChanges) {
+    const std::vector<StaffObject *> system = DropSystem(100, 2);
+    ASSERT_EQ(system.size(), 2u);
+    StaffObject *alone = AddStaffAt(400);
+    ASSERT_NE(alone, nullptr);
+    std::vector<cHideCounter *> probes;
+    for (StaffObject *staff : {system[0], system[1], alone}) {
+        auto *probe = new cHideCounter;
+        probe->SetPosition(staff->GetContentLeft() + 40, staff->GetY());
+        ASSERT_TRUE(staff->InsertChild(probe));
+        probes.push_back(probe);
+    }
+    using sHide = cMusicBase::sCmdStfHide;
+    // The staffs take their parts' set-up once.
+    ASSERT_GE(SendStaffHide(score, sHide::kApplyTemplate), 0);
+    const struct {
+        const char *what;
+        int32_t flags;
+        int32_t widen;  // the parts' new width beyond the present one
+    } cases[] = {
+        {"the margins again", sHide::kApplyTemplate, 0},
+        {"hidden parts collapsed, none hidden", sHide::kCollapseHidden, 0},
+        {"both", sHide::kApplyTemplate | sHide::kCollapseHidden, 0},
+        {"the parts widened", sHide::kApplyTemplate, 250},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int32_t i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->width += c.widen;
+        for (cHideCounter *probe : probes) probe->boundsAsked = 0;
+        cPObjBase::ClearRedrawArea();
+        cPObjBase::ClearOwnerRedrawArea();
+        ASSERT_GE(SendStaffHide(score, c.flags), 0);
+        const cRectangl before = *cPObjBase::GetRedrawArea();
+        const cRectangl after = *cPObjBase::GetOwnerRedrawArea();
+        if (c.widen == 0) {
+            for (cHideCounter *probe : probes) EXPECT_EQ(probe->boundsAsked, 0);
+            EXPECT_TRUE(before.IsEmpty());
+            EXPECT_TRUE(after.IsEmpty());
+            continue;
+        }
+        // Each staff's area before and after it widened is redrawn.
+        for (StaffObject *staff : {system[0], system[1], alone}) {
+            EXPECT_EQ(staff->GetSizeWidth(), gStaffTemplates->At(0)->WidthUnits());
+            const cRectangl area = *staff->GetBounds();
+            EXPECT_TRUE(after.Contains(area)) << "the staff at " << staff->GetY();
+        }
+        EXPECT_FALSE(before.IsEmpty());
     }
 }
 
