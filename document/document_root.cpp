@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/block_mark.h"
@@ -453,14 +454,20 @@ cPObjPoint *PointWindowObject::TakeForEdit(cEditSession &session, cPObjPoint *hi
         if (auto &undo = session.undo) undo->RecordMove(unit);
         return unit;
     }
-    // Otherwise a new unit of the tool takes the symbol, when it will.
-    if (unitPrototype->AcceptsChild(hit, kAcceptByTool) != hit) return hit;
+    // Otherwise a new unit of the tool takes the symbol, when it will; one
+    // it will not take is picked up for a drag like any, which Ctrl+Z puts
+    // back.
+    if (unitPrototype->AcceptsChild(hit, kAcceptByTool) != hit) {
+        if (auto &undo = session.undo) undo->RecordMove(hit);
+        return hit;
+    }
     cPObjPoint *copy = NewSameClassNamed(prototype);
     auto *copyOwner = AsOwner(copy);
     if (copyOwner) copyOwner->PlaceIn(this, px, py);
     if (copyOwner && copyOwner->AttachChild(hit)) {
         if (auto &undo = session.undo) undo->RecordCreate(copyOwner);
         dragKind = kDragNew;
+        session.pressMade = true;
         return copyOwner;
     }
     delete copy;
@@ -472,6 +479,7 @@ cPObjPoint *PointWindowObject::OnMouseDown(cEditSession &session, int16_t tool, 
     const cSessionInUse inUse(session);
     session.lastMouseX = px;
     session.lastMouseY = py;
+    session.pressMade = false;
     cPObjPoint *prototype = tool ? PrototypeById(tool) : nullptr;
     cPObjPoint *hit = HitForTool(session, tool, prototype, px, py);
     cPObjPoint *result = nullptr;
@@ -516,6 +524,7 @@ cPObjPoint *PointWindowObject::AddObject(cEditSession &session, cPObjPoint *obj,
         if (cPObjOwnBase *unit = AsOwner(obj); unit && unit->GetChildCount() == 0) return obj;
     if (!InsertChild(obj)) return nullptr;
     if (auto &undo = session.undo) undo->RecordCreate(obj);
+    session.pressMade = true;
     return SelectObject(session, obj, px, py, dragKind);
 }
 
@@ -604,11 +613,15 @@ cPObjPoint *PointWindowObject::OnMouseUp(cEditSession &session) {
     cPObjPoint *result = nullptr;
     cPObjPoint *hover = session.hover;
     cPObjOwnBase *hoverOwner = AsOwner(hover);
-    if (hoverOwner && hoverOwner->CheckNotEmpty() != 0) {
+    // Only what the press made is taken back: a symbol read from a file
+    // may hold nothing (an ornament without its note), and a drag that
+    // picked it up and made nothing leaves it where it stands.
+    const bool made = std::exchange(session.pressMade, false);
+    if (made && hoverOwner && hoverOwner->CheckNotEmpty() != 0) {
         DropEditedObject(session, hover);
     } else if (hover) {
         hover->ReinsertInOwner();
-        if (hover->Recalculate()) {
+        if (hover->Recalculate() || !made) {
             hover->InvalidateBefore();
             result = hover->EndDrag();
             gDocumentFlags |= kDocumentInserted;
