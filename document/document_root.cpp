@@ -467,7 +467,6 @@ cPObjPoint *PointWindowObject::TakeForEdit(cEditSession &session, cPObjPoint *hi
     if (copyOwner && copyOwner->AttachChild(hit)) {
         if (auto &undo = session.undo) undo->RecordCreate(copyOwner);
         dragKind = kDragNew;
-        session.pressMade = true;
         return copyOwner;
     }
     delete copy;
@@ -479,7 +478,7 @@ cPObjPoint *PointWindowObject::OnMouseDown(cEditSession &session, int16_t tool, 
     const cSessionInUse inUse(session);
     session.lastMouseX = px;
     session.lastMouseY = py;
-    session.pressMade = false;
+    session.emptyAtPress = false;
     cPObjPoint *prototype = tool ? PrototypeById(tool) : nullptr;
     cPObjPoint *hit = HitForTool(session, tool, prototype, px, py);
     cPObjPoint *result = nullptr;
@@ -504,6 +503,8 @@ cPObjPoint *PointWindowObject::OnMouseDown(cEditSession &session, int16_t tool, 
     if (session.relocate && hitOwner && !hitOwner->IsUnit()) return Relocate(session, hit, hitOwner, px, py);
     int32_t dragKind = kDragFirst;
     cPObjPoint *edited = TakeForEdit(session, hit, tool, prototype, px, py, dragKind);
+    if (cPObjOwnBase *unit = AsOwner(edited); unit && dragKind != kDragNew)
+        session.emptyAtPress = unit->CheckNotEmpty() != 0;
     // A unit made here is dragged from where the user pressed, not from
     // its handle, which may lie well off the note (a tie above it, a tuplet
     // bracket below).
@@ -524,7 +525,6 @@ cPObjPoint *PointWindowObject::AddObject(cEditSession &session, cPObjPoint *obj,
         if (cPObjOwnBase *unit = AsOwner(obj); unit && unit->GetChildCount() == 0) return obj;
     if (!InsertChild(obj)) return nullptr;
     if (auto &undo = session.undo) undo->RecordCreate(obj);
-    session.pressMade = true;
     return SelectObject(session, obj, px, py, dragKind);
 }
 
@@ -613,15 +613,16 @@ cPObjPoint *PointWindowObject::OnMouseUp(cEditSession &session) {
     cPObjPoint *result = nullptr;
     cPObjPoint *hover = session.hover;
     cPObjOwnBase *hoverOwner = AsOwner(hover);
-    // Only what the press made is taken back: a symbol read from a file
-    // may hold nothing (an ornament without its note), and a drag that
-    // picked it up and made nothing leaves it where it stands.
-    const bool made = std::exchange(session.pressMade, false);
-    if (made && hoverOwner && hoverOwner->CheckNotEmpty() != 0) {
+    // A symbol that held nothing before the drag took it (an ornament
+    // without its note, read from a file) stays as the drag leaves it: a
+    // drag that made nothing takes nothing away.  One the drag emptied, or
+    // made by the press and left empty, goes.
+    const bool emptyBefore = std::exchange(session.emptyAtPress, false);
+    if (!emptyBefore && hoverOwner && hoverOwner->CheckNotEmpty() != 0) {
         DropEditedObject(session, hover);
     } else if (hover) {
         hover->ReinsertInOwner();
-        if (hover->Recalculate() || !made) {
+        if (hover->Recalculate() || emptyBefore) {
             hover->InvalidateBefore();
             result = hover->EndDrag();
             gDocumentFlags |= kDocumentInserted;

@@ -9,6 +9,7 @@
 // score's music is cleared.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -192,11 +193,12 @@ protected:
 
     // The drag adds the tool's own symbols or nothing and loses none; an
     // edit it made goes back with one Ctrl+Z.
-    void ExpectMadeOrNothingAndUndone(const sDrawingTool &tool, int32_t px, int32_t py, cPObjPoint *far) {
+    void ExpectMadeOrNothingAndUndone(const sDrawingTool &tool, const std::function<void()> &drag) {
         const int32_t symbols = CountTree(score), own = CountOf(score, tool.family);
         const int32_t records = UndoRecords();
         const std::vector<sNote> played = Notes();
-        DragFrom(tool.classId, px, py, far);
+        ASSERT_FALSE(played.empty());
+        drag();
         const int32_t added = CountTree(score) - symbols;
         EXPECT_GE(added, 0) << "symbols left the score";
         EXPECT_EQ(CountOf(score, tool.family) - own, added) << "the drag added symbols of other classes";
@@ -219,34 +221,27 @@ TEST_F(TwoEndedFromHeldNotes, ADragFromAHeldNoteMakesItsSymbolOrNothingAndCtrlZG
             const uint32_t alive = gLiveSymbolCount;
             const sBuilt built = Build(holder.holder);
             ASSERT_NE(built.far, nullptr);
-            ExpectMadeOrNothingAndUndone(tool, built.px, built.py, built.far);
+            ExpectMadeOrNothingAndUndone(tool, [&] { DragFrom(tool.classId, built.px, built.py, built.far); });
             StartAfresh();
             EXPECT_EQ(gLiveSymbolCount, alive) << "symbols outlive the staff's music";
         }
 }
 
 // A damaged file: a grace note whose group ends in a fermata that holds an
-// empty trill.  The tie tool pressed on the grace note picks up the empty
-// trill, which a release left nothing to hold and took out of the score
-// with the whole grace group, leaving no undo record and two symbols that
-// outlived the score.
-TEST_F(TwoEndedFromHeldNotes, TheTieToolOnAGraceNoteOverAnEmptyTrillLeavesEverySymbol) {
+// empty trill.  The tie tool pressed on the grace note picked up the empty
+// trill, and the release, finding it empty, took it out of the score with
+// the fermata and the whole grace group, left no undo record and two
+// symbols that outlived the score.
+TEST_F(TwoEndedFromHeldNotes, EveryToolOnAGraceNoteOverAnEmptyTrillLeavesEverySymbol) {
     for (const sDrawingTool &tool : DrawingTools()) {
         SCOPED_TRACE(tool.name);
         ASSERT_GE(win->LoadFile(test::SourcePath("tests/app/data/tie_drag_from_grace_in_ornament.pmr").c_str()), 0);
         score = win->GetScore();
-        const int32_t symbols = CountTree(score), own = CountOf(score, tool.family);
-        const std::vector<sNote> played = Notes();
-        ASSERT_FALSE(played.empty());
-        UseTool(tool.classId);
-        Drag(368, 78, 233, 123);
-        Deselect();
-        const int32_t added = CountTree(score) - symbols;
-        EXPECT_GE(added, 0) << "symbols left the score";
-        EXPECT_EQ(CountOf(score, tool.family) - own, added);
-        if (added > 0) Undo();
-        EXPECT_EQ(CountTree(score), symbols);
-        EXPECT_EQ(Notes(), played);
+        ExpectMadeOrNothingAndUndone(tool, [&] {
+            UseTool(tool.classId);
+            Drag(368, 78, 233, 123);
+            Deselect();
+        });
     }
 }
 
