@@ -356,19 +356,6 @@ tStatus MusicBitMapNote::OnTranspose(sCmdTranspose *record) {
 
 int32_t MusicBitMapNote::GetHeadWidth() { return 2 * std::abs(GetHotSpotX()); }
 
-int32_t MusicBitMapNote::GetSpacingToleranceX() {
-    int32_t head = GetHeadWidth();
-    const int16_t id = GetTypeId();
-    // The stemmed notes come in pairs, stem down and then stem up (the twin
-    // OnSetStem puts in a note's place).
-    if (id >= Note164::kClassId && id <= Note12Up::kClassId) {
-        const bool up = (id - Note164::kClassId) % 2 == 1;
-        if (auto *twin = dynamic_cast<cMusicBase *>(PrototypeById(int16_t(up ? id - 1 : id + 1))))
-            head = std::min(head, twin->GetHeadWidth());
-    }
-    return head * 5 / 4;
-}
-
 int32_t MusicBitMapNote::GetStemFlipY() {
     // A note far down the score keeps its stem's end on the page's side.
     return int32_t(std::clamp<int64_t>(int64_t(y) + stemLength, INT32_MIN, INT32_MAX));

@@ -76,10 +76,6 @@ public:
     sPitch GetMidiPitch() override;
     int32_t GetStemX(int32_t targetY) override;
     int32_t GetHeadWidth() override;
-    // The same whichever way the stem points: the narrower of the two
-    // directions' heads decides, so that a stem a beam or Format > Stems
-    // turns takes the note into no time step before it, nor out of one.
-    int32_t GetSpacingToleranceX() override;
     int16_t GetHeadTypeId() override { return headGlyph; }
     int32_t GetStemFlipY() override;
     void DrawStem(int32_t toY, int32_t direction) override;
