@@ -59,18 +59,15 @@ constexpr uint32_t kListBufferSize = 0x1000;
 // measures sent to the next staff) may run inside a walk of their own.
 const BaseBar *gDraggedBar = nullptr;
 
-// What the whole score plays, as the CSV note list gives it.  The list
-// starts at the selected symbol's staff: the score is walked as a whole.
+// What the whole score plays, as the CSV note list gives it, whatever the
+// user has selected.
 std::string PlayedNotes(cPObjBase *root) {
     std::ostringstream list;
-    cPObjPoint *selected = EditSession().selected;
-    EditSession().selected = nullptr;
     {
         cMusicTrackCsv track(&list, kTicksPerQuarter, kListBufferSize, nullptr);
         cMusicBase::ExportMidi(root, &track, nullptr, nullptr);
         track.Close();
     }
-    EditSession().selected = selected;
     return list.str();
 }
 
