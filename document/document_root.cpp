@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/block_mark.h"
@@ -453,8 +454,13 @@ cPObjPoint *PointWindowObject::TakeForEdit(cEditSession &session, cPObjPoint *hi
         if (auto &undo = session.undo) undo->RecordMove(unit);
         return unit;
     }
-    // Otherwise a new unit of the tool takes the symbol, when it will.
-    if (unitPrototype->AcceptsChild(hit, kAcceptByTool) != hit) return hit;
+    // Otherwise a new unit of the tool takes the symbol, when it will; one
+    // it will not take is picked up for a drag like any, which Ctrl+Z puts
+    // back.
+    if (unitPrototype->AcceptsChild(hit, kAcceptByTool) != hit) {
+        if (auto &undo = session.undo) undo->RecordMove(hit);
+        return hit;
+    }
     cPObjPoint *copy = NewSameClassNamed(prototype);
     auto *copyOwner = AsOwner(copy);
     if (copyOwner) copyOwner->PlaceIn(this, px, py);
@@ -472,6 +478,7 @@ cPObjPoint *PointWindowObject::OnMouseDown(cEditSession &session, int16_t tool, 
     const cSessionInUse inUse(session);
     session.lastMouseX = px;
     session.lastMouseY = py;
+    session.emptyAtPress = false;
     cPObjPoint *prototype = tool ? PrototypeById(tool) : nullptr;
     cPObjPoint *hit = HitForTool(session, tool, prototype, px, py);
     cPObjPoint *result = nullptr;
@@ -496,6 +503,8 @@ cPObjPoint *PointWindowObject::OnMouseDown(cEditSession &session, int16_t tool, 
     if (session.relocate && hitOwner && !hitOwner->IsUnit()) return Relocate(session, hit, hitOwner, px, py);
     int32_t dragKind = kDragFirst;
     cPObjPoint *edited = TakeForEdit(session, hit, tool, prototype, px, py, dragKind);
+    if (cPObjOwnBase *unit = AsOwner(edited); unit && dragKind != kDragNew)
+        session.emptyAtPress = unit->CheckNotEmpty() != 0;
     // A unit made here is dragged from where the user pressed, not from
     // its handle, which may lie well off the note (a tie above it, a tuplet
     // bracket below).
@@ -604,11 +613,16 @@ cPObjPoint *PointWindowObject::OnMouseUp(cEditSession &session) {
     cPObjPoint *result = nullptr;
     cPObjPoint *hover = session.hover;
     cPObjOwnBase *hoverOwner = AsOwner(hover);
-    if (hoverOwner && hoverOwner->CheckNotEmpty() != 0) {
+    // A symbol that held nothing before the drag took it (an ornament
+    // without its note, read from a file) stays as the drag leaves it: a
+    // drag that made nothing takes nothing away.  One the drag emptied, or
+    // made by the press and left empty, goes.
+    const bool emptyBefore = std::exchange(session.emptyAtPress, false);
+    if (!emptyBefore && hoverOwner && hoverOwner->CheckNotEmpty() != 0) {
         DropEditedObject(session, hover);
     } else if (hover) {
         hover->ReinsertInOwner();
-        if (hover->Recalculate()) {
+        if (hover->Recalculate() || emptyBefore) {
             hover->InvalidateBefore();
             result = hover->EndDrag();
             gDocumentFlags |= kDocumentInserted;

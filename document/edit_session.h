@@ -92,6 +92,10 @@ public:
     // reaches for notes under the pointer rather than at its own corner.
     int32_t pointerOffsetX = 0;
     int32_t pointerOffsetY = 0;
+    // Whether the symbol the drag moves already held nothing when the press
+    // took it (an ornament without its note, read from a file).  The
+    // release leaves such a symbol in the score; one the drag emptied goes.
+    bool emptyAtPress = false;
     // Where the drag began; for a text symbol, where the caret stands in it.
     int32_t dragStartX = 0;
     int32_t dragStartY = 0;

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "tests/app/music_input_fixture.h"
 #include "tests/midi/fake_midi_driver.h"
 #include "tests/midi/timed_events.h"
+#include "tests/support/mark_words.h"
 
 namespace {
 
@@ -60,31 +60,6 @@ const std::vector<sPiece> &Pieces() {
         {"D.S. al Coda", "M | Segno M | Coda M | DSCoda M ||", {1, 2, 3, 2, 4}},
     };
     return pieces;
-}
-
-std::vector<std::string> Words(const char *line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
-
-int16_t BarTool(const std::string &w) {
-    if (w == "|") return Bar::kClassId;
-    if (w == ":|") return BarRightRepeat::kClassId;
-    if (w == "|:") return BarLeftRepeat::kClassId;
-    if (w == "||") return BarDouble::kClassId;
-    return 0;
-}
-
-int16_t MarkTool(const std::string &w) {
-    if (w == "1.") return RepeatEnding12::kClassId;
-    if (w == "Segno") return Sign1::kClassId;
-    if (w == "Coda") return Coda::kClassId;
-    if (w == "Fine") return TextFine::kClassId;
-    if (w == "DCFine") return TextDCFine::kClassId;
-    if (w == "DSCoda") return TextDSCoda::kClassId;
-    return 0;
 }
 
 // Where the marks are clicked: above the staff over the bar line, or on
@@ -136,7 +111,7 @@ protected:
     void WriteMusic(StaffObject *s, const sStaffMusic &music, const sPiece &piece) {
         Place(Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 4 * Half(s));
         int m = 0;
-        for (const std::string &w : Words(piece.line)) {
+        for (const std::string &w : test::MarkWords(piece.line)) {
             if (w != "M") continue;
             const int32_t y = s->GetY() + (music.firstStep - m) * Half(s);
             for (int32_t n = 0; n < music.perMeasure; ++n) Place(music.noteTool, MeasureX(s, m) + n * 4 / music.perMeasure * kBeat, y);
@@ -148,17 +123,17 @@ protected:
     void WriteMarks(StaffObject *bars, StaffObject *top, const sPiece &piece, eMarkClick click) {
         int m = 0;
         int32_t barX = 0;
-        for (const std::string &w : Words(piece.line)) {
+        for (const std::string &w : test::MarkWords(piece.line)) {
             if (w == "M") {
                 ++m;
                 continue;
             }
-            if (int16_t bar = BarTool(w)) {
+            if (int16_t bar = test::BarWordClass(w)) {
                 barX = MeasureX(bars, m) - kBeat;
                 Place(bar, barX, bars->GetY() + 4 * Half(bars));
                 continue;
             }
-            const int16_t mark = MarkTool(w);
+            const int16_t mark = test::MarkWordClass(w);
             ASSERT_NE(mark, 0) << w;
             const bool onBar = click == eMarkClick::kOnTheBarLine && mark == RepeatEnding12::kClassId;
             Place(mark, barX, onBar ? bars->GetY() + 4 * Half(bars) : top->GetY() - 4 * Half(top));

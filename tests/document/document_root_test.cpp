@@ -260,7 +260,7 @@ const sSession kSessions[] = {
     {"the staff tool on a staff", kStaffId, 'S', false, eOutcome::kDragged, 'S', u"UnMove", 3},
     {"a unit tool on a symbol it takes", kUnitId, 'P', false, eOutcome::kAttached, 'P', u"UnCreate", 2},
     {"a unit tool on the focus symbol", kUnitId, 'P', true, eOutcome::kAttached, 'P', u"UnCreate", 2},
-    {"a unit tool on a symbol it does not take", kUnitId, 'O', false, eOutcome::kDragged, 'O', nullptr, 3},
+    {"a unit tool on a symbol it does not take", kUnitId, 'O', false, eOutcome::kDragged, 'O', u"UnMove", 3},
     {"a unit tool, attaching refused", kUnitId, 'R', false, eOutcome::kDragged, 'R', u"UnMove", 3},
     {"a unit tool on the selected child of its unit", kUnitId, 'Q', true, eOutcome::kDragged, 'U', u"UnMove", 3},
     {"a unit tool on empty space", kUnitId, '-', false, eOutcome::kNothing, 0, nullptr, 0},
@@ -575,6 +575,29 @@ TEST_F(DocumentTest, AUnitEmptiedByADragIsDeletedAndCtrlZDoesNotBringItBack) {
     EXPECT_EQ(document->OnDocumentKey(EditSession(), kKeyUndo), 0);
     EXPECT_EQ(document->GetChildCount(), 0);
     EXPECT_EQ(gLiveSymbolCount, live);
+}
+
+// A unit that held nothing before the press took it (as a damaged file may
+// give one) is no unit the drag emptied: the release leaves it, whatever
+// tool picked it up, and Ctrl+Z puts it back where it stood.
+TEST_F(DocumentTest, AUnitThatHeldNothingBeforeTheDragStaysAfterIt) {
+    for (const int16_t tool : {int16_t(0), kUnitId}) {
+        SCOPED_TRACE(tool == 0 ? "no tool" : "a unit tool");
+        auto *unit = Add<cProbeUnit>(document, 100, 100);
+        unit->SetSize(20, 20);
+        EditSession().undo->Clear();
+        ASSERT_EQ(document->OnMouseDown(EditSession(), tool, 115, 115), unit);
+        document->OnMouseMove(EditSession(), 125, 115);
+        document->OnMouseUp(EditSession());
+        EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{unit});
+        EXPECT_NE(unit->x, 100) << "the drag moved it";
+        EXPECT_EQ(EditSession().undo->GetRecordCount(), 1);
+        document->OnDocumentKey(EditSession(), kKeyUndo);
+        EXPECT_EQ(Children(document), std::vector<cPObjPoint *>{unit});
+        EXPECT_EQ(unit->x, 100);
+        EditSession().selected = EditSession().focus = nullptr;
+        document->Clear(0);
+    }
 }
 
 TEST_F(DocumentTest, ASymbolThatFailsToRecalculateAfterADragGoesForGood) {

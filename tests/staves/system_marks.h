@@ -8,13 +8,13 @@
 // staff alone, or on every staff.
 #pragma once
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "notation/symbol_classes.h"
 #include "staves/score_object.h"
 #include "staves/staff.h"
+#include "tests/support/mark_words.h"
 #include "ui/graph_dvc.h"
 
 namespace test {
@@ -135,18 +135,11 @@ private:
         return staffs;
     }
 
-    static std::vector<std::string> Words(const char *line) {
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;) words.push_back(w);
-        return words;
-    }
-
     // The notes and rests of every measure, and their ties.
     bool WriteMusic(StaffObject &staff, const sStaffLine &line, const char *marks) {
         int32_t x = kLeft, measure = 0;
         const int32_t half = staff.LineSpacing() / 2;
-        for (const std::string &w : Words(marks)) {
+        for (const std::string &w : MarkWords(marks)) {
             if (w != "M") {
                 if (IsBar(w)) x += kBeat;
                 continue;
@@ -164,27 +157,16 @@ private:
         return true;
     }
 
-    static bool IsBar(const std::string &w) { return w == "|" || w == "|:" || w == ":|"; }
+    static bool IsBar(const std::string &w) { return BarWordClass(w) != 0; }
 
-    static int16_t MarkClass(const std::string &w) {
-        if (w == "|") return Bar::kClassId;
-        if (w == "|:") return BarLeftRepeat::kClassId;
-        if (w == ":|") return BarRightRepeat::kClassId;
-        if (w == "1.") return RepeatEnding12::kClassId;
-        if (w == "Segno") return Sign1::kClassId;
-        if (w == "Coda") return Coda::kClassId;
-        if (w == "Fine") return TextFine::kClassId;
-        if (w == "DCFine") return TextDCFine::kClassId;
-        if (w == "DSCoda") return TextDSCoda::kClassId;
-        return 0;
-    }
+    static int16_t MarkClass(const std::string &w) { return IsBar(w) ? BarWordClass(w) : MarkWordClass(w); }
 
     // Bar lines at the x the music left for them, each mark above the bar
     // line before it; on the system when there are no holders.
     bool WriteMarks(const char *marks, const std::vector<StaffObject *> &holders) {
         int32_t x = kLeft, barX = 0;
         const size_t beats = 4;
-        for (const std::string &w : Words(marks)) {
+        for (const std::string &w : MarkWords(marks)) {
             if (w == "M") {
                 x += kBeat * int32_t(beats);
                 continue;
