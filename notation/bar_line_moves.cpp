@@ -211,7 +211,9 @@ void BaseBar::KeepPitchesOfNotesPassed() {
     cPObjOwnBase *up = FindOwner(0, 0);
     int32_t at = up ? up->FindChildIndex(this) : -1;
     while (x != gDragStartX) {
+        const int32_t was = x;
         MoveWithMeasures(step);
+        if (x == was) break;  // held where it is: nowhere further back to go
         ReinsertInOwner();
         up = FindOwner(0, 0);
         const int32_t now = up ? up->FindChildIndex(this) : -1;
