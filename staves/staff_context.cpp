@@ -172,21 +172,12 @@ void StaffObject::FinishContext(const sContextPoint &point, int32_t limitX, uint
 
 void StaffObject::RunContext(int32_t limitX, int32_t flags, sCommandPrm *record) {
     cPObjPoint *const savedBar = gPendingBar;
-    // The walk answers the running clef, key and time at the point; the
-    // ones new staffs take (which the score file keeps) stay as they were,
-    // so that a query part of the way along a staff, as a drag or a
-    // bounds check makes, changes nothing a save writes.
-    const int16_t newClef = gStaffDefaultClef, newKey = gStaffDefaultKey;
-    const uint16_t newTime = gStaffDefaultTime;
     const uint8_t advance = record ? 1 : 0;
     StartContext(flags, record != nullptr);
     sContextPoint point;
     WalkContext(point, limitX, flags, advance, nullptr);
     FinishContext(point, limitX, advance);
     gPendingBar = savedBar;
-    gStaffDefaultClef = newClef;
-    gStaffDefaultKey = newKey;
-    gStaffDefaultTime = newTime;
 }
 
 void StaffObject::RunContextOnward(cContextTrailSlot &slot, int32_t limitX, sCommandPrm *record) {
