@@ -13,7 +13,7 @@ export PELMORA_WINEPREFIX := $(CURDIR)/build/wineprefix
 TESTARCH = $(shell scripts/win-arch)
 TESTWIN  = $(if $(filter i686,$(TESTARCH)),$(WIN),$(WIN64))
 
-.PHONY: run test setup native win win64 testwin bench fuzz clean check-layers
+.PHONY: run test setup native win win64 testwin bench fuzz clean check-layers check-lengths
 
 setup:
 	@scripts/setup
@@ -56,7 +56,11 @@ run: testwin
 check-layers:
 	@scripts/check-layers
 
-test: check-layers native testwin
+# No function of the program longer than 100 lines (scripts/check-function-length).
+check-lengths:
+	@scripts/check-function-length
+
+test: check-layers check-lengths native testwin
 	@scripts/run-tests $(NATIVE) $(TESTWIN)
 
 bench: setup

@@ -44,7 +44,7 @@ void MusicWin::OnPlay() {
     player->SetNotifyWindow(GetWindowHandle());
     {
         cWaitCursor wait;
-        cMusicBase::ExportMidi(score, player, nullptr, nullptr);
+        cMusicBase::ExportMidi(score, player, nullptr, nullptr, nullptr, session.selected);
     }
     if (gProgramStatus.IsDebugMode()) WritePlayerDump();
     // The reset left nothing of the old pass to post: whatever it posted

@@ -261,7 +261,7 @@ void MusicWin::OnExportCsv() {
     {
         cMusicTrackCsv track(&stream, kTicksPerQuarter, kCsvBufferSize, nullptr);
         track.WriteHeader();
-        cMusicBase::ExportMidi(score, &track, nullptr, nullptr);
+        cMusicBase::ExportMidi(score, &track, nullptr, nullptr, nullptr, session.selected);
         track.Close();
     }
     stream.Close();

@@ -63,6 +63,11 @@ tStatus cPObjBase::MatchesMask(sCommandMask *mask) { return mask ? mask->Match(t
 tStatus cPObjBase::SendCommand(cPObjBase *sender, int16_t commandId, sCommandMask *mask, sCommandPrm *record,
                                cPObjBase *target) {
     SetLastCommand(record);
+    return DeliverCommand(sender, commandId, mask, record, target);
+}
+
+tStatus cPObjBase::DeliverCommand(cPObjBase *sender, int16_t commandId, sCommandMask *mask, sCommandPrm *record,
+                                  cPObjBase *target) {
     if (!target) target = sender;
     if (!target) return kFailed;
     if (record) record->target = target;
@@ -104,7 +109,16 @@ tStatus cPObjBase::RepeatCommand(cEditSession &session) {
         // gone by the next repeat: each repeat sends a fresh copy of the
         // command as it was first sent, and the kept one stays as it is.
         const std::unique_ptr<sCommandPrm> copy(session.repeatCommand->Clone());
-        result = SendCommand(this, copy->commandId, nullptr, copy.get(), session.selected);
+        auto *owner = copy->commandId == kCmdCondense && IsOwner() ? static_cast<cPObjOwnBase *>(this) : nullptr;
+        // A re-spacing starts afresh, with its gaps and choices, the way
+        // the first one was started: through the owner, which may check it.
+        if (owner) {
+            const auto *spacing = static_cast<const sCmdCondense *>(copy.get());
+            result = owner->SendCondense(spacing->gapX, spacing->gapY, nullptr, spacing->keepEmptySystems,
+                                         spacing->keepMeasures);
+        } else {
+            result = SendCommand(this, copy->commandId, nullptr, copy.get(), session.selected);
+        }
     }
     if (gCurrentScoreWindow) {
         cRectangl area = session.redrawArea;

@@ -52,9 +52,13 @@ public:
     using tExportReport = std::vector<std::u16string>;
     // The export-and-play walk (notation/export_walk.cpp): exactly one of
     // the sink (the player or the CSV writer) and the MIDI file is given.
-    // A file's report goes to `report` when one is given.
+    // A file's report goes to `report` when one is given.  A sink's walk
+    // starts at `from` (the symbol the user selected) and plays it once, with
+    // its staff's set-up; without one it plays the whole score.  The walk
+    // only reads: it leaves the edit (the selection, the last command sent)
+    // as it found it.
     static tStatus ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *midiFile, sCommandMask *mask,
-                              tExportReport *report = nullptr);
+                              tExportReport *report = nullptr, cPObjPoint *from = nullptr);
 
     // The music layer's commands (15 to 24) reach their handlers below;
     // every other command goes to the symbol root's handling.

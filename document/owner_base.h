@@ -88,6 +88,8 @@ public:
     int32_t GetHandleY() override { return y; }
     // Clear(3) for a unit (children kept), Clear(0) otherwise.
     int32_t DeleteDependents() override;
+    // A unit's list still names the members it handed on.
+    bool NamesOthersWhenDetached() override { return IsUnit() && GetChildSlots() > 0; }
     cPObjPoint *Draw() override;
     bool IsUnit() override { return unit != 0; }
     // A plain owner (or a unit without children) detaches as a point; a unit

@@ -343,5 +343,11 @@ tStatus cPObjOwnBase::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mas
     record.pageLimit = record.pageHeight = page > 0 ? page : kFailed;
     if (auto &undo = EditSession().undo) undo->Clear();
     cRedrawHold hold(this);
-    return SendCommand(this, kCmdCondense, mask, &record, EditSession().selected);
+    // The walks the pass sends on its way are no command of the user's:
+    // the pass as it was asked for is the one Format > Repeat sends again.
+    sCmdCondense asked(record);
+    asked.run = std::make_shared<sCmdCondense::sRun>();
+    const tStatus result = SendCommand(this, kCmdCondense, mask, &record, EditSession().selected);
+    SetLastCommand(&asked);
+    return result;
 }

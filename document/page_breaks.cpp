@@ -52,7 +52,9 @@ bool PeekLength(cBinaryFileBase *file, uint16_t &length) {
 
 }  // namespace
 
-cPObjBreak::cPObjBreak() {
+cPObjBreak::cPObjBreak() { SettleFooter(); }
+
+void cPObjBreak::SettleFooter() {
     if (sFooterFont == -1 && gCurrentScoreWindow) sFooterFont = int16_t(gCurrentScoreWindow->GetDefaultFont());
     if (!sFooterText && gCurrentDocument)
         SetFooterText(DefaultFooter(gCurrentDocument->GetFileName(), sFooterCapacity).c_str());

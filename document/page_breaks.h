@@ -134,6 +134,13 @@ public:
     static int32_t PageWidth();
     static int32_t PageHeight();
 
+    // The footer settings a score holds once its first break is made: the
+    // window's default font and the default footer of the current
+    // document, where none is set.  A score file has no word for "not set
+    // yet" (it stores the font table's first entry and an empty text): a
+    // score built in one go settles them, so that it saves as it reopens.
+    static void SettleFooter();
+
     // The class-wide footer settings.
     static int16_t GetFooterFont() { return sFooterFont; }
     static void SetFooterFont(int16_t font) { sFooterFont = font; }

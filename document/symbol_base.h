@@ -285,6 +285,9 @@ public:
     virtual int32_t RestoreFrom(const cPObjBase &copy);
     virtual int32_t AttachTo(cPObjOwnBase *newOwner);
     virtual int32_t DeleteDependents() { return 0; }
+    // Whether the object, taken out of the document, still names symbols
+    // that stayed there (those DeleteDependents would reach).
+    virtual bool NamesOthersWhenDetached() { return false; }
 
     // The "PointObj" errors.
     static void Error(uint32_t code);
@@ -375,9 +378,14 @@ public:
     static void WriteObjectRef(std::ostream &stream, const cPObjBase *obj);
 
     // Sends a command for target (the sender when null) through the
-    // target's owner, or straight to the target without one.
+    // target's owner, or straight to the target without one, and keeps a
+    // copy of it as the last command sent (what Format > Repeat takes).
     static tStatus SendCommand(cPObjBase *sender, int16_t commandId, sCommandMask *mask, sCommandPrm *record,
                                cPObjBase *target);
+    // The same delivery for a walk that only reads the score (playing,
+    // exporting): the last command sent stays the one the user gave.
+    static tStatus DeliverCommand(cPObjBase *sender, int16_t commandId, sCommandMask *mask, sCommandPrm *record,
+                                  cPObjBase *target);
     // The kept copies: each setter frees the previous copy and keeps a copy
     // of a non-null record; the getters answer the module's copy.
     static void SetLastCommand(const sCommandPrm *record);

@@ -119,6 +119,17 @@ T *AsRecord(sCommandPrm *record, int16_t commandId) {
 
 }  // namespace
 
+void SettleTextClassFonts() {
+    int16_t chars = CharObject::GetClassFont(), texts = TextObject::GetClassFont(),
+            fontTexts = TextFontObject::GetDefaultFont();
+    TakeDefaultFont(chars);
+    TakeDefaultFont(texts);
+    TakeDefaultFont(fontTexts);
+    CharObject::SetClassFont(chars);
+    TextObject::SetClassFont(texts);
+    TextFontObject::SetDefaultFont(fontTexts);
+}
+
 // ---- Character symbol -------------------------------------------------------
 
 int16_t CharObject::gClassFont = -1;

@@ -28,6 +28,13 @@ constexpr uint16_t kMaxTextChars = 32000;
 // keys type into it.  kFailed without a current document.
 tStatus PlaceNextOfClass(cPObjPoint &from, int32_t px, int32_t py);
 
+// The class fonts of the characters, texts and font texts not chosen yet
+// take the score window's default font, as the first symbol made of each
+// would give them.  A score file has no word for "not chosen yet" (it
+// stores the font table's first entry): a score built in one go settles
+// them, so that it saves as it reopens.
+void SettleTextClassFonts();
+
 class CharObject : public ShapeObject {
 public:
     // The set-up record: the font of every character symbol and a frame

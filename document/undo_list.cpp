@@ -49,6 +49,17 @@ void cPointUndo::Dump(std::ostream &stream) const {
     for (const cUndelete *record : records) record->Dump(stream);
 }
 
+void cPointUndo::Named(const std::function<void(const cPObjBase *)> &visit) const {
+    for (const cUndelete *record : records) record->Named(visit);
+}
+
+void cPointUndo::Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) {
+    for (int32_t i = records.Size() - 1; i >= 0; --i) {
+        if (records[size_t(i)]->Rename(to)) continue;
+        while (i >= 0) records.Delete(records[size_t(i--)]);
+    }
+}
+
 const cPointUndo::cUndelete *cPointUndo::GetRecord(int32_t index) const {
     return index >= 0 && index < records.Size() ? records[size_t(index)] : nullptr;
 }
@@ -103,6 +114,21 @@ tStatus cPointUndo::cUndelete::Apply() {
     return 0;
 }
 
+void cPointUndo::cUndelete::Named(const std::function<void(const cPObjBase *)> &visit) const {
+    if (owner) visit(owner);
+}
+
+bool cPointUndo::cUndelete::Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) {
+    // The held object's own links into the document cannot be followed.
+    if (object && object->NamesOthersWhenDetached()) return false;
+    RenameOwner(to);
+    return true;
+}
+
+void cPointUndo::cUndelete::RenameOwner(const std::function<cPObjBase *(const cPObjBase *)> &to) {
+    if (owner && owner != gCurrentDocument) owner = dynamic_cast<cPObjOwnBase *>(to(owner));
+}
+
 cCharString cPointUndo::cUndelete::Describe() const {
     cCharString text(TypeName());
     text += u": ";
@@ -142,6 +168,20 @@ cPointUndo::cUnMove::cUnMove(cPObjPoint *obj) : cUndelete(obj), copy(cPObjPoint:
 
 cPointUndo::cUnMove::~cUnMove() { object = nullptr; }
 
+void cPointUndo::cUnMove::Named(const std::function<void(const cPObjBase *)> &visit) const {
+    cUndelete::Named(visit);
+    if (object) visit(object);
+    if (next) visit(next);
+}
+
+bool cPointUndo::cUnMove::Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) {
+    // The object belongs to the document: only its copy is held here.
+    RenameOwner(to);
+    if (object) object = dynamic_cast<cPObjPoint *>(to(object));
+    if (next) next = to(next);
+    return true;
+}
+
 tStatus cPointUndo::cUnMove::Validate() const { return FindObjectAgain() ? 0 : kFailed; }
 
 tStatus cPointUndo::cUnMove::Apply() {
@@ -165,6 +205,22 @@ void cPointUndo::cUnMove::RestoreOrder() {
 }
 
 cPointUndo::cUncreate::~cUncreate() { object = nullptr; }
+
+void cPointUndo::cUncreate::Named(const std::function<void(const cPObjBase *)> &visit) const {
+    cUndelete::Named(visit);
+    if (object) visit(object);
+    for (const sMovedAlong &m : movedAlong) visit(m.object);
+}
+
+bool cPointUndo::cUncreate::Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) {
+    RenameOwner(to);
+    if (object) object = dynamic_cast<cPObjPoint *>(to(object));
+    std::vector<sMovedAlong> kept;
+    for (const sMovedAlong &m : movedAlong)
+        if (const cPObjBase *again = to(m.object)) kept.push_back({again, m.typeId, m.dy});
+    movedAlong = std::move(kept);
+    return true;
+}
 
 tStatus cPointUndo::cUncreate::Validate() const { return FindObjectAgain() ? 0 : kFailed; }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -54,6 +55,17 @@ public:
     // One line per record, oldest first.
     void Dump(std::ostream &stream) const;
 
+    // The document is about to be read again from its own text form, or has
+    // been: Named hands over every object of the document a record names (not
+    // the deleted ones records hold), and Rename makes each record name what
+    // `to` answers for it instead, null for nothing (the record then no
+    // longer applies).  A record holding a deleted object that still names
+    // others (the links of a group, the members a unit handed on) cannot
+    // follow: it goes, and every older record with it, since no undo could
+    // reach past it.
+    void Named(const std::function<void(const cPObjBase *)> &visit) const;
+    void Rename(const std::function<cPObjBase *(const cPObjBase *)> &to);
+
     int32_t GetRecordCount() const { return records.Size(); }
     // The record at index (0 the oldest); null outside the list.
     const cUndelete *GetRecord(int32_t index) const;
@@ -84,6 +96,10 @@ public:
     virtual tStatus Validate() const;
     // Puts the document back; a record that does not validate does nothing.
     virtual tStatus Apply();
+    // What the record names in the document, and the same renamed (see
+    // cPointUndo::Rename); Rename answers false when the record cannot follow.
+    virtual void Named(const std::function<void(const cPObjBase *)> &visit) const;
+    virtual bool Rename(const std::function<cPObjBase *(const cPObjBase *)> &to);
 
 protected:
     // The recorded owner when it still stands in the current document, the
@@ -93,6 +109,7 @@ protected:
     // The object when it still stands under that owner with its recorded
     // class id; null otherwise.
     cPObjPoint *FindObjectAgain() const;
+    void RenameOwner(const std::function<cPObjBase *(const cPObjBase *)> &to);
 
     // Held by a deletion record until undo hands it back; the other records
     // only name an object of the document and forget it before this
@@ -117,6 +134,8 @@ public:
     const char16_t *TypeName() const override { return u"UnMove"; }
     tStatus Validate() const override;
     tStatus Apply() override;
+    void Named(const std::function<void(const cPObjBase *)> &visit) const override;
+    bool Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) override;
 
 private:
     void RestoreOrder();
@@ -137,6 +156,8 @@ public:
     const char16_t *TypeName() const override { return u"UnCreate"; }
     tStatus Validate() const override;
     tStatus Apply() override;
+    void Named(const std::function<void(const cPObjBase *)> &visit) const override;
+    bool Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) override;
     void AddMovedAlong(cPObjPoint *moved, int32_t dy);
 
 private:

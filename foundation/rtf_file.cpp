@@ -34,6 +34,8 @@ cRtfFile::cRtfFile(const char *text) {
 struct cRtfFile::sLineReader {
     enum State { kText, kGroup, kBackslash, kWord, kNumber, kFirstHex, kSecondHex };
 
+    sLineReader(cRtfFile &file, const std::string &source) : file(file), source(source) {}
+
     cRtfFile &file;
     const std::string &source;
     std::u16string text;
@@ -148,7 +150,7 @@ size_t cRtfFile::sLineReader::FinishWord(size_t i) {
 
 const char16_t *cRtfFile::PlainText() {
     fontName.clear();
-    sLineReader line{*this, source};
+    sLineReader line(*this, source);
     size_t lineStart = source.find("\r\n");
     if (lineStart != std::string::npos) {
         size_t i = lineStart + 2;

@@ -38,7 +38,7 @@ void AppendCsvNumber(std::string &text, int64_t value, char separator) {
 }  // namespace
 
 int32_t cMusicTrackCsv::PutNote(int32_t pitch, uint32_t start, uint32_t duration) {
-    if (!out || !IsWrittenPitch(pitch)) return 1;
+    if ((!out && !rows) || !IsWrittenPitch(pitch)) return 1;
     const int32_t key = SoundingKey(pitch);
     uint32_t end = start < kAppendTime ? start + std::min(duration, kAppendTime - start) : start;
     bool endFirst = false;
@@ -68,6 +68,7 @@ void cMusicTrackCsv::WriteHeldLines() {
         });
         from = to;
     }
+    if (rows) rows->insert(rows->end(), held.begin(), held.end());
     if (out) {
         // The lines are formatted into a buffer written a block at a time:
         // a stream insertion a field costs more than the walk itself.

@@ -2,6 +2,7 @@
 // list instead of storing events.
 #pragma once
 
+#include <compare>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -40,9 +41,9 @@ public:
     void Close() override;
     void SetPart(uint16_t newPart) override { part = newPart; }
 
-private:
     // A note's line: its fields, formatted when the lines are written, and
-    // what orders the notes that start together (channel, then pitch).
+    // what orders the notes that start together (channel, then pitch).  The
+    // programme's name is written for the patch.
     struct sLine {
         uint32_t start;
         uint32_t duration;
@@ -53,10 +54,18 @@ private:
         uint8_t channel;
         uint8_t patch;
         int8_t keySignature;
+        friend auto operator<=>(const sLine &, const sLine &) = default;
     };
+    // The list's lines as rows instead of text, each appended to `rows`
+    // when the lines would be written: a comparison of what plays that has
+    // no use for the text.
+    void KeepRowsIn(std::vector<sLine> *into) { rows = into; }
+
+private:
     void WriteHeldLines();
 
     std::ostream *out;
+    std::vector<sLine> *rows = nullptr;
     std::vector<sLine> held;
     // The held line of each note by part, channel, key and start.
     std::unordered_map<uint64_t, size_t> lineOf;

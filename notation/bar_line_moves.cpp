@@ -67,18 +67,15 @@ const BaseBar *gDraggedBar = nullptr;
 int32_t gDragStartX = 0;
 std::string gDragStartPitches;
 
-// What the whole score plays, as the CSV note list gives it.  The list
-// starts at the selected symbol's staff: the score is walked as a whole.
+// What the whole score plays, as the CSV note list gives it, whatever the
+// user has selected.
 std::string PlayedNotes(cPObjBase *root) {
     std::ostringstream list;
-    cPObjPoint *selected = EditSession().selected;
-    EditSession().selected = nullptr;
     {
         cMusicTrackCsv track(&list, kTicksPerQuarter, kListBufferSize, nullptr);
         cMusicBase::ExportMidi(root, &track, nullptr, nullptr);
         track.Close();
     }
-    EditSession().selected = selected;
     return list.str();
 }
 

@@ -106,7 +106,7 @@ void cMusicBase::sCmdExport::CountPartNotes() {
 }
 
 tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *midiFile, sCommandMask *mask,
-                               tExportReport *report) {
+                               tExportReport *report, cPObjPoint *from) {
     if (!root) return kFailed;
     auto *music = dynamic_cast<cMusicBase *>(root);
     auto *document = dynamic_cast<PointWindowObject *>(root);
@@ -120,7 +120,7 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
     record.timeStep = music ? music->GetTimeStep() : 0;
     gTicksPerQuarter = kTicksPerQuarter;
 
-    cPObjPoint *selected = EditSession().selected;
+    cPObjPoint *selected = sink ? from : nullptr;
     std::map<std::u16string, cMusicTrack *> trackMap;
     if (sink) {
         sink->Reset();
@@ -145,10 +145,9 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
     // Playing a selection plays it once; a file always follows the score.
     record.playRepeats = (sink && selected) ? 0 : uint8_t(ScorePlaysRepeats());
 
-    cPObjBase *start = sink ? selected : nullptr;
     cTieBeg::ForgetHeldNotes();
     cDblEnd::ForgetWalks();
-    const tStatus result = SendCommand(root, kCmdExport, mask, &record, start);
+    const tStatus result = DeliverCommand(root, kCmdExport, mask, &record, selected);
     // Tied notes whose end the walk never reached (a tie begin walked
     // alone, an end that never came) are complete now.
     cTieBeg::SendHeldNotes();

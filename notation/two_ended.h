@@ -162,6 +162,10 @@ public:
     cPObjPoint *Detach(uint8_t deleteIt) override;
     int32_t AttachTo(cPObjOwnBase *newOwner) override;
     int32_t DeleteDependents() override;
+    // Its links stay in the staffs when it is taken out.
+    bool NamesOthersWhenDetached() override {
+        return GetLinkCount() > 0 || AttachedMusicBitMap::NamesOthersWhenDetached();
+    }
     int32_t AutoArrange() override { return 0; }
 
     // Re-spacing, stems and transposition as two-ended symbols take them;

@@ -251,24 +251,25 @@ tStatus cMObjBrace::Condense(sCmdCondense *r) {
     tStatus least = 0;
     if (r->gapX != kFailed) least = std::min(least, AlignStaffs(r));
     if (r->gapY != kFailed) {
-        const int32_t gapX = r->gapX;
-        r->gapX = kFailed;
-        least = std::min(least, cStaffBase::Condense(r));
+        // The staffs are stacked in a phase of the pass of its own, which
+        // spaces nothing across: the edges it leaves are taken on.
+        sCmdCondense stack = r->Phase(kFailed, r->gapY);
+        least = std::min(least, cStaffBase::Condense(&stack));
         bool first = true;
         stacking = true;
         for (cStaffBase *staff : Staffs(true)) {
             if (first) {
-                r->lastY = staff->GetY();
-                r->lastOldY = staff->GetY();
-                r->maxBottom = staff->GetBounds()->Bottom();
+                stack.lastY = staff->GetY();
+                stack.lastOldY = staff->GetY();
+                stack.maxBottom = staff->GetBounds()->Bottom();
                 first = false;
                 continue;
             }
-            least = std::min(least, staff->Condense(r));
+            least = std::min(least, staff->Condense(&stack));
         }
         stacking = false;
         OnChildMoved(nullptr, 0, 0);
-        r->gapX = gapX;
+        r->TakeEdgesFrom(stack);
     }
     return least;
 }

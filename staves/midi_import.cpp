@@ -9,6 +9,7 @@
 // line is full.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +19,8 @@
 
 #include "document/commands.h"
 #include "document/music_state.h"
+#include "document/page_breaks.h"
+#include "document/text_symbols.h"
 #include "foundation/path_names.h"
 #include "foundation/text_util.h"
 #include "midi/gm_names.h"
@@ -167,11 +170,22 @@ struct ScoreObject::sLoadMidiStaff {
     // each note tied from the piece before, kept here by pitch.
     uint32_t held = 0;
     std::vector<cTieBeg *> ties;
-    // The beats (quarters inside one measure) whose notes are triplets, in
-    // time order; the first one the walk has not passed; the
-    // tuplet of the beat being written.
-    std::vector<uint32_t> tripletBeats;
+    // The spans whose notes are triplets, in time order: a quarter of
+    // triplet eighths, an eighth of triplet sixteenths or a half of
+    // triplet quarters, each starting on a beat or half a beat of its
+    // measure; the first one the walk has not passed; the tuplet of the
+    // span being written.
+    struct sTripletSpan {
+        uint32_t start;
+        uint32_t length;
+        uint64_t End() const { return uint64_t(start) + length; }
+    };
+    std::vector<sTripletSpan> triplets;
     size_t beat = 0;
+    // The alterations the measure's notes put in force, by letter, as the
+    // measure's next notes read them.  The staff's context does not see
+    // an accidental a tuplet holds, so the import keeps its own.
+    sKeyAccidentals inForce;
     cTupletBeg *tuplet = nullptr;
     // Where the staff's context stood after the last event written: the next
     // one goes on from there instead of running the staff from its start.
@@ -410,7 +424,15 @@ sMidiImportReport ScoreObject::LoadMidi(cMidiImport &import, const sMidiAnswer &
     cGraphDvc *w = Window();
     if (w) w->SetDefaultTextFont();
     sMidiImportReport report = ImportMidi(import.Scan(), answer);
-    if (w && report.result >= 0) gPartNameFont = int16_t(w->GetDefaultFont());
+    if (w && report.result >= 0) {
+        gPartNameFont = int16_t(w->GetDefaultFont());
+        // The fonts of texts and footers the score may get later, as the
+        // first of them would set them: left unset, they would be saved as
+        // the font table's first entry, and the reopened score would hold
+        // that one instead.
+        SettleTextClassFonts();
+        cPObjBreak::SettleFooter();
+    }
     // The systems built stand where a score file puts them once read: at
     // their parts' margins, the brace's left edge included, and every list
     // in the order an opened file's lists are put in.
@@ -789,10 +811,13 @@ uint32_t DrumNotesJoined(const ScoreObject::sLoadMidiStaff &st) {
 
 // ---- Triplets ----
 
-// A triplet eighth: three of them fill the beat of a quarter.
-constexpr uint32_t kThird = kTicks / 3;
+using sTripletSpan = ScoreObject::sLoadMidiStaff::sTripletSpan;
 
-// How far from a third of its beat, or from a step of the grid, an onset may
+// The spans triplets fill: a half (triplet quarters), a quarter (triplet
+// eighths) and an eighth (triplet sixteenths), each a third of it a member.
+constexpr uint32_t kTripletSpans[] = {2 * kTicks, kTicks, kTicks / 2};
+
+// How far from a third of its span, or from a step of the grid, an onset may
 // stand and still count as on it: close enough that an onset on the
 // regular grid never counts as on a third (the nearest are ten ticks apart
 // at sixty-fourths).
@@ -804,125 +829,151 @@ uint32_t Distance(uint32_t offset, uint32_t step) {
 }
 
 // The quarter of a measure that holds a time, the measures being the
-// file's meters as the walk bars them; UINT32_MAX where the measure ends
-// inside that quarter.  Times are asked in order.
+// file's meters as the walk bars them, and where that measure ends.  Times
+// are asked in order.
 struct sBeatFinder {
     const std::vector<ScoreObject::sMidiSigns::sAt> &meters;
     size_t meter = 0;
 
-    uint32_t BeatAt(uint32_t t) {
+    uint32_t BeatAt(uint32_t t, uint64_t &measureEnd) {
         while (meter + 1 < meters.size() && meters[meter + 1].time <= t) ++meter;
         const uint32_t from = meters[meter].time;
         const uint32_t length = std::max<uint32_t>(MeasureLengthOf(uint16_t(meters[meter].value)), 1);
         const uint32_t start = from + (t - from) / length * length;
-        uint64_t end = uint64_t(start) + length;
-        if (meter + 1 < meters.size()) end = std::min<uint64_t>(end, meters[meter + 1].time);
-        const uint32_t beat = start + (t - start) / kTicks * kTicks;
-        return uint64_t(beat) + kTicks <= end ? beat : UINT32_MAX;
+        measureEnd = uint64_t(start) + length;
+        if (meter + 1 < meters.size()) measureEnd = std::min<uint64_t>(measureEnd, meters[meter + 1].time);
+        return start + (t - start) / kTicks * kTicks;
     }
 };
 
-// The beats that hold triplets, from the onsets alone: every onset of the
-// beat stands on a third of it and at least one off the grid.  Only at a
-// resolution of eighths or finer (triplet eighths are written as eighths),
-// and on beats that start on the grid.
-std::vector<uint32_t> TripletBeats(const std::vector<sTimedNote> &notes,
-                                   const std::vector<ScoreObject::sMidiSigns::sAt> &meters, uint32_t grid) {
-    std::vector<uint32_t> beats;
-    if (grid > kTicks / 2) return beats;
-    const uint32_t near = Tolerance(grid);
-    sBeatFinder finder{meters};
-    for (size_t i = 0; i < notes.size();) {
-        const uint32_t beat = finder.BeatAt(notes[i].start);
-        if (beat == UINT32_MAX || beat % grid != 0) {
-            ++i;
-            continue;
-        }
-        bool thirds = true, offGrid = false;
-        for (; i < notes.size() && notes[i].start < uint64_t(beat) + kTicks; ++i) {
-            const uint32_t at = notes[i].start - beat;
-            if (Distance(at, kThird) > near)
-                thirds = false;
-            else if (Distance(at, grid) > near)
-                offGrid = true;
-        }
-        if (thirds && offGrid) beats.push_back(beat);
+// Whether the onsets from `i` on that fall in the span all stand on its
+// thirds, at least one off the grid, and, when `held`, every note lasts
+// more than half a third; `end` becomes the first onset past it.
+bool OnThirds(const std::vector<sTimedNote> &notes, size_t i, const sTripletSpan &span, uint32_t grid, bool held,
+              size_t &end) {
+    const uint32_t third = span.length / 3, near = Tolerance(grid);
+    bool thirds = true, offGrid = false;
+    for (end = i; end < notes.size() && notes[end].start < span.End(); ++end) {
+        const uint32_t at = notes[end].start - span.start;
+        if (Distance(at, third) > near || (held && notes[end].end - notes[end].start <= third / 2))
+            thirds = false;
+        else if (Distance(at, grid) > near)
+            offGrid = true;
     }
-    return beats;
+    return thirds && offGrid;
 }
 
-// A time on the thirds of its beat when a triplet beat holds it, else on
+// The spans that hold triplets, from the onsets alone: every onset of the
+// span stands on a third of it and at least one off the grid.  A span
+// starts on the grid at a beat of its measure (a half from any beat, an
+// eighth also half a beat in) and ends inside the measure; the longest
+// span whose notes are held as its thirds are is taken, else the longest
+// whose onsets fit (short notes on the thirds of a half may be triplet
+// eighths with rests).  Only at a resolution of eighths or finer.
+std::vector<sTripletSpan> TripletSpans(const std::vector<sTimedNote> &notes,
+                                       const std::vector<ScoreObject::sMidiSigns::sAt> &meters, uint32_t grid) {
+    std::vector<sTripletSpan> spans;
+    if (grid > kTicks / 2) return spans;
+    sBeatFinder finder{meters};
+    for (size_t i = 0; i < notes.size();) {
+        uint64_t measureEnd = 0;
+        const uint32_t beat = finder.BeatAt(notes[i].start, measureEnd);
+        size_t next = i;
+        bool found = false;
+        for (const bool held : {true, false})
+            for (const uint32_t length : kTripletSpans) {
+                for (uint32_t from = beat; !found && from < uint64_t(beat) + kTicks; from += length) {
+                    const sTripletSpan span{from, length};
+                    if (from % grid != 0 || span.End() > measureEnd || notes[i].start < from) continue;
+                    if (!spans.empty() && from < spans.back().End()) continue;
+                    size_t end = i;
+                    if (notes[i].start < span.End() && OnThirds(notes, i, span, grid, held, end)) {
+                        spans.push_back(span);
+                        next = end;
+                        found = true;
+                    }
+                }
+                if (found) break;
+            }
+        if (!found)
+            while (next < notes.size() && notes[next].start < uint64_t(beat) + kTicks) ++next;
+        i = std::max(next, i + 1);
+    }
+    return spans;
+}
+
+// A time on the thirds of its span when a triplet span holds it, else on
 // the grid; `step` becomes the step it was rounded to.
-uint32_t Snap(uint32_t t, const std::vector<uint32_t> &beats, uint32_t grid, uint32_t &step) {
-    auto after = std::upper_bound(beats.begin(), beats.end(), t);
-    if (after != beats.begin() && t < uint64_t(*(after - 1)) + kTicks) {
-        const uint32_t beat = *(after - 1);
-        step = kThird;
-        return beat + (t - beat + kThird / 2) / kThird * kThird;
+uint32_t Snap(uint32_t t, const std::vector<sTripletSpan> &spans, uint32_t grid, uint32_t &step) {
+    auto after = std::upper_bound(spans.begin(), spans.end(), t,
+                                  [](uint32_t time, const sTripletSpan &s) { return time < s.start; });
+    if (after != spans.begin() && t < (after - 1)->End()) {
+        const sTripletSpan &span = *(after - 1);
+        step = span.length / 3;
+        return span.start + (t - span.start + step / 2) / step * step;
     }
     step = grid;
     return OnGrid(t, grid);
 }
 
-// Whether the chords of a triplet beat can be written as one tuplet: single
-// notes on its thirds filling it, none reaching in from before it or out
-// past its end.  `c` is the first chord not before the previous beat.
-bool TripletHolds(const ScoreObject::sLoadMidiStaff &st, size_t &c, uint32_t beat) {
+// Whether the chords of a triplet span can be written as one tuplet: single
+// notes on its thirds, none reaching in from before it or out past its
+// end, a rest at most before the first of them and after the last.  `c` is
+// the first chord not before the previous span.
+bool TripletHolds(const ScoreObject::sLoadMidiStaff &st, size_t &c, const sTripletSpan &span) {
     const std::vector<ScoreObject::sMidiChord> &chords = st.chords;
-    for (; c < chords.size() && chords[c].start < beat; ++c)
-        if (uint64_t(chords[c].start) + chords[c].duration > beat) return false;
+    const uint32_t third = span.length / 3;
+    for (; c < chords.size() && chords[c].start < span.start; ++c)
+        if (uint64_t(chords[c].start) + chords[c].duration > span.start) return false;
     bool any = false;
-    uint64_t end = 0;
-    for (size_t i = c; i < chords.size() && chords[i].start < uint64_t(beat) + kTicks; ++i) {
+    for (size_t i = c; i < chords.size() && chords[i].start < span.End(); ++i) {
         const ScoreObject::sMidiChord &chord = chords[i];
-        if (chord.pitchCount != 1 || (chord.start - beat) % kThird != 0 || chord.duration % kThird != 0 ||
-            uint64_t(chord.start) + chord.duration > uint64_t(beat) + kTicks)
+        if (chord.pitchCount != 1 || (chord.start - span.start) % third != 0 || chord.duration % third != 0 ||
+            uint64_t(chord.start) + chord.duration > span.End())
             return false;
-        // Notes without a rest between them, from the beat's start to its
-        // end: tuplets with rests among the members put the export of the
-        // other staffs out of step (seen in real files).
-        const uint32_t from = any ? chords[i - 1].start + chords[i - 1].duration : beat;
-        if (chord.start != from) return false;
-        end = chord.start + chord.duration;
+        // Notes without a rest between them: tuplets with rests among the
+        // notes put the export of the other staffs out of step (seen in
+        // real files).
+        if (any && chord.start != chords[i - 1].start + chords[i - 1].duration) return false;
         any = true;
     }
-    return any && end == uint64_t(beat) + kTicks;
+    return any;
 }
 
 // The staff's notes as read become its chords: the onsets and ends of
-// triplet beats on their thirds, all others on the grid.  A triplet beat
+// triplet spans on their thirds, all others on the grid.  A triplet span
 // whose chords cannot make one tuplet is written on the grid.
 uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
                        uint32_t grid) {
     const uint32_t twins = JoinTwins(st.read);
     std::stable_sort(st.read.begin(), st.read.end(),
                      [](const sTimedNote &a, const sTimedNote &b) { return a.start < b.start; });
-    std::vector<uint32_t> beats = TripletBeats(st.read, meters, grid);
+    std::vector<sTripletSpan> spans = TripletSpans(st.read, meters, grid);
     std::vector<sTimedNote> notes;
     uint32_t joined = 0;
     for (int pass = 0;; ++pass) {
-        // Each pass drops beats; a few passes, then the grid alone.
-        if (pass == 3) beats.clear();
+        // Each pass drops spans; a few passes, then the grid alone.
+        if (pass == 3) spans.clear();
         notes.clear();
         for (const sTimedNote &n : st.read) {
             uint32_t step = grid;
-            const uint32_t start = Snap(n.start, beats, grid, step);
+            const uint32_t start = Snap(n.start, spans, grid, step);
             uint32_t unused = grid;
-            uint32_t end = Snap(n.end, beats, grid, unused);
+            uint32_t end = Snap(n.end, spans, grid, unused);
             if (end <= start) end = start + step;
             notes.push_back({start, end, n.pitch, n.channel, n.start});
         }
         st.chords.clear();
         st.pitches.clear();
         joined = ChordsOfStaff(notes, st, grid);
-        std::vector<uint32_t> kept;
+        std::vector<sTripletSpan> kept;
         size_t c = 0;
-        for (uint32_t beat : beats)
-            if (TripletHolds(st, c, beat)) kept.push_back(beat);
-        if (kept.size() == beats.size()) break;
-        beats = std::move(kept);
+        for (const sTripletSpan &span : spans)
+            if (TripletHolds(st, c, span)) kept.push_back(span);
+        if (kept.size() == spans.size()) break;
+        spans = std::move(kept);
     }
-    st.tripletBeats = std::move(beats);
+    st.triplets = std::move(spans);
     st.read = std::vector<sTimedNote>();
     return twins + joined;
 }
@@ -1046,7 +1097,7 @@ struct ScoreObject::sMidiWalk {
     uint32_t Run();
 
 private:
-    // The triplet beat a staff stands in, or the next one (`triplet`
+    // The triplet span a staff stands in, or the next one (`triplet`
     // false): a rest stops at either end of it.
     struct sBeat {
         bool triplet;
@@ -1153,6 +1204,7 @@ uint32_t ScoreObject::sMidiWalk::NextTime(uint64_t measureEnd, bool &musicLeft) 
 
 bool ScoreObject::sMidiWalk::EndMeasure(uint64_t measureEnd, bool musicLeft) {
     gMusicState.accidentals.Clear();
+    for (sLoadMidiStaff *st : staffs) st->inForce.Clear();
     x = furthest;
     const int32_t rightEdge = system->GetX() + system->GetSizeWidth() - 1;
     WriteBarLine(musicLeft);
@@ -1249,6 +1301,7 @@ bool ScoreObject::sMidiWalk::WriteSigns(uint32_t time) {
 
 void ScoreObject::sMidiWalk::WriteKey(int32_t count) {
     for (sLoadMidiStaff *st : staffs) {
+        st->inForce.Clear();
         auto *sign = NewById(KeySignature::KeyIdOfCount(count));
         if (!sign) continue;
         sign->PlaceIn(st->staff, x, st->staff->GetY());
@@ -1289,10 +1342,11 @@ void ScoreObject::sMidiWalk::WriteStaff(sLoadMidiStaff &st, uint32_t time, uint3
 }
 
 ScoreObject::sMidiWalk::sBeat ScoreObject::sMidiWalk::TripletBeatAt(sLoadMidiStaff &st, uint32_t time) {
-    while (st.beat < st.tripletBeats.size() && st.tripletBeats[st.beat] + kTicks <= time) ++st.beat;
-    const uint32_t tripletAt = st.beat < st.tripletBeats.size() ? st.tripletBeats[st.beat] : UINT32_MAX;
-    const bool triplet = tripletAt <= time;
-    return {triplet, triplet ? tripletAt + kTicks : tripletAt};
+    while (st.beat < st.triplets.size() && st.triplets[st.beat].End() <= time) ++st.beat;
+    if (st.beat >= st.triplets.size()) return {false, UINT32_MAX};
+    const sLoadMidiStaff::sTripletSpan &span = st.triplets[st.beat];
+    const bool triplet = span.start <= time;
+    return {triplet, triplet ? uint32_t(span.End()) : span.start};
 }
 
 // The silence up to the chord, or to the bar line.
@@ -1328,10 +1382,16 @@ void ScoreObject::sMidiWalk::WriteSymbols(sLoadMidiStaff &st, tEvent &event, con
         // From the highest note down, each seeing the accidentals of
         // those above it at the same place, as playing reads them.
         if (note) event.pitch = st.pitches[chord.firstPitch + chord.pitchCount - 1 - i];
-        if (i == 0) st.staff->RunContextOnward(st.context, x, nullptr);
+        if (i == 0) {
+            st.staff->RunContextOnward(st.context, x, nullptr);
+            for (size_t letter = 0; letter < std::size(st.inForce.entries); ++letter)
+                if (st.inForce.entries[letter] != sKeyAccidentals::kUnset)
+                    gMusicState.accidentals.entries[letter] = st.inForce.entries[letter];
+        }
         cPObjPoint *made = MidiEventToSymbol(&score, event, st.staff, x, time);
         event.duration = written;
         if (!made) continue;
+        if (note) st.inForce.Set(event.pitch);
         furthest = std::max(furthest, x + std::max(made->GetBounds()->Width(), kNarrowest));
         if (note) TieOn(st, i, made);
         if (triplet && i == 0) JoinTuplet(st, made);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -430,26 +431,17 @@ cPObjPoint *ScoreObject::RemoveChild(cPObjPoint *child) {
     return removed;
 }
 
-std::string ScoreObject::PlayedList() {
-    // The walk only reads the score: the command the user gave last stays
-    // the one Format > Repeat sends again, and no record naming the list
-    // below outlives it.
-    const std::unique_ptr<sCommandPrm> given(GetLastCommand() ? GetLastCommand()->Clone() : nullptr);
-    std::ostringstream out;
+std::vector<cMusicTrackCsv::sLine> ScoreObject::PlayedList() {
+    std::vector<cMusicTrackCsv::sLine> rows;
     {
-        cMusicTrackCsv list(&out, 480, 1024, nullptr);
+        cMusicTrackCsv list(nullptr, 480, 1024, nullptr);
+        list.KeepRowsIn(&rows);
         cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
     }
-    SetLastCommand(given.get());
     // The export lists the notes system by system: a measure that moves to
-    // another line moves its lines in the list, and plays the same.
-    std::vector<std::string> lines;
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    std::string played;
-    for (const std::string &line : lines) played += line + '\n';
-    return played;
+    // another line moves its rows in the list, and plays the same.
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 namespace {
@@ -485,22 +477,74 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     // masked part of the score is the caller's to check.
     if (gapX == kFailed || mask)
         return PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
-    const std::string played = PlayedList();
+    cEditSession &session = EditSession();
+    const std::vector<cMusicTrackCsv::sLine> played = PlayedList();
     const std::string kept = ComposeTextForm();
-    const std::vector<int32_t> target = PathInTree(EditSession().selected);
+    const std::vector<int32_t> target = PathInTree(session.selected);
+    // A pass starts the history afresh: its moves are no edits Ctrl+Z could
+    // take back one by one.  The history before it waits: a pass taken back
+    // leaves the score as it was, and the history with it, each record then
+    // naming the symbol read back where the one it named stood.
+    std::unique_ptr<cPointUndo> history;
+    if (session.undo && session.undo->GetRecordCount() > 0)
+        history = std::exchange(session.undo, std::make_unique<cPointUndo>());
+    const std::unordered_map<const cPObjBase *, std::vector<int32_t>> named = NamedPaths(history.get());
     tStatus result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
-    if (PlayedList() == played) return result;
+    // Format > Repeat sends the command as given, which the reading back
+    // below would replace.
+    const std::unique_ptr<sCommandPrm> sent(GetLastCommand() ? GetLastCommand()->Clone() : nullptr);
+    bool spaced = PlayedList() == played;
     auto restore = [&] {
         RestoreTextForm(kept);
-        EditSession().selected = target.empty() ? nullptr : AtPathInTree(*this, target);
+        session.selected = target.empty() ? nullptr : AtPathInTree(*this, target);
         UpdateBarNumbers();
         Paginate();
     };
-    restore();
-    if (keepMeasures) return result;
-    result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, true);
-    if (PlayedList() != played) restore();
+    if (!spaced) {
+        restore();
+        if (!keepMeasures) {
+            result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, true);
+            spaced = PlayedList() == played;
+            if (!spaced) restore();
+        }
+    }
+    if (!spaced && history) {
+        history->Rename([&](const cPObjBase *obj) -> cPObjBase * {
+            if (obj == this) return this;
+            const auto at = named.find(obj);
+            return at == named.end() ? nullptr : AtPathInTree(*this, at->second);
+        });
+        session.undo = std::move(history);
+    }
+    SetLastCommand(sent.get());
     return result;
+}
+
+std::unordered_map<const cPObjBase *, std::vector<int32_t>> ScoreObject::NamedPaths(const cPointUndo *history) {
+    std::unordered_map<const cPObjBase *, std::vector<int32_t>> paths;
+    if (!history) return paths;
+    // The records' objects are only compared: one may be gone since.
+    history->Named([&](const cPObjBase *obj) { paths.emplace(obj, std::vector<int32_t>()); });
+    size_t found = 0;
+    std::vector<int32_t> path;
+    auto walk = [&](auto &&self, cPObjOwnBase &owner) -> void {
+        const uint16_t slots = owner.GetChildSlots();
+        for (uint16_t i = 0; i < slots && found < paths.size(); ++i) {
+            cPObjPoint *child = owner.GetChild(i);
+            if (!child) continue;
+            path.push_back(i);
+            if (const auto at = paths.find(child); at != paths.end() && at->second.empty()) {
+                at->second = path;
+                ++found;
+            }
+            if (child->IsOwner()) self(self, static_cast<cPObjOwnBase &>(*child));
+            path.pop_back();
+        }
+    };
+    walk(walk, *this);
+    // What the tree no longer holds is named by nothing after the reading.
+    for (auto at = paths.begin(); at != paths.end();) at = at->second.empty() ? paths.erase(at) : std::next(at);
+    return paths;
 }
 
 tStatus ScoreObject::CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,

@@ -10,16 +10,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "document/document_root.h"
 #include "midi/music_track.h"
+#include "midi/music_track_csv.h"
 #include "notation/symbol_classes.h"
 #include "staves/midi_import.h"
 #include "staves/staff.h"
 
 class cMidiFile;
+class cPointUndo;
 class cStaffBase;
 
 // Setup > Pitch from Text: while its item is checked in the main menu,
@@ -144,7 +147,8 @@ public:
                            cPObjPoint *previous, void **state) override;
     // The re-spacing pass keeps what every part plays: a pass that changed
     // it is taken back and run again with every measure on its line, and
-    // where that too plays otherwise the score stays as it was.
+    // where that too plays otherwise the score stays as it was, its undo
+    // list too.  A pass that is kept starts the undo list afresh.
     tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems = false,
                          bool keepMeasures = false) override;
     // Command 7: the systems are stacked and the last one's overflow goes on
@@ -244,9 +248,9 @@ private:
     // The state of that walk and its steps.
     struct sMidiWalk;
     cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
-    // What the score plays: the lines of the CSV export, in one order
+    // What the score plays: the rows of the CSV export, in one order
     // whatever line of the score each note stands on.
-    std::string PlayedList();
+    std::vector<cMusicTrackCsv::sLine> PlayedList();
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off; stacked, at least this far below what stands above.
     tStatus CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,
@@ -272,6 +276,10 @@ private:
     // Each line below the staff lines of the one before, and on one page
     // when it fits one; what follows moves down with it, every child once.
     void KeepLinesOnPages(const sCmdCondense &record);
+    // Where each object of the document the history's records name stands
+    // in the tree (the index in each owner from the root down); what the
+    // tree does not hold has no entry.
+    std::unordered_map<const cPObjBase *, std::vector<int32_t>> NamedPaths(const cPointUndo *history);
 
     uint16_t tempo = kDefaultTempo;
     int32_t playRepeats = 1;

@@ -13,6 +13,7 @@
 
 #include "app/menu_texts.h"
 #include "app/music_window.h"
+#include "document/page_breaks.h"
 #include "document/undo_list.h"
 #include "foundation/text_util.h"
 #include "staves/score_object.h"
@@ -492,6 +493,52 @@ TEST_F(MusicWinFiles, AScoreOpenedFromAMidiFileSavesTheSameBytesFromItsFirstSave
         }
     }
 }
+
+// A file of a hundred and twenty tracks of one note each is one system
+// taller than a page: the window opens on its music, the system at the top
+// of the first page and its first staff in view, in the window and in
+// what prints on the first page.
+TEST_F(MusicWinFiles, AFileOfManyOneNoteTracksOpensWithItsMusicOnTheFirstPageInView) {
+    constexpr int32_t kTracks = 120;
+    std::string bytes("MThd\0\0\0\6\0\1", 10);
+    bytes += char(kTracks >> 8);
+    bytes += char(kTracks & 0xFF);
+    bytes += std::string("\x01\xE0", 2);
+    for (int32_t i = 0; i < kTracks; ++i) {
+        const char key = char(48 + i % 36);
+        const std::string track = std::string("\x00\x90", 2) + key + char(0x50) + std::string("\x83\x60\x80", 3) + key +
+                                  char(0) + std::string("\x00\xFF\x2F\x00", 4);
+        bytes += "MTrk";
+        for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
+        bytes += track;
+    }
+    const std::u16string midi = folder + u"many_tracks.mid";
+    test::WriteFileBytes(midi, bytes);
+    test::ScriptScope resolution([](cDialogBox &dialog) { dialog.Command(kDialogOk); });
+    ASSERT_EQ(win->OnFileOpen(midi.c_str()), RC_OK);
+    Paint();
+    ASSERT_GT(Score()->GetChildCount(), 0);
+    cPObjPoint *system = Score()->GetChild(0);
+    auto *brace = dynamic_cast<cPObjOwnBase *>(system);
+    ASSERT_NE(brace, nullptr);
+    std::vector<cPObjPoint *> staffs;
+    for (int32_t i = 0; i < brace->GetChildCount(); ++i)
+        if (brace->GetChild(i)->GetTypeId() == ScoreObject::kStaffId) staffs.push_back(brace->GetChild(i));
+    ASSERT_EQ(staffs.size(), size_t(kTracks)) << "one system of a staff for each track";
+    const int32_t page = cPObjBreak::PageHeight();
+    ASSERT_GT(page, 0);
+    EXPECT_GT(system->GetBounds()->Height(), page) << "the system is taller than a page";
+    EXPECT_GE(system->GetBounds()->Top(), 0);
+    EXPECT_LT(system->GetBounds()->Top(), page / 4) << "the system starts at the top of the first page";
+    // The first staff in the window as it opens: its lines between the
+    // window's top and bottom at the window's zoom.
+    cPObjPoint *first = staffs.front();
+    const int32_t top = win->GetOriginY();
+    const int32_t shown = int32_t(float(win->GetHeight()) / win->GetZoomY());
+    EXPECT_GE(first->GetY(), top);
+    EXPECT_LT(first->GetY(), top + shown) << "the first staff is in view";
+}
+
 #endif
 
 TEST_F(MusicWinFiles, TheRecentListKeepsTheLastFourFiles) {

@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/commands.h"
 #include "document/music_commands.h"
 #include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
@@ -125,18 +127,20 @@ protected:
 
     // The score exported as a MIDI file (made with another division, which
     // the export replaces); its bytes.
-    std::string ExportFile(const char *name) {
+    std::string ExportFile(const char *name, cPObjPoint *from = nullptr) {
         const std::u16string path = folder + WidenAscii(name);
         {
             cMidiFile file(path.c_str(), 96);
-            cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr);
+            cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr, nullptr, from);
         }
         return test::ReadFileBytes(path);
     }
 
-    std::vector<std::string> Play() {
+    // What the player gets, from the symbol the user selected (or the
+    // whole score).
+    std::vector<std::string> Play(cPObjPoint *from = nullptr) {
         test::cRecordingMusicTrack player;
-        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr, nullptr, from);
         return player.events;
     }
 
@@ -386,9 +390,57 @@ TEST_F(ExportWalkTest, TheTrackEndsAtTheEndOfTheLastNoteRestOrMeasure) {
 TEST_F(ExportWalkTest, AFileExportWithASelectionStillWritesTheWholeScore) {
     StaffObject *staff = GoldenStaff(40);
     const std::string whole = ExportFile("whole.mid");
-    EditSession().selected = staff->GetChild(2);  // the D4
-    ASSERT_EQ(EditSession().selected->GetX(), 130);
-    EXPECT_EQ(ExportFile("selected.mid"), whole);
+    cPObjPoint *d = staff->GetChild(2);  // the D4
+    ASSERT_EQ(d->GetX(), 130);
+    EXPECT_EQ(ExportFile("selected.mid", d), whole);
+}
+
+// Playing, listing and writing a file only read the edit: what the user
+// selected is handed to the walk, and the walk leaves the selection, the
+// focus and the last command sent (what Format > Repeat takes) as they were.
+TEST_F(ExportWalkTest, EveryWalkLeavesTheSessionAsItWas) {
+    StaffObject *staff = GoldenStaff(40);
+    cPObjPoint *d = staff->GetChild(2);
+    const cPObjBase::sCmdCondense given;
+    struct sCase {
+        const char *what;
+        cPObjPoint *selected;
+        std::function<void()> walk;
+    };
+    const sCase cases[] = {
+        {"playing the score", nullptr, [&] { Play(); }},
+        {"playing a selection", d, [&] { Play(d); }},
+        {"playing the score with a note selected", d, [&] { Play(); }},
+        {"writing a file", d, [&] { ExportFile("kept.mid", d); }},
+        {"listing the notes", d,
+         [&] {
+             std::ostringstream out;
+             cMusicTrackCsv list(&out, 480, 1024, nullptr);
+             cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr, nullptr, d);
+         }},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        EditSession().selected = EditSession().focus = c.selected;
+        cPObjBase::SetLastCommand(&given);
+        c.walk();
+        EXPECT_EQ(EditSession().selected, c.selected);
+        EXPECT_EQ(EditSession().focus, c.selected);
+        ASSERT_NE(cPObjBase::GetLastCommand(), nullptr);
+        EXPECT_EQ(cPObjBase::GetLastCommand()->commandId, given.commandId);
+    }
+    EditSession().focus = nullptr;
+    cPObjBase::SetLastCommand(nullptr);
+}
+
+// The start is what the caller hands over, never what the session holds:
+// a note selected in the session does not cut the score short.
+TEST_F(ExportWalkTest, PlayingTheScorePlaysItWholeWhateverIsSelected) {
+    StaffObject *staff = GoldenStaff(40);
+    const std::vector<std::string> whole = Play();
+    EditSession().selected = staff->GetChild(2);
+    EXPECT_EQ(Play(), whole);
+    EXPECT_NE(Play(staff->GetChild(2)), whole);
 }
 
 TEST_F(ExportWalkTest, PlayingOneSelectedNotePlaysItAloneWithItsStaffsInstrument) {
@@ -398,8 +450,7 @@ TEST_F(ExportWalkTest, PlayingOneSelectedNotePlaysItAloneWithItsStaffsInstrument
     Put(staff, Note14::kClassId, 100, 10);
     cPObjPoint *d = Put(staff, Note14::kClassId, 130, 9);
     Put(staff, Note14::kClassId, 160, 8);
-    EditSession().selected = d;
-    const std::vector<std::string> events = Play();
+    const std::vector<std::string> events = Play(d);
     EXPECT_EQ(LinesStartingWith(events, "note"), std::vector<std::string>{"note 5 0 480"});
     EXPECT_EQ(LinesStartingWith(events, "channel").back(), "channel 2");
     EXPECT_EQ(LinesStartingWith(events, "program"), std::vector<std::string>{"program 73 0"});
@@ -420,8 +471,7 @@ TEST_F(ExportWalkTest, PlayingASymbolDeepInAStaffSetsUpTheStaffsPartFirst) {
     sign->SetPosition(140, 10);
     ASSERT_TRUE(staff->InsertChild(sign));
     ASSERT_EQ(sign->FindOwner(0, 0), bar);
-    EditSession().selected = sign;
-    const std::vector<std::string> events = Play();
+    const std::vector<std::string> events = Play(sign);
     EXPECT_EQ(events, (std::vector<std::string>{"tempo 120", "channel 4", "program 19 0", "end"}));
 }
 

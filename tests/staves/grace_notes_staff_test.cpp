@@ -54,9 +54,9 @@ protected:
     uint16_t Groups() { return staff->CountOfKind(cGraceNote::kClassId, 0); }
 
     // "pitch start length" of each note played, sorted by start.
-    std::vector<std::string> Played() {
+    std::vector<std::string> Played(cPObjPoint *from = nullptr) {
         test::cRecordingMusicTrack player;
-        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr, nullptr, from);
         std::vector<std::string> notes = player.Notes();
         std::stable_sort(notes.begin(), notes.end(), [](const std::string &a, const std::string &b) {
             return std::stoi(a.substr(a.find(' ') + 1)) < std::stoi(b.substr(b.find(' ') + 1));
@@ -177,9 +177,9 @@ TEST_F(GraceNotesOnStaff, TheGraceNoteNeverSoundsWithoutItsPitch) {
             SCOPED_TRACE(std::string(spaced ? "after spacing" : "before spacing") +
                          (selected ? ", the main note selected" : ", the whole score"));
             // Clicked, the main note selects the group's link in its place.
-            EditSession().selected = selected ? main->FindOwner(0, 0) : nullptr;
+            cPObjPoint *from = selected ? dynamic_cast<cPObjPoint *>(main->FindOwner(0, 0)) : nullptr;
             // F4 is 15, the grace note three steps up B4, 30.
-            const std::vector<std::string> played = Played();
+            const std::vector<std::string> played = Played(from);
             const std::vector<std::string> expected =
                 selected ? std::vector<std::string>{"30 0 60", "15 60 480"}
                          : std::vector<std::string>{"15 0 480", "30 420 60", "15 480 480"};
@@ -188,7 +188,7 @@ TEST_F(GraceNotesOnStaff, TheGraceNoteNeverSoundsWithoutItsPitch) {
             std::ostringstream csv;
             {
                 cMusicTrackCsv list(&csv, 480, 1024, nullptr);
-                cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+                cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr, nullptr, from);
             }
             // channel, patch, pitch, ...: every pitch written is one of the two.
             std::istringstream lines(csv.str());
@@ -200,7 +200,6 @@ TEST_F(GraceNotesOnStaff, TheGraceNoteNeverSoundsWithoutItsPitch) {
                 EXPECT_TRUE(cell == "15" || cell == "30") << line;
             }
             EXPECT_EQ(count, expected.size()) << csv.str();
-            EditSession().selected = nullptr;
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/music_base.h"
+#include "foundation/ascii_file.h"
 #include "foundation/error_msg.h"
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
@@ -770,8 +771,11 @@ TEST_F(MidiImport, TripletsAreWrittenAsTupletsOfThree) {
         {"in measures of 3/8",
          {{kC4, 0, 720}, {kD4, 720, 160}, {kE4, 880, 160}, {kF4, 1040, 160}, {kG4, 1200, 240}, {kA4, 1440, 720}},
          {3}, 0, true},
-        // A rest among the members: written on the grid.
-        {"a rest begins the triplet", {{kC4, 160, 160}, {kD4, 320, 160}, {kE4, 480, 480}}, {}, 0, false},
+        // A rest before the notes begins the tuplet; a rest between them:
+        // written on the grid.
+        {"a rest begins the triplet", {{kC4, 160, 160}, {kD4, 320, 160}, {kE4, 480, 480}}, {3}, 1, true},
+        {"a rest begins the triplet, over a bass part", {{kC4, 160, 160}, {kD4, 320, 160}, {kE4, 480, 480}}, {3}, 1, true,
+         true},
         {"a rest inside it", {{kC4, 0, 160}, {kD4, 320, 160}, {kE4, 960, 240}, {kF4, 1200, 240}}, {}, 0, false},
         // A note held into the beat from before it: no tuplet can hold it.
         {"a note held into the beat", {{kC4, 0, 640}, {kD4, 640, 160}, {kE4, 800, 160}, {kF4, 960, 480}}, {}, 0, false},
@@ -1461,6 +1465,91 @@ TEST_F(MidiImport, EveryOnsetOfATripletMeasureIsKept) {
     }
 }
 
+// Every kind of triplet in a 4/4 measure followed by quarters: eighths,
+// quarters, sixteenths, after a rest and beginning with one, at the
+// resolution "MIDI Resolution" proposes and every finer one, the notes held
+// to the next onset or a little short of it: the CSV list plays every
+// onset of the file at its time.
+TEST_F(MidiImport, EveryKindOfTripletKeepsItsOnsets) {
+    // Key, start and length at 480 ticks a quarter.
+    using tNotes = std::vector<std::tuple<int32_t, uint32_t, uint32_t>>;
+    // Triplet notes from `from`, `count` of them `each` long, then quarters
+    // to the end of the second measure.
+    // Keys of a scale without accidentals: the onsets are measured here.
+    auto triplets = [](uint32_t from, uint32_t each, uint32_t count, uint32_t quartersFrom) {
+        static const int32_t kWhite[] = {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83};
+        tNotes notes;
+        size_t k = 0;
+        for (uint32_t i = 0; i < count; ++i) notes.emplace_back(kWhite[k++ % 14], from + i * each, each);
+        for (uint32_t at = quartersFrom; at < 3840; at += 480) notes.emplace_back(kWhite[k++ % 14], at, 480);
+        return notes;
+    };
+    const struct {
+        const char *what;
+        tNotes notes;
+    } cases[] = {
+        {"six triplet eighths", triplets(0, 160, 6, 960)},
+        // Accidentals in the tuplets, and after them in the measure.
+        {"six triplet eighths up by semitones", [] {
+             tNotes notes;
+             for (uint32_t i = 0; i < 6; ++i) notes.emplace_back(60 + int32_t(i), 160 * i, 160);
+             for (uint32_t i = 0; i < 6; ++i) notes.emplace_back(66 + int32_t(i), 960 + 480 * i, 480);
+             return notes;
+         }()},
+        {"three triplet eighths on the third beat", [&] {
+             tNotes notes = triplets(960, 160, 3, 1440);
+             notes.insert(notes.begin(), {{57, 0, 480}, {59, 480, 480}});
+             return notes;
+         }()},
+        {"triplet quarters", triplets(0, 320, 3, 960)},
+        {"triplet quarters on the third beat", [&] {
+             tNotes notes = triplets(960, 320, 3, 1920);
+             notes.insert(notes.begin(), {{57, 0, 480}, {59, 480, 480}});
+             return notes;
+         }()},
+        {"triplet quarters on the second beat", [&] {
+             tNotes notes = triplets(480, 320, 3, 1440);
+             notes.insert(notes.begin(), {57, 0, 480});
+             return notes;
+         }()},
+        {"six triplet sixteenths", triplets(0, 80, 6, 480)},
+        {"three triplet sixteenths and an eighth", [&] {
+             tNotes notes = triplets(0, 80, 3, 480);
+             notes.emplace_back(50, 240, 240);
+             return notes;
+         }()},
+        {"a triplet after a quarter rest", triplets(480, 160, 3, 960)},
+        {"a triplet after an eighth rest in its beat", triplets(160, 160, 2, 480)},
+        {"triplet quarters after a rest in their half", triplets(320, 320, 2, 960)},
+    };
+    for (const auto &c : cases) {
+        for (const bool shortened : {false, true}) {
+            for (int32_t finer = 0; finer <= 2; ++finer) {
+                SCOPED_TRACE(testing::Message() << c.what << (shortened ? ", notes held short" : "") << ", "
+                                                << finer << " steps finer than proposed");
+                root->Clear(0);
+                tNotes notes;
+                for (const auto &[key, start, length] : c.notes)
+                    notes.emplace_back(key, start, start + (shortened ? length * 3 / 4 : length));
+                const std::u16string path = folder + u"triplet_kinds.mid";
+                test::WriteFileBytes(path, NotesTrackFile(480, 4, notes));
+                {
+                    cMidiImport import(path.c_str());
+                    choose = import.Proposal().resolution + finer;
+                }
+                if (choose > 4) continue;
+                ASSERT_EQ(Open(path), 0) << log->Text();
+                std::vector<std::pair<uint32_t, int32_t>> in, out;
+                for (const auto &[key, start, length] : c.notes) in.emplace_back(start, key);
+                for (const sCsvNote &n : CsvNotes()) out.emplace_back(n.start, PitchToSemitone(n.pitch) + 60);
+                std::sort(in.begin(), in.end());
+                std::sort(out.begin(), out.end());
+                EXPECT_EQ(out, in) << "at resolution " << choose;
+            }
+        }
+    }
+}
+
 namespace {
 
 // A random piece in one track: each channel a line of notes and rests of
@@ -2105,5 +2194,141 @@ TEST_F(MidiImport, AFileNamedAsMidiThatIsNoneIsSaidToBeNone) {
         EXPECT_EQ(Open(path), ScoreObject::kMidiNotMidi);
         EXPECT_EQ(root->GetChildCount(), 0);
         EXPECT_EQ(Told(), "Box: File Error!: This is not a MIDI file.");
+    }
+}
+
+namespace {
+
+std::string MetaEvent(uint8_t type, const std::string &data) {
+    return std::string("\xFF", 1) + char(type) + char(data.size()) + data;
+}
+
+// Where two saves part, and a few bytes of each from there.
+std::string WhereSavesDiffer(const std::string &a, const std::string &b) {
+    const size_t at = size_t(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first - a.begin());
+    auto bytes = [at](const std::string &s) {
+        std::ostringstream out;
+        for (size_t i = at; i < std::min(s.size(), at + 12); ++i) out << ' ' << int(uint8_t(s[i]));
+        return out.str();
+    };
+    std::ostringstream out;
+    out << "sizes " << a.size() << " and " << b.size() << ", first difference at byte " << at << ":" << bytes(a)
+        << " /" << bytes(b);
+    return out.str();
+}
+
+}  // namespace
+
+// An imported score is saved as the score it reopens to: the first save and
+// the save after opening it are the same bytes, in the score file and in
+// the text form, whatever the file held besides its notes (texts, lyrics,
+// markers, tempo changes that become metronome marks, several tracks, a
+// drum part, key and meter changes, triplets).
+TEST_F(MidiImport, AnImportedScoreSavesAsItReopens) {
+    auto melody = [](uint8_t channel, int32_t low, uint64_t quarters) {
+        std::vector<sRawNote> notes;
+        for (uint64_t q = 0; q < quarters; ++q) notes.push_back({channel, low + int32_t(q % 12), 480 * q, 480 * q + 480});
+        return notes;
+    };
+    auto track = [](std::vector<sRawEvent> events, const std::vector<sRawNote> &notes) {
+        AddNotes(events, notes);
+        return events;
+    };
+    const std::string name = MetaEvent(0x03, "Violin");
+    const struct {
+        const char *what;
+        std::vector<std::vector<sRawEvent>> tracks;
+    } cases[] = {
+        {"notes alone", {track({}, melody(0, 60, 8))}},
+        {"a named track with a text, a copyright, a lyric and a marker",
+         {track({{0, name}, {0, MetaEvent(0x01, "words")}, {0, MetaEvent(0x02, "(c)")}, {480, MetaEvent(0x05, "la")},
+                 {960, MetaEvent(0x06, "A")}, {960, MetaEvent(0x07, "cue")}},
+                melody(0, 60, 8))}},
+        {"a tempo, and changes inside the piece",
+         {track({{0, TempoEvent(500000)}, {960, TempoEvent(750000)}, {2400, TempoEvent(400000)}}, melody(0, 60, 12))}},
+        {"several tracks, named, with programmes",
+         {track({{0, TempoEvent(600000)}, {0, name}, {0, std::string("\xC0\x28", 2)}}, melody(0, 67, 8)),
+          track({{0, MetaEvent(0x03, "Cello")}, {0, std::string("\xC1\x2A", 2)}}, melody(1, 36, 8)),
+          track({{0, MetaEvent(0x03, "Flute")}, {0, std::string("\xC2\x49", 2)}, {1920, MetaEvent(0x05, "oh")}},
+                melody(2, 72, 8))}},
+        {"a drum part in a format-0 file",
+         {track({{0, std::string("\xC0\x00", 2)}},
+                [&] {
+                    std::vector<sRawNote> notes = melody(0, 60, 8);
+                    for (uint64_t q = 0; q < 8; ++q) notes.push_back({9, q % 2 ? 38 : 36, 480 * q, 480 * q + 240});
+                    return notes;
+                }())}},
+        {"a drum track of its own",
+         {track({{0, name}}, melody(0, 60, 8)),
+          track({{0, MetaEvent(0x03, "Drums")}}, [] {
+              std::vector<sRawNote> notes;
+              for (uint64_t q = 0; q < 16; ++q) notes.push_back({9, q % 2 ? 42 : 36, 240 * q, 240 * q + 120});
+              return notes;
+          }())}},
+        {"key and meter changes",
+         {track({{0, MetaEvent(0x58, std::string("\x03\x02\x18\x08", 4))}, {0, MetaEvent(0x59, std::string("\x02\x00", 2))},
+                 {1440, MetaEvent(0x58, std::string("\x04\x02\x18\x08", 4))},
+                 {1440, MetaEvent(0x59, std::string("\xFD\x00", 2))}},
+                melody(0, 60, 11))}},
+        {"triplets and chords",
+         {track({}, [] {
+             std::vector<sRawNote> notes;
+             for (uint64_t i = 0; i < 6; ++i) notes.push_back({0, 60 + int32_t(i), 160 * i, 160 * i + 160});
+             for (uint64_t q = 2; q < 8; ++q) {
+                 notes.push_back({0, 60, 480 * q, 480 * q + 480});
+                 notes.push_back({0, 64, 480 * q, 480 * q + 480});
+             }
+             return notes;
+         }())}},
+    };
+    // Opening score files sets the class data: the next test starts from a
+    // new score's, as every other test of the suite does.
+    struct sNewScoreAfter {
+        test::cTestScoreWindow &window;
+        ~sNewScoreAfter() {
+            cPObjBase::ResetPrototypes();
+            window.SetDefaultTextFont();
+            gPartNameFont = -1;
+        }
+    } newScoreAfter{*window};
+    // The score in both forms, each saved under the score's own name (the
+    // text form holds it).
+    const std::u16string pmr = folder + u"shape.pmr", txt = folder + u"shape.txt";
+    auto saveBoth = [&] {
+        EXPECT_EQ(cPObjPoint::SaveFile(root.get(), pmr.c_str(), nullptr), 0);
+        EXPECT_EQ(root->ExportTextFile(txt.c_str(), nullptr), RC_OK);
+        return std::make_pair(test::ReadFileBytes(pmr), test::ReadFileBytes(txt));
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // As File > Open starts: the window's score emptied and the class
+        // data back to a new score's.
+        root->Clear(0);
+        cPObjBase::ResetPrototypes();
+        const std::u16string path = folder + u"shape.mid";
+        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, c.tracks));
+        ASSERT_EQ(Open(path), 0) << Told();
+        const std::vector<sCsvNote> imported = CsvNotes();
+        const auto [firstScore, firstText] = saveBoth();
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(text ? "reopened from the text form" : "reopened from the score file");
+            root->Clear(0);
+            cPObjBase::ResetPrototypes();
+            if (text) {
+                cAsciiFile reader(firstText.data(), firstText.size());
+                ASSERT_EQ(root->LoadText(reader, pmr.c_str()), 0);
+            } else {
+                ASSERT_EQ(root->LoadFile(pmr.c_str()), 0);
+            }
+            EXPECT_EQ(CsvNotes(), imported) << "the music of the reopened score";
+            const auto [score, form] = saveBoth();
+            // Both forms of the score reopened from its score file; the text
+            // form of the one reopened from its text form (whose staff lines
+            // do not carry a staff's own starting meter).
+            if (!text)
+                EXPECT_TRUE(score == firstScore) << "the score file saved after reopening differs from the first:\n"
+                                                 << WhereSavesDiffer(firstScore, score);
+            EXPECT_EQ(form, firstText) << "the text form saved after reopening differs from the first";
+        }
     }
 }

@@ -96,9 +96,10 @@ protected:
     }
 
     // The notes heard, as their letters, when every quarter follows the one
-    // before; a note out of step is shown with its time.
-    std::string Heard(test::cRecordingMusicTrack &player) {
-        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+    // before; a note out of step is shown with its time.  Played from the
+    // symbol given (the selection), or the whole score.
+    std::string Heard(test::cRecordingMusicTrack &player, cPObjPoint *from = nullptr) {
+        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr, nullptr, from);
         std::string heard;
         int32_t expected = 0;
         for (const std::string &n : player.Notes()) {
@@ -111,9 +112,9 @@ protected:
         }
         return heard;
     }
-    std::string Heard() {
+    std::string Heard(cPObjPoint *from = nullptr) {
         test::cRecordingMusicTrack player;
-        return Heard(player);
+        return Heard(player, from);
     }
 
     std::vector<cPObjPoint *> made;
@@ -181,10 +182,8 @@ TEST_F(RepeatsTest, PlayingASelectedNotePlaysItOnceWithoutRepeats) {
     root->SetPlayRepeats(1);
     Write("|: A B :| C");
     ASSERT_EQ(made.size(), 5u);
-    EditSession().selected = made[2];  // the B
-    EXPECT_EQ(Heard(), "B");
-    EditSession().selected = made[3];  // the right repeat: nothing sounds
-    EXPECT_EQ(Heard(), "");
+    EXPECT_EQ(Heard(made[2]), "B");  // the B
+    EXPECT_EQ(Heard(made[3]), "");   // the right repeat: nothing sounds
 }
 
 // The playback cursor jumps back with the music: the replay marks the

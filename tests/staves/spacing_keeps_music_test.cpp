@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "document/commands.h"
 #include "document/page_breaks.h"
+#include "document/undo_list.h"
+#include "foundation/text_util.h"
 #include "notation/symbol_classes.h"
 #include "staves/staff.h"
 #include "tests/staves/note_values.h"
@@ -48,6 +52,28 @@ protected:
         return at == std::string::npos ? text : text.substr(at);
     }
     std::u16string folder;
+};
+
+// Lowers the first note of every line measures are moved into, through the
+// reflow's seam: a move that changes what a part plays.  Counts the moves.
+struct sLoweringSeam {
+    sLoweringSeam() {
+        moves = 0;
+        cStaffBase::measuresMoved = &LowerTheFirstNote;
+    }
+    ~sLoweringSeam() { cStaffBase::measuresMoved = nullptr; }
+    static void LowerTheFirstNote(cStaffBase &into) {
+        ++moves;
+        Lower(into);
+    }
+    static void Lower(cStaffBase &into) {
+        for (uint16_t i = 0; i < into.GetChildSlots(); ++i)
+            if (cPObjPoint *c = into.GetChild(i); c && (c->GetTypeFlags(0) & kTypeNote)) {
+                c->MoveXY(0, into.LineSpacing() / 2);
+                return;
+            }
+    }
+    static inline int moves = 0;
 };
 
 // The scores, each spaced with the notes box and the gap it was spaced
@@ -108,11 +134,7 @@ TEST_F(SpacingKeepsMusic, TheNetTakesBackAMoveThatChangesTheMusic) {
         static void Count(cStaffBase &) { ++moves; }
         static void LowerTheFirstNote(cStaffBase &into) {
             ++moves;
-            for (uint16_t i = 0; i < into.GetChildSlots(); ++i)
-                if (cPObjPoint *c = into.GetChild(i); c && (c->GetTypeFlags(0) & kTypeNote)) {
-                    c->MoveXY(0, into.LineSpacing() / 2);
-                    return;
-                }
+            sLoweringSeam::Lower(into);
         }
     };
     for (const bool change : {false, true}) {
@@ -144,6 +166,86 @@ TEST_F(SpacingKeepsMusic, TheNetTakesBackAMoveThatChangesTheMusic) {
                 << "the second line's measure went up";
         }
     }
+}
+
+// A pass taken back leaves the score as it stood, and with it the undo
+// list: each kind of record made before the pass still undoes its edit, and
+// Format > Repeat sends the re-spacing again, not the reading back.
+TEST_F(SpacingKeepsMusic, APassTakenBackLeavesTheUndoListAsItWas) {
+    enum eEdit { kDragged, kDeleted, kPlaced };
+    const struct {
+        eEdit edit;
+        const char16_t *record;
+    } kEdits[] = {{kDragged, u"UnMove"}, {kDeleted, u"Undelete"}, {kPlaced, u"UnCreate"}};
+    for (const auto &c : kEdits) {
+        SCOPED_TRACE(NarrowAscii(c.record));
+        // The score no pass spaces without changing what it plays, with a
+        // staff of the user's below it.
+        Open(test::SourcePath("tests/data/staves/spacing/spacing_gap3_whole_note_under_fermata_plays_early.pmr"));
+        StaffObject *s = AddTrebleStaffAt(root->GetBounds()->Bottom() + 120);
+        PutOn(s, Time44::kClassId, 80, s->GetY() + 2 * s->LineSpacing());
+        std::vector<cPObjPoint *> notes;
+        for (int n = 0; n < 4; ++n)
+            notes.push_back(PutOn(s, kQuarter, 120 + n * 45, s->GetY() + (5 + n % 3) * (s->LineSpacing() / 2)));
+        cPointUndo &undo = *EditSession().undo;
+        undo.Clear();
+        const std::string unedited = CsvList();
+        switch (c.edit) {
+        case kDragged:
+            notes[1]->Select();
+            notes[1]->MoveXY(0, s->LineSpacing());
+            // Spacing with a symbol selected spaces only its line.
+            notes[1]->ClearSelection(0, 0);
+            break;
+        case kDeleted: notes[2]->Detach(1); break;
+        case kPlaced:
+            undo.RecordCreate(PutOn(s, kQuarter, 120 + 4 * 45, s->GetY() + 3 * s->LineSpacing()));
+            break;
+        }
+        const int32_t records = undo.GetRecordCount();
+        ASSERT_GT(records, 0);
+        ASSERT_NE(CsvList(), unedited) << "the edit changed what plays";
+        const std::string edited = CsvList(), before = Layout();
+        root->SendCondense(3, kFailed, nullptr);
+        ASSERT_NE(cPObjBase::GetLastCommand(), nullptr);
+        EXPECT_EQ(cPObjBase::GetLastCommand()->commandId, kCmdCondense) << "Format > Repeat spaces again";
+        ASSERT_EQ(Layout(), before) << "the pass was taken back";
+        ASSERT_EQ(CsvList(), edited);
+        ASSERT_NE(EditSession().undo, nullptr);
+        EXPECT_EQ(EditSession().undo->GetRecordCount(), records);
+        EXPECT_EQ(EditSession().undo->GetRecord(records - 1)->TypeName(), std::u16string(c.record));
+        EditSession().undo->Undo();
+        EXPECT_EQ(CsvList(), unedited) << "Ctrl+Z undid the edit made before the pass";
+    }
+}
+
+// Format > Repeat of a re-spacing goes through the same check as the
+// command: a repeated pass whose move would change the music is taken back
+// as the first one was.
+TEST_F(SpacingKeepsMusic, FormatRepeatOfSpacingKeepsTheMusicToo) {
+    // Two lines: two measures of quarters, then one, which fits behind them
+    // once they are spaced closer.
+    for (int line = 0; line < 2; ++line) {
+        StaffObject *s = AddTrebleStaffAt(100 + 80 * line);
+        PutOn(s, Time44::kClassId, 80, s->GetY() + 2 * s->LineSpacing());
+        for (int m = 0; m < (line == 0 ? 2 : 1); ++m) {
+            for (int n = 0; n < 4; ++n)
+                PutOn(s, kQuarter, 120 + m * 200 + n * 45, s->GetY() + (5 + n % 3) * (s->LineSpacing() / 2));
+            PutOn(s, Bar::kClassId, 120 + m * 200 + 185, s->GetY());
+        }
+    }
+    const std::string played = CsvList();
+    sLoweringSeam seam;
+    root->SendCondense(3, kFailed, nullptr);
+    // As the window keeps the command it sent for Format > Repeat.
+    cPObjBase::SetRepeatCommand(cPObjBase::GetLastCommand());
+    ASSERT_NE(cPObjBase::GetRepeatCommand(), nullptr);
+    ASSERT_EQ(cPObjBase::GetRepeatCommand()->commandId, kCmdCondense);
+    ASSERT_EQ(CsvList(), played);
+    sLoweringSeam::moves = 0;
+    root->RepeatCommand(EditSession());
+    EXPECT_GT(sLoweringSeam::moves, 0) << "the repeat moved measures";
+    EXPECT_EQ(CsvList(), played);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/block_mark.h"
+#include "document/commands.h"
 #include "document/music_commands.h"
 #include "document/undo_list.h"
 #include "notation/chords.h"
@@ -664,7 +665,7 @@ TEST_F(SystemsTest, AStaffDroppedAboveASystemJoinsItAsItsTopStaffAndCtrlZGivesTh
                     EXPECT_EQ(before[i]->GetY(), ys[i]) << "staff " << i << " after Ctrl+Z";
                 }
                 EXPECT_EQ(target->GetY(), top);
-                if (below) EXPECT_EQ(below->GetY(), belowY);
+                if (below) { EXPECT_EQ(below->GetY(), belowY); }
             }
         }
     }
@@ -1644,8 +1645,9 @@ TEST_F(ReflowTest, SpacingAPieceOfSeveralLinesFillsThemWithoutCrammingOrGaps) {
                                                     : std::vector{first}) {
                         // Every member within its staff's right edge.
                         for (uint16_t k = 0; k < staff->GetChildSlots(); ++k)
-                            if (cPObjPoint *c = staff->GetChild(k))
+                            if (cPObjPoint *c = staff->GetChild(k)) {
                                 EXPECT_LE(c->GetBounds()->Right(), staff->GetRight()) << "past the right edge";
+                            }
                         cPObjPoint *note = staff->FirstChildOfKind(kQuarter, 0);
                         ASSERT_NE(note, nullptr);
                         int32_t before = staff->GetContentLeft();
@@ -1847,7 +1849,7 @@ TEST_F(ReflowTest, ASystemPartsEveryStaffWhereItsMusicReachesTheBarLine) {
                 if (c.bars == kBothStaffs) Put(staffs[1], Bar::kClassId, at + 4 * step, 0);
                 measures(lower, room / 5, c);
             }
-            if (c.tie) ASSERT_EQ(ClassCounts()[cTieBeg::kClassId], 1);
+            if (c.tie) { ASSERT_EQ(ClassCounts()[cTieBeg::kClassId], 1); }
             const std::vector<std::string> played = SortedCsvRows();
             const std::map<int16_t, int> counts = ClassCounts();
             auto notesOf = [this](cMObjBrace *system) {
@@ -2038,7 +2040,7 @@ TEST_F(ReflowTest, SpacingAPieceTypedAtTheMouseFillsItsLinesToTheEdge) {
                         for (int32_t m = 0, px = from; m < perLine; ++m, px += step) {
                             for (int32_t n = 0; n < perMeasure; ++n, px += step * (4 / perMeasure))
                                 typed.push_back(click(value, px, staff->GetY() + (6 + n % 3) * half));
-                            if (!bass) ASSERT_NE(click(Bar::kClassId, px, staff->GetY()), nullptr);
+                            if (!bass) { ASSERT_NE(click(Bar::kClassId, px, staff->GetY()), nullptr); }
                         }
                         if (!bass && perLine >= 3 && perLine < 16) UseTool(cTieBeg::kClassId, {typed[7], typed[8]});
                     }
@@ -2097,9 +2099,10 @@ TEST_F(ReflowTest, SpacingAPieceTypedAtTheMouseFillsItsLinesToTheEdge) {
                         // Every member, and all a group draws, within the
                         // staff's right edge.
                         for (uint16_t k = 0; k < staff->GetChildSlots(); ++k)
-                            if (cPObjPoint *c = staff->GetChild(k))
+                            if (cPObjPoint *c = staff->GetChild(k)) {
                                 EXPECT_LE(c->GetBounds()->Right(), staff->GetRight())
                                     << "class " << c->GetTypeId() << " past the right edge";
+                            }
                         // The first note keeps the pass's gap after what
                         // stands before it.
                         cPObjPoint *note = nullptr;
@@ -2118,6 +2121,35 @@ TEST_F(ReflowTest, SpacingAPieceTypedAtTheMouseFillsItsLinesToTheEdge) {
               }
             }
         }
+    }
+}
+
+// A system stacks its staffs in a phase of the pass of its own: the record
+// it was handed keeps the gaps the caller gave, and takes on the edges the
+// stacking left.
+TEST_F(SystemsTest, StackingASystemsStaffsLeavesTheGapsItWasGivenAndTakesOnTheEdges) {
+    const struct {
+        int32_t gapX, gapY;
+    } cases[] = {{kFailed, 6}, {3, 6}, {3, kFailed}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "gaps " << c.gapX << ", " << c.gapY);
+        const std::vector<StaffObject *> staffs = DropSystem(100, 3);
+        auto *brace = dynamic_cast<cMObjBrace *>(staffs[0]->FindOwner(0, 0));
+        ASSERT_NE(brace, nullptr);
+        cPObjBase::sCmdCondense r;
+        r.gapX = c.gapX;
+        r.gapY = c.gapY;
+        static_cast<cPObjBase *>(brace)->OnCommand(kCmdCondense, nullptr, &r);
+        EXPECT_EQ(r.gapX, c.gapX);
+        EXPECT_EQ(r.gapY, c.gapY);
+        if (c.gapY != kFailed) {
+            EXPECT_NE(r.lastY, kFailed);
+            EXPECT_NE(r.maxBottom, kFailed);
+            // Stacked in order, each staff below the one above it.
+            EXPECT_LT(staffs[0]->GetY(), staffs[1]->GetY());
+            EXPECT_LT(staffs[1]->GetY(), staffs[2]->GetY());
+        }
+        delete brace->Detach(0);
     }
 }
 

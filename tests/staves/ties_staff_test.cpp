@@ -94,9 +94,9 @@ protected:
     }
 
     // The notes the played score sounds: "pitch start duration" each.
-    std::vector<std::string> Played() {
+    std::vector<std::string> Played(cPObjPoint *from = nullptr) {
         test::cRecordingMusicTrack player;
-        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr, nullptr, from);
         return Notes(player);
     }
     static std::vector<std::string> Notes(const test::cRecordingMusicTrack &track) {
@@ -192,9 +192,7 @@ TEST_F(TiesOnStaff, NoNoteOfATieIsLostWhenItsOtherEndIsMissing) {
     cTieBeg *tie = Tie(first, second);
     ASSERT_NE(tie, nullptr);
 
-    EditSession().selected = tie;
-    EXPECT_EQ(Played(), std::vector<std::string>{"15 0 240"}) << "the begin selected";
-    EditSession().selected = nullptr;
+    EXPECT_EQ(Played(tie), std::vector<std::string>{"15 0 240"}) << "the begin selected";
 
     // The end unjoined, as one read without its begin (serial 65535): the
     // begin's note and the end's own both sound.
