@@ -173,14 +173,28 @@ TEST_F(SpacingKeepsMusic, APassTakenBackLeavesTheUndoListAsItWas) {
     } kEdits[] = {{kDragged, u"UnMove"}, {kDeleted, u"Undelete"}, {kPlaced, u"UnCreate"}};
     for (const auto &c : kEdits) {
         SCOPED_TRACE(NarrowAscii(c.record));
-        // The score no pass spaces without changing what it plays, with a
-        // staff of the user's below it.
-        Open(test::SourcePath("tests/data/staves/spacing/spacing_gap3_whole_note_under_fermata_plays_early.pmr"));
-        StaffObject *s = AddTrebleStaffAt(root->GetBounds()->Bottom() + 120);
+        // A line of fourteen measures, past its end whichever gap it gets, over
+        // a line of one: every pass, the one kept on its lines too, sends
+        // measures on into the line below, and the seam makes each such
+        // move change the music, so the pass is taken back whole.
+        root->Clear(0);
+        StaffObject *below = AddTrebleStaffAt(180);
+        PutOn(below, Time44::kClassId, 80, below->GetY() + 2 * below->LineSpacing());
+        for (int n = 0; n < 4; ++n)
+            PutOn(below, kQuarter, 120 + n * 45, below->GetY() + (5 + n % 3) * (below->LineSpacing() / 2));
+        PutOn(below, Bar::kClassId, 305, below->GetY());
+        StaffObject *s = AddTrebleStaffAt(100);
         PutOn(s, Time44::kClassId, 80, s->GetY() + 2 * s->LineSpacing());
         std::vector<cPObjPoint *> notes;
-        for (int n = 0; n < 4; ++n)
-            notes.push_back(PutOn(s, kQuarter, 120 + n * 45, s->GetY() + (5 + n % 3) * (s->LineSpacing() / 2)));
+        for (int m = 0; m < 14; ++m) {
+            for (int n = 0; n < 4; ++n) {
+                cPObjPoint *note =
+                    PutOn(s, kQuarter, 120 + m * 200 + n * 45, s->GetY() + (5 + n % 3) * (s->LineSpacing() / 2));
+                if (m == 0) notes.push_back(note);
+            }
+            PutOn(s, Bar::kClassId, 120 + m * 200 + 185, s->GetY());
+        }
+        sLoweringSeam seam;
         cPointUndo &undo = *EditSession().undo;
         undo.Clear();
         const std::string unedited = CsvList();
@@ -201,6 +215,7 @@ TEST_F(SpacingKeepsMusic, APassTakenBackLeavesTheUndoListAsItWas) {
         ASSERT_NE(CsvList(), unedited) << "the edit changed what plays";
         const std::string edited = CsvList(), before = Layout();
         root->SendCondense(3, kFailed, nullptr);
+        ASSERT_GT(sLoweringSeam::moves, 0) << "the pass moved measures";
         ASSERT_NE(cPObjBase::GetLastCommand(), nullptr);
         EXPECT_EQ(cPObjBase::GetLastCommand()->commandId, kCmdCondense) << "Format > Repeat spaces again";
         ASSERT_EQ(Layout(), before) << "the pass was taken back";
