@@ -1611,14 +1611,11 @@ TEST_F(ReflowTest, ASelectedLineThatOverflowsGoesOnIntoLinesMadeRightAfterIt) {
             EXPECT_EQ(SortedCsvRows(), played);
             EXPECT_EQ(ClassCounts(), counts);
             ExpectStaffsInOrder();
-            if (!score->HoldsChild(lines[1])) {
-                // Still open: the selected line sent on into new lines
-                // would change what it plays, and the pass is taken
-                // back whole (the score read again, the line as it stood).
-                continue;
-            }
+            // A pass taken back reads the score again: the lines it held
+            // would be gone.
+            ASSERT_TRUE(score->HoldsChild(lines[0]) && score->HoldsChild(lines[1]) && score->HoldsChild(lines[2]))
+                << "the pass was taken back";
             ExpectStaffsOnThePage();
-            ASSERT_TRUE(score->HoldsChild(lines[0]) && score->HoldsChild(lines[1]) && score->HoldsChild(lines[2]));
             const int32_t second = score->FindChildIndex(lines[1]), third = score->FindChildIndex(lines[2]);
             EXPECT_GT(third - second, 1) << "lines made between the second and the third";
             if (gapY == kFailed) {
