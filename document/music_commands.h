@@ -73,6 +73,9 @@ struct cMusicBase::sCmdExport : lcCommandRecord<sCmdExport>, sExportMarks {
         bool ownTrack = true;
     };
     std::map<int32_t, sFilePart> fileParts;
+    // The part number of each part name, made once a walk: looking a name
+    // up for every staff the walk starts made the walk quadratic in parts.
+    std::map<std::u16string, uint16_t> partNumbers;
     int32_t partWalked = -1;
     cMidiTrackBase *partTrack = nullptr;
     uint32_t notesBefore = 0;

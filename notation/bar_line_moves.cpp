@@ -3,9 +3,13 @@
 // squeezes those measures, measures sent on to the next staff or pulled
 // back at the staff's end, and the move-mode set-up with its dialog.
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/block_mark.h"
 #include "document/commands.h"
@@ -58,6 +62,10 @@ constexpr uint32_t kListBufferSize = 0x1000;
 // against what the score plays.  Moves made by other commands (spacing,
 // measures sent to the next staff) may run inside a walk of their own.
 const BaseBar *gDraggedBar = nullptr;
+// Where the dragged bar line started, and the pitches the score played
+// then (PitchesByChannel).
+int32_t gDragStartX = 0;
+std::string gDragStartPitches;
 
 // What the whole score plays, as the CSV note list gives it, whatever the
 // user has selected.
@@ -69,6 +77,34 @@ std::string PlayedNotes(cPObjBase *root) {
         track.Close();
     }
     return list.str();
+}
+
+// The pitches each channel plays in the order its notes start, read from
+// the note list (channel, instrument, pitch, semitone, start, ...).  A
+// bar line moved alone takes the notes it passes over into the other
+// measure, where they may start at another time; what must stay is the
+// pitch of each, and a tied note that came apart shows as two.
+std::string PitchesByChannel(const std::string &list) {
+    std::map<int32_t, std::vector<std::pair<int64_t, int32_t>>> byChannel;
+    std::istringstream lines(list);
+    std::string line;
+    for (int row = 0; std::getline(lines, line); ++row) {
+        if (row < 2) continue;  // the two heading lines
+        std::vector<int64_t> fields;
+        std::istringstream in(line);
+        for (std::string field; fields.size() < 5 && std::getline(in, field, ',');)
+            fields.push_back(std::strtoll(field.c_str(), nullptr, 10));
+        if (fields.size() < 5) continue;
+        byChannel[int32_t(fields[0])].push_back({fields[4], int32_t(fields[3])});
+    }
+    std::string out;
+    for (auto &[channel, notes] : byChannel) {
+        std::sort(notes.begin(), notes.end());
+        out += std::to_string(channel) + ":";
+        for (const auto &note : notes) out += " " + std::to_string(note.second);
+        out += "\n";
+    }
+    return out;
 }
 
 }  // namespace
@@ -127,6 +163,8 @@ cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     cPObjGroup::BeginDrag(px, py, 0);
     gDraggedBar = this;
     if (hitKind == kHitResize) EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kBarMoveOnly;
+    gDragStartX = x;
+    gDragStartPitches = GetRoot() ? PitchesByChannel(PlayedNotes(GetRoot())) : std::string();
     return this;
 }
 
@@ -161,8 +199,41 @@ void BaseBar::MoveWithMeasures(int32_t dx) {
     gDocumentFlags |= kDocumentBarsChanged;
 }
 
+void BaseBar::KeepPitchesOfNotesPassed() {
+    cPObjBase *root = GetRoot();
+    if (!root || PitchesByChannel(PlayedNotes(root)) == gDragStartPitches) return;
+    // Back towards the start, a unit at a time; the score is walked again
+    // only where the bar line passed a member of its owner.
+    const int32_t step = x > gDragStartX ? -1 : 1;
+    cPObjOwnBase *up = FindOwner(0, 0);
+    int32_t at = up ? up->FindChildIndex(this) : -1;
+    while (x != gDragStartX) {
+        const int32_t was = x;
+        MoveWithMeasures(step);
+        if (x == was) break;  // held where it is: nowhere further back to go
+        ReinsertInOwner();
+        up = FindOwner(0, 0);
+        const int32_t now = up ? up->FindChildIndex(this) : -1;
+        if (now == at && x != gDragStartX) continue;
+        at = now;
+        if (PitchesByChannel(PlayedNotes(root)) == gDragStartPitches) break;
+    }
+}
+
 cPObjPoint *BaseBar::EndDrag() {
+    // Moved alone, the bar line re-bars the notes it passed (the score put
+    // it in its new place among its owner's members on the release): a
+    // note goes over into the other measure, where the accidentals written
+    // earlier in its old measure no longer reach it, or those of its new
+    // one do.  That a note then starts elsewhere is what the move means; a
+    // note sounding another pitch (a tied note split into two pitches) is
+    // not: the bar line goes back to the last place where every note keeps
+    // its pitch.
+    const bool alone = gDraggedBar == this && (MoveMode() == kBarMoveOnly || !IsSelected() ||
+                                                !(EditSession().barBlockBefore || EditSession().barBlockAfter));
     gDraggedBar = nullptr;
+    if (alone) KeepPitchesOfNotesPassed();
+    gDragStartPitches.clear();
     cPObjPoint *result = cPObjGroup::EndDrag();
     cPObjOwnBase *staffOwner = FindStaff();
     cStaffServices *staff = Staff();

@@ -168,6 +168,9 @@ protected:
     // The bar line moved by dx; the measures it marks stretched and
     // squeezed with it.
     void MoveWithMeasures(int32_t dx);
+    // After a drag that moved the bar line alone: back towards where the
+    // drag started until every note plays the pitch it played then.
+    void KeepPitchesOfNotesPassed();
 
     int16_t barNumber = kNoBarNumber;
 };

@@ -49,13 +49,14 @@ tStatus OwnScoreStep(cStaffBase &staff, int16_t commandId, sCommandMask *mask, s
 }
 
 // The part a template plays: staffs of templates of one name are one part,
-// numbered by the first template of the name.
-uint16_t PartNumber(const cStaffBase::sTemplate &t) {
-    if (gStaffTemplates)
-        for (int32_t i = 0; i < gStaffTemplates->Count(); ++i)
-            if (const cStaffBase::sTemplate *other = gStaffTemplates->At(i); other && other->name == t.name)
-                return uint16_t(i);
-    return 0;
+// numbered by the first template of the name.  The walk's record keeps the
+// numbers, made on its first staff.
+uint16_t PartNumber(cMusicBase::sCmdExport &record, const cStaffBase::sTemplate &t) {
+    if (record.partNumbers.empty() && gStaffTemplates)
+        for (int32_t i = gStaffTemplates->Count() - 1; i >= 0; --i)
+            if (const cStaffBase::sTemplate *other = gStaffTemplates->At(i)) record.partNumbers[other->name] = uint16_t(i);
+    const auto found = record.partNumbers.find(t.name);
+    return found == record.partNumbers.end() ? 0 : found->second;
 }
 
 void AppendLine(const char16_t *text, int32_t length) {
@@ -465,7 +466,7 @@ void StaffObject::StartPart(sCmdExport *record, cPObjPoint *first) {
         }
     }
     ApplyMidiSetup(first, record->sink, GetCurrentTime());
-    if (record->sink && t) record->sink->SetPart(PartNumber(*t));
+    if (record->sink && t) record->sink->SetPart(PartNumber(*record, *t));
     gMusicState.accidentals.Clear();
 }
 

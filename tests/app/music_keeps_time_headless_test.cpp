@@ -9,8 +9,11 @@
 // notes and the same file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/menu_commands.h"
@@ -19,6 +22,7 @@
 #include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/tool_built_scores.h"
 #include "ui/dialog_box.h"
 #include "ui/gui_control.h"
 
@@ -59,19 +63,10 @@ protected:
         return Place(tool, on->GetContentLeft() + dx, on->GetY() + steps * on->LineSpacing() / 2);
     }
     // A two-ended tool pressed on the first note and dragged over the
-    // others, its far end passing over each one's head.
+    // others, its far end passing over each one's head, as the shared
+    // builder's hand drags it.
     void Span(int16_t tool, const std::vector<cPObjPoint *> &on) {
-        UseTool(tool);
-        const int32_t px = on[0]->GetX() + 2, py = on[0]->GetY();
-        LeftDown(px, py);
-        auto *span = dynamic_cast<ScaledObject *>(EditSession().selected);
-        int32_t mx = px, my = py;
-        for (size_t i = 1; span && i < on.size(); ++i) {
-            mx = on[i]->GetX() + 2 + span->GetHandleX() - (span->GetX() + span->GetSizeWidth());
-            my = on[i]->GetY() + span->GetHandleY() - (span->GetY() + span->GetSizeHeight());
-            MoveTo(mx, my);
-        }
-        LeftUp(mx, my);
+        test::cScoreHand(*score, *win).Drag(tool, on);
         Deselect();
     }
     // The stems dialog answered with the button.
@@ -86,10 +81,13 @@ protected:
         ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
         win->OnBeams();
     }
+    // How a bar line is dragged: Edit > Resize (F7), which stretches and
+    // squeezes its measures, with Move All (F9) for the whole staff, or
+    // Edit > Move (F8), which moves the bar line alone.
+    enum class eBarDrag { kResize, kResizeAll, kMoveAlone };
     // The bar line clicked with no tool at the staff's middle line, the
-    // mode chosen (Resize, and Move All for the whole staff), then pressed
-    // again and dragged `dx` units.
-    void DragBar(cPObjPoint *bar, int32_t dx, bool all) {
+    // mode chosen, then pressed again and dragged `dx` units.
+    void DragBar(cPObjPoint *bar, int32_t dx, eBarDrag how) {
         Deselect();
         // A system's bar line is pressed at its top staff's middle line.
         cStaffBase *on = nullptr;
@@ -97,10 +95,22 @@ protected:
             for (uint16_t k = 0; !on && k < brace->GetChildSlots(); ++k)
                 on = dynamic_cast<cStaffBase *>(brace->GetChild(k));
         if (!on) on = StaffOf(bar);
-        const int32_t middle = on ? on->GetY() + 2 * on->LineSpacing() : bar->GetY();
         const int32_t px = bar->GetX();
-        Click(px, middle);
-        ASSERT_EQ(Command(kCmdResize), RC_OK);
+        // At the middle line, or where a tie's arc over the bar line leaves
+        // it free, from the top line down.
+        const int32_t top = on ? on->GetY() : bar->GetY(), spacing = on ? on->LineSpacing() : 0;
+        std::vector<int32_t> ys{top + 2 * spacing};
+        for (int32_t py = top; py <= top + 4 * spacing; ++py) ys.push_back(py);
+        int32_t middle = ys.front();
+        for (const int32_t py : ys) {
+            Deselect();
+            Click(px, py);
+            middle = py;
+            if (EditSession().selected == bar) break;
+        }
+        ASSERT_EQ(EditSession().selected, bar) << "the bar line could not be pressed";
+        const bool all = how == eBarDrag::kResizeAll;
+        ASSERT_EQ(Command(how == eBarDrag::kMoveAlone ? kCmdMove : kCmdResize), RC_OK);
         if (all) {
             ASSERT_EQ(Command(kCmdMoveAll), RC_OK);
         }
@@ -112,6 +122,14 @@ protected:
             ASSERT_EQ(Command(kCmdMoveAll), RC_OK);
         }
         Deselect();
+    }
+    static const char *Named(eBarDrag how) {
+        switch (how) {
+        case eBarDrag::kResize: return "Resize";
+        case eBarDrag::kResizeAll: return "Resize All";
+        case eBarDrag::kMoveAlone: return "Move";
+        }
+        return "";
     }
     static cStaffBase *StaffOf(cPObjPoint *p) {
         return dynamic_cast<cStaffBase *>(p->FindOwner(cMusicBase::kStaffTypeId, 0));
@@ -163,6 +181,32 @@ protected:
             }
         }
         return holders;
+    }
+
+    // The pitches each channel plays, in the order the notes start, from the
+    // CSV list: what a bar line moved alone keeps, while the notes it moves
+    // over to the other measure may start at other times.  A tied note that
+    // came apart shows as two.
+    static std::string PitchesByChannel(const std::string &csv) {
+        std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> byChannel;
+        const std::vector<std::string> lines = test::SplitLines(csv);
+        for (size_t i = 2; i < lines.size(); ++i) {
+            std::vector<std::string> f;
+            size_t from = 0;
+            for (size_t comma; (comma = lines[i].find(',', from)) != std::string::npos; from = comma + 1)
+                f.push_back(lines[i].substr(from, comma - from));
+            f.push_back(lines[i].substr(from));
+            if (f.size() < 6) continue;
+            byChannel[std::stoi(f[0])].push_back({std::stoi(f[4]), std::stoi(f[3])});
+        }
+        std::string out;
+        for (auto &[channel, notes] : byChannel) {
+            std::sort(notes.begin(), notes.end());
+            out += "channel " + std::to_string(channel) + ":";
+            for (const auto &n : notes) out += " " + std::to_string(n.second);
+            out += "\n";
+        }
+        return out;
     }
 
     // Saved in the form, opened again: the notes as the CSV listed them,
@@ -321,7 +365,7 @@ protected:
     }
 
     struct sScore {
-        const char *name;
+        std::string name;
         std::function<void()> build;
     };
     std::vector<sScore> Scores() {
@@ -370,6 +414,30 @@ protected:
                  TupletMeasure(staff, 250, 4);
                  TiedMeasure(drums, 250, 3);
              }},
+            {"in D: notes tied after each accidental, the bar line right after the tie",
+             [this] {
+                 Header(staff, KeySig2Sharp::kClassId);
+                 const struct {
+                     int16_t sign;
+                     int32_t steps;
+                 } signs[] = {{AccidNaturalObject::kClassId, 7}, {AccidSharpObject::kClassId, 6},
+                              {AccidFlatObject::kClassId, 4}, {AccidDblSharpObject::kClassId, 3},
+                              {AccidDblFlatObject::kClassId, 8}};
+                 int32_t dx = 70;
+                 for (const auto &s : signs) {
+                     const bool single =
+                         s.sign != AccidDblSharpObject::kClassId && s.sign != AccidDblFlatObject::kClassId;
+                     std::vector<cPObjPoint *> n;
+                     for (int i = 0; i < 3; ++i) n.push_back(Put(staff, kQuarter, dx + 40 * i, s.steps));
+                     // The sign on the first, and on every one when double:
+                     // the tied two sound by the measure's memory.
+                     for (size_t i = 0; i < n.size(); ++i)
+                         if (i == 0 || !single) Place(s.sign, n[i]->GetX(), n[i]->GetY());
+                     Span(cTieBeg::kClassId, {n[1], n[2]});
+                     BarAt(staff, dx + 105);
+                     dx += 135;
+                 }
+             }},
             {"a piano system in B flat",
              [this] {
                  Place(cMObjBrace::kClassId, staff->GetX() + 40, staff->GetBounds()->Bottom() + 60);
@@ -384,6 +452,25 @@ protected:
                  TupletMeasure(bass, 250, 5);
              }},
         };
+    }
+    // The scores of the shared builder, each built on an emptied score.
+    std::vector<sScore> SharedScores() {
+        std::vector<sScore> out;
+        test::cToolBuiltScores probe(*score, *win);
+        const test::cToolBuiltScores::tScores shared = probe.Scores();
+        for (size_t i = 0; i < shared.size(); ++i)
+            out.push_back({shared[i].first, [this, i] {
+                               score->Clear(0);
+                               test::cToolBuiltScores tools(*score, *win);
+                               tools.Scores()[i].second();
+                           }});
+        return out;
+    }
+    // Those of this file and the shared ones.
+    std::vector<sScore> AllScores() {
+        std::vector<sScore> all = Scores();
+        for (sScore &s : SharedScores()) all.push_back(std::move(s));
+        return all;
     }
     // Every score built once and saved: each case opens its own copy.
     std::string Built(const sScore &s) {
@@ -408,13 +495,13 @@ TEST_F(ToolBuiltScores, FormatStemsBeamsAndChordsKeepWhatPlays) {
         {"beams", [this] { Beams(); }},
         {"chords", [this] { win->OnChords(); }},
     };
-    for (const sScore &s : Scores()) {
+    for (const sScore &s : AllScores()) {
         SCOPED_TRACE(s.name);
         const std::string built = Built(s);
         if (HasFatalFailure()) return;
         OpenBytes(built);
         const std::string before = Csv();
-        ASSERT_GT(test::SplitLines(before).size(), 12u) << before;
+        ASSERT_GT(test::SplitLines(before).size(), 4u) << before;
         for (const auto &c : commands) {
             SCOPED_TRACE(c.name);
             OpenBytes(built);
@@ -434,7 +521,7 @@ TEST_F(ToolBuiltScores, FormatStemsBeamsAndChordsKeepWhatPlays) {
 // notes play, and the result saves and reopens the same.
 TEST_F(ToolBuiltScores, EveryBarLineDraggedEitherWayKeepsWhatPlays) {
     int drags = 0, whole = 0;
-    for (const sScore &s : Scores()) {
+    for (const sScore &s : AllScores()) {
         SCOPED_TRACE(s.name);
         const std::string built = Built(s);
         if (HasFatalFailure()) return;
@@ -444,20 +531,21 @@ TEST_F(ToolBuiltScores, EveryBarLineDraggedEitherWayKeepsWhatPlays) {
         for (cPObjOwnBase *on : BarHolders()) barCounts.push_back(BarsOf(on).size());
         for (size_t k = 0; k < barCounts.size(); ++k)
             for (size_t b = 0; b < barCounts[k]; ++b)
-                for (const bool all : {false, true})
+                for (const eBarDrag how : {eBarDrag::kResize, eBarDrag::kResizeAll})
                     for (const int32_t dx : {20, -20}) {
+                        const bool all = how == eBarDrag::kResizeAll;
                         // A staff's last bar line in Resize All sends measures
                         // on to the next staff or pulls them back: not a stretch.
                         if (all && b + 1 == barCounts[k]) continue;
                         SCOPED_TRACE("staff " + std::to_string(k) + ", bar " + std::to_string(b) +
-                                     (all ? ", Resize All" : ", Resize") + ", by " + std::to_string(dx));
+                                     ", " + Named(how) + ", by " + std::to_string(dx));
                         OpenBytes(built);
                         const std::vector<cPObjOwnBase *> holders = BarHolders();
                         ASSERT_EQ(holders.size(), barCounts.size());
                         const std::vector<cPObjPoint *> bars = BarsOf(holders[k]);
                         ASSERT_EQ(bars.size(), barCounts[k]);
                         const int32_t x = bars[b]->GetX();
-                        DragBar(bars[b], dx, all);
+                        DragBar(bars[b], dx, how);
                         EXPECT_EQ(Csv(), before);
                         // The bar line went as far as the music let it, the
                         // whole way in most drags.
@@ -472,6 +560,48 @@ TEST_F(ToolBuiltScores, EveryBarLineDraggedEitherWayKeepsWhatPlays) {
     }
     EXPECT_GT(drags, 40);
     EXPECT_GT(whole * 4, drags * 3) << whole << " of " << drags << " drags went the whole way";
+}
+
+// Every bar line of every staff moved alone (Edit > Move) past the notes
+// beside it, left and right: a note may go over into the other measure and
+// start elsewhere, but every note keeps its pitch, a tied note still sounds
+// as one, and the result saves and reopens the same.
+TEST_F(ToolBuiltScores, EveryBarLineMovedAlonePastItsNotesKeepsEachPitch) {
+    int drags = 0, moved = 0, rebarred = 0;
+    for (const sScore &s : AllScores()) {
+        SCOPED_TRACE(s.name);
+        const std::string built = Built(s);
+        if (HasFatalFailure()) return;
+        OpenBytes(built);
+        const std::string before = Csv();
+        const std::string pitches = PitchesByChannel(before);
+        std::vector<size_t> barCounts;
+        for (cPObjOwnBase *on : BarHolders()) barCounts.push_back(BarsOf(on).size());
+        for (size_t k = 0; k < barCounts.size(); ++k)
+            for (size_t b = 0; b < barCounts[k]; ++b)
+                for (const int32_t dx : {25, -25, 50, -50}) {
+                    SCOPED_TRACE("staff " + std::to_string(k) + ", bar " + std::to_string(b) + ", by " +
+                                 std::to_string(dx));
+                    OpenBytes(built);
+                    const std::vector<cPObjOwnBase *> holders = BarHolders();
+                    ASSERT_EQ(holders.size(), barCounts.size());
+                    const std::vector<cPObjPoint *> bars = BarsOf(holders[k]);
+                    ASSERT_EQ(bars.size(), barCounts[k]);
+                    const int32_t x = bars[b]->GetX(), index = holders[k]->FindChildIndex(bars[b]);
+                    DragBar(bars[b], dx, eBarDrag::kMoveAlone);
+                    const std::string after = Csv();
+                    EXPECT_EQ(PitchesByChannel(after), pitches);
+                    const std::vector<cPObjPoint *> now = BarsOf(BarHolders()[k]);
+                    ASSERT_EQ(now.size(), barCounts[k]);
+                    ++drags;
+                    if (now[b]->GetX() != x) ++moved;
+                    if (holders[k]->FindChildIndex(bars[b]) != index) ++rebarred;
+                    ExpectSavedAndReopenedTheSame(after);
+                }
+    }
+    EXPECT_GT(drags, 100);
+    EXPECT_GT(moved * 2, drags) << moved << " of " << drags << " bar lines moved";
+    EXPECT_GT(rebarred * 4, drags) << "only " << rebarred << " drags took a symbol over into the other measure";
 }
 
 // ---- faults found in use ------------------------------------------------------------
@@ -527,27 +657,32 @@ TEST_F(KeepsTime, StemsUpOverATupletAfterAShorterNoteKeepsItsStart) {
 }
 
 // The drags that moved later notes: in Edit > Resize the first bar line of
-// the first system, and in another score the third, each 20 units right.
-// The same notes play after each.
+// the first system, and in another score the third, each 20 units right,
+// and in that score the second in Resize All.  The same notes play after
+// each.
 TEST_F(KeepsTime, BarLinesDraggedInTheScoresThatLostTimeKeepIt) {
     const struct {
         const char *file;
         size_t bar;
+        eBarDrag how;
     } drags[] = {
-        {"tests/app/data/bar_stretch_later_measures.pmr", 0},
-        {"tests/app/data/bar_stretch_rest_of_piece.pmr", 2},
+        {"tests/app/data/bar_stretch_later_measures.pmr", 0, eBarDrag::kResize},
+        {"tests/app/data/bar_stretch_rest_of_piece.pmr", 2, eBarDrag::kResize},
+        {"tests/app/data/bar_stretch_rest_of_piece.pmr", 1, eBarDrag::kResizeAll},
     };
     for (const auto &d : drags) {
-        SCOPED_TRACE(std::string(d.file) + ", bar " + std::to_string(d.bar));
+        SCOPED_TRACE(std::string(d.file) + ", bar " + std::to_string(d.bar) + ", " + Named(d.how));
         OpenCopy(d.file);
         const std::string before = Csv();
         ASSERT_GT(test::SplitLines(before).size(), 20u);
         const std::vector<cPObjPoint *> bars = BarsOf(BarHolders().front());
         ASSERT_GT(bars.size(), d.bar);
         const int32_t x = bars[d.bar]->GetX();
-        DragBar(bars[d.bar], 20, false);
+        DragBar(bars[d.bar], 20, d.how);
         EXPECT_EQ(Csv(), before);
-        EXPECT_GT(BarsOf(BarHolders().front())[d.bar]->GetX(), x) << "the bar line did not move at all";
+        const std::vector<cPObjPoint *> after = BarsOf(BarHolders().front());
+        ASSERT_GT(after.size(), d.bar);
+        EXPECT_GT(after[d.bar]->GetX(), x) << "the bar line did not move at all";
     }
 }
 

@@ -16,7 +16,6 @@
 #include "document/document_root.h"
 #include "document/music_commands.h"
 #include "document/page_breaks.h"
-#include "foundation/ascii_file.h"
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
 #include "platform/version_word.h"
@@ -25,6 +24,7 @@
 #include "tests/staves/system_marks.h"
 #include "tests/support/group_ends.h"
 #include "tests/support/recording_music_track.h"
+#include "tests/support/score_files.h"
 #include "staves/part_templates.h"
 #include "notation/bar_lines.h"
 #if !defined(_WIN32)
@@ -172,24 +172,8 @@ protected:
         return out;
     }
 
-    std::string Save(bool text) {
-        const std::u16string path = folder + (text ? u"score.txt" : u"score.pmr");
-        if (text)
-            EXPECT_EQ(root->ExportTextFile(path.c_str(), nullptr), RC_OK);
-        else
-            EXPECT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
-        return test::ReadFileBytes(path);
-    }
-    void Open(bool text) {
-        const std::u16string path = folder + (text ? u"score.txt" : u"score.pmr");
-        if (text) {
-            const std::string bytes = test::ReadFileBytes(path);
-            cAsciiFile reader(bytes.data(), bytes.size());
-            ASSERT_EQ(root->LoadText(reader, path.c_str()), 0);
-        } else {
-            ASSERT_EQ(root->LoadFile(path.c_str()), 0);
-        }
-    }
+    std::string Save(bool text) { return test::SaveScore(*root, folder, text); }
+    void Open(bool text) { test::OpenScore(*root, folder, text); }
 
     // A new score of the program: its window's default text font in place,
     // the class data of a new score.
@@ -223,16 +207,7 @@ protected:
     // Saved in the form and opened `rounds` times: the groups, the notes
     // played and every save are those of the first save, which is answered.
     std::string ExpectReopensAsSaved(bool text, int rounds) {
-        const std::string groups = Groups(), csv = CsvList();
-        const std::string first = Save(text);
-        for (int round = 1; round <= rounds; ++round) {
-            SCOPED_TRACE(round);
-            Open(text);
-            EXPECT_EQ(Groups(), groups);
-            EXPECT_EQ(CsvList(), csv);
-            EXPECT_TRUE(Save(text) == first) << "a save changed";
-        }
-        return first;
+        return test::ExpectReopensAsSaved(*root, folder, text, [this] { return Groups() + "\n" + CsvList(); }, rounds);
     }
 
     // The score window's fuzz target starts from these scores: the form,

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "document/music_commands.h"
-#include "foundation/ascii_file.h"
 #include "platform/version_word.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/support/score_files.h"
 #include "tests/support/tool_built_scores.h"
 #include "tests/test_support.h"
 
@@ -88,32 +88,11 @@ protected:
         cPObjBase::ResetPrototypes();
     }
 
-    std::string Save(bool text) {
-        const std::u16string path = folder + (text ? u"score.txt" : u"score.pmr");
-        if (text)
-            EXPECT_EQ(root->ExportTextFile(path.c_str(), nullptr), RC_OK);
-        else
-            EXPECT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
-        return test::ReadFileBytes(path);
-    }
-    void Open(bool text) {
-        const std::u16string path = folder + (text ? u"score.txt" : u"score.pmr");
-        if (text) {
-            const std::string bytes = test::ReadFileBytes(path);
-            cAsciiFile reader(bytes.data(), bytes.size());
-            ASSERT_EQ(root->LoadText(reader, path.c_str()), 0);
-        } else {
-            ASSERT_EQ(root->LoadFile(path.c_str()), 0);
-        }
-    }
+    std::string Save(bool text) { return test::SaveScore(*root, folder, text); }
+    void Open(bool text) { test::OpenScore(*root, folder, text); }
     // Saved in the form and opened: it plays as before and saves the same.
     void ExpectReopensTheSame(bool text) {
-        const std::string csv = CsvList();
-        const std::string first = Save(text);
-        Open(text);
-        EXPECT_EQ(CsvList(), csv) << (text ? "text form" : "score file");
-        const std::string second = Save(text);
-        EXPECT_TRUE(second == first) << "a save after opening changed" << (text ? "\n" + first + "\n" + second : "");
+        test::ExpectReopensAsSaved(*root, folder, text, [this] { return CsvList(); });
     }
     void Transpose(int32_t step, int32_t clef = 0) { cMusicBase::Transpose(root.get(), step, clef, nullptr); }
 

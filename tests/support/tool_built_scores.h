@@ -139,6 +139,7 @@ public:
             {"ties, beams and tuplets", [this] { TiesBeamsTuplets(); }},
             {"a percussion staff under a pitched one", [this] { PercussionAndPitched(); }},
             {"several parts in other clefs and keys", [this] { SeveralParts(); }},
+            {"ties across bar lines over every accidental", [this] { TiesAcrossBarLines(); }},
         };
     }
 
@@ -206,7 +207,7 @@ public:
         Bar(upper, 220);
         Bar(drums, 220);
         hand.ClickOn(AccidFlatObject::kClassId, Note(upper, kHalf, 240, 4));
-        Notes(drums, kEighth, 240, {3, 5, 3, 5}, 20);
+        hand.Drag(cBeam::kClassId, Notes(drums, kEighth, 240, {3, 5, 3, 5}, 20));
     }
     // Three parts: a treble in E major, an alto staff in A flat major and a
     // bass staff in G major.
@@ -218,6 +219,28 @@ public:
         Notes(b, kHalf, 100, {4, 6}, 60);
         Notes(c, kEighth, 100, {2, 6, 9, 3, 5, 7, 4, 1}, 15);
         hand.ClickOn(AccidNaturalObject::kClassId, Note(b, kQuarter, 240, 5));
+    }
+    // In D major, for each accidental: a note that carries it and two
+    // more of its letter, the second tied over the bar line to a note that
+    // carries the sign again.  After a single sign the two sound by the
+    // measure's memory; a double sign is written on each.  The note tied
+    // over shares its measure with the next sign's notes.
+    void TiesAcrossBarLines() {
+        StaffObject *s = NewStaff(100, u"Part 1", ClefG::kClassId, KeySig2Sharp::kClassId);
+        int32_t px = 100;
+        const int32_t steps[] = {5, 3, 6, 7, 2};
+        for (size_t i = 0; i < std::size(kAccidentals); ++i) {
+            const int16_t sign = kAccidentals[i];
+            const bool single = sign != AccidDblFlatObject::kClassId && sign != AccidDblSharpObject::kClassId;
+            std::vector<cPObjPoint *> n = Notes(s, kQuarter, px, {steps[i], steps[i], steps[i]}, 35);
+            for (size_t k = 0; k < n.size(); ++k)
+                if (k == 0 || !single) hand.ClickOn(sign, n[k]);
+            Bar(s, px + 95);
+            cPObjPoint *over = Note(s, kQuarter, px + 120, steps[i]);
+            hand.ClickOn(sign, over);
+            hand.Drag(cTieBeg::kClassId, {n[2], over});
+            px += 155;
+        }
     }
 
     // Where the time signature goes.
