@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "document/music_commands.h"
 #include "foundation/ascii_file.h"
@@ -505,9 +507,29 @@ tStatus cBeam::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *rec
     }
     if (Held()) stems->firstNoteY = Held()->GetY();
     stems->moved = 0;
+    // A head of the other stem side is of another width, and the walk's
+    // tolerance with it: notes turned together could come to sound as one
+    // time step, or one step part.  Such a beam keeps its stems as they were.
+    cPObjOwnBase *home = FindOwner(0, 0);
+    cDblEndLink *lastLink = GetLinkCount() > 0 ? GetLink(int16_t(GetLinkCount() - 1)) : nullptr;
+    const auto [from, to] = home ? group_building::StepWindow(home, home->FindChildIndex(this),
+                                                              lastLink ? home->FindChildIndex(lastLink) : -1)
+                                 : std::pair<int32_t, int32_t>(0, -1);
+    const std::vector<bool> steps = group_building::StepOpenings(home, from, to);
+    std::vector<bool> wasUp;
+    for (uint16_t i = 0; i < NoteCount(); ++i) wasUp.push_back(NoteAt(i) && NoteAt(i)->IsStemUp());
     // The beam's own turn comes after its notes turned, once.
     turningNotes = true;
     const tStatus result = cDblEnd::OnCommand(commandId, mask, record);
+    if (group_building::StepOpenings(home, from, to) != steps) {
+        sCmdStem back(1);
+        for (uint16_t i = 0; i < NoteCount() && i < wasUp.size(); ++i)
+            if (cMusicBase *note = NoteAt(i); note && note->IsStemUp() != wasUp[i])
+                note->OnCommand(kCmdStems, nullptr, &back);
+        turningNotes = false;
+        Recalculate();
+        return result;
+    }
     turningNotes = false;
     OnSetStem(stems);
     if (stems->moved) {

@@ -35,6 +35,41 @@ bool FollowsColumnOf(cMusicBase *symbol, cMusicBase *first) {
            cMusicBase::StartsTimeStep(symbol->GetTimeX(), first->GetTimeX(), symbol->GetSpacingToleranceX());
 }
 
+namespace {
+
+bool IsTimed(cPObjPoint *child) {
+    cMusicBase *music = AsMusic(child);
+    return music && music->GetTimeStep() != 0;
+}
+
+}  // namespace
+
+std::vector<bool> StepOpenings(cPObjOwnBase *owner, int32_t first, int32_t last) {
+    std::vector<bool> opens;
+    if (!owner) return opens;
+    const int32_t end = std::min<int32_t>(last, int32_t(owner->GetChildSlots()) - 1);
+    int32_t stepX = 0;
+    for (int32_t i = std::max<int32_t>(first, 0); i <= end; ++i) {
+        cPObjPoint *child = owner->GetChild(uint16_t(i));
+        if (!IsTimed(child)) continue;
+        cMusicBase *music = AsMusic(child);
+        const bool open =
+            opens.empty() || cMusicBase::StartsTimeStep(music->GetTimeX(), stepX, music->GetSpacingToleranceX());
+        if (open) stepX = music->GetTimeX();
+        opens.push_back(open);
+    }
+    return opens;
+}
+
+std::pair<int32_t, int32_t> StepWindow(cPObjOwnBase *owner, int32_t from, int32_t to) {
+    if (!owner || from < 0 || to < from) return {0, -1};
+    const int32_t count = owner->GetChildSlots();
+    int32_t first = from - 1, last = to + 1;
+    while (first > 0 && !IsTimed(owner->GetChild(uint16_t(first)))) --first;
+    while (last < count - 1 && !IsTimed(owner->GetChild(uint16_t(last)))) ++last;
+    return {std::max<int32_t>(first, 0), std::min<int32_t>(last, count - 1)};
+}
+
 bool PutBack(cPObjPoint *symbol, cPObjOwnBase *home) {
     symbol->SetOwner(home);
     if (home->AddChild(symbol)) return true;

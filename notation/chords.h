@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "document/base_classes.h"
 #include "notation/symbol_class_template.h"
@@ -118,6 +120,16 @@ bool InColumnOf(cMusicBase *symbol, cMusicBase *other);
 // note opens: what a beam or a tuplet asks of a note that is to follow its
 // first.
 bool FollowsColumnOf(cMusicBase *symbol, cMusicBase *first);
+// Which of the owner's timed children from index `first` to `last` open a
+// time step of their own, heard as the walk hears them from the first of
+// them.  Asked before and after a stem turns: a head of the other width
+// has another tolerance, and the answers differ where the turn would join
+// or part time steps.
+std::vector<bool> StepOpenings(cPObjOwnBase *owner, int32_t first, int32_t last);
+// The indices from the timed child before `from` to the timed child after
+// `to` (the owner's ends where there is none): the children whose time
+// steps turning what stands between can change.
+std::pair<int32_t, int32_t> StepWindow(cPObjOwnBase *owner, int32_t from, int32_t to);
 // Stores a symbol that left its owner there again; one that even its owner
 // no longer takes would belong to nobody and goes (answers false).
 bool PutBack(cPObjPoint *symbol, cPObjOwnBase *home);

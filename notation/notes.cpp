@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "document/document_root.h"
 #include "document/music_commands.h"
@@ -12,6 +13,7 @@
 #include "foundation/binary_file.h"
 #include "midi/midi_track_base.h"
 #include "midi/music_track.h"
+#include "notation/chords.h"
 #include "notation/duration_spelling.h"
 #include "notation/key_signatures.h"
 #include "notation/notes.h"
@@ -375,26 +377,42 @@ tStatus MusicBitMapNote::OnSetStem(sCmdStem *record) {
     const bool up = stemLength <= 0;
     const bool flip = record->direction == 1 || (record->direction == 0 && !up) || (record->direction == 2 && up);
     if (!flip) return 0;
+    cPObjOwnBase *holder = owner;
+    // The twin's head is of another width, and the walk's tolerance with it:
+    // on a staff, a turned note could come to sound with the note before
+    // it, or the note after it with this one.  Such a note keeps its stem.
+    const bool onStaff = holder->GetTypeId() == kStaffTypeId;
+    const int32_t at = onStaff ? holder->FindChildIndex(this) : -1;
+    const auto [from, to] = group_building::StepWindow(holder, at, at);
+    const std::vector<bool> steps = group_building::StepOpenings(holder, from, to);
+    MusicBitMapNote *twin = TurnToTwin();
+    if (!twin) return 0;
+    if (onStaff && group_building::StepOpenings(holder, from, to) != steps) twin = twin->TurnToTwin();
+    if (twin) twin->InvalidateAfter();
+    return 0;
+}
+
+MusicBitMapNote *MusicBitMapNote::TurnToTwin() {
+    const int16_t id = GetTypeId();
+    const bool up = stemLength <= 0;
     cPObjPoint *made = NewById(int16_t(up ? id - 1 : id + 1));
     auto *twin = dynamic_cast<MusicBitMapNote *>(made);
     if (!twin) {
         delete made;
-        return 0;
+        return nullptr;
     }
     const int16_t ownFlag = twin->flagGlyph;
     twin->CopyFrom(*this);
     twin->flagGlyph = ownFlag;
     twin->stemLength = -stemLength;
     twin->headGlyph = ClassForHead(id, headGlyph, true);
-    cPObjOwnBase *holder = owner;
     // The old note is deleted by its owner once the twin is in; a twin that
     // the owner refuses is ours, and the old note stays.
-    if (holder->ReplaceChild(this, twin, 0) != twin) {
+    if (owner->ReplaceChild(this, twin, 0) != twin) {
         delete twin;
-        return 0;
+        return nullptr;
     }
-    twin->InvalidateAfter();
-    return 0;
+    return twin;
 }
 
 // ---- drawing, bounds and hits ----

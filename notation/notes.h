@@ -92,6 +92,9 @@ public:
     cShapeImg *GetOwnShapeImage() override { return GetShapeImage(headGlyph); }
 
 protected:
+    // Puts the twin of the other stem side in the note's place; answers it,
+    // or null where there is none or the owner refuses it.
+    MusicBitMapNote *TurnToTwin();
     // The head, flag and stem a new object of the class starts with; glyph
     // classes other than notes start with none (the naming template calls it).
     void StartAsClass(int16_t classId);

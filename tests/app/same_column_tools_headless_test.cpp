@@ -188,4 +188,41 @@ TEST_F(SameColumnTools, ANoteTheWalkPlaysWithTheOneBeforeIsAChordTone) {
         }
 }
 
+// Eighths typed with their stems up a little further apart than a stem-up
+// head's tolerance each sound at their own time, though nearer than a
+// stem-down head's.  A layout command that turns stems must not play them
+// otherwise: Format > Beams and every choice of Format > Stems leave the
+// score playing as it was written.
+TEST_F(SameColumnTools, TurningStemsKeepsEveryNoteInItsOwnTimeStep) {
+    struct sTurn {
+        const char *name;
+        uint32_t command;
+        uint32_t choice;  // the radio button of Format > Stems; 0 for Format > Beams
+    };
+    const sTurn turns[] = {{"Format > Beams", kCmdFormatBeams, 0},
+                           {"all stems up", kCmdFormatStems, 103},
+                           {"reverse all stems", kCmdFormatStems, 102},
+                           {"all stems down", kCmdFormatStems, 101}};
+    const int32_t upTolerance = TypeEighths(30)[0]->GetSpacingToleranceX();
+    ASSERT_GT(upTolerance, 1);
+    for (const sTurn &turn : turns)
+        for (int32_t gap : {upTolerance, upTolerance + 1, upTolerance + 2, 10}) {
+            SCOPED_TRACE(std::string(turn.name) + ", " + std::to_string(gap) + " apart");
+            StartAfresh();
+            TypeEighths(gap);
+            const std::vector<sNote> written = Notes();
+            ASSERT_EQ(written.size(), 4u);
+            for (size_t i = 0; i < 4; ++i) ASSERT_EQ(written[i].start, 240 * int32_t(i)) << "typed as written";
+
+            const uint32_t choice = turn.choice;
+            test::ScriptScope scope([choice](cDialogBox &d) {
+                if (choice) d.Command(choice);
+                d.Command(kDialogOk);
+            });
+            ASSERT_EQ(Command(turn.command), RC_OK);
+            EXPECT_EQ(Notes(), written);
+            if (turn.command == kCmdFormatBeams) EXPECT_EQ(GroupSizes(), (std::vector<int32_t>{4}));
+        }
+}
+
 }  // namespace
