@@ -34,6 +34,7 @@ public:
     struct sCmdBarNum;
 
     cMusicBase() : cPObjBase(0, 0) {}
+    cMusicBase *AsMusicBase() override { return this; }
 
     // --- Score commands (notation/score_commands.cpp) -------------------
     // Each launcher fills a fresh record, sends it from the root (the score
@@ -191,7 +192,7 @@ public:
 };
 
 // The music symbol an object is; null for any other.
-inline cMusicBase *AsMusic(cPObjBase *obj) { return dynamic_cast<cMusicBase *>(obj); }
+inline cMusicBase *AsMusic(cPObjBase *obj) { return obj ? obj->AsMusicBase() : nullptr; }
 
 // The one track that placement sounds are written into; null until the
 // score window hands over its player.

@@ -24,6 +24,7 @@ class cViewPortBase;
 class cPObjBase;
 class cPObjPoint;
 class cPObjOwnBase;
+class cMusicBase;
 struct sCommandPrm;
 struct sCommandMask;
 
@@ -149,6 +150,10 @@ public:
     virtual int32_t Relink() { return 0; }
     virtual bool IsOwner() const { return false; }
     virtual bool IsVisible() { return true; }
+    // The object as a piece of music (its time and its place in a time
+    // step), as the cast answers: the passes ask it of every symbol they
+    // move, and the cast down a deep class tree costs more than the move.
+    virtual cMusicBase *AsMusicBase() { return nullptr; }
 
     // Navigation of the tree.
     virtual cPObjOwnBase *FindOwner(int16_t typeId, uint32_t flags) const;

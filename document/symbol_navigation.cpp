@@ -246,7 +246,7 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
         r->lastY = y;
     }
     if (gapX != kFailed) {
-        auto *music = dynamic_cast<cMusicBase *>(this);
+        cMusicBase *music = AsMusic(this);
         const int32_t timeX0 = music ? music->GetTimeX() : x0;
         if (StartsNew(r->lastOldX, tolX, x)) {
             if (r->lastX != kFailed && r->maxRight != kFailed) {

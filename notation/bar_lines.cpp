@@ -91,7 +91,7 @@ bool BaseBar::IsRepeatEnd() { return ShapeOf(GetTypeId()).repeatEnd; }
 
 cPObjOwnBase *BaseBar::FindStaff() const { return FindOwner(0, kTypeStaff); }
 
-cStaffServices *BaseBar::Staff() const { return dynamic_cast<cStaffServices *>(FindStaff()); }
+cStaffServices *BaseBar::Staff() const { return ServicesOfStaff(FindStaff()); }
 
 // ---- Geometry ----------------------------------------------------------------------
 

@@ -15,7 +15,7 @@ class cMusicTrack;
 
 class cStaffServices {
 public:
-    virtual ~cStaffServices() = default;
+    virtual ~cStaffServices();
 
     // The line spacing of the staff's own part template.
     virtual int32_t LineSpacing() = 0;
@@ -87,3 +87,6 @@ public:
 // The staff services of the staff (class id 184) that owns the symbol, at
 // any depth; null outside a staff.
 cStaffServices *StaffServicesOf(const cPObjBase *symbol);
+// The services of an owner that is a staff (of any class); null for any
+// other owner and for null.
+cStaffServices *ServicesOfStaff(const cPObjBase *staff);

@@ -177,7 +177,7 @@ void PutStaffsAtTheirMusic(cPObjOwnBase &score) {
         if (!staff || !IsStaffFamily(staff)) continue;
         staffs.push_back(staff);
         for (uint16_t k = 0; k < staff->GetChildSlots(); ++k)
-            if (auto *inner = dynamic_cast<cStaffBase *>(staff->GetChild(k)); inner && IsStaffFamily(inner))
+            if (auto *inner = AsStaffFamily(staff->GetChild(k)))
                 staffs.push_back(inner);
     }
     for (cStaffBase *staff : staffs) PutStaffAtItsMusic(*staff);
@@ -580,7 +580,7 @@ tStatus ScoreObject::SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCond
                                  cPObjPoint *previous, void **state) {
     const int32_t lastY = r->lastY, lastOldY = r->lastOldY, maxBottom = r->maxBottom;
     const tStatus result = CondenseChild(commandId, mask, r, child, previous, state, false);
-    auto *system = IsStaffFamily(child) && HoldsChild(child) ? dynamic_cast<cStaffBase *>(child) : nullptr;
+    auto *system = HoldsChild(child) ? AsStaffFamily(child) : nullptr;
     if (system && !r->keepEmptySystems && !system->FindLastSymbol()) {
         // An empty system goes, and the next one is placed as if it had
         // never been there.
@@ -622,7 +622,7 @@ struct sExtent {
 sExtent StackExtent(cPObjPoint &c, int64_t page) {
     const cRectangl bounds = *c.GetBounds();
     sExtent extent{bounds.Top(), bounds.Bottom()};
-    if (auto *line = IsStaffFamily(&c) ? dynamic_cast<cStaffBase *>(&c) : nullptr) {
+    if (cStaffBase *line = AsStaffFamily(&c)) {
         const int64_t reach = page > 0 ? page : kStackReach;
         extent.top = std::max(extent.top, int64_t(line->GetTopLineY()) - reach);
         extent.bottom = std::min(extent.bottom, int64_t(line->GetBottomLineY()) + reach);
@@ -778,7 +778,7 @@ void ScoreObject::KeepLinesOnPages(const sCmdCondense &r) {
         // The automatic breaks are made again after the pass.
         if (!c || c->GetTypeId() == cPObjBreak::kClassId) continue;
         int64_t move = shift;
-        auto *line = IsStaffFamily(c) ? dynamic_cast<cStaffBase *>(c) : nullptr;
+        cStaffBase *line = AsStaffFamily(c);
         if (line) {
             const sExtent extent = StackExtent(*line, page);
             int64_t top = extent.top + move, bottom = extent.bottom + move;

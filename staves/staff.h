@@ -326,6 +326,13 @@ protected:
     cStaffBase *continued = nullptr;
 };
 
+// The object as a staff or a system; null for anything else.  The type flag
+// is asked first: most objects a walk over a line meets are its symbols, and
+// the cast across the class tree costs far more than the question.
+inline cStaffBase *AsStaffFamily(cPObjBase *obj) {
+    return IsStaffFamily(obj) ? dynamic_cast<cStaffBase *>(obj) : nullptr;
+}
+
 // "StaffObj": the module's error table.
 enum : uint32_t {
     kStaffObjInvalidObject = 0,

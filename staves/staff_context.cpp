@@ -92,9 +92,11 @@ namespace {
 // The rightmost x of everything an owner holds, at any depth, by place and
 // by time.
 int32_t ReachOfMembers(cPObjPoint *obj) {
-    auto *owner = dynamic_cast<cPObjOwnBase *>(obj);
+    // Asked of every member a walk passes: the owner's own answer, not a
+    // cast down the class tree.
     int32_t reach = INT32_MIN;
-    if (!owner) return reach;
+    if (!obj || !obj->IsOwner()) return reach;
+    auto *owner = static_cast<cPObjOwnBase *>(obj);
     const uint16_t slots = owner->GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *c = owner->GetChild(i);

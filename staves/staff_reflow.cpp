@@ -105,7 +105,7 @@ std::vector<cPObjPoint *> BarLines(cStaffBase &staff) {
     collect(staff);
     const uint16_t slots = staff.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i)
-        if (auto *inner = dynamic_cast<cStaffBase *>(staff.GetChild(i)); inner && IsStaffFamily(inner)) collect(*inner);
+        if (auto *inner = AsStaffFamily(staff.GetChild(i))) collect(*inner);
     std::stable_sort(bars.begin(), bars.end(), [](cPObjPoint *a, cPObjPoint *b) { return a->GetX() < b->GetX(); });
     return bars;
 }
@@ -128,7 +128,7 @@ bool LeastOverMembers(cStaffBase &staff, int32_t &least, tOf of) {
     scan(staff);
     const uint16_t slots = staff.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i)
-        if (auto *inner = dynamic_cast<cStaffBase *>(staff.GetChild(i)); inner && IsStaffFamily(inner)) scan(*inner);
+        if (auto *inner = AsStaffFamily(staff.GetChild(i))) scan(*inner);
     return any;
 }
 
@@ -163,7 +163,7 @@ std::vector<std::pair<int32_t, int32_t>> WholeGroups(cStaffBase &staff) {
     collect(staff);
     const uint16_t slots = staff.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i)
-        if (auto *inner = dynamic_cast<cStaffBase *>(staff.GetChild(i)); inner && IsStaffFamily(inner)) collect(*inner);
+        if (auto *inner = AsStaffFamily(staff.GetChild(i))) collect(*inner);
     return spans;
 }
 
@@ -213,7 +213,7 @@ bool FirstMusicX(cStaffBase &staff, int32_t &first) {
     scan(staff);
     const uint16_t slots = staff.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i)
-        if (auto *inner = dynamic_cast<cStaffBase *>(staff.GetChild(i)); inner && IsStaffFamily(inner)) scan(*inner);
+        if (auto *inner = AsStaffFamily(staff.GetChild(i))) scan(*inner);
     return any;
 }
 
@@ -229,8 +229,8 @@ bool PartsASoundingStaff(cStaffBase &system, int32_t x) {
     bool endsBefore = false, goesOn = false;
     const uint16_t slots = system.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
-        auto *inner = dynamic_cast<cStaffBase *>(system.GetChild(i));
-        if (!inner || !IsStaffFamily(inner)) continue;
+        cStaffBase *inner = AsStaffFamily(system.GetChild(i));
+        if (!inner) continue;
         bool before = false, after = false;
         const uint16_t count = inner->GetChildSlots();
         for (uint16_t k = 0; k < count; ++k)
@@ -281,7 +281,7 @@ std::vector<cStaffBase *> StaffsOfSystem(cStaffBase &system) {
     std::vector<cStaffBase *> staffs;
     const uint16_t slots = system.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i)
-        if (auto *inner = dynamic_cast<cStaffBase *>(system.GetChild(i)); inner && IsStaffFamily(inner))
+        if (auto *inner = AsStaffFamily(system.GetChild(i)))
             staffs.push_back(inner);
     return staffs;
 }

@@ -3,8 +3,11 @@
 // transposition, the export of parts and the songbook text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "notation/clefs.h"
 #include "notation/key_signatures.h"
 #include "notation/notes.h"
+#include "notation/staff_services.h"
 #include "notation/time_signatures.h"
 #include "staves/part_templates.h"
 #include "staves/staff.h"
@@ -617,6 +621,80 @@ TEST_F(StaffObjectTest, EveryOwnerClassAnswersAsAMusicOwnerAsTheCastDoes) {
     EXPECT_GT(musicOwners, 1);
     cBareOwner bare;
     EXPECT_EQ(bare.AsMusicOwner(), nullptr);
+}
+
+// An object below the music layer.
+class cBareObject : public cPObjBase {
+public:
+    cBareObject() : cPObjBase(0, 0) {}
+    const char16_t *GetTypeName() const override { return u"Bare"; }
+    int16_t GetTypeId() const override { return 0; }
+};
+
+// AsMusic, which the passes ask of every symbol they move, answers through
+// a virtual instead of a dynamic_cast: every class of the catalogue answers
+// as the cast does, and so do an owner and an object below the music layer.
+TEST_F(StaffObjectTest, EveryClassAnswersAsMusicAsTheCastDoes) {
+    int32_t music = 0;
+    for (int16_t id = 1; id <= gLastClassId; ++id) {
+        cPObjPoint *prototype = cPObjBase::PrototypeById(id);
+        if (!prototype) continue;
+        cPObjBase *object = prototype;
+        cMusicBase *cast = dynamic_cast<cMusicBase *>(object);
+        EXPECT_EQ(AsMusic(object), cast) << id;
+        music += cast ? 1 : 0;
+    }
+    EXPECT_GT(music, 1);
+    cBareOwner owner;
+    cPObjBase &ownerObject = owner;
+    EXPECT_EQ(AsMusic(&ownerObject), dynamic_cast<cMusicBase *>(&ownerObject));
+    cBareObject bare;
+    EXPECT_EQ(AsMusic(&bare), nullptr);
+    EXPECT_EQ(AsMusic(nullptr), nullptr);
+}
+
+// A symbol's staff is asked for at every measurement and the answer is kept
+// for the staff asked last: every owner class of the catalogue, asked right
+// after a staff and asked again, answers as the cast does.
+TEST_F(StaffObjectTest, EveryOwnerClassAnswersItsStaffServicesAsTheCastDoesAlsoAskedAgain) {
+    StaffObject *staff = Staff();
+    int32_t staffs = 0;
+    for (int16_t id = 1; id <= gLastClassId; ++id) {
+        cPObjPoint *prototype = cPObjBase::PrototypeById(id);
+        if (!prototype || !prototype->IsOwner()) continue;
+        auto *cast = dynamic_cast<cStaffServices *>(prototype);
+        ASSERT_EQ(ServicesOfStaff(staff), static_cast<cStaffServices *>(staff));
+        EXPECT_EQ(ServicesOfStaff(prototype), cast) << id;
+        EXPECT_EQ(ServicesOfStaff(prototype), cast) << id << " asked again";
+        staffs += cast ? 1 : 0;
+    }
+    EXPECT_GT(staffs, 1);
+    EXPECT_EQ(ServicesOfStaff(nullptr), nullptr);
+}
+
+// The answer kept for a staff goes with the staff: an owner made where a
+// staff stood (the same address, as the allocator hands freed memory out
+// again) is no staff.
+TEST_F(StaffObjectTest, AnOwnerMadeWhereAStaffWasAnswersNoStaffServices) {
+    constexpr size_t kRoom = std::max({sizeof(StaffObject), sizeof(cMObjBrace), sizeof(cBareOwner)});
+    alignas(std::max_align_t) unsigned char room[kRoom];
+    // Made in place, an object passes by the symbols' counted allocation,
+    // and its destructor uncounts it: each is counted here.
+    auto counted = [](auto *made) {
+        ++gLiveSymbolCount;
+        return made;
+    };
+    for (const bool brace : {false, true}) {
+        SCOPED_TRACE(brace ? "a brace" : "a staff");
+        cStaffBase *staff = brace ? static_cast<cStaffBase *>(counted(::new (room) cMObjBrace))
+                                  : static_cast<cStaffBase *>(counted(::new (room) StaffObject));
+        ASSERT_EQ(ServicesOfStaff(staff), static_cast<cStaffServices *>(staff));
+        staff->~cStaffBase();
+        auto *other = counted(::new (room) cBareOwner);
+        ASSERT_EQ(static_cast<void *>(other), static_cast<void *>(room));
+        EXPECT_EQ(ServicesOfStaff(other), nullptr);
+        other->~cBareOwner();
+    }
 }
 
 }  // namespace
