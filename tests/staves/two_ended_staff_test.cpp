@@ -36,7 +36,6 @@ protected:
     void TearDown() override {
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         EditSession().editMode = kEditMove;
-        EditSession().movingMeasures = 0;
         cPObjBlockMark::SetCurrent(nullptr);
         cPObjBlockGroup::DeleteClipboard();
         StaffTest::TearDown();
@@ -861,16 +860,18 @@ TEST_F(TwoEndedBlocks, WhileMeasuresMoveACopiedBeginFindsTheLinkThatStayed) {
     cPObjPoint *b = Note(lower, 60);
     cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});
     cDblEndLink *stayed = tie->GetLink(0);
-    EditSession().movingMeasures = 1;
-    // The begin's measure is copied to the next staff and cut here.
-    cPObjPoint *copy = cPObjPoint::NewSameClassNamed(tie);
-    copy->Assign(*tie);
-    staff->RemoveChild(tie);
-    tie->SetOwner(nullptr);
-    delete tie;
-    copy->SetPosition(20, lower->GetY() + 12);
-    ASSERT_TRUE(lower->InsertChild(copy));
-    EditSession().movingMeasures = 0;
+    cPObjPoint *copy = nullptr;
+    {
+        const cDblEnd::cMeasureMove move;
+        // The begin's measure is copied to the next staff and cut here.
+        copy = cPObjPoint::NewSameClassNamed(tie);
+        copy->Assign(*tie);
+        staff->RemoveChild(tie);
+        tie->SetOwner(nullptr);
+        delete tie;
+        copy->SetPosition(20, lower->GetY() + 12);
+        ASSERT_TRUE(lower->InsertChild(copy));
+    }
     auto *moved = dynamic_cast<cDblEnd *>(copy);
     ASSERT_EQ(moved->GetLinkCount(), 1);
     EXPECT_EQ(moved->GetLink(0), stayed);
