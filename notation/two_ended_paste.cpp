@@ -105,7 +105,7 @@ cDblEnd *cDblEndLink::JoinPending(cDblEndLink *link, cDblEnd *source) {
         table.SetLink(entry, nullptr);
         return entry->begin;
     }
-    if (cMeasureMove::IsOpen()) {
+    if (cDblEnd::cMeasureMove::IsOpen()) {
         cDblEnd::sDblEnd entry;
         entry.serial = source->serial;
         entry.begin = source;
@@ -143,7 +143,7 @@ bool cDblEndLink::OnInsert() {
 
 cPObjPoint *cDblEndLink::PastedInPlace() {
     // While measures move, a link finds its begin once both are pasted.
-    if (GetBegin() || serial != kNoSerial || awaitingFileEnd || cMeasureMove::IsOpen()) return this;
+    if (GetBegin() || serial != kNoSerial || awaitingFileEnd || cDblEnd::cMeasureMove::IsOpen()) return this;
     cPObjPoint *note = Note();
     if (!note) return this;
     Clear(3);

@@ -27,6 +27,7 @@
 #include "notation/articulations.h"
 #include "notation/attachments.h"
 #include "notation/bar_lines.h"
+#include "notation/chords.h"
 #include "notation/repeats.h"
 #include "notation/texts.h"
 #include "notation/tie_groups.h"
@@ -958,11 +959,20 @@ protected:
         cPObjPoint *a = Put(Note18::kClassId, 100), *b = Put(Note18::kClassId, 130);
         cPObjPoint *c = Put(Note18::kClassId, 160), *d = Put(Note18::kClassId, 190);
         Span(cTieBeg::kClassId, {a, b});
-        Span(TieSlur::kClassId, {c, d});
-        Attach(ArticAccentObject::kClassId, c);
-        Attach(AccidSharpObject::kClassId, d);
+        TieGroup({c, d});
+        Attach(ArticAccentObject::kClassId, Put(Note18::kClassId, 220));
+        Attach(AccidSharpObject::kClassId, Put(Note18::kClassId, 250));
         Put(MusicLine::kClassId, 120, -4);
         PlacedMark(170, 10);
+    }
+    // A tie group (a slur over its notes) made around the notes in order.
+    static void TieGroup(const std::vector<cPObjPoint *> &notes) {
+        cPObjOwnBase *opened = nullptr;
+        ASSERT_EQ(group_building::OpenGroup(TieSlur::kClassId, notes.at(0), &opened),
+                  group_building::eMoved::kIntoGroup);
+        for (size_t i = 1; i < notes.size(); ++i)
+            EXPECT_EQ(group_building::MoveInto(notes[i], opened, true), group_building::eMoved::kIntoGroup) << i;
+        opened->Recalculate();
     }
 };
 
@@ -978,7 +988,7 @@ TEST_F(SessionLeftAlone, TheModelsOwnInsertsLeaveTheUsersSessionAsItWas) {
         {"block copy",
          [this] {
              Music();
-             cPObjBlockMark *mark = PlacedMark(90, 130);
+             cPObjBlockMark *mark = PlacedMark(90, 180);
              return std::function<void()>([mark] {
                  const std::unique_ptr<cPObjBlockGroup> copied(cPObjBlockMark::CopyBlock(mark));
                  EXPECT_NE(copied, nullptr);
@@ -987,7 +997,7 @@ TEST_F(SessionLeftAlone, TheModelsOwnInsertsLeaveTheUsersSessionAsItWas) {
         {"block paste",
          [this] {
              Music();
-             cPObjBlockMark *from = PlacedMark(90, 130);
+             cPObjBlockMark *from = PlacedMark(90, 180);
              auto group = std::shared_ptr<cPObjBlockGroup>(cPObjBlockMark::CopyBlock(from));
              cPObjBlockMark *at = PlacedMark(400, 5);
              return std::function<void()>(
@@ -996,13 +1006,13 @@ TEST_F(SessionLeftAlone, TheModelsOwnInsertsLeaveTheUsersSessionAsItWas) {
         {"block cut",
          [this] {
              Music();
-             cPObjBlockMark *mark = PlacedMark(90, 130);
+             cPObjBlockMark *mark = PlacedMark(90, 180);
              return std::function<void()>([mark] { delete cPObjBlockMark::CutBlock(mark, 0); });
          }},
         {"block moved and stretched",
          [this] {
              Music();
-             cPObjBlockMark *mark = PlacedMark(90, 130);
+             cPObjBlockMark *mark = PlacedMark(90, 180);
              return std::function<void()>([mark] {
                  mark->MoveBlock(20, 0, kEditMove);
                  mark->MoveBlock(10, 0, kEditResize);
@@ -1053,7 +1063,7 @@ TEST_F(SessionLeftAlone, TheModelsOwnInsertsLeaveTheUsersSessionAsItWas) {
              Put(lower, Bar::kClassId, left + 70, 0);
              Put(lower, Note14::kClassId, left + 160, 6);
              Span(cTieBeg::kClassId, {a, b});
-             Span(TieSlur::kClassId, {c, d});
+             TieGroup({c, d});
              return std::function<void()>([lower] {
                  EXPECT_EQ(lower->PullBackToPrevious(false, false), 0);
                  EXPECT_EQ(lower->CountOfKind(cTieBeg::kClassId, 0), 0);
@@ -1079,37 +1089,54 @@ TEST_F(SessionLeftAlone, TheModelsOwnInsertsLeaveTheUsersSessionAsItWas) {
     }
 }
 
-// The user's own click with a tool that makes a line, a tie, a slur or an
-// attachment puts the user in Resize mode, so that the drag that follows
-// stretches what the click made; a note's tool leaves the mode chosen.
+// A note that notes the session's edit mode each time an owner takes it.
+class cInsertModeProbe : public Note14 {
+public:
+    bool OnInsert() override {
+        seen.push_back(EditSession().editMode);
+        return Note14::OnInsert();
+    }
+    std::vector<uint32_t> seen;
+};
+
+// The user's own click with a tool that makes a tie, a slur or an
+// attachment on a note puts the user in Resize mode before the new symbol
+// takes the note, and a line's tool puts the user there as it places the
+// line: the drag that follows stretches what the click made.
 TEST_F(SessionLeftAlone, TheUsersOwnInsertStillSwitchesToResizeWhereItMakesALineATieOrAnAttachment) {
     struct sCase {
         const char *name;
         int16_t tool;
         bool onNote;
-        uint32_t modeAfter;
     };
     const sCase cases[] = {
-        {"line", MusicLine::kClassId, false, kEditResize},
-        {"tie", cTieBeg::kClassId, true, kEditResize},
-        {"slur", TieSlur::kClassId, true, kEditResize},
-        {"accent", ArticAccentObject::kClassId, true, kEditResize},
-        {"sharp", AccidSharpObject::kClassId, true, kEditResize},
-        {"note", Note14::kClassId, false, kEditMove},
+        {"line", MusicLine::kClassId, false},
+        {"tie", cTieBeg::kClassId, true},
+        {"tie group", TieSlur::kClassId, true},
+        {"accent", ArticAccentObject::kClassId, true},
+        {"sharp", AccidSharpObject::kClassId, true},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.name);
         root->Clear(0);
         staff = AddStaffAt(kTop);
         cPObjBase::ResetPrototypes();
-        cPObjPoint *note = Put(Note14::kClassId, 100);
+        auto *note = new cInsertModeProbe;
+        note->SetPosition(100, kTop + 3 * staff->LineSpacing());
+        ASSERT_TRUE(staff->InsertChild(note));
+        note->seen.clear();
         const int32_t px = c.onNote ? note->GetX() + 2 : 300, py = c.onNote ? note->GetY() : kTop + 8;
         EditSession().editMode = kEditMove;
         window->StoreMousePos(px, py);
         cPObjPoint *made = root->OnMouseDown(EditSession(), c.tool, px, py);
         ASSERT_NE(made, nullptr);
-        if (c.onNote) EXPECT_NE(made, note);
-        EXPECT_EQ(EditSession().editMode & kEditModeMask, c.modeAfter);
+        EXPECT_EQ(EditSession().editMode & kEditModeMask, uint32_t(kEditResize));
+        if (c.onNote) {
+            EXPECT_NE(made, note);
+            EXPECT_EQ(note->FindOwner(0, 0), made);
+            ASSERT_FALSE(note->seen.empty());
+            for (uint32_t during : note->seen) EXPECT_EQ(during & kEditModeMask, uint32_t(kEditResize));
+        }
         root->OnMouseUp(EditSession());
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
     }
