@@ -6,6 +6,13 @@
 // is timed (PELMORA_TEST_EXIT_AFTER_PAINT): at once, without destroying its
 // window, whose destruction waits under Wine on a display without a window
 // manager for the window to be withdrawn.
+//
+// Started with "hold" it makes its window without showing it and waits
+// until it is ended: while a program of the session has a window, Wine's
+// desktop process stays, so that neither timed run pays for starting it
+// again (which of the two did depended on when the last one had gone).
+#include <cwchar>
+
 #include "foundation/win32_win.h"
 
 namespace {
@@ -27,7 +34,8 @@ LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, wchar_t *, int show) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, wchar_t *commandLine, int show) {
+    const bool hold = commandLine && std::wcscmp(commandLine, L"hold") == 0;
     WNDCLASSW wc{};
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = BareWindowProc;
@@ -39,6 +47,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, wchar_t *, int show) {
     HWND window = CreateWindowExW(0, wc.lpszClassName, L"Bare window", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
+    if (hold) {
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        return 0;
+    }
     ShowWindow(window, show);
     UpdateWindow(window);
     // UpdateWindow has painted, and the paint has ended the process.

@@ -34,12 +34,18 @@ export PELMORA_WINEPREFIX=${PELMORA_WINEPREFIX:-$here/build/wineprefix}
 wine_run=$here/scripts/wine-run
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"; "$wine_run" --server -k 2>/dev/null || true' EXIT
+holder=
+trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"; "$wine_run" --server -k 2>/dev/null || true' EXIT
 # One wineserver for every run, with Wine's own services already started, as
 # the test runner keeps it (scripts/run-tests).
 "$wine_run" cmd /c exit >/dev/null 2>&1 || true
 "$wine_run" --server -p 2>/dev/null || true
 "$wine_run" cmd /c exit >/dev/null 2>&1 || true
+# A hidden window held open for the whole measurement keeps Wine's desktop
+# process: without it, whichever run came first after the desktop had gone
+# paid about a second for starting it again.
+"$wine_run" "$bare" hold >/dev/null 2>&1 &
+holder=$!
 
 if [[ "$score" =~ ^[0-9]+$ ]]; then
   writer=$here/build/bench/bench/write_score

@@ -338,22 +338,23 @@ uint16_t cPObjGroup::CountMember(const cPObjBase *obj, uint32_t flags) {
     return at == counts.end() ? 0 : uint16_t(std::min<uint32_t>(at->second, 0xFFFF));
 }
 
-// The entry last fetched and its neighbours are tried first: a walk asks
-// for the child it has just been given.  Then those around the last change:
-// a pass that puts each child back where it stood (the condense pass) asks
-// next for the one after it.  A child held once has no earlier entry to
-// miss.
+// The entries around the one last fetched are tried first, nearest first:
+// a walk asks for the child it has just been given, and a beam closed by
+// the note the walk stands on asks for itself a few entries back.  Then
+// those around the last change: a pass that puts each child back where it
+// stood (the condense pass) asks next for the one after it.  A child held
+// once has no earlier entry to miss.
 int32_t cPObjGroup::FindChildIndex(const cPObjBase *child) {
     if (!child) return -1;
     auto held = counts.find(child);
     if (held == counts.end()) return -1;
     const size_t n = EntryCount();
     if (held->second == 1) {
-        for (int64_t near : {int64_t(lastFetched), int64_t(children->size())})
-            for (int32_t d : {0, 1, -1}) {
-                const int64_t i = near + d;
-                if (i >= 0 && size_t(i) < n && i < 0xFFFF && Entry(size_t(i)) == child) return int32_t(i);
-            }
+        constexpr int64_t kNearEntries = 16;
+        for (int64_t d = 0; d <= kNearEntries; ++d)
+            for (int64_t near : {int64_t(lastFetched), int64_t(children->size())})
+                for (int64_t i : {near + d, near - d})
+                    if (i >= 0 && size_t(i) < n && i < 0xFFFF && Entry(size_t(i)) == child) return int32_t(i);
     }
     // Both parts are searched in list order without moving the split.
     const std::vector<cPObjPoint *> &front = *children;

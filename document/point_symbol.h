@@ -161,6 +161,10 @@ public:
 // The point symbol an object is; null for any other.
 inline cPObjPoint *AsPoint(cPObjBase *obj) { return dynamic_cast<cPObjPoint *>(obj); }
 
+// A point symbol is music whatever its class: no cast at run time, which
+// walks over many children would pay for each one.
+inline cMusicBase *AsMusic(cPObjPoint *obj) { return obj; }
+
 // The shape symbol: a point symbol that draws a picture of its class.  Its
 // pictures come with the shape images; here it is the base of the scaled
 // and the text symbols.

@@ -46,8 +46,7 @@ struct cRtfFile::sLineReader {
     int64_t parameter = 0;
     bool negative = false;
 
-    // Reads one character at source[i]; answers where the next one is.
-    size_t Step(size_t i);
+    size_t ReadLine(size_t i);
     size_t AfterBackslash(size_t i, char c);
     size_t InWord(size_t i, char c);
     // Ends a control word that has a parameter at source[i]; answers how
@@ -55,41 +54,63 @@ struct cRtfFile::sLineReader {
     size_t FinishWord(size_t i);
 };
 
-size_t cRtfFile::sLineReader::Step(size_t i) {
-    const char c = source[i];
-    switch (state) {
-    case kText:
-        if (c == '\\')
-            state = kBackslash;
-        else if (c == '{')
-            state = kGroup;
-        else
-            text.push_back(ByteChar(c));
-        return i + 1;
-    case kGroup:
-        if (c == '}') state = kText;
-        return i + 1;
-    case kBackslash: return AfterBackslash(i, c);
-    case kWord: return InWord(i, c);
-    case kNumber:
-        if (IsDigit(c)) {
+// Reads up to the line's end ('\r') or the text's and answers where it
+// stopped.  Plain characters, a skipped group, a word's letters and a
+// parameter's digits are each read as one run, in one loop: a call or a
+// turn of the loop for each character made reading a long line slower.
+size_t cRtfFile::sLineReader::ReadLine(size_t i) {
+    // The bytes are read through a pointer of their own: read through the
+    // string, each would be fetched again after every character kept.
+    const char *const at = source.data();
+    const size_t end = source.size();
+    auto more = [&] { return i < end && at[i] != '\r'; };
+    while (more()) {
+        switch (state) {
+        case kText:
+            for (; more(); ++i) {
+                const char c = at[i];
+                if (c == '\\' || c == '{') {
+                    state = c == '{' ? kGroup : kBackslash;
+                    ++i;
+                    break;
+                }
+                text.push_back(ByteChar(c));
+            }
+            break;
+        case kGroup:
+            for (; more(); ++i)
+                if (at[i] == '}') {
+                    state = kText;
+                    ++i;
+                    break;
+                }
+            break;
+        case kBackslash: i = AfterBackslash(i, at[i]); break;
+        case kWord:
+            while (i < end && IsLetter(at[i])) word.push_back(at[i++]);
+            if (more()) i = InWord(i, at[i]);
+            break;
+        case kNumber:
             // Long digit runs saturate instead of overflowing.
-            if (parameter < 0x7FFFFFFF) parameter = parameter * 10 + (c - '0');
-            return i + 1;
+            for (; i < end && IsDigit(at[i]); ++i)
+                if (parameter < 0x7FFFFFFF) parameter = parameter * 10 + (at[i] - '0');
+            if (more()) {
+                state = kText;
+                i += FinishWord(i);
+            }
+            break;
+        case kFirstHex:
+            firstHex = at[i++];
+            state = kSecondHex;
+            break;
+        case kSecondHex:
+            // Code 0 would end the answered text early.
+            if (char16_t code = HexChar(firstHex, at[i++])) text.push_back(code);
+            state = kText;
+            break;
         }
-        state = kText;
-        return i + FinishWord(i);
-    case kFirstHex:
-        firstHex = c;
-        state = kSecondHex;
-        return i + 1;
-    case kSecondHex:
-        // Code 0 would end the answered text early.
-        if (char16_t code = HexChar(firstHex, c)) text.push_back(code);
-        state = kText;
-        return i + 1;
     }
-    return i + 1;
+    return i;
 }
 
 size_t cRtfFile::sLineReader::AfterBackslash(size_t i, char c) {
@@ -127,7 +148,9 @@ size_t cRtfFile::sLineReader::FinishWord(size_t i) {
     // (and other negative values) into 16-bit signed numbers.
     int64_t value = negative ? -parameter : parameter;
     char c = i < source.size() ? source[i] : 0;
-    if (word == "u") {
+    // Compared as a view, the names' lengths are known and no call is made.
+    const std::string_view name(word);
+    if (name == "u") {
         if (char16_t code = char16_t(value < 0 ? value + 65536 : value)) text.push_back(code);
         // What ends the number is dropped: the space, or the one
         // replacement character that writers put there for readers
@@ -140,9 +163,9 @@ size_t cRtfFile::sLineReader::FinishWord(size_t i) {
         }
         return c && c != '\r' ? 1 : 0;
     }
-    if (word == "fs") {
+    if (name == "fs") {
         if (file.fontSize == 0 && value > 0) file.fontSize = int32_t(value);
-    } else if (word == "f") {
+    } else if (name == "f") {
         if (file.fontName.empty() && value >= 0) file.ReadFontTable(int32_t(value));
     }
     return c == ' ' ? 1 : 0;
@@ -153,8 +176,7 @@ const char16_t *cRtfFile::PlainText() {
     sLineReader line(*this, source);
     size_t lineStart = source.find("\r\n");
     if (lineStart != std::string::npos) {
-        size_t i = lineStart + 2;
-        while (i < source.size() && source[i] != '\r') i = line.Step(i);
+        const size_t i = line.ReadLine(lineStart + 2);
         // A parameter that ran to the end of the line still counts.
         if (line.state == sLineReader::kNumber) line.FinishWord(i);
     }

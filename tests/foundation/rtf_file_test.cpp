@@ -60,6 +60,10 @@ TEST(RtfFile, TextLineSubset) {
         {"closing brace is text", "a}b", u"a}b"},
         {"negative other parameter", "\\fi-360 x", u"x"},
         {"only to the CR", "ab\rcd", u"ab"},
+        {"group open at the CR", "a{\\b x\rcd", u"a"},
+        {"word at the CR", "x\\par\rcd", u"x"},
+        {"hex symbol cut by the CR", "x\\'e\rcd", u"x"},
+        {"text runs between words and groups", "ab\\b cd{x}ef\\'41g", u"abcdefAg"},
         {"u at the end", "x\\u8364", u"x\u20ac"},
         {"code 0 dropped", "a\\u0 b\\u-65536?c", u"abc"},
     };
