@@ -479,7 +479,11 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
         return PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
     cEditSession &session = EditSession();
     const std::vector<cMusicTrackCsv::sLine> played = PlayedList();
-    const std::string kept = ComposeTextForm();
+    // What a pass taken back reads back: the score file, kept in memory,
+    // or the text form where a record could not be written.
+    std::string kept = ComposeScoreFile();
+    const bool keptAsFile = !kept.empty();
+    if (!keptAsFile) kept = ComposeTextForm();
     const std::vector<int32_t> target = PathInTree(session.selected);
     // A pass starts the history afresh: its moves are no edits Ctrl+Z could
     // take back one by one.  The history before it waits: a pass taken back
@@ -495,7 +499,10 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     const std::unique_ptr<sCommandPrm> sent(GetLastCommand() ? GetLastCommand()->Clone() : nullptr);
     bool spaced = PlayedList() == played;
     auto restore = [&] {
-        RestoreTextForm(kept);
+        if (keptAsFile)
+            RestoreScoreFile(kept);
+        else
+            RestoreTextForm(kept);
         session.selected = target.empty() ? nullptr : AtPathInTree(*this, target);
         UpdateBarNumbers();
         Paginate();
