@@ -74,7 +74,12 @@ void cMusicTrackCsv::WriteHeldLines() {
         });
         from = to;
     }
-    if (rows) rows->insert(rows->end(), held.begin(), held.end());
+    // Rows without text take the held lines over whole where none came
+    // before: a score's walk holds them all until its end.
+    if (rows && !out && rows->empty())
+        rows->swap(held);
+    else if (rows)
+        rows->insert(rows->end(), held.begin(), held.end());
     if (out) {
         // The lines are formatted into a buffer written a block at a time:
         // a stream insertion a field costs more than the walk itself.

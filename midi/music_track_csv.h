@@ -60,6 +60,11 @@ public:
     // when the lines would be written: a comparison of what plays that has
     // no use for the text.
     void KeepRowsIn(std::vector<sLine> *into) { rows = into; }
+    // Room for as many lines as a walk is expected to hold.
+    void ExpectLines(size_t count) {
+        held.reserve(count);
+        heldKeys.reserve(count);
+    }
 
 private:
     void WriteHeldLines();

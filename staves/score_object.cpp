@@ -431,11 +431,12 @@ cPObjPoint *ScoreObject::RemoveChild(cPObjPoint *child) {
     return removed;
 }
 
-std::vector<cMusicTrackCsv::sLine> ScoreObject::PlayedList() {
+std::vector<cMusicTrackCsv::sLine> ScoreObject::PlayedList(size_t expected) {
     std::vector<cMusicTrackCsv::sLine> rows;
     {
         cMusicTrackCsv list(nullptr, 480, 1024, nullptr);
         list.KeepRowsIn(&rows);
+        list.ExpectLines(expected);
         cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
     }
     // The export lists the notes system by system: a measure that moves to
@@ -497,7 +498,7 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     // Format > Repeat sends the command as given, which the reading back
     // below would replace.
     const std::unique_ptr<sCommandPrm> sent(GetLastCommand() ? GetLastCommand()->Clone() : nullptr);
-    bool spaced = PlayedList() == played;
+    bool spaced = PlayedList(played.size()) == played;
     auto restore = [&] {
         if (keptAsFile)
             RestoreScoreFile(kept);
@@ -511,7 +512,7 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
         restore();
         if (!keepMeasures) {
             result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, true);
-            spaced = PlayedList() == played;
+            spaced = PlayedList(played.size()) == played;
             if (!spaced) restore();
         }
     }
