@@ -26,6 +26,7 @@ inline int32_t Unzoomed(int32_t size, float zoom) {
 class cAsciiFile;
 class cBinaryFileBase;
 class cDebugLog;
+class cMemoryBinaryFile;
 class cViewPortBase;
 
 class PointWindowObject : public cPObjGroup {
@@ -99,6 +100,9 @@ public:
     // Empties the document and reads the file into it (the text form for a
     // ".txt" name, else the binary file).
     virtual tStatus LoadFile(const char16_t *path);
+    // The score file's bytes read into the emptied document; `reported`:
+    // the count of errors told before the reading began.
+    tStatus ReadScoreFile(cMemoryBinaryFile &file, int32_t reported);
     // Empties the document and reads the text form from the reader, as
     // LoadFile does for a ".txt" path (the path names the file; the document
     // takes it with the extension "pmr").  A file that is not a text form of
@@ -111,6 +115,11 @@ public:
     // was keeps and restores.
     std::string ComposeTextForm();
     tStatus RestoreTextForm(const std::string &text);
+    // The same for the score file, composed in memory (empty when a record
+    // could not be written) and read back in place: a few times quicker
+    // than the text form both ways.
+    std::string ComposeScoreFile();
+    tStatus RestoreScoreFile(const std::string &bytes);
     // --- The text form (text_form.cpp) ----------------------------------
     // Writes the whole text form of the document (configuration, class
     // table, in debug mode the editing state and the undo list, the object

@@ -196,6 +196,41 @@ bool cPObjBase::WriteFileHeader(cBinaryFileBase *file) {
     return out.Ok();
 }
 
+namespace {
+
+// What composing a score file in memory came to.
+struct sComposed {
+    bool complete = false;
+    // A record refused or a write failed: the cause was told where it
+    // happened.
+    bool reported = false;
+};
+
+// The score file of the object, addressing the objects of the mask,
+// composed in the memory file: the records are written a few bytes at a
+// time.
+sComposed ComposeScoreRecords(cPObjPoint &object, sCommandMask &mask, cMemoryBinaryFile &file) {
+    cPObjPoint::sCmdFileSave record(&file);
+    if (object.IsOwner()) static_cast<cPObjOwnBase &>(object).DeleteBlockMarks();
+    cCheckedWriter out(file);
+    // The file's font table starts empty: the class data and the records
+    // below add the fonts they name, and no other file's fonts ride along.
+    cFontTable::ClearFileTable();
+    if (!object.WriteFileHeader(&file)) out.Fail();
+    out.U16(uint16_t(object.GetTypeId()));
+    out.U16(object.DataSize());
+    // The command's answer says whether objects were addressed (an owner
+    // without children answers "not handled"), not whether they were
+    // written: that is the file's error bit and the refusals.
+    if (out.Ok()) cPObjBase::SendCommand(&object, kCmdSaveBinary, &mask, &record, nullptr);
+    sComposed composed;
+    composed.complete = out.Ok() && !record.refused && cFontTable::Write(file) >= 0 && out.Ok();
+    composed.reported = record.refused || !out.Ok();
+    return composed;
+}
+
+}  // namespace
+
 tStatus cPObjPoint::SaveFile(cPObjPoint *object, const char16_t *path, sCommandMask *mask) {
     if (!object) {
         ErrorInvalidObject();
@@ -217,25 +252,11 @@ tStatus cPObjPoint::SaveFile(cPObjPoint *object, const char16_t *path, sCommandM
         if (!disk) ErrorInvalidStream();
         return kFailed;
     }
-    // The records are collected in memory (they are written a few bytes at
-    // a time) and go to the file in one write.
+    // The records go to the file in one write.
     auto file = std::make_unique<cMemoryBinaryFile>(path, std::string(), cBinaryFileBase::kWrite);
-    sCmdFileSave record(file.get());
-    if (object->IsOwner()) static_cast<cPObjOwnBase *>(object)->DeleteBlockMarks();
-    cCheckedWriter out(*file);
-    // The file's font table starts empty: the class data and the records
-    // below add the fonts they name, and no other file's fonts ride along.
-    cFontTable::ClearFileTable();
-    if (!object->WriteFileHeader(file.get())) out.Fail();
-    out.U16(uint16_t(object->GetTypeId()));
-    out.U16(object->DataSize());
-    // The command's answer says whether objects were addressed (an owner
-    // without children answers "not handled"), not whether they were
-    // written: that is the file's error bit and the refusals.
-    if (out.Ok()) SendCommand(object, kCmdSaveBinary, mask, &record, nullptr);
-    const bool complete = out.Ok() && !record.refused && cFontTable::Write(*file) >= 0 && out.Ok();
+    const sComposed composed = ComposeScoreRecords(*object, *mask, *file);
     const std::string &bytes = file->Bytes();
-    if (complete && disk->Write(bytes.data(), uint32_t(bytes.size())) >= 0 && !disk->HasIoError() &&
+    if (composed.complete && disk->Write(bytes.data(), uint32_t(bytes.size())) >= 0 && !disk->HasIoError() &&
         disk->Close() >= 0) {
         gDocumentFlags = 0;
         return 0;
@@ -243,8 +264,16 @@ tStatus cPObjPoint::SaveFile(cPObjPoint *object, const char16_t *path, sCommandM
     // Left unclosed, the new file is removed and the previous one stays.
     // The cause was reported where it happened (the system error, a refused
     // record); a failure that nothing reported is reported here.
-    if (!disk->HasIoError() && !record.refused && out.Ok()) ErrorInvalidStream();
+    if (!disk->HasIoError() && !composed.reported) ErrorInvalidStream();
     return kFailed;
+}
+
+std::string PointWindowObject::ComposeScoreFile() {
+    cMemoryBinaryFile file(GetFileName(), std::string(), cBinaryFileBase::kWrite);
+    sCommandMask everyObject(this, kMaskEveryObject);
+    // A record that could not be written leaves nothing to read back.
+    if (!ComposeScoreRecords(*this, everyObject, file).complete) return std::string();
+    return file.Bytes();
 }
 
 bool IsTextFormPath(const char16_t *path) {
@@ -417,6 +446,29 @@ tStatus PointWindowObject::EndLoad(tStatus result, int32_t kind, PointWindowObje
     return result;
 }
 
+tStatus PointWindowObject::ReadScoreFile(cMemoryBinaryFile &file, int32_t reported) {
+    tStatus result = kFailed;
+    const bool headerPassed = ReadHeader(&file) >= 0;
+    if (headerPassed) {
+        loadedSettings = KeepForWalk();
+        uint16_t size = DataSize();
+        int16_t rootId = 0, storedSize = 0;
+        bool ok = ReadI16(&file, rootId);
+        if (ok && MaskVersion(gFileVersion) >= kVersionPositions32) {
+            ok = ReadI16(&file, storedSize) && uint16_t(storedSize) <= file.BytesLeft();
+            size = uint16_t(storedSize);
+        }
+        result = ok ? LoadBinary(&file, size) : kFailed;
+    }
+    // A tree refused after its header passed is malformed: the log says so
+    // once, unless the reader has already.  A stream found malformed
+    // anywhere is told to the user as a header that is not ours is
+    // (ReadHeader tells its own refusals of the header).
+    if (result < 0 && headerPassed && gErrorMsg && gErrorMsg->ErrorCount() == reported) ErrorInvalidStream();
+    if (result < 0 && gErrorMsg && gErrorMsg->ErrorCount() != reported) NotAValidFile();
+    return result;
+}
+
 tStatus PointWindowObject::LoadFile(const char16_t *path) {
     if (IsTextFormPath(path)) {
         cAsciiFile reader(path);
@@ -432,27 +484,24 @@ tStatus PointWindowObject::LoadFile(const char16_t *path) {
         std::unique_ptr<cMemoryBinaryFile> file = disk ? cMemoryBinaryFile::ReadWhole(*disk) : nullptr;
         if (disk && disk->IsOpen() && !file && !disk->HasIoError()) ErrorInvalidStream();  // out of memory
         if (disk) disk->Close();
-        if (file) {
-            const bool headerPassed = ReadHeader(file.get()) >= 0;
-            if (headerPassed) {
-                loadedSettings = KeepForWalk();
-                uint16_t size = DataSize();
-                int16_t rootId = 0, storedSize = 0;
-                bool ok = ReadI16(file.get(), rootId);
-                if (ok && MaskVersion(gFileVersion) >= kVersionPositions32) {
-                    ok = ReadI16(file.get(), storedSize) && uint16_t(storedSize) <= file->BytesLeft();
-                    size = uint16_t(storedSize);
-                }
-                result = ok ? LoadBinary(file.get(), size) : kFailed;
-            }
-            // A tree refused after its header passed is malformed: the log
-            // says so once, unless the reader has already.  A stream found
-            // malformed anywhere is told to the user as a header that is not
-            // ours is (ReadHeader tells its own refusals of the header).
-            if (result < 0 && headerPassed && gErrorMsg && gErrorMsg->ErrorCount() == reported)
-                ErrorInvalidStream();
-            if (result < 0 && gErrorMsg && gErrorMsg->ErrorCount() != reported) NotAValidFile();
-        }
+        if (file) result = ReadScoreFile(*file, reported);
     }
     return EndLoad(result, 1, current);
+}
+
+tStatus PointWindowObject::RestoreScoreFile(const std::string &bytes) {
+    const std::u16string name = GetFileName(), written = writtenName;
+    const uint32_t flags = gDocumentFlags, version = gFileVersion;
+    // The document keeps its place and extent, which a load sets afresh.
+    const int32_t px = x, py = y, w = GetSizeWidth(), h = GetSizeHeight();
+    cMemoryBinaryFile file(name.c_str(), bytes);
+    PointWindowObject *const current = BeginLoad(name.c_str());
+    const tStatus result = EndLoad(ReadScoreFile(file, gErrorMsg ? gErrorMsg->ErrorCount() : 0), 1, current);
+    x = px;
+    y = py;
+    SetSize(w, h);
+    writtenName = written;
+    gDocumentFlags = flags;
+    gFileVersion = version;
+    return result;
 }

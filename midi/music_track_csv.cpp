@@ -43,6 +43,10 @@ int32_t cMusicTrackCsv::PutNote(int32_t pitch, uint32_t start, uint32_t duration
     uint32_t end = start < kAppendTime ? start + std::min(duration, kAppendTime - start) : start;
     bool endFirst = false;
     auto moveEnd = [&](uint32_t noteStart, uint32_t, uint32_t to, bool) {
+        // Most notes end before the next of their key starts: the lines are
+        // looked up by key only from the first that does not.
+        if (lineOf.empty())
+            for (size_t i = 0; i < heldKeys.size(); ++i) lineOf[heldKeys[i]] = i;
         auto line = lineOf.find(LineKey(part, channel, key, noteStart));
         if (line == lineOf.end()) return false;
         held[line->second].duration = to - noteStart;
@@ -50,7 +54,9 @@ int32_t cMusicTrackCsv::PutNote(int32_t pitch, uint32_t start, uint32_t duration
     };
     cSoundingKeys &keys = sounding[part];
     if (!keys.Fit(channel, key, start, end, endFirst, moveEnd)) return 1;
-    lineOf[LineKey(part, channel, key, start)] = held.size();
+    const uint64_t lineKey = LineKey(part, channel, key, start);
+    if (!lineOf.empty()) lineOf[lineKey] = held.size();
+    heldKeys.push_back(lineKey);
     held.push_back({start, end - start, pitch, PitchToSemitone(pitch), timeNumerator, timeDenominator, channel, patch,
                     keySignature});
     keys.Add(channel, key, start, end);
@@ -68,7 +74,12 @@ void cMusicTrackCsv::WriteHeldLines() {
         });
         from = to;
     }
-    if (rows) rows->insert(rows->end(), held.begin(), held.end());
+    // Rows without text take the held lines over whole where none came
+    // before: a score's walk holds them all until its end.
+    if (rows && !out && rows->empty())
+        rows->swap(held);
+    else if (rows)
+        rows->insert(rows->end(), held.begin(), held.end());
     if (out) {
         // The lines are formatted into a buffer written a block at a time:
         // a stream insertion a field costs more than the walk itself.
@@ -102,6 +113,7 @@ void cMusicTrackCsv::WriteHeldLines() {
         out->write(text.data(), std::streamsize(text.size()));
     }
     held.clear();
+    heldKeys.clear();
     lineOf.clear();
     sounding.clear();
     part = 0;

@@ -60,6 +60,11 @@ public:
     // when the lines would be written: a comparison of what plays that has
     // no use for the text.
     void KeepRowsIn(std::vector<sLine> *into) { rows = into; }
+    // Room for as many lines as a walk is expected to hold.
+    void ExpectLines(size_t count) {
+        held.reserve(count);
+        heldKeys.reserve(count);
+    }
 
 private:
     void WriteHeldLines();
@@ -67,7 +72,9 @@ private:
     std::ostream *out;
     std::vector<sLine> *rows = nullptr;
     std::vector<sLine> held;
-    // The held line of each note by part, channel, key and start.
+    // The key of each held line (part, channel, key and start), and the
+    // held line of each key, made when a line is first looked up.
+    std::vector<uint64_t> heldKeys;
     std::unordered_map<uint64_t, size_t> lineOf;
     // The keys sounding in each part.
     std::map<uint16_t, cSoundingKeys> sounding;

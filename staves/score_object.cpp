@@ -431,11 +431,12 @@ cPObjPoint *ScoreObject::RemoveChild(cPObjPoint *child) {
     return removed;
 }
 
-std::vector<cMusicTrackCsv::sLine> ScoreObject::PlayedList() {
+std::vector<cMusicTrackCsv::sLine> ScoreObject::PlayedList(size_t expected) {
     std::vector<cMusicTrackCsv::sLine> rows;
     {
         cMusicTrackCsv list(nullptr, 480, 1024, nullptr);
         list.KeepRowsIn(&rows);
+        list.ExpectLines(expected);
         cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
     }
     // The export lists the notes system by system: a measure that moves to
@@ -479,7 +480,11 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
         return PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
     cEditSession &session = EditSession();
     const std::vector<cMusicTrackCsv::sLine> played = PlayedList();
-    const std::string kept = ComposeTextForm();
+    // What a pass taken back reads back: the score file, kept in memory,
+    // or the text form where a record could not be written.
+    std::string kept = ComposeScoreFile();
+    const bool keptAsFile = !kept.empty();
+    if (!keptAsFile) kept = ComposeTextForm();
     const std::vector<int32_t> target = PathInTree(session.selected);
     // A pass starts the history afresh: its moves are no edits Ctrl+Z could
     // take back one by one.  The history before it waits: a pass taken back
@@ -493,9 +498,12 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     // Format > Repeat sends the command as given, which the reading back
     // below would replace.
     const std::unique_ptr<sCommandPrm> sent(GetLastCommand() ? GetLastCommand()->Clone() : nullptr);
-    bool spaced = PlayedList() == played;
+    bool spaced = PlayedList(played.size()) == played;
     auto restore = [&] {
-        RestoreTextForm(kept);
+        if (keptAsFile)
+            RestoreScoreFile(kept);
+        else
+            RestoreTextForm(kept);
         session.selected = target.empty() ? nullptr : AtPathInTree(*this, target);
         UpdateBarNumbers();
         Paginate();
@@ -504,7 +512,7 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
         restore();
         if (!keepMeasures) {
             result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, true);
-            spaced = PlayedList() == played;
+            spaced = PlayedList(played.size()) == played;
             if (!spaced) restore();
         }
     }

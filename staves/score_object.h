@@ -249,8 +249,9 @@ private:
     struct sMidiWalk;
     cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
     // What the score plays: the rows of the CSV export, in one order
-    // whatever line of the score each note stands on.
-    std::vector<cMusicTrackCsv::sLine> PlayedList();
+    // whatever line of the score each note stands on; room is made for
+    // `expected` rows at the start.
+    std::vector<cMusicTrackCsv::sLine> PlayedList(size_t expected = 0);
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off; stacked, at least this far below what stands above.
     tStatus CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,

@@ -402,6 +402,38 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreSavesTheSameBytesAndPlaysTheSameFromItsFi
     }
 }
 
+// What a command that must leave the score as it was keeps and reads back
+// in place (the score file in memory, or the text form): every tool-built
+// score, spaced out of shape in between, stands and plays as it did, and
+// keeps its name, the name it was written under and its change flags.
+TEST_F(ScoreReopen, EveryToolBuiltScoreReadBackInPlaceStandsAsItDidUnderItsName) {
+    // The object lines of the text form: the configuration names the time.
+    auto objects = [&] {
+        const std::string text = root->ComposeTextForm();
+        return text.substr(std::min(text.size(), text.find("[file]")));
+    };
+    for (const auto &[name, build] : ToolBuiltScores()) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (text ? ", text form" : ", score file"));
+            NewScore();
+            build();
+            root->SetFileName(u"kept.pmr");
+            const std::string played = CsvList(), stood = objects();
+            const std::string kept = text ? root->ComposeTextForm() : root->ComposeScoreFile();
+            ASSERT_FALSE(kept.empty());
+            root->SendCondense(99, 99, nullptr, false, true);
+            ASSERT_NE(objects(), stood) << "the pass moved the music";
+            gDocumentFlags = kDocumentModified | kDocumentInserted;
+            ASSERT_EQ(text ? root->RestoreTextForm(kept) : root->RestoreScoreFile(kept), 0);
+            EXPECT_EQ(objects(), stood);
+            EXPECT_EQ(CsvList(), played);
+            EXPECT_EQ(std::u16string(root->GetFileName()), u"kept.pmr");
+            EXPECT_EQ(gDocumentFlags, uint32_t(kDocumentModified | kDocumentInserted)) << "what is left to save";
+            ExpectGroupsWhole("read back");
+        }
+    }
+}
+
 // Format > Spacing with every gap its boxes take (two characters: -9 to
 // 99), with the notes box, the staves box and both, on each tool-built
 // score: the pass ends (a line too narrow for a measure or a beam keeps
