@@ -659,7 +659,7 @@ TEST_F(KeepsTime, StemsUpOverATupletAfterAShorterNoteKeepsItsStart) {
 // The drags that moved later notes: in Edit > Resize the first bar line of
 // the first system, and in another score the third, each 20 units right,
 // and in that score the second in Resize All.  The same notes play after
-// each.
+// each, and the result saves and reopens the same.
 TEST_F(KeepsTime, BarLinesDraggedInTheScoresThatLostTimeKeepIt) {
     const struct {
         const char *file;
@@ -683,6 +683,7 @@ TEST_F(KeepsTime, BarLinesDraggedInTheScoresThatLostTimeKeepIt) {
         const std::vector<cPObjPoint *> after = BarsOf(BarHolders().front());
         ASSERT_GT(after.size(), d.bar);
         EXPECT_GT(after[d.bar]->GetX(), x) << "the bar line did not move at all";
+        ExpectSavedAndReopenedTheSame(before);
     }
 }
 
