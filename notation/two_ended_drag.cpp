@@ -130,7 +130,13 @@ int32_t cDblEnd::KeptInOrder(cPObjPoint *part, int32_t fromX, int32_t dx) {
 int32_t cDblEnd::KeepChildInOrder(cPObjPoint *part, cPObjPoint *child, int32_t dx) {
     cMusicBase *music = AsMusic(child);
     if (!music || dx == 0 || (EditSession().editMode & kEditModeMask) != kEditMove) return dx;
-    const int32_t kept = KeptInOrder(part, int32_t(std::clamp<int64_t>(int64_t(music->GetTimeX()) - dx, INT32_MIN, INT32_MAX)), dx);
+    // Only the note the mouse drags: a re-spacing pass or an undo moves the
+    // group's notes one after the other and keeps their order itself.
+    bool dragged = false;
+    for (cPObjPoint *p = EditSession().hover; p && !dragged; p = p->FindOwner(0, 0)) dragged = p == child;
+    if (!dragged) return dx;
+    const int64_t fromX = int64_t(music->GetTimeX()) - dx;
+    const int32_t kept = KeptInOrder(part, int32_t(std::clamp<int64_t>(fromX, INT32_MIN, INT32_MAX)), dx);
     if (kept != dx) child->MoveXY(kept - dx, 0);
     return kept;
 }
