@@ -228,13 +228,33 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
     auto *stems = static_cast<sCmdStem *>(record);
     cMusicBase *first = FirstMember();
     cMusicBase *last = LastMember();
+    // The chord takes the walk's tolerance from its first note, whose head
+    // turned is of another width: on a staff, a turned chord could come to
+    // sound with the note before it, or the note after it with the chord.
+    // Such a chord keeps its stems.
+    cPObjOwnBase *holder = owner && owner->GetTypeId() == kStaffTypeId ? owner : nullptr;
+    const int32_t at = holder ? holder->FindChildIndex(this) : -1;
+    const auto [from, to] = group_building::StepWindow(holder, at, at);
+    const std::vector<bool> steps = group_building::StepOpenings(holder, from, to);
+    const int32_t heightBefore = height;
+    std::vector<bool> wasUp;
+    for (uint16_t i = 0; i < GetChildCount(); ++i) wasUp.push_back(MemberAt(this, i) && MemberAt(this, i)->IsStemUp());
     // Two voices keep their stems: only the chord turns.
     if (first && first->IsStemUp() == last->IsStemUp()) {
         const int32_t kept = height;
         cMusicGroup::OnCommand(commandId, mask, record);
         height = kept;
     }
-    return OnSetStem(stems);
+    const tStatus result = OnSetStem(stems);
+    if (holder && group_building::StepOpenings(holder, from, to) != steps) {
+        sCmdStem back(1);
+        for (uint16_t i = 0; i < GetChildCount() && i < wasUp.size(); ++i)
+            if (cMusicBase *member = MemberAt(this, i); member && member->IsStemUp() != wasUp[i])
+                member->OnCommand(kCmdStems, nullptr, &back);
+        height = heightBefore;
+        Recalculate();
+    }
+    return result;
 }
 
 tStatus NoteChordObject::OnSetStem(sCmdStem *record) {

@@ -172,6 +172,8 @@ public:
     // The move mode (kEditMove) takes the whole group along; any other
     // draws out the far end.  A restore moves, then resizes.
     virtual void MoveInMode(int32_t dx, int32_t dy, uint32_t mode);
+    // The first note dragged along the staff stays before the group's next.
+    void OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) override;
     int32_t RestoreFrom(const cPObjBase &copy) override;
     int32_t GetHandleX() override;
     int32_t GetHandleY() override;
@@ -214,6 +216,16 @@ protected:
     virtual void LinkNoteAtFarCorner();
     // The links in their order (the list may be absent).
     std::vector<cDblEndLink *> LinksCopy() const;
+    // The part of a move by dx of the note of `part` (this begin or one of
+    // its links), whose time x stood at `fromX`, that keeps the note in a
+    // time step of its own between the group's notes before and after it
+    // on its staff: a group plays its notes in the order the staff lists
+    // them, and a note dragged past its neighbour would leave the group
+    // playing another order, or fewer notes.
+    int32_t KeptInOrder(cPObjPoint *part, int32_t fromX, int32_t dx);
+    // The note a dragged child of `part` moved by dx kept within the group's
+    // order (KeptInOrder); answers the move that stands.
+    int32_t KeepChildInOrder(cPObjPoint *part, cPObjPoint *child, int32_t dx);
     // A staff plays its list in order, and opening a score rebuilds the list
     // from the positions: after the whole group moved, the begin and every
     // link take their places for their new positions at once.

@@ -100,6 +100,52 @@ void cDblEnd::LinkNoteAtFarCorner() {
     LinkNote(target, true);
 }
 
+int32_t cDblEnd::KeptInOrder(cPObjPoint *part, int32_t fromX, int32_t dx) {
+    std::vector<cPObjPoint *> parts{this};
+    for (cDblEndLink *link : LinksCopy()) parts.push_back(link);
+    const auto at = std::find(parts.begin(), parts.end(), part);
+    cMusicBase *moved = AsMusic(part);
+    if (at == parts.end() || !moved || dx == 0) return dx;
+    cPObjOwnBase *staff = StaffOf(part->FindOwner(0, 0));
+    // A neighbour on another staff (a group that goes on to the next
+    // system) is not in this staff's order.
+    auto neighbour = [&](cPObjPoint *p) -> cMusicBase * {
+        return p && StaffOf(p->FindOwner(0, 0)) == staff ? AsMusic(p) : nullptr;
+    };
+    const int64_t from = fromX;
+    if (dx > 0) {
+        cMusicBase *next = at + 1 != parts.end() ? neighbour(*(at + 1)) : nullptr;
+        if (!next) return dx;
+        // The next note still opens its own step after this one.
+        const int64_t room = int64_t(next->GetTimeX()) - next->GetSpacingToleranceX() - from;
+        return int32_t(std::clamp<int64_t>(room, 0, dx));
+    }
+    cMusicBase *previous = at != parts.begin() ? neighbour(*(at - 1)) : nullptr;
+    if (!previous) return dx;
+    // This note still opens its own step after the one before.
+    const int64_t room = int64_t(previous->GetTimeX()) + moved->GetSpacingToleranceX() - from;
+    return int32_t(std::clamp<int64_t>(room, dx, 0));
+}
+
+int32_t cDblEnd::KeepChildInOrder(cPObjPoint *part, cPObjPoint *child, int32_t dx) {
+    cMusicBase *music = AsMusic(child);
+    if (!music || dx == 0 || (EditSession().editMode & kEditModeMask) != kEditMove) return dx;
+    // Only the note the mouse drags: a re-spacing pass or an undo moves the
+    // group's notes one after the other and keeps their order itself.
+    bool dragged = false;
+    for (cPObjPoint *p = EditSession().hover; p && !dragged; p = p->FindOwner(0, 0)) dragged = p == child;
+    if (!dragged) return dx;
+    const int64_t fromX = int64_t(music->GetTimeX()) - dx;
+    const int32_t kept = KeptInOrder(part, int32_t(std::clamp<int64_t>(fromX, INT32_MIN, INT32_MAX)), dx);
+    if (kept != dx) child->MoveXY(kept - dx, 0);
+    return kept;
+}
+
+void cDblEnd::OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) {
+    if (child) dx = KeepChildInOrder(this, child, dx);
+    AttachedMusicBitMap::OnChildMoved(child, dx, dy);
+}
+
 int32_t cDblEnd::RestoreFrom(const cPObjBase &copy) {
     const auto *scaled = dynamic_cast<const ScaledObject *>(&copy);
     MoveInMode(copy.GetX() - x, copy.GetY() - y, kEditMove);
@@ -128,6 +174,7 @@ void cDblEndLink::OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) {
             dx = kept;
         }
     }
+    if (cDblEnd *b = GetBegin(); b && child) dx = b->KeepChildInOrder(this, child, dx);
     AttachedMusicBitMap::OnChildMoved(child, dx, dy);
 }
 

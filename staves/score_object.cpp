@@ -390,6 +390,13 @@ cPObjPoint *ScoreObject::AddObject(cEditSession &session, cPObjPoint *obj, int32
     if (auto &undo = session.undo; placed && placed == obj && undo)
         for (const auto &[moved, dy] : roomMade) undo->RecordMovedAlong(obj, moved, dy);
     roomMade.clear();
+    // New staffs take the clef and key of the staff the user last placed a
+    // symbol on; looking along a staff leaves them (StartContext).
+    if (placed && placed->GetTypeId() != kStaffId)
+        if (auto *on = dynamic_cast<StaffObject *>(placed->FindOwner(kStaffId, 0))) {
+            on->SetDefaultClef(on->GetStartClef());
+            on->SetDefaultKey(on->GetStartKey());
+        }
     return placed;
 }
 

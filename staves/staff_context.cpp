@@ -110,8 +110,11 @@ int32_t ReachOfMembers(cPObjPoint *obj) {
 
 void StaffObject::StartContext(int32_t flags, bool timed) {
     const bool all = flags == -1;
-    if (all || (flags & kTypeClef)) SetDefaultClef(clef);
-    if (all || (flags & kTypeKey)) SetDefaultKey(key);
+    // Only the running context: the clef and key new staffs take change
+    // when the user chooses one, never because a walk looked along a staff
+    // (a bar line dragged, a staff measured or drawn).
+    if (all || (flags & kTypeClef)) SetRunningClef(clef);
+    if (all || (flags & kTypeKey)) SetRunningKey(key);
     if (all || (flags & kTypeTime)) {
         SetRunningTimeWord(timeWord);
         gStaffDefaultTime = timeWord;

@@ -111,8 +111,8 @@ void StaffObject::DrawGroupParts() {
 }
 
 void StaffObject::DrawHeader() {
-    SetDefaultClef(clef);
-    SetDefaultKey(key);
+    SetRunningClef(clef);
+    SetRunningKey(key);
     if (!PlaceHeader()) return;
     if (MusicBitMapClef *startClef = ClefPrototype(clef)) startClef->Draw();
     if (key == kDefaultKeyId) return;

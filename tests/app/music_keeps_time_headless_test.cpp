@@ -399,6 +399,19 @@ protected:
                  GraceMeasure(second, 250, 8);
                  EighthsMeasure(staff, 505, 5);
              }},
+            {"a piano system, the treble in G and the bass in E flat, clicked last",
+             [this] {
+                 Place(cMObjBrace::kClassId, staff->GetX() + 40, staff->GetBounds()->Bottom() + 60);
+                 const std::vector<cStaffBase *> all = Staffs();
+                 ASSERT_GE(all.size(), 3u) << "no system";
+                 cStaffBase *treble = all[all.size() - 2], *bass = all.back();
+                 Header(treble, KeySig1Sharp::kClassId);
+                 Header(bass, KeySig3Flat::kClassId);
+                 TiedMeasure(treble, 70, 5);
+                 EighthsMeasure(treble, 250, 4);
+                 TiedMeasure(bass, 70, 3);
+                 GraceMeasure(bass, 250, 4);
+             }},
             {"a melody and a percussion staff",
              [this] {
                  cStaffBase *drums = NewStaff(40);
@@ -659,7 +672,7 @@ TEST_F(KeepsTime, StemsUpOverATupletAfterAShorterNoteKeepsItsStart) {
 // The drags that moved later notes: in Edit > Resize the first bar line of
 // the first system, and in another score the third, each 20 units right,
 // and in that score the second in Resize All.  The same notes play after
-// each.
+// each, and the result saves and reopens the same.
 TEST_F(KeepsTime, BarLinesDraggedInTheScoresThatLostTimeKeepIt) {
     const struct {
         const char *file;
@@ -683,6 +696,7 @@ TEST_F(KeepsTime, BarLinesDraggedInTheScoresThatLostTimeKeepIt) {
         const std::vector<cPObjPoint *> after = BarsOf(BarHolders().front());
         ASSERT_GT(after.size(), d.bar);
         EXPECT_GT(after[d.bar]->GetX(), x) << "the bar line did not move at all";
+        ExpectSavedAndReopenedTheSame(before);
     }
 }
 

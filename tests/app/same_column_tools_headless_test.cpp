@@ -225,4 +225,87 @@ TEST_F(SameColumnTools, TurningStemsKeepsEveryNoteInItsOwnTimeStep) {
         }
 }
 
+// Chords typed note by note in one column and joined with Format > Chords,
+// among eighths a little further apart than a stem-up head's tolerance: an
+// eighth, the chord, two eighths, each `gap` from the one before.  A chord
+// takes its tolerance from its first note, so turning its stems could join
+// it with the note before or after it as turning a single note's could.
+// Every choice of Format > Stems, Format > Beams and Format > Chords again
+// leave the score playing as it was written.
+TEST_F(SameColumnTools, TurningStemsKeepsEveryChordInItsOwnTimeStep) {
+    struct sChord {
+        const char *name;
+        std::vector<int32_t> halfLines;  // from the top line down, the chord's notes
+        bool beamed;                     // Format > Beams first, the chord in the beam
+    };
+    const sChord chords[] = {
+        {"a third", {1, 3}, false},
+        {"a triad", {-1, 1, 3}, false},
+        {"a second", {2, 3}, false},
+        {"a triad with a second", {1, 2, 4}, false},
+        {"a low third", {7, 9}, false},
+        {"a third in a beam", {1, 3}, true},
+        {"a triad with a second in a beam", {1, 2, 4}, true},
+        {"a low triad in a beam", {5, 7, 9}, true},
+    };
+    struct sTurn {
+        const char *name;
+        uint32_t command;
+        uint32_t choice;  // the radio button of Format > Stems; 0 for the others
+    };
+    const sTurn turns[] = {{"Format > Beams", kCmdFormatBeams, 0},
+                           {"Format > Chords", kCmdFormatChords, 0},
+                           {"all stems up", kCmdFormatStems, 103},
+                           {"reverse all stems", kCmdFormatStems, 102},
+                           {"all stems down", kCmdFormatStems, 101}};
+    const int32_t upTolerance = TypeEighths(30)[0]->GetSpacingToleranceX();
+    ASSERT_GT(upTolerance, 1);
+    auto run = [this](uint32_t command, uint32_t choice) {
+        test::ScriptScope scope([choice](cDialogBox &d) {
+            if (choice) d.Command(choice);
+            d.Command(kDialogOk);
+        });
+        ASSERT_EQ(Command(command), RC_OK);
+    };
+    for (const sChord &chord : chords)
+        for (const sTurn &turn : turns)
+            for (int32_t gap : {upTolerance, upTolerance + 1, upTolerance + 2, 10}) {
+                SCOPED_TRACE(std::string(chord.name) + ", " + turn.name + ", " + std::to_string(gap) + " apart");
+                StartAfresh();
+                const auto type = [this](int32_t at, int32_t halfLine) {
+                    MouseAt(StaffX(60 + at), StaffY(halfLine));
+                    Key(uint16_t('8'));
+                };
+                type(0, 3);
+                for (int32_t h : chord.halfLines) type(gap, h);
+                type(2 * gap, 2);
+                type(3 * gap, 0);
+                Key(27);
+                run(kCmdFormatChords, 0);
+                if (chord.beamed) run(kCmdFormatBeams, 0);
+                const size_t tones = chord.halfLines.size();
+                const std::vector<sNote> written = Notes();
+                ASSERT_EQ(written.size(), tones + 3);
+                std::vector<int32_t> starts;
+                for (const sNote &n : written) starts.push_back(n.start);
+                std::vector<int32_t> asTyped{0, 240 * 2, 240 * 3};
+                asTyped.insert(asTyped.begin() + 1, tones, 240);
+                ASSERT_EQ(starts, asTyped) << "typed as written";
+                size_t chordsMade = 0;
+                for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
+                    cPObjPoint *child = staff->GetChild(i);
+                    chordsMade += dynamic_cast<NoteChordObject *>(child) != nullptr;
+                    if (auto *beam = dynamic_cast<cBeam *>(child))
+                        for (uint16_t k = 0; k < beam->NoteCount(); ++k)
+                            chordsMade += dynamic_cast<NoteChordObject *>(beam->NoteAt(k)) != nullptr;
+                }
+                ASSERT_EQ(chordsMade, 1u) << "the column is one chord";
+
+                run(turn.command, turn.choice);
+                EXPECT_EQ(Notes(), written);
+                run(turn.command, turn.choice);
+                EXPECT_EQ(Notes(), written) << "the same again";
+            }
+}
+
 }  // namespace

@@ -9,12 +9,14 @@
 // score's music is cleared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "notation/symbol_classes.h"
 #include "tests/app/music_input_fixture.h"
+#include "tests/support/tool_built_scores.h"
 
 namespace {
 
@@ -96,6 +98,21 @@ protected:
         for (cPObjOwnBase *o = AsOwner(p); o && o->GetChildSlots() > 0 && o->GetChild(0); o = AsOwner(p))
             p = o->GetChild(0);
         return p;
+    }
+    // Every note the owner holds, at any depth, by x.
+    static std::vector<cPObjPoint *> NotesLeftToRight(cPObjOwnBase *o) {
+        std::vector<cPObjPoint *> notes;
+        const std::function<void(cPObjOwnBase *)> collect = [&](cPObjOwnBase *owner) {
+            for (uint16_t i = 0; i < owner->GetChildSlots(); ++i) {
+                cPObjPoint *c = owner->GetChild(i);
+                if (dynamic_cast<MusicBitMapNote *>(c)) notes.push_back(c);
+                if (cPObjOwnBase *deeper = AsOwner(c)) collect(deeper);
+            }
+        };
+        collect(o);
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](cPObjPoint *a, cPObjPoint *b) { return a->GetX() < b->GetX(); });
+        return notes;
     }
     cPObjPoint *ChildOfClass(int16_t id) {
         for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
@@ -243,6 +260,87 @@ TEST_F(TwoEndedFromHeldNotes, EveryToolOnAGraceNoteOverAnEmptyTrillLeavesEverySy
             Deselect();
         });
     }
+}
+
+// A note that a group holds, its first or its last, pressed with each tool
+// that draws from a note (which takes a held note up to move it) or with
+// none, and dragged along the staff past its neighbour in the group: the
+// group plays its notes in the order it lists them, so the note stops in a
+// time step of its own before its neighbour, and every note plays as
+// before.  A note under a slur is held by nothing and is left out.
+TEST_F(TwoEndedFromHeldNotes, AHeldNoteDraggedPastItsNeighbourStopsBeforeIt) {
+    struct sGroup {
+        const char *name;
+        int16_t tool, value;
+        int32_t count;
+        bool onePitch;
+    };
+    const sGroup groups[] = {
+        {"tuplet", cTupletBeg::kClassId, Note18::kClassId, 3, false},
+        {"beam", cBeam::kClassId, Note18::kClassId, 3, false},
+        {"tie", cTieBeg::kClassId, test::kQuarterId, 2, true},
+        {"tuplet of quarters", cTupletBeg::kClassId, test::kQuarterId, 3, false},
+    };
+    std::vector<sDrawingTool> presses{{"no tool", 0, {}}};
+    for (const sDrawingTool &tool : DrawingTools()) presses.push_back(tool);
+    // The notes as they sound, whatever order the list gives to notes
+    // that the walk meets in another order.
+    const auto sounding = [this] {
+        std::vector<sNote> notes = Notes();
+        std::sort(notes.begin(), notes.end(), [](const sNote &a, const sNote &b) {
+            return a.start != b.start ? a.start < b.start : a.pitch < b.pitch;
+        });
+        return notes;
+    };
+    for (const sGroup &g : groups)
+        for (const bool last : {false, true})
+            for (const sDrawingTool &press : presses)
+                for (const int32_t past : {15, 40}) {
+                    SCOPED_TRACE(std::string(press.name) + " on the " + (last ? "last" : "first") + " note of a " +
+                                 g.name + ", " + std::to_string(past) + " past its neighbour");
+                    StartAfresh();
+                    std::vector<cPObjPoint *> n;
+                    for (int32_t i = 0; i < g.count; ++i)
+                        n.push_back(Place(g.value, StaffX(100 + 40 * i), StaffY(g.onePitch ? 5 : 5 - i)));
+                    Place(test::kQuarterId, StaffX(100 + 40 * g.count + 20), StaffY(7));
+                    test::cScoreHand(*score, *win).Drag(g.tool, n);
+                    Deselect();
+                    // The tools may put a twin in a note's place (a beam
+                    // turns stems): the notes are read from the staff again.
+                    n = NotesLeftToRight(staff);
+                    ASSERT_EQ(n.size(), size_t(g.count + 1));
+                    n.pop_back();
+                    const std::vector<sNote> before = sounding();
+                    ASSERT_EQ(before.size(), size_t(g.onePitch ? 2 : g.count + 1));
+                    const int32_t own = CountOf(score, press.family);
+                    if (g.tool == cTupletBeg::kClassId) {
+                        ASSERT_NE(before[0].duration, before.back().duration) << "the tuplet holds its notes";
+                    }
+                    cPObjPoint *from = last ? n.back() : n.front();
+                    cPObjPoint *neighbour = last ? n[n.size() - 2] : n[1];
+                    const int32_t px = from->GetX() + 2, py = from->GetY();
+                    const int32_t aim = neighbour->GetX() + 2 + (last ? -past : past);
+                    if (press.classId) {
+                        UseTool(press.classId);
+                    } else {
+                        Click(px, py);
+                    }
+                    LeftDown(px, py);
+                    for (int32_t x = px; x != aim;) {
+                        x += aim > x ? 1 : -1;
+                        MoveTo(x, py);
+                    }
+                    LeftUp(aim, py);
+                    Deselect();
+                    // A tool that took the note drew its own symbol over
+                    // the notes (a tuplet of the tied pair): what that
+                    // plays is the tool's; the order is kept all the same.
+                    if (CountOf(score, press.family) == own) {
+                        EXPECT_EQ(sounding(), before);
+                    }
+                    EXPECT_TRUE(last ? from->GetX() > neighbour->GetX() : from->GetX() < neighbour->GetX())
+                        << "the note stands at " << from->GetX() << ", its neighbour at " << neighbour->GetX();
+                }
 }
 
 }  // namespace

@@ -262,13 +262,17 @@ TEST_F(StaffObjectTest, RunningContextUpToAnX) {
         gMusicState.SetKey(KeySig3Sharp::kClassId);
         gMusicState.SetTimeWord(0x208);
         gMusicState.accidentals.Set(5 * 3 + 1);  // F sharp
+        gStaffDefaultClef = ClefF::kClassId;
+        gStaffDefaultKey = KeySig1Flat::kClassId;
         staff->RunContext(c.limit, c.flags, nullptr);
         EXPECT_EQ(gMusicState.clef, c.clef);
         EXPECT_EQ(gMusicState.key, c.key);
         EXPECT_EQ(gMusicState.timeWord, c.time);
         EXPECT_EQ(gMusicState.accidentals.Get(5 * 3), sKeyAccidentals::kUnset);
-        // The staff's start becomes the start of new staffs.
-        EXPECT_EQ(gStaffDefaultClef, ClefG::kClassId);
+        // Looking along a staff is no choice of clef or key: new staffs
+        // take what they took before.
+        EXPECT_EQ(gStaffDefaultClef, ClefF::kClassId);
+        EXPECT_EQ(gStaffDefaultKey, KeySig1Flat::kClassId);
         if (c.flags == -1) EXPECT_EQ(gStaffDefaultTime, 0x302);
         if (c.flags == -1) EXPECT_EQ(gMusicState.measureLength, 3 * 480);
     }
