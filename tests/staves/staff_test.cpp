@@ -654,7 +654,7 @@ TEST_F(StaffObjectTest, EveryClassAnswersAsMusicAsTheCastDoes) {
     EXPECT_EQ(AsMusic(&ownerObject), dynamic_cast<cMusicBase *>(&ownerObject));
     cBareObject bare;
     EXPECT_EQ(AsMusic(&bare), nullptr);
-    EXPECT_EQ(AsMusic(nullptr), nullptr);
+    EXPECT_EQ(AsMusic(static_cast<cPObjBase *>(nullptr)), nullptr);
 }
 
 // A symbol's staff is asked for at every measurement and the answer is kept
