@@ -265,8 +265,12 @@ TEST_F(StaffObjectTest, RunningContextUpToAnX) {
         EXPECT_EQ(gMusicState.accidentals.Get(5 * 3), sKeyAccidentals::kUnset);
         // The staff's start becomes the start of new staffs.
         EXPECT_EQ(gStaffDefaultClef, ClefG::kClassId);
-        if (c.flags == -1) EXPECT_EQ(gStaffDefaultTime, 0x302);
-        if (c.flags == -1) EXPECT_EQ(gMusicState.measureLength, 3 * 480);
+        if (c.flags == -1) {
+            EXPECT_EQ(gStaffDefaultTime, 0x302);
+        }
+        if (c.flags == -1) {
+            EXPECT_EQ(gMusicState.measureLength, 3 * 480);
+        }
     }
     // With an advance record the walk starts at time 0, its first step at
     // the staff's left edge.

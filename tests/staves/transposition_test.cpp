@@ -216,7 +216,9 @@ TEST_F(Transposition, APercussionStaffIsLeftAsItIs) {
                 if (p.channel == 9) drumsAfter.push_back(p);
             EXPECT_FALSE(drumsBefore.empty());
             EXPECT_EQ(drumsAfter, drumsBefore);
-            if (!selected) EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+            if (!selected) {
+                EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+            }
             EXPECT_EQ(drums->GetStartClef(), clef);
             EXPECT_EQ(drums->GetStartKey(), key);
             std::vector<int32_t> after;
