@@ -464,6 +464,19 @@ protected:
         return test::ReadFileBytes(path);
     }
 
+    // Every score built and opened, then handed to `each` with the bytes
+    // saved as built and what it plays; a fatal failure ends the walk.
+    template <class tEach>
+    void ForEveryScore(tEach each) {
+        for (const sScore &s : AllScores()) {
+            SCOPED_TRACE(s.name);
+            const std::string built = Built(s);
+            if (HasFatalFailure()) return;
+            OpenBytes(built);
+            each(built, Csv());
+            if (HasFatalFailure()) return;
+        }
+    }
     // A way to drag a bar line, and how far.
     struct sBarDrag {
         eBarDrag how;
@@ -486,12 +499,7 @@ protected:
     // stretch: it is passed over.
     template <size_t kCount, class tCheck>
     void DragEveryBarLine(const sBarDrag (&drags)[kCount], tCheck check) {
-        for (const sScore &s : AllScores()) {
-            SCOPED_TRACE(s.name);
-            const std::string built = Built(s);
-            if (HasFatalFailure()) return;
-            OpenBytes(built);
-            const std::string before = Csv();
+        ForEveryScore([&](const std::string &built, const std::string &before) {
             std::vector<size_t> barCounts;
             for (cPObjOwnBase *on : BarHolders()) barCounts.push_back(BarsOf(on).size());
             for (size_t k = 0; k < barCounts.size(); ++k)
@@ -511,7 +519,7 @@ protected:
                         DragBar(bars[b], drag.dx, drag.how);
                         check(dragged);
                     }
-        }
+        });
     }
 };
 
@@ -528,12 +536,7 @@ TEST_F(ToolBuiltScores, FormatStemsBeamsAndChordsKeepWhatPlays) {
         {"beams", [this] { Beams(); }},
         {"chords", [this] { win->OnChords(); }},
     };
-    for (const sScore &s : AllScores()) {
-        SCOPED_TRACE(s.name);
-        const std::string built = Built(s);
-        if (HasFatalFailure()) return;
-        OpenBytes(built);
-        const std::string before = Csv();
+    ForEveryScore([&](const std::string &built, const std::string &before) {
         ASSERT_GT(test::SplitLines(before).size(), 4u) << before;
         for (const auto &c : commands) {
             SCOPED_TRACE(c.name);
@@ -546,7 +549,7 @@ TEST_F(ToolBuiltScores, FormatStemsBeamsAndChordsKeepWhatPlays) {
         OpenBytes(built);
         for (const auto &c : commands) c.run();
         EXPECT_EQ(Csv(), before) << "all commands in a row";
-    }
+    });
 }
 
 // Every bar line of every staff dragged 20 units left and right, in Resize
