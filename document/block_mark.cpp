@@ -62,19 +62,6 @@ std::vector<cPObjBlockMark *> NestedMarks(cPObjOwnBase &mark) {
     return nested;
 }
 
-// Sets the block bit of the edit mode for a block operation and puts the
-// mode back afterwards.
-class cBlockEditMode {
-public:
-    cBlockEditMode() : saved(EditSession().editMode) { EditSession().editMode |= kEditBlock; }
-    ~cBlockEditMode() { EditSession().editMode = saved; }
-    cBlockEditMode(const cBlockEditMode &) = delete;
-    cBlockEditMode &operator=(const cBlockEditMode &) = delete;
-
-private:
-    uint32_t saved;
-};
-
 }  // namespace
 
 // --- cPObjBlockGroup --------------------------------------------------------
@@ -290,7 +277,6 @@ void cPObjBlockMark::MoveBy(int32_t dx, int32_t dy) {
 
 void cPObjBlockMark::MoveOrStretch(int32_t dx, int32_t dy, bool move) {
     InvalidateBefore();
-    cBlockEditMode blockMode;
     if (!followX) dx = 0;
     if (!followY) dy = 0;
     if (move) {
@@ -449,7 +435,6 @@ tStatus cPObjBlockMark::ImportText(sCmdImpAsc *record) {
 // --- Copy, cut and paste ------------------------------------------------------
 
 cPObjBlockGroup *cPObjBlockMark::CopyBlock(cPObjBlockMark *mark) {
-    cBlockEditMode blockMode;
     cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
     cPObjOwnBase *from = m ? m->FindOwner(0, 0) : nullptr;
     if (!from) return nullptr;
@@ -646,7 +631,6 @@ void cPObjBlockMark::ReturnTo(int32_t px, int32_t py, int32_t w, int32_t h) {
 
 cPObjOwnBase *cPObjBlockMark::PasteClones(cPObjBlockMark *mark, cPObjBlockGroup *group,
                                           cPObjOwnBase *previousTarget, std::vector<cPObjPoint *> *pasted) {
-    cBlockEditMode blockMode;
     cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
     cPObjBlockGroup *g = group ? group : gBlockClipboard;
     cPObjOwnBase *up = m ? m->FindOwner(0, 0) : nullptr;

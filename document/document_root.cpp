@@ -433,7 +433,9 @@ cPObjPoint *PointWindowObject::Relocate(cEditSession &session, cPObjPoint *hit, 
     hit->SetOwner(this);
     session.lastMouseX = px;
     session.lastMouseY = py;
-    if (InsertChild(hit)) return SelectObject(session, hit, px, py, kDragNew);
+    const bool inserted = InsertChild(hit);
+    if (hit->ResizesWhenPlaced()) session.SwitchToResize();
+    if (inserted) return SelectObject(session, hit, px, py, kDragNew);
     // Refused here, it goes back where it was rather than float free.
     hit->SetOwner(from);
     if (!from->AddChild(hit)) hit->SetOwner(nullptr);
@@ -464,6 +466,9 @@ cPObjPoint *PointWindowObject::TakeForEdit(cEditSession &session, cPObjPoint *hi
     cPObjPoint *copy = NewSameClassNamed(prototype);
     auto *copyOwner = AsOwner(copy);
     if (copyOwner) copyOwner->PlaceIn(this, px, py);
+    // The new unit is stretched by the drag that follows: it takes its
+    // member in the mode that drag has.
+    if (copyOwner && copyOwner->ResizesWhenTakingMember()) session.SwitchToResize();
     if (copyOwner && copyOwner->AttachChild(hit)) {
         if (auto &undo = session.undo) undo->RecordCreate(copyOwner);
         dragKind = kDragNew;
@@ -523,7 +528,9 @@ cPObjPoint *PointWindowObject::AddObject(cEditSession &session, cPObjPoint *obj,
     if (!obj->FindOwner(0, 0)) obj->PlaceIn(this, px, py);
     if (obj->IsUnit())
         if (cPObjOwnBase *unit = AsOwner(obj); unit && unit->GetChildCount() == 0) return obj;
-    if (!InsertChild(obj)) return nullptr;
+    const bool inserted = InsertChild(obj);
+    if (obj->ResizesWhenPlaced()) session.SwitchToResize();
+    if (!inserted) return nullptr;
     if (auto &undo = session.undo) undo->RecordCreate(obj);
     return SelectObject(session, obj, px, py, dragKind);
 }

@@ -23,13 +23,11 @@ struct sCommandPrm;
 struct sOpenTempo;
 class TextObject;
 
-// Edit mode: the low four bits say how a drag acts; the block bit is set
-// while a block operation runs.
+// Edit mode: the low four bits say how a drag acts.
 enum : uint32_t {
     kEditModeMask = 0xF,
     kEditMove = 2,
     kEditResize = 3,
-    kEditBlock = 0x20,
 };
 // Edit flags: Format > Move All moves what is attached along.
 enum : uint32_t { kEditMoveAll = 0x10 };
@@ -72,12 +70,12 @@ public:
 
     // Edit > Resize is the mode the program starts in.
     uint32_t editMode = kEditResize;
+    // The user's own insert of a line, a tie or an attachment puts the
+    // user in Resize mode (cPObjPoint::ResizesWhenPlaced).
+    void SwitchToResize() { editMode = (editMode & ~kEditModeMask) | kEditResize; }
     uint32_t editFlags = 0;
     // Format > Relocate, shown by the menu's check mark.
     uint8_t relocate = 0;
-    // 1 while a staff moves measures to a neighbouring staff by cut and
-    // paste: copied ends then keep their partners instead of dissolving.
-    int32_t movingMeasures = 0;
     // The innermost open tempo dialog; null when none is open.
     sOpenTempo *openTempo = nullptr;
     // The editor of the text being typed into and that text, whose buffer

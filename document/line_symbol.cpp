@@ -50,12 +50,6 @@ cPObjPoint *cLineObject::Draw() {
     return this;
 }
 
-bool cLineObject::OnInsert() {
-    bool accepted = ScaledObject::OnInsert();
-    EditSession().editMode = kEditResize;
-    return accepted;
-}
-
 tStatus cLineObject::SaveBinary(sCmdFileSave *record) {
     if (ScaledObject::SaveBinary(record) < 0) return kFailed;
     return record->file->Write(&lineWidth, 1) < 0 ? kFailed : 0;

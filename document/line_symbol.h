@@ -48,8 +48,8 @@ public:
     sCommandPrm *GetObjectSetup(sCommandPrm *record) override;
     tStatus SetObjectSetup(sCommandPrm *record) override;
     cPObjPoint *Draw() override;
-    // Placing a line switches the document into resize mode.
-    bool OnInsert() override;
+    // The user's line is drawn by the drag that places it.
+    bool ResizesWhenPlaced() const override { return true; }
 
     // Answers the previous width.
     virtual uint8_t SetLineWidth(uint8_t value);

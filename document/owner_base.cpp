@@ -253,12 +253,9 @@ cPObjPoint::cBlockPoint *cPObjOwnBase::ScaleTo(cBlockPoint *node, int32_t x0, in
     }
     const int32_t ox = x, oy = y;
     cPObjPoint::ScaleTo(node, x0, y0, dx, dy, oldW, oldH, newW, newH);
-    const uint32_t mode = EditSession().editMode;
-    EditSession().editMode |= kEditBlock;
     const uint16_t count = GetChildSlots();
     for (uint16_t i = 0; i < count; ++i)
         if (cPObjPoint *c = GetChild(i)) c->MoveXY(x - ox, y - oy);
-    EditSession().editMode = mode;
     return node;
 }
 

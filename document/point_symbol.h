@@ -53,6 +53,13 @@ public:
     virtual void DeleteFocused();
     virtual void PlaceIn(cPObjOwnBase *newOwner, int32_t px, int32_t py);
     virtual bool OnInsert() { return true; }
+    // Whether the user's own insert puts the user in Resize mode, so that
+    // the drag that follows the tool's click stretches what it made: a
+    // symbol placed (a line), or one taking a member (a tie, an attachment,
+    // a chord taking its note).  Only the score window's inserts ask; an
+    // insert a layout or a block operation makes leaves the mode alone.
+    virtual bool ResizesWhenPlaced() const { return false; }
+    virtual bool ResizesWhenTakingMember() const { return false; }
     // A copy a block paste is about to put in: what goes in its place.  The
     // answer, when it is not this copy, belongs to the caller, who deletes
     // the copy.

@@ -6,6 +6,7 @@
 
 #include "foundation/binary_file.h"
 #include "foundation/char_string.h"
+#include "foundation/memory_binary_file.h"
 #include "midi/midi_error.h"
 #include "platform/op_sys_base.h"
 
@@ -145,6 +146,11 @@ int32_t cMidiFile::Read(std::ostream *dump) {
     cMusicFile::Read(dump);
     tOwnedFile file = OpenFile(name, cBinaryFileBase::kRead);
     if (!file || !file->IsOpen()) return Refuse(kCannotOpen);
+    // The file is read whole and parsed in memory: each track costs several
+    // reads of a few bytes, which a file of many tracks would otherwise ask
+    // of the system one by one.  One too large to hold is read where it is.
+    if (std::unique_ptr<cMemoryBinaryFile> whole = cMemoryBinaryFile::ReadWhole(*file)) return ReadFrom(*whole, dump);
+    if (file->HasIoError() || file->Seek(0) < 0) return Refuse(kCannotOpen);
     return ReadFrom(*file, dump);
 }
 

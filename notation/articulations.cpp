@@ -35,11 +35,6 @@ cPObjPoint *ArticDotObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
     return AcceptNoteOrRest(obj, flags, kDotRefuses);
 }
 
-bool ArticDotObject::InsertChild(cPObjPoint *child) {
-    EditSession().editMode = kEditResize;
-    return AttachedNoteBitMap::InsertChild(child);
-}
-
 int32_t ArticDotObject::GetDurationTicks() { return Held() ? Dotted(Held()->GetDurationTicks()) : 0; }
 
 int32_t ArticDotObject::GetTimeStep() { return Held() ? Dotted(Held()->GetTimeStep()) : 0; }
@@ -123,11 +118,6 @@ void ArticAccentObject::KeepClear() {
 
 cPObjPoint *ArticFermataObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
     return AcceptNoteOrRest(obj, flags, kFermataRefuses);
-}
-
-bool ArticFermataObject::InsertChild(cPObjPoint *child) {
-    EditSession().editMode = kEditResize;
-    return ArticAccentObject::InsertChild(child);
 }
 
 void ArticFermataObject::DrawGroupParts() {

@@ -15,7 +15,6 @@ public:
     ArticDotObject();
 
     cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
-    bool InsertChild(cPObjPoint *child) override;
     // The catalogue's fixed duration of the class is 0: the dotted length is
     // worked out here, for the double dot too.
     int32_t GetDurationTicks() override;
@@ -79,7 +78,6 @@ PELMORA_SYMBOL_CLASS(OrnmTurnDownObject, 93, OrnmTrillObject);
 PELMORA_SYMBOL_CLASS_BODY(ArticFermataObject, 94, ArticAccentObject) {
 public:
     cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
-    bool InsertChild(cPObjPoint *child) override;
     void DrawGroupParts() override;
 };
 PELMORA_SYMBOL_CLASS(ArticFermataUpObject, 95, ArticFermataObject);

@@ -80,7 +80,6 @@ cPObjPoint *AttachedMusicBitMap::ResolveAttachTarget(cPObjPoint *obj) {
 }
 
 bool AttachedMusicBitMap::InsertChild(cPObjPoint *child) {
-    EditSession().editMode = kEditResize;
     if (!child || AcceptsChild(child, kAcceptMember) != child) return false;
     if (!SingleOwnerObject::InsertChild(child)) return false;
     x = child->GetX();
@@ -313,11 +312,6 @@ int16_t AccidSharpObject::GetRespelledTypeId(int32_t keyAlteration) {
 
 cPObjPoint *AccidSharpObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
     return AcceptMasked(obj, flags, kAccidentalMask, kTypeNote);
-}
-
-bool AccidSharpObject::InsertChild(cPObjPoint *child) {
-    EditSession().editMode = kEditResize;
-    return AttachedNoteBitMap::InsertChild(child);
 }
 
 sPitch AccidSharpObject::GetMidiPitch() {

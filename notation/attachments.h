@@ -78,6 +78,7 @@ public:
     // Takes the note when it accepts it and puts its glyph on the side away
     // from the note's stem.
     bool InsertChild(cPObjPoint *child) override;
+    bool ResizesWhenTakingMember() const override { return true; }
     // The glyph at its offset from the note.
     void DrawGroupParts() override;
     // A block that covers the held note covers the attachment too, wherever
@@ -141,7 +142,6 @@ public:
     // One accidental per note: a note holding one anywhere inside is
     // refused.
     cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
-    bool InsertChild(cPObjPoint *child) override;
     // The held note's step with the accidental's own alteration, which goes
     // into the measure's memory for the note's letter.
     sPitch GetMidiPitch() override;

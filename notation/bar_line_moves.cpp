@@ -32,10 +32,15 @@ void DeleteBlock(cMusicBlock *&block) {
     if (gone) delete gone->Detach(0);
 }
 
-// Opens the mark (made when missing) over the staff from x on, w wide.
-void OpenMark(cMusicBlock *&block, cPObjOwnBase *staff, int32_t from, int32_t top, int32_t w, int32_t h) {
+// Opens the mark (made when missing) over the staff from x on, w wide;
+// the user's selection opens it as the user opens a mark, in Resize mode.
+void OpenMark(cMusicBlock *&block, cPObjOwnBase *staff, int32_t from, int32_t top, int32_t w, int32_t h,
+              bool bySelection) {
     if (!block) block = new cMusicBlock;
-    block->Open(staff, from, top, w, h);
+    if (bySelection)
+        block->Open(staff, from, top, w, h);
+    else
+        block->Place(staff, from, top, w, h);
 }
 
 // The left edge of whatever of the staff begins furthest left, its
@@ -119,7 +124,7 @@ void BaseBar::ForgetMeasureBlock(const cPObjBase *block) {
     if (block == EditSession().barBlockAfter) EditSession().barBlockAfter = nullptr;
 }
 
-void BaseBar::BuildMeasureBlocks() {
+void BaseBar::BuildMeasureBlocks(bool bySelection) {
     cPObjOwnBase *staff = FindStaff();
     if (MoveMode() == kBarMoveOnly) {
         DeleteMeasureBlocks();
@@ -136,16 +141,18 @@ void BaseBar::BuildMeasureBlocks() {
     if (GetLeft() > contentStart - 1) {
         cPObjPoint *previous = all ? nullptr : PrevSibling(this, 0, kTypeBar, 0);
         const int32_t from = previous ? previous->GetRight() + 1 : contentStart - 1;
-        OpenMark(EditSession().barBlockBefore, staff, from, top, GetLeft() - from, height);
+        OpenMark(EditSession().barBlockBefore, staff, from, top, GetLeft() - from, height, bySelection);
     }
     cPObjPoint *next = all ? staff->LastChildOfKind(0, kTypeBar) : NextSibling(this, 0, kTypeBar, 0);
     if (next == this) next = nullptr;
-    if (next) OpenMark(EditSession().barBlockAfter, staff, GetRight(), top, next->GetLeft() - GetRight(), height);
+    if (next)
+        OpenMark(EditSession().barBlockAfter, staff, GetRight(), top, next->GetLeft() - GetRight(), height,
+                 bySelection);
 }
 
 cPObjPoint *BaseBar::OnSelect(cPObjPoint *previous) {
     gDocumentFlags |= kDocumentBarsChanged;
-    BuildMeasureBlocks();
+    BuildMeasureBlocks(true);
     return cPObjGroup::OnSelect(previous);
 }
 
@@ -268,11 +275,8 @@ int32_t BaseBar::OnEditModeChanged(int32_t change) {
     cEditSession &session = EditSession();
     if ((uint32_t(change) & kEditModeMask) == kBarMoveOnly) session.editFlags &= ~kBarResizeAll;
     if (session.editFlags & kBarResizeAll) session.editMode = (session.editMode & ~kEditModeMask) | kBarResize;
-    // Opening a mark puts the document in resize mode: the mode chosen
-    // stays.
-    const uint32_t mode = EditSession().editMode;
-    BuildMeasureBlocks();
-    EditSession().editMode = mode;
+    // The marks follow the mode chosen, which stays.
+    BuildMeasureBlocks(false);
     return cPObjGroup::OnEditModeChanged(change);
 }
 

@@ -163,8 +163,10 @@ public:
 
 protected:
     // Marks the measures before and after the bar line, or deletes the
-    // marks in move-only mode.
-    void BuildMeasureBlocks();
+    // marks in move-only mode.  Marks the user's selection of the bar line
+    // opens put the user in Resize mode, as any mark the user opens does;
+    // those a change of mode opens again leave the mode chosen.
+    void BuildMeasureBlocks(bool bySelection);
     // The bar line moved by dx; the measures it marks stretched and
     // squeezed with it.
     void MoveWithMeasures(int32_t dx);

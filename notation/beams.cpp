@@ -220,7 +220,6 @@ cPObjPoint *cBeam::ResolveAttachTarget(cPObjPoint *obj) {
 }
 
 bool cBeam::InsertChild(cPObjPoint *child) {
-    EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditResize;
     if (!child || AcceptsChild(child, 0) != child) return false;
     if (!Held()) {
         if (!cDblEnd::InsertChild(child)) return false;

@@ -423,7 +423,6 @@ cPObjPoint *NoteChordObject::GetRemovalTarget(cPObjPoint *member) {
 }
 
 bool NoteChordObject::InsertChild(cPObjPoint *child) {
-    EditSession().editMode = kEditResize;
     if (!child || !IsCandidate(child, kAcceptMember)) return false;
     const bool firstMember = GetChildCount() == 0;
     if (!cMusicGroup::InsertChild(child)) return false;

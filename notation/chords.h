@@ -89,6 +89,7 @@ public:
     // Checks the kind of the note, not whether it fits: callers ask
     // AcceptsChild first.
     bool InsertChild(cPObjPoint *child) override;
+    bool ResizesWhenTakingMember() const override { return true; }
     // A member moved sideways takes the whole chord along.
     void OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy) override;
 

@@ -169,7 +169,6 @@ bool cGraceNote::TakeNewHead() {
 }
 
 bool cGraceNote::InsertChild(cPObjPoint *mainNote) {
-    EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditResize;
     if (!mainNote) return false;
     if (!Held() && !TakeNewHead()) return false;
     // A group has one main note.

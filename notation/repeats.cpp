@@ -446,13 +446,7 @@ void BaseBar::LayOutEnding(sCmdBarNum *record) {
         delete ending->Detach(0);
         ending = nullptr;
     }
-    if (!ending && !EndsSequence(state)) {
-        // Laying out never changes the edit mode that inserting a line
-        // object sets.
-        const uint32_t mode = EditSession().editMode;
-        ending = Adopt(std::make_unique<RepeatDrawEnding>(state));
-        EditSession().editMode = mode;
-    }
+    if (!ending && !EndsSequence(state)) ending = Adopt(std::make_unique<RepeatDrawEnding>(state));
     if (!ending) return;
     // The bracket is as high as its number.  Measured only here: numbering
     // the bars lays out every bar line, and few of them carry an ending.

@@ -163,7 +163,6 @@ cPObjPoint *TieSlur::ResolveAttachTarget(cPObjPoint *obj) {
 }
 
 bool TieSlur::InsertChild(cPObjPoint *child) {
-    EditSession().editMode = kEditResize;
     if (!child) return false;
     // Another tie group chains on: its notes are tied on by this one.
     if (!IsPlainNote(child) && child->GetTypeId() != kClassId) return false;

@@ -87,6 +87,7 @@ public:
     cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;
     // The first member sets the start point.
     bool InsertChild(cPObjPoint *child) override;
+    bool ResizesWhenTakingMember() const override { return true; }
 
 private:
     // In resize mode: the note or tie group under the end point joins.

@@ -531,11 +531,6 @@ cPObjPoint *cTieEnd::AcceptsChild(cPObjBase *obj, uint32_t) {
     return (flags & kTypeNote) && !(flags & kTypeChord) ? dynamic_cast<cPObjPoint *>(obj) : nullptr;
 }
 
-bool cTieEnd::InsertChild(cPObjPoint *child) {
-    EditSession().editMode = kEditResize;
-    return cDblEndLink::InsertChild(child);
-}
-
 cPObjBase *cTieEnd::GetEditTarget() {
     if (BeginOnOtherStaff()) return GetBegin();
     return this;

@@ -192,8 +192,6 @@ public:
 
     // Only while empty, and only a note that is not a chord.
     cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
-    // A linked note is resized by the next drag.
-    bool InsertChild(cPObjPoint *child) override;
     // Across staffs, selecting, editing and class-wide commands reach the
     // begin through this half.
     cPObjBase *GetEditTarget() override;

@@ -192,7 +192,6 @@ bool cTupletBeg::TakesAtFarEnd(cPObjPoint *obj) {
 }
 
 bool cTupletBeg::InsertChild(cPObjPoint *child) {
-    EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditResize;
     if (!child || AcceptsChild(child, 0) != child) return false;
     // The first member: placed at it, 5 wide and flat (the two-ended
     // insertion), the bracket on its stem side.

@@ -20,6 +20,7 @@
 #include "ui/graph_dvc.h"
 
 tDblEndSerial gDblEndSerial = 0;
+int32_t cDblEnd::cMeasureMove::open = 0;
 
 namespace two_ended_shared {
 
@@ -159,7 +160,7 @@ cDblEnd::~cDblEnd() {
         if (link->begin != this) continue;
         link->begin = nullptr;
         link->beginIdentity = 0;
-        if (EditSession().movingMeasures == 1) continue;
+        if (cMeasureMove::IsOpen()) continue;
         // An owner that is being cleared holds its children no longer and
         // deletes them itself: the link stays for it.
         cPObjOwnBase *o = link->FindOwner(0, 0);
@@ -250,7 +251,6 @@ cPObjPoint *cDblEnd::AcceptsChild(cPObjBase *obj, uint32_t) {
 }
 
 bool cDblEnd::InsertChild(cPObjPoint *child) {
-    EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kEditResize;
     if (!child || AcceptsChild(child, kAcceptMember) != child) return false;
     if (!FirstNote()) {
         if (!AttachedMusicBitMap::InsertChild(child)) return false;

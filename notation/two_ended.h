@@ -50,6 +50,23 @@ public:
         cDblEndLink *link = nullptr;
     };
 
+    // A staff moving measures to its neighbour by a cut and a paste opens
+    // one around them: while one is open, a copied begin and its copied
+    // links keep their partners instead of dissolving, and a begin the cut
+    // deletes leaves its links for the copy.  It belongs to the copies of
+    // two-ended symbols, as the pending table does, not to the user's edit.
+    class cMeasureMove {
+    public:
+        cMeasureMove() { ++open; }
+        ~cMeasureMove() { --open; }
+        cMeasureMove(const cMeasureMove &) = delete;
+        cMeasureMove &operator=(const cMeasureMove &) = delete;
+        static bool IsOpen() { return open > 0; }
+
+    private:
+        static int32_t open;
+    };
+
     // Takes the next serial.
     cDblEnd();
     // Lets go of its links (giving their notes back to their owners unless

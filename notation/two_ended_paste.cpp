@@ -16,7 +16,7 @@ void cDblEnd::CleanPending() {
     for (sDblEnd *entry : gPendingDblEnds->AllByBegin(this)) gPendingDblEnds->Remove(entry);
     // While measures move, a copy made from this begin still has to find
     // the link it was copied with.
-    if (EditSession().movingMeasures != 1)
+    if (!cMeasureMove::IsOpen())
         for (sDblEnd *entry : gPendingDblEnds->AllBySource(identity)) gPendingDblEnds->SetSource(entry, 0);
 }
 
@@ -36,7 +36,7 @@ void cDblEnd::Assign(const cPObjBase &other) {
     entry.begin = this;
     entry.source = from->identity;
     entry.linkCount = int16_t(from->GetLinkCount());
-    if (EditSession().movingMeasures == 1) {
+    if (cMeasureMove::IsOpen()) {
         // The link that stays behind (or was moved ahead) when measures
         // move between staffs: the begin finds it there by Relink.
         sDblEnd *fromEntry = table.FirstByBegin(from);
@@ -105,7 +105,7 @@ cDblEnd *cDblEndLink::JoinPending(cDblEndLink *link, cDblEnd *source) {
         table.SetLink(entry, nullptr);
         return entry->begin;
     }
-    if (EditSession().movingMeasures == 1) {
+    if (cDblEnd::cMeasureMove::IsOpen()) {
         cDblEnd::sDblEnd entry;
         entry.serial = source->serial;
         entry.begin = source;
@@ -143,7 +143,7 @@ bool cDblEndLink::OnInsert() {
 
 cPObjPoint *cDblEndLink::PastedInPlace() {
     // While measures move, a link finds its begin once both are pasted.
-    if (GetBegin() || serial != kNoSerial || awaitingFileEnd || EditSession().movingMeasures == 1) return this;
+    if (GetBegin() || serial != kNoSerial || awaitingFileEnd || cDblEnd::cMeasureMove::IsOpen()) return this;
     cPObjPoint *note = Note();
     if (!note) return this;
     Clear(3);

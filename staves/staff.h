@@ -432,6 +432,8 @@ private:
     // part's track of a MIDI file becomes the sink, which takes the part's
     // channel, program and transposition.
     void StartPart(sCmdExport *record, cPObjPoint *first);
+    // The time word a file stored for the staff, as both forms read it.
+    void TakeStoredTimeWord(uint16_t stored);
 
     int16_t clef;
     int16_t key;

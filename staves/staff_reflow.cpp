@@ -32,21 +32,17 @@ struct sBlockDeleter {
 };
 using tBlock = std::unique_ptr<cPObjBlockMark, sBlockDeleter>;
 
-// While measures move, two-ended symbols keep their ends joined; the flag
-// is put back afterwards.
+// While measures move, two-ended symbols keep their ends joined; the bar
+// lines are numbered again afterwards.
 class cMovingMeasures {
 public:
-    cMovingMeasures() : session(EditSession()), moving(session.movingMeasures) { session.movingMeasures = 1; }
-    ~cMovingMeasures() {
-        session.movingMeasures = moving;
-        gDocumentFlags |= kDocumentBarsChanged;
-    }
+    cMovingMeasures() = default;
+    ~cMovingMeasures() { gDocumentFlags |= kDocumentBarsChanged; }
     cMovingMeasures(const cMovingMeasures &) = delete;
     cMovingMeasures &operator=(const cMovingMeasures &) = delete;
 
 private:
-    cEditSession &session;
-    int32_t moving;
+    cDblEnd::cMeasureMove move;
 };
 
 // A block's own rectangle, without its handles.

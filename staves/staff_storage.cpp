@@ -383,13 +383,7 @@ tStatus StaffObject::LoadBinary(cBinaryFileBase *file, uint16_t size) {
         }
         uint16_t stored = 0;
         if (!Before(kVersionTimeWord) && !ReadU16(file, stored)) return kFailed;
-        // A staff starts in the time the staff before it ended in, whatever
-        // word it stored.  The first staff has none before it: the default
-        // time of new staffs is the time the score ended in when it was
-        // saved, so it keeps its own word.
-        if (!sStaffRead) SetRunningTimeWord(stored);
-        sStaffRead = true;
-        timeWord = gMusicState.timeWord;
+        TakeStoredTimeWord(stored);
         if (!Before(kVersionOldString) && Before(kVersionTemplates)) {
             const uint32_t at = file->GetPosition();
             file->ReadStringTemp(9);
@@ -397,6 +391,16 @@ tStatus StaffObject::LoadBinary(cBinaryFileBase *file, uint16_t size) {
         }
     }
     return cStaffBase::LoadBinary(file, size);
+}
+
+// A staff starts in the time the staff before it ended in, whatever word it
+// stored.  The first staff has none before it: the default time of new
+// staffs is the time the score ended in when it was saved, so it keeps its
+// own word.
+void StaffObject::TakeStoredTimeWord(uint16_t stored) {
+    if (!sStaffRead) SetRunningTimeWord(stored);
+    sStaffRead = true;
+    timeWord = gMusicState.timeWord;
 }
 
 tStatus StaffObject::ExportText(sCmdExpAsc *record) {
@@ -409,6 +413,7 @@ tStatus StaffObject::ExportText(sCmdExpAsc *record) {
     const cPObjPoint *keyPrototype = PrototypeById(key);
     WriteQuotedString(clefPrototype ? clefPrototype->GetClassName() : u"", out) << ", ";
     WriteQuotedString(keyPrototype ? keyPrototype->GetClassName() : u"", out);
+    out << ", " << timeWord;
     return result;
 }
 
@@ -426,5 +431,12 @@ tStatus StaffObject::ImportText(sCmdImpAsc *record) {
     if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
     clef = clefPrototype ? clefPrototype->GetTypeId() : int16_t(0);
     key = keyPrototype ? keyPrototype->GetTypeId() : int16_t(0);
+    // The starting time, as the score file keeps it; a text form written
+    // without it starts the staff in the default time of new staffs.
+    if (in.PeekAfterWhiteSpace() != ',') return 0;
+    in.Expect(u",");
+    const uint16_t stored = in.ReadUnsigned16();
+    if (in.GetErrorLatch() != 0) return in.GetErrorLatch();
+    TakeStoredTimeWord(stored);
     return 0;
 }

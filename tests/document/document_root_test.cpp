@@ -48,6 +48,7 @@ public:
     void MoveBy(int32_t dx, int32_t dy) override { cPObjPoint::MoveBy(dx / step * step, dy / step * step); }
     bool Recalculate() override { return !failRecalculate; }
     bool OnInsert() override { return !refuseInsert; }
+    bool ResizesWhenPlaced() const override { return resizesWhenPlaced; }
     cRectangl *DrawRect(const cRectangl &rect, int16_t flags) override {
         ++drawRectCalls;
         drawnIn = &EditSession();
@@ -56,6 +57,7 @@ public:
 
     int32_t tall = 10;
     int32_t step = 1;
+    bool resizesWhenPlaced = false;
     bool failRecalculate = false;
     bool refuseInsert = false;
     int32_t drawRectCalls = 0;
@@ -402,6 +404,30 @@ TEST_F(DocumentTest, AddObjectPlacesInsertsRecordsAndSelects) {
     EXPECT_EQ(document->AddObject(EditSession(), nullptr, 90, 95, PointWindowObject::kDragNew), nullptr);
     EXPECT_EQ(EditSession().lastMouseX, 90);
     EXPECT_EQ(EditSession().lastMouseY, 95);
+}
+
+// The user's placing of a symbol that the drag after it stretches (a
+// line) puts the user in Resize mode, placed or refused; any other leaves
+// the mode chosen.  (A drag begun again leaves the mode to the placing.)
+TEST_F(DocumentTest, AddObjectPutsTheUserInResizeModeForASymbolTheDragStretches) {
+    const struct {
+        bool resizes, refused;
+        uint32_t modeAfter;
+    } cases[] = {{true, false, kEditResize}, {true, true, kEditResize}, {false, false, kEditMove}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "resizes " << c.resizes << " refused " << c.refused);
+        auto *p = new cRootProbe;
+        p->resizesWhenPlaced = c.resizes;
+        p->refuseInsert = c.refused;
+        EditSession().editMode = kEditMove;
+        cPObjPoint *placed = document->AddObject(EditSession(), p, 30, 40, PointWindowObject::kDragAgain);
+        EXPECT_EQ(placed, c.refused ? nullptr : p);
+        EXPECT_EQ(EditSession().editMode, c.modeAfter);
+        if (c.refused)
+            delete p;
+        else
+            document->OnMouseUp(EditSession());
+    }
 }
 
 TEST_F(DocumentTest, SelectingNothingClearsTheSelection) {

@@ -59,13 +59,16 @@ TEST_F(LineTest, ClicksHitWithinTwoUnitsOfTheEdges) {
         EXPECT_EQ(line->HitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
 }
 
-TEST_F(LineTest, PlacingALineSwitchesToResizeMode) {
+// A line inserted leaves the edit mode as it was; the score window's own
+// placing of a line asks it and puts the user in Resize mode.
+TEST_F(LineTest, InsertingALineLeavesTheModeAndTheUsersPlacingSwitchesToResize) {
     cListOwner owner(11, 0);
     for (uint32_t before : {0u, 2u, 0x22u, 0xFFu}) {
         EditSession().editMode = before;
         cLineObject *line = new cLineObject;
         EXPECT_TRUE(owner.InsertChild(line));
-        EXPECT_EQ(EditSession().editMode, 3u) << before;
+        EXPECT_EQ(EditSession().editMode, before);
+        EXPECT_TRUE(line->ResizesWhenPlaced());
     }
     EXPECT_EQ(owner.children.size(), 4u);
 }

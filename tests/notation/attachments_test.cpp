@@ -148,7 +148,10 @@ TEST_F(Attachments, ARefusedChildChangesNeitherPositionNorOffsets) {
     EditSession().editMode = kEditMove;
     ASSERT_TRUE(accent->InsertChild(note.get()));
     cPObjPoint *inside = note.release();
-    EXPECT_EQ(EditSession().editMode, uint32_t(kEditResize));
+    // Taking the note leaves the user's mode: the score window's own tool
+    // click asks the attachment and puts the user in Resize mode.
+    EXPECT_EQ(EditSession().editMode, uint32_t(kEditMove));
+    EXPECT_TRUE(accent->ResizesWhenTakingMember());
     EXPECT_EQ(accent->GetX(), 70);
     EXPECT_EQ(accent->GetY(), 80);
     EXPECT_EQ(accent->OffsetY(), 5);

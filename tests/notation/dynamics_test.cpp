@@ -221,7 +221,7 @@ TEST_F(Dynamics, AHairpinIsTakenAtItsPointWhenMovedAndAtItsFarEdgeOtherwise) {
     const sCase cases[] = {{kEditMove, 100, 54, 54},
                            {kEditMove | 0x100, 100, 58, 54},
                            {kEditResize, 129, 58, 54},
-                           {kEditResize | kEditBlock, 129, 58, 54}};
+                           {kEditResize | 0x20, 129, 58, 54}};
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.mode);
         EditSession().editMode = c.mode;

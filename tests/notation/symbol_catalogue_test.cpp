@@ -536,7 +536,7 @@ TEST_F(CatalogueTest, GlyphSymbolsMoveSidewaysAndRunTheirStaffBeforeADrag) {
         glyph->MoveBy(7, -9);
         EXPECT_EQ(glyph->x, 107);
         EXPECT_EQ(glyph->y, 50);
-        EditSession().editMode = kEditResize | kEditBlock;
+        EditSession().editMode = kEditResize | 0x20;
         glyph->MoveBy(-2, -9);
         EXPECT_EQ(glyph->x, 105);
         EXPECT_EQ(glyph->y, 41);

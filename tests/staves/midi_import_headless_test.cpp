@@ -2325,13 +2325,8 @@ TEST_F(MidiImport, AnImportedScoreSavesAsItReopens) {
             }
             EXPECT_EQ(CsvNotes(), imported) << "the music of the reopened score";
             const auto [score, form] = saveBoth();
-            // Both forms of the score reopened from its score file; the text
-            // form of the one reopened from its text form (whose staff lines
-            // do not carry a staff's own starting meter).
-            if (!text) {
-                EXPECT_TRUE(score == firstScore) << "the score file saved after reopening differs from the first:\n"
-                                                 << WhereSavesDiffer(firstScore, score);
-            }
+            EXPECT_TRUE(score == firstScore) << "the score file saved after reopening differs from the first:\n"
+                                             << WhereSavesDiffer(firstScore, score);
             EXPECT_EQ(form, firstText) << "the text form saved after reopening differs from the first";
         }
     }

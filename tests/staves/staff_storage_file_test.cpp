@@ -2,9 +2,11 @@
 // percussion sets come back from a saved score, files whose dictionary
 // states the older size of the staff class data still load, a staff starts
 // in the time the staff before it ended in, and the text form reads the
-// staff lines it writes.
+// staff lines it writes, each staff's own start among them.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -296,6 +298,102 @@ TEST_F(StaffStorageFile, TheTextFormReadsTheStaffLinesItWrites) {
     const std::u16string again = folder + u"again.txt";
     ASSERT_EQ(doc->ExportTextFile(again.c_str(), nullptr), RC_OK);
     EXPECT_EQ(objects(test::ReadFileBytes(again)), objects(text));
+    EXPECT_EQ(log->Text(), "");
+}
+
+// A staff's own start, where it differs from what the class line gives new
+// staffs, comes back from the text form: the score reopened from it starts
+// every staff as the score reopened from its score file does, and saves the
+// same score file.  A text form written without the starting time still
+// reads, its first staff in the class line's time.
+TEST_F(StaffStorageFile, AStaffsOwnStartComesBackFromTheTextForm) {
+    struct sStart {
+        int16_t clef, key;
+        uint16_t timeWord;
+        bool endsInFourFour;
+    };
+    const struct {
+        const char *what;
+        sStart first, second;
+    } cases[] = {
+        {"every start the class default", {101, 103, 0x402, false}, {101, 103, 0x402, false}},
+        {"the first staff in 3/4", {101, 103, 0x302, false}, {101, 103, 0x402, false}},
+        {"the first staff in 6/8, the second in 2/2", {101, 103, 0x603, false}, {101, 103, 0x201, false}},
+        {"both in 3/4, the first ending in 4/4", {101, 103, 0x302, true}, {101, 103, 0x302, false}},
+        {"the first staff in a bass clef", {102, 103, 0x402, false}, {101, 103, 0x402, false}},
+        {"the first staff in two flats", {101, 112, 0x402, false}, {101, 103, 0x402, false}},
+        {"the second in an alto clef and three sharps", {101, 103, 0x402, false}, {98, 106, 0x402, false}},
+        {"every start its own", {102, 115, 0x503, true}, {99, 105, 0x302, true}},
+    };
+    auto starts = [&] {
+        std::string all;
+        for (uint16_t i = 0; i < doc->GetChildCount(); ++i)
+            if (const StaffObject *s = StaffAt(i))
+                all += std::to_string(s->GetStartClef()) + "/" + std::to_string(s->GetStartKey()) + "/" +
+                       std::to_string(s->GetStartTimeWord()) + " ";
+        return all;
+    };
+    const std::u16string text = folder + u"start.txt";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->Clear(0);
+        cPObjBase::ResetPrototypes();
+        int32_t top = 40;
+        for (const sStart &start : {c.first, c.second}) {
+            StaffObject *staff = AddStaff(top);
+            staff->SetStartClef(start.clef);
+            staff->SetStartKey(start.key);
+            staff->SetStartTimeWord(start.timeWord);
+            Put(staff, 25, 250);  // a quarter
+            if (start.endsInFourFour) Put(staff, 123, 300);
+            top += 100;
+        }
+        ASSERT_FALSE(Save("start.pmr").empty());
+        ASSERT_EQ(doc->ExportTextFile(text.c_str(), nullptr), RC_OK);
+        const std::string form = test::ReadFileBytes(text);
+        // Reopened from the score file: what the text form must give too.
+        ASSERT_EQ(Load("start.pmr"), 0);
+        const std::string fromScore = starts();
+        const std::string score = Save("start.pmr");
+        ASSERT_EQ(doc->LoadFile(text.c_str()), 0);
+        EXPECT_EQ(starts(), fromScore) << "the staffs reopened from the text form";
+        const std::string again = Save("start.pmr");
+        size_t at = 0;
+        while (at < again.size() && at < score.size() && again[at] == score[at]) ++at;
+        EXPECT_TRUE(again == score) << "the score file saved after reopening the text form differs at byte " << at
+                                    << " of " << score.size() << " from the one saved after reopening the score file";
+
+        // The same text without the starting times on its staff lines.
+        std::string older;
+        for (size_t begin = 0; begin < form.size();) {
+            size_t end = form.find('\n', begin);
+            end = end == std::string::npos ? form.size() : end + 1;
+            std::string line = form.substr(begin, end - begin);
+            // The number after the key's name, before the members.
+            const size_t owns = line.find(" owns ");
+            size_t digits = owns;
+            while (digits != std::string::npos && digits > 0 && std::isdigit(uint8_t(line[digits - 1]))) --digits;
+            if (line.find("\tStaff ") == 0 && owns != std::string::npos && digits < owns && digits >= 3 &&
+                line.compare(digits - 3, 3, "\", ") == 0)
+                line.erase(digits - 2, owns - (digits - 2));
+            older += line;
+            begin = end;
+        }
+        EXPECT_NE(older, form) << "no staff line carried a starting time";
+        test::WriteFileBytes(text, older);
+        ASSERT_EQ(doc->LoadFile(text.c_str()), 0);
+        ASSERT_EQ(doc->GetChildCount(), 2);
+        EXPECT_EQ(StaffAt(0)->GetStartClef(), c.first.clef);
+        EXPECT_EQ(StaffAt(0)->GetStartKey(), c.first.key);
+        const size_t classLine = form.find("\"Staff\", "), classEnd = form.find('\r', classLine);
+        ASSERT_NE(classEnd, std::string::npos);
+        const std::string classTime = form.substr(form.rfind(", ", classEnd) + 2, classEnd - form.rfind(", ", classEnd) - 2);
+        EXPECT_EQ(std::to_string(StaffAt(0)->GetStartTimeWord()), classTime) << older;
+        if (&c == &cases[std::size(cases) - 1]) {
+            test::KeepAsScoreSeed("staffs_with_their_own_starts.txt.bin", 1, form);
+            test::KeepAsScoreSeed("staffs_with_their_own_starts_in_an_older_text.txt.bin", 1, older);
+        }
+    }
     EXPECT_EQ(log->Text(), "");
 }
 

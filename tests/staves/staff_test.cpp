@@ -428,9 +428,9 @@ TEST_F(StaffObjectTest, PositionSortingAndDragging) {
     EXPECT_FALSE(c->IsSamePosition(*b));
 
     EditSession().editFlags = 0x10;
-    EditSession().editMode = kEditBlock | kEditResize;
+    EditSession().editMode = 0x20 | kEditResize;  // a bit above the mode stays
     a->OnEditModeChanged(0);
-    EXPECT_EQ(EditSession().editMode, uint32_t(kEditBlock | kEditMove));
+    EXPECT_EQ(EditSession().editMode, uint32_t(0x20 | kEditMove));
     EditSession().editFlags = 0;
     EditSession().editMode = 0;
 }

@@ -2,21 +2,35 @@
 // classes: which deletion removes what, deleting a tie and undoing it,
 // linking a note by dragging the far corner (on the next staff only below
 // and to the left), moving in move mode, and how the ends find each other
-// again when a file is read and when blocks are copied and pasted.
+// again when a file is read and when blocks are copied and pasted.  Last,
+// what the model's own edits over them (block operations, layouts, measures
+// moving) leave of the user's session, and what the user's own insert
+// changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/block_mark.h"
 #include "document/document_root.h"
+#include "document/music_commands.h"
 #include "foundation/ascii_file.h"
 #include "foundation/text_util.h"
+#include "notation/articulations.h"
+#include "notation/attachments.h"
+#include "notation/bar_lines.h"
+#include "notation/chords.h"
+#include "notation/repeats.h"
+#include "notation/texts.h"
+#include "notation/tie_groups.h"
 #include "tests/document/undo_check.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/log_capture.h"
@@ -36,7 +50,6 @@ protected:
     void TearDown() override {
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         EditSession().editMode = kEditMove;
-        EditSession().movingMeasures = 0;
         cPObjBlockMark::SetCurrent(nullptr);
         cPObjBlockGroup::DeleteClipboard();
         StaffTest::TearDown();
@@ -862,21 +875,272 @@ TEST_F(TwoEndedBlocks, WhileMeasuresMoveACopiedBeginFindsTheLinkThatStayed) {
     cPObjPoint *b = Note(lower, 60);
     cDblEnd *tie = Span(cTieBeg::kClassId, {a, b});
     cDblEndLink *stayed = tie->GetLink(0);
-    EditSession().movingMeasures = 1;
-    // The begin's measure is copied to the next staff and cut here.
-    cPObjPoint *copy = cPObjPoint::NewSameClassNamed(tie);
-    copy->Assign(*tie);
-    staff->RemoveChild(tie);
-    tie->SetOwner(nullptr);
-    delete tie;
-    copy->SetPosition(20, lower->GetY() + 12);
-    ASSERT_TRUE(lower->InsertChild(copy));
-    EditSession().movingMeasures = 0;
+    cPObjPoint *copy = nullptr;
+    {
+        const cDblEnd::cMeasureMove move;
+        // The begin's measure is copied to the next staff and cut here.
+        copy = cPObjPoint::NewSameClassNamed(tie);
+        copy->Assign(*tie);
+        staff->RemoveChild(tie);
+        tie->SetOwner(nullptr);
+        delete tie;
+        copy->SetPosition(20, lower->GetY() + 12);
+        ASSERT_TRUE(lower->InsertChild(copy));
+    }
     auto *moved = dynamic_cast<cDblEnd *>(copy);
     ASSERT_EQ(moved->GetLinkCount(), 1);
     EXPECT_EQ(moved->GetLink(0), stayed);
     EXPECT_EQ(stayed->GetBegin(), moved);
     EXPECT_EQ(stayed->GetSerial(), moved->GetSerial());
+}
+
+// ---- What the model's edits leave of the user's session ----------------------------
+
+
+// The session's editing state that a call could leave changed.  (The marks
+// over a selected bar line's measures are left out: the calls that mark
+// the measures again make them anew.)
+struct sSessionView {
+    uint32_t editMode, editFlags;
+    uint8_t relocate;
+    const void *selected, *focus, *hover, *blockMark;
+    int32_t pointerOffsetX, pointerOffsetY, dragStartX, dragStartY, lastMouseX, lastMouseY;
+    bool emptyAtPress;
+
+    static sSessionView Of(const cEditSession &s) {
+        return {s.editMode,   s.editFlags,  s.relocate,   s.selected,   s.focus,      s.hover,
+                s.blockMark,  s.pointerOffsetX, s.pointerOffsetY, s.dragStartX, s.dragStartY,
+                s.lastMouseX, s.lastMouseY, s.emptyAtPress};
+    }
+    auto Tied() const {
+        return std::tie(editMode, editFlags, relocate, selected, focus, hover, blockMark, pointerOffsetX,
+                        pointerOffsetY, dragStartX, dragStartY, lastMouseX, lastMouseY, emptyAtPress);
+    }
+    bool operator==(const sSessionView &other) const { return Tied() == other.Tied(); }
+};
+
+void PrintTo(const sSessionView &v, std::ostream *out) {
+    *out << "mode " << v.editMode << " flags " << v.editFlags << " relocate " << int(v.relocate) << " selected "
+         << v.selected << " focus " << v.focus << " hover " << v.hover << " mark " << v.blockMark << " pointer " << v.pointerOffsetX << "," << v.pointerOffsetY
+         << " drag " << v.dragStartX << "," << v.dragStartY << " mouse " << v.lastMouseX << "," << v.lastMouseY;
+}
+
+// The model's own edits and the user's: the session a call leaves.
+class SessionLeftAlone : public TwoEnded {
+protected:
+    void TearDown() override {
+        EditSession().editMode = kEditResize;
+        TwoEnded::TearDown();
+    }
+
+    cPObjPoint *Put(StaffObject *on, int16_t id, int32_t px, int32_t step) {
+        return PutOn(on, id, px, on->GetY() + step * on->LineSpacing() / 2);
+    }
+    cPObjPoint *Put(int16_t id, int32_t px, int32_t step = 6) { return Put(staff, id, px, step); }
+
+    // An attachment of the class taking the note, as a file builds i
+    static void Attach(int16_t id, cPObjPoint *note) {
+        auto *unit = dynamic_cast<cPObjOwnBase *>(cPObjBase::NewById(id));
+        ASSERT_NE(unit, nullptr);
+        unit->SetPosition(note->GetX(), note->GetY() - 10);
+        EXPECT_TRUE(unit->AttachChild(note));
+    }
+    // A mark of a command's own, which leaves the edit mode alone.
+    cPObjBlockMark *PlacedMark(int32_t px, int32_t w) {
+        auto *mark = new cPObjBlockMark;
+        mark->PlaceIn(staff, px, kTop - 20);
+        staff->AddChild(mark);
+        mark->Place(staff, px, kTop - 20, w, 80);
+        return mark;
+    }
+
+    // Notes from x = 100 on with a tie, a slur, an accent, an accidental,
+    // a line and a block mark of their own among them.
+    void Music() {
+        cPObjPoint *a = Put(Note18::kClassId, 100), *b = Put(Note18::kClassId, 130);
+        cPObjPoint *c = Put(Note18::kClassId, 160), *d = Put(Note18::kClassId, 190);
+        Span(cTieBeg::kClassId, {a, b});
+        TieGroup({c, d});
+        Attach(ArticAccentObject::kClassId, Put(Note18::kClassId, 220));
+        Attach(AccidSharpObject::kClassId, Put(Note18::kClassId, 250));
+        Put(MusicLine::kClassId, 120, -4);
+        PlacedMark(170, 10);
+    }
+    // A tie group (a slur over its notes) made around the notes in order.
+    static void TieGroup(const std::vector<cPObjPoint *> &notes) {
+        cPObjOwnBase *opened = nullptr;
+        ASSERT_EQ(group_building::OpenGroup(TieSlur::kClassId, notes.at(0), &opened),
+                  group_building::eMoved::kIntoGroup);
+        for (size_t i = 1; i < notes.size(); ++i)
+            EXPECT_EQ(group_building::MoveInto(notes[i], opened, true), group_building::eMoved::kIntoGroup) << i;
+        opened->Recalculate();
+    }
+};
+
+// Each call is built on a fresh score, then made with the user in each
+// mode: the session after it is the one before, whatever the call inserts.
+TEST_F(SessionLeftAlone, TheModelsOwnInsertsLeaveTheUsersSessionAsItWas) {
+    struct sCase {
+        const char *name;
+        // Builds what the call needs and answers the call.
+        std::function<std::function<void()>()> build;
+    };
+    const sCase cases[] = {
+        {"block copy",
+         [this] {
+             Music();
+             cPObjBlockMark *mark = PlacedMark(90, 180);
+             return std::function<void()>([mark] {
+                 const std::unique_ptr<cPObjBlockGroup> copied(cPObjBlockMark::CopyBlock(mark));
+                 EXPECT_NE(copied, nullptr);
+             });
+         }},
+        {"block paste",
+         [this] {
+             Music();
+             cPObjBlockMark *from = PlacedMark(90, 180);
+             auto group = std::shared_ptr<cPObjBlockGroup>(cPObjBlockMark::CopyBlock(from));
+             cPObjBlockMark *at = PlacedMark(400, 5);
+             return std::function<void()>(
+                 [at, group] { EXPECT_NE(cPObjBlockMark::PasteBlock(at, group.get(), nullptr), nullptr); });
+         }},
+        {"block cut",
+         [this] {
+             Music();
+             cPObjBlockMark *mark = PlacedMark(90, 180);
+             return std::function<void()>([mark] { delete cPObjBlockMark::CutBlock(mark, 0); });
+         }},
+        {"block moved and stretched",
+         [this] {
+             Music();
+             cPObjBlockMark *mark = PlacedMark(90, 180);
+             return std::function<void()>([mark] {
+                 mark->MoveBlock(20, 0, kEditMove);
+                 mark->MoveBlock(10, 0, kEditResize);
+             });
+         }},
+        {"beams made over eighths",
+         [this] {
+             for (int32_t i = 0; i < 4; ++i) Put(Note18::kClassId, 100 + 30 * i);
+             return std::function<void()>(
+                 [this] { cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr); });
+         }},
+        {"an ending laid out at a bar line",
+         [this] {
+             Put(Note14::kClassId, 100);
+             auto *bar = dynamic_cast<BaseBar *>(Put(Bar::kClassId, 150, 0));
+             Put(Note14::kClassId, 200);
+             return std::function<void()>([bar] {
+                 ASSERT_NE(bar, nullptr);
+                 cMusicBase::sCmdBarNum record;
+                 record.endingState = kEndingFirstOpen;
+                 bar->LayOutEnding(&record);
+                 EXPECT_NE(bar->FirstChildOfKind(0, kTypeEnding), nullptr);
+             });
+         }},
+        {"a selected bar line's measures marked again",
+         [this] {
+             Put(Note14::kClassId, 100);
+             cPObjPoint *bar = Put(Bar::kClassId, 150, 0);
+             Put(Note14::kClassId, 200);
+             Put(Bar::kClassId, 250, 0);
+             EditSession().selected = EditSession().focus = bar;
+             bar->OnSelect(nullptr);
+             // In Move mode a bar line moves alone, without marks.
+             return std::function<void()>([bar] {
+                 bar->OnEditModeChanged(int32_t(EditSession().editMode));
+                 EXPECT_EQ(EditSession().barBlockBefore != nullptr,
+                           (EditSession().editMode & kEditModeMask) != kEditMove);
+             });
+         }},
+        {"measures moved to the staff above with a tie and a slur across",
+         [this] {
+             StaffObject *lower = AddStaffAt(kTop + 160);
+             const int32_t left = lower->GetContentLeft() + 10;
+             cPObjPoint *a = Put(lower, Note14::kClassId, left, 6);
+             cPObjPoint *b = Put(lower, Note14::kClassId, left + 20, 6);
+             cPObjPoint *c = Put(lower, Note14::kClassId, left + 40, 4);
+             cPObjPoint *d = Put(lower, Note14::kClassId, left + 55, 2);
+             Put(lower, Bar::kClassId, left + 70, 0);
+             Put(lower, Note14::kClassId, left + 160, 6);
+             Span(cTieBeg::kClassId, {a, b});
+             TieGroup({c, d});
+             return std::function<void()>([lower] {
+                 EXPECT_EQ(lower->PullBackToPrevious(false, false), 0);
+                 EXPECT_EQ(lower->CountOfKind(cTieBeg::kClassId, 0), 0);
+                 EXPECT_EQ(lower->CountOfKind(TieSlur::kClassId, 0), 0);
+             });
+         }},
+    };
+    for (const uint32_t userMode : {uint32_t(kEditMove), uint32_t(kEditResize)}) {
+        for (const sCase &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", user in mode " << userMode);
+            root->Clear(0);
+            staff = AddStaffAt(kTop);
+            cPObjBase::ResetPrototypes();
+            const std::function<void()> call = c.build();
+            EditSession().editMode = userMode;
+            EditSession().editFlags = 0;
+            const sSessionView before = sSessionView::Of(EditSession());
+            call();
+            EXPECT_EQ(sSessionView::Of(EditSession()), before);
+            EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+            cPObjBlockGroup::DeleteClipboard();
+        }
+    }
+}
+
+// A note that notes the session's edit mode each time an owner takes it.
+class cInsertModeProbe : public Note14 {
+public:
+    bool OnInsert() override {
+        seen.push_back(EditSession().editMode);
+        return Note14::OnInsert();
+    }
+    std::vector<uint32_t> seen;
+};
+
+// The user's own click with a tool that makes a tie, a slur or an
+// attachment on a note puts the user in Resize mode before the new symbol
+// takes the note, and a line's tool puts the user there as it places the
+// line: the drag that follows stretches what the click made.
+TEST_F(SessionLeftAlone, TheUsersOwnInsertStillSwitchesToResizeWhereItMakesALineATieOrAnAttachment) {
+    struct sCase {
+        const char *name;
+        int16_t tool;
+        bool onNote;
+    };
+    const sCase cases[] = {
+        {"line", MusicLine::kClassId, false},
+        {"tie", cTieBeg::kClassId, true},
+        {"tie group", TieSlur::kClassId, true},
+        {"accent", ArticAccentObject::kClassId, true},
+        {"sharp", AccidSharpObject::kClassId, true},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        root->Clear(0);
+        staff = AddStaffAt(kTop);
+        cPObjBase::ResetPrototypes();
+        auto *note = new cInsertModeProbe;
+        note->SetPosition(100, kTop + 3 * staff->LineSpacing());
+        ASSERT_TRUE(staff->InsertChild(note));
+        note->seen.clear();
+        const int32_t px = c.onNote ? note->GetX() + 2 : 300, py = c.onNote ? note->GetY() : kTop + 8;
+        EditSession().editMode = kEditMove;
+        window->StoreMousePos(px, py);
+        cPObjPoint *made = root->OnMouseDown(EditSession(), c.tool, px, py);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(EditSession().editMode & kEditModeMask, uint32_t(kEditResize));
+        if (c.onNote) {
+            EXPECT_NE(made, note);
+            EXPECT_EQ(note->FindOwner(0, 0), made);
+            ASSERT_FALSE(note->seen.empty());
+            for (uint32_t during : note->seen) EXPECT_EQ(during & kEditModeMask, uint32_t(kEditResize));
+        }
+        root->OnMouseUp(EditSession());
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+    }
 }
 
 }  // namespace
