@@ -17,6 +17,7 @@
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
 #include "notation/ties.h"
+#include "notation/time_signatures.h"
 #include "notation/two_ended.h"
 #include "staves/part_templates.h"
 #include "staves/staff.h"
@@ -254,10 +255,30 @@ cPlayDuration *PendingEndsAbove(cPObjOwnBase &staff) {
 struct sWalkedTime {
     int32_t next = 0, latest = 0;
 };
+
+// The running state, and the clef, key and time new staffs take, kept
+// while a walk of the reflow's own runs, and put back after it.
+class cKeptContext {
+public:
+    cKeptContext()
+        : state(gMusicState), clef(gStaffDefaultClef), key(gStaffDefaultKey), time(gStaffDefaultTime) {}
+    ~cKeptContext() {
+        gMusicState = state;
+        gStaffDefaultClef = clef;
+        gStaffDefaultKey = key;
+        gStaffDefaultTime = time;
+    }
+    cKeptContext(const cKeptContext &) = delete;
+    cKeptContext &operator=(const cKeptContext &) = delete;
+
+private:
+    const sMusicState state;
+    const int16_t clef, key;
+    const uint16_t time;
+};
+
 sWalkedTime TimeWalkedBefore(cStaffBase &staff, int32_t x, cPlayDuration &ends) {
-    const sMusicState kept = gMusicState;
-    const int16_t clef = gStaffDefaultClef, key = gStaffDefaultKey;
-    const uint16_t time = gStaffDefaultTime;
+    const cKeptContext kept;
     sCommandPrm timed;
     staff.RunContext(x, -1, &timed);
     sWalkedTime walked;
@@ -265,10 +286,6 @@ sWalkedTime TimeWalkedBefore(cStaffBase &staff, int32_t x, cPlayDuration &ends) 
     walked.next = earliest == cPlayDuration::kNone ? gMusicState.currentTime : int32_t(earliest);
     walked.latest = latest == cPlayDuration::kNone ? walked.next : std::max(walked.next, int32_t(latest));
     ends.Clear();
-    gMusicState = kept;
-    gStaffDefaultClef = clef;
-    gStaffDefaultKey = key;
-    gStaffDefaultTime = time;
     return walked;
 }
 
@@ -303,6 +320,66 @@ void PartTiesLeavingLine(cStaffBase &line) {
             if (last && !last->FindAncestor(&line)) tie->PartAcrossStaffs();
         }
     }
+}
+
+// The clef, key and time signature in force where the staff ends.
+struct sSigns {
+    int16_t clef = 0, key = 0;
+    uint16_t timeWord = 0;
+};
+sSigns SignsAtEnd(cStaffBase &staff) {
+    const cKeptContext kept;
+    staff.RunContext(std::numeric_limits<int32_t>::max(), -1, nullptr);
+    return {gMusicState.clef, gMusicState.key, gMusicState.timeWord};
+}
+
+// The clefs, keys and time signatures a staff's music from x `from` to `to`
+// starts with (those before its first other member) that only say again
+// what `inForce` says: joined onto the end of a line in which they are in
+// force, they would stand in the middle of it and change nothing.  One that
+// changes the clef, key or meter is music and is no restatement; nor is a
+// time signature that sets a tempo.
+std::vector<cPObjPoint *> RestatedSigns(cStaffBase &staff, int32_t from, int32_t to, sSigns inForce) {
+    std::vector<cPObjPoint *> restated;
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = staff.GetChild(i);
+        if (!c || (c->GetTypeFlags(0) & kTypeBlockMark) || c->GetX() < from) continue;
+        if (c->GetX() > to) break;
+        const uint32_t flags = c->GetTypeFlags(0);
+        bool same = false;
+        if (flags & kTypeClef) {
+            same = c->GetTypeId() == inForce.clef;
+            inForce.clef = c->GetTypeId();
+        } else if (flags & kTypeKey) {
+            same = c->GetTypeId() == inForce.key;
+            inForce.key = c->GetTypeId();
+        } else if (auto *time = (flags & kTypeTime) ? dynamic_cast<TimeC *>(c) : nullptr) {
+            same = time->GetTimeWord() == inForce.timeWord && time->GetTempo() == 0;
+            inForce.timeWord = time->GetTimeWord();
+        } else {
+            break;
+        }
+        if (same) restated.push_back(c);
+    }
+    return restated;
+}
+
+// Takes out the signs that the music of `line` from x `from` to `to`
+// starts with where they only say again what is in force at the end of
+// each staff of `before`, the line the music is joined to; true where any
+// went.
+bool DropRestatedSigns(cStaffBase &before, cStaffBase &line, int32_t from, int32_t to) {
+    const std::vector<cStaffBase *> ends = StaffsOfLine(before), starts = StaffsOfLine(line);
+    if (ends.size() != starts.size()) return false;
+    std::vector<cPObjPoint *> restated;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const std::vector<cPObjPoint *> more = RestatedSigns(*starts[i], from, to, SignsAtEnd(*ends[i]));
+        restated.insert(restated.end(), more.begin(), more.end());
+    }
+    for (cPObjPoint *sign : restated) delete sign->Detach(0);
+    if (!restated.empty()) gDocumentFlags |= kDocumentRemoved;
+    return !restated.empty();
 }
 
 // Whether two lines hold the same parts staff by staff (name, channel and
@@ -552,9 +629,14 @@ void ShiftStaffTails(const sSystemCut &plan) {
     }
 }
 
+// Whether the clefs, keys and time signatures that only say again what is
+// in force where measures are joined go (a re-spacing pass, which lays the
+// lines out anew) or move with the measures (a bar line the user dragged).
+enum class eRestatedSigns { kMove, kDrop };
+
 // The first measures of the staff go back to the end of the previous one as
 // far as there is room (forced: at least the first).
-tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force) {
+tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force, eRestatedSigns signs) {
     if (previous.CountStaffs(false) != staff.CountStaffs(false) || !SameParts(previous, staff)) return kFailed;
     int32_t left = 0;
     if (!ContentLeft(staff, left)) return kFailed;
@@ -616,7 +698,14 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
     if (room > 0 && to > from && to - from <= room) {
         cMovingMeasures moving;
         ShiftStaffTails(plan);
-        tBlock taken(staff.NewBlockOverRange(from, to));
+        // The music joined starts at what stands first once the signs went,
+        // not where they stood; what stays still closes up the whole way.
+        int32_t takenFrom = from;
+        if (signs == eRestatedSigns::kDrop && DropRestatedSigns(previous, staff, from, to)) {
+            int32_t joinedLeft = 0;
+            if (ContentLeft(staff, joinedLeft)) takenFrom = std::clamp(joinedLeft - 1, from, to);
+        }
+        tBlock taken(staff.NewBlockOverRange(takenFrom, to));
         const int32_t takenHeight = taken->GetSizeHeight();
         tBlock at(OpenBlock(&previous, roomStart, previous.GetY() - takenHeight / 2, roomEnd - roomStart + 1,
                             takenHeight));
@@ -632,6 +721,15 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
         if (arrangeThis) staff.AutoArrange();
     }
     return 0;
+}
+
+// The first measures of the staff pulled back into the previous line, which
+// is arranged again when they went.
+tStatus PullBackAndArrange(cStaffBase &staff, cStaffBase &previous, eRestatedSigns signs, bool arrangeThis = false,
+                           bool force = false) {
+    const tStatus result = PullBackInto(staff, previous, arrangeThis, force, signs);
+    if (result == 0) previous.AutoArrange();
+    return result;
 }
 
 // The x just before the first note and just after the last member; false
@@ -675,7 +773,7 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     cStaffBase *previous = PrevOfKind();
     // A pass that must keep the measures where they stand only spaces them.
     if (!record->keepMeasures) {
-        if (previous && under(previous) && under(this)) PullBackToPrevious(false, false);
+        if (previous && under(previous) && under(this)) PullBackAndArrange(*this, *previous, eRestatedSigns::kDrop);
         // Whatever reaches past the right edge moves on.
         if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(*record);
     }
@@ -867,9 +965,7 @@ tStatus cStaffBase::PushOverflowToNewStaff(sCmdCondense &record) {
 tStatus cStaffBase::PullBackToPrevious(bool arrangeThis, bool force) {
     cStaffBase *previous = PrevOfKind();
     if (!previous) return kFailed;
-    const tStatus result = PullBackInto(*this, *previous, arrangeThis, force);
-    if (result == 0) previous->AutoArrange();
-    return result;
+    return PullBackAndArrange(*this, *previous, eRestatedSigns::kMove, arrangeThis, force);
 }
 
 namespace {

@@ -86,6 +86,15 @@ std::vector<std::string> SplitLines(const std::string &text) {
     return lines;
 }
 
+std::vector<std::string> SplitFields(const std::string &line) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+        fields.push_back(line.substr(from, comma - from));
+    fields.push_back(line.substr(from));
+    return fields;
+}
+
 void KeepForCheck(const std::u16string &path, const char *name) {
 #if defined(_WIN32)
     const char *folder = std::getenv("PELMORA_EXPORTS");

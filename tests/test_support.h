@@ -67,6 +67,10 @@ std::filesystem::path FsPath(const std::u16string &path);
 // line without a line end counts too.
 std::vector<std::string> SplitLines(const std::string &text);
 
+// The fields of a line between its commas (a CSV list's row), empty ones
+// too: a line without a comma is one field.
+std::vector<std::string> SplitFields(const std::string &line);
+
 // How often `piece` stands in the text, overlapping runs counted.
 size_t Occurrences(const std::string &text, const std::string &piece);
 

@@ -91,7 +91,9 @@ TEST(MainMenuResource, LoadedWithTheTablesEveryNodeGetsItsTexts) {
         cMenuItemBase *item = nodes[i].item;
         const std::string at = ToUtf8(row.text);
         EXPECT_EQ(nodes[i].depth, row.depth) << at;
-        if (row.id) EXPECT_EQ(item->GetId(), row.id) << at;
+        if (row.id) {
+            EXPECT_EQ(item->GetId(), row.id) << at;
+        }
         EXPECT_EQ(row.id == 0, dynamic_cast<cSubMenuBase *>(item) != nullptr) << at;
         EXPECT_EQ(std::u16string(item->GetText()), row.text) << at;
         EXPECT_EQ(std::u16string(item->GetKeyName()), row.keyName) << at;

@@ -16,6 +16,7 @@
 #include "document/undo_list.h"
 #include "notation/palette.h"
 #include "notation/symbol_classes.h"
+#include "platform/key_names.h"
 #include "tests/app/music_window_fixture.h"
 #include "ui/menu_item.h"
 
@@ -146,6 +147,23 @@ protected:
         win->OnKey(key, record);
     }
     void Undo() { win->OnKey(kKeyUndo, nullptr); }
+    // Nothing held and nothing selected: Esc as the user presses it, the
+    // tool put down and the window's selection dropped.
+    void Deselect() {
+        Key(kKeyEscape);
+        host.tool.reset();
+        win->OnDeselect();
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+    }
+    // The tool pressed and let go at the point; what it made, with nothing
+    // left selected.
+    cPObjPoint *Place(int16_t tool, int32_t px, int32_t py) {
+        UseTool(tool);
+        Click(px, py);
+        cPObjPoint *made = EditSession().selected;
+        Deselect();
+        return made;
+    }
 
     // The point `halfLines` half line spacings below the staff's top line,
     // `x` right of its start.
@@ -166,11 +184,7 @@ protected:
         const std::vector<std::string> lines = test::SplitLines(test::ReadFileBytes(path));
         EXPECT_GE(lines.size(), 2u) << "the two heading lines";
         for (size_t i = 2; i < lines.size(); ++i) {
-            std::vector<std::string> fields;
-            size_t from = 0;
-            for (size_t comma; (comma = lines[i].find(',', from)) != std::string::npos; from = comma + 1)
-                fields.push_back(lines[i].substr(from, comma - from));
-            fields.push_back(lines[i].substr(from));
+            const std::vector<std::string> fields = test::SplitFields(lines[i]);
             EXPECT_EQ(fields.size(), 9u) << lines[i];
             if (fields.size() != 9u) continue;
             notes.push_back({std::stoi(fields[2]), std::stoi(fields[3]), std::stoi(fields[4]), std::stoi(fields[5])});

@@ -44,19 +44,6 @@ protected:
 
     // ---- what the user does ----
 
-    // The tool pressed and let go at the point; nothing stays selected.
-    cPObjPoint *Place(int16_t tool, int32_t px, int32_t py) {
-        UseTool(tool);
-        Click(px, py);
-        cPObjPoint *made = EditSession().selected;
-        Deselect();
-        return made;
-    }
-    void Deselect() {
-        host.tool.reset();
-        win->OnDeselect();
-        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
-    }
     // A symbol `steps` half line spacings below the staff's top line, `dx`
     // right of the staff's content start.
     cPObjPoint *Put(cStaffBase *on, int16_t tool, int32_t dx, int32_t steps) {
@@ -191,11 +178,7 @@ protected:
         std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> byChannel;
         const std::vector<std::string> lines = test::SplitLines(csv);
         for (size_t i = 2; i < lines.size(); ++i) {
-            std::vector<std::string> f;
-            size_t from = 0;
-            for (size_t comma; (comma = lines[i].find(',', from)) != std::string::npos; from = comma + 1)
-                f.push_back(lines[i].substr(from, comma - from));
-            f.push_back(lines[i].substr(from));
+            const std::vector<std::string> f = test::SplitFields(lines[i]);
             if (f.size() < 6) continue;
             byChannel[std::stoi(f[0])].push_back({std::stoi(f[4]), std::stoi(f[3])});
         }
@@ -493,6 +476,64 @@ protected:
         EXPECT_EQ(win->SaveScore(path.c_str()), RC_OK);
         return test::ReadFileBytes(path);
     }
+
+    // Every score built and opened, then handed to `each` with the bytes
+    // saved as built and what it plays; a fatal failure ends the walk.
+    template <class tEach>
+    void ForEveryScore(tEach each) {
+        for (const sScore &s : AllScores()) {
+            SCOPED_TRACE(s.name);
+            const std::string built = Built(s);
+            if (HasFatalFailure()) return;
+            OpenBytes(built);
+            each(built, Csv());
+            if (HasFatalFailure()) return;
+        }
+    }
+    // A way to drag a bar line, and how far.
+    struct sBarDrag {
+        eBarDrag how;
+        int32_t dx;
+    };
+    // One drag of the walk over every bar line, as the check is told of it.
+    struct sBarDragged {
+        const std::string &before;  // what the score as built plays
+        int32_t dx;
+        size_t holder, bar;    // the bar line's holder among BarHolders() and its place among the holder's
+        size_t bars;           // the holder's bar lines
+        cPObjOwnBase *owner;   // the holder itself
+        cPObjPoint *dragged;   // the bar line
+        int32_t x, index;      // its x, and its index in the holder, before the drag
+    };
+    // Every bar line of every holder on every score dragged in each way of
+    // the table, each drag on the score as built; `check` looks at the
+    // score after each.  A staff's last bar line in Resize All sends
+    // measures on to the next staff or pulls them back, which is no
+    // stretch: it is passed over.
+    template <size_t kCount, class tCheck>
+    void DragEveryBarLine(const sBarDrag (&drags)[kCount], tCheck check) {
+        ForEveryScore([&](const std::string &built, const std::string &before) {
+            std::vector<size_t> barCounts;
+            for (cPObjOwnBase *on : BarHolders()) barCounts.push_back(BarsOf(on).size());
+            for (size_t k = 0; k < barCounts.size(); ++k)
+                for (size_t b = 0; b < barCounts[k]; ++b)
+                    for (const sBarDrag &drag : drags) {
+                        if (drag.how == eBarDrag::kResizeAll && b + 1 == barCounts[k]) continue;
+                        SCOPED_TRACE("staff " + std::to_string(k) + ", bar " + std::to_string(b) + ", " +
+                                     Named(drag.how) + ", by " + std::to_string(drag.dx));
+                        OpenBytes(built);
+                        const std::vector<cPObjOwnBase *> holders = BarHolders();
+                        ASSERT_EQ(holders.size(), barCounts.size());
+                        const std::vector<cPObjPoint *> bars = BarsOf(holders[k]);
+                        ASSERT_EQ(bars.size(), barCounts[k]);
+                        const sBarDragged dragged{before,    drag.dx,      k,
+                                                  b,         barCounts[k], holders[k],
+                                                  bars[b],   bars[b]->GetX(), holders[k]->FindChildIndex(bars[b])};
+                        DragBar(bars[b], drag.dx, drag.how);
+                        check(dragged);
+                    }
+        });
+    }
 };
 
 // Format > Stems with each choice, Beams and Chords on each score: the
@@ -508,12 +549,7 @@ TEST_F(ToolBuiltScores, FormatStemsBeamsAndChordsKeepWhatPlays) {
         {"beams", [this] { Beams(); }},
         {"chords", [this] { win->OnChords(); }},
     };
-    for (const sScore &s : AllScores()) {
-        SCOPED_TRACE(s.name);
-        const std::string built = Built(s);
-        if (HasFatalFailure()) return;
-        OpenBytes(built);
-        const std::string before = Csv();
+    ForEveryScore([&](const std::string &built, const std::string &before) {
         ASSERT_GT(test::SplitLines(before).size(), 4u) << before;
         for (const auto &c : commands) {
             SCOPED_TRACE(c.name);
@@ -526,7 +562,7 @@ TEST_F(ToolBuiltScores, FormatStemsBeamsAndChordsKeepWhatPlays) {
         OpenBytes(built);
         for (const auto &c : commands) c.run();
         EXPECT_EQ(Csv(), before) << "all commands in a row";
-    }
+    });
 }
 
 // Every bar line of every staff dragged 20 units left and right, in Resize
@@ -534,43 +570,20 @@ TEST_F(ToolBuiltScores, FormatStemsBeamsAndChordsKeepWhatPlays) {
 // notes play, and the result saves and reopens the same.
 TEST_F(ToolBuiltScores, EveryBarLineDraggedEitherWayKeepsWhatPlays) {
     int drags = 0, whole = 0;
-    for (const sScore &s : AllScores()) {
-        SCOPED_TRACE(s.name);
-        const std::string built = Built(s);
-        if (HasFatalFailure()) return;
-        OpenBytes(built);
-        const std::string before = Csv();
-        std::vector<size_t> barCounts;
-        for (cPObjOwnBase *on : BarHolders()) barCounts.push_back(BarsOf(on).size());
-        for (size_t k = 0; k < barCounts.size(); ++k)
-            for (size_t b = 0; b < barCounts[k]; ++b)
-                for (const eBarDrag how : {eBarDrag::kResize, eBarDrag::kResizeAll})
-                    for (const int32_t dx : {20, -20}) {
-                        const bool all = how == eBarDrag::kResizeAll;
-                        // A staff's last bar line in Resize All sends measures
-                        // on to the next staff or pulls them back: not a stretch.
-                        if (all && b + 1 == barCounts[k]) continue;
-                        SCOPED_TRACE("staff " + std::to_string(k) + ", bar " + std::to_string(b) +
-                                     ", " + Named(how) + ", by " + std::to_string(dx));
-                        OpenBytes(built);
-                        const std::vector<cPObjOwnBase *> holders = BarHolders();
-                        ASSERT_EQ(holders.size(), barCounts.size());
-                        const std::vector<cPObjPoint *> bars = BarsOf(holders[k]);
-                        ASSERT_EQ(bars.size(), barCounts[k]);
-                        const int32_t x = bars[b]->GetX();
-                        DragBar(bars[b], dx, how);
-                        EXPECT_EQ(Csv(), before);
-                        // The bar line went as far as the music let it, the
-                        // whole way in most drags.
-                        const std::vector<cPObjPoint *> after = BarsOf(BarHolders()[k]);
-                        ASSERT_EQ(after.size(), barCounts[k]);
-                        const int32_t moved = after[b]->GetX() - x;
-                        EXPECT_TRUE(dx > 0 ? moved >= 0 && moved <= dx : moved <= 0 && moved >= dx) << moved;
-                        ++drags;
-                        if (moved == dx) ++whole;
-                        ExpectSavedAndReopenedTheSame(before);
-                    }
-    }
+    const sBarDrag kDrags[] = {
+        {eBarDrag::kResize, 20}, {eBarDrag::kResize, -20}, {eBarDrag::kResizeAll, 20}, {eBarDrag::kResizeAll, -20}};
+    DragEveryBarLine(kDrags, [&](const sBarDragged &d) {
+        EXPECT_EQ(Csv(), d.before);
+        // The bar line went as far as the music let it, the whole way in
+        // most drags.
+        const std::vector<cPObjPoint *> after = BarsOf(BarHolders()[d.holder]);
+        ASSERT_EQ(after.size(), d.bars);
+        const int32_t moved = after[d.bar]->GetX() - d.x;
+        EXPECT_TRUE(d.dx > 0 ? moved >= 0 && moved <= d.dx : moved <= 0 && moved >= d.dx) << moved;
+        ++drags;
+        if (moved == d.dx) ++whole;
+        ExpectSavedAndReopenedTheSame(d.before);
+    });
     EXPECT_GT(drags, 40);
     EXPECT_GT(whole * 4, drags * 3) << whole << " of " << drags << " drags went the whole way";
 }
@@ -581,37 +594,20 @@ TEST_F(ToolBuiltScores, EveryBarLineDraggedEitherWayKeepsWhatPlays) {
 // as one, and the result saves and reopens the same.
 TEST_F(ToolBuiltScores, EveryBarLineMovedAlonePastItsNotesKeepsEachPitch) {
     int drags = 0, moved = 0, rebarred = 0;
-    for (const sScore &s : AllScores()) {
-        SCOPED_TRACE(s.name);
-        const std::string built = Built(s);
-        if (HasFatalFailure()) return;
-        OpenBytes(built);
-        const std::string before = Csv();
-        const std::string pitches = PitchesByChannel(before);
-        std::vector<size_t> barCounts;
-        for (cPObjOwnBase *on : BarHolders()) barCounts.push_back(BarsOf(on).size());
-        for (size_t k = 0; k < barCounts.size(); ++k)
-            for (size_t b = 0; b < barCounts[k]; ++b)
-                for (const int32_t dx : {25, -25, 50, -50}) {
-                    SCOPED_TRACE("staff " + std::to_string(k) + ", bar " + std::to_string(b) + ", by " +
-                                 std::to_string(dx));
-                    OpenBytes(built);
-                    const std::vector<cPObjOwnBase *> holders = BarHolders();
-                    ASSERT_EQ(holders.size(), barCounts.size());
-                    const std::vector<cPObjPoint *> bars = BarsOf(holders[k]);
-                    ASSERT_EQ(bars.size(), barCounts[k]);
-                    const int32_t x = bars[b]->GetX(), index = holders[k]->FindChildIndex(bars[b]);
-                    DragBar(bars[b], dx, eBarDrag::kMoveAlone);
-                    const std::string after = Csv();
-                    EXPECT_EQ(PitchesByChannel(after), pitches);
-                    const std::vector<cPObjPoint *> now = BarsOf(BarHolders()[k]);
-                    ASSERT_EQ(now.size(), barCounts[k]);
-                    ++drags;
-                    if (now[b]->GetX() != x) ++moved;
-                    if (holders[k]->FindChildIndex(bars[b]) != index) ++rebarred;
-                    ExpectSavedAndReopenedTheSame(after);
-                }
-    }
+    const sBarDrag kDrags[] = {{eBarDrag::kMoveAlone, 25},
+                               {eBarDrag::kMoveAlone, -25},
+                               {eBarDrag::kMoveAlone, 50},
+                               {eBarDrag::kMoveAlone, -50}};
+    DragEveryBarLine(kDrags, [&](const sBarDragged &d) {
+        const std::string after = Csv();
+        EXPECT_EQ(PitchesByChannel(after), PitchesByChannel(d.before));
+        const std::vector<cPObjPoint *> now = BarsOf(BarHolders()[d.holder]);
+        ASSERT_EQ(now.size(), d.bars);
+        ++drags;
+        if (now[d.bar]->GetX() != d.x) ++moved;
+        if (d.owner->FindChildIndex(d.dragged) != d.index) ++rebarred;
+        ExpectSavedAndReopenedTheSame(after);
+    });
     EXPECT_GT(drags, 100);
     EXPECT_GT(moved * 2, drags) << moved << " of " << drags << " bar lines moved";
     EXPECT_GT(rebarred * 4, drags) << "only " << rebarred << " drags took a symbol over into the other measure";

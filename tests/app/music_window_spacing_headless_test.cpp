@@ -183,9 +183,10 @@ TEST_F(SpacingInWindow, SystemsOnTheFirstPageStandNoFurtherApartThanBefore) {
                 for (const auto &[line, staffs] : lines)
                     for (cStaffBase *s : staffs)
                         for (uint16_t k = 0; k < s->GetChildSlots(); ++k)
-                            if (cPObjPoint *c = s->GetChild(k))
+                            if (cPObjPoint *c = s->GetChild(k)) {
                                 EXPECT_LE(c->GetBounds()->Right(), s->GetRight())
                                     << "class " << c->GetTypeId() << " past the right edge";
+                            }
             }
         }
     }

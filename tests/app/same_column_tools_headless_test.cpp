@@ -221,7 +221,9 @@ TEST_F(SameColumnTools, TurningStemsKeepsEveryNoteInItsOwnTimeStep) {
             });
             ASSERT_EQ(Command(turn.command), RC_OK);
             EXPECT_EQ(Notes(), written);
-            if (turn.command == kCmdFormatBeams) EXPECT_EQ(GroupSizes(), (std::vector<int32_t>{4}));
+            if (turn.command == kCmdFormatBeams) {
+                EXPECT_EQ(GroupSizes(), (std::vector<int32_t>{4}));
+            }
         }
 }
 

@@ -119,18 +119,6 @@ protected:
             if (cPObjPoint *c = staff->GetChild(i); c && c->GetTypeId() == id) return c;
         return nullptr;
     }
-    void Deselect() {
-        Key(27);
-        host.tool.reset();
-        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
-    }
-    cPObjPoint *Place(int16_t tool, int32_t px, int32_t py) {
-        UseTool(tool);
-        Click(px, py);
-        cPObjPoint *made = EditSession().selected;
-        Deselect();
-        return made;
-    }
     void ClickOn(int16_t tool, cPObjPoint *note) { Place(tool, note->GetX() + 2, note->GetY()); }
     // The tool pressed at the point and its far end dragged, a unit at a
     // time, over the head of the note `to`.

@@ -155,7 +155,9 @@ TEST_F(OwnerTest, ARefusedReplacementLeavesTheOldChildWhereItStood) {
         EXPECT_EQ(owner.ReplaceChild(old, refused.get(), mode), old);
         EXPECT_EQ(ChildrenOf(owner), children);
         EXPECT_EQ(old->FindOwner(0, 0), &owner);
-        if (mode == 1) EXPECT_EQ(static_cast<cPObjGroup *>(refused.get())->GetChildCount(), 0);
+        if (mode == 1) {
+            EXPECT_EQ(static_cast<cPObjGroup *>(refused.get())->GetChildCount(), 0);
+        }
         EXPECT_EQ(gLiveSymbolCount, live);
     }
 }

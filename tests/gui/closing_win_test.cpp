@@ -98,7 +98,9 @@ TEST_F(Closing, AChangedScoreAsksAndYesWritesTheFileWhileNoLeavesIt) {
         EXPECT_EQ(ReadFile(score) != original, c.written);
         // Before the write the old file went to the backup.
         EXPECT_EQ(FileExists(scoreFolder + u"melody.bak"), c.written);
-        if (c.written) EXPECT_TRUE(ReadFile(scoreFolder + u"melody.bak") == original);
+        if (c.written) {
+            EXPECT_TRUE(ReadFile(scoreFolder + u"melody.bak") == original);
+        }
     }
 }
 

@@ -97,8 +97,12 @@ TEST_F(FrameCommandsWin, TheForumDialogShowsTheSupportTextAndForumOpensThePageWh
     ASSERT_GE(text.size(), last.size());
     EXPECT_EQ(text.substr(text.size() - last.size()), last) << ToUtf8(text);
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n') EXPECT_TRUE(i > 0 && text[i - 1] == u'\r') << "a bare line feed at " << i;
-        if (text[i] == u'\r') EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == u'\n') << "a bare return at " << i;
+        if (text[i] == u'\n') {
+            EXPECT_TRUE(i > 0 && text[i - 1] == u'\r') << "a bare line feed at " << i;
+        }
+        if (text[i] == u'\r') {
+            EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == u'\n') << "a bare return at " << i;
+        }
     }
     EXPECT_NE(text.find(u"Windows Ver. "), std::u16string::npos) << ToUtf8(text);
     EXPECT_NE(text.find(u"MIDI device 0: "), std::u16string::npos) << ToUtf8(text);

@@ -61,11 +61,15 @@ TEST_F(MainMenu, TheMenuBarHoldsEveryItemWithItsIdLabelKeyNameAndHint) {
         ASSERT_EQ(f.size(), 7u) << at;
         EXPECT_EQ(f[0], std::to_string(row.depth)) << at;
         // A popup's id is its menu handle.
-        if (row.id) EXPECT_EQ(f[1], std::to_string(row.id)) << at;
+        if (row.id) {
+            EXPECT_EQ(f[1], std::to_string(row.id)) << at;
+        }
         EXPECT_EQ(f[2], ToUtf8(cMenuItemBase::LabelOf(row.text))) << at;
         // The score window greys what a fresh score cannot do yet (its own
         // test checks those); everything else is enabled.
-        if (!IsGreyOnAFreshScore(row.id)) EXPECT_EQ(f[3], "1") << at;
+        if (!IsGreyOnAFreshScore(row.id)) {
+            EXPECT_EQ(f[3], "1") << at;
+        }
         EXPECT_EQ(f[4], "0") << at;
         EXPECT_EQ(f[5], Utf8(row.keyName)) << at;
         EXPECT_EQ(f[6], Utf8(row.hint)) << at;

@@ -57,11 +57,7 @@ std::vector<sRow> Rows(const std::string &csv) {
     std::vector<sRow> rows;
     const std::vector<std::string> lines = test::SplitLines(csv);
     for (size_t i = 2; i < lines.size(); ++i) {
-        std::vector<std::string> fields;
-        size_t start = 0;
-        for (size_t comma; (comma = lines[i].find(',', start)) != std::string::npos; start = comma + 1)
-            fields.push_back(lines[i].substr(start, comma - start));
-        fields.push_back(lines[i].substr(start));
+        const std::vector<std::string> fields = test::SplitFields(lines[i]);
         if (fields.size() < 6) continue;
         rows.push_back({std::stoi(fields[2]), std::stoi(fields[4]), std::stoi(fields[5])});
     }

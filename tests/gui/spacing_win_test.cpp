@@ -102,8 +102,25 @@ protected:
         HWND dialog = OpenDialog(kCmdFormatSpacing, u"Format Spacing");
         ASSERT_NE(dialog, nullptr) << "no spacing dialog";
         ASSERT_TRUE(SetCheck(dialog, kSpacingNotesBox, true));
-        if (staves) ASSERT_TRUE(SetCheck(dialog, kSpacingStavesBox, true));
+        if (staves) {
+            ASSERT_TRUE(SetCheck(dialog, kSpacingStavesBox, true));
+        }
         Ok(dialog);
+    }
+    // Esc, as a user lets go of the last bar line placed: nothing stays
+    // selected, so Format > Spacing spaces the whole piece, not only the
+    // selected line, and the CSV export plays it from its start.
+    std::vector<sRow> DeselectedPiece() {
+        EXPECT_TRUE(PostKey(score, VK_ESCAPE));
+        Settled();
+        return CsvFromSelection();
+    }
+    // The pass spaced every line: the lines' measures fit on fewer lines, and
+    // a pass over one selected line joins none.
+    void ExpectLinesJoined() {
+        const size_t systems = SystemStaffs().size() / 2;
+        EXPECT_LT(systems, size_t(kSystems)) << "the piece still stands on as many systems";
+        EXPECT_GE(systems, 1u);
     }
     // The screenshot in the test's folder, and kept with the exports.
     // The window is painted first: the program paints once its queue is
@@ -130,11 +147,12 @@ TEST_F(SpacingInProgram, TheNotesBoxKeepsTheSystemsNoFurtherApart) {
     BuildPiece();
     if (HasFatalFailure()) return;
     Keep("before");
-    const std::vector<sRow> played = CsvRows();
-    ASSERT_EQ(played.size(), size_t(kSystems * kMeasures * 6)) << Show(played);
+    const std::vector<sRow> played = DeselectedPiece();
+    ASSERT_EQ(played.size(), size_t(kSystems * kMeasures * 6)) << "the whole piece, nothing selected\n" << Show(played);
     Spacing(false);
     Keep("notes");
     ExpectSystemsNoFurtherApart();
+    ExpectLinesJoined();
     EXPECT_EQ(Sorted(CsvRows()), Sorted(played)) << Show(CsvRows());
 }
 
@@ -142,11 +160,12 @@ TEST_F(SpacingInProgram, BothBoxesStackTheSystemsNoFurtherApart) {
     StartNewScore("spacing_both");
     BuildPiece();
     if (HasFatalFailure()) return;
-    const std::vector<sRow> played = CsvRows();
-    ASSERT_EQ(played.size(), size_t(kSystems * kMeasures * 6)) << Show(played);
+    const std::vector<sRow> played = DeselectedPiece();
+    ASSERT_EQ(played.size(), size_t(kSystems * kMeasures * 6)) << "the whole piece, nothing selected\n" << Show(played);
     Spacing(true);
     Keep("both");
     ExpectSystemsNoFurtherApart();
+    ExpectLinesJoined();
     EXPECT_EQ(Sorted(CsvRows()), Sorted(played)) << Show(CsvRows());
 }
 

@@ -140,7 +140,9 @@ TEST_F(Startup, ASavedSizeComesBackAndTheScoreWindowFillsTheMiddle) {
         EXPECT_EQ(s.left, 0);
         EXPECT_EQ(s.right, client.right);
         EXPECT_GE(s.top, p.bottom);
-        if (scoreTop >= 0) EXPECT_EQ(s.top, scoreTop);
+        if (scoreTop >= 0) {
+            EXPECT_EQ(s.top, scoreTop);
+        }
         scoreTop = s.top;
         EXPECT_EQ(s.bottom, b.top);
         EXPECT_EQ(b.bottom, client.bottom);

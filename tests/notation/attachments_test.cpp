@@ -205,7 +205,9 @@ TEST_F(Attachments, AGlyphIsHitOnItsBoxWidenedToSixUnits) {
         EXPECT_EQ(sign->HitTest(midX, bottom + padY + 1), 0);
         // Its note is not the sign; asked for a unit's children, it is.
         const int32_t noteX = 100, noteY = 60;
-        if (sign->HitTest(noteX, noteY) == 0) EXPECT_NE(sign->HitTest(noteX, noteY, kHitUnitChildren), 0);
+        if (sign->HitTest(noteX, noteY) == 0) {
+            EXPECT_NE(sign->HitTest(noteX, noteY, kHitUnitChildren), 0);
+        }
     }
 }
 

@@ -139,8 +139,12 @@ TEST_F(MetronomeMarkDialog, OkStoresTheUnitAndTheSliderCancelStoresNothing) {
         EXPECT_EQ(result == 0, c.end == kDialogOk) << label;
         EXPECT_EQ(mark->GetTempo(), c.tempoAfter) << label;
         EXPECT_EQ(mark->GetUnit(), c.unitAfter) << label;
-        if (c.end == kDialogCancel) EXPECT_EQ(std::u16string(mark->GetText()), textBefore) << label;
-        if (c.end == kDialogOk) EXPECT_EQ(std::u16string(mark->GetText()), MMSym::MarkText(c.tempoAfter, c.unitAfter)) << label;
+        if (c.end == kDialogCancel) {
+            EXPECT_EQ(std::u16string(mark->GetText()), textBefore) << label;
+        }
+        if (c.end == kDialogOk) {
+            EXPECT_EQ(std::u16string(mark->GetText()), MMSym::MarkText(c.tempoAfter, c.unitAfter)) << label;
+        }
 
         EXPECT_EQ(user.templateId, 1022u);
         EXPECT_EQ(user.helpTopic, 1050u);
@@ -154,7 +158,9 @@ TEST_F(MetronomeMarkDialog, OkStoresTheUnitAndTheSliderCancelStoresNothing) {
         EXPECT_EQ(user.hints[3], u"Eighth-notes per minute");
         EXPECT_EQ(user.sliderHint, u"Select the beats per minute");
         EXPECT_EQ(user.beatBefore, 60000u / uint32_t(c.tempo)) << label;
-        if (c.slideTo) EXPECT_EQ(user.beatAfter, 60000u / uint32_t(c.slideTo)) << label;
+        if (c.slideTo) {
+            EXPECT_EQ(user.beatAfter, 60000u / uint32_t(c.slideTo)) << label;
+        }
         // The metronome beat only while the dialog was open.
         EXPECT_TRUE(user.ranWhileOpen) << label;
         EXPECT_EQ(driver.PendingTimers(), 0u) << label;

@@ -421,7 +421,9 @@ TEST_F(BeamTools, TheLinesOfAToolMadeGroupEndAtTheStems) {
                 // between them asks.  A beam meets the stem end of its
                 // extreme note; a tuplet lies at its bracket's distance.
                 EXPECT_LE(std::abs(beyond.front() - beyond.back()), 1) << beyond.front() << " " << beyond.back();
-                if (tool.id == cBeam::kClassId) EXPECT_LE(*std::min_element(beyond.begin(), beyond.end()), 1);
+                if (tool.id == cBeam::kClassId) {
+                    EXPECT_LE(*std::min_element(beyond.begin(), beyond.end()), 1);
+                }
             }
 }
 #endif

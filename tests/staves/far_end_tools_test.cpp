@@ -219,7 +219,9 @@ TEST_P(FarEndTools, NothingIsLostNoPitchChangesAndARefusalChangesNothing) {
         if (!before.count(o)) joined = true;
     const char outcome = joined ? 'j' : made.empty() ? 'r' : 'o';
     EXPECT_EQ(outcome, tool.expected[holderIndex]) << treeAfter;
-    if (made.empty()) EXPECT_EQ(treeAfter, treeBefore) << "a refused drag changed the score";
+    if (made.empty()) {
+        EXPECT_EQ(treeAfter, treeBefore) << "a refused drag changed the score";
+    }
 
     // The undo of the drag gives the score as it was.
     while (EditSession().undo->GetRecordCount() > 0) EditSession().undo->Undo();

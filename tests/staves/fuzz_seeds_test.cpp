@@ -60,14 +60,18 @@ protected:
         if (text) {
             cAsciiFile reader(bytes.data(), bytes.size());
             result = doc.LoadText(reader, (folder + u"seed.txt").c_str());
-            if (strict) EXPECT_EQ(reader.GetSkippedLines(), 0u);
+            if (strict) {
+                EXPECT_EQ(reader.GetSkippedLines(), 0u);
+            }
         } else {
             test::WriteFileBytes(folder + u"seed.pmr", bytes);
             result = doc.LoadFile((folder + u"seed.pmr").c_str());
         }
         EXPECT_EQ(result, 0);
         EXPECT_EQ(errors.Count(), 0) << test::Narrow(errors.LastText());
-        if (strict) EXPECT_EQ(log->Text(), logBefore);
+        if (strict) {
+            EXPECT_EQ(log->Text(), logBefore);
+        }
         doc.Clear(0);
         doc.FreeClassData();
     }

@@ -134,9 +134,10 @@ TEST_F(LyricEntryTest, SyllablesUnderNotesCloserThanTheyAreWideStayApart) {
                 EXPECT_TRUE(a.Right() < b.Left() || b.Right() < a.Left())
                     << "syllables " << i << " and " << k << " overlap";
             }
-        if (c.roomy)
+        if (c.roomy) {
             for (size_t i = 0; i < symbols.size() && i < notes.size(); ++i)
                 EXPECT_EQ(symbols[i]->GetX(), Under(notes[i])) << i;
+        }
     }
 }
 

@@ -522,8 +522,9 @@ TEST_F(MidiImport, WideMeasuresAreNotSqueezedOntoOneLine) {
         for (uint16_t i = 0; i < staff->GetChildCount(); ++i) {
             auto *music = dynamic_cast<cMusicBase *>(staff->GetChild(i));
             if (!music || !(music->GetTypeFlags(0) & (kTypeNote | kTypeRest))) continue;
-            if (before && before->GetX() != music->GetX())
+            if (before && before->GetX() != music->GetX()) {
                 EXPECT_GT(music->GetX() - before->GetX(), music->GetSpacingToleranceX()) << "at x " << music->GetX();
+            }
             before = music;
         }
     }
@@ -804,7 +805,9 @@ TEST_F(MidiImport, TripletsAreWrittenAsTupletsOfThree) {
         ASSERT_EQ(Open(path), 0);
         const test::sImportTotals measured = Measure(path);
         EXPECT_EQ(measured.notesOut, measured.notesIn) << measured.Text();
-        if (c.exact) EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+        if (c.exact) {
+            EXPECT_EQ(measured.rightLength, measured.notesIn) << measured.Text();
+        }
         std::vector<int32_t> members;
         int32_t rests = 0;
         for (StaffObject *staff : Staffs())

@@ -197,7 +197,9 @@ TEST_F(NotesOnStaffTest, HeadsCentreOnTheirPitchAndFlagsHangFromTheStemEnd) {
 
             const int32_t stem = note->FlaggedStemLength();
             if (stem == 0) continue;
-            if (note->GetFlagGlyph() == 0 || stem < 0) EXPECT_EQ(stem, note->GetStemLength());
+            if (note->GetFlagGlyph() == 0 || stem < 0) {
+                EXPECT_EQ(stem, note->GetStemLength());
+            }
             const int32_t stemX = note->GetX() - note->GetHotSpotX();
             EXPECT_TRUE(test::HasLine(drawn, {stemX, note->GetY(), stemX, note->GetY() + stem}));
             EXPECT_GE(stemX, ink.Left());
@@ -220,7 +222,9 @@ TEST_F(NotesOnStaffTest, HeadsCentreOnTheirPitchAndFlagsHangFromTheStemEnd) {
             else
                 EXPECT_GT(flagInk.Bottom(), end + s);
             // Down the stem the flag ends short of the head.
-            if (stem > 0) EXPECT_GT(flagInk.Top(), ink.Bottom()) << "the flag reaches back to the head";
+            if (stem > 0) {
+                EXPECT_GT(flagInk.Top(), ink.Bottom()) << "the flag reaches back to the head";
+            }
             EXPECT_TRUE(Encloses(bounds, flagInk)) << "the flag lies in the bounds";
         }
     }

@@ -257,10 +257,11 @@ TEST_F(OldGroups, GroupsReadFromABinaryFileAreConvertedToo) {
         cPObjOwnBase *opened = nullptr;
         for (int i = 0; i < count; ++i) {
             cPObjPoint *note = PutOn(staff, Note18Up::kClassId, from + 30 * i, 118);
-            if (i == 0)
+            if (i == 0) {
                 EXPECT_EQ(group_building::OpenGroup(id, note, &opened), group_building::eMoved::kIntoGroup);
-            else if (opened)
+            } else if (opened) {
                 EXPECT_EQ(group_building::MoveInto(note, opened, true), group_building::eMoved::kIntoGroup);
+            }
         }
         return opened;
     };

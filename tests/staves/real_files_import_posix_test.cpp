@@ -171,7 +171,9 @@ protected:
         EXPECT_EQ(test::RunTool({"midicsv", exported.string()}, csv.string()), 0) << "midicsv cannot read the export";
 
         const std::vector<tHeard> line = proposal >= 0 ? SingleLine(path, proposal) : std::vector<tHeard>();
-        if (!line.empty()) EXPECT_EQ(Exported(), line) << "a melodic line sounds as the import quantised it";
+        if (!line.empty()) {
+            EXPECT_EQ(Exported(), line) << "a melodic line sounds as the import quantised it";
+        }
         ExpectSavedAsReopened(path);
         return !line.empty();
     }

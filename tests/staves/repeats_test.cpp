@@ -609,7 +609,9 @@ TEST_F(MeasuredEndingsTest, NumberingTheBarsMeasuresTheEndingNumberOnlyWhereTher
         gDocumentFlags |= kDocumentBarsChanged;
         root->UpdateBarNumbers();
         EXPECT_LE(counting->measured, c.most);
-        if (c.most > 0) EXPECT_GT(counting->measured, 0);
+        if (c.most > 0) {
+            EXPECT_GT(counting->measured, 0);
+        }
     }
 }
 

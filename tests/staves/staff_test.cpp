@@ -273,8 +273,12 @@ TEST_F(StaffObjectTest, RunningContextUpToAnX) {
         // take what they took before.
         EXPECT_EQ(gStaffDefaultClef, ClefF::kClassId);
         EXPECT_EQ(gStaffDefaultKey, KeySig1Flat::kClassId);
-        if (c.flags == -1) EXPECT_EQ(gStaffDefaultTime, 0x302);
-        if (c.flags == -1) EXPECT_EQ(gMusicState.measureLength, 3 * 480);
+        if (c.flags == -1) {
+            EXPECT_EQ(gStaffDefaultTime, 0x302);
+        }
+        if (c.flags == -1) {
+            EXPECT_EQ(gMusicState.measureLength, 3 * 480);
+        }
     }
     // With an advance record the walk starts at time 0, its first step at
     // the staff's left edge.

@@ -73,6 +73,13 @@ protected:
         }
         return StaffsOf(brace);
     }
+    // A system of two staffs dropped at 100 and a staff of its own at 400:
+    // the three staffs, or fewer where one could not be made.
+    std::vector<StaffObject *> SystemAndAStaff() {
+        std::vector<StaffObject *> staffs = DropSystem(100, 2);
+        if (StaffObject *alone = staffs.size() == 2 ? AddStaffAt(400) : nullptr) staffs.push_back(alone);
+        return staffs;
+    }
     // A symbol `steps` diatonic steps below the staff's top line.
     cPObjPoint *Put(StaffObject *staff, int16_t classId, int32_t px, int32_t steps) {
         return PutOn(staff, classId, px, staff->GetY() + steps * staff->LineSpacing() / 2);
@@ -149,6 +156,15 @@ protected:
         }
         return counts;
     }
+    // How many symbols of the class stand in the middle of the staff's
+    // line: after its first note.
+    static int MidLine(StaffObject *staff, int16_t classId) {
+        cPObjPoint *first = staff->FirstChildOfKind(0, kTypeNote);
+        int count = 0;
+        for (uint16_t i = 0; first && i < staff->GetChildSlots(); ++i)
+            if (cPObjPoint *c = staff->GetChild(i); c && c->GetTypeId() == classId && c->GetX() > first->GetX()) ++count;
+        return count;
+    }
     // Every staff of the score.
     std::vector<StaffObject *> AllStaffs() {
         std::vector<StaffObject *> staffs;
@@ -215,6 +231,16 @@ protected:
         ExpectSystemsInReadingOrder();
     }
 
+    // The symbols of the score's text form: without the configuration
+    // lines before them (which name the time of the writing) and the table
+    // of the fonts the session has used after them.
+    std::string Symbols() {
+        const std::string text = root->ComposeTextForm();
+        const size_t from = text.find("[file]"), to = text.find("[fonts]");
+        EXPECT_NE(from, std::string::npos);
+        EXPECT_NE(to, std::string::npos);
+        return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
+    }
     // Saved into the folder, opened and saved again: the same bytes.
     bool ReopensTheSame(const std::u16string &folder) {
         const std::u16string first = folder + u"first.pmr", second = folder + u"second.pmr";
@@ -904,21 +930,27 @@ public:
     int boundsAsked = 0;
 };
 
+// A probe put on each of the staffs, right of its start; the probes, one a
+// staff, or fewer where a staff took none.
+std::vector<cHideCounter *> ProbeEach(const std::vector<StaffObject *> &staffs) {
+    std::vector<cHideCounter *> probes;
+    for (StaffObject *staff : staffs) {
+        auto probe = std::make_unique<cHideCounter>();
+        probe->SetPosition(staff->GetContentLeft() + 40, staff->GetY());
+        if (!staff->InsertChild(probe.get())) break;
+        probes.push_back(probe.release());
+    }
+    return probes;
+}
+
 // Hiding parts, showing them again and taking the parts' margins walk the
 // systems and the staffs, never the music on a staff: an opened file takes
 // that walk, and a score's music is most of what it holds.
 TEST_F(SystemsTest, HidingPartsWalksTheStaffsButNotTheirMusic) {
-    const std::vector<StaffObject *> system = DropSystem(100, 2);
-    ASSERT_EQ(system.size(), 2u);
-    StaffObject *alone = AddStaffAt(400);
-    ASSERT_NE(alone, nullptr);
-    std::vector<cHideCounter *> probes;
-    for (StaffObject *staff : {system[0], system[1], alone}) {
-        auto *probe = new cHideCounter;
-        probe->SetPosition(staff->GetContentLeft() + 40, staff->GetY());
-        ASSERT_TRUE(staff->InsertChild(probe));
-        probes.push_back(probe);
-    }
+    const std::vector<StaffObject *> staffs = SystemAndAStaff();
+    ASSERT_EQ(staffs.size(), 3u);
+    const std::vector<cHideCounter *> probes = ProbeEach(staffs);
+    ASSERT_EQ(probes.size(), staffs.size());
     using sHide = cMusicBase::sCmdStfHide;
     const int32_t flagsOf[] = {sHide::kApplyTemplate, sHide::kCollapseHidden, sHide::kApplyTemplate | sHide::kCollapseHidden, 0};
     int32_t width = 3000;
@@ -930,7 +962,7 @@ TEST_F(SystemsTest, HidingPartsWalksTheStaffsButNotTheirMusic) {
         for (cHideCounter *probe : probes) EXPECT_EQ(probe->heard, 0);
         // The staffs themselves heard it.
         if (flags & sHide::kApplyTemplate) {
-            for (StaffObject *staff : {system[0], system[1], alone})
+            for (StaffObject *staff : staffs)
                 EXPECT_EQ(staff->GetSizeWidth(), gStaffTemplates->At(0)->WidthUnits());
         }
     }
@@ -941,17 +973,10 @@ TEST_F(SystemsTest, HidingPartsWalksTheStaffsButNotTheirMusic) {
 // the union of its music's, is not asked for: that would walk the whole
 // score.  A staff that moves or widens has its area redrawn.
 TEST_F(SystemsTest, TakingThePartsMarginsAsksNoMusicForItsAreaWhereNoStaffChanges) {
-    const std::vector<StaffObject *> system = DropSystem(100, 2);
-    ASSERT_EQ(system.size(), 2u);
-    StaffObject *alone = AddStaffAt(400);
-    ASSERT_NE(alone, nullptr);
-    std::vector<cHideCounter *> probes;
-    for (StaffObject *staff : {system[0], system[1], alone}) {
-        auto *probe = new cHideCounter;
-        probe->SetPosition(staff->GetContentLeft() + 40, staff->GetY());
-        ASSERT_TRUE(staff->InsertChild(probe));
-        probes.push_back(probe);
-    }
+    const std::vector<StaffObject *> staffs = SystemAndAStaff();
+    ASSERT_EQ(staffs.size(), 3u);
+    const std::vector<cHideCounter *> probes = ProbeEach(staffs);
+    ASSERT_EQ(probes.size(), staffs.size());
     using sHide = cMusicBase::sCmdStfHide;
     // The staffs take their parts' set-up once.
     ASSERT_GE(SendStaffHide(score, sHide::kApplyTemplate), 0);
@@ -981,7 +1006,7 @@ TEST_F(SystemsTest, TakingThePartsMarginsAsksNoMusicForItsAreaWhereNoStaffChange
             continue;
         }
         // Each staff's area before and after it widened is redrawn.
-        for (StaffObject *staff : {system[0], system[1], alone}) {
+        for (StaffObject *staff : staffs) {
             EXPECT_EQ(staff->GetSizeWidth(), gStaffTemplates->At(0)->WidthUnits());
             const cRectangl area = *staff->GetBounds();
             EXPECT_TRUE(after.Contains(area)) << "the staff at " << staff->GetY();
@@ -1551,10 +1576,21 @@ TEST_F(ReflowTest, MeasuresMovedOnKeepTheMusicTheGroupsAndTheRightEdge) {
                 lines(c.piano, perLine, c.eighths, c.groups);
                 if (c.beams) cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
                 const std::vector<std::string> played = SortedCsvRows();
-                const std::map<int16_t, int> counts = ClassCounts();
+                std::map<int16_t, int> counts = ClassCounts();
+                const int meters = counts[Time44::kClassId];
+                counts.erase(Time44::kClassId);
                 score->SendCondense(3, gapY, nullptr);
                 EXPECT_EQ(SortedCsvRows(), played);
-                EXPECT_EQ(ClassCounts(), counts);
+                // Every symbol stays but the 4/4 a line started with where
+                // its measures joined the line before, in whose middle it
+                // would only say again the meter in force: none stands in
+                // the middle of a line, and the first line keeps its own.
+                std::map<int16_t, int> now = ClassCounts();
+                EXPECT_LE(now[Time44::kClassId], meters);
+                now.erase(Time44::kClassId);
+                EXPECT_EQ(now, counts);
+                for (StaffObject *staff : AllStaffs()) EXPECT_EQ(MidLine(staff, Time44::kClassId), 0);
+                EXPECT_EQ(AllStaffs().front()->CountOfKind(Time44::kClassId, 0), meters > 0 ? 1 : 0);
                 ExpectStaffsInOrder();
                 ExpectStaffsOnThePage();
                 if (reopened) {
@@ -1718,6 +1754,84 @@ TEST_F(ReflowTest, SpacingAPieceOfSeveralLinesFillsThemWithoutCrammingOrGaps) {
             }
         }
     }
+}
+
+// Spacing joins a line of one measure onto the end of the line before.
+// The later line started with a clef, key or time signature of its own:
+// where it only says again what is in force at the end of the line before,
+// it would stand in the middle of the joined line and change nothing, so it
+// goes; where it changes the clef, key or meter it is music and stays.  The
+// score plays as before, and saves and reopens the same.
+TEST_F(ReflowTest, AJoinedLineHoldsNoSignThatOnlyRestatesWhatIsInForce) {
+    constexpr int16_t kQuarter = Note14::kClassId;
+    const struct {
+        const char *what;
+        int16_t first, second;  // the signs the two lines start with
+        int perMeasure;         // the quarters of the second line's measure
+    } kSigns[] = {
+        {"the same meter", Time44::kClassId, Time44::kClassId, 4},
+        {"another meter", Time44::kClassId, Time34::kClassId, 3},
+        {"the same key", KeySig2Sharp::kClassId, KeySig2Sharp::kClassId, 4},
+        {"another key", KeySig2Sharp::kClassId, KeySig1Flat::kClassId, 4},
+        {"the same clef", ClefAlto::kClassId, ClefAlto::kClassId, 4},
+        {"another clef", ClefAlto::kClassId, ClefTenor::kClassId, 4},
+    };
+    const std::u16string folder = test::MakeTempFolder("systems_joined_signs");
+    for (const bool piano : {false, true}) {
+        for (const auto &c : kSigns) {
+            SCOPED_TRACE(std::string(piano ? "piano, " : "melody, ") + c.what);
+            score->Clear(0);
+            // The lines' staffs, each starting with its sign: two measures,
+            // then one.
+            std::vector<std::vector<StaffObject *>> lines;
+            for (int32_t line = 0, top = 100; line < 2; ++line, top += piano ? 300 : 150) {
+                lines.push_back(piano ? StaffsOf(DropBrace(top)) : std::vector{AddTrebleStaffAt(top)});
+                for (StaffObject *staff : lines.back()) {
+                    const int16_t sign = line == 0 ? c.first : c.second;
+                    ASSERT_NE(Put(staff, sign, staff->GetContentLeft() + 10, 4), nullptr);
+                    ASSERT_EQ(staff->CountOfKind(sign, 0), 1) << "the sign is a member, not the staff's start";
+                    const int perMeasure = line == 0 ? 4 : c.perMeasure;
+                    Line(staff, kQuarter, 40, perMeasure * (line == 0 ? 2 : 1), 36, perMeasure);
+                }
+            }
+            const size_t staffs = lines.back().size();
+            const bool restates = c.first == c.second;
+            const std::vector<std::string> played = SortedCsvRows();
+            score->SendCondense(3, kFailed, nullptr);
+            EXPECT_EQ(SortedCsvRows(), played);
+            // One line is left, holding the music of both.
+            const std::vector<StaffObject *> all = AllStaffs();
+            ASSERT_EQ(all.size(), staffs) << "the second line joined the first";
+            for (StaffObject *staff : all) {
+                EXPECT_EQ(staff->CountOfKind(kQuarter, 0), 8 + c.perMeasure);
+                EXPECT_EQ(MidLine(staff, c.second), restates ? 0 : 1) << "the joined line's sign in the middle";
+                // The first line's own sign stays before its first note, the
+                // only one of its class where the second only restated it.
+                EXPECT_EQ(staff->CountOfKind(c.first, 0), 1);
+            }
+            ExpectStaffsInOrder();
+            ExpectStaffsOnThePage();
+            // Saved in the text form and opened, the joined line holds what
+            // it held; saved in either form and opened, it plays the same.
+            const std::string joined = Symbols();
+            const std::u16string text = folder + u"joined.txt", file = folder + u"joined.pmr";
+            ASSERT_EQ(root->ExportTextFile(text.c_str(), nullptr), RC_OK);
+            ASSERT_EQ(cPObjPoint::SaveFile(root.get(), file.c_str(), nullptr), 0);
+            for (const std::u16string &path : {text, file}) {
+                score->Clear(0);
+                ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+                EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
+            }
+            // Not yet where a system's treble ends in another meter than its
+            // bass: both readers start the bass staff in the meter the
+            // treble ended in, a staff word apart from the joining.
+            if (piano && std::string(c.what) == "another meter") continue;
+            score->Clear(0);
+            ASSERT_EQ(root->LoadFile(text.c_str()), 0);
+            EXPECT_EQ(Symbols(), joined) << "saved in the text form and opened";
+        }
+    }
+    test::RemoveTree(folder);
 }
 
 // A tie whose notes move with the measure stays one tie: its begin and its

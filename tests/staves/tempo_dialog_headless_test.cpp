@@ -129,7 +129,9 @@ TEST_F(TempoDialogScripted, OkStoresTheSliderAndTheBoxCancelKeepsBoth) {
         EXPECT_EQ(user.text, std::u16string(digits.begin(), digits.end())) << label;
         EXPECT_EQ(user.box, c.repeats) << label;
         EXPECT_EQ(user.beatBefore, 60000u / c.tempo) << label;
-        if (c.slideTo) EXPECT_EQ(user.beatAfter, 60000u / uint32_t(c.slideTo)) << label;
+        if (c.slideTo) {
+            EXPECT_EQ(user.beatAfter, 60000u / uint32_t(c.slideTo)) << label;
+        }
         // The metronome beat only while the dialog was open.
         EXPECT_TRUE(user.ranWhileOpen) << label;
         EXPECT_EQ(driver.PendingTimers(), 0u) << label;
@@ -158,8 +160,12 @@ TEST_F(TempoDialogScripted, AStoredTempoOffTheRangeIsKeptUnlessOkStoresTheSlider
         ScoreObject score;
         score.SetTempo(300);
         EXPECT_EQ(score.TempoDialog(0), 300);
-        if (end == kDialogCancel) EXPECT_EQ(score.GetTempo(), 300);
-        if (end == kDialogOk) EXPECT_EQ(score.GetTempo(), uint16_t(shown)) << "OK stores what the slider holds";
+        if (end == kDialogCancel) {
+            EXPECT_EQ(score.GetTempo(), 300);
+        }
+        if (end == kDialogOk) {
+            EXPECT_EQ(score.GetTempo(), uint16_t(shown)) << "OK stores what the slider holds";
+        }
     }
 }
 

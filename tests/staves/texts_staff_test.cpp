@@ -195,7 +195,9 @@ TEST_F(TextsStaffTest, AlignedTextsAreCentredOrFlushRightOverTheirStaff) {
         ASSERT_TRUE(staff->InsertChild(text));
         EXPECT_EQ(text->x, c.expectedLeft == -1 ? X(33) : c.expectedLeft);
         EXPECT_EQ(text->y, kTop - 30);
-        if (c.alignment == MusicText::kFlushRight) EXPECT_EQ(text->GetRight(), left + width - 1);
+        if (c.alignment == MusicText::kFlushRight) {
+            EXPECT_EQ(text->GetRight(), left + width - 1);
+        }
     }
 }
 

@@ -38,11 +38,7 @@ std::vector<sPlayed> Played(const std::string &csv) {
     std::vector<sPlayed> out;
     const std::vector<std::string> lines = test::SplitLines(csv);
     for (size_t i = 2; i < lines.size(); ++i) {
-        std::vector<std::string> f;
-        size_t from = 0;
-        for (size_t comma; (comma = lines[i].find(',', from)) != std::string::npos; from = comma + 1)
-            f.push_back(lines[i].substr(from, comma - from));
-        f.push_back(lines[i].substr(from));
+        const std::vector<std::string> f = test::SplitFields(lines[i]);
         if (f.size() < 6) continue;
         out.push_back({std::stoi(f[0]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5])});
     }
@@ -220,7 +216,9 @@ TEST_F(Transposition, APercussionStaffIsLeftAsItIs) {
                 if (p.channel == 9) drumsAfter.push_back(p);
             EXPECT_FALSE(drumsBefore.empty());
             EXPECT_EQ(drumsAfter, drumsBefore);
-            if (!selected) EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+            if (!selected) {
+                EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+            }
             EXPECT_EQ(drums->GetStartClef(), clef);
             EXPECT_EQ(drums->GetStartKey(), key);
             std::vector<int32_t> after;

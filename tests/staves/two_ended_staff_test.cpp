@@ -178,8 +178,9 @@ TEST_F(TwoEnded, DeletingANoteRemovesWhatItsPlaceInTheSymbolDemands) {
         EXPECT_EQ(Children(), c.left);
         // Whatever stayed a two-ended symbol still lists exactly its links.
         for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
-            if (auto *begin = dynamic_cast<cDblEnd *>(staff->GetChild(i)))
+            if (auto *begin = dynamic_cast<cDblEnd *>(staff->GetChild(i))) {
                 EXPECT_EQ(begin->GetLinkCount(), c.notes - 2);
+            }
     }
 }
 

@@ -78,7 +78,9 @@ TEST_F(WinPrint, TheDefaultPrinterLookedUpAheadIsTheOneChosen) {
         EXPECT_EQ(printer.GetChosenPrinter(), c.chosen);
         EXPECT_EQ(std::u16string(printer.GetPrinterName()), c.name);
         ASSERT_NE(gPrinterList, nullptr);
-        if (c.chosen >= 0) EXPECT_EQ((*gPrinterList)[size_t(c.chosen)].printerName, c.name);
+        if (c.chosen >= 0) {
+            EXPECT_EQ((*gPrinterList)[size_t(c.chosen)].printerName, c.name);
+        }
         cWinPrint second;
         EXPECT_EQ(spooler.calls.size() - start - first, first) << "the second device asks what the lookup asked";
         EXPECT_EQ(second.GetChosenPrinter(), c.chosen);
