@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -237,6 +238,10 @@ protected:
     // of the reading.
     PointWindowObject *BeginLoad(const char16_t *fileName);
     tStatus EndLoad(tStatus result, int32_t kind, PointWindowObject *current);
+    // The document emptied and read again by `read` (kind as for EndLoad),
+    // keeping its name, the name it was written under, its change flags,
+    // the file version and where it stands: a read back, not an open.
+    tStatus ReadBackInPlace(int32_t kind, const std::function<tStatus()> &read);
     // The text form's configuration, version and object lines (text_form.cpp).
     tStatus ReadTextForm(cAsciiFile &reader);
     // Tells that a text load passed over lines it could not read.

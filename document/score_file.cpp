@@ -489,14 +489,13 @@ tStatus PointWindowObject::LoadFile(const char16_t *path) {
     return EndLoad(result, 1, current);
 }
 
-tStatus PointWindowObject::RestoreScoreFile(const std::string &bytes) {
+tStatus PointWindowObject::ReadBackInPlace(int32_t kind, const std::function<tStatus()> &read) {
     const std::u16string name = GetFileName(), written = writtenName;
     const uint32_t flags = gDocumentFlags, version = gFileVersion;
     // The document keeps its place and extent, which a load sets afresh.
     const int32_t px = x, py = y, w = GetSizeWidth(), h = GetSizeHeight();
-    cMemoryBinaryFile file(name.c_str(), bytes);
     PointWindowObject *const current = BeginLoad(name.c_str());
-    const tStatus result = EndLoad(ReadScoreFile(file, gErrorMsg ? gErrorMsg->ErrorCount() : 0), 1, current);
+    const tStatus result = EndLoad(read(), kind, current);
     x = px;
     y = py;
     SetSize(w, h);
@@ -504,4 +503,12 @@ tStatus PointWindowObject::RestoreScoreFile(const std::string &bytes) {
     gDocumentFlags = flags;
     gFileVersion = version;
     return result;
+}
+
+tStatus PointWindowObject::RestoreScoreFile(const std::string &bytes) {
+    const std::u16string name = GetFileName();
+    return ReadBackInPlace(1, [&]() -> tStatus {
+        cMemoryBinaryFile file(name.c_str(), bytes);
+        return ReadScoreFile(file, gErrorMsg ? gErrorMsg->ErrorCount() : 0);
+    });
 }

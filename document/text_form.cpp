@@ -295,20 +295,10 @@ std::string PointWindowObject::ComposeTextForm() {
 }
 
 tStatus PointWindowObject::RestoreTextForm(const std::string &text) {
-    const std::u16string name = GetFileName(), written = writtenName;
-    const uint32_t flags = gDocumentFlags, version = gFileVersion;
-    // The document keeps its place and extent, which a load sets afresh.
-    const int32_t px = x, py = y, w = GetSizeWidth(), h = GetSizeHeight();
-    cAsciiFile reader(text.data(), text.size());
-    PointWindowObject *const current = BeginLoad(name.c_str());
-    const tStatus result = EndLoad(ReadTextForm(reader) < 0 ? kFailed : 0, 2, current);
-    x = px;
-    y = py;
-    SetSize(w, h);
-    writtenName = written;
-    gDocumentFlags = flags;
-    gFileVersion = version;
-    return result;
+    return ReadBackInPlace(2, [&]() -> tStatus {
+        cAsciiFile reader(text.data(), text.size());
+        return ReadTextForm(reader) < 0 ? kFailed : 0;
+    });
 }
 
 tStatus PointWindowObject::LoadText(cAsciiFile &reader, const char16_t *path) {

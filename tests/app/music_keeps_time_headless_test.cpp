@@ -264,6 +264,17 @@ protected:
         }
         ASSERT_NE(Put(on, Time44::kClassId, key ? 40 : 10, 4), nullptr);
     }
+    // A brace clicked below the window's staff makes a piano system; each of
+    // its staffs gets its header in its own key.
+    void PianoSystem(int16_t trebleKey, int16_t bassKey, cStaffBase *&treble, cStaffBase *&bass) {
+        Place(cMObjBrace::kClassId, staff->GetX() + 40, staff->GetBounds()->Bottom() + 60);
+        const std::vector<cStaffBase *> all = Staffs();
+        ASSERT_GE(all.size(), 3u) << "no system";
+        treble = all[all.size() - 2];
+        bass = all.back();
+        Header(treble, trebleKey);
+        Header(bass, bassKey);
+    }
     // A bar line `dx` right of the content start.
     void BarAt(cStaffBase *on, int32_t dx) { ASSERT_NE(Put(on, Bar::kClassId, dx, 0), nullptr); }
     // A measure of four quarters (the first two tied, one pitch) from dx,
@@ -384,12 +395,9 @@ protected:
              }},
             {"a piano system, the treble in G and the bass in E flat, clicked last",
              [this] {
-                 Place(cMObjBrace::kClassId, staff->GetX() + 40, staff->GetBounds()->Bottom() + 60);
-                 const std::vector<cStaffBase *> all = Staffs();
-                 ASSERT_GE(all.size(), 3u) << "no system";
-                 cStaffBase *treble = all[all.size() - 2], *bass = all.back();
-                 Header(treble, KeySig1Sharp::kClassId);
-                 Header(bass, KeySig3Flat::kClassId);
+                 cStaffBase *treble = nullptr, *bass = nullptr;
+                 PianoSystem(KeySig1Sharp::kClassId, KeySig3Flat::kClassId, treble, bass);
+                 ASSERT_NE(bass, nullptr);
                  TiedMeasure(treble, 70, 5);
                  EighthsMeasure(treble, 250, 4);
                  TiedMeasure(bass, 70, 3);
@@ -436,12 +444,9 @@ protected:
              }},
             {"a piano system in B flat",
              [this] {
-                 Place(cMObjBrace::kClassId, staff->GetX() + 40, staff->GetBounds()->Bottom() + 60);
-                 const std::vector<cStaffBase *> all = Staffs();
-                 ASSERT_GE(all.size(), 3u) << "no system";
-                 cStaffBase *treble = all[all.size() - 2], *bass = all.back();
-                 Header(treble, KeySig2Flat::kClassId);
-                 Header(bass, KeySig2Flat::kClassId);
+                 cStaffBase *treble = nullptr, *bass = nullptr;
+                 PianoSystem(KeySig2Flat::kClassId, KeySig2Flat::kClassId, treble, bass);
+                 ASSERT_NE(bass, nullptr);
                  TiedMeasure(treble, 70, 3);
                  TiedMeasure(bass, 70, 6);
                  GraceMeasure(treble, 250, 4);
