@@ -40,6 +40,20 @@ namespace {
 
 class TwoEnded : public test::StaffTest {
 protected:
+    // A block mark over the staff from px, w wide: opened as the user's
+    // drag opens one, or placed as a command places its own (which leaves
+    // the edit mode alone).
+    cPObjBlockMark *Mark(int32_t px, int32_t w, bool byUser = true) {
+        auto *mark = new cPObjBlockMark;
+        mark->PlaceIn(staff, px, kTop - 20);
+        staff->AddChild(mark);
+        if (byUser) {
+            mark->Open(staff, px, kTop - 20, w, 80);
+        } else {
+            mark->Place(staff, px, kTop - 20, w, 80);
+        }
+        return mark;
+    }
     void SetUp() override {
         StaffTest::SetUp();
         Build();
@@ -760,13 +774,6 @@ TEST_F(TwoEndedFiles, ALinkWithoutItsBeginIsReportedAndNeverJoinsAnotherGroup) {
 
 class TwoEndedBlocks : public TwoEnded {
 protected:
-    cPObjBlockMark *Mark(int32_t px, int32_t w) {
-        auto *mark = new cPObjBlockMark;
-        mark->PlaceIn(staff, px, kTop - 20);
-        staff->AddChild(mark);
-        mark->Open(staff, px, kTop - 20, w, 80);
-        return mark;
-    }
     // Copies what lies between the x positions and pastes it at the x.
     void CopyAndPaste(int32_t from, int32_t to, int32_t at) {
         cPObjBlockMark *source = Mark(from, to - from);
@@ -945,14 +952,6 @@ protected:
         unit->SetPosition(note->GetX(), note->GetY() - 10);
         EXPECT_TRUE(unit->AttachChild(note));
     }
-    // A mark of a command's own, which leaves the edit mode alone.
-    cPObjBlockMark *PlacedMark(int32_t px, int32_t w) {
-        auto *mark = new cPObjBlockMark;
-        mark->PlaceIn(staff, px, kTop - 20);
-        staff->AddChild(mark);
-        mark->Place(staff, px, kTop - 20, w, 80);
-        return mark;
-    }
 
     // Notes from x = 100 on with a tie, a slur, an accent, an accidental,
     // a line and a block mark of their own among them.
@@ -964,7 +963,7 @@ protected:
         Attach(ArticAccentObject::kClassId, Put(Note18::kClassId, 220));
         Attach(AccidSharpObject::kClassId, Put(Note18::kClassId, 250));
         Put(MusicLine::kClassId, 120, -4);
-        PlacedMark(170, 10);
+        Mark(170, 10, false);
     }
     // A tie group (a slur over its notes) made around the notes in order.
     static void TieGroup(const std::vector<cPObjPoint *> &notes) {
@@ -989,7 +988,7 @@ TEST_F(SessionLeftAlone, TheModelsOwnInsertsLeaveTheUsersSessionAsItWas) {
         {"block copy",
          [this] {
              Music();
-             cPObjBlockMark *mark = PlacedMark(90, 180);
+             cPObjBlockMark *mark = Mark(90, 180, false);
              return std::function<void()>([mark] {
                  const std::unique_ptr<cPObjBlockGroup> copied(cPObjBlockMark::CopyBlock(mark));
                  EXPECT_NE(copied, nullptr);
@@ -998,22 +997,22 @@ TEST_F(SessionLeftAlone, TheModelsOwnInsertsLeaveTheUsersSessionAsItWas) {
         {"block paste",
          [this] {
              Music();
-             cPObjBlockMark *from = PlacedMark(90, 180);
+             cPObjBlockMark *from = Mark(90, 180, false);
              auto group = std::shared_ptr<cPObjBlockGroup>(cPObjBlockMark::CopyBlock(from));
-             cPObjBlockMark *at = PlacedMark(400, 5);
+             cPObjBlockMark *at = Mark(400, 5, false);
              return std::function<void()>(
                  [at, group] { EXPECT_NE(cPObjBlockMark::PasteBlock(at, group.get(), nullptr), nullptr); });
          }},
         {"block cut",
          [this] {
              Music();
-             cPObjBlockMark *mark = PlacedMark(90, 180);
+             cPObjBlockMark *mark = Mark(90, 180, false);
              return std::function<void()>([mark] { delete cPObjBlockMark::CutBlock(mark, 0); });
          }},
         {"block moved and stretched",
          [this] {
              Music();
-             cPObjBlockMark *mark = PlacedMark(90, 180);
+             cPObjBlockMark *mark = Mark(90, 180, false);
              return std::function<void()>([mark] {
                  mark->MoveBlock(20, 0, kEditMove);
                  mark->MoveBlock(10, 0, kEditResize);
