@@ -8,6 +8,7 @@
 // what a part plays.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "document/undo_list.h"
 #include "foundation/text_util.h"
 #include "notation/symbol_classes.h"
+#include "staves/part_templates.h"
 #include "staves/staff.h"
 #include "tests/staves/note_values.h"
 #include "tests/staves/staff_fixture.h"
@@ -159,6 +161,93 @@ TEST_F(SpacingKeepsMusic, TheNetTakesBackAMoveThatChangesTheMusic) {
             EXPECT_TRUE(!second || second->FindLastOfKind(0, kTypeNote) == nullptr)
                 << "the second line's measure went up";
         }
+    }
+}
+
+// A move that changes what a part plays takes back the moves of its own
+// line only: the other lines are spaced and their measures move as they
+// would with no such move.  Each pair of lines is a part of its own (no
+// measure goes from one part to another): two measures of quarters, then
+// one, which Spacing brings up behind them.  The seam lowers the first note
+// of a line measures come into where the line is of a part named bad.
+TEST_F(SpacingKeepsMusic, TheNetTakesBackTheMovesOfTheLinesThatChangeTheMusicOnly) {
+    static std::set<std::u16string> bad;
+    static int moves = 0;
+    struct sSeam {
+        explicit sSeam(std::set<std::u16string> parts) {
+            bad = std::move(parts);
+            moves = 0;
+            cStaffBase::measuresMoved = &Spoil;
+        }
+        ~sSeam() {
+            cStaffBase::measuresMoved = nullptr;
+            bad.clear();
+        }
+        static void Spoil(cStaffBase &into) {
+            ++moves;
+            if (const cStaffBase::sTemplate *t = into.TemplateOf(); t && bad.count(t->name)) sLoweringSeam::Lower(into);
+        }
+    };
+    const struct {
+        const char *shape;
+        int pairs;
+        std::vector<int> bad;
+    } kShapes[] = {
+        {"no move changes the music", 4, {}},
+        {"in the first pair", 4, {0}},
+        {"in a middle pair", 4, {2}},
+        {"in the last pair", 4, {3}},
+        {"in two pairs", 4, {1, 3}},
+        {"in every pair", 4, {0, 1, 2, 3}},
+        {"in every pair of more than the net tries", 7, {0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const auto &c : kShapes) {
+        SCOPED_TRACE(c.shape);
+        root->Clear(0);
+        cStaffBase::MakeDefaultTemplates();
+        std::vector<std::u16string> parts;
+        for (int pair = 0; pair < c.pairs; ++pair) {
+            parts.push_back(u"Part " + std::u16string(1, char16_t(u'A' + pair)));
+            auto *t = new cStaffBase::sTemplate(parts.back().c_str());
+            t->channel = uint16_t(pair);
+            gStaffTemplates->Append(t);
+            for (int line = 0; line < 2; ++line) {
+                StaffObject *s = AddTrebleStaffAt(100 + 160 * pair + 80 * line);
+                s->SetTemplateIndex(uint16_t(gStaffTemplates->Count() - 1));
+                PutOn(s, Time44::kClassId, 80, s->GetY() + 2 * s->LineSpacing());
+                for (int m = 0; m < (line == 0 ? 2 : 1); ++m) {
+                    for (int n = 0; n < 4; ++n)
+                        PutOn(s, kQuarter, 120 + m * 200 + n * 45,
+                              s->GetY() + (5 + (n + pair) % 3) * (s->LineSpacing() / 2));
+                    PutOn(s, Bar::kClassId, 120 + m * 200 + 185, s->GetY());
+                }
+            }
+        }
+        std::set<std::u16string> badParts;
+        for (int pair : c.bad) badParts.insert(parts[size_t(pair)]);
+        const std::string played = CsvList();
+        EditSession().undo->Clear();
+        EditSession().undo->RecordCreate(root->GetChild(0));
+        {
+            sSeam seam(badParts);
+            root->SendCondense(3, kFailed, nullptr);
+            EXPECT_GE(moves, c.pairs) << "the pass moved measures in every pair";
+        }
+        EXPECT_EQ(CsvList(), played);
+        // The lines of each part that hold notes: one where its second
+        // line's measure came up, two where the move was taken back.
+        for (int pair = 0; pair < c.pairs; ++pair) {
+            const std::u16string &part = parts[size_t(pair)];
+            int lines = 0;
+            for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
+                if (auto *line = dynamic_cast<cStaffBase *>(root->GetChild(i)))
+                    if (line->TemplateOf() && line->TemplateOf()->name == part && line->FindLastOfKind(0, kTypeNote))
+                        ++lines;
+            EXPECT_EQ(lines, badParts.count(part) ? 2 : 1) << "pair " << pair;
+        }
+        // A pass kept starts the undo list afresh.
+        ASSERT_NE(EditSession().undo, nullptr);
+        EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     }
 }
 
