@@ -537,17 +537,17 @@ bool ScoreObject::KeepLineAt(uint32_t at, const std::vector<sLineStart> &starts,
     for (const sLineStart &start : starts)
         if (start.time <= at && start.time >= playing->time) playing = &start;
     if (kept.insert(playing->path).second) return true;
-    // Kept already, and still the music changed there: the lines either
-    // side of it, in the score's order, keep theirs too.
+    // Kept already, and still the music changed there: no measure came to
+    // it or left it, so a line before it ended otherwise (its music played
+    // longer or shorter).  The nearest line before it in the score's order
+    // that is not kept yet keeps its measures too.
     std::vector<std::vector<int32_t>> lines;
     for (const sLineStart &start : starts) lines.push_back(start.path);
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    const auto it = std::lower_bound(lines.begin(), lines.end(), playing->path);
-    bool more = false;
-    if (it != lines.begin()) more = kept.insert(*std::prev(it)).second;
-    if (it != lines.end() && std::next(it) != lines.end()) more = kept.insert(*std::next(it)).second || more;
-    return more;
+    for (auto it = std::lower_bound(lines.begin(), lines.end(), playing->path); it != lines.begin();)
+        if (kept.insert(*--it).second) return true;
+    return false;
 }
 
 tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,

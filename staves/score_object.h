@@ -264,7 +264,8 @@ private:
     };
     std::vector<sLineStart> LineStarts();
     // Adds to `kept` the line playing at `at`, or where that one is kept
-    // already the lines either side of it; false where none was added.
+    // already the nearest line before it not yet kept; false where none
+    // was added.
     static bool KeepLineAt(uint32_t at, const std::vector<sLineStart> &starts, std::set<std::vector<int32_t>> &kept);
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off; stacked, at least this far below what stands above.
