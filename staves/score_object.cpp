@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <set>
 #include <sstream>
