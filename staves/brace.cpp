@@ -72,6 +72,20 @@ std::vector<cStaffBase *> cMObjBrace::Staffs(bool visibleOnly) {
     return staffs;
 }
 
+std::vector<cMObjBrace::sStackedStaff> cMObjBrace::StackedStaffs() {
+    std::vector<sStackedStaff> stacked;
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c || IsBarLine(c) || (IsStaff(c) && !c->IsVisible())) continue;
+        if (auto *staff = IsStaff(c) ? dynamic_cast<cStaffBase *>(c) : nullptr)
+            stacked.push_back({staff, {}});
+        else if (!stacked.empty())
+            stacked.back().loose.push_back(c);
+    }
+    return stacked;
+}
+
 // The first or the last visible staff, looked for from its own end: the
 // system's edges are asked after every move of a staff, and a system of
 // many staffs must not be gone through each time.
@@ -257,15 +271,30 @@ tStatus cMObjBrace::Condense(sCmdCondense *r) {
         least = std::min(least, cStaffBase::Condense(&stack));
         bool first = true;
         stacking = true;
-        for (cStaffBase *staff : Staffs(true)) {
+        for (const sStackedStaff &stacked : StackedStaffs()) {
+            cStaffBase *staff = stacked.staff;
+            const int32_t y0 = staff->GetY();
             if (first) {
-                stack.lastY = staff->GetY();
-                stack.lastOldY = staff->GetY();
+                stack.lastY = y0;
+                stack.lastOldY = y0;
                 stack.maxBottom = staff->GetBounds()->Bottom();
                 first = false;
-                continue;
+            } else {
+                least = std::min(least, staff->Condense(&stack));
             }
-            least = std::min(least, staff->Condense(&stack));
+            // What stands loose in the system after a staff plays on from
+            // where that staff ended: it goes down with the staff, and the
+            // next staff stacks below it, so that it stays between the two.
+            const int32_t dy = staff->GetY() - y0;
+            for (cPObjPoint *loose : stacked.loose) {
+                if (dy != 0) {
+                    loose->MoveXY(0, dy);
+                    SetInsertHint(FindChildIndex(loose));
+                    loose->ReinsertInOwner();
+                    SetInsertHint(-1);
+                }
+                stack.maxBottom = std::max(stack.maxBottom, loose->GetSpacingRect()->Bottom());
+            }
         }
         stacking = false;
         OnChildMoved(nullptr, 0, 0);
@@ -650,6 +679,13 @@ cPObjPoint *cMObjBrace::FindLastSymbol() {
         }
     }
     return best;
+}
+
+bool cMObjBrace::HoldsLooseMembers() {
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = GetChild(i); c && !IsStaff(c) && !IsBarLine(c)) return true;
+    return false;
 }
 
 cPObjPoint *cMObjBrace::FindLastOfKind(int16_t typeId, uint32_t flags) {

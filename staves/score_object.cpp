@@ -686,7 +686,8 @@ tStatus ScoreObject::SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCond
     const int32_t lastY = r->lastY, lastOldY = r->lastOldY, maxBottom = r->maxBottom;
     const tStatus result = CondenseChild(commandId, mask, r, child, previous, state, false);
     auto *system = HoldsChild(child) ? AsStaffFamily(child) : nullptr;
-    if (system && !r->keepEmptySystems && !system->FindLastSymbol()) {
+    auto *brace = dynamic_cast<cMObjBrace *>(system);
+    if (system && !r->keepEmptySystems && !system->FindLastSymbol() && !(brace && brace->HoldsLooseMembers())) {
         // An empty system goes, and the next one is placed as if it had
         // never been there.
         r->run->madeSystems.erase(child);

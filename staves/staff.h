@@ -511,6 +511,9 @@ public:
 
     // The staff family asked of a system: over its staffs.
     cPObjPoint *FindLastSymbol() override;
+    // Whether the system holds members of its own besides its staffs and
+    // bar lines (only a damaged file puts music there): it is not empty.
+    bool HoldsLooseMembers();
     cPObjPoint *FindLastOfKind(int16_t typeId, uint32_t flags) override;
     int32_t GetTopLineY() override;
     int32_t GetBottomLineY() override;
@@ -542,6 +545,13 @@ public:
 
 private:
     std::vector<cStaffBase *> Staffs(bool visibleOnly);
+    // The visible staffs in their order, each with the system's members
+    // (neither staffs nor bar lines) that stand after it before the next.
+    struct sStackedStaff {
+        cStaffBase *staff;
+        std::vector<cPObjPoint *> loose;
+    };
+    std::vector<sStackedStaff> StackedStaffs();
     cStaffBase *EdgeStaff(bool last);
     tStatus ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjPoint *child, cPObjPoint *previous,
                           void **state);

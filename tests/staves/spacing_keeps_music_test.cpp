@@ -138,6 +138,38 @@ TEST_F(SpacingKeepsMusic, SpacedScoresPlayAsBeforeAlsoAfterReopening) {
     }
 }
 
+// Members a damaged file put loose in a system, besides its staffs, play on
+// from where the staff before them ended.  Stacking the staffs keeps each
+// after its staff, and a system holding nothing else is no empty system:
+// the staves box alone, at each end of its gaps, and both boxes play as
+// before, also after a save and a reopening.
+TEST_F(SpacingKeepsMusic, StackingKeepsWhatStandsLooseInASystem) {
+    const char *const kScores[] = {
+        // A note below the lower staff, which the first staff's long tie
+        // pushes down past it.
+        "spacing_staves_note_loose_below_the_lower_staff.txt",
+        // A system without staffs.
+        "spacing_staves_system_holding_a_loose_note_only.txt",
+    };
+    const struct {
+        int32_t gapX, gapY;
+    } kPasses[] = {{kFailed, -9}, {kFailed, 0}, {kFailed, 99}, {3, 99}};
+    for (const char *file : kScores) {
+        for (const auto &pass : kPasses) {
+            SCOPED_TRACE(std::string(file) +
+                         (pass.gapX == kFailed ? " staves box" : " both boxes, notes gap " + std::to_string(pass.gapX)) +
+                         ", staves gap " + std::to_string(pass.gapY));
+            Open(test::SourcePath((std::string("tests/data/staves/spacing/") + file).c_str()));
+            const std::string played = CsvList();
+            ASSERT_NE(played.find("\n0,"), std::string::npos) << "the score plays notes";
+            root->SendCondense(pass.gapX, pass.gapY, nullptr);
+            EXPECT_EQ(CsvList(), played) << "spaced";
+            Reopen();
+            EXPECT_EQ(CsvList(), played) << "spaced, saved and opened";
+        }
+    }
+}
+
 // A move that changes what a part plays, made through the reflow's seam
 // (the first note of the line the measures went to is put a step lower):
 // the pass takes it back and spaces the score with its measures where they
