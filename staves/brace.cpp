@@ -486,6 +486,16 @@ bool cMObjBrace::InsertStaffOfPart(cStaffBase *staff, int32_t part) {
     return cStaffBase::InsertChild(staff);
 }
 
+void cMObjBrace::BeginChildLoad() {
+    cStaffBase::BeginChildLoad();
+    StaffObject::BeginSystemRead();
+}
+
+void cMObjBrace::EndChildLoad() {
+    StaffObject::EndSystemRead();
+    cStaffBase::EndChildLoad();
+}
+
 bool cMObjBrace::AddChild(cPObjPoint *child) {
     const bool added = cStaffBase::AddChild(child);
     if (added && IsBarLine(child)) ++barLines;

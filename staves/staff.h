@@ -367,6 +367,10 @@ public:
     void SetStartClef(int16_t id) { clef = id; }
     void SetStartKey(int16_t id) { key = id; }
     void SetStartTimeWord(uint16_t word) { timeWord = word; }
+    // Both readers read a system's staffs between these two: the staffs of
+    // one system each keep the time word the file stored for them.
+    static void BeginSystemRead();
+    static void EndSystemRead();
 
     // The owner values, clef, key, time word and the clamped template index;
     // another class raises "Invalid object".
@@ -559,6 +563,13 @@ private:
     tStatus AlignStaffs(sCmdCondense *record);
     void BuildStaffs();
 
+protected:
+    // The staffs a reader brings into the system keep their own starting
+    // time (StaffObject::BeginSystemRead).
+    void BeginChildLoad() override;
+    void EndChildLoad() override;
+
+private:
     // Set while the re-spacing stacks the staffs: the system is measured
     // once after the last one moved, not again for each.
     bool stacking = false;

@@ -1822,10 +1822,6 @@ TEST_F(ReflowTest, AJoinedLineHoldsNoSignThatOnlyRestatesWhatIsInForce) {
                 ASSERT_EQ(root->LoadFile(path.c_str()), 0);
                 EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
             }
-            // Not yet where a system's treble ends in another meter than its
-            // bass: both readers start the bass staff in the meter the
-            // treble ended in, a staff word apart from the joining.
-            if (piano && std::string(c.what) == "another meter") continue;
             score->Clear(0);
             ASSERT_EQ(root->LoadFile(text.c_str()), 0);
             EXPECT_EQ(Symbols(), joined) << "saved in the text form and opened";
