@@ -610,11 +610,18 @@ bool cMObjBrace::InsertDroppedStaff(cStaffBase *staff, std::vector<std::pair<cPO
     // system above; a part that starts here starts in the treble clef,
     // whatever staff was made last.
     dropped->SetStartClef(ClefG::kClassId);
-    if (auto *above = dynamic_cast<cMObjBrace *>(PrevOfSameKind(0)))
-        for (cStaffBase *same : above->Staffs(false))
-            if (same->GetTemplateIndex() == dropped->GetTemplateIndex()) dropped->TakeSettingsFrom(same);
+    if (cStaffBase *same = StaffOfPartAbove(dropped->GetTemplateIndex())) dropped->TakeSettingsFrom(same);
     dropped->SetStartClef(dropped->ClefForPart(dropped->GetStartClef()));
     return true;
+}
+
+cStaffBase *cMObjBrace::StaffOfPartAbove(uint16_t templateIndex) {
+    auto *above = dynamic_cast<cMObjBrace *>(PrevOfSameKind(0));
+    if (!above) return nullptr;
+    cStaffBase *found = nullptr;
+    for (cStaffBase *same : above->Staffs(false))
+        if (same->GetTemplateIndex() == templateIndex) found = same;
+    return found;
 }
 
 // ---- Drawing and hit test ----------------------------------------------------------

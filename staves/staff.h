@@ -540,6 +540,10 @@ public:
     // in the clef its part is in above (the treble clef for a new part).  A
     // staff with music keeps its place.
     bool InsertDroppedStaff(cStaffBase *staff, std::vector<std::pair<cPObjPoint *, int32_t>> *movedDown = nullptr);
+    // The staff of the part in the system above this one: where the part's
+    // music before this system ended.  Null in the first system and for a
+    // part that starts here.
+    cStaffBase *StaffOfPartAbove(uint16_t templateIndex);
 
     // What a walk of the system's export keeps to start every staff alike.
     struct sCmdLocalBrace;

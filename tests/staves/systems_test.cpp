@@ -358,6 +358,54 @@ TEST_F(SystemsTest, ABraceDroppedBelowASystemCopiesItsStaffsInTheSettingsAtTheir
     EXPECT_EQ(lower[0]->GetChildCount(), 0);
 }
 
+// Drawn, a staff of a system starts in the meter its own part's staff in
+// the system above ended in, and a staff of the first system keeps its own:
+// the staffs of one system run side by side, so the staff above it in the
+// same system says nothing about where it starts.  Each row gives the first
+// system's staffs their starting meter and, where given, another in their
+// last measure; the second system's staffs start in a meter no row wants.
+TEST_F(SystemsTest, DrawnStaffsOfASystemStartWhereTheirOwnPartEndedAbove) {
+    struct sStaff {
+        uint16_t start;
+        int16_t change;  // a time signature in the last measure, or 0
+    };
+    const struct {
+        const char *what;
+        std::vector<sStaff> first;
+    } kSystems[] = {
+        {"a piano system whose treble ends in 3/4", {{0x402, Time34::kClassId}, {0x402, 0}}},
+        {"a piano system whose bass ends in 3/4", {{0x402, 0}, {0x402, Time34::kClassId}}},
+        {"three staffs, the middle one ending in 6/8", {{0x402, 0}, {0x302, Time68::kClassId}, {0x201, 0}}},
+        {"three staffs, the top one ending in 2/4", {{0x302, Time24::kClassId}, {0x603, 0}, {0x402, 0}}},
+    };
+    constexpr uint16_t kNoRowsMeter = 0x203;
+    for (const auto &c : kSystems) {
+        SCOPED_TRACE(c.what);
+        score->Clear(0);
+        const std::vector<StaffObject *> upper = DropSystem(100, c.first.size());
+        ASSERT_EQ(upper.size(), c.first.size());
+        std::vector<uint16_t> ends;
+        for (size_t k = 0; k < upper.size(); ++k) {
+            upper[k]->SetStartTimeWord(c.first[k].start);
+            const int32_t left = upper[k]->GetContentLeft();
+            Put(upper[k], Note14::kClassId, left + 30, 6);
+            Put(upper[k], Bar::kClassId, left + 60, 0);
+            if (c.first[k].change) Put(upper[k], c.first[k].change, left + 70, 4);
+            Put(upper[k], Note14::kClassId, left + 100, 6);
+            upper[k]->RunContext(INT32_MAX, -1, nullptr);
+            ends.push_back(gMusicState.timeWord);
+        }
+        const std::vector<StaffObject *> lower = StaffsOf(DropBrace(upper.back()->GetY() + 300));
+        ASSERT_EQ(lower.size(), upper.size());
+        for (StaffObject *staff : lower) staff->SetStartTimeWord(kNoRowsMeter);
+        root->Draw();
+        for (size_t k = 0; k < upper.size(); ++k) {
+            EXPECT_EQ(upper[k]->GetStartTimeWord(), c.first[k].start) << "staff " << k << " of the first system";
+            EXPECT_EQ(lower[k]->GetStartTimeWord(), ends[k]) << "staff " << k << " of the second system";
+        }
+    }
+}
+
 TEST_F(SystemsTest, TheSecondStaffOfTheFirstSystemNamesANewPartAndLaterSystemsKeepTheirs) {
     ASSERT_EQ(gStaffTemplates->Count(), 1);
     cMObjBrace *first = DropBrace(100);
