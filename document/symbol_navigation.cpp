@@ -226,6 +226,10 @@ void KeepTimeStep(cPObjBase::sCmdCondense &r, cMusicBase &symbol, int32_t timeX0
 
 tStatus cPObjBase::Condense(sCmdCondense *r) { return CondenseAlong(r, kAlongX | kAlongY); }
 
+int32_t cPObjBase::OpeningColumnX(const sCmdCondense &r, int32_t gapX, int32_t tolX, int32_t reach) {
+    return r.lastX + std::max(reach + (r.maxRight - r.lastX + gapX), tolX + 1);
+}
+
 tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
     if (!r || !IsVisible()) return 0;
     const int32_t gapX = axes & kAlongX ? r->gapX : kFailed, gapY = axes & kAlongY ? r->gapY : kFailed;
@@ -249,10 +253,8 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
         cMusicBase *music = AsMusic(this);
         const int32_t timeX0 = music ? music->GetTimeX() : x0;
         if (StartsNew(r->lastOldX, tolX, x)) {
-            if (r->lastX != kFailed && r->maxRight != kFailed) {
-                const int32_t step = std::max((x0 - bounds.Left()) + (r->maxRight - r->lastX + gapX), tolX + 1);
-                MoveXY(r->lastX + step - x, 0);
-            }
+            if (r->lastX != kFailed && r->maxRight != kFailed)
+                MoveXY(OpeningColumnX(*r, gapX, tolX, x0 - bounds.Left()) - x, 0);
             r->maxRight = GetSpacingRect()->Right();
         } else {
             MoveXY(r->lastX - r->lastOldX, 0);
