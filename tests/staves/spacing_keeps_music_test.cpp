@@ -169,8 +169,9 @@ TEST_F(SpacingKeepsMusic, APianoSystemWhoseStaffsEndApartGivesItsMeasuresToLines
                 for (uint16_t k = 0; k < line->GetChildSlots(); ++k) {
                     auto *staff = dynamic_cast<cStaffBase *>(line->GetChild(k));
                     cPObjPoint *last = staff ? staff->FindLastOfKind(0, 0) : nullptr;
-                    if (last)
+                    if (last) {
                         EXPECT_LE(last->GetBounds()->Right(), staff->GetRight()) << "line " << i << ", staff " << k;
+                    }
                 }
             }
         }
