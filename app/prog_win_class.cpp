@@ -138,7 +138,18 @@ void ProgWinClass::OpenStatusBar() {
     auto *bar = dynamic_cast<cStatusBarBase *>(GetStatusBar());
     if (!bar) return;
     for (const auto &part : kStatusParts) bar->AppendPart(part[0], part[1], part[2]);
-    bar->Open();
+    // The common controls' library, which the status control needs, takes
+    // longer to load than the score takes to paint: the score comes first.
+    if (auto *shown = dynamic_cast<cStatusBar *>(bar)) {
+        shown->OpenWithoutControl();
+    } else {
+        bar->Open();
+    }
+}
+
+void ProgWinClass::OpenStatusControl() {
+    auto *bar = dynamic_cast<cStatusBar *>(GetStatusBar());
+    if (bar && bar->OpenControl()) Layout();
 }
 
 // The score window takes the commands first and goes with the frame: the

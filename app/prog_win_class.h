@@ -137,8 +137,12 @@ public:
 protected:
     // The start-up's steps that make the frame's children, each in its turn
     // of Open.
-    // The bar along the bottom edge with its five parts.
+    // The bar along the bottom edge with its five parts, in the room of the
+    // status control, which comes after the score's first paint.
     void OpenStatusBar();
+    // The status bar's control; the frame is laid out again if it took other
+    // room than the bar had kept for it.
+    void OpenStatusControl();
     // The score window, a listener of the frame, with both scroll bars.
     void OpenScoreWindow();
     // The static palette on its first page, Notes.
@@ -147,7 +151,8 @@ protected:
     // view settings and the recent-file menu.
     void RestoreSetup();
     // Shows the frame, made hidden, in its show mode and paints the score
-    // window, then the frame and every other child, at once.
+    // window, then makes the status bar's control and paints the frame and
+    // every other child, at once.
     void ShowAndPaint();
     // The printer and the MIDI devices into the session log, then "[edit]".
     void LogDevices();

@@ -4,8 +4,9 @@
 
 #include "ui/tool_bar.h"
 
-// Nothing is shown without a window system.
-void ProgWinClass::ShowAndPaint() {}
+// Nothing is shown without a window system; the status bar's control comes
+// at the same step as in the shown program.
+void ProgWinClass::ShowAndPaint() { OpenStatusControl(); }
 
 void ProgWinClass::PostToolSelected() {
     sWinMessage record(kMsgToolSelected, 0, 0);

@@ -19,6 +19,7 @@ void ProgWinClass::ShowAndPaint() {
     // The score first: it is what the user waits for, and the bars and the
     // palette around it paint right after.
     if (HWND score = scoreWin ? scoreWin->GetWindowHandle() : nullptr) UpdateWindow(score);
+    OpenStatusControl();
     RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 

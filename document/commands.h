@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "document/symbol_base.h"
@@ -145,6 +146,10 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
             int32_t oldX, newX;
         };
         std::unordered_map<const cPObjBase *, sStepX> steps;
+        // Lines (systems or staffs of their own) whose measures stay where
+        // they are: none comes back into such a line from the next, nor
+        // goes from it to another line.
+        std::unordered_set<const cPObjBase *> keptLines;
     };
     std::shared_ptr<sRun> run = std::make_shared<sRun>();
     // A record of one phase of the pass: this record's edges and run, with
@@ -154,6 +159,10 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
         phase.gapX = onlyGapX;
         phase.gapY = onlyGapY;
         return phase;
+    }
+    // Whether the measures of the line stay on it.
+    bool KeepsMeasuresOf(const cPObjBase *line) const {
+        return keepMeasures || (!run->keptLines.empty() && run->keptLines.count(line) != 0);
     }
     // Where a phase left the edges, taken on.
     void TakeEdgesFrom(const sCmdCondense &phase) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "document/scaled_symbol.h"
 
@@ -120,6 +121,10 @@ public:
     // keepMeasures no measure moves to another line.
     virtual tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems = false,
                                  bool keepMeasures = false);
+    // The same pass with the measures of the lines named kept where they
+    // stand, and the others moved as the pass finds room.
+    tStatus SendCondenseKeeping(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
+                                std::unordered_set<const cPObjBase *> keptLines);
     // The objects a block operation covers: the owner itself when previous
     // is null, then null.
     virtual cPObjPoint *NextCovered(cPObjPoint *previous, const cPObjBase *source = nullptr);
@@ -227,6 +232,9 @@ public:
     static int32_t HitTestObject(cPObjBase *obj, int32_t px, int32_t py, int32_t flags);
 
 protected:
+    // The pass sent with the record, its other fields set from the gaps.
+    tStatus SendCondenseRecord(sCmdCondense &record, int32_t gapX, int32_t gapY, sCommandMask *mask,
+                               bool keepEmptySystems);
     // Whether another owner holds the child: the children of a unit that
     // dissolved into its owner stay in the unit's list (kept for undo) but
     // are no longer the unit's to delete.

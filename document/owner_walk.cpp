@@ -329,8 +329,20 @@ tStatus cPObjOwnBase::LoadBinary(cBinaryFileBase *file, uint16_t size) {
 tStatus cPObjOwnBase::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
                                    bool keepMeasures) {
     sCmdCondense record;
-    record.keepEmptySystems = keepEmptySystems;
     record.keepMeasures = keepMeasures;
+    return SendCondenseRecord(record, gapX, gapY, mask, keepEmptySystems);
+}
+
+tStatus cPObjOwnBase::SendCondenseKeeping(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
+                                          std::unordered_set<const cPObjBase *> keptLines) {
+    sCmdCondense record;
+    record.run->keptLines = std::move(keptLines);
+    return SendCondenseRecord(record, gapX, gapY, mask, keepEmptySystems);
+}
+
+tStatus cPObjOwnBase::SendCondenseRecord(sCmdCondense &record, int32_t gapX, int32_t gapY, sCommandMask *mask,
+                                         bool keepEmptySystems) {
+    record.keepEmptySystems = keepEmptySystems;
     record.lastX = record.maxRight = x;
     record.lastOldX = kFailed;
     record.lastY = record.maxBottom = y;

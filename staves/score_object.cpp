@@ -4,10 +4,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "document/music_commands.h"
 #include "document/page_breaks.h"
 #include "document/shape_images.h"
+#include "document/symbol_tags.h"
 #include "document/undo_list.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
@@ -477,7 +481,74 @@ cPObjPoint *AtPathInTree(cPObjOwnBase &root, const std::vector<int32_t> &path) {
     return at;
 }
 
+// Where the rows two walks played first part: the start of the earlier of
+// the first two rows that are not the same (the rows are sorted by their
+// start first); none where one list holds all the other does.
+uint32_t FirstPlayedDifference(const std::vector<cMusicTrackCsv::sLine> &a,
+                               const std::vector<cMusicTrackCsv::sLine> &b) {
+    const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    uint32_t at = std::numeric_limits<uint32_t>::max();
+    if (inA != a.end()) at = inA->start;
+    if (inB != b.end()) at = std::min(at, inB->start);
+    return at;
+}
+
+// A walk that keeps where each staff starts to play (the marks the player
+// follows), by the symbol's tag, in the order they are played.
+class cLineStartMarks : public cMusicTrackCsv {
+public:
+    explicit cLineStartMarks(std::vector<std::pair<uint32_t, uint32_t>> &into)
+        : cMusicTrackCsv(nullptr, kTicksPerQuarter, 1024, nullptr), marks(into) {}
+    void PutPositionMark(uint32_t tag, uint32_t time) override { marks.emplace_back(tag, time); }
+
+private:
+    std::vector<std::pair<uint32_t, uint32_t>> &marks;
+};
+
+// How many times a pass that played otherwise is run again with more of
+// its lines kept, before it is run with every line kept.
+constexpr int kKeptLineTries = 4;
+
 }  // namespace
+
+std::vector<ScoreObject::sLineStart> ScoreObject::LineStarts() {
+    std::vector<std::pair<uint32_t, uint32_t>> marks;
+    {
+        cLineStartMarks list(marks);
+        cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
+    }
+    std::vector<sLineStart> starts;
+    starts.reserve(marks.size());
+    for (const auto &[tag, time] : marks) {
+        // The line is the outermost staff above the symbol marked.
+        cPObjBase *line = nullptr;
+        for (auto *p = dynamic_cast<cPObjPoint *>(SymbolOfTag(tag)); p && p != this; p = p->FindOwner(0, 0))
+            if (IsStaffFamily(p)) line = p;
+        if (line && line->FindAncestor(this)) starts.push_back({time, PathInTree(line)});
+    }
+    return starts;
+}
+
+bool ScoreObject::KeepLineAt(uint32_t at, const std::vector<sLineStart> &starts,
+                             std::set<std::vector<int32_t>> &kept) {
+    if (starts.empty()) return false;
+    // The line playing then: the one the walk started last by then.
+    const sLineStart *playing = &starts.front();
+    for (const sLineStart &start : starts)
+        if (start.time <= at && start.time >= playing->time) playing = &start;
+    if (kept.insert(playing->path).second) return true;
+    // Kept already, and still the music changed there: no measure came to
+    // it or left it, so a line before it ended otherwise (its music played
+    // longer or shorter).  The nearest line before it in the score's order
+    // that is not kept yet keeps its measures too.
+    std::vector<std::vector<int32_t>> lines;
+    for (const sLineStart &start : starts) lines.push_back(start.path);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    for (auto it = std::lower_bound(lines.begin(), lines.end(), playing->path); it != lines.begin();)
+        if (kept.insert(*--it).second) return true;
+    return false;
+}
 
 tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
                                   bool keepMeasures) {
@@ -505,7 +576,8 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     // Format > Repeat sends the command as given, which the reading back
     // below would replace.
     const std::unique_ptr<sCommandPrm> sent(GetLastCommand() ? GetLastCommand()->Clone() : nullptr);
-    bool spaced = PlayedList(played.size()) == played;
+    std::vector<cMusicTrackCsv::sLine> now = PlayedList(played.size());
+    bool spaced = now == played;
     auto restore = [&] {
         if (keptAsFile)
             RestoreScoreFile(kept);
@@ -518,9 +590,27 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     if (!spaced) {
         restore();
         if (!keepMeasures) {
-            result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, true);
-            spaced = PlayedList(played.size()) == played;
-            if (!spaced) restore();
+            // Run again with the measures of the line where the music first
+            // changed kept where they stand, and the other lines spaced as
+            // before; each run checked in turn, a few times over.
+            const std::vector<sLineStart> starts = LineStarts();
+            std::set<std::vector<int32_t>> keptPaths;
+            for (int tries = 0; !spaced && tries < kKeptLineTries; ++tries) {
+                if (!KeepLineAt(FirstPlayedDifference(played, now), starts, keptPaths)) break;
+                std::unordered_set<const cPObjBase *> keptLines;
+                for (const std::vector<int32_t> &path : keptPaths)
+                    if (cPObjPoint *line = AtPathInTree(*this, path)) keptLines.insert(line);
+                result = SendCondenseKeeping(gapX, gapY, mask, keepEmptySystems, std::move(keptLines));
+                now = PlayedList(played.size());
+                spaced = now == played;
+                if (!spaced) restore();
+            }
+            // Then with every measure on its line.
+            if (!spaced) {
+                result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, true);
+                spaced = PlayedList(played.size()) == played;
+                if (!spaced) restore();
+            }
         }
     }
     if (!spaced && history) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -146,9 +147,11 @@ public:
     tStatus CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                            cPObjPoint *previous, void **state) override;
     // The re-spacing pass keeps what every part plays: a pass that changed
-    // it is taken back and run again with every measure on its line, and
-    // where that too plays otherwise the score stays as it was, its undo
-    // list too.  A pass that is kept starts the undo list afresh.
+    // it is taken back and run again with the measures of the line where
+    // the music first changed kept on it (and of more lines, a few times
+    // over, where the music still changes), then with every measure on its
+    // line; where that too plays otherwise the score stays as it was, its
+    // undo list too.  A pass that is kept starts the undo list afresh.
     tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems = false,
                          bool keepMeasures = false) override;
     // Command 7: the systems are stacked and the last one's overflow goes on
@@ -252,6 +255,18 @@ private:
     // whatever line of the score each note stands on; room is made for
     // `expected` rows at the start.
     std::vector<cMusicTrackCsv::sLine> PlayedList(size_t expected = 0);
+    // Where the walk starts to play each line of the score (a system or a
+    // staff of its own), by the line's place in the tree, in the order
+    // played.
+    struct sLineStart {
+        uint32_t time;
+        std::vector<int32_t> path;
+    };
+    std::vector<sLineStart> LineStarts();
+    // Adds to `kept` the line playing at `at`, or where that one is kept
+    // already the nearest line before it not yet kept; false where none
+    // was added.
+    static bool KeepLineAt(uint32_t at, const std::vector<sLineStart> &starts, std::set<std::vector<int32_t>> &kept);
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off; stacked, at least this far below what stands above.
     tStatus CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,

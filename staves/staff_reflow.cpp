@@ -772,9 +772,11 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
         return !target || s == target || s->FindAncestor(target) || record->run->madeSystems.count(s) != 0;
     };
     cStaffBase *previous = PrevOfKind();
-    // A pass that must keep the measures where they stand only spaces them.
-    if (!record->keepMeasures) {
-        if (previous && under(previous) && under(this)) PullBackAndArrange(*this, *previous, eRestatedSigns::kDrop);
+    // A pass that must keep the measures where they stand only spaces them:
+    // a line kept neither gives measures nor takes them.
+    if (!record->KeepsMeasuresOf(this)) {
+        if (previous && under(previous) && under(this) && !record->KeepsMeasuresOf(previous))
+            PullBackAndArrange(*this, *previous, eRestatedSigns::kDrop);
         // Whatever reaches past the right edge moves on.
         if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(*record);
     }

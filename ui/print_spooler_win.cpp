@@ -12,9 +12,26 @@ namespace {
 
 std::u16string TextOf(const wchar_t *text) { return text ? std::u16string(U(text)) : std::u16string(); }
 
+bool HasDefaultPrinterEntry() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", 0, KEY_QUERY_VALUE,
+                      &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, bytes = 0;
+    const LONG found = RegQueryValueExW(key, L"Device", nullptr, &type, nullptr, &bytes);
+    RegCloseKey(key);
+    // More than the terminating null: a name.
+    return found == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && bytes > sizeof(wchar_t);
+}
+
 class cWindowsSpooler : public cPrintSpooler {
 public:
     tStatus GetDefaultPrinter(std::u16string &name) override {
+        // The spooler keeps the default printer's name in the user's
+        // settings ("Device": "name,driver,port").  Without that value there
+        // is none, and the spooler's library, which loads the common controls
+        // and the printer set-up pages with it, is not loaded to say so.
+        if (!HasDefaultPrinterEntry()) return RC_FAIL;
         static const auto getDefault = LateFunction<decltype(&GetDefaultPrinterW)>(kSpoolerLibrary, "GetDefaultPrinterW");
         if (!getDefault) return RC_FAIL;
         DWORD size = 0;

@@ -103,7 +103,17 @@ public:
     ~cStatusBar() override;
 
     tStatus PrepareDraw() override;
+    // OpenWithoutControl, then OpenControl.
     tStatus Open() override;
+    // The bar's window without the status control, in the room the control
+    // takes (its font's height or a small icon's, whichever is taller, with
+    // a border of two pixels above and below), so that what is laid out
+    // around the bar stays where it is when the control comes.
+    tStatus OpenWithoutControl();
+    // Makes the status control, loading its library first if needed, and
+    // shows the parts' texts in it.  Answers whether the bar's height
+    // changed: the control took other room than the bar had kept for it.
+    bool OpenControl();
     tStatus SetSize(int32_t width, int32_t height) override;
     tStatus ShowPart(int32_t index) override;
 

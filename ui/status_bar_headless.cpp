@@ -10,7 +10,11 @@ cStatusBar::~cStatusBar() = default;
 
 tStatus cStatusBar::PrepareDraw() { return RC_OK; }
 
-tStatus cStatusBar::Open() { return cViewPort::Open(); }
+tStatus cStatusBar::Open() { return OpenWithoutControl(); }
+
+tStatus cStatusBar::OpenWithoutControl() { return cViewPort::Open(); }
+
+bool cStatusBar::OpenControl() { return false; }
 
 tStatus cStatusBar::SetSize(int32_t width, int32_t height) { return cViewPort::SetSize(width, height); }
 

@@ -1,7 +1,9 @@
 #include "foundation/win32_win.h"
 #include "ui/status_bar.h"
 
-#include <commctrl.h>
+#include <algorithm>
+
+#include "foundation/late_library_win.h"
 
 cStatusBar::cStatusBar(cMessageDvcBase *parentWindow, int32_t helpPartIndex)
     : cStatusBarBase(parentWindow, helpPartIndex) {
@@ -29,11 +31,54 @@ tStatus cStatusBar::PrepareDraw() {
     return RC_OK;
 }
 
+namespace {
+
+// The height the system's status control takes: its font's or a small
+// icon's, whichever is taller, and a border of two pixels above and below.
+int32_t StatusControlRoom() {
+    int32_t text = 0;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        if (HFONT font = CreateFontIndirectW(&metrics.lfStatusFont)) {
+            if (HDC dc = GetDC(nullptr)) {
+                HGDIOBJ previous = SelectObject(dc, font);
+                TEXTMETRICW measured{};
+                if (GetTextMetricsW(dc, &measured)) text = measured.tmHeight;
+                SelectObject(dc, previous);
+                ReleaseDC(nullptr, dc);
+            }
+            DeleteObject(font);
+        }
+    }
+    return std::max<int32_t>(text, GetSystemMetrics(SM_CYSMICON)) + 4;
+}
+
+}  // namespace
+
 tStatus cStatusBar::Open() {
+    tStatus result = OpenWithoutControl();
+    OpenControl();
+    return result;
+}
+
+tStatus cStatusBar::OpenWithoutControl() {
     tStatus result = cViewPort::Open();
+    if (cMessageDvcBase *parentWindow = GetOwner()) {
+        const int32_t h = StatusControlRoom();
+        MoveWindowTo(0, parentWindow->GetHeight() - h, parentWindow->GetWidth(), h);
+    }
+    return result;
+}
+
+bool cStatusBar::OpenControl() {
+    if (control) return false;
+    static const auto createStatusWindow =
+        LateFunction<decltype(&CreateStatusWindowW)>(kCommonControlsLibrary, "CreateStatusWindowW");
     HWND parentHandle = nullptr;
     if (auto *parentWindow = dynamic_cast<cDispDvc *>(GetOwner())) parentHandle = parentWindow->GetWindowHandle();
-    control = CreateStatusWindowW(0x50800100, L" ", parentHandle, 1000);
+    if (createStatusWindow) control = createStatusWindow(0x50800100, L" ", parentHandle, 1000);
+    bool moved = false;
     if (control) {
         RECT r{};
         GetWindowRect(control, &r);
@@ -42,12 +87,13 @@ tStatus cStatusBar::Open() {
         // meets it without a gap.
         int32_t h = r.bottom - r.top;
         if (cMessageDvcBase *parentWindow = GetOwner()) {
+            moved = h != GetHeight();
             MoveWindowTo(0, parentWindow->GetHeight() - h, parentWindow->GetWidth(), h);
             parentWindow->AddListener(this);
         }
     }
     PrepareDraw();
-    return result;
+    return moved;
 }
 
 tStatus cStatusBar::SetSize(int32_t width, int32_t height) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "document/undo_list.h"
 #include "foundation/text_util.h"
 #include "notation/symbol_classes.h"
+#include "staves/part_templates.h"
 #include "staves/staff.h"
 #include "tests/staves/note_values.h"
 #include "tests/staves/staff_fixture.h"
@@ -51,6 +53,30 @@ protected:
         const std::string text = root->ComposeTextForm();
         const size_t at = text.find("[file]");
         return at == std::string::npos ? text : text.substr(at);
+    }
+    // Pairs of lines, each pair a part of its own, so that no measure goes
+    // from one pair to another: two measures of quarters, then one, which
+    // Spacing brings up behind them.  Answers the parts' names.
+    std::vector<std::u16string> PutPairsOfLines(int pairs) {
+        std::vector<std::u16string> parts;
+        for (int pair = 0; pair < pairs; ++pair) {
+            parts.push_back(u"Part " + std::u16string(1, char16_t(u'A' + pair)));
+            auto *t = new cStaffBase::sTemplate(parts.back().c_str());
+            t->channel = uint16_t(pair);
+            gStaffTemplates->Append(t);
+            for (int line = 0; line < 2; ++line) {
+                StaffObject *s = AddTrebleStaffAt(100 + 160 * pair + 80 * line);
+                s->SetTemplateIndex(uint16_t(gStaffTemplates->Count() - 1));
+                PutOn(s, Time44::kClassId, 80, s->GetY() + 2 * s->LineSpacing());
+                for (int m = 0; m < (line == 0 ? 2 : 1); ++m) {
+                    for (int n = 0; n < 4; ++n)
+                        PutOn(s, kQuarter, 120 + m * 200 + n * 45,
+                              s->GetY() + (5 + (n + pair) % 3) * (s->LineSpacing() / 2));
+                    PutOn(s, Bar::kClassId, 120 + m * 200 + 185, s->GetY());
+                }
+            }
+        }
+        return parts;
     }
     std::u16string folder;
 };
@@ -225,6 +251,112 @@ TEST_F(SpacingKeepsMusic, TheNetTakesBackAMoveThatChangesTheMusic) {
                 << "the second line's measure went up";
         }
     }
+}
+
+// Spoils, through the reflow's seam, every move into a line of the parts
+// named: lowers its first note, or puts a quarter rest after its last
+// member (the music of every later line then starts later).  Counts the
+// moves.
+struct sPartSeam {
+    enum eSpoil { kLowerFirstNote, kRestAtTheEnd };
+    sPartSeam(std::set<std::u16string> parts, eSpoil how) {
+        bad = std::move(parts);
+        spoil = how;
+        moves = 0;
+        cStaffBase::measuresMoved = &Spoil;
+    }
+    ~sPartSeam() {
+        cStaffBase::measuresMoved = nullptr;
+        bad.clear();
+    }
+    static void Spoil(cStaffBase &into) {
+        ++moves;
+        const cStaffBase::sTemplate *t = into.TemplateOf();
+        if (!t || !bad.count(t->name)) return;
+        if (spoil == kLowerFirstNote) {
+            sLoweringSeam::Lower(into);
+        } else if (cPObjPoint *last = into.FindLastOfKind(0, 0)) {
+            auto *rest = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(Rest14::kClassId));
+            ASSERT_NE(rest, nullptr);
+            rest->SetPosition(last->GetBounds()->Right() + 40, into.GetY() + 2 * into.LineSpacing());
+            ASSERT_TRUE(into.InsertChild(rest));
+        }
+    }
+    static inline std::set<std::u16string> bad;
+    static inline eSpoil spoil = kLowerFirstNote;
+    static inline int moves = 0;
+};
+
+// How many lines of the part hold notes.
+int LinesWithNotes(ScoreObject &score, const std::u16string &part) {
+    int lines = 0;
+    for (uint16_t i = 0; i < score.GetChildSlots(); ++i)
+        if (auto *line = dynamic_cast<cStaffBase *>(score.GetChild(i)))
+            if (line->TemplateOf() && line->TemplateOf()->name == part && line->FindLastOfKind(0, kTypeNote)) ++lines;
+    return lines;
+}
+
+// A move that changes what a part plays takes back the moves of its own
+// line only: the other lines are spaced and their measures move as they
+// would with no such move (their second line's measure comes up), and the
+// pass kept starts the undo list afresh as every pass kept does.
+TEST_F(SpacingKeepsMusic, TheNetTakesBackTheMovesOfTheLinesThatChangeTheMusicOnly) {
+    const struct {
+        const char *shape;
+        int pairs;
+        std::vector<int> bad;
+    } kShapes[] = {
+        {"no move changes the music", 4, {}},
+        {"in the first pair", 4, {0}},
+        {"in a middle pair", 4, {2}},
+        {"in the last pair", 4, {3}},
+        {"in two pairs", 4, {1, 3}},
+        {"in every pair", 4, {0, 1, 2, 3}},
+        {"in every pair of more than the net tries", 7, {0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const auto &c : kShapes) {
+        SCOPED_TRACE(c.shape);
+        root->Clear(0);
+        cStaffBase::MakeDefaultTemplates();
+        const std::vector<std::u16string> parts = PutPairsOfLines(c.pairs);
+        std::set<std::u16string> bad;
+        for (int pair : c.bad) bad.insert(parts[size_t(pair)]);
+        const std::string played = CsvList();
+        EditSession().undo->Clear();
+        EditSession().undo->RecordCreate(root->GetChild(0));
+        {
+            sPartSeam seam(bad, sPartSeam::kLowerFirstNote);
+            root->SendCondense(3, kFailed, nullptr);
+            EXPECT_GE(sPartSeam::moves, c.pairs) << "the pass moved measures in every pair";
+        }
+        EXPECT_EQ(CsvList(), played);
+        // One line where the second line's measure came up, two where the
+        // move was taken back.
+        for (int pair = 0; pair < c.pairs; ++pair)
+            EXPECT_EQ(LinesWithNotes(*root, parts[size_t(pair)]), bad.count(parts[size_t(pair)]) ? 2 : 1)
+                << "pair " << pair;
+        ASSERT_NE(EditSession().undo, nullptr);
+        EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
+    }
+}
+
+// A move that makes its line play longer changes the music only where the
+// next line starts, whose own measures the net then keeps to no avail: it
+// goes on to the line before that one.  The pair whose move it was keeps
+// its two lines, and so does the next pair, whose first line was kept on
+// the way; the other pairs are spaced.
+TEST_F(SpacingKeepsMusic, AChangeHeardOnlyInTheNextLineIsTakenBackInTheLineBefore) {
+    const std::vector<std::u16string> parts = PutPairsOfLines(4);
+    const std::string played = CsvList();
+    {
+        sPartSeam seam({parts[1]}, sPartSeam::kRestAtTheEnd);
+        root->SendCondense(3, kFailed, nullptr);
+        EXPECT_GE(sPartSeam::moves, 4) << "the pass moved measures in every pair";
+    }
+    EXPECT_EQ(CsvList(), played);
+    const int kLines[] = {1, 2, 2, 1};
+    for (size_t pair = 0; pair < parts.size(); ++pair)
+        EXPECT_EQ(LinesWithNotes(*root, parts[pair]), kLines[pair]) << "pair " << pair;
 }
 
 // A pass taken back leaves the score as it stood, and with it the undo

@@ -206,4 +206,38 @@ TEST_F(StatusBarWindow, SlidersSitInTheGapsAndShowTheirValuesInTheirParts) {
     EXPECT_EQ(score.scrolls.size(), 4u);
 }
 
+// Opened without its control, the bar keeps the room the control takes, so
+// that the frame laid out around it stays as it is when the control comes
+// (after the score's first paint); the texts written meanwhile show in it.
+TEST(StatusBarRoom, TheRoomKeptBeforeTheControlIsTheControlsOwn) {
+    cBarFrame frame;
+    auto *bar = new cStatusBar(&frame, 0);
+    frame.ReplaceStatusBar(bar);
+    for (const auto &p : kFrameParts) bar->AppendPart(p[0], p[1], p[2]);
+    frame.Open();
+    ASSERT_NE(frame.GetWindowHandle(), nullptr);
+    ASSERT_EQ(bar->OpenWithoutControl(), RC_OK);
+    EXPECT_EQ(bar->GetControlHandle(), nullptr);
+    const int32_t kept = bar->GetHeight();
+    EXPECT_GT(kept, 0);
+    RECT room{};
+    GetWindowRect(bar->GetWindowHandle(), &room);
+    EXPECT_EQ(room.bottom - room.top, kept);
+    EXPECT_EQ(bar->SetHelpText(u"Ready"), RC_OK);
+    EXPECT_EQ(bar->SetPartText(1, u"Page 3"), RC_OK);
+
+    EXPECT_FALSE(bar->OpenControl()) << "the control took other room than was kept";
+    HWND control = bar->GetControlHandle();
+    ASSERT_NE(control, nullptr);
+    RECT made{};
+    GetWindowRect(control, &made);
+    EXPECT_EQ(made.bottom - made.top, kept);
+    EXPECT_EQ(bar->GetHeight(), kept);
+    EXPECT_EQ(FieldText(control, 0), u"Ready");
+    EXPECT_EQ(FieldText(control, 1), u"Page 3");
+    // Once made, the control stays the one.
+    EXPECT_FALSE(bar->OpenControl());
+    EXPECT_EQ(bar->GetControlHandle(), control);
+}
+
 }  // namespace
