@@ -5,6 +5,7 @@
 #include "document/commands.h"
 #include "document/music_base.h"
 #include "document/owner_base.h"
+#include "foundation/remembered_cast.h"
 #include "document/text_symbols.h"
 
 namespace {
@@ -203,7 +204,7 @@ bool StartsNew(int32_t lastOld, int32_t tolerance, int32_t at) {
 void KeepTimeStep(cPObjBase::sCmdCondense &r, cMusicBase &symbol, int32_t timeX0, int32_t tolerance) {
     const cPObjBase *staff = symbol.FindOwner(cMusicBase::kStaffTypeId, 0);
     if (tolerance <= 0 || !staff || symbol.GetTimeStep() == 0) return;
-    if (dynamic_cast<const TextObject *>(&symbol)) return;
+    if (RememberedCast<const TextObject>(&symbol)) return;
     const auto found = r.run->steps.find(staff);
     const bool opens =
         found == r.run->steps.end() || cMusicBase::StartsTimeStep(timeX0, found->second.oldX, tolerance);

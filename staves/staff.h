@@ -21,6 +21,7 @@
 
 #include "document/base_classes.h"
 #include "document/music_commands.h"
+#include "foundation/remembered_cast.h"
 #include "notation/staff_services.h"
 #include "notation/symbol_classes.h"
 
@@ -178,8 +179,10 @@ public:
 
 private:
     // Where the measures past the right edge start and end; false when
-    // nothing overflows.
-    bool OverflowRange(int32_t &cut, int32_t &end);
+    // nothing overflows.  Measures that go on into a line of their own may
+    // leave a system whose staffs end at different times; into the next
+    // line, whose staffs all start when the longest ends, they may not.
+    bool OverflowRange(int32_t &cut, int32_t &end, bool intoNewLine);
     // Whether the last member reaches past the right edge.
     bool ReachesPastEdge();
     // A line that reaches past its right edge and gives no measure away is
@@ -330,7 +333,7 @@ protected:
 // is asked first: most objects a walk over a line meets are its symbols, and
 // the cast across the class tree costs far more than the question.
 inline cStaffBase *AsStaffFamily(cPObjBase *obj) {
-    return IsStaffFamily(obj) ? dynamic_cast<cStaffBase *>(obj) : nullptr;
+    return IsStaffFamily(obj) ? RememberedCast<cStaffBase>(obj) : nullptr;
 }
 
 // "StaffObj": the module's error table.

@@ -13,6 +13,7 @@
 #include "document/block_mark.h"
 #include "document/commands.h"
 #include "document/music_state.h"
+#include "foundation/remembered_cast.h"
 #include "midi/music_track.h"
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
@@ -64,9 +65,9 @@ void RecalculateGroups(cPObjOwnBase &owner) {
     const uint16_t slots = owner.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *c = owner.GetChild(i);
-        if (auto *group = dynamic_cast<cDblEnd *>(c))
+        if (auto *group = RememberedCast<cDblEnd>(c))
             group->Recalculate();
-        else if (auto *inner = IsStaffFamily(c) ? dynamic_cast<cPObjOwnBase *>(c) : nullptr)
+        else if (auto *inner = IsStaffFamily(c) ? RememberedCast<cPObjOwnBase>(c) : nullptr)
             RecalculateGroups(*inner);
     }
 }
@@ -85,9 +86,9 @@ void CutAndPaste(cPObjBlockMark *from, cPObjBlockMark *to) {
 
 void (*cStaffBase::measuresMoved)(cStaffBase &into) = nullptr;
 
-cStaffBase *cStaffBase::NextOfKind() { return dynamic_cast<cStaffBase *>(NextOfSameKind(0)); }
+cStaffBase *cStaffBase::NextOfKind() { return RememberedCast<cStaffBase>(NextOfSameKind(0)); }
 
-cStaffBase *cStaffBase::PrevOfKind() { return dynamic_cast<cStaffBase *>(PrevOfSameKind(0)); }
+cStaffBase *cStaffBase::PrevOfKind() { return RememberedCast<cStaffBase>(PrevOfSameKind(0)); }
 
 namespace {
 
@@ -155,7 +156,7 @@ std::vector<std::pair<int32_t, int32_t>> WholeGroups(cStaffBase &staff) {
     auto collect = [&spans](cPObjOwnBase &owner) {
         const uint16_t slots = owner.GetChildSlots();
         for (uint16_t i = 0; i < slots; ++i) {
-            auto *group = dynamic_cast<cDblEnd *>(owner.GetChild(i));
+            auto *group = RememberedCast<cDblEnd>(owner.GetChild(i));
             if (!group || (group->GetTypeFlags(0) & kTypeTie)) continue;
             int32_t last = group->GetX();
             for (uint16_t k = 0; k < group->GetLinkCount(); ++k)
@@ -250,7 +251,7 @@ bool PartsASoundingStaff(cStaffBase &system, int32_t x) {
 // where no times are kept.
 cPlayDuration *PendingEndsAbove(cPObjOwnBase &staff) {
     for (cPObjOwnBase *o = staff.FindOwner(0, 0); o; o = o->FindOwner(0, 0))
-        if (auto *music = dynamic_cast<cMusicOwner *>(o))
+        if (auto *music = RememberedCast<cMusicOwner>(o))
             if (cPlayDuration *ends = music->GetPendingEnds()) return ends;
     return nullptr;
 }
@@ -321,7 +322,7 @@ void PartTiesLeavingLine(cStaffBase &line) {
     for (cStaffBase *staff : StaffsOfLine(line)) {
         const uint16_t slots = staff->GetChildSlots();
         for (uint16_t i = 0; i < slots; ++i) {
-            auto *tie = dynamic_cast<cTieBeg *>(staff->GetChild(i));
+            auto *tie = RememberedCast<cTieBeg>(staff->GetChild(i));
             const uint16_t links = tie ? tie->GetLinkCount() : 0;
             cDblEndLink *last = links ? tie->GetLink(int16_t(links - 1)) : nullptr;
             if (last && !last->FindAncestor(&line)) tie->PartAcrossStaffs();
@@ -933,7 +934,7 @@ cPObjBlockMark *cStaffBase::NewBlockOverRange(int32_t fromX, int32_t toX) {
     return OpenBlock(this, fromX, bounds.Top() - 1, int64_t(toX) - fromX + 1, int64_t(bounds.Height()) + 2);
 }
 
-bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
+bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end, bool intoNewLine) {
     cPObjPoint *last = FindLastOfKind(0, 0);
     if (!last) return false;
     const int32_t right = GetRight() + 1;
@@ -945,6 +946,7 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
     // its time; one with a note sounding across is passed over for the bar
     // line before it, and with none left nothing moves.
     const std::vector<cPObjPoint *> bars = BarLines(*this);
+    cStaffBase *together = intoNewLine ? nullptr : this;
     bool atBar = false, barsInside = false;
     sSystemCut plan;
     int tries = 0;
@@ -952,7 +954,7 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
         if ((*it)->GetX() < right) {
             barsInside = true;
             ++tries;
-            if (PlanSystemCut(*this, (*it)->GetBounds()->Right() + 1, plan, this)) {
+            if (PlanSystemCut(*this, (*it)->GetBounds()->Right() + 1, plan, together)) {
                 cut = (*it)->GetBounds()->Right() + 1;
                 atBar = true;
             }
@@ -976,7 +978,7 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
         cut = end;
         for (cPObjPoint *bar : bars)
             if (bar->GetX() > first) {
-                if (!PlanSystemCut(*this, bar->GetBounds()->Right() + 1, plan, this)) return false;
+                if (!PlanSystemCut(*this, bar->GetBounds()->Right() + 1, plan, together)) return false;
                 cut = bar->GetBounds()->Right() + 1;
                 break;
             }
@@ -1047,7 +1049,7 @@ void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bo
 
 tStatus cStaffBase::PushOverflowToNext(bool arrangeNext) {
     int32_t cut = 0, end = 0;
-    if (!OverflowRange(cut, end)) return kFailed;
+    if (!OverflowRange(cut, end, false)) return kFailed;
     cStaffBase *next = NextOfKind();
     if (!next) next = MakeStaffAfter(x, GetBounds()->Bottom() + kNewStaffGap);
     if (!next || next->CountStaffs(false) != CountStaffs(false) || !SameParts(*this, *next)) return kFailed;
@@ -1058,7 +1060,7 @@ tStatus cStaffBase::PushOverflowToNext(bool arrangeNext) {
 
 tStatus cStaffBase::PushOverflowToNewStaff(sCmdCondense &record) {
     int32_t cut = 0, end = 0;
-    if (!OverflowRange(cut, end)) return kFailed;
+    if (!OverflowRange(cut, end, true)) return kFailed;
     // The new staff waits one staff width to the right at this staff's
     // height: it follows this staff in the owner's order and touches none
     // of the staffs below, which the pass would otherwise have to move for
