@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "document/music_base.h"
+#include "foundation/remembered_cast.h"
 #include "foundation/vector_ptr.h"
 #include "platform/key_names.h"
 
@@ -158,8 +159,9 @@ public:
     lcVectorPtr<cBlockPoint> children;
 };
 
-// The point symbol an object is; null for any other.
-inline cPObjPoint *AsPoint(cPObjBase *obj) { return dynamic_cast<cPObjPoint *>(obj); }
+// The point symbol an object is; null for any other.  Every pass over the
+// symbols asks it of each one it moves.
+inline cPObjPoint *AsPoint(cPObjBase *obj) { return RememberedCast<cPObjPoint>(obj); }
 
 // A point symbol is music whatever its class: no cast at run time, which
 // walks over many children would pay for each one.

@@ -6,6 +6,7 @@
 
 #include "document/owner_base.h"
 #include "foundation/ascii_file.h"
+#include "foundation/remembered_cast.h"
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
 #include "ui/view_port.h"
@@ -24,7 +25,7 @@ bool InRange(int64_t value, int32_t minimum, int32_t maximum) { return minimum <
 }  // namespace
 
 void ScaledObject::CopyFrom(const cPObjBase &other) {
-    auto *scaled = dynamic_cast<const ScaledObject *>(&other);
+    auto *scaled = RememberedCast<const ScaledObject>(&other);
     if (!scaled || other.GetTypeId() != GetTypeId()) {
         ErrorInvalidObject();
         return;

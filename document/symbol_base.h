@@ -188,6 +188,11 @@ public:
     // none of leaves its axis alone too).
     enum : uint8_t { kAlongX = 1, kAlongY = 2 };
     tStatus CondenseAlong(sCmdCondense *record, uint8_t axes);
+    // The x the condense step gives a symbol that opens a column after the
+    // record's last one: its left edge (`reach` left of its x) the gap right
+    // of what that column reaches, and its x more than its column tolerance
+    // right of the column's.
+    static int32_t OpeningColumnX(const sCmdCondense &record, int32_t gapX, int32_t tolX, int32_t reach);
     virtual tStatus OnLoaded(sCmdLoaded *record) { return 0; }
     virtual tStatus MatchesMask(sCommandMask *mask);
 

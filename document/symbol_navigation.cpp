@@ -5,6 +5,7 @@
 #include "document/commands.h"
 #include "document/music_base.h"
 #include "document/owner_base.h"
+#include "foundation/remembered_cast.h"
 #include "document/text_symbols.h"
 
 namespace {
@@ -203,7 +204,7 @@ bool StartsNew(int32_t lastOld, int32_t tolerance, int32_t at) {
 void KeepTimeStep(cPObjBase::sCmdCondense &r, cMusicBase &symbol, int32_t timeX0, int32_t tolerance) {
     const cPObjBase *staff = symbol.FindOwner(cMusicBase::kStaffTypeId, 0);
     if (tolerance <= 0 || !staff || symbol.GetTimeStep() == 0) return;
-    if (dynamic_cast<const TextObject *>(&symbol)) return;
+    if (RememberedCast<const TextObject>(&symbol)) return;
     const auto found = r.run->steps.find(staff);
     const bool opens =
         found == r.run->steps.end() || cMusicBase::StartsTimeStep(timeX0, found->second.oldX, tolerance);
@@ -225,6 +226,10 @@ void KeepTimeStep(cPObjBase::sCmdCondense &r, cMusicBase &symbol, int32_t timeX0
 }  // namespace
 
 tStatus cPObjBase::Condense(sCmdCondense *r) { return CondenseAlong(r, kAlongX | kAlongY); }
+
+int32_t cPObjBase::OpeningColumnX(const sCmdCondense &r, int32_t gapX, int32_t tolX, int32_t reach) {
+    return r.lastX + std::max(reach + (r.maxRight - r.lastX + gapX), tolX + 1);
+}
 
 tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
     if (!r || !IsVisible()) return 0;
@@ -249,10 +254,8 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
         cMusicBase *music = AsMusic(this);
         const int32_t timeX0 = music ? music->GetTimeX() : x0;
         if (StartsNew(r->lastOldX, tolX, x)) {
-            if (r->lastX != kFailed && r->maxRight != kFailed) {
-                const int32_t step = std::max((x0 - bounds.Left()) + (r->maxRight - r->lastX + gapX), tolX + 1);
-                MoveXY(r->lastX + step - x, 0);
-            }
+            if (r->lastX != kFailed && r->maxRight != kFailed)
+                MoveXY(OpeningColumnX(*r, gapX, tolX, x0 - bounds.Left()) - x, 0);
             r->maxRight = GetSpacingRect()->Right();
         } else {
             MoveXY(r->lastX - r->lastOldX, 0);

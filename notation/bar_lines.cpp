@@ -30,8 +30,6 @@ constexpr uint32_t kExtraSpaceControl1 = 26730, kExtraSpaceControl2 = 26731;
 constexpr int32_t kThickLineWidth = 3;
 // Between two marks of one bar line, one lifted above the other.
 constexpr int32_t kMarkGap = 2;
-// The distance a re-spaced symbol keeps after a bar line, beyond the gap.
-constexpr int32_t kSpaceAfterBar = 10;
 
 // One line of a bar line, from the staff's top line to its bottom line.
 struct sBarStroke {
@@ -222,7 +220,7 @@ tStatus BaseBar::Condense(sCmdCondense *record) {
         gDocumentFlags |= kDocumentBarsChanged;
     }
     const tStatus result = cPObjBase::Condense(record);
-    if (record && record->gapX != kFailed) record->lastX += kSpaceAfterBar;
+    if (record && record->gapX != kFailed) record->lastX += kSpaceAfter;
     return result;
 }
 

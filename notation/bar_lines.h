@@ -50,6 +50,8 @@ public:
     static constexpr uint32_t kResizeButton = 26725;
     static constexpr uint32_t kMoveButton = 26726;
     static constexpr uint32_t kResizeAllButton = 26727;
+    // The distance a re-spaced symbol keeps after a bar line, beyond the gap.
+    static constexpr int32_t kSpaceAfter = 10;
 
     // Width 2, no number; the numbers are out of date.
     BaseBar();

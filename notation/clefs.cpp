@@ -1,6 +1,7 @@
 // Clefs: their constants, the running clef and the exchange of clefs when a
 // score is transposed.
 #include "document/music_commands.h"
+#include "foundation/remembered_cast.h"
 #include "notation/clefs.h"
 #include "notation/key_signatures.h"
 
@@ -48,7 +49,7 @@ MusicBitMapClef *ClefPrototype(int16_t id) {
     // Only clef ids are looked up: the registry reports an error for an id
     // it does not hold.
     if (id < kFirstClefId || id > kLastClefId) id = kDefaultClefId;
-    return dynamic_cast<MusicBitMapClef *>(cPObjBase::PrototypeById(id));
+    return RememberedCast<MusicBitMapClef>(cPObjBase::PrototypeById(id));
 }
 
 // ---- the running clef ----

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/music_commands.h"
+#include "foundation/remembered_cast.h"
 #include "notation/attachments.h"
 #include "ui/graph_dvc.h"
 
@@ -64,7 +65,7 @@ KeySignature *KeyPrototype(int16_t id) {
     // Only key ids are looked up: the registry reports an error for an id
     // it does not hold.
     if (id < kFirstKeyId || id > kLastKeyId) id = kDefaultKeyId;
-    return dynamic_cast<KeySignature *>(cPObjBase::PrototypeById(id));
+    return RememberedCast<KeySignature>(cPObjBase::PrototypeById(id));
 }
 
 int32_t KeySignature::GetAccidentalStep() { return 3; }

@@ -10,6 +10,7 @@
 #include "document/document_root.h"
 #include "document/music_commands.h"
 #include "foundation/ascii_file.h"
+#include "foundation/remembered_cast.h"
 #include "foundation/binary_file.h"
 #include "midi/midi_track_base.h"
 #include "midi/music_track.h"
@@ -234,7 +235,7 @@ int32_t MusicBitMapNote::Setup(sCommandPrm *record) {
 
 void MusicBitMapNote::CopyFrom(const cPObjBase &other) {
     MusicBitMap::CopyFrom(other);
-    if (auto *note = dynamic_cast<const MusicBitMapNote *>(&other)) CopyNoteFields(*note);
+    if (auto *note = RememberedCast<const MusicBitMapNote>(&other)) CopyNoteFields(*note);
 }
 
 uint16_t MusicBitMapNote::DataSize() { return uint16_t(MusicBitMap::DataSize() + kNoteFieldsSize); }

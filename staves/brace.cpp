@@ -13,6 +13,7 @@
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
 #include "notation/texts.h"
+#include "foundation/remembered_cast.h"
 #include "staves/part_templates.h"
 #include "staves/score_object.h"
 #include "staves/staff.h"
@@ -67,7 +68,7 @@ std::vector<cStaffBase *> cMObjBrace::Staffs(bool visibleOnly) {
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *c = GetChild(i);
         if (!IsStaff(c) || (visibleOnly && !c->IsVisible())) continue;
-        if (auto *staff = dynamic_cast<cStaffBase *>(c)) staffs.push_back(staff);
+        if (auto *staff = RememberedCast<cStaffBase>(c)) staffs.push_back(staff);
     }
     return staffs;
 }
@@ -94,14 +95,14 @@ cStaffBase *cMObjBrace::EdgeStaff(bool last) {
     for (uint16_t k = 0; k < slots; ++k) {
         cPObjPoint *c = GetChild(last ? uint16_t(slots - 1 - k) : k);
         if (!IsStaff(c) || !c->IsVisible()) continue;
-        if (auto *staff = dynamic_cast<cStaffBase *>(c)) return staff;
+        if (auto *staff = RememberedCast<cStaffBase>(c)) return staff;
     }
     return nullptr;
 }
 
 int32_t cMObjBrace::CountStaffs(bool visibleOnly) { return int32_t(Staffs(visibleOnly).size()); }
 
-cStaffBase *cMObjBrace::GetFirstStaff() { return dynamic_cast<cStaffBase *>(FirstChildOfKind(kStaffId, 0)); }
+cStaffBase *cMObjBrace::GetFirstStaff() { return RememberedCast<cStaffBase>(FirstChildOfKind(kStaffId, 0)); }
 
 // ---- Commands -----------------------------------------------------------------------
 
@@ -148,7 +149,7 @@ tStatus cMObjBrace::CommandToChild(int16_t commandId, sCommandMask *mask, sComma
 
 cPObjPoint *cMObjBrace::BarsPassedBy(sCmdLocalBrace &local, cPObjPoint *staff) {
     if (cPObjPoint *own = FirstChildOfKind(0, kTypeBar)) return own;
-    auto *walked = dynamic_cast<cPObjOwnBase *>(staff);
+    auto *walked = RememberedCast<cPObjOwnBase>(staff);
     if (!walked || walked->FirstChildOfKind(0, kTypeBar)) return nullptr;
     if (!local.borrowedFound) {
         local.borrowedFound = true;
@@ -437,7 +438,7 @@ tStatus cMObjBrace::OnLoaded(sCmdLoaded *record) {
     const size_t n = Staffs(false).size();
     int32_t widest = 0;
     for (size_t i = 0; i < n && i < GetChildSlots(); ++i)
-        if (auto *staff = dynamic_cast<cStaffBase *>(GetChild(uint16_t(i))); IsStaff(staff))
+        if (auto *staff = RememberedCast<cStaffBase>(GetChild(uint16_t(i))); IsStaff(staff))
             widest = std::max(widest, staff->GetSizeWidth());
     if (widest > 0) width = widest;
     // The system stands where its staffs do, whatever place a damaged file
@@ -513,6 +514,16 @@ bool cMObjBrace::InsertStaffOfPart(cStaffBase *staff, int32_t part) {
     }
     if (staff->GetX() + staff->GetSizeWidth() - 1 > x + width - 1) width = staff->GetSizeWidth();
     return cStaffBase::InsertChild(staff);
+}
+
+void cMObjBrace::BeginChildLoad() {
+    cStaffBase::BeginChildLoad();
+    StaffObject::BeginSystemRead();
+}
+
+void cMObjBrace::EndChildLoad() {
+    StaffObject::EndSystemRead();
+    cStaffBase::EndChildLoad();
 }
 
 bool cMObjBrace::AddChild(cPObjPoint *child) {
@@ -629,11 +640,18 @@ bool cMObjBrace::InsertDroppedStaff(cStaffBase *staff, std::vector<std::pair<cPO
     // system above; a part that starts here starts in the treble clef,
     // whatever staff was made last.
     dropped->SetStartClef(ClefG::kClassId);
-    if (auto *above = dynamic_cast<cMObjBrace *>(PrevOfSameKind(0)))
-        for (cStaffBase *same : above->Staffs(false))
-            if (same->GetTemplateIndex() == dropped->GetTemplateIndex()) dropped->TakeSettingsFrom(same);
+    if (cStaffBase *same = StaffOfPartAbove(dropped->GetTemplateIndex())) dropped->TakeSettingsFrom(same);
     dropped->SetStartClef(dropped->ClefForPart(dropped->GetStartClef()));
     return true;
+}
+
+cStaffBase *cMObjBrace::StaffOfPartAbove(uint16_t templateIndex) {
+    auto *above = dynamic_cast<cMObjBrace *>(PrevOfSameKind(0));
+    if (!above) return nullptr;
+    cStaffBase *found = nullptr;
+    for (cStaffBase *same : above->Staffs(false))
+        if (same->GetTemplateIndex() == templateIndex) found = same;
+    return found;
 }
 
 // ---- Drawing and hit test ----------------------------------------------------------
@@ -696,7 +714,7 @@ cPObjPoint *cMObjBrace::FindLastOfKind(int16_t typeId, uint32_t flags) {
         if (!c) continue;
         cPObjPoint *candidate = c;
         if (IsStaff(c)) {
-            auto *staff = dynamic_cast<cStaffBase *>(c);
+            auto *staff = RememberedCast<cStaffBase>(c);
             candidate = staff ? staff->FindLastOfKind(typeId, flags) : nullptr;
         } else if (!IsOfKind(c, typeId, flags)) {
             continue;

@@ -21,6 +21,7 @@
 
 #include "document/base_classes.h"
 #include "document/music_commands.h"
+#include "foundation/remembered_cast.h"
 #include "notation/staff_services.h"
 #include "notation/symbol_classes.h"
 
@@ -178,8 +179,10 @@ public:
 
 private:
     // Where the measures past the right edge start and end; false when
-    // nothing overflows.
-    bool OverflowRange(int32_t &cut, int32_t &end);
+    // nothing overflows.  Measures that go on into a line of their own may
+    // leave a system whose staffs end at different times; into the next
+    // line, whose staffs all start when the longest ends, they may not.
+    bool OverflowRange(int32_t &cut, int32_t &end, bool intoNewLine);
     // Whether the last member reaches past the right edge.
     bool ReachesPastEdge();
     // A line that reaches past its right edge and gives no measure away is
@@ -330,7 +333,7 @@ protected:
 // is asked first: most objects a walk over a line meets are its symbols, and
 // the cast across the class tree costs far more than the question.
 inline cStaffBase *AsStaffFamily(cPObjBase *obj) {
-    return IsStaffFamily(obj) ? dynamic_cast<cStaffBase *>(obj) : nullptr;
+    return IsStaffFamily(obj) ? RememberedCast<cStaffBase>(obj) : nullptr;
 }
 
 // "StaffObj": the module's error table.
@@ -367,6 +370,10 @@ public:
     void SetStartClef(int16_t id) { clef = id; }
     void SetStartKey(int16_t id) { key = id; }
     void SetStartTimeWord(uint16_t word) { timeWord = word; }
+    // Both readers read a system's staffs between these two: the staffs of
+    // one system each keep the time word the file stored for them.
+    static void BeginSystemRead();
+    static void EndSystemRead();
 
     // The owner values, clef, key, time word and the clamped template index;
     // another class raises "Invalid object".
@@ -539,6 +546,10 @@ public:
     // in the clef its part is in above (the treble clef for a new part).  A
     // staff with music keeps its place.
     bool InsertDroppedStaff(cStaffBase *staff, std::vector<std::pair<cPObjPoint *, int32_t>> *movedDown = nullptr);
+    // The staff of the part in the system above this one: where the part's
+    // music before this system ended.  Null in the first system and for a
+    // part that starts here.
+    cStaffBase *StaffOfPartAbove(uint16_t templateIndex);
 
     // What a walk of the system's export keeps to start every staff alike.
     struct sCmdLocalBrace;
@@ -569,6 +580,13 @@ private:
     tStatus AlignStaffs(sCmdCondense *record);
     void BuildStaffs();
 
+protected:
+    // The staffs a reader brings into the system keep their own starting
+    // time (StaffObject::BeginSystemRead).
+    void BeginChildLoad() override;
+    void EndChildLoad() override;
+
+private:
     // Set while the re-spacing stacks the staffs: the system is measured
     // once after the last one moved, not again for each.
     bool stacking = false;

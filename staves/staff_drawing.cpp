@@ -96,9 +96,13 @@ void StaffObject::DrawGroupParts() {
     if (!w || gDrawBudget == 0) return;
     --gDrawBudget;
     if (!IsVisible()) return;
-    // A staff starts in the time signature in which the staff before it
-    // ended.
-    if (auto *previous = dynamic_cast<StaffObject *>(PrevOfSameKind(0))) {
+    // A staff starts in the time signature in which the music before it
+    // ended: a staff of its own continues the staff before it; the staffs
+    // of a system run side by side, each continuing its own part's staff
+    // in the system above (the first system's keep their own).
+    auto *system = dynamic_cast<cMObjBrace *>(owner);
+    cPObjBase *before = system ? system->StaffOfPartAbove(GetTemplateIndex()) : PrevOfSameKind(0);
+    if (auto *previous = dynamic_cast<StaffObject *>(before)) {
         previous->RunContext(0x7FFFFFFF, -1, nullptr);
         timeWord = gMusicState.timeWord;
         SetRunningTimeWord(timeWord);

@@ -13,6 +13,7 @@
 #include "document/block_mark.h"
 #include "document/commands.h"
 #include "document/music_state.h"
+#include "foundation/remembered_cast.h"
 #include "midi/music_track.h"
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
@@ -64,9 +65,9 @@ void RecalculateGroups(cPObjOwnBase &owner) {
     const uint16_t slots = owner.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *c = owner.GetChild(i);
-        if (auto *group = dynamic_cast<cDblEnd *>(c))
+        if (auto *group = RememberedCast<cDblEnd>(c))
             group->Recalculate();
-        else if (auto *inner = IsStaffFamily(c) ? dynamic_cast<cPObjOwnBase *>(c) : nullptr)
+        else if (auto *inner = IsStaffFamily(c) ? RememberedCast<cPObjOwnBase>(c) : nullptr)
             RecalculateGroups(*inner);
     }
 }
@@ -85,9 +86,9 @@ void CutAndPaste(cPObjBlockMark *from, cPObjBlockMark *to) {
 
 void (*cStaffBase::measuresMoved)(cStaffBase &into) = nullptr;
 
-cStaffBase *cStaffBase::NextOfKind() { return dynamic_cast<cStaffBase *>(NextOfSameKind(0)); }
+cStaffBase *cStaffBase::NextOfKind() { return RememberedCast<cStaffBase>(NextOfSameKind(0)); }
 
-cStaffBase *cStaffBase::PrevOfKind() { return dynamic_cast<cStaffBase *>(PrevOfSameKind(0)); }
+cStaffBase *cStaffBase::PrevOfKind() { return RememberedCast<cStaffBase>(PrevOfSameKind(0)); }
 
 namespace {
 
@@ -107,25 +108,32 @@ std::vector<cPObjPoint *> BarLines(cStaffBase &staff) {
     return bars;
 }
 
+// Calls `each` with every member of the line (of each of its staffs), the
+// staffs and block marks aside, the line's own before its staffs'.
+template <typename tEach>
+void EachMember(cStaffBase &line, tEach each) {
+    auto scan = [&](cPObjOwnBase &owner) {
+        const uint16_t slots = owner.GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i)
+            if (cPObjPoint *c = owner.GetChild(i); c && !IsStaffFamily(c) && !(c->GetTypeFlags(0) & kTypeBlockMark))
+                each(*c);
+    };
+    scan(line);
+    const uint16_t slots = line.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (auto *inner = AsStaffFamily(line.GetChild(i))) scan(*inner);
+}
+
 // The least of `of` over the staff's members (of any of its staffs), the
 // staffs and block marks aside; false without members.
 template <typename tOf>
 bool LeastOverMembers(cStaffBase &staff, int32_t &least, tOf of) {
     bool any = false;
-    auto scan = [&](cPObjOwnBase &owner) {
-        const uint16_t slots = owner.GetChildSlots();
-        for (uint16_t i = 0; i < slots; ++i) {
-            cPObjPoint *c = owner.GetChild(i);
-            if (!c || IsStaffFamily(c) || (c->GetTypeFlags(0) & kTypeBlockMark)) continue;
-            const int32_t v = of(*c);
-            least = any ? std::min(least, v) : v;
-            any = true;
-        }
-    };
-    scan(staff);
-    const uint16_t slots = staff.GetChildSlots();
-    for (uint16_t i = 0; i < slots; ++i)
-        if (auto *inner = AsStaffFamily(staff.GetChild(i))) scan(*inner);
+    EachMember(staff, [&](cPObjPoint &c) {
+        const int32_t v = of(c);
+        least = any ? std::min(least, v) : v;
+        any = true;
+    });
     return any;
 }
 
@@ -148,7 +156,7 @@ std::vector<std::pair<int32_t, int32_t>> WholeGroups(cStaffBase &staff) {
     auto collect = [&spans](cPObjOwnBase &owner) {
         const uint16_t slots = owner.GetChildSlots();
         for (uint16_t i = 0; i < slots; ++i) {
-            auto *group = dynamic_cast<cDblEnd *>(owner.GetChild(i));
+            auto *group = RememberedCast<cDblEnd>(owner.GetChild(i));
             if (!group || (group->GetTypeFlags(0) & kTypeTie)) continue;
             int32_t last = group->GetX();
             for (uint16_t k = 0; k < group->GetLinkCount(); ++k)
@@ -243,7 +251,7 @@ bool PartsASoundingStaff(cStaffBase &system, int32_t x) {
 // where no times are kept.
 cPlayDuration *PendingEndsAbove(cPObjOwnBase &staff) {
     for (cPObjOwnBase *o = staff.FindOwner(0, 0); o; o = o->FindOwner(0, 0))
-        if (auto *music = dynamic_cast<cMusicOwner *>(o))
+        if (auto *music = RememberedCast<cMusicOwner>(o))
             if (cPlayDuration *ends = music->GetPendingEnds()) return ends;
     return nullptr;
 }
@@ -314,7 +322,7 @@ void PartTiesLeavingLine(cStaffBase &line) {
     for (cStaffBase *staff : StaffsOfLine(line)) {
         const uint16_t slots = staff->GetChildSlots();
         for (uint16_t i = 0; i < slots; ++i) {
-            auto *tie = dynamic_cast<cTieBeg *>(staff->GetChild(i));
+            auto *tie = RememberedCast<cTieBeg>(staff->GetChild(i));
             const uint16_t links = tie ? tie->GetLinkCount() : 0;
             cDblEndLink *last = links ? tie->GetLink(int16_t(links - 1)) : nullptr;
             if (last && !last->FindAncestor(&line)) tie->PartAcrossStaffs();
@@ -634,9 +642,109 @@ void ShiftStaffTails(const sSystemCut &plan) {
 // lines out anew) or move with the measures (a bar line the user dragged).
 enum class eRestatedSigns { kMove, kDrop };
 
+// The condense record's edges as the pass leaves them after the line's last
+// column (its members at its greatest x, a system's bar lines), and the
+// column's first member: where the pass at the gap opens the next one.
+// Null for a line without members.
+cPObjPoint *EdgesAfterLastColumn(cStaffBase &line, int32_t gapX, cPObjBase::sCmdCondense &edges) {
+    cPObjPoint *opener = nullptr;
+    EachMember(line, [&](cPObjPoint &c) {
+        if (!opener || c.GetX() > opener->GetX()) opener = &c;
+    });
+    if (!opener) return nullptr;
+    const int32_t columnX = opener->GetX();
+    int32_t reach = opener->GetSpacingRect()->Right();
+    EachMember(line, [&](cPObjPoint &c) {
+        if (c.GetX() == columnX) reach = std::max(reach, c.GetSpacingRect()->Right());
+    });
+    edges.gapX = gapX;
+    edges.lastX = columnX + (IsBarLine(opener) ? BaseBar::kSpaceAfter : 0);
+    edges.maxRight = reach;
+    return opener;
+}
+
+bool IsNoteOrRest(const cPObjPoint &c) { return (c.GetTypeFlags(0) & (kTypeNote | kTypeRest)) != 0; }
+
+// How far right of its bar line the first note or rest of the line's last
+// measure stands (the first of any of its staffs), where the line ends on
+// the bar line `close` and that measure starts on a bar line of the same
+// staff: the pass puts it after the bar line where it stood when typed,
+// close to it or a column apart.  False where the line shows no such
+// measure.
+bool LastMeasureOpening(cStaffBase &line, cPObjPoint &close, int32_t &distance) {
+    auto *owner = dynamic_cast<cStaffBase *>(close.FindOwner(0, 0));
+    if (!owner) return false;
+    int32_t open = 0;
+    bool found = false;
+    const uint16_t slots = owner->GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = owner->GetChild(i); IsBarLine(c) && c->GetX() < close.GetX() && (!found || c->GetX() > open)) {
+            open = c->GetX();
+            found = true;
+        }
+    if (!found) return false;
+    cPObjPoint *first = nullptr;
+    auto earliest = [&](cPObjPoint &c) {
+        if (c.GetX() > open && c.GetX() < close.GetX() && (!first || c.GetX() < first->GetX())) first = &c;
+    };
+    EachMember(line, earliest);
+    if (!first || !IsNoteOrRest(*first)) return false;
+    distance = first->GetX() - open;
+    return true;
+}
+
+// Where the music of `staff` from x `from` (up to x `to`) goes, joined to
+// the end of `line` by a pass at the gap: the x that `from` goes to, or
+// kFailed.  A first note or rest after the line's closing bar line stands as
+// far from it as the first note of the line's last measure stands from its
+// own, so that the measure joined looks like the others of the line; any
+// other first member (a sign that changes the meter) opens a column where
+// the pass opens one after a bar line.
+int32_t JoinedAt(cStaffBase &line, cStaffBase &staff, int32_t from, int32_t to, int32_t gapX) {
+    cPObjBase::sCmdCondense edges;
+    cPObjPoint *last = gapX == kFailed ? nullptr : EdgesAfterLastColumn(line, gapX, edges);
+    if (!last) return kFailed;
+    cPObjPoint *first = nullptr;
+    EachMember(staff, [&](cPObjPoint &c) {
+        if (c.GetBounds()->Left() >= from && c.GetX() <= to && (!first || c.GetX() < first->GetX())) first = &c;
+    });
+    if (!first) return kFailed;
+    const int32_t reach = first->GetX() - first->GetBounds()->Left();
+    int64_t at = cPObjBase::OpeningColumnX(edges, gapX, first->GetSpacingToleranceX(), reach);
+    // A tie into the music joined is made whole again where it lands; its
+    // note keeps the pass's own opening.
+    bool tiedInto = false;
+    EachMember(line, [&](cPObjPoint &c) {
+        if (auto *tie = dynamic_cast<cTieBeg *>(&c); tie && tie->EndsOnOtherStaff()) tiedInto = true;
+    });
+    if (int32_t distance = 0; !tiedInto && IsBarLine(last) && IsNoteOrRest(*first) &&
+                              LastMeasureOpening(line, *last, distance)) {
+        // Never onto the bar line, nor within the reach of the line's last
+        // note or rest (or what holds it) of anything of the first column:
+        // it would sound with that note.
+        int64_t least = int64_t(edges.maxRight) + 1 + reach;
+        int32_t tolerance = 0;
+        EachMember(staff, [&](cPObjPoint &c) {
+            if (c.GetX() >= first->GetX() && c.GetX() <= first->GetX() + first->GetSpacingToleranceX())
+                tolerance = std::max(tolerance, c.GetSpacingToleranceX());
+        });
+        EachMember(line, [&](cPObjPoint &c) {
+            if (c.GetX() < last->GetX())
+                least = std::max(least, int64_t(c.GetX()) + std::max(tolerance, c.GetSpacingToleranceX()) + 1);
+        });
+        at = std::max(int64_t(last->GetX()) + distance, least);
+    }
+    return Saturate(at - (int64_t(first->GetX()) - from));
+}
+
 // The first measures of the staff go back to the end of the previous one as
 // far as there is room (forced: at least the first).
-tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force, eRestatedSigns signs) {
+// A re-spacing pass at `gapX` puts the first column of the music joined
+// where it opens a column after the previous line's last, as it spaces the
+// measures inside a line; a bar line the user dragged (gapX kFailed) puts
+// it two note heads after.
+tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force, eRestatedSigns signs,
+                     int32_t gapX) {
     if (previous.CountStaffs(false) != staff.CountStaffs(false) || !SameParts(previous, staff)) return kFailed;
     int32_t left = 0;
     if (!ContentLeft(staff, left)) return kFailed;
@@ -644,10 +752,12 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
     const int32_t head = staff.GetHeadWidth();
     int32_t roomEnd = previous.GetRight() + 1;
     cPObjPoint *previousLast = previous.FindLastOfKind(0, 0);
-    const int32_t roomStart =
-        previousLast ? previousLast->GetBounds()->Right() + 2 * head : previous.GetContentLeft();
-    int32_t room = roomEnd - roomStart;
     const int32_t from = left - 1;
+    const int32_t spaced = JoinedAt(previous, staff, from, std::numeric_limits<int32_t>::max(), gapX);
+    int32_t roomStart = spaced != kFailed ? spaced
+                        : previousLast   ? previousLast->GetBounds()->Right() + 2 * head
+                                         : previous.GetContentLeft();
+    int32_t room = roomEnd - roomStart;
     int32_t to = from + room;
     const std::vector<cPObjPoint *> bars = BarLines(staff);
     sSystemCut plan;
@@ -704,6 +814,7 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
         if (signs == eRestatedSigns::kDrop && DropRestatedSigns(previous, staff, from, to)) {
             int32_t joinedLeft = 0;
             if (ContentLeft(staff, joinedLeft)) takenFrom = std::clamp(joinedLeft - 1, from, to);
+            if (const int32_t at = JoinedAt(previous, staff, takenFrom, to, gapX); at != kFailed) roomStart = at;
         }
         tBlock taken(staff.NewBlockOverRange(takenFrom, to));
         const int32_t takenHeight = taken->GetSizeHeight();
@@ -725,9 +836,9 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
 
 // The first measures of the staff pulled back into the previous line, which
 // is arranged again when they went.
-tStatus PullBackAndArrange(cStaffBase &staff, cStaffBase &previous, eRestatedSigns signs, bool arrangeThis = false,
-                           bool force = false) {
-    const tStatus result = PullBackInto(staff, previous, arrangeThis, force, signs);
+tStatus PullBackAndArrange(cStaffBase &staff, cStaffBase &previous, eRestatedSigns signs, int32_t gapX,
+                           bool arrangeThis = false, bool force = false) {
+    const tStatus result = PullBackInto(staff, previous, arrangeThis, force, signs, gapX);
     if (result == 0) previous.AutoArrange();
     return result;
 }
@@ -756,6 +867,10 @@ void StretchMusicTo(cStaffBase &staff, int32_t end) {
     // from the time signature and no room at the end for the measures of
     // the next line.
     block->MoveOrStretch(end - BlockRight(block.get()), 0, false);
+    // The stretch spreads each member's distance from the block's left edge,
+    // the first note's unit as well: the music goes back by what that grew.
+    if (int32_t first = 0; FirstMusicX(staff, first) && first != from + 1)
+        block->MoveOrStretch(from + 1 - first, 0, true);
 }
 
 }  // namespace
@@ -775,7 +890,7 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     // a line kept neither gives measures nor takes them.
     if (!record->KeepsMeasuresOf(this)) {
         if (previous && under(previous) && under(this) && !record->KeepsMeasuresOf(previous))
-            PullBackAndArrange(*this, *previous, eRestatedSigns::kDrop);
+            PullBackAndArrange(*this, *previous, eRestatedSigns::kDrop, record->gapX);
         // Whatever reaches past the right edge moves on.
         if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(*record);
     }
@@ -819,7 +934,7 @@ cPObjBlockMark *cStaffBase::NewBlockOverRange(int32_t fromX, int32_t toX) {
     return OpenBlock(this, fromX, bounds.Top() - 1, int64_t(toX) - fromX + 1, int64_t(bounds.Height()) + 2);
 }
 
-bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
+bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end, bool intoNewLine) {
     cPObjPoint *last = FindLastOfKind(0, 0);
     if (!last) return false;
     const int32_t right = GetRight() + 1;
@@ -831,6 +946,7 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
     // its time; one with a note sounding across is passed over for the bar
     // line before it, and with none left nothing moves.
     const std::vector<cPObjPoint *> bars = BarLines(*this);
+    cStaffBase *together = intoNewLine ? nullptr : this;
     bool atBar = false, barsInside = false;
     sSystemCut plan;
     int tries = 0;
@@ -838,7 +954,7 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
         if ((*it)->GetX() < right) {
             barsInside = true;
             ++tries;
-            if (PlanSystemCut(*this, (*it)->GetBounds()->Right() + 1, plan, this)) {
+            if (PlanSystemCut(*this, (*it)->GetBounds()->Right() + 1, plan, together)) {
                 cut = (*it)->GetBounds()->Right() + 1;
                 atBar = true;
             }
@@ -862,7 +978,7 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end) {
         cut = end;
         for (cPObjPoint *bar : bars)
             if (bar->GetX() > first) {
-                if (!PlanSystemCut(*this, bar->GetBounds()->Right() + 1, plan, this)) return false;
+                if (!PlanSystemCut(*this, bar->GetBounds()->Right() + 1, plan, together)) return false;
                 cut = bar->GetBounds()->Right() + 1;
                 break;
             }
@@ -933,7 +1049,7 @@ void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bo
 
 tStatus cStaffBase::PushOverflowToNext(bool arrangeNext) {
     int32_t cut = 0, end = 0;
-    if (!OverflowRange(cut, end)) return kFailed;
+    if (!OverflowRange(cut, end, false)) return kFailed;
     cStaffBase *next = NextOfKind();
     if (!next) next = MakeStaffAfter(x, GetBounds()->Bottom() + kNewStaffGap);
     if (!next || next->CountStaffs(false) != CountStaffs(false) || !SameParts(*this, *next)) return kFailed;
@@ -944,7 +1060,7 @@ tStatus cStaffBase::PushOverflowToNext(bool arrangeNext) {
 
 tStatus cStaffBase::PushOverflowToNewStaff(sCmdCondense &record) {
     int32_t cut = 0, end = 0;
-    if (!OverflowRange(cut, end)) return kFailed;
+    if (!OverflowRange(cut, end, true)) return kFailed;
     // The new staff waits one staff width to the right at this staff's
     // height: it follows this staff in the owner's order and touches none
     // of the staffs below, which the pass would otherwise have to move for
@@ -967,7 +1083,7 @@ tStatus cStaffBase::PushOverflowToNewStaff(sCmdCondense &record) {
 tStatus cStaffBase::PullBackToPrevious(bool arrangeThis, bool force) {
     cStaffBase *previous = PrevOfKind();
     if (!previous) return kFailed;
-    return PullBackAndArrange(*this, *previous, eRestatedSigns::kMove, arrangeThis, force);
+    return PullBackAndArrange(*this, *previous, eRestatedSigns::kMove, kFailed, arrangeThis, force);
 }
 
 namespace {

@@ -41,6 +41,8 @@ constexpr uint32_t kVersionSets = 0x20C0200;
 // Whether a staff record was read since the staff class data: the first
 // staff of a file has no staff before it whose time could run into it.
 bool sStaffRead = false;
+// How many systems are being read around the staff records read now.
+int32_t sSystemsRead = 0;
 
 bool Before(uint32_t version) { return MaskVersion(gFileVersion) < version; }
 
@@ -393,14 +395,24 @@ tStatus StaffObject::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     return cStaffBase::LoadBinary(file, size);
 }
 
-// A staff starts in the time the staff before it ended in, whatever word it
-// stored.  The first staff has none before it: the default time of new
-// staffs is the time the score ended in when it was saved, so it keeps its
-// own word.
+// A staff of its own on a line continues the line before: it starts in the
+// time the staff read before it ended in, whatever word it stored.  The
+// first staff has none before it: the default time of new staffs is the
+// time the score ended in when it was saved, so it keeps its own word.  The
+// staffs of a system run side by side, each continuing its own part's staff
+// in the system above, which the file does not read next to it: each keeps
+// the word it stored, as the score held it.  A word that sets no measure
+// (older files stored anything there) starts the staff in the time in force.
 void StaffObject::TakeStoredTimeWord(uint16_t stored) {
-    if (!sStaffRead) SetRunningTimeWord(stored);
+    if (!sStaffRead || sSystemsRead > 0) SetRunningTimeWord(stored);
     sStaffRead = true;
     timeWord = gMusicState.timeWord;
+}
+
+void StaffObject::BeginSystemRead() { ++sSystemsRead; }
+
+void StaffObject::EndSystemRead() {
+    if (sSystemsRead > 0) --sSystemsRead;
 }
 
 tStatus StaffObject::ExportText(sCmdExpAsc *record) {

@@ -8,6 +8,7 @@
 // what a part plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -168,6 +169,70 @@ TEST_F(SpacingKeepsMusic, StackingKeepsWhatStandsLooseInASystem) {
             EXPECT_EQ(CsvList(), played) << "spaced, saved and opened";
         }
     }
+}
+
+// A piano system five times too full whose staffs end at different times
+// (the other staff holds a measure, a measure and two eighths, or nothing),
+// with and without beams: its measures go on into lines of their own, where
+// the shorter staff has nothing to give.  Such a system was never parted, so
+// the pass pressed its twenty measures into one line, the net took the pass
+// back and the score stayed past its staffs' end.
+TEST_F(SpacingKeepsMusic, APianoSystemWhoseStaffsEndApartGivesItsMeasuresToLinesOfTheirOwn) {
+    const struct {
+        const char *name;
+        int longer;       // the staff that holds twenty measures
+        int otherEighths;  // what the other holds: eighths and a bar line after each eight
+    } kSystems[] = {
+        {"bass of one measure", 0, 8},
+        {"bass of a measure and two eighths", 0, 10},
+        {"bass of three measures", 0, 24},
+        {"treble of one measure", 1, 8},
+        {"empty bass", 0, 0},
+    };
+    auto sorted = [](const std::string &text) {
+        std::vector<std::string> lines = test::SplitLines(text);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    for (const auto &system : kSystems)
+        for (const bool beamed : {false, true}) {
+            SCOPED_TRACE(std::string(system.name) + (beamed ? ", beamed" : ""));
+            root->Clear(0);
+            auto *brace = new cMObjBrace;
+            brace->SetPosition(0, 40);
+            for (int k = 0; k < 2; ++k) {
+                auto *staff = new StaffObject;
+                staff->SetPosition(0, 40 + k * 50);
+                brace->InsertChild(staff);
+            }
+            ASSERT_TRUE(root->InsertChild(brace));
+            for (int k = 0; k < 2; ++k) {
+                auto *staff = dynamic_cast<StaffObject *>(brace->NthChildOfKind(uint16_t(k), StaffObject::kClassId, 0));
+                ASSERT_NE(staff, nullptr);
+                const int eighths = k == system.longer ? 160 : system.otherEighths;
+                int32_t x = staff->GetContentLeft() + 10;
+                for (int n = 0; n < eighths; ++n) {
+                    PutOn(staff, kEighth, x += 15, staff->GetY() + (2 + (n + k) % 8) * (staff->LineSpacing() / 2));
+                    if (n % 8 == 7) PutOn(staff, Bar::kClassId, x += 20, staff->GetY());
+                }
+            }
+            if (beamed) cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+            const std::vector<std::string> played = sorted(CsvList());
+            root->SendCondense(3, 3, nullptr);
+            EXPECT_EQ(sorted(CsvList()), played);
+            EXPECT_GT(root->GetChildSlots(), 3) << "the measures went on into lines of their own";
+            for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+                auto *line = dynamic_cast<cStaffBase *>(root->GetChild(i));
+                ASSERT_NE(line, nullptr);
+                for (uint16_t k = 0; k < line->GetChildSlots(); ++k) {
+                    auto *staff = dynamic_cast<cStaffBase *>(line->GetChild(k));
+                    cPObjPoint *last = staff ? staff->FindLastOfKind(0, 0) : nullptr;
+                    if (last) {
+                        EXPECT_LE(last->GetBounds()->Right(), staff->GetRight()) << "line " << i << ", staff " << k;
+                    }
+                }
+            }
+        }
 }
 
 // A move that changes what a part plays, made through the reflow's seam

@@ -13,6 +13,7 @@
 #include "staves/score_object.h"
 #include "foundation/memory_binary_file.h"
 #include "foundation/text_util.h"
+#include "notation/bar_lines.h"
 #include "platform/version_word.h"
 #include "tests/staves/percussion_fixture.h"
 #include "tests/support/log_capture.h"
@@ -61,6 +62,14 @@ bool FindEntry(const std::string &bytes, int16_t wanted, sEntry &found) {
         at += 2 + size;
     }
     return false;
+}
+
+// Where two files part, or "" when they are the same.
+std::string FirstDifference(const std::string &a, const std::string &b) {
+    if (a == b) return "";
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    return "byte " + std::to_string(at) + " of " + std::to_string(a.size()) + " and " + std::to_string(b.size());
 }
 
 void PutU16(std::string &bytes, size_t at, uint16_t value) {
@@ -258,6 +267,115 @@ TEST_F(StaffStorageFile, AStaffStartsInTheTimeTheStaffBeforeItEndedIn) {
     ASSERT_NE(StaffAt(1), nullptr);
     EXPECT_EQ(StaffAt(0)->GetStartTimeWord(), 0x302);
     EXPECT_EQ(StaffAt(1)->GetStartTimeWord(), 0x402);
+    EXPECT_EQ(log->Text(), "");
+}
+
+// Every staff of a score reopens in the meter it started in, from either
+// form, and the score file saved after reopening is the one saved before.
+// A line of one staff continues the line before it, so it starts where that
+// one ended; the staffs of a system run side by side, each in its own
+// part's meter, which the staff read before it (the one above in the same
+// system) says nothing about.  Each line is a staff of its own or a system;
+// each staff has its starting meter and, where given, another one in its
+// last measure.
+TEST_F(StaffStorageFile, EveryStaffReopensInTheMeterItStartedIn) {
+    struct sStaff {
+        uint16_t start;
+        int16_t change;  // a time signature in the last measure, or 0
+    };
+    struct sLine {
+        bool system;
+        std::vector<sStaff> staffs;
+    };
+    constexpr int16_t k34 = Time34::kClassId, k68 = Time68::kClassId, k24 = Time24::kClassId, k44 = Time44::kClassId;
+    const struct {
+        const char *what;
+        std::vector<sLine> lines;
+    } kScores[] = {
+        {"lines of one staff, each continuing the meter the one before ended in",
+         {{false, {{0x402, k34}}}, {false, {{0x302, k68}}}, {false, {{0x603, 0}}}}},
+        {"a piano system whose treble ends in 3/4 and whose bass starts in 4/4",
+         {{true, {{0x402, k34}, {0x402, 0}}}, {true, {{0x302, 0}, {0x402, 0}}}}},
+        {"a system of three staffs, each in its own meter",
+         {{true, {{0x402, 0}, {0x302, k68}, {0x202, k44}}}, {true, {{0x402, 0}, {0x603, 0}, {0x402, 0}}}}},
+        {"a meter change in the last measure of the bass only",
+         {{true, {{0x402, 0}, {0x402, k34}}}, {true, {{0x402, 0}, {0x302, 0}}}}},
+        {"a later system whose staffs start in other meters than each other",
+         {{true, {{0x402, k34}, {0x402, k68}}}, {true, {{0x302, k24}, {0x603, 0}}}, {true, {{0x202, 0}, {0x603, 0}}}}},
+        {"a staff of its own after a system, continuing its last staff",
+         {{true, {{0x402, 0}, {0x302, k68}}}, {false, {{0x603, 0}}}}},
+    };
+    // Every staff's starting meter, line by line.
+    auto starts = [&] {
+        std::string all;
+        for (uint16_t i = 0; i < doc->GetChildCount(); ++i) {
+            cPObjPoint *line = doc->GetChild(i);
+            if (auto *staff = dynamic_cast<StaffObject *>(line)) all += std::to_string(staff->GetStartTimeWord()) + " | ";
+            auto *system = dynamic_cast<cMObjBrace *>(line);
+            for (uint16_t k = 0; system && k < system->GetChildCount(); ++k)
+                if (auto *staff = dynamic_cast<StaffObject *>(system->GetChild(k)))
+                    all += std::to_string(staff->GetStartTimeWord()) + (k + 1 < system->GetChildCount() ? " " : " | ");
+        }
+        return all;
+    };
+    const std::u16string text = folder + u"meters.txt";
+    for (const auto &c : kScores) {
+        SCOPED_TRACE(c.what);
+        doc->Clear(0);
+        cPObjBase::ResetPrototypes();
+        int32_t top = 40;
+        std::string expected;
+        for (const sLine &line : c.lines) {
+            std::vector<StaffObject *> staffs;
+            if (line.system) {
+                auto *system = new cMObjBrace;
+                system->SetPosition(0, top);
+                ASSERT_TRUE(doc->InsertChild(system));
+                while (system->CountStaffs() < int32_t(line.staffs.size())) {
+                    auto staff = std::make_unique<StaffObject>();
+                    staff->SetPosition(0, top + 100 * system->CountStaffs());
+                    ASSERT_NE(system->Adopt(std::move(staff)), nullptr);
+                }
+                for (uint16_t k = 0; k < system->GetChildCount(); ++k)
+                    if (auto *staff = dynamic_cast<StaffObject *>(system->GetChild(k))) staffs.push_back(staff);
+            } else {
+                staffs.push_back(AddStaff(top));
+            }
+            ASSERT_EQ(staffs.size(), line.staffs.size());
+            for (size_t k = 0; k < staffs.size(); ++k) {
+                StaffObject *staff = staffs[k];
+                const sStaff &want = line.staffs[k];
+                staff->SetStartTimeWord(want.start);
+                const int32_t left = staff->GetContentLeft();
+                Put(staff, Note14::kClassId, left + 30);
+                Put(staff, Bar::kClassId, left + 60);
+                if (want.change) Put(staff, want.change, left + 70);
+                Put(staff, Note14::kClassId, left + 100);
+                expected += std::to_string(want.start) + (k + 1 < staffs.size() ? " " : " | ");
+            }
+            top += 100 * int32_t(staffs.size()) + 60;
+        }
+        ASSERT_EQ(starts(), expected) << "as built";
+        // The first reopening settles what the class data of a built score
+        // leaves unset (the part-name font): the score file saved then is
+        // the one every later reopening must save again.
+        ASSERT_FALSE(Save("meters.pmr").empty());
+        ASSERT_EQ(Load("meters.pmr"), 0);
+        EXPECT_EQ(starts(), expected) << "reopened from the score file";
+        const std::string saved = Save("meters.pmr");
+        ASSERT_EQ(doc->ExportTextFile(text.c_str(), nullptr), RC_OK);
+        ASSERT_EQ(Load("meters.pmr"), 0);
+        EXPECT_EQ(starts(), expected) << "reopened from the score file again";
+        EXPECT_EQ(FirstDifference(Save("meters.pmr"), saved), "") << "the score file saved after reopening it";
+        ASSERT_EQ(doc->LoadFile(text.c_str()), 0);
+        EXPECT_EQ(starts(), expected) << "reopened from the text form";
+        EXPECT_EQ(FirstDifference(Save("meters.pmr"), saved), "") << "the score file saved after reopening the text form";
+        if (&c == &kScores[std::size(kScores) - 2]) {
+            test::KeepAsScoreSeed("systems_whose_staffs_start_in_their_own_meters.pmr.bin", 0, saved);
+            test::KeepAsScoreSeed("systems_whose_staffs_start_in_their_own_meters.txt.bin", 1,
+                                  test::ReadFileBytes(text));
+        }
+    }
     EXPECT_EQ(log->Text(), "");
 }
 

@@ -9,16 +9,22 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "document/scaled_symbol.h"
 #include "document/symbol_tags.h"
+#include "document/text_symbols.h"
 #include "foundation/clipboard_text.h"
+#include "foundation/remembered_cast.h"
 #include "midi/midi_file.h"
 #include "notation/clefs.h"
 #include "notation/key_signatures.h"
 #include "notation/notes.h"
 #include "notation/staff_services.h"
+#include "notation/ties.h"
 #include "notation/time_signatures.h"
+#include "notation/two_ended.h"
 #include "staves/part_templates.h"
 #include "staves/staff.h"
 #include "tests/staves/staff_fixture.h"
@@ -678,6 +684,56 @@ TEST_F(StaffObjectTest, EveryOwnerClassAnswersItsStaffServicesAsTheCastDoesAlsoA
     }
     EXPECT_GT(staffs, 1);
     EXPECT_EQ(ServicesOfStaff(nullptr), nullptr);
+}
+
+// The passes over a score ask each symbol what it is through answers kept
+// per class: every class of the catalogue, asked for each part the passes
+// ask for, one class after another and then again in the other order,
+// answers as the cast does.
+TEST_F(StaffObjectTest, EveryClassAnswersEachPartThePassesAskForAsTheCastDoes) {
+    using tAsk = std::pair<const char *, bool (*)(cPObjBase *)>;
+    const std::vector<tAsk> asks = {
+        {"point", [](cPObjBase *o) { return AsPoint(o) == dynamic_cast<cPObjPoint *>(o); }},
+        {"staff", [](cPObjBase *o) { return AsStaffFamily(o) == (IsStaffFamily(o) ? dynamic_cast<cStaffBase *>(o) : nullptr); }},
+        {"staff services", [](cPObjBase *o) { return ServicesOfStaff(o) == dynamic_cast<cStaffServices *>(o); }},
+        {"two-ended", [](cPObjBase *o) { return RememberedCast<cDblEnd>(o) == dynamic_cast<cDblEnd *>(o); }},
+        {"tie", [](cPObjBase *o) { return RememberedCast<cTieBeg>(o) == dynamic_cast<cTieBeg *>(o); }},
+        {"music owner", [](cPObjBase *o) { return RememberedCast<cMusicOwner>(o) == dynamic_cast<cMusicOwner *>(o); }},
+        {"owner", [](cPObjBase *o) { return RememberedCast<cPObjOwnBase>(o) == dynamic_cast<cPObjOwnBase *>(o); }},
+        {"text", [](cPObjBase *o) {
+             const cPObjBase *c = o;
+             return RememberedCast<const TextObject>(c) == dynamic_cast<const TextObject *>(c);
+         }},
+        {"scaled", [](cPObjBase *o) {
+             const cPObjBase *c = o;
+             return RememberedCast<const ScaledObject>(c) == dynamic_cast<const ScaledObject *>(c);
+         }},
+        {"note", [](cPObjBase *o) {
+             const cPObjBase *c = o;
+             return RememberedCast<const MusicBitMapNote>(c) == dynamic_cast<const MusicBitMapNote *>(c);
+         }},
+        {"clef", [](cPObjBase *o) { return RememberedCast<MusicBitMapClef>(o) == dynamic_cast<MusicBitMapClef *>(o); }},
+        {"key", [](cPObjBase *o) { return RememberedCast<KeySignature>(o) == dynamic_cast<KeySignature *>(o); }},
+    };
+    std::vector<cPObjBase *> objects;
+    for (int16_t id = 1; id <= gLastClassId; ++id)
+        if (cPObjPoint *prototype = cPObjBase::PrototypeById(id)) objects.push_back(prototype);
+    ASSERT_GT(objects.size(), 100u);
+    cBareOwner owner;
+    cBareObject bare;
+    objects.push_back(&owner);
+    objects.push_back(&bare);
+    std::vector<cPObjBase *> order = objects;
+    order.insert(order.end(), objects.rbegin(), objects.rend());
+    for (const auto &[name, answersAsTheCast] : asks)
+        for (cPObjBase *object : order) EXPECT_TRUE(answersAsTheCast(object)) << name << " of " << object->GetTypeId();
+    int32_t staffs = 0, notes = 0;
+    for (cPObjBase *object : objects) {
+        staffs += dynamic_cast<cStaffServices *>(object) ? 1 : 0;
+        notes += dynamic_cast<MusicBitMapNote *>(object) ? 1 : 0;
+    }
+    EXPECT_GT(staffs, 1);
+    EXPECT_GT(notes, 1);
 }
 
 // The answer kept for a staff goes with the staff: an owner made where a

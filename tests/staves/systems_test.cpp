@@ -358,6 +358,54 @@ TEST_F(SystemsTest, ABraceDroppedBelowASystemCopiesItsStaffsInTheSettingsAtTheir
     EXPECT_EQ(lower[0]->GetChildCount(), 0);
 }
 
+// Drawn, a staff of a system starts in the meter its own part's staff in
+// the system above ended in, and a staff of the first system keeps its own:
+// the staffs of one system run side by side, so the staff above it in the
+// same system says nothing about where it starts.  Each row gives the first
+// system's staffs their starting meter and, where given, another in their
+// last measure; the second system's staffs start in a meter no row wants.
+TEST_F(SystemsTest, DrawnStaffsOfASystemStartWhereTheirOwnPartEndedAbove) {
+    struct sStaff {
+        uint16_t start;
+        int16_t change;  // a time signature in the last measure, or 0
+    };
+    const struct {
+        const char *what;
+        std::vector<sStaff> first;
+    } kSystems[] = {
+        {"a piano system whose treble ends in 3/4", {{0x402, Time34::kClassId}, {0x402, 0}}},
+        {"a piano system whose bass ends in 3/4", {{0x402, 0}, {0x402, Time34::kClassId}}},
+        {"three staffs, the middle one ending in 6/8", {{0x402, 0}, {0x302, Time68::kClassId}, {0x201, 0}}},
+        {"three staffs, the top one ending in 2/4", {{0x302, Time24::kClassId}, {0x603, 0}, {0x402, 0}}},
+    };
+    constexpr uint16_t kNoRowsMeter = 0x203;
+    for (const auto &c : kSystems) {
+        SCOPED_TRACE(c.what);
+        score->Clear(0);
+        const std::vector<StaffObject *> upper = DropSystem(100, c.first.size());
+        ASSERT_EQ(upper.size(), c.first.size());
+        std::vector<uint16_t> ends;
+        for (size_t k = 0; k < upper.size(); ++k) {
+            upper[k]->SetStartTimeWord(c.first[k].start);
+            const int32_t left = upper[k]->GetContentLeft();
+            Put(upper[k], Note14::kClassId, left + 30, 6);
+            Put(upper[k], Bar::kClassId, left + 60, 0);
+            if (c.first[k].change) Put(upper[k], c.first[k].change, left + 70, 4);
+            Put(upper[k], Note14::kClassId, left + 100, 6);
+            upper[k]->RunContext(INT32_MAX, -1, nullptr);
+            ends.push_back(gMusicState.timeWord);
+        }
+        const std::vector<StaffObject *> lower = StaffsOf(DropBrace(upper.back()->GetY() + 300));
+        ASSERT_EQ(lower.size(), upper.size());
+        for (StaffObject *staff : lower) staff->SetStartTimeWord(kNoRowsMeter);
+        root->Draw();
+        for (size_t k = 0; k < upper.size(); ++k) {
+            EXPECT_EQ(upper[k]->GetStartTimeWord(), c.first[k].start) << "staff " << k << " of the first system";
+            EXPECT_EQ(lower[k]->GetStartTimeWord(), ends[k]) << "staff " << k << " of the second system";
+        }
+    }
+}
+
 TEST_F(SystemsTest, TheSecondStaffOfTheFirstSystemNamesANewPartAndLaterSystemsKeepTheirs) {
     ASSERT_EQ(gStaffTemplates->Count(), 1);
     cMObjBrace *first = DropBrace(100);
@@ -1822,16 +1870,150 @@ TEST_F(ReflowTest, AJoinedLineHoldsNoSignThatOnlyRestatesWhatIsInForce) {
                 ASSERT_EQ(root->LoadFile(path.c_str()), 0);
                 EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
             }
-            // Not yet where a system's treble ends in another meter than its
-            // bass: both readers start the bass staff in the meter the
-            // treble ended in, a staff word apart from the joining.
-            if (piano && std::string(c.what) == "another meter") continue;
             score->Clear(0);
             ASSERT_EQ(root->LoadFile(text.c_str()), 0);
             EXPECT_EQ(Symbols(), joined) << "saved in the text form and opened";
         }
     }
     test::RemoveTree(folder);
+}
+
+// Spacing joins a line of one measure onto the end of the line before; the
+// later line starts with a sign, which goes where it only restates what is
+// in force and stays where it changes the clef, key or meter.  The joined
+// line then stands as the same music typed on one line and spaced at the
+// same gap, spread to the staff's end: the joined measure's first note as
+// far from its bar line as the first note of every other measure, a sign
+// that stays where the pass puts a sign after a bar line, with its note
+// where the pass puts a note after it.  The score plays as before, and
+// every member stands inside its staff.
+TEST_F(ReflowTest, AJoinedMeasureStandsAsTheSameMusicSpacedOnOneLine) {
+    constexpr int16_t kQuarter = Note14::kClassId;
+    const struct {
+        const char *what;
+        int16_t first, second;  // the signs the two lines start with
+        int quarters;           // the quarters of the joined measure
+    } kSigns[] = {
+        {"the same meter", Time44::kClassId, Time44::kClassId, 2},
+        {"another meter", Time44::kClassId, Time34::kClassId, 3},
+        {"the same key", KeySig2Sharp::kClassId, KeySig2Sharp::kClassId, 2},
+        {"another key", KeySig2Sharp::kClassId, KeySig1Flat::kClassId, 2},
+        {"the same clef", ClefAlto::kClassId, ClefAlto::kClassId, 2},
+        {"another clef", ClefAlto::kClassId, ClefTenor::kClassId, 2},
+    };
+    constexpr int32_t kStep = 36;
+    // `count` quarters from x `px` on, a bar line 6 units before the place
+    // of the next one; the x after the bar line.
+    auto measure = [&](StaffObject *staff, int32_t px, int count) {
+        for (int i = 0; i < count; ++i, px += kStep) Put(staff, kQuarter, px, 6 + i % 4);
+        Put(staff, Bar::kClassId, px - 6, 0);
+        return px - 6;
+    };
+    // The line's staffs, each: the class and x of every member.
+    using tLayout = std::vector<std::vector<std::pair<int16_t, int32_t>>>;
+    auto layout = [&] {
+        tLayout staffs;
+        for (StaffObject *staff : AllStaffs()) {
+            staffs.emplace_back();
+            for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                if (cPObjPoint *c = staff->GetChild(i)) staffs.back().push_back({c->GetTypeId(), c->GetX()});
+        }
+        return staffs;
+    };
+    auto lineAt = [&](bool piano, int32_t top) {
+        return piano ? StaffsOf(DropBrace(top)) : std::vector{AddTrebleStaffAt(top)};
+    };
+    // An empty score whose new staffs start in the treble clef and C major,
+    // whatever signs the case before put on its staffs.
+    auto fresh = [&] {
+        score->Clear(0);
+        StaffObject::SetDefaultClefOnly(kDefaultClefId);
+        StaffObject::SetNewStaffKey(kDefaultKeyId);
+    };
+    for (const bool piano : {false, true}) {
+        for (const int32_t gap : {0, 3, 50}) {
+            for (const auto &c : kSigns) {
+                SCOPED_TRACE(std::string(piano ? "piano, " : "melody, ") + c.what + ", gap " + std::to_string(gap));
+                const bool restates = c.first == c.second;
+                // At the widest gap measures of a quarter fewer, so that the
+                // two lines' music fits one.
+                const int quarters = gap > 9 ? 1 : 2, joinedQuarters = c.quarters - (gap > 9 ? 1 : 0);
+                // Two lines: the sign and two measures, the sign and one.
+                fresh();
+                for (int line = 0; line < 2; ++line)
+                    for (StaffObject *staff : lineAt(piano, 100 + line * (piano ? 300 : 150))) {
+                        const int32_t left = staff->GetContentLeft();
+                        ASSERT_NE(Put(staff, line == 0 ? c.first : c.second, left + 10, 4), nullptr);
+                        if (line == 0)
+                            measure(staff, measure(staff, left + 40, quarters) + 6, quarters);
+                        else
+                            measure(staff, left + 40, joinedQuarters);
+                    }
+                const std::vector<std::string> played = SortedCsvRows();
+                score->SendCondense(gap, kFailed, nullptr);
+                EXPECT_EQ(SortedCsvRows(), played);
+                ExpectStaffsInOrder();
+                ASSERT_EQ(AllStaffs().size(), piano ? 2u : 1u) << "the second line joined the first";
+                for (StaffObject *staff : AllStaffs())
+                    for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                        if (cPObjPoint *m = staff->GetChild(i)) {
+                            EXPECT_LE(m->GetBounds()->Right(), staff->GetRight()) << "past the staff's end";
+                        }
+                const tLayout joined = layout();
+
+                // The same music typed on one line: the sign that stays
+                // stands a column after the bar line, as it stood a column
+                // before the notes on its own line.
+                fresh();
+                for (StaffObject *staff : lineAt(piano, 100)) {
+                    const int32_t left = staff->GetContentLeft();
+                    Put(staff, c.first, left + 10, 4);
+                    int32_t bar = measure(staff, measure(staff, left + 40, quarters) + 6, quarters);
+                    if (!restates) {
+                        Put(staff, c.second, bar + 24, 4);
+                        bar += 24 + 30 - 6;
+                    }
+                    measure(staff, bar + 6, joinedQuarters);
+                }
+                score->SendCondense(gap, kFailed, nullptr);
+                ASSERT_EQ(AllStaffs().size(), piano ? 2u : 1u) << "the music fits one line";
+                const tLayout one = layout();
+
+                ASSERT_EQ(joined.size(), one.size());
+                for (size_t s = 0; s < joined.size(); ++s) {
+                    SCOPED_TRACE("staff " + std::to_string(s));
+                    const auto &j = joined[s], &o = one[s];
+                    ASSERT_EQ(j.size(), o.size());
+                    for (size_t i = 0; i < j.size(); ++i) ASSERT_EQ(j[i].first, o[i].first) << "member " << i;
+                    // The joined line is spread from its first note to its
+                    // end: what stands before the note as on one line, the
+                    // rest in proportion to the first note, up to the last
+                    // one (the closing bar line goes to the staff's end).
+                    const size_t note = 1, lastNote = j.size() - 2;
+                    ASSERT_EQ(j[note].first, kQuarter);
+                    ASSERT_EQ(j[lastNote].first, kQuarter);
+                    const double wide =
+                        double(j[lastNote].second - j[note].second) / double(o[lastNote].second - o[note].second);
+                    // Within two units of the pass, spread as the line is:
+                    // the staffs of a system may stand a unit apart in a
+                    // column on one line and together on the other.
+                    const double near = 2 * std::max(1.0, wide);
+                    EXPECT_EQ(j[0].second, o[0].second) << "the line's own sign";
+                    EXPECT_NEAR(j[note].second, o[note].second, near) << "the first note";
+                    for (size_t i = note + 1; i <= lastNote; ++i)
+                        EXPECT_NEAR(j[i].second - j[note].second, (o[i].second - o[note].second) * wide, near)
+                            << "member " << i << " of class " << j[i].first;
+                    // Every measure's first note as far from its bar line.
+                    std::vector<int32_t> afterBar;
+                    for (size_t i = 1; i < j.size(); ++i)
+                        if (j[i - 1].first == Bar::kClassId && j[i].first == kQuarter)
+                            afterBar.push_back(j[i].second - j[i - 1].second);
+                    ASSERT_EQ(afterBar.size(), restates ? 2u : 1u);
+                    EXPECT_NEAR(afterBar.back(), afterBar.front(), near) << "the joined measure's first note";
+                }
+            }
+        }
+    }
 }
 
 // A tie whose notes move with the measure stays one tie: its begin and its
