@@ -26,6 +26,8 @@ namespace {
 
 constexpr int16_t kQuarterTool = Note14::kClassId, kEighthTool = Note18::kClassId, kHalfTool = Note12::kClassId;
 constexpr int16_t kBarTool = 166;
+// How far apart the notes of a measure are clicked.
+constexpr int32_t kNoteGap = 22;
 
 // The ticks each note tool's note lasts, at 480 a quarter.
 int32_t TicksOfTool(int16_t tool) {
@@ -132,7 +134,7 @@ protected:
                 size_t most = 0;
                 for (const sStaffLine &s : line.staffs)
                     if (m < s.measures.size()) most = std::max(most, s.measures[m].notes.size());
-                const int32_t width = 40 + 26 * int32_t(most);
+                const int32_t width = 40 + kNoteGap * int32_t(most);
                 for (size_t k = 0; k < lines[l].size(); ++k) {
                     if (m >= line.staffs[k].measures.size()) continue;
                     StaffObject *staff = lines[l][k];
@@ -141,7 +143,7 @@ protected:
                     // Each staff on a step of its own, so that no two notes
                     // are one key.
                     for (size_t n = 0; n < measure.notes.size(); ++n) {
-                        hand->Click(measure.notes[n], mx + 30 + 26 * int32_t(n), StepY(staff, 3 + int32_t(k)));
+                        hand->Click(measure.notes[n], mx + 30 + kNoteGap * int32_t(n), StepY(staff, 3 + int32_t(k)));
                         expected.push_back({at[k], uint32_t(TicksOfTool(measure.notes[n]))});
                         at[k] += uint32_t(TicksOfTool(measure.notes[n]));
                     }
@@ -283,6 +285,68 @@ TEST_F(MetersOfParts, EveryNotePlaysAtTheTimeItsValuesGiveIt) {
         std::vector<uint32_t> marks;
         EXPECT_EQ(PlayedTimes(&marks), expected) << "what the player is sent";
         EXPECT_EQ(marks, lineStarts) << "the marks the cursor follows";
+    }
+}
+
+// Format > Beams keeps each beam inside its measure, and the measures of a
+// staff fall where the meter it starts in puts them: each staff starts in
+// the meter its own part ended in, in the line above, as it is drawn.  The
+// lines are made first and their music after, as a user may: the meter
+// that ends a part above is clicked in once the staffs below it exist and
+// before they were ever drawn.  Each measure of eighths is beamed by half
+// measures of 4/4 from its start (the last group the rest of it); a measure
+// of quarters has none.
+TEST_F(MetersOfParts, BeamsStayInTheMeasuresOfTheMeterEachPartIsIn) {
+    constexpr int16_t k44 = Time44::kClassId, k34 = Time34::kClassId, k68 = Time68::kClassId, k24 = Time24::kClassId;
+    constexpr int32_t kGroup = 960, kEighthTicks = 240;
+    const std::vector<int16_t> four(4, kQuarterTool), three(3, kQuarterTool), two(2, kQuarterTool);
+    const std::vector<int16_t> e8(8, kEighthTool), e6(6, kEighthTool), e4(4, kEighthTool);
+    const struct {
+        const char *what;
+        std::vector<sLine> score;
+    } kScores[] = {
+        {"a piano system whose treble ends in 3/4 and whose bass stays in 4/4",
+         {{true, {{-1, {{k44, four}, {k34, three}}}, {-1, {{k44, four}, {0, four}}}}},
+          {true, {{-1, {{0, e6}, {0, e6}, {0, e6}}}, {-1, {{0, e8}, {0, e8}, {0, e8}}}}}}},
+        {"a piano system whose bass ends in 3/4 and whose treble stays in 4/4",
+         {{true, {{-1, {{k44, four}, {0, four}}}, {-1, {{k44, four}, {k34, three}}}}},
+          {true, {{-1, {{0, e8}, {0, e8}, {0, e8}}}, {-1, {{0, e6}, {0, e6}, {0, e6}}}}}}},
+        {"three staffs, the middle one ending in 6/8",
+         {{true, {{-1, {{k44, four}, {0, four}}}, {-1, {{k34, three}, {k68, e6}}}, {-1, {{k24, two}, {0, two}}}}},
+          {true, {{-1, {{0, e8}, {0, e8}, {0, e8}}}, {-1, {{0, e6}, {0, e6}, {0, e6}}}, {-1, {{0, e4}, {0, e4}, {0, e4}}}}}}},
+        {"a second system whose staffs play each other's parts",
+         {{true, {{0, {{k44, four}, {k34, three}}}, {1, {{k24, two}, {0, two}}}}},
+          {true, {{1, {{0, e4}, {0, e4}, {0, e4}}}, {0, {{0, e6}, {0, e6}, {0, e6}}}}}}},
+        {"staffs of their own, the first ending in 3/4",
+         {{false, {{-1, {{k44, four}, {k34, three}}}}}, {false, {{-1, {{0, e6}, {0, e6}, {0, e6}}}}}}},
+    };
+    for (const auto &c : kScores) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        lineStarts.clear();
+        ASSERT_FALSE(BuildScore(c.score).empty());
+        ASSERT_FALSE(HasFatalFailure());
+        cMusicBase::MakeBeams(root.get(), 479, 2, kGroup, nullptr);
+        const std::vector<std::vector<StaffObject *>> lines = Lines();
+        ASSERT_EQ(lines.size(), c.score.size());
+        for (size_t l = 0; l < lines.size(); ++l) {
+            for (size_t k = 0; k < lines[l].size(); ++k) {
+                std::vector<size_t> expected;
+                for (const sMeasure &m : c.score[l].staffs[k].measures) {
+                    if (m.notes.front() != kEighthTool) continue;
+                    for (size_t left = m.notes.size(); left > 0;) {
+                        const size_t group = std::min(left, size_t(kGroup / kEighthTicks));
+                        expected.push_back(group);
+                        left -= group;
+                    }
+                }
+                std::vector<size_t> beams;
+                StaffObject *staff = lines[l][k];
+                for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                    if (auto *beam = dynamic_cast<cBeam *>(staff->GetChild(i))) beams.push_back(beam->NoteCount());
+                EXPECT_EQ(beams, expected) << "line " << l << ", staff " << k;
+            }
+        }
     }
 }
 
