@@ -1,13 +1,15 @@
 // Lines whose staffs end in other meters than each other, built with the
 // palette's tools: every note plays at the time its values give it, in the
-// CSV note list, in the MIDI file and in what the player is sent, and each
-// line starts when the longest staff of the line before has ended.  The
-// staffs of a system run side by side, each on from its own part's staff
-// in the system above, so what the staff walked last ended in must not
-// decide where the next one's measures fall.
+// CSV note list, in the MIDI file and in what the player is sent (the whole
+// score or a staff selected), and each line starts when the longest staff
+// of the line before has ended.  The staffs of a system run side by side,
+// each on from its own part's staff in the system above, so what the staff
+// walked last ended in must not decide where the next one's measures fall:
+// nor where Format > Beams ends a beam.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -145,6 +147,7 @@ protected:
                     for (size_t n = 0; n < measure.notes.size(); ++n) {
                         hand->Click(measure.notes[n], mx + 30 + kNoteGap * int32_t(n), StepY(staff, 3 + int32_t(k)));
                         expected.push_back({at[k], uint32_t(TicksOfTool(measure.notes[n]))});
+                        staffTimes[staff].push_back({at[k] - lineStart, uint32_t(TicksOfTool(measure.notes[n]))});
                         at[k] += uint32_t(TicksOfTool(measure.notes[n]));
                     }
                 }
@@ -212,11 +215,12 @@ protected:
         return starts;
     }
 
-    // What the player is sent: the notes, and the times at which the marks
-    // the cursor follows come (at the start of each line).
-    tTimes PlayedTimes(std::vector<uint32_t> *marks) {
+    // What the player is sent, of the whole score or from the symbol the
+    // user selected: the notes, and the times at which the marks the
+    // cursor follows come (at the start of each line).
+    tTimes PlayedTimes(std::vector<uint32_t> *marks, cPObjPoint *from = nullptr) {
         test::cRecordingMusicTrack player;
-        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr);
+        cMusicBase::ExportMidi(root.get(), &player, nullptr, nullptr, nullptr, from);
         tTimes times;
         for (const std::string &event : player.events) {
             std::istringstream words(event);
@@ -240,6 +244,8 @@ protected:
     std::unique_ptr<test::cScoreHand> hand;
     std::u16string folder;
     std::vector<uint32_t> lineStarts;
+    // Each staff's notes, from the start of its line.
+    std::map<StaffObject *, tTimes> staffTimes;
 };
 
 TEST_F(MetersOfParts, EveryNotePlaysAtTheTimeItsValuesGiveIt) {
@@ -275,6 +281,7 @@ TEST_F(MetersOfParts, EveryNotePlaysAtTheTimeItsValuesGiveIt) {
         SCOPED_TRACE(c.what);
         root->Clear(0);
         lineStarts.clear();
+        staffTimes.clear();
         const tTimes expected = BuildScore(c.score);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_FALSE(expected.empty());
@@ -285,6 +292,13 @@ TEST_F(MetersOfParts, EveryNotePlaysAtTheTimeItsValuesGiveIt) {
         std::vector<uint32_t> marks;
         EXPECT_EQ(PlayedTimes(&marks), expected) << "what the player is sent";
         EXPECT_EQ(marks, lineStarts) << "the marks the cursor follows";
+        // A staff selected plays alone, from its line's start.
+        for (const auto &[staff, times] : staffTimes) {
+            std::vector<uint32_t> staffMarks;
+            tTimes sorted = times;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(PlayedTimes(&staffMarks, staff), sorted) << "a selected staff at y " << staff->GetY();
+        }
     }
 }
 
@@ -324,6 +338,7 @@ TEST_F(MetersOfParts, BeamsStayInTheMeasuresOfTheMeterEachPartIsIn) {
         SCOPED_TRACE(c.what);
         root->Clear(0);
         lineStarts.clear();
+        staffTimes.clear();
         ASSERT_FALSE(BuildScore(c.score).empty());
         ASSERT_FALSE(HasFatalFailure());
         cMusicBase::MakeBeams(root.get(), 479, 2, kGroup, nullptr);
