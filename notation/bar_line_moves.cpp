@@ -13,6 +13,8 @@
 
 #include "document/block_mark.h"
 #include "document/commands.h"
+#include "document/document_root.h"
+#include "document/layout_undo.h"
 #include "document/music_state.h"
 #include "midi/music_track_csv.h"
 #include "notation/bar_lines.h"
@@ -71,6 +73,20 @@ const BaseBar *gDraggedBar = nullptr;
 // then (PitchesByChannel).
 int32_t gDragStartX = 0;
 std::string gDragStartPitches;
+// The score as it stood when a drag with Resize All began: measures it
+// sends on to the next line or pulls back from it are one undo step, which
+// gives that score back.
+std::unique_ptr<cUnLayout> gDragStartLayout;
+
+// The measures moved at the staff's end are the newest undo step, and the
+// only one: the records before it name symbols that reading the score back
+// replaces.
+void KeepForUndo(std::unique_ptr<cUnLayout> layout) {
+    auto &undo = EditSession().undo;
+    if (!layout || !undo) return;
+    undo->Clear();
+    undo->Push(layout.release());
+}
 
 // What the whole score plays, as the CSV note list gives it, whatever the
 // user has selected.
@@ -172,6 +188,9 @@ cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     if (hitKind == kHitResize) EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kBarMoveOnly;
     gDragStartX = x;
     gDragStartPitches = GetRoot() ? PitchesByChannel(PlayedNotes(GetRoot())) : std::string();
+    gDragStartLayout.reset();
+    if (auto *document = dynamic_cast<PointWindowObject *>(GetRoot()); document && (EditSession().editFlags & kBarResizeAll))
+        gDragStartLayout = std::make_unique<cUnLayout>(*document);
     return this;
 }
 
@@ -239,6 +258,7 @@ cPObjPoint *BaseBar::EndDrag() {
     const bool alone = gDraggedBar == this && (MoveMode() == kBarMoveOnly || !IsSelected() ||
                                                 !(EditSession().barBlockBefore || EditSession().barBlockAfter));
     gDraggedBar = nullptr;
+    std::unique_ptr<cUnLayout> layout = std::move(gDragStartLayout);
     if (alone) KeepPitchesOfNotesPassed();
     gDragStartPitches.clear();
     cPObjPoint *result = cPObjGroup::EndDrag();
@@ -251,7 +271,7 @@ cPObjPoint *BaseBar::EndDrag() {
         cPObjPoint *previous = PrevSibling(this, 0, kTypeBar, 0);
         if (previous && right + (x - previous->GetX()) / 4 < x) {
             OnDeselect();
-            staff->PushOverflowToNext(true);
+            if (staff->PushOverflowToNext(true) == 0) KeepForUndo(std::move(layout));
             // The bar line went on with its measure: the one here is gone,
             // and nothing of this one may be touched.
             return nullptr;
@@ -265,7 +285,7 @@ cPObjPoint *BaseBar::EndDrag() {
         if (firstBar && nextStaff &&
             next->GetRight() - 3 * (firstBar->GetRight() - LeftmostEdge(*next)) / 4 > x) {
             OnDeselect();
-            nextStaff->PullBackToPrevious(true, true);
+            if (nextStaff->PullBackToPrevious(true, true) == 0) KeepForUndo(std::move(layout));
         }
     }
     return result;
