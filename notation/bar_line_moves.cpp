@@ -263,7 +263,11 @@ cPObjPoint *BaseBar::EndDrag() {
     gDragStartPitches.clear();
     cPObjPoint *result = cPObjGroup::EndDrag();
     cPObjOwnBase *staffOwner = FindStaff();
-    cStaffServices *staff = Staff();
+    // Measures move between whole lines: a staff's own bar line in a system
+    // moves the system's.
+    cPObjOwnBase *line = staffOwner;
+    if (cPObjOwnBase *system = staffOwner ? staffOwner->FindOwner(0, kTypeStaff) : nullptr) line = system;
+    cStaffServices *staff = ServicesOfStaff(line);
     if (!(EditSession().editFlags & kBarResizeAll) || !staffOwner || !staff) return result;
     const int32_t right = staffOwner->GetRight();
     if (right < x) {
@@ -277,13 +281,20 @@ cPObjPoint *BaseBar::EndDrag() {
             return nullptr;
         }
     } else if (staffOwner->LastChildOfKind(0, 0) == this) {
-        // Back far enough that three quarters of the next staff's first
-        // measure fit behind the bar line.
-        auto *next = dynamic_cast<cPObjOwnBase *>(staffOwner->NextOfSameKind(0));
-        cPObjPoint *firstBar = next ? next->FirstChildOfKind(0, kTypeBar) : nullptr;
-        auto *nextStaff = dynamic_cast<cStaffServices *>(next);
+        // Back far enough that three quarters of the next line's first
+        // measure fit behind the bar line; in a system, that of the staff
+        // in the same place.
+        auto *next = dynamic_cast<cPObjOwnBase *>(line->NextOfSameKind(0));
+        cPObjOwnBase *measured = next;
+        if (next && line != staffOwner) {
+            const int32_t at = line->FindChildIndex(staffOwner);
+            cPObjPoint *same = at >= 0 && at < next->GetChildSlots() ? next->GetChild(uint16_t(at)) : nullptr;
+            measured = same && (same->GetTypeFlags(0) & kTypeStaff) ? dynamic_cast<cPObjOwnBase *>(same) : nullptr;
+        }
+        cPObjPoint *firstBar = measured ? measured->FirstChildOfKind(0, kTypeBar) : nullptr;
+        cStaffServices *nextStaff = ServicesOfStaff(next);
         if (firstBar && nextStaff &&
-            next->GetRight() - 3 * (firstBar->GetRight() - LeftmostEdge(*next)) / 4 > x) {
+            measured->GetRight() - 3 * (firstBar->GetRight() - LeftmostEdge(*measured)) / 4 > x) {
             OnDeselect();
             if (nextStaff->PullBackToPrevious(true, true) == 0) KeepForUndo(std::move(layout));
         }

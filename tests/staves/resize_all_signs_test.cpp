@@ -66,6 +66,13 @@ protected:
         EXPECT_TRUE(from != std::string::npos && to != std::string::npos);
         return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
     }
+    // The CSV export's lines in order: measures moved between systems list
+    // their notes with the system they now stand on, at the same times.
+    std::vector<std::string> SortedCsvRows() {
+        std::vector<std::string> rows = test::SplitLines(CsvList());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
     // How many members of the class stand after the staff's first note.
     static int MidLine(StaffObject *staff, int16_t classId) {
         cPObjPoint *first = staff->FirstChildOfKind(0, kTypeNote);
@@ -116,8 +123,9 @@ protected:
     ScoreObject *score = nullptr;
 };
 
-// Every sign of the table on a melody, pushed on and pulled back, with and
-// without a tempo on the later line's time signature.
+// Every sign of the table on a melody and on a piano system, each pushed
+// on and pulled back, with and without a tempo on the later line's time
+// signature.
 TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeepsTheMusic) {
     constexpr int16_t kQuarter = Note14::kClassId;
     constexpr int32_t kStep = 36;
@@ -142,13 +150,13 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
         return px - 6;
     };
     const std::u16string folder = test::MakeTempFolder("resize_all_signs");
-    {
+    for (const bool piano : {false, true}) {
         for (const bool push : {true, false}) {
             for (const auto &c : kSigns) {
                 for (const bool tempo : {false, true}) {
                     if (tempo && !c.meter) continue;
-                    SCOPED_TRACE(std::string(push ? "pushed on, " : "pulled back, ") + c.what +
-                                 (tempo ? ", with a tempo" : ""));
+                    SCOPED_TRACE(std::string(piano ? "piano, " : "melody, ") + (push ? "pushed on, " : "pulled back, ") +
+                                 c.what + (tempo ? ", with a tempo" : ""));
                     score->Clear(0);
                     EditSession().undo->Clear();
                     StaffObject::SetDefaultClefOnly(kDefaultClefId);
@@ -157,7 +165,18 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
                     // the first holds four measures and the second two;
                     // pulled back, the first two and the second three.
                     for (int line = 0; line < 2; ++line) {
-                        for (StaffObject *staff : {AddTrebleStaffAt(100 + line * 150)}) {
+                        const int32_t top = 100 + line * (piano ? 300 : 150);
+                        std::vector<StaffObject *> staffs;
+                        if (piano) {
+                            auto *brace = new cMObjBrace;
+                            brace->SetPosition(0, top);
+                            ASSERT_TRUE(score->InsertChild(brace));
+                            staffs = StaffsOfLine(brace);
+                            ASSERT_EQ(staffs.size(), 2u);
+                        } else {
+                            staffs.push_back(AddTrebleStaffAt(top));
+                        }
+                        for (StaffObject *staff : staffs) {
                             const int16_t sign = line == 0 ? c.first : c.second;
                             cPObjPoint *put = Put(staff, sign, staff->GetContentLeft() + 10, 4);
                             ASSERT_NE(put, nullptr);
@@ -175,7 +194,8 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
                     ASSERT_GE(root->RestoreTextForm(root->ComposeTextForm()), 0);
                     const std::vector<cPObjPoint *> lines = Lines();
                     ASSERT_EQ(lines.size(), 2u);
-                    const std::string played = CsvList(), before = Symbols();
+                    const std::vector<std::string> played = SortedCsvRows();
+                    const std::string before = Symbols();
                     auto notes = [&](cPObjPoint *line) {
                         int count = 0;
                         for (StaffObject *staff : StaffsOfLine(line)) count += staff->CountOfKind(kQuarter, 0);
@@ -192,7 +212,7 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
                     } else {
                         ASSERT_GT(notes(lines[0]), firstNotes) << "no measure came up";
                     }
-                    EXPECT_EQ(CsvList(), played);
+                    EXPECT_EQ(SortedCsvRows(), played);
                     // The later line's sign stands in the middle of a line
                     // now, of the second pushed on and of the first pulled
                     // back: only where it changes something.
@@ -225,11 +245,11 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
                     // One Ctrl+Z gives back the score as it stood.
                     EditSession().undo->Undo();
                     EXPECT_EQ(Symbols(), before) << "undone";
-                    EXPECT_EQ(CsvList(), played) << "undone";
+                    EXPECT_EQ(SortedCsvRows(), played) << "undone";
                     for (const std::u16string &path : {text, file}) {
                         score->Clear(0);
                         ASSERT_EQ(root->LoadFile(path.c_str()), 0);
-                        EXPECT_EQ(CsvList(), played) << "saved and opened";
+                        EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
                     }
                     score->Clear(0);
                     ASSERT_EQ(root->LoadFile(text.c_str()), 0);
