@@ -73,20 +73,12 @@ const BaseBar *gDraggedBar = nullptr;
 // then (PitchesByChannel).
 int32_t gDragStartX = 0;
 std::string gDragStartPitches;
-// The score as it stood when a drag with Resize All began: measures it
-// sends on to the next line or pulls back from it are one undo step, which
-// gives that score back.
+// The score as it stood when a drag with Resize All began, and what it
+// played then, row by row in order (SortedRows): measures the drag sends on
+// to the next line or pulls back from it are one undo step, which gives
+// that score back.
 std::unique_ptr<cUnLayout> gDragStartLayout;
-
-// The measures moved at the staff's end are the newest undo step, and the
-// only one: the records before it name symbols that reading the score back
-// replaces.
-void KeepForUndo(std::unique_ptr<cUnLayout> layout) {
-    auto &undo = EditSession().undo;
-    if (!layout || !undo) return;
-    undo->Clear();
-    undo->Push(layout.release());
-}
+std::string gDragStartRows;
 
 // What the whole score plays, as the CSV note list gives it, whatever the
 // user has selected.
@@ -126,6 +118,39 @@ std::string PitchesByChannel(const std::string &list) {
         out += "\n";
     }
     return out;
+}
+
+// The rows of the note list in order: measures moved between systems list
+// their notes with the system they now stand on, at the same times.
+std::string SortedRows(const std::string &list) {
+    std::vector<std::string> rows;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    std::sort(rows.begin(), rows.end());
+    std::string out;
+    for (const std::string &row : rows) out += row + "\n";
+    return out;
+}
+
+// Measures moved at the staff's end keep what the piece plays: they become
+// the newest undo step, and the only one, since the records before it name
+// symbols that reading the score back replaces.  Where the piece would play
+// otherwise (a line whose start shows another clef or key than the line
+// before it ends in), the score goes back to how it stood when the drag
+// began; false then, and nothing of the drag's symbols is left.
+bool KeepOrTakeBack(std::unique_ptr<cUnLayout> layout, cPObjBase *root, const std::string &startRows) {
+    auto &undo = EditSession().undo;
+    if (!layout || !root) return true;
+    if (SortedRows(PlayedNotes(root)) != startRows) {
+        layout->Apply();
+        if (undo) undo->Clear();
+        return false;
+    }
+    if (undo) {
+        undo->Clear();
+        undo->Push(layout.release());
+    }
+    return true;
 }
 
 }  // namespace
@@ -187,10 +212,15 @@ cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     gDraggedBar = this;
     if (hitKind == kHitResize) EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kBarMoveOnly;
     gDragStartX = x;
-    gDragStartPitches = GetRoot() ? PitchesByChannel(PlayedNotes(GetRoot())) : std::string();
+    const std::string played = GetRoot() ? PlayedNotes(GetRoot()) : std::string();
+    gDragStartPitches = PitchesByChannel(played);
     gDragStartLayout.reset();
-    if (auto *document = dynamic_cast<PointWindowObject *>(GetRoot()); document && (EditSession().editFlags & kBarResizeAll))
+    gDragStartRows.clear();
+    auto *document = dynamic_cast<PointWindowObject *>(GetRoot());
+    if (document && (EditSession().editFlags & kBarResizeAll)) {
         gDragStartLayout = std::make_unique<cUnLayout>(*document);
+        gDragStartRows = SortedRows(played);
+    }
     return this;
 }
 
@@ -259,6 +289,8 @@ cPObjPoint *BaseBar::EndDrag() {
                                                 !(EditSession().barBlockBefore || EditSession().barBlockAfter));
     gDraggedBar = nullptr;
     std::unique_ptr<cUnLayout> layout = std::move(gDragStartLayout);
+    const std::string startRows = std::exchange(gDragStartRows, std::string());
+    cPObjBase *root = GetRoot();
     if (alone) KeepPitchesOfNotesPassed();
     gDragStartPitches.clear();
     cPObjPoint *result = cPObjGroup::EndDrag();
@@ -275,7 +307,7 @@ cPObjPoint *BaseBar::EndDrag() {
         cPObjPoint *previous = PrevSibling(this, 0, kTypeBar, 0);
         if (previous && right + (x - previous->GetX()) / 4 < x) {
             OnDeselect();
-            if (staff->PushOverflowToNext(true) == 0) KeepForUndo(std::move(layout));
+            if (staff->PushOverflowToNext(true) == 0) KeepOrTakeBack(std::move(layout), root, startRows);
             // The bar line went on with its measure: the one here is gone,
             // and nothing of this one may be touched.
             return nullptr;
@@ -296,7 +328,10 @@ cPObjPoint *BaseBar::EndDrag() {
         if (firstBar && nextStaff &&
             measured->GetRight() - 3 * (firstBar->GetRight() - LeftmostEdge(*measured)) / 4 > x) {
             OnDeselect();
-            if (nextStaff->PullBackToPrevious(true, true) == 0) KeepForUndo(std::move(layout));
+            // Taken back, the score was read again: this bar line is gone.
+            if (nextStaff->PullBackToPrevious(true, true) == 0 &&
+                !KeepOrTakeBack(std::move(layout), root, startRows))
+                return nullptr;
         }
     }
     return result;

@@ -125,7 +125,10 @@ protected:
 
 // Every sign of the table on a melody and on a piano system, each pushed
 // on and pulled back, with and without a tempo on the later line's time
-// signature.
+// signature.  A clef or key dropped on the later line's start (its header)
+// rather than after it restates in the same way; where it changes the clef
+// or key, the drag that would read the moved music in it is taken back,
+// and the score stands as before the drag.
 TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeepsTheMusic) {
     constexpr int16_t kQuarter = Note14::kClassId;
     constexpr int32_t kStep = 36;
@@ -134,13 +137,18 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
         int16_t first, second;  // the signs the two lines start with
         int perMeasure;         // the quarters of a measure of the second line
         bool meter;             // the signs are time signatures
+        bool header;            // the second line's sign is its start
     } kSigns[] = {
-        {"the same meter", Time44::kClassId, Time44::kClassId, 4, true},
-        {"another meter", Time44::kClassId, Time34::kClassId, 3, true},
-        {"the same key", KeySig2Sharp::kClassId, KeySig2Sharp::kClassId, 4, false},
-        {"another key", KeySig2Sharp::kClassId, KeySig1Flat::kClassId, 4, false},
-        {"the same clef", ClefAlto::kClassId, ClefAlto::kClassId, 4, false},
-        {"another clef", ClefAlto::kClassId, ClefTenor::kClassId, 4, false},
+        {"the same meter", Time44::kClassId, Time44::kClassId, 4, true, false},
+        {"another meter", Time44::kClassId, Time34::kClassId, 3, true, false},
+        {"the same key", KeySig2Sharp::kClassId, KeySig2Sharp::kClassId, 4, false, false},
+        {"another key", KeySig2Sharp::kClassId, KeySig1Flat::kClassId, 4, false, false},
+        {"the same clef", ClefAlto::kClassId, ClefAlto::kClassId, 4, false, false},
+        {"another clef", ClefAlto::kClassId, ClefTenor::kClassId, 4, false, false},
+        {"the same key as the line's start", KeySig2Sharp::kClassId, KeySig2Sharp::kClassId, 4, false, true},
+        {"another key as the line's start", KeySig2Sharp::kClassId, KeySig1Flat::kClassId, 4, false, true},
+        {"the same clef as the line's start", ClefAlto::kClassId, ClefAlto::kClassId, 4, false, true},
+        {"another clef as the line's start", ClefAlto::kClassId, ClefTenor::kClassId, 4, false, true},
     };
     // `count` quarters from px, climbing and falling, then a bar line 6
     // units before the place of the next; the x after the bar line.
@@ -178,9 +186,17 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
                         }
                         for (StaffObject *staff : staffs) {
                             const int16_t sign = line == 0 ? c.first : c.second;
-                            cPObjPoint *put = Put(staff, sign, staff->GetContentLeft() + 10, 4);
-                            ASSERT_NE(put, nullptr);
-                            ASSERT_EQ(staff->CountOfKind(sign, 0), 1) << "the sign is a member";
+                            cPObjPoint *put = nullptr;
+                            if (line == 1 && c.header) {
+                                if (c.first == KeySig2Sharp::kClassId)
+                                    staff->SetStartKey(sign);
+                                else
+                                    staff->SetStartClef(sign);
+                            } else {
+                                put = Put(staff, sign, staff->GetContentLeft() + 10, 4);
+                                ASSERT_NE(put, nullptr);
+                                ASSERT_EQ(staff->CountOfKind(sign, 0), 1) << "the sign is a member";
+                            }
                             if (auto *time = dynamic_cast<TimeC *>(put); time && tempo && line == 1)
                                 time->SetTempo(90);
                             const int measures = line == 0 ? (push ? 4 : 2) : (push ? 2 : 3);
@@ -206,22 +222,27 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
                     ASSERT_NE(bar, nullptr);
                     auto *firstStaff = StaffsOfLine(lines[0]).front();
                     DragWithResizeAll(bar, push ? firstStaff->GetRight() - bar->GetX() + 400 : -10);
-                    ASSERT_EQ(Lines().size(), 2u);
-                    if (push) {
-                        ASSERT_LT(notes(lines[0]), firstNotes) << "no measure went on";
-                    } else {
-                        ASSERT_GT(notes(lines[0]), firstNotes) << "no measure came up";
-                    }
+                    const std::vector<cPObjPoint *> now = Lines();
+                    ASSERT_EQ(now.size(), 2u);
                     EXPECT_EQ(SortedCsvRows(), played);
+                    if (c.header && c.first != c.second) {
+                        EXPECT_EQ(Symbols(), before) << "the drag was not taken back";
+                        continue;
+                    }
+                    if (push) {
+                        ASSERT_LT(notes(now[0]), firstNotes) << "no measure went on";
+                    } else {
+                        ASSERT_GT(notes(now[0]), firstNotes) << "no measure came up";
+                    }
                     // The later line's sign stands in the middle of a line
                     // now, of the second pushed on and of the first pulled
                     // back: only where it changes something.
-                    const bool stays = c.first != c.second || tempo;
-                    for (StaffObject *staff : StaffsOfLine(lines[push ? 1 : 0]))
+                    const bool stays = (c.first != c.second || tempo) && !c.header;
+                    for (StaffObject *staff : StaffsOfLine(now[push ? 1 : 0]))
                         EXPECT_EQ(MidLine(staff, c.second), stays ? 1 : 0) << "the later line's sign in the middle";
                     // Each line starts in what is in force at the end of the
                     // one before, but for a sign before its first note.
-                    const std::vector<StaffObject *> above = StaffsOfLine(lines[0]), below = StaffsOfLine(lines[1]);
+                    const std::vector<StaffObject *> above = StaffsOfLine(now[0]), below = StaffsOfLine(now[1]);
                     for (size_t k = 0; k < below.size(); ++k) {
                         cPObjPoint *first = below[k]->FirstChildOfKind(0, kTypeNote);
                         ASSERT_NE(first, nullptr);
