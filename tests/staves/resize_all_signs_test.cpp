@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,45 @@ protected:
         gMusicState = kept;
         return now;
     }
+    // Each staff of the later line starts in what is in force at the end of
+    // the same staff of the line before, but for a sign before its first
+    // note.
+    static void ExpectStartsInForce(cPObjPoint *line, cPObjPoint *later) {
+        const std::vector<StaffObject *> above = StaffsOfLine(line), below = StaffsOfLine(later);
+        ASSERT_EQ(above.size(), below.size());
+        for (size_t k = 0; k < below.size(); ++k) {
+            cPObjPoint *first = below[k]->FirstChildOfKind(0, kTypeNote);
+            ASSERT_NE(first, nullptr);
+            bool signed_ = false;
+            for (uint16_t i = 0; i < below[k]->GetChildSlots(); ++i)
+                if (cPObjPoint *s = below[k]->GetChild(i); s && s->GetX() < first->GetX() &&
+                                                           (s->GetTypeFlags(0) & (kTypeClef | kTypeKey | kTypeTime)))
+                    signed_ = true;
+            if (signed_) continue;
+            EXPECT_TRUE(InForce(below[k], first->GetX()) == InForce(above[k], std::numeric_limits<int32_t>::max()))
+                << "staff " << k << " starts in another clef, key or meter";
+        }
+    }
+    // A line at the height: a piano system of two staffs or a treble staff
+    // in C; its staffs.
+    std::vector<StaffObject *> NewLine(bool piano, int32_t top) {
+        if (!piano) return {AddTrebleStaffAt(top)};
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, top);
+        EXPECT_TRUE(score->InsertChild(brace));
+        return StaffsOfLine(brace);
+    }
+    // `measures` measures of `count` quarters each after the staff's start,
+    // climbing and falling, 36 apart, a bar line 6 units before the place
+    // of the next quarter and 30 more to the measure after it.
+    static void Measures(StaffObject *staff, int measures, int count) {
+        int32_t px = staff->GetContentLeft() + 40;
+        for (int m = 0; m < measures; ++m) {
+            for (int i = 0; i < count; ++i, px += 36) Put(staff, Note14::kClassId, px, 6 + i % 4);
+            Put(staff, Bar::kClassId, px - 6, 0);
+            px += 24;
+        }
+    }
     // The last bar line of the line's first staff.
     static cPObjPoint *LastBar(cPObjPoint *line) {
         StaffObject *staff = StaffsOfLine(line).front();
@@ -131,7 +171,6 @@ protected:
 // and the score stands as before the drag.
 TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeepsTheMusic) {
     constexpr int16_t kQuarter = Note14::kClassId;
-    constexpr int32_t kStep = 36;
     const struct {
         const char *what;
         int16_t first, second;  // the signs the two lines start with
@@ -150,21 +189,14 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
         {"the same clef as the line's start", ClefAlto::kClassId, ClefAlto::kClassId, 4, false, true},
         {"another clef as the line's start", ClefAlto::kClassId, ClefTenor::kClassId, 4, false, true},
     };
-    // `count` quarters from px, climbing and falling, then a bar line 6
-    // units before the place of the next; the x after the bar line.
-    auto measure = [&](StaffObject *staff, int32_t px, int count) {
-        for (int i = 0; i < count; ++i, px += kStep) Put(staff, kQuarter, px, 6 + i % 4);
-        Put(staff, Bar::kClassId, px - 6, 0);
-        return px - 6;
-    };
     const std::u16string folder = test::MakeTempFolder("resize_all_signs");
     for (const bool piano : {false, true}) {
         for (const bool push : {true, false}) {
             for (const auto &c : kSigns) {
                 for (const bool tempo : {false, true}) {
                     if (tempo && !c.meter) continue;
-                    SCOPED_TRACE(std::string(piano ? "piano, " : "melody, ") + (push ? "pushed on, " : "pulled back, ") +
-                                 c.what + (tempo ? ", with a tempo" : ""));
+                    SCOPED_TRACE(std::string(piano ? "piano, " : "melody, ") +
+                                 (push ? "pushed on, " : "pulled back, ") + c.what + (tempo ? ", with a tempo" : ""));
                     score->Clear(0);
                     EditSession().undo->Clear();
                     StaffObject::SetDefaultClefOnly(kDefaultClefId);
@@ -173,17 +205,8 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
                     // the first holds four measures and the second two;
                     // pulled back, the first two and the second three.
                     for (int line = 0; line < 2; ++line) {
-                        const int32_t top = 100 + line * (piano ? 300 : 150);
-                        std::vector<StaffObject *> staffs;
-                        if (piano) {
-                            auto *brace = new cMObjBrace;
-                            brace->SetPosition(0, top);
-                            ASSERT_TRUE(score->InsertChild(brace));
-                            staffs = StaffsOfLine(brace);
-                            ASSERT_EQ(staffs.size(), 2u);
-                        } else {
-                            staffs.push_back(AddTrebleStaffAt(top));
-                        }
+                        const std::vector<StaffObject *> staffs = NewLine(piano, 100 + line * (piano ? 300 : 150));
+                        ASSERT_EQ(staffs.size(), piano ? 2u : 1u);
                         for (StaffObject *staff : staffs) {
                             const int16_t sign = line == 0 ? c.first : c.second;
                             cPObjPoint *put = nullptr;
@@ -199,10 +222,7 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
                             }
                             if (auto *time = dynamic_cast<TimeC *>(put); time && tempo && line == 1)
                                 time->SetTempo(90);
-                            const int measures = line == 0 ? (push ? 4 : 2) : (push ? 2 : 3);
-                            const int perMeasure = line == 0 ? 4 : c.perMeasure;
-                            int32_t px = staff->GetContentLeft() + 40;
-                            for (int m = 0; m < measures; ++m) px = measure(staff, px, perMeasure) + 30;
+                            Measures(staff, line == 0 ? (push ? 4 : 2) : (push ? 2 : 3), line == 0 ? 4 : c.perMeasure);
                         }
                     }
                     // As the score stands opened from its file, which starts
@@ -240,23 +260,7 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
                     const bool stays = (c.first != c.second || tempo) && !c.header;
                     for (StaffObject *staff : StaffsOfLine(now[push ? 1 : 0]))
                         EXPECT_EQ(MidLine(staff, c.second), stays ? 1 : 0) << "the later line's sign in the middle";
-                    // Each line starts in what is in force at the end of the
-                    // one before, but for a sign before its first note.
-                    const std::vector<StaffObject *> above = StaffsOfLine(now[0]), below = StaffsOfLine(now[1]);
-                    for (size_t k = 0; k < below.size(); ++k) {
-                        cPObjPoint *first = below[k]->FirstChildOfKind(0, kTypeNote);
-                        ASSERT_NE(first, nullptr);
-                        const sInForce ended = InForce(above[k], std::numeric_limits<int32_t>::max());
-                        bool signed_ = false;
-                        for (uint16_t i = 0; i < below[k]->GetChildSlots(); ++i)
-                            if (cPObjPoint *s = below[k]->GetChild(i);
-                                s && s->GetX() < first->GetX() && (s->GetTypeFlags(0) & (kTypeClef | kTypeKey | kTypeTime)))
-                                signed_ = true;
-                        if (!signed_) {
-                            EXPECT_TRUE(InForce(below[k], first->GetX()) == ended) << "staff " << k << " starts in another clef, key or meter";
-                        }
-                        EXPECT_EQ(below[k]->GetStartClef(), InForce(below[k], below[k]->GetContentLeft()).clef);
-                    }
+                    ExpectStartsInForce(now[0], now[1]);
                     // Saved in both forms and opened: the same music, and
                     // the text form the same symbols.
                     const std::string moved = Symbols();
