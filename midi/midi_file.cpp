@@ -130,9 +130,11 @@ uint16_t cMidiFile::SetTicksPerQuarter(uint16_t tpq) {
     return previous;
 }
 
-cMidiTrackBase *cMidiFile::NewTrack() {
+cMidiTrackBase *cMidiFile::NewTrack() { return AddTrack(kTrackBufferSize); }
+
+cMidiTrackBase *cMidiFile::AddTrack(uint32_t bufferSize) {
     gTicksPerQuarter = ticksPerQuarter;
-    auto *track = new cMidiTrackBase(ticksPerQuarter, kTrackBufferSize, this);
+    auto *track = new cMidiTrackBase(ticksPerQuarter, bufferSize, this);
     tracks.emplace_back(track);
     return track;
 }
@@ -238,7 +240,9 @@ int32_t cMidiFile::ReadFrom(cBinaryFileBase &file, std::ostream *dump) {
         bool found = FindTrackChunk(file, skipped);
         total += skipped;
         if (!found) return Refuse(kTrackMissing);
-        cMidiTrackBase *track = NewTrack();
+        // Room for the chunk header alone: reading sizes the buffer to the
+        // chunk.
+        cMidiTrackBase *track = AddTrack(cMidiTrackBase::kHeaderSize);
         uint32_t n = track->ReadChunk(&file);
         if (n == 0) {  // reported by the chunk reader
             readFailure = kTrackMissing;
@@ -279,15 +283,18 @@ int32_t cMidiFile::Write() {
 }
 
 int32_t cMidiFile::WriteTo(cBinaryFileBase &file) {
-    if (tracks.empty()) {
+    // A released track is no longer the file's: the header counts those held.
+    const auto held = std::count_if(tracks.begin(), tracks.end(), [](const auto &track) { return track != nullptr; });
+    if (held == 0) {
         RaiseMidiFileError(kMidiStreamError);
         return 0;
     }
-    header.Set(tracks.size() == 1 ? 0 : 1, uint32_t(tracks.size()), ticksPerQuarter);
+    header.Set(held == 1 ? 0 : 1, uint32_t(held), ticksPerQuarter);
     bool ok = header.Write(file) >= 0;
     int32_t total = int32_t(sMidiHeader::kSize);
     for (auto &track : tracks) {
         if (!ok) break;
+        if (!track) continue;
         ok = file.Write(track->Bytes(), track->Count()) >= 0;
         total += int32_t(track->Count());
     }

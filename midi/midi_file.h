@@ -80,6 +80,8 @@ public:
     const char16_t *ReadFailure() const { return readFailure; }
 
 private:
+    // A track appended with a buffer of the size to begin with.
+    cMidiTrackBase *AddTrack(uint32_t bufferSize);
     // Raises "Stream error", keeps the reason and drops every track; 0.
     int32_t Refuse(const char16_t *reason);
     // Moves the file to the next "MTrk" chunk past chunks of other types;
