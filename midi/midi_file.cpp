@@ -163,19 +163,19 @@ int32_t cMidiFile::Refuse(const char16_t *reason) {
     return 0;
 }
 
-bool cMidiFile::FindTrackChunk(cBinaryFileBase &file, uint32_t &skipped) {
+bool cMidiFile::FindTrackChunk(cBinaryFileBase &file, uint32_t &skipped, uint32_t &length) {
     // Every pass moves on by at least a chunk header, so this ends.
     for (;;) {
         uint32_t at = file.GetPosition();
         uint8_t chunk[cMidiTrackBase::kHeaderSize];
         if (!ReadExactly(file, chunk, cMidiTrackBase::kHeaderSize)) return false;
+        length = ReadBigEndian32(chunk + 4);
         if (chunk[0] == 'M' && chunk[1] == 'T' && chunk[2] == 'r' && chunk[3] == 'k') {
             // The track reader takes the chunk from its header.
             return file.Seek(at) >= 0;
         }
         // A chunk of a type this reader does not know: skipped by its
         // length.  One that claims more than is left takes the rest.
-        uint32_t length = ReadBigEndian32(chunk + 4);
         if (length > file.BytesLeft()) {
             file.Seek(file.GetSize());
             return false;
@@ -236,13 +236,16 @@ int32_t cMidiFile::ReadFrom(cBinaryFileBase &file, std::ostream *dump) {
     state.Clear();
     uint64_t total = uint64_t(sMidiHeader::kSize) + extra;
     for (uint32_t i = 0; i < header.GetTrackCount(); ++i) {
-        uint32_t skipped = 0;
-        bool found = FindTrackChunk(file, skipped);
+        uint32_t skipped = 0, length = 0;
+        bool found = FindTrackChunk(file, skipped, length);
         total += skipped;
         if (!found) return Refuse(kTrackMissing);
-        // Room for the chunk header alone: reading sizes the buffer to the
-        // chunk.
-        cMidiTrackBase *track = AddTrack(cMidiTrackBase::kHeaderSize);
+        // The buffer takes the chunk and no more; a length the file does
+        // not hold is refused by the chunk reader, so no more than the
+        // file's bytes are asked for.
+        const uint32_t header = cMidiTrackBase::kHeaderSize;
+        const uint32_t left = file.BytesLeft() > header ? file.BytesLeft() - header : 0;
+        cMidiTrackBase *track = AddTrack(header + std::min(length, left));
         uint32_t n = track->ReadChunk(&file);
         if (n == 0) {  // reported by the chunk reader
             readFailure = kTrackMissing;
