@@ -1269,7 +1269,10 @@ void ScoreObject::sMidiWalk::ApplySilenceLimit() {
 // The line is arranged as it stands; with music left the next system goes
 // below it.  False when the walk ends here.
 bool ScoreObject::sMidiWalk::BreakSystem(bool musicLeft) {
-    const int32_t bottom = system->GetBounds()->Bottom();
+    // The next system goes below this one as it stood before the
+    // arrangement; the last needs no measure (a pass over every symbol of
+    // every staff).
+    const int32_t bottom = musicLeft ? system->GetBounds()->Bottom() : 0;
     // Where the staffs' contexts stood is of no use past the line's end (the
     // staffs of a next system start theirs afresh): the arrangement works
     // in the room they leave.
