@@ -886,23 +886,26 @@ tStatus PullBackAndArrange(cStaffBase &staff, cStaffBase &previous, int32_t gapX
 }
 
 // The x just before the first note and just after the last member; false
-// without music.
-bool MusicSpan(cStaffBase &staff, int32_t &from, int32_t &to) {
+// without music.  The members' bounds it measured go to *total, where
+// asked: over a system of many staffs they are a walk worth taking once.
+bool MusicSpan(cStaffBase &staff, int32_t &from, int32_t &to, cRectangl *total = nullptr) {
     int32_t first = 0;
     if (!staff.FindLastOfKind(0, 0) || !FirstMusicX(staff, first)) return false;
+    const cRectangl *members = staff.GetTotalBounds();
     from = first - 1;
-    to = staff.GetTotalBounds()->Right() + 1;
+    to = members->Right() + 1;
+    if (total) *total = cRectangl(*members);
     return to > from + 1;
 }
 
 // The music from the first note on spread or pressed to end just before x.
 void StretchMusicTo(cStaffBase &staff, int32_t end) {
     int32_t from = 0, to = 0;
-    if (!MusicSpan(staff, from, to) || end <= from + 1 || end == to) return;
+    cRectangl total;
+    if (!MusicSpan(staff, from, to, &total) || end <= from + 1 || end == to) return;
     // What stands before the first note (a time signature, a clef) stays:
     // the first note keeps its distance from it, and the rest is spread or
     // pressed from there.
-    const cRectangl total = *staff.GetTotalBounds();
     tBlock block(OpenBlock(&staff, from, total.Top() - 1, int64_t(to) - from + 1, int64_t(total.Height()) + 2));
     // Always a stretch, whatever mode the user left on: a move would carry
     // the whole line to the right edge instead, leaving the first notes far
