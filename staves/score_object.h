@@ -59,6 +59,7 @@ public:
     cPlayDuration *GetPendingEnds() override { return &endTimes; }
     // The defaults of new staffs, which every staff's context run sets.
     std::unique_ptr<sWalkKept> KeepForWalk() override;
+    void SettleStaffStarts() override;
     // With a tempo other than 0 the score simply takes it; with 0 the "Set
     // Tempo" dialog runs (tempo_dialog.cpp).  Answers the tempo from before
     // the call.
