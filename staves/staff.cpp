@@ -86,20 +86,6 @@ void FlushSongbook(cMusicBase::sCmdSongbook *record) {
     record->lineY = -1;
 }
 
-// Whether the member is one of the signs the line opens with: a clef, key
-// or time signature with nothing but such signs before it in the staff.
-bool OpensLine(cPObjOwnBase &staff, const cPObjPoint &member) {
-    constexpr uint32_t kSigns = kTypeClef | kTypeKey | kTypeTime;
-    if (!(member.GetTypeFlags(0) & kSigns)) return false;
-    const uint16_t slots = staff.GetChildSlots();
-    for (uint16_t i = 0; i < slots; ++i) {
-        const cPObjPoint *c = staff.GetChild(i);
-        if (c == &member) return true;
-        if (c && !(c->GetTypeFlags(0) & (kSigns | kTypeBlockMark))) return false;
-    }
-    return false;
-}
-
 }  // namespace
 
 // ---- Errors and the defaults of new staffs ----------------------------------
@@ -318,15 +304,9 @@ tStatus cStaffBase::CommandToChild(int16_t commandId, sCommandMask *mask, sComma
     if (commandId == kCmdCondense && child && record) {
         // The members are spaced along the staff only.
         auto *condense = static_cast<sCmdCondense *>(record);
-        const int32_t gapX = condense->gapX, gapY = condense->gapY;
+        const int32_t gapY = condense->gapY;
         condense->gapY = kFailed;
-        // The signs a line opens with stand together after its header, as
-        // the header's key stands after its clef, however far apart the
-        // columns of music go: the first note then stands after them as far
-        // as after a header alone.
-        if (gapX != kFailed && gapX > gStaffKeyGap && OpensLine(*this, *child)) condense->gapX = gStaffKeyGap;
         const tStatus result = cPObjGroup::CommandToChild(commandId, mask, record, child, previous, state);
-        condense->gapX = gapX;
         condense->gapY = gapY;
         return result;
     }

@@ -2526,9 +2526,8 @@ TEST_F(SystemsTest, StackingASystemsStaffsLeavesTheGapsItWasGivenAndTakesOnTheEd
 // that took all the measures of the line after it waits to be spread until
 // no more join it, so that the measures of the lines after that still come
 // to it where there is room; music that fits one line where it was typed
-// on one ends on one.  And the signs a line opens with stand together
-// after its header, however wide the gap, its first note as far after them
-// as a line's without them after its header.  Lines of 1 to 16 measures at
+// on one ends on one, and a line's first note stands as far after the
+// signs it opens with as a line's without them after its header.  Lines of 1 to 16 measures at
 // gaps 0, 3, 50 and 99, in a staff of its own, a piano system and a system
 // of three staffs, the lines opening with a time signature or without.
 // The score plays as before, and every member stands within its staff.
@@ -2631,15 +2630,9 @@ TEST_F(ReflowTest, SpacingFillsEveryLineAsFarAsTheMeasuresFit) {
                                 if (cPObjPoint *c = staff->GetChild(i)) {
                                     EXPECT_LE(c->GetBounds()->Right(), staff->GetRight()) << "past the staff's end";
                                 }
-                            // The signs it opens with stand together after
-                            // the header, as the header's key after its clef.
                             int32_t end = 0;
                             cPObjPoint *first = opening(staff, end);
                             ASSERT_NE(first, nullptr);
-                            if (first != staff->GetChild(0))
-                                EXPECT_LE(staff->GetChild(0)->GetBounds()->Left() - staff->GetContentLeft(),
-                                          gStaffKeyGap + 1)
-                                    << "the line's time signature far from its header";
                             // The first line's first note after what it
                             // opens with, with signs or without, at each gap.
                             if (line == lines().front() && staff == line[0] && perLine == 1) {
