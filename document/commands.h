@@ -150,6 +150,10 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
         // they are: none comes back into such a line from the next, nor
         // goes from it to another line.
         std::unordered_set<const cPObjBase *> keptLines;
+        // The line that took all the music of the line after it: the next
+        // line may join it too, so it is spread to its end only once no
+        // more music comes to it.
+        cPObjPoint *waitingLine = nullptr;
     };
     std::shared_ptr<sRun> run = std::make_shared<sRun>();
     // A record of one phase of the pass: this record's edges and run, with

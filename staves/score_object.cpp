@@ -883,6 +883,10 @@ void ScoreObject::FinishLines(const sCmdCondense &r) {
     cStaffBase *last = nullptr;
     for (uint16_t i = GetChildSlots(); i-- > 0 && !last;)
         if (cPObjPoint *c = GetChild(i); IsStaffFamily(c)) last = dynamic_cast<cStaffBase *>(c);
+    // A line still waiting for more music when the lines ran out is full
+    // unless it is the last one, which is spread as the last below.
+    if (cStaffBase *waiting = AsStaffFamily(std::exchange(r.run->waitingLine, nullptr)); waiting && waiting != last)
+        waiting->AutoArrange();
     // The last line, which the measures need not fill, keeps them as far
     // apart as the line before, which they do.
     if (last && r.gapX != kFailed)

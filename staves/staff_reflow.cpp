@@ -931,14 +931,26 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
         return !target || s == target || s->FindAncestor(target) || record->run->madeSystems.count(s) != 0;
     };
     cStaffBase *previous = PrevOfKind();
+    // A line that took all the music of the line before this one waits
+    // for this one's too; once none of it comes, it is full.
+    cStaffBase *waiting = AsStaffFamily(std::exchange(record->run->waitingLine, nullptr));
     // A pass that must keep the measures where they stand only spaces them:
     // a line kept neither gives measures nor takes them.
     if (!record->KeepsMeasuresOf(this)) {
-        if (previous && under(previous) && under(this) && !record->KeepsMeasuresOf(previous))
-            PullBackAndArrange(*this, *previous, record->gapX);
+        if (previous && under(previous) && under(this) && !record->KeepsMeasuresOf(previous) &&
+            PullBackInto(*this, *previous, false, false, record->gapX) == 0) {
+            // Given all it held, this line goes: the next one may join the
+            // previous line as well, which is spread only when it is full.
+            if (FindLastSymbol())
+                previous->AutoArrange();
+            else
+                record->run->waitingLine = previous;
+            if (previous == waiting) waiting = nullptr;
+        }
         // Whatever reaches past the right edge moves on.
         if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(*record);
     }
+    if (waiting) waiting->AutoArrange();
     // What a line must keep (its first measure, wider than the line) is
     // spaced closer, and what still reaches past the edge pressed in.
     if (!record->respacing && under(this) && ReachesPastEdge()) {

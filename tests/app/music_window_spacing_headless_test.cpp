@@ -203,8 +203,9 @@ TEST_F(SpacingInWindow, TheSystemThatWouldCrossThePagesEndStartsTheNextPage) {
         const int32_t apart = piano ? 150 : 80;
         const int32_t page = cPObjBreak::PageHeight();
         ASSERT_GT(page, 0);
-        // Lines enough to fill one page and a half where they stand.
-        const int32_t count = (3 * page / 2) / apart + 1;
+        // Lines enough to fill three pages where they stand: spaced, the
+        // lines take each other's measures where they fit and become fewer.
+        const int32_t count = 3 * page / apart + 1;
         BuildPiece(piano, count, apart, 2);
         const std::vector<sNote> played = SortedNotes();
         Spacing(u"90");

@@ -2284,10 +2284,10 @@ TEST_F(ReflowTest, ASystemWithoutOneBelowMakesTheNextSystemLikeItself) {
 }
 
 // The edit mode a click leaves (a note clicked is taken to move it) is no
-// matter to Format > Spacing: a line that takes the next line's measures
-// spreads from its first note to its right edge in either mode.  In the
-// move mode the stretch was a move that carried the whole line to the
-// right edge, far from its time signature.
+// matter to Format > Spacing: a line that takes the next lines' measures
+// until it is full spreads from its first note to its right edge in either
+// mode.  In the move mode the stretch was a move that carried the whole
+// line to the right edge, far from its time signature.
 TEST_F(ReflowTest, SpacingSpreadsALineFromItsFirstNoteInEitherEditMode) {
     constexpr int16_t kQuarter = Note14::kClassId;
     constexpr int32_t kGap = 3;
@@ -2295,11 +2295,13 @@ TEST_F(ReflowTest, SpacingSpreadsALineFromItsFirstNoteInEitherEditMode) {
         for (const uint32_t mode : {uint32_t(kEditMove), uint32_t(kEditResize)}) {
             SCOPED_TRACE(std::string(piano ? "piano" : "melody") + (mode == kEditMove ? ", move mode" : ", resize mode"));
             score->Clear(0);
-            for (const int32_t top : {100, 400}) {
+            // The third line's measures, typed on past its end, are more
+            // than the first line has room for.
+            for (const int32_t top : {100, 400, 700}) {
                 const std::vector<StaffObject *> staffs = piano ? StaffsOf(DropBrace(top)) : std::vector{TrebleStaff(top)};
                 for (StaffObject *staff : staffs) {
                     if (piano) Put(staff, Time44::kClassId, staff->GetContentLeft() + 10, 4);
-                    Line(staff, kQuarter, 40, 8, 36, 4);
+                    Line(staff, kQuarter, 40, top == 700 ? 64 : 8, 36, 4);
                 }
             }
             const std::vector<std::string> played = SortedCsvRows();
@@ -2323,7 +2325,7 @@ TEST_F(ReflowTest, SpacingSpreadsALineFromItsFirstNoteInEitherEditMode) {
                 EXPECT_LE(gap, kGap + 1 + (piano ? staff->GetHeadWidth() : 0))
                     << "the line carried away from its time signature";
             }
-            // The line took the second line's measures and ends at its edge.
+            // The line took the next lines' measures and ends at its edge.
             cPObjPoint *last = line->FindLastOfKind(0, 0);
             ASSERT_NE(last, nullptr);
             EXPECT_TRUE(last->GetTypeFlags(0) & kTypeBar);
@@ -2517,3 +2519,132 @@ TEST_F(SystemsTest, StackingASystemsStaffsLeavesTheGapsItWasGivenAndTakesOnTheEd
 }
 
 }  // namespace
+
+
+
+// Spacing fills each line with as many measures as fit at the gap: a line
+// that took all the measures of the line after it waits to be spread until
+// no more join it, so that the measures of the lines after that still come
+// to it where there is room; music that fits one line where it was typed
+// on one ends on one, and a line's first note stands as far after the
+// signs it opens with as a line's without them after its header.  Lines of 1 to 16 measures at
+// gaps 0, 3, 50 and 99, in a staff of its own, a piano system and a system
+// of three staffs, the lines opening with a time signature or without.
+// The score plays as before, and every member stands within its staff.
+TEST_F(ReflowTest, SpacingFillsEveryLineAsFarAsTheMeasuresFit) {
+    constexpr int kLines = 3;
+    // A whole, halves or quarters a measure.
+    auto value = [](int notes) {
+        return notes == 4 ? Note14::kClassId : notes == 2 ? Note12::kClassId : Note11::kClassId;
+    };
+    auto lineAt = [&](int staffs, int32_t top) {
+        if (staffs == 1) return std::vector{AddTrebleStaffAt(top)};
+        return staffs == 2 ? StaffsOf(DropBrace(top)) : DropSystem(top, size_t(staffs));
+    };
+    // The lines of the score, each by its staffs.
+    auto lines = [&] {
+        std::vector<std::vector<StaffObject *>> all;
+        for (uint16_t i = 0; i < score->GetChildSlots(); ++i) {
+            cPObjPoint *c = score->GetChild(i);
+            if (auto *staff = dynamic_cast<StaffObject *>(c)) all.push_back({staff});
+            if (auto *brace = dynamic_cast<cMObjBrace *>(c)) all.push_back(StaffsOf(brace));
+        }
+        return all;
+    };
+    // How many notes a measure holds in the top staff where a line holds
+    // `perLine` of them: quarters, or where they would stand too close,
+    // halves or a whole.
+    auto notesOf = [](StaffObject *staff, int perLine) {
+        const int32_t room = staff->GetRight() - staff->GetContentLeft() - 60;
+        int perMeasure = 4;
+        while (perMeasure > 1 && room / (perLine * perMeasure) < 16) perMeasure /= 2;
+        return perMeasure;
+    };
+    // `measures` measures of `perMeasure` notes in the top staff and half
+    // as many of twice the value in the others, typed from the staff's
+    // content on as far apart as `typedOn` measures fill a line.
+    auto fill = [&](const std::vector<StaffObject *> &staffs, int measures, int perMeasure, bool signs, int typedOn) {
+        const int32_t room = staffs[0]->GetRight() - staffs[0]->GetContentLeft() - 60;
+        const int32_t step = room / (typedOn * perMeasure);
+        for (size_t k = 0; k < staffs.size(); ++k) {
+            if (signs) Put(staffs[k], Time44::kClassId, staffs[k]->GetContentLeft() + 10, 4);
+            const int notes = k == 0 ? perMeasure : std::max(1, perMeasure / 2);
+            Line(staffs[k], value(notes), 40, measures * notes, step * (perMeasure / notes), notes);
+        }
+    };
+    auto fresh = [&] {
+        score->Clear(0);
+        StaffObject::SetDefaultClefOnly(kDefaultClefId);
+        StaffObject::SetNewStaffKey(kDefaultKeyId);
+    };
+    // Where what the staff opens with ends (its header, or the signs before
+    // its first note), and that first note.
+    auto opening = [](StaffObject *staff, int32_t &end) -> cPObjPoint * {
+        end = staff->GetContentLeft();
+        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
+            cPObjPoint *c = staff->GetChild(i);
+            if (!c) continue;
+            if (c->GetTypeFlags(0) & kTypeNote) return c;
+            end = std::max(end, c->GetBounds()->Right());
+        }
+        return nullptr;
+    };
+    // How far the line's first note stands after the signs it opens with,
+    // in a line without signs and one with.
+    int32_t firstNote[4][2] = {};
+    bool firstNoteSeen[4][2] = {};
+    constexpr int32_t kGaps[] = {0, 3, 50, 99};
+    for (int staffs = 1; staffs <= 3; ++staffs)
+        for (int g = 0; g < 4; ++g)
+            for (const bool signs : {false, true})
+                for (int perLine = 1; perLine <= 16; ++perLine) {
+                    const int32_t gap = kGaps[g];
+                    SCOPED_TRACE(std::to_string(perLine) + " measure(s) a line, " + std::to_string(staffs) +
+                                 " staff(s), gap " + std::to_string(gap) + (signs ? ", lines open with 4/4" : ""));
+                    // The same measures typed on one line and spaced: on
+                    // one line still, with room to spare for placing each
+                    // joined measure within two units of where the pass
+                    // spaces it in a line, or not.
+                    fresh();
+                    const std::vector<StaffObject *> one = lineAt(staffs, 100);
+                    const int perMeasure = notesOf(one[0], perLine);
+                    fill(one, kLines * perLine, perMeasure, signs, perLine);
+                    score->SendCondense(gap, kFailed, nullptr);
+                    bool fitsOneLine = lines().size() == 1;
+                    for (StaffObject *staff : AllStaffs())
+                        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                            if (cPObjPoint *c = staff->GetChild(i))
+                                fitsOneLine = fitsOneLine &&
+                                              c->GetBounds()->Right() <= staff->GetRight() - 2 * kLines * perLine;
+
+                    fresh();
+                    for (int line = 0; line < kLines; ++line)
+                        fill(lineAt(staffs, 100 + line * 300), perLine, perMeasure, signs, perLine);
+                    const std::vector<std::string> played = SortedCsvRows();
+                    score->SendCondense(gap, kFailed, nullptr);
+                    EXPECT_EQ(SortedCsvRows(), played);
+                    if (fitsOneLine) EXPECT_EQ(lines().size(), 1u) << "music that fits one line on several";
+                    for (const std::vector<StaffObject *> &line : lines())
+                        for (StaffObject *staff : line) {
+                            for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                                if (cPObjPoint *c = staff->GetChild(i)) {
+                                    EXPECT_LE(c->GetBounds()->Right(), staff->GetRight()) << "past the staff's end";
+                                }
+                            int32_t end = 0;
+                            cPObjPoint *first = opening(staff, end);
+                            ASSERT_NE(first, nullptr);
+                            // The first line's first note after what it
+                            // opens with, with signs or without, at each gap.
+                            if (line == lines().front() && staff == line[0] && perLine == 1) {
+                                const int with = first != staff->GetChild(0) ? 1 : 0;
+                                firstNote[g][with] = first->GetBounds()->Left() - end;
+                                firstNoteSeen[g][with] = true;
+                            }
+                        }
+                }
+    for (int g = 0; g < 4; ++g) {
+        SCOPED_TRACE("gap " + std::to_string(kGaps[g]));
+        ASSERT_TRUE(firstNoteSeen[g][0] && firstNoteSeen[g][1]);
+        EXPECT_NEAR(firstNote[g][1], firstNote[g][0], 2) << "the first note after a time signature";
+    }
+}
