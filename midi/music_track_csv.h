@@ -43,12 +43,13 @@ public:
 
     // A note's line: its fields, formatted when the lines are written, and
     // what orders the notes that start together (channel, then pitch).  The
-    // programme's name is written for the patch.
+    // programme's name is written for the patch, and the equal-tempered
+    // key, which the pitch alone gives (PitchToSemitone), for the pitch: a
+    // score's walk keeps every line, so each holds no more than it must.
     struct sLine {
         uint32_t start;
         uint32_t duration;
         int32_t pitch;
-        int32_t semitone;
         int32_t timeNumerator;
         int32_t timeDenominator;
         uint8_t channel;

@@ -282,6 +282,30 @@ TEST(MusicTrackCsv, EachWalkEndsItsOwnLines) {
     EXPECT_EQ(out.str(), "0,Acoustic grand piano,0,0,0,960,4,2,0\n0,Acoustic grand piano,0,0,480,480,4,2,0\n");
 }
 
+// Rows kept instead of text: the room made for a walk's lines stays theirs
+// through the Reset its walk starts with, and a second walk's rows follow
+// the first's.
+TEST(MusicTrackCsv, KeptRowsStayInTheRoomMadeForThem) {
+    std::vector<cMusicTrackCsv::sLine> rows;
+    cMusicTrackCsv t(nullptr, 480, 64, nullptr);
+    t.KeepRowsIn(&rows);
+    t.ExpectLines(1000);
+    t.Reset();  // as the export walk starts
+    t.PutNote(5, 480, 240);
+    t.PutNote(0, 0, 480);
+    t.PutEndOfTrack();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_GE(rows.capacity(), 1000u);
+    EXPECT_EQ(rows[0].start, 480u);
+    EXPECT_EQ(rows[0].pitch, 5);
+    EXPECT_EQ(rows[1].duration, 480u);
+    t.Reset();
+    t.PutNote(-6, 720, 240);
+    t.PutEndOfTrack();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].pitch, -6);
+}
+
 TEST(MusicTrackCsv, WithoutAStreamNothingIsWritten) {
     cMusicTrackCsv t(nullptr, 480, 64, nullptr);
     t.WriteHeader();
