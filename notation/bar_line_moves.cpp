@@ -13,6 +13,8 @@
 
 #include "document/block_mark.h"
 #include "document/commands.h"
+#include "document/document_root.h"
+#include "document/layout_undo.h"
 #include "document/music_state.h"
 #include "midi/music_track_csv.h"
 #include "notation/bar_lines.h"
@@ -71,6 +73,12 @@ const BaseBar *gDraggedBar = nullptr;
 // then (PitchesByChannel).
 int32_t gDragStartX = 0;
 std::string gDragStartPitches;
+// The score as it stood when a drag with Resize All began, and what it
+// played then, row by row in order (SortedRows): measures the drag sends on
+// to the next line or pulls back from it are one undo step, which gives
+// that score back.
+std::unique_ptr<cUnLayout> gDragStartLayout;
+std::string gDragStartRows;
 
 // What the whole score plays, as the CSV note list gives it, whatever the
 // user has selected.
@@ -110,6 +118,39 @@ std::string PitchesByChannel(const std::string &list) {
         out += "\n";
     }
     return out;
+}
+
+// The rows of the note list in order: measures moved between systems list
+// their notes with the system they now stand on, at the same times.
+std::string SortedRows(const std::string &list) {
+    std::vector<std::string> rows;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    std::sort(rows.begin(), rows.end());
+    std::string out;
+    for (const std::string &row : rows) out += row + "\n";
+    return out;
+}
+
+// Measures moved at the staff's end keep what the piece plays: they become
+// the newest undo step, and the only one, since the records before it name
+// symbols that reading the score back replaces.  Where the piece would play
+// otherwise (a line whose start shows another clef or key than the line
+// before it ends in), the score goes back to how it stood when the drag
+// began; false then, and nothing of the drag's symbols is left.
+bool KeepOrTakeBack(std::unique_ptr<cUnLayout> layout, cPObjBase *root, const std::string &startRows) {
+    auto &undo = EditSession().undo;
+    if (!layout || !root) return true;
+    if (SortedRows(PlayedNotes(root)) != startRows) {
+        layout->Apply();
+        if (undo) undo->Clear();
+        return false;
+    }
+    if (undo) {
+        undo->Clear();
+        undo->Push(layout.release());
+    }
+    return true;
 }
 
 }  // namespace
@@ -171,7 +212,15 @@ cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     gDraggedBar = this;
     if (hitKind == kHitResize) EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kBarMoveOnly;
     gDragStartX = x;
-    gDragStartPitches = GetRoot() ? PitchesByChannel(PlayedNotes(GetRoot())) : std::string();
+    const std::string played = GetRoot() ? PlayedNotes(GetRoot()) : std::string();
+    gDragStartPitches = PitchesByChannel(played);
+    gDragStartLayout.reset();
+    gDragStartRows.clear();
+    auto *document = dynamic_cast<PointWindowObject *>(GetRoot());
+    if (document && (EditSession().editFlags & kBarResizeAll)) {
+        gDragStartLayout = std::make_unique<cUnLayout>(*document);
+        gDragStartRows = SortedRows(played);
+    }
     return this;
 }
 
@@ -239,11 +288,18 @@ cPObjPoint *BaseBar::EndDrag() {
     const bool alone = gDraggedBar == this && (MoveMode() == kBarMoveOnly || !IsSelected() ||
                                                 !(EditSession().barBlockBefore || EditSession().barBlockAfter));
     gDraggedBar = nullptr;
+    std::unique_ptr<cUnLayout> layout = std::move(gDragStartLayout);
+    const std::string startRows = std::exchange(gDragStartRows, std::string());
+    cPObjBase *root = GetRoot();
     if (alone) KeepPitchesOfNotesPassed();
     gDragStartPitches.clear();
     cPObjPoint *result = cPObjGroup::EndDrag();
     cPObjOwnBase *staffOwner = FindStaff();
-    cStaffServices *staff = Staff();
+    // Measures move between whole lines: a staff's own bar line in a system
+    // moves the system's.
+    cPObjOwnBase *line = staffOwner;
+    if (cPObjOwnBase *system = staffOwner ? staffOwner->FindOwner(0, kTypeStaff) : nullptr) line = system;
+    cStaffServices *staff = ServicesOfStaff(line);
     if (!(EditSession().editFlags & kBarResizeAll) || !staffOwner || !staff) return result;
     const int32_t right = staffOwner->GetRight();
     if (right < x) {
@@ -251,21 +307,31 @@ cPObjPoint *BaseBar::EndDrag() {
         cPObjPoint *previous = PrevSibling(this, 0, kTypeBar, 0);
         if (previous && right + (x - previous->GetX()) / 4 < x) {
             OnDeselect();
-            staff->PushOverflowToNext(true);
+            if (staff->PushOverflowToNext(true) == 0) KeepOrTakeBack(std::move(layout), root, startRows);
             // The bar line went on with its measure: the one here is gone,
             // and nothing of this one may be touched.
             return nullptr;
         }
     } else if (staffOwner->LastChildOfKind(0, 0) == this) {
-        // Back far enough that three quarters of the next staff's first
-        // measure fit behind the bar line.
-        auto *next = dynamic_cast<cPObjOwnBase *>(staffOwner->NextOfSameKind(0));
-        cPObjPoint *firstBar = next ? next->FirstChildOfKind(0, kTypeBar) : nullptr;
-        auto *nextStaff = dynamic_cast<cStaffServices *>(next);
+        // Back far enough that three quarters of the next line's first
+        // measure fit behind the bar line; in a system, that of the staff
+        // in the same place.
+        auto *next = dynamic_cast<cPObjOwnBase *>(line->NextOfSameKind(0));
+        cPObjOwnBase *measured = next;
+        if (next && line != staffOwner) {
+            const int32_t at = line->FindChildIndex(staffOwner);
+            cPObjPoint *same = at >= 0 && at < next->GetChildSlots() ? next->GetChild(uint16_t(at)) : nullptr;
+            measured = same && (same->GetTypeFlags(0) & kTypeStaff) ? dynamic_cast<cPObjOwnBase *>(same) : nullptr;
+        }
+        cPObjPoint *firstBar = measured ? measured->FirstChildOfKind(0, kTypeBar) : nullptr;
+        cStaffServices *nextStaff = ServicesOfStaff(next);
         if (firstBar && nextStaff &&
-            next->GetRight() - 3 * (firstBar->GetRight() - LeftmostEdge(*next)) / 4 > x) {
+            measured->GetRight() - 3 * (firstBar->GetRight() - LeftmostEdge(*measured)) / 4 > x) {
             OnDeselect();
-            nextStaff->PullBackToPrevious(true, true);
+            // Taken back, the score was read again: this bar line is gone.
+            if (nextStaff->PullBackToPrevious(true, true) == 0 &&
+                !KeepOrTakeBack(std::move(layout), root, startRows))
+                return nullptr;
         }
     }
     return result;

@@ -335,11 +335,13 @@ struct sSigns {
     int16_t clef = 0, key = 0;
     uint16_t timeWord = 0;
 };
-sSigns SignsAtEnd(cStaffBase &staff) {
+// The same in force where a walk along the staff reaches x.
+sSigns SignsAt(cStaffBase &staff, int32_t px) {
     const cKeptContext kept;
-    staff.RunContext(std::numeric_limits<int32_t>::max(), -1, nullptr);
+    staff.RunContext(px, -1, nullptr);
     return {gMusicState.clef, gMusicState.key, gMusicState.timeWord};
 }
+sSigns SignsAtEnd(cStaffBase &staff) { return SignsAt(staff, std::numeric_limits<int32_t>::max()); }
 
 // The clefs, keys and time signatures a staff's music from x `from` to `to`
 // starts with (those before its first other member) that only say again
@@ -374,20 +376,62 @@ std::vector<cPObjPoint *> RestatedSigns(cStaffBase &staff, int32_t from, int32_t
 }
 
 // Takes out the signs that the music of `line` from x `from` to `to`
-// starts with where they only say again what is in force at the end of
-// each staff of `before`, the line the music is joined to; true where any
-// went.
-bool DropRestatedSigns(cStaffBase &before, cStaffBase &line, int32_t from, int32_t to) {
-    const std::vector<cStaffBase *> ends = StaffsOfLine(before), starts = StaffsOfLine(line);
-    if (ends.size() != starts.size()) return false;
+// starts with where they only say again what is in force before them:
+// `inForce` answers that for each of the line's staffs by its index.  True
+// where any went.
+template <typename tInForce>
+bool DropRestatedSigns(cStaffBase &line, int32_t from, int32_t to, tInForce inForce) {
+    const std::vector<cStaffBase *> starts = StaffsOfLine(line);
     std::vector<cPObjPoint *> restated;
     for (size_t i = 0; i < starts.size(); ++i) {
-        const std::vector<cPObjPoint *> more = RestatedSigns(*starts[i], from, to, SignsAtEnd(*ends[i]));
+        const std::vector<cPObjPoint *> more = RestatedSigns(*starts[i], from, to, inForce(i));
         restated.insert(restated.end(), more.begin(), more.end());
     }
     for (cPObjPoint *sign : restated) delete sign->Detach(0);
     if (!restated.empty()) gDocumentFlags |= kDocumentRemoved;
     return !restated.empty();
+}
+
+// The left edge of what of the line stands at x `from` or after; INT32_MAX
+// for nothing.
+int32_t LeftEdgeFrom(cStaffBase &line, int32_t from) {
+    int32_t edge = std::numeric_limits<int32_t>::max();
+    EachMember(line, [&](cPObjPoint &c) {
+        if (c.GetX() >= from) edge = std::min(edge, c.GetBounds()->Left());
+    });
+    return edge;
+}
+
+// The same for music joined to the end of `before`: what is in force at the
+// end of each of its staffs.
+bool DropSignsRestatingEnd(cStaffBase &before, cStaffBase &line, int32_t from, int32_t to) {
+    const std::vector<cStaffBase *> ends = StaffsOfLine(before);
+    if (ends.size() != StaffsOfLine(line).size()) return false;
+    return DropRestatedSigns(line, from, to, [&](size_t i) { return SignsAtEnd(*ends[i]); });
+}
+
+// A line whose music now goes on from where that of `before` ends starts,
+// staff by staff, in the clef, key and time in force at that end, as a line
+// made to continue it does: its start shows them, and its walks read its
+// music in them.  What stands on the line moves right by as much as its
+// start grew, clear of a wider clef or key; answers by how much.
+int32_t ContinueStartOf(cStaffBase &before, cStaffBase &line) {
+    const std::vector<cStaffBase *> ends = StaffsOfLine(before), starts = StaffsOfLine(line);
+    if (ends.size() != starts.size()) return 0;
+    int32_t grown = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const int32_t left = starts[i]->GetContentLeft();
+        {
+            const cKeptContext kept;
+            starts[i]->TakeSettingsFrom(ends[i]);
+        }
+        grown = std::max(grown, starts[i]->GetContentLeft() - left);
+    }
+    if (grown > 0 && line.FindLastOfKind(0, 0)) {
+        tBlock all(line.NewBlockOverStaff());
+        all->MoveBlock(grown, 0, 2);
+    }
+    return grown;
 }
 
 // Whether two lines hold the same parts staff by staff (name, channel and
@@ -637,11 +681,6 @@ void ShiftStaffTails(const sSystemCut &plan) {
     }
 }
 
-// Whether the clefs, keys and time signatures that only say again what is
-// in force where measures are joined go (a re-spacing pass, which lays the
-// lines out anew) or move with the measures (a bar line the user dragged).
-enum class eRestatedSigns { kMove, kDrop };
-
 // The condense record's edges as the pass leaves them after the line's last
 // column (its members at its greatest x, a system's bar lines), and the
 // column's first member: where the pass at the gap opens the next one.
@@ -738,13 +777,15 @@ int32_t JoinedAt(cStaffBase &line, cStaffBase &staff, int32_t from, int32_t to, 
 }
 
 // The first measures of the staff go back to the end of the previous one as
-// far as there is room (forced: at least the first).
+// far as there is room (forced: at least the first).  The clefs, keys and
+// time signatures they start with that only say again what is in force at
+// the end of the previous one go, and the staff starts in what is in force
+// where its music now goes on.
 // A re-spacing pass at `gapX` puts the first column of the music joined
 // where it opens a column after the previous line's last, as it spaces the
 // measures inside a line; a bar line the user dragged (gapX kFailed) puts
 // it two note heads after.
-tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force, eRestatedSigns signs,
-                     int32_t gapX) {
+tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force, int32_t gapX) {
     if (previous.CountStaffs(false) != staff.CountStaffs(false) || !SameParts(previous, staff)) return kFailed;
     int32_t left = 0;
     if (!ContentLeft(staff, left)) return kFailed;
@@ -811,7 +852,7 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
         // The music joined starts at what stands first once the signs went,
         // not where they stood; what stays still closes up the whole way.
         int32_t takenFrom = from;
-        if (signs == eRestatedSigns::kDrop && DropRestatedSigns(previous, staff, from, to)) {
+        if (DropSignsRestatingEnd(previous, staff, from, to)) {
             int32_t joinedLeft = 0;
             if (ContentLeft(staff, joinedLeft)) takenFrom = std::clamp(joinedLeft - 1, from, to);
             if (const int32_t at = JoinedAt(previous, staff, takenFrom, to, gapX); at != kFailed) roomStart = at;
@@ -829,6 +870,7 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
             tBlock rest(staff.NewBlockOverStaff());
             rest->MoveBlock(-(to - from), 0, 2);
         }
+        ContinueStartOf(previous, staff);
         if (arrangeThis) staff.AutoArrange();
     }
     return 0;
@@ -836,9 +878,9 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
 
 // The first measures of the staff pulled back into the previous line, which
 // is arranged again when they went.
-tStatus PullBackAndArrange(cStaffBase &staff, cStaffBase &previous, eRestatedSigns signs, int32_t gapX,
-                           bool arrangeThis = false, bool force = false) {
-    const tStatus result = PullBackInto(staff, previous, arrangeThis, force, signs, gapX);
+tStatus PullBackAndArrange(cStaffBase &staff, cStaffBase &previous, int32_t gapX, bool arrangeThis = false,
+                           bool force = false) {
+    const tStatus result = PullBackInto(staff, previous, arrangeThis, force, gapX);
     if (result == 0) previous.AutoArrange();
     return result;
 }
@@ -890,7 +932,7 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     // a line kept neither gives measures nor takes them.
     if (!record->KeepsMeasuresOf(this)) {
         if (previous && under(previous) && under(this) && !record->KeepsMeasuresOf(previous))
-            PullBackAndArrange(*this, *previous, eRestatedSigns::kDrop, record->gapX);
+            PullBackAndArrange(*this, *previous, record->gapX);
         // Whatever reaches past the right edge moves on.
         if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(*record);
     }
@@ -1041,6 +1083,23 @@ void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bo
         tBlock at(OpenBlock(&next, startX, next.GetY() - movedHeight / 2, movedWidth, movedHeight));
         CutAndPaste(moved.get(), at.get());
         PartTiesLeavingLine(*this);
+        moved.reset();
+        at.reset();
+        // The next line's music now goes on from where this one ends, and
+        // the signs it started with stand after the measures that came:
+        // they stay where they change something, and what follows closes
+        // up where one went.
+        const int32_t after = startX + movedWidth + ContinueStartOf(*this, next);
+        const std::vector<cStaffBase *> staffs = StaffsOfLine(next);
+        const int32_t before = LeftEdgeFrom(next, after);
+        if (DropRestatedSigns(next, after, std::numeric_limits<int32_t>::max(),
+                              [&](size_t i) { return SignsAt(*staffs[i], after); })) {
+            const int32_t now = LeftEdgeFrom(next, after);
+            if (now != std::numeric_limits<int32_t>::max() && now > before) {
+                tBlock rest(next.NewBlockOverRange(after, next.GetTotalBounds()->Right() + 1));
+                rest->MoveBlock(before - now, 0, 2);
+            }
+        }
     }
     if (measuresMoved) measuresMoved(next);
     if (arrangeNext) next.AutoArrange();
@@ -1083,7 +1142,7 @@ tStatus cStaffBase::PushOverflowToNewStaff(sCmdCondense &record) {
 tStatus cStaffBase::PullBackToPrevious(bool arrangeThis, bool force) {
     cStaffBase *previous = PrevOfKind();
     if (!previous) return kFailed;
-    return PullBackAndArrange(*this, *previous, eRestatedSigns::kMove, kFailed, arrangeThis, force);
+    return PullBackAndArrange(*this, *previous, kFailed, arrangeThis, force);
 }
 
 namespace {

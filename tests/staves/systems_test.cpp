@@ -2216,7 +2216,17 @@ TEST_F(ReflowTest, ASystemPartsEveryStaffWhereItsMusicReachesTheBarLine) {
             else
                 lower->PullBackToPrevious(false, false);
             EXPECT_EQ(SortedCsvRows(), played);
-            EXPECT_EQ(ClassCounts(), counts);
+            // Every class is kept but the lower system's 4/4, which only
+            // restates the meter once its measures come up behind the
+            // upper system's: it goes, and none stands in the middle of a
+            // line.
+            std::map<int16_t, int> now = ClassCounts(), was = counts;
+            EXPECT_LE(now[Time44::kClassId], was[Time44::kClassId]);
+            now.erase(Time44::kClassId);
+            was.erase(Time44::kClassId);
+            EXPECT_EQ(now, was);
+            for (cMObjBrace *system : {upper, lower})
+                for (StaffObject *staff : StaffsOf(system)) EXPECT_EQ(MidLine(staff, Time44::kClassId), 0);
             // Measures moved, in the direction asked, unless a bass note
             // over every bar line they could part at holds them.
             if (!c.sounding) {

@@ -1,0 +1,40 @@
+// An undo record for a change over a whole stretch of the score that no
+// record of single symbols could take back: measures a bar line sent on to
+// the next line or pulled back from it, with the signs that went and the
+// lines' starts that changed on the way.  The record keeps the score as it
+// stood before, as its file in memory or, where a record could not be
+// written, its text form, and undo reads that back in place.  It names no
+// symbol, so it follows the document through a reading back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "document/undo_list.h"
+
+class PointWindowObject;
+
+class cUnLayout : public cPointUndo::cUndelete {
+public:
+    // The document as it stands now, kept.
+    explicit cUnLayout(PointWindowObject &document);
+
+    const char16_t *TypeName() const override { return u"UnLayout"; }
+    // The type name and how many bytes are kept.
+    cCharString Describe() const override;
+    void Dump(std::ostream &stream) const override;
+    tStatus RefersTo(const cPObjBase *) const override { return kFailed; }
+    // Valid while its document is the current one and something was kept.
+    tStatus Validate() const override;
+    // The document read back as it was kept; nothing stays selected.
+    tStatus Apply() override;
+    void Named(const std::function<void(const cPObjBase *)> &) const override {}
+    bool Rename(const std::function<cPObjBase *(const cPObjBase *)> &) override { return true; }
+
+private:
+    PointWindowObject *document;
+    std::string kept;
+    bool keptAsFile = false;
+};
