@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "foundation/replacing_file_stream.h"
@@ -37,6 +39,15 @@ void AppendCsvNumber(std::string &text, int64_t value, char separator) {
 }
 
 }  // namespace
+
+void cMusicTrackCsv::ExpectLines(size_t count) {
+    try {
+        held.reserve(count);
+        heldKeys.reserve(count);
+    } catch (const std::length_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+}
 
 int32_t cMusicTrackCsv::PutNote(int32_t pitch, uint32_t start, uint32_t duration) {
     if ((!out && !rows) || !IsWrittenPitch(pitch)) return 1;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -304,6 +305,20 @@ TEST(MusicTrackCsv, KeptRowsStayInTheRoomMadeForThem) {
     t.PutEndOfTrack();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].pitch, -6);
+}
+
+// Room for more lines than memory holds is no reason to stop: the lines
+// make room as they come.
+TEST(MusicTrackCsv, RoomThatCannotBeMadeLeavesTheRowsToMakeTheirOwn) {
+    std::vector<cMusicTrackCsv::sLine> rows;
+    cMusicTrackCsv t(nullptr, 480, 64, nullptr);
+    t.KeepRowsIn(&rows);
+    EXPECT_NO_THROW(t.ExpectLines(std::numeric_limits<size_t>::max()));
+    t.Reset();
+    t.PutNote(0, 0, 480);
+    t.PutEndOfTrack();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].duration, 480u);
 }
 
 TEST(MusicTrackCsv, WithoutAStreamNothingIsWritten) {
