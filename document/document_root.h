@@ -78,6 +78,11 @@ public:
         virtual ~sWalkKept() = default;
     };
     virtual std::unique_ptr<sWalkKept> KeepForWalk() { return nullptr; }
+    // Before a walk that lays out where the measures of the staffs fall:
+    // every staff starts in the meter the music before it ended in, as it
+    // is drawn, also where that music changed while the staff was out of
+    // view.  A bare document has no staffs.
+    virtual void SettleStaffStarts() {}
     // Ends a mouse edit; answers the edited object, or null when it went.
     virtual cPObjPoint *OnMouseUp(cEditSession &session);
     // What the last load has for the user to read, in order: a caption and

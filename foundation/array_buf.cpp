@@ -59,20 +59,26 @@ uint32_t cCircBuf::MakeRoom(uint32_t) {
     return capacity;
 }
 
-uint32_t cArrayBuf::MakeRoom(uint32_t n) {
-    if (n == 0) return capacity;
-    uint64_t step = std::max<uint32_t>(n, kMinGrowth);
-    uint8_t *larger = AllocateBytes(uint64_t(capacity) + step);
+bool cArrayBuf::GrowTo(uint64_t newCapacity) {
+    uint8_t *larger = AllocateBytes(newCapacity);
     if (!larger) {
         RaiseArrayBufError(0);
-        return capacity;
+        return false;
     }
     if (buffer) std::memcpy(larger, buffer, capacity);
     std::free(buffer);
     buffer = larger;
-    capacity += uint32_t(step);
+    capacity = uint32_t(newCapacity);
+    return true;
+}
+
+uint32_t cArrayBuf::MakeRoom(uint32_t n) {
+    if (n == 0) return capacity;
+    GrowTo(uint64_t(capacity) + std::max<uint32_t>(n, kMinGrowth));
     return capacity;
 }
+
+bool cArrayBuf::ReserveExactly(uint32_t n) { return n <= capacity || GrowTo(n); }
 
 void cArrayBuf::Clear() {
     writePos = 0;

@@ -57,6 +57,10 @@ public:
     // the capacity.
     uint32_t MakeRoom(uint32_t n) override;
     uint32_t WrapAround(uint32_t n) override { return capacity; }
+    // Makes the capacity at least n bytes, growing to exactly n when it is
+    // less: an array filled once to a size known beforehand (a chunk read
+    // from a file) keeps no room for growth.  Answers whether it holds n.
+    bool ReserveExactly(uint32_t n);
 
     // Empties the array, keeping the allocated bytes.
     void Clear();
@@ -71,6 +75,11 @@ public:
     // stored bytes first extends them with zeros.  Answers the position, or
     // -1 (nothing changed) when the array cannot hold the gap.
     int32_t InsertGap(uint32_t n, const void *source, uint32_t position);
+
+private:
+    // Moves the bytes into a buffer of the new capacity (larger than the
+    // old); "Null buffer" and the buffer kept when it cannot be allocated.
+    bool GrowTo(uint64_t newCapacity);
 };
 
 // Big-endian numbers as MIDI files store them, most significant byte first.

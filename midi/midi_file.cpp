@@ -130,9 +130,11 @@ uint16_t cMidiFile::SetTicksPerQuarter(uint16_t tpq) {
     return previous;
 }
 
-cMidiTrackBase *cMidiFile::NewTrack() {
+cMidiTrackBase *cMidiFile::NewTrack() { return AddTrack(kTrackBufferSize); }
+
+cMidiTrackBase *cMidiFile::AddTrack(uint32_t bufferSize) {
     gTicksPerQuarter = ticksPerQuarter;
-    auto *track = new cMidiTrackBase(ticksPerQuarter, kTrackBufferSize, this);
+    auto *track = new cMidiTrackBase(ticksPerQuarter, bufferSize, this);
     tracks.emplace_back(track);
     return track;
 }
@@ -161,19 +163,19 @@ int32_t cMidiFile::Refuse(const char16_t *reason) {
     return 0;
 }
 
-bool cMidiFile::FindTrackChunk(cBinaryFileBase &file, uint32_t &skipped) {
+bool cMidiFile::FindTrackChunk(cBinaryFileBase &file, uint32_t &skipped, uint32_t &length) {
     // Every pass moves on by at least a chunk header, so this ends.
     for (;;) {
         uint32_t at = file.GetPosition();
         uint8_t chunk[cMidiTrackBase::kHeaderSize];
         if (!ReadExactly(file, chunk, cMidiTrackBase::kHeaderSize)) return false;
+        length = ReadBigEndian32(chunk + 4);
         if (chunk[0] == 'M' && chunk[1] == 'T' && chunk[2] == 'r' && chunk[3] == 'k') {
             // The track reader takes the chunk from its header.
             return file.Seek(at) >= 0;
         }
         // A chunk of a type this reader does not know: skipped by its
         // length.  One that claims more than is left takes the rest.
-        uint32_t length = ReadBigEndian32(chunk + 4);
         if (length > file.BytesLeft()) {
             file.Seek(file.GetSize());
             return false;
@@ -234,11 +236,16 @@ int32_t cMidiFile::ReadFrom(cBinaryFileBase &file, std::ostream *dump) {
     state.Clear();
     uint64_t total = uint64_t(sMidiHeader::kSize) + extra;
     for (uint32_t i = 0; i < header.GetTrackCount(); ++i) {
-        uint32_t skipped = 0;
-        bool found = FindTrackChunk(file, skipped);
+        uint32_t skipped = 0, length = 0;
+        bool found = FindTrackChunk(file, skipped, length);
         total += skipped;
         if (!found) return Refuse(kTrackMissing);
-        cMidiTrackBase *track = NewTrack();
+        // The buffer takes the chunk and no more; a length the file does
+        // not hold is refused by the chunk reader, so no more than the
+        // file's bytes are asked for.
+        const uint32_t header = cMidiTrackBase::kHeaderSize;
+        const uint32_t left = file.BytesLeft() > header ? file.BytesLeft() - header : 0;
+        cMidiTrackBase *track = AddTrack(header + std::min(length, left));
         uint32_t n = track->ReadChunk(&file);
         if (n == 0) {  // reported by the chunk reader
             readFailure = kTrackMissing;
@@ -279,15 +286,18 @@ int32_t cMidiFile::Write() {
 }
 
 int32_t cMidiFile::WriteTo(cBinaryFileBase &file) {
-    if (tracks.empty()) {
+    // A released track is no longer the file's: the header counts those held.
+    const auto held = std::count_if(tracks.begin(), tracks.end(), [](const auto &track) { return track != nullptr; });
+    if (held == 0) {
         RaiseMidiFileError(kMidiStreamError);
         return 0;
     }
-    header.Set(tracks.size() == 1 ? 0 : 1, uint32_t(tracks.size()), ticksPerQuarter);
+    header.Set(held == 1 ? 0 : 1, uint32_t(held), ticksPerQuarter);
     bool ok = header.Write(file) >= 0;
     int32_t total = int32_t(sMidiHeader::kSize);
     for (auto &track : tracks) {
         if (!ok) break;
+        if (!track) continue;
         ok = file.Write(track->Bytes(), track->Count()) >= 0;
         total += int32_t(track->Count());
     }

@@ -80,11 +80,14 @@ public:
     const char16_t *ReadFailure() const { return readFailure; }
 
 private:
+    // A track appended with a buffer of the size to begin with.
+    cMidiTrackBase *AddTrack(uint32_t bufferSize);
     // Raises "Stream error", keeps the reason and drops every track; 0.
     int32_t Refuse(const char16_t *reason);
-    // Moves the file to the next "MTrk" chunk past chunks of other types;
-    // false when the file ends first.
-    bool FindTrackChunk(cBinaryFileBase &file, uint32_t &skipped);
+    // Moves the file to the next "MTrk" chunk past chunks of other types,
+    // the length its header gives into `length`; false when the file ends
+    // first.
+    bool FindTrackChunk(cBinaryFileBase &file, uint32_t &skipped, uint32_t &length);
     // Ticks per quarter of an SMPTE division at the tracks' first tempo; 0
     // when it cannot be held in 16 bits or is none.
     uint16_t SmpteTicksPerQuarter() const;

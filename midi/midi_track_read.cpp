@@ -33,19 +33,24 @@ uint32_t cMidiTrackBase::ReadChunk(cBinaryFileBase *binaryFile) {
         RaiseMidiFileError(kMidiStreamError);
         return 0;
     }
-    Clear();
-    PutChunkHeader();
     uint32_t result = 0;
     uint8_t header[kHeaderSize];
     uint32_t before = binaryFile->GetPosition();
     bool ok = binaryFile->Read(header, kHeaderSize) >= 0 && binaryFile->GetPosition() - before == kHeaderSize &&
               header[0] == 'M' && header[1] == 'T' && header[2] == 'r' && header[3] == 'k';
+    const uint32_t length = ok ? ReadBigEndian32(header + 4) : 0;
+    const uint32_t position = binaryFile->GetPosition();
+    const uint32_t left = binaryFile->GetSize() > position ? binaryFile->GetSize() - position : 0;
+    // A length past the end of the file is a truncated or damaged file.
+    ok = ok && length <= left;
+    // The chunk is read once and not written to: the buffer takes its bytes
+    // and no more, which for a file of many small tracks is most of what
+    // they hold.
+    if (ok) ok = length <= UINT32_MAX - kHeaderSize && ReserveExactly(kHeaderSize + length);
+    Clear();
+    PutChunkHeader();
     if (ok) {
-        uint32_t length = ReadBigEndian32(header + 4);
-        uint32_t position = binaryFile->GetPosition();
-        uint32_t left = binaryFile->GetSize() > position ? binaryFile->GetSize() - position : 0;
-        // A length past the end of the file is a truncated or damaged file.
-        ok = length <= left && Reserve(length) && InsertGap(length, nullptr, kHeaderSize) >= 0;
+        ok = Reserve(length) && InsertGap(length, nullptr, kHeaderSize) >= 0;
         if (ok) {
             std::copy(header, header + kHeaderSize, buffer);
             ok = binaryFile->Read(buffer + kHeaderSize, length) >= 0 &&

@@ -14,13 +14,18 @@ cMusicTrack *cMusicFile::GetTrack(int32_t index) const {
     return tracks[size_t(index)].get();
 }
 
+void cMusicFile::ReleaseTrack(int32_t index) {
+    if (index >= 0 && index < GetTrackCount()) tracks[size_t(index)].reset();
+}
+
 int32_t cMusicFile::Read(std::ostream *) {
     DeleteTracks();
     return 0;
 }
 
 int32_t cMusicFile::EndAllTracks() {
-    for (auto &track : tracks) track->PutEndOfTrack();
+    for (auto &track : tracks)
+        if (track) track->PutEndOfTrack();
     return GetTrackCount();
 }
 

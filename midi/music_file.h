@@ -22,6 +22,9 @@ public:
     virtual int32_t GetTrackCount() const { return int32_t(tracks.size()); }
     // Null when the index is not below the count.
     virtual cMusicTrack *GetTrack(int32_t index) const;
+    // Deletes the track at the index once nothing needs it any longer;
+    // the others keep their indexes, and GetTrack answers null for it.
+    void ReleaseTrack(int32_t index);
     // The base deletes every track; answers 0.
     virtual int32_t Read(std::ostream *dump);
     // PutEndOfTrack on every track in order; answers the track count.

@@ -4,6 +4,7 @@
 // beam_builder.cpp).
 #include <cstdint>
 
+#include "document/document_root.h"
 #include "document/music_commands.h"
 #include "document/undo_list.h"
 #include "foundation/clipboard_text.h"
@@ -90,6 +91,9 @@ tStatus cMusicBase::MakeBeams(cPObjBase *root, int32_t maxStep, int32_t reserved
                               sCommandMask *mask) {
     ClearUndoList();
     if (!SelectionTakesGroups()) return 0;
+    // A beam stays inside its measure: the measures fall where the meter
+    // each staff starts in puts them.
+    if (auto *document = dynamic_cast<PointWindowObject *>(root)) document->SettleStaffStarts();
     sCmdBeams record(maxStep, reserved, groupLength);
     cRedrawHold hold(root);
     return SendCommand(root, kCmdMakeBeams, mask, &record, EditSession().selected);

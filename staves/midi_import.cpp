@@ -479,8 +479,9 @@ tStatus ScoreObject::BuildFromMidi(cMidiImport::sScan &scan, const sMidiAnswer &
     const uint32_t grid = kTicks >> resolution;
     sMidiSigns signs;
     signs.meters.push_back({0, runningWord});
-    ReadMidiTracks(scan, resolution, grid, signs, system);
-    if (gProgramStatus.IsDebugMode() && gOpSys) {
+    const bool dump = gProgramStatus.IsDebugMode() && gOpSys;
+    ReadMidiTracks(scan, resolution, grid, signs, system, dump);
+    if (dump) {
         const std::string heading = gOpSys->ToAnsiText(scan.file.GetName().c_str());
         scan.file.WriteText(u"MidiDump.txt", heading.c_str());
     }
@@ -586,11 +587,20 @@ cStaffBase *ScoreObject::PlaceFirstMidiSystem(std::vector<sLoadMidiTrack> &track
 // Every track read into the timed chords of its staffs, its signatures and
 // tempi kept in time order; the parts named each once.
 void ScoreObject::ReadMidiTracks(cMidiImport::sScan &scan, int32_t resolution, uint32_t grid, sMidiSigns &signs,
-                                 cStaffBase *system) {
-    for (sLoadMidiTrack &t : scan.tracks) {
+                                 cStaffBase *system, bool keepTracks) {
+    for (size_t i = 0; i < scan.tracks.size(); ++i) {
+        sLoadMidiTrack &t = scan.tracks[i];
         if (!t.track) continue;
         t.track->SetQuantum(uint16_t(scan.division >> resolution));
         ReadMidiTrack(t, scan.scale, grid, signs, system);
+        // Its notes are the staffs' now: the bytes and the reader's state
+        // go, and the walk builds the score in the room they leave instead
+        // of in memory as much again (a file of many small tracks holds
+        // more in its readers than in its notes).
+        if (!keepTracks) {
+            t.track = nullptr;
+            scan.file.ReleaseTrack(int32_t(i));
+        }
     }
     NameEachPartOnce();
     // In frames of a second no tempo event moves a note: the score plays
@@ -1259,7 +1269,14 @@ void ScoreObject::sMidiWalk::ApplySilenceLimit() {
 // The line is arranged as it stands; with music left the next system goes
 // below it.  False when the walk ends here.
 bool ScoreObject::sMidiWalk::BreakSystem(bool musicLeft) {
-    const int32_t bottom = system->GetBounds()->Bottom();
+    // The next system goes below this one as it stood before the
+    // arrangement; the last needs no measure (a pass over every symbol of
+    // every staff).
+    const int32_t bottom = musicLeft ? system->GetBounds()->Bottom() : 0;
+    // Where the staffs' contexts stood is of no use past the line's end (the
+    // staffs of a next system start theirs afresh): the arrangement works
+    // in the room they leave.
+    for (sLoadMidiStaff *st : staffs) st->context.trail.reset();
     system->AutoArrange();
     if (!musicLeft) return false;
     system = score.NewMidiSystem(tracks, system, bottom);

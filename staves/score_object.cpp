@@ -104,6 +104,22 @@ std::unique_ptr<PointWindowObject::sWalkKept> ScoreObject::KeepForWalk() {
     return std::make_unique<sNewStaffDefaults>();
 }
 
+// The lines are kept from the top down: each staff continues one settled
+// before it, so one pass settles them all.  The walk only reads: the
+// running context and the defaults of new staffs stay as they were.
+void ScoreObject::SettleStaffStarts() {
+    const auto kept = KeepForWalk();
+    const sMusicState running = gMusicState;
+    for (uint16_t i = 0; i < GetChildSlots(); ++i) {
+        cPObjPoint *line = GetChild(i);
+        if (auto *staff = dynamic_cast<StaffObject *>(line)) staff->ContinueMeterOfMusicBefore();
+        auto *system = dynamic_cast<cMObjBrace *>(line);
+        for (uint16_t k = 0; system && k < system->GetChildSlots(); ++k)
+            if (auto *staff = dynamic_cast<StaffObject *>(system->GetChild(k))) staff->ContinueMeterOfMusicBefore();
+    }
+    gMusicState = running;
+}
+
 // ---- Files -----------------------------------------------------------------------
 
 tStatus ScoreObject::LoadFile(const char16_t *path) {

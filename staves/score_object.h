@@ -59,6 +59,7 @@ public:
     cPlayDuration *GetPendingEnds() override { return &endTimes; }
     // The defaults of new staffs, which every staff's context run sets.
     std::unique_ptr<sWalkKept> KeepForWalk() override;
+    void SettleStaffStarts() override;
     // With a tempo other than 0 the score simply takes it; with 0 the "Set
     // Tempo" dialog runs (tempo_dialog.cpp).  Answers the tempo from before
     // the call.
@@ -240,8 +241,9 @@ private:
     tStatus BuildFromMidi(cMidiImport::sScan &scan, const sMidiAnswer &answer, sMidiImportReport &report);
     int32_t MakeMidiStaffs(std::vector<sLoadMidiTrack> &tracks, bool split);
     cStaffBase *PlaceFirstMidiSystem(std::vector<sLoadMidiTrack> &tracks, int32_t staffsMade);
+    // Each track is released once read, unless it is kept for the dump.
     void ReadMidiTracks(cMidiImport::sScan &scan, int32_t resolution, uint32_t grid, sMidiSigns &signs,
-                        cStaffBase *system);
+                        cStaffBase *system, bool keepTracks);
     void ReadMidiTrack(sLoadMidiTrack &track, const sMidiTickScale &scale, uint32_t grid, sMidiSigns &signs,
                        cStaffBase *system);
     // The walk answers 0, or the measures written when it stopped at the

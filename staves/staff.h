@@ -416,9 +416,15 @@ public:
     // registry).
     cPObjPoint *PlaceHeader();
 
-    // Lines, header and note grid; a staff starts in the time in which the
-    // staff before it in its owner ended.
+    // Lines, header and note grid, from the time the staff starts in
+    // (ContinueMeterOfMusicBefore).
     void DrawGroupParts() override;
+    // The staff starts in the time signature in which the music before it
+    // ended: a staff of its own continues the staff of its own before it;
+    // the staffs of a system run side by side, each continuing its own
+    // part's staff in the system above (the first system's keep their own).
+    // The time becomes the staff's start, the running one and new staffs'.
+    void ContinueMeterOfMusicBefore();
     // The header clef and key reach above and below the lines.
     int32_t GetTop() override;
     int32_t GetBottom() override;

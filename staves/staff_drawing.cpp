@@ -96,10 +96,14 @@ void StaffObject::DrawGroupParts() {
     if (!w || gDrawBudget == 0) return;
     --gDrawBudget;
     if (!IsVisible()) return;
-    // A staff starts in the time signature in which the music before it
-    // ended: a staff of its own continues the staff before it; the staffs
-    // of a system run side by side, each continuing its own part's staff
-    // in the system above (the first system's keep their own).
+    ContinueMeterOfMusicBefore();
+    const int32_t s = LineSpacing();
+    for (int32_t d = 0; d < height; d += s) w->DrawLine(x, y + d, x + width - 1, y + d);
+    DrawHeader();
+    cStaffBase::DrawGroupParts();
+}
+
+void StaffObject::ContinueMeterOfMusicBefore() {
     auto *system = dynamic_cast<cMObjBrace *>(owner);
     cPObjBase *before = system ? system->StaffOfPartAbove(GetTemplateIndex()) : PrevOfSameKind(0);
     if (auto *previous = dynamic_cast<StaffObject *>(before)) {
@@ -108,10 +112,6 @@ void StaffObject::DrawGroupParts() {
         SetRunningTimeWord(timeWord);
         gStaffDefaultTime = timeWord;
     }
-    const int32_t s = LineSpacing();
-    for (int32_t d = 0; d < height; d += s) w->DrawLine(x, y + d, x + width - 1, y + d);
-    DrawHeader();
-    cStaffBase::DrawGroupParts();
 }
 
 void StaffObject::DrawHeader() {

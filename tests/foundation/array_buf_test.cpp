@@ -109,6 +109,46 @@ TEST(ArrayBuf, AZeroCapacityArrayGrowsOnFirstWrite) {
     EXPECT_EQ(StoredBytes(a), "\x09");
 }
 
+// An array filled once to a known size grows to that size and no
+// further; one that holds enough already keeps its buffer.
+TEST(ArrayBuf, ReserveExactlyGrowsToTheSizeAskedAndNoFurther) {
+    struct sCase {
+        uint32_t initial;
+        const char *stored;
+        uint32_t asked;
+        uint32_t capacity;
+    };
+    const sCase cases[] = {
+        {0, "", 20, 20},          // nothing allocated yet
+        {16, "abcd", 40, 40},     // grows, keeping its bytes
+        {8, "abcdefgh", 9, 9},    // one byte more than a full array holds
+        {64, "abcd", 10, 64},     // room enough: nothing moves
+        {16, "", 16, 16},         // exactly what it holds
+        {16, "abcd", 0, 16},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.initial) + " " + c.stored + " " + std::to_string(c.asked));
+        test::RaisedErrors errors;
+        cArrayBuf a(c.initial);
+        a.PutString(c.stored);
+        const uint8_t *before = a.Bytes();
+        EXPECT_TRUE(a.ReserveExactly(c.asked));
+        EXPECT_EQ(a.Capacity(), c.capacity);
+        EXPECT_EQ(StoredBytes(a), c.stored);
+        if (c.capacity == c.initial) EXPECT_EQ(a.Bytes(), before);
+        EXPECT_EQ(errors.Count(), 0);
+    }
+    // A size that cannot be held raises "Null buffer" and keeps the bytes.
+    cArrayBuf a(16);
+    a.PutString("keep");
+    test::RaisedErrors errors;
+    EXPECT_FALSE(a.ReserveExactly(0xFFFFFFF0u));
+    EXPECT_EQ(errors.Count(), 1);
+    EXPECT_EQ(errors.LastText(), u"Error in ArrayBuf: Null buffer");
+    EXPECT_EQ(a.Capacity(), 16u);
+    EXPECT_EQ(StoredBytes(a), "keep");
+}
+
 TEST(ArrayBuf, GrowthThatCannotBeAllocatedRaisesNullBufferAndKeepsTheBuffer) {
     cArrayBuf a(16);
     a.PutString("keep");

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "foundation/error_msg.h"
 #include "midi/midi_file.h"
 #include "tests/midi/memory_file.h"
+#include "tests/midi/midi_bytes.h"
 #include "tests/foundation/raised_errors.h"
 #include "tests/test_support.h"
 
@@ -21,6 +23,26 @@ void WriteScore(cMidiTrackBase &t, int32_t firstPitch) {
     for (int32_t i = 0; i < 12; ++i) t.PutNote(firstPitch + 5 * (i % 7), uint32_t(i) * 240, 240);
     t.PutNote(firstPitch, 100, 2000);  // a long note written out of order
     t.PutNote(firstPitch + 10, 0, 480);  // a chord with the first note
+}
+
+// A track chunk of exactly `length` bytes after its header: a text event
+// filling what the end of the track leaves (a length of 4, or 8 and more
+// but for 136 and 16393, which no text event fills).
+std::string TrackChunkOf(uint32_t length) {
+    std::string events;
+    if (length > 4) {
+        const uint32_t rest = length - 4;  // delta, FF 01, the text's length and the text
+        uint32_t lengthBytes = 1;
+        while (rest - 3 - lengthBytes >= 1u << (7 * lengthBytes)) ++lengthBytes;
+        const uint32_t text = rest - 3 - lengthBytes;
+        events += std::string("\x00\xFF\x01", 3);
+        test::PutDelta(events, text);
+        events += std::string(text, 'x');
+    }
+    events += std::string("\x00\xFF\x2F\x00", 4);
+    std::string chunk("MTrk");
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += char((events.size() >> shift) & 0xFF);
+    return chunk + events;
 }
 
 std::string FileOf(cMidiFile &file) {
@@ -110,6 +132,56 @@ TEST(MidiFile, WritesAndReadsFilesOnDisk) {
     test::WriteFileBytes(text, "MThd, but no header");
     EXPECT_EQ(cMidiFile::IsMidiFile(text.c_str()), RC_FAIL);
     EXPECT_EQ(cMidiFile::IsMidiFile((folder + u"missing.mid").c_str()), RC_FAIL);
+}
+
+// A track read from a file holds the bytes of its chunk and no room
+// besides: a file of many small tracks would otherwise keep a buffer of the
+// writer's size for each.
+TEST(MidiFile, ATrackReadHoldsItsChunkAndNoMore) {
+    const uint32_t lengths[] = {4, 20, 131, 1016, 1017, 3000, 70000};
+    std::string bytes("MThd\0\0\0\6\0\1\0\0\x01\xE0", 14);
+    bytes[11] = char(std::size(lengths));
+    for (uint32_t length : lengths) bytes += TrackChunkOf(length);
+    cMidiFile file(u"", 480);
+    test::cMemoryFile in(bytes);
+    ASSERT_EQ(file.ReadFrom(in, nullptr), int32_t(bytes.size()));
+    ASSERT_EQ(file.GetTrackCount(), int32_t(std::size(lengths)));
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        SCOPED_TRACE(lengths[i]);
+        const cMusicTrack &track = *file.GetTrack(int32_t(i));
+        EXPECT_EQ(track.Count(), cMidiTrackBase::kHeaderSize + lengths[i]);
+        EXPECT_EQ(track.Capacity(), track.Count());
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(track.Bytes()), track.Count()), TrackChunkOf(lengths[i]));
+    }
+    // The bytes are the file's, and are written back as they were read.
+    EXPECT_EQ(FileOf(file), bytes);
+}
+
+// A track released once read is no longer the file's: the others keep their
+// places, and a file written after holds the others alone.
+TEST(MidiFile, AReleasedTrackIsNoLongerTheFiles) {
+    cMidiFile file(u"", 480);
+    for (int32_t i = 0; i < 3; ++i) WriteScore(*file.NewTrack(), 12 * i);
+    const cMusicTrack *kept = file.GetTrack(2);
+    for (int32_t outside : {-1, 3}) file.ReleaseTrack(outside);
+    file.ReleaseTrack(1);
+    EXPECT_EQ(file.GetTrackCount(), 3);
+    EXPECT_EQ(file.GetTrack(1), nullptr);
+    EXPECT_EQ(file.GetTrack(2), kept);
+    EXPECT_EQ(file.EndAllTracks(), 3);
+    const std::string first(reinterpret_cast<const char *>(file.GetTrack(0)->Bytes()), file.GetTrack(0)->Count());
+    const std::string last(reinterpret_cast<const char *>(file.GetTrack(2)->Bytes()), file.GetTrack(2)->Count());
+    const std::string bytes = FileOf(file);
+    EXPECT_EQ(bytes, std::string("MThd\0\0\0\x06\0\x01\0\x02\x01\xE0", 14) + first + last);
+
+    // A file whose every track is released writes nothing.
+    file.ReleaseTrack(0);
+    file.ReleaseTrack(2);
+    test::RaisedErrors errors;
+    test::cMemoryFile out(std::string(), cBinaryFileBase::kWrite);
+    EXPECT_EQ(file.WriteTo(out), 0);
+    EXPECT_EQ(errors.Count(), 1);
+    EXPECT_TRUE(out.Bytes().empty());
 }
 
 TEST(MidiFile, FailuresAreNotReportedAsSuccess) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -30,6 +31,7 @@
 #include "notation/tuplets.h"
 #include "platform/ini_file.h"
 #include "platform/op_sys_base.h"
+#include "platform/version_word.h"
 #include "staves/midi_import.h"
 #include "staves/part_templates.h"
 #include "tests/staves/midi_import_check.h"
@@ -1380,6 +1382,32 @@ TEST_F(MidiImport, TenThousandOneNoteTracksKeepEveryNote) {
     const test::sFileMusic out = ExportedMusic();
     EXPECT_EQ(out.notes.size(), size_t(kTracks));
     EXPECT_EQ(PlayedNotes(out.notes), PlayedNotes(in.notes));
+}
+
+// In diagnostic mode the import writes what it read of every track into
+// "MidiDump.txt" in the current folder: the tracks are there to be dumped
+// though their notes went to the staffs, and the score is the one built
+// without the dump.
+TEST_F(MidiImport, TheDiagnosticDumpListsEveryTrackAndTheScoreStaysTheSame) {
+    std::vector<sTrack> tracks(3);
+    tracks[0].tempos = {100};  // a track without notes
+    tracks[1].notes = Scale({kC4, kD4, kE4});
+    tracks[2].notes = Scale({kC3, kG3});
+    const std::u16string path = Write("dumped.mid", tracks);
+    ASSERT_EQ(Open(path), 0) << log->Text();
+    const std::vector<sCsvNote> plain = CsvNotes();
+    ASSERT_EQ(plain.size(), 5u);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(test::FsPath(folder));
+    gProgramStatus.SetDebugMode(true);
+    const tStatus opened = Open(path);
+    gProgramStatus.SetDebugMode(false);
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(opened, 0) << log->Text();
+    EXPECT_EQ(CsvNotes(), plain);
+    const std::string dump = test::ReadFileBytes(folder + u"MidiDump.txt");
+    EXPECT_EQ(test::Occurrences(dump, "****** New Track"), 3u) << dump;
+    EXPECT_EQ(test::Occurrences(dump, "\n     Note channel"), 5u) << dump;
 }
 
 namespace {

@@ -502,6 +502,17 @@ void BeamingOnward::CompareWithTheWalkFromTheStart() {
             reference->Clear(0);
             FillVaried(first, seed, 120);
             FillVaried(reference, seed, 120);
+            // The reference staff continues the first one's meter: both end
+            // in the 4/4 both start in, so that they are beamed alike.
+            for (StaffObject *staff : {first, static_cast<StaffObject *>(reference)}) {
+                cPObjPoint *time = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(Time44::kClassId));
+                ASSERT_NE(time, nullptr);
+                int32_t end = staff->GetContentLeft();
+                for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                    if (cPObjPoint *c = staff->GetChild(i)) end = std::max(end, c->GetX());
+                time->SetPosition(end + 40, staff->GetY() + 12);
+                staff->Adopt(std::unique_ptr<cPObjPoint>(time));
+            }
             ASSERT_EQ(Layout(first), Layout(reference));
             cMusicBase::MakeBeams(score, 479, 2, groupLength, nullptr);
             const std::string beamed = Layout(first);
