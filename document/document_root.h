@@ -123,8 +123,9 @@ public:
     tStatus RestoreTextForm(const std::string &text);
     // The same for the score file, composed in memory (empty when a record
     // could not be written) and read back in place: a few times quicker
-    // than the text form both ways.
-    std::string ComposeScoreFile();
+    // than the text form both ways.  Room for `expectedBytes` is made at
+    // the start.
+    std::string ComposeScoreFile(size_t expectedBytes = 0);
     tStatus RestoreScoreFile(const std::string &bytes);
     // --- The text form (text_form.cpp) ----------------------------------
     // Writes the whole text form of the document (configuration, class

@@ -268,12 +268,13 @@ tStatus cPObjPoint::SaveFile(cPObjPoint *object, const char16_t *path, sCommandM
     return kFailed;
 }
 
-std::string PointWindowObject::ComposeScoreFile() {
+std::string PointWindowObject::ComposeScoreFile(size_t expectedBytes) {
     cMemoryBinaryFile file(GetFileName(), std::string(), cBinaryFileBase::kWrite);
+    file.Reserve(expectedBytes);
     sCommandMask everyObject(this, kMaskEveryObject);
     // A record that could not be written leaves nothing to read back.
     if (!ComposeScoreRecords(*this, everyObject, file).complete) return std::string();
-    return file.Bytes();
+    return file.TakeBytes();
 }
 
 bool IsTextFormPath(const char16_t *path) {

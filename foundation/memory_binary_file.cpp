@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 cMemoryBinaryFile::cMemoryBinaryFile(const char16_t *name, std::string content, uint32_t modeWord)
     : cBinaryFileBase(name, (modeWord & (kRead | kWrite)) | kOpened), bytes(std::move(content)) {
@@ -24,18 +25,40 @@ std::unique_ptr<cMemoryBinaryFile> cMemoryBinaryFile::ReadWhole(cBinaryFileBase 
     return std::make_unique<cMemoryBinaryFile>(file.GetName().c_str(), std::move(content));
 }
 
+std::string cMemoryBinaryFile::TakeBytes() {
+    size = 0;
+    position = 0;
+    return std::move(bytes);
+}
+
+void cMemoryBinaryFile::Reserve(size_t count) {
+    try {
+        bytes.reserve(count);
+    } catch (const std::length_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+}
+
 tStatus cMemoryBinaryFile::Write(const void *data, uint32_t count) {
     if (!(mode & kWrite) || (mode & kIoError)) {
         mode |= kIoError;
         return RC_FAIL;
     }
+    // Written at the end, the bytes are appended, not zeroed first.
+    const bool atEnd = position == bytes.size();
     try {
-        if (bytes.size() < size_t(position) + count) bytes.resize(size_t(position) + count);
+        if (count && atEnd)
+            bytes.append(static_cast<const char *>(data), count);
+        else if (bytes.size() < size_t(position) + count)
+            bytes.resize(size_t(position) + count);
     } catch (const std::bad_alloc &) {
         mode |= kIoError;
         return RC_FAIL;
+    } catch (const std::length_error &) {
+        mode |= kIoError;
+        return RC_FAIL;
     }
-    if (count) std::memcpy(&bytes[position], data, count);
+    if (count && !atEnd) std::memcpy(&bytes[position], data, count);
     AfterWrite(count);
     return tStatus(count);
 }

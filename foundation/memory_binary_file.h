@@ -27,6 +27,12 @@ public:
     tStatus Read(void *buffer, uint32_t count) override;
 
     const std::string &Bytes() const { return bytes; }
+    // The content, taken from the file, which is left empty.
+    std::string TakeBytes();
+    // Room for `count` bytes written in all, made at once: a file that
+    // grows a write at a time copies what it holds each time it outgrows
+    // its room.  Without the memory the room stays as it is.
+    void Reserve(size_t count);
 
 private:
     std::string bytes;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "foundation/replacing_file_stream.h"
 #include "midi/gm_names.h"
+#include "midi/pitch.h"
 #include "platform/op_sys_base.h"
 
 cMusicTrackCsv::cMusicTrackCsv(std::ostream *stream, uint16_t tpq, uint32_t bufferSize, cMusicFile *owner)
@@ -37,6 +40,15 @@ void AppendCsvNumber(std::string &text, int64_t value, char separator) {
 
 }  // namespace
 
+void cMusicTrackCsv::ExpectLines(size_t count) {
+    try {
+        held.reserve(count);
+        heldKeys.reserve(count);
+    } catch (const std::length_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+}
+
 int32_t cMusicTrackCsv::PutNote(int32_t pitch, uint32_t start, uint32_t duration) {
     if ((!out && !rows) || !IsWrittenPitch(pitch)) return 1;
     const int32_t key = SoundingKey(pitch);
@@ -57,8 +69,7 @@ int32_t cMusicTrackCsv::PutNote(int32_t pitch, uint32_t start, uint32_t duration
     const uint64_t lineKey = LineKey(part, channel, key, start);
     if (!lineOf.empty()) lineOf[lineKey] = held.size();
     heldKeys.push_back(lineKey);
-    held.push_back({start, end - start, pitch, PitchToSemitone(pitch), timeNumerator, timeDenominator, channel, patch,
-                    keySignature});
+    held.push_back({start, end - start, pitch, timeNumerator, timeDenominator, channel, patch, keySignature});
     keys.Add(channel, key, start, end);
     return 1;
 }
@@ -75,8 +86,9 @@ void cMusicTrackCsv::WriteHeldLines() {
         from = to;
     }
     // Rows without text take the held lines over whole where none came
-    // before: a score's walk holds them all until its end.
-    if (rows && !out && rows->empty())
+    // before: a score's walk holds them all until its end.  Nothing held
+    // (the walk's start) leaves the room made for the lines where it is.
+    if (rows && !out && rows->empty() && !held.empty())
         rows->swap(held);
     else if (rows)
         rows->insert(rows->end(), held.begin(), held.end());
@@ -99,7 +111,7 @@ void cMusicTrackCsv::WriteHeldLines() {
             text += name;
             text += ',';
             AppendCsvNumber(text, line.pitch, ',');
-            AppendCsvNumber(text, line.semitone, ',');
+            AppendCsvNumber(text, PitchToSemitone(line.pitch), ',');
             AppendCsvNumber(text, line.start, ',');
             AppendCsvNumber(text, line.duration, ',');
             AppendCsvNumber(text, line.timeNumerator, ',');

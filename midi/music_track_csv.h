@@ -43,12 +43,13 @@ public:
 
     // A note's line: its fields, formatted when the lines are written, and
     // what orders the notes that start together (channel, then pitch).  The
-    // programme's name is written for the patch.
+    // programme's name is written for the patch, and the equal-tempered
+    // key, which the pitch alone gives (PitchToSemitone), for the pitch: a
+    // score's walk keeps every line, so each holds no more than it must.
     struct sLine {
         uint32_t start;
         uint32_t duration;
         int32_t pitch;
-        int32_t semitone;
         int32_t timeNumerator;
         int32_t timeDenominator;
         uint8_t channel;
@@ -60,11 +61,9 @@ public:
     // when the lines would be written: a comparison of what plays that has
     // no use for the text.
     void KeepRowsIn(std::vector<sLine> *into) { rows = into; }
-    // Room for as many lines as a walk is expected to hold.
-    void ExpectLines(size_t count) {
-        held.reserve(count);
-        heldKeys.reserve(count);
-    }
+    // Room for as many lines as a walk is expected to hold; without the
+    // memory for it, the lines make room as they come.
+    void ExpectLines(size_t count);
 
 private:
     void WriteHeldLines();

@@ -23,6 +23,7 @@
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/path_names.h"
+#include "foundation/run_sort.h"
 #include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
 #include "notation/bar_lines.h"
@@ -458,6 +459,23 @@ cPObjPoint *ScoreObject::RemoveChild(cPObjPoint *child) {
     return removed;
 }
 
+size_t ScoreObject::LineMembers() {
+    // Each line counts its members itself: a score's symbols are counted
+    // without visiting each one.
+    size_t members = 0;
+    for (uint16_t i = 0; i < GetChildSlots(); ++i) {
+        cPObjOwnBase *line = AsOwner(GetChild(i));
+        if (!line) continue;
+        if (line->GetTypeId() != kBraceId) {
+            members += line->GetChildCount();
+            continue;
+        }
+        for (uint16_t k = 0; k < line->GetChildSlots(); ++k)
+            if (cPObjOwnBase *staff = AsOwner(line->GetChild(k))) members += staff->GetChildCount();
+    }
+    return members;
+}
+
 std::vector<cMusicTrackCsv::sLine> ScoreObject::PlayedList(size_t expected) {
     std::vector<cMusicTrackCsv::sLine> rows;
     {
@@ -467,8 +485,9 @@ std::vector<cMusicTrackCsv::sLine> ScoreObject::PlayedList(size_t expected) {
         cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
     }
     // The export lists the notes system by system: a measure that moves to
-    // another line moves its rows in the list, and plays the same.
-    std::sort(rows.begin(), rows.end());
+    // another line moves its rows in the list, and plays the same.  Each
+    // staff of a system lists its notes in time, back to the system's start.
+    SortRuns(rows.begin(), rows.end());
     return rows;
 }
 
@@ -525,6 +544,10 @@ private:
 // its lines kept, before it is run with every line kept.
 constexpr int kKeptLineTries = 4;
 
+// The room made for a symbol's record in the score file kept while a pass
+// runs: most records take less.
+constexpr size_t kKeptBytesPerSymbol = 32;
+
 }  // namespace
 
 std::vector<ScoreObject::sLineStart> ScoreObject::LineStarts() {
@@ -573,10 +596,15 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     if (gapX == kFailed || mask)
         return PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
     cEditSession &session = EditSession();
-    const std::vector<cMusicTrackCsv::sLine> played = PlayedList();
+    // The played rows and the score file kept are made in room made once
+    // for them: a list that outgrows its room moves into fresh memory each
+    // time, which costs more than the rows themselves.  A symbol plays
+    // about one note and its record takes a few tens of bytes.
+    const size_t symbols = LineMembers();
+    const std::vector<cMusicTrackCsv::sLine> played = PlayedList(symbols);
     // What a pass taken back reads back: the score file, kept in memory,
     // or the text form where a record could not be written.
-    std::string kept = ComposeScoreFile();
+    std::string kept = ComposeScoreFile(symbols * kKeptBytesPerSymbol);
     const bool keptAsFile = !kept.empty();
     if (!keptAsFile) kept = ComposeTextForm();
     const std::vector<int32_t> target = PathInTree(session.selected);

@@ -257,6 +257,9 @@ private:
     // whatever line of the score each note stands on; room is made for
     // `expected` rows at the start.
     std::vector<cMusicTrackCsv::sLine> PlayedList(size_t expected = 0);
+    // The members of the score's lines (staffs, and the staffs of systems),
+    // as the lines count them: about as many as the notes the score plays.
+    size_t LineMembers();
     // Where the walk starts to play each line of the score (a system or a
     // staff of its own), by the line's place in the tree, in the order
     // played.

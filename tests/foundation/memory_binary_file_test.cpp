@@ -67,4 +67,25 @@ TEST(MemoryBinaryFile, WritesCollectTheBytes) {
     EXPECT_FALSE(file.HasIoError());
 }
 
+// Room made ahead changes nothing written; a write from inside runs on past
+// the end; the bytes taken leave the file empty.
+TEST(MemoryBinaryFile, RoomMadeAheadAndBytesTakenKeepWhatWasWritten) {
+    for (size_t room : {size_t(0), size_t(3), size_t(1000)}) {
+        cMemoryBinaryFile file(u"new", std::string(), cBinaryFileBase::kWrite);
+        file.Reserve(room);
+        EXPECT_EQ(file.Write("abcd", 4), 4) << room;
+        file.Seek(2);
+        EXPECT_EQ(file.Write("XYZ", 3), 3) << room;
+        EXPECT_EQ(file.Write("!", 1), 1) << room;
+        file.Seek(1);
+        EXPECT_EQ(file.Write("-", 1), 1) << room;
+        EXPECT_EQ(file.GetSize(), 6u) << room;
+        EXPECT_EQ(file.TakeBytes(), "a-XYZ!") << room;
+        EXPECT_EQ(file.GetSize(), 0u) << room;
+        EXPECT_EQ(file.Write("q", 1), 1) << room;
+        EXPECT_EQ(file.Bytes(), "q") << room;
+        EXPECT_FALSE(file.HasIoError()) << room;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -280,6 +281,44 @@ TEST(MusicTrackCsv, EachWalkEndsItsOwnLines) {
     t.PutNote(0, 480, 480);
     t.Close();
     EXPECT_EQ(out.str(), "0,Acoustic grand piano,0,0,0,960,4,2,0\n0,Acoustic grand piano,0,0,480,480,4,2,0\n");
+}
+
+// Rows kept instead of text: the room made for a walk's lines stays theirs
+// through the Reset its walk starts with, and a second walk's rows follow
+// the first's.
+TEST(MusicTrackCsv, KeptRowsStayInTheRoomMadeForThem) {
+    std::vector<cMusicTrackCsv::sLine> rows;
+    cMusicTrackCsv t(nullptr, 480, 64, nullptr);
+    t.KeepRowsIn(&rows);
+    t.ExpectLines(1000);
+    t.Reset();  // as the export walk starts
+    t.PutNote(5, 480, 240);
+    t.PutNote(0, 0, 480);
+    t.PutEndOfTrack();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_GE(rows.capacity(), 1000u);
+    EXPECT_EQ(rows[0].start, 480u);
+    EXPECT_EQ(rows[0].pitch, 5);
+    EXPECT_EQ(rows[1].duration, 480u);
+    t.Reset();
+    t.PutNote(-6, 720, 240);
+    t.PutEndOfTrack();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].pitch, -6);
+}
+
+// Room for more lines than memory holds is no reason to stop: the lines
+// make room as they come.
+TEST(MusicTrackCsv, RoomThatCannotBeMadeLeavesTheRowsToMakeTheirOwn) {
+    std::vector<cMusicTrackCsv::sLine> rows;
+    cMusicTrackCsv t(nullptr, 480, 64, nullptr);
+    t.KeepRowsIn(&rows);
+    EXPECT_NO_THROW(t.ExpectLines(std::numeric_limits<size_t>::max()));
+    t.Reset();
+    t.PutNote(0, 0, 480);
+    t.PutEndOfTrack();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].duration, 480u);
 }
 
 TEST(MusicTrackCsv, WithoutAStreamNothingIsWritten) {
