@@ -877,10 +877,24 @@ tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sC
     for (uint16_t i = 0; i < GetChildSlots(); ++i)
         if (cPObjPoint *c = GetChild(i)) snapshot.push_back(c);
     cPObjPoint *before = nullptr;
+    int32_t beforeDy = 0;
     for (cPObjPoint *c : snapshot) {
         if (!HoldsChild(c)) continue;
+        const int32_t y0 = c->GetY();
         least = std::min(least, CondenseChild(commandId, mask, r, c, before, state, true));
         if (!HoldsChild(c)) continue;
+        // The score plays its members in their order: a loose member whose
+        // bounds a damaged file put away from its point would be stacked in
+        // front of the member before it.  It moves with that member instead.
+        // Lines and page breaks are placed by the pages and keep their place.
+        const bool placedByPages = IsStaffFamily(c) || dynamic_cast<cMObjBrace *>(c) || dynamic_cast<cPObjBreak *>(c);
+        if (before && !placedByPages && c->SortsBefore(*before, 0)) {
+            c->MoveXY(0, Saturate(int64_t(y0) + beforeDy - c->GetY()));
+            SetInsertHint(FindChildIndex(c));
+            c->ReinsertInOwner();
+            SetInsertHint(-1);
+        }
+        beforeDy = Saturate(int64_t(c->GetY()) - y0);
         if (IsStaffFamily(c))
             if (auto *staff = dynamic_cast<cStaffBase *>(c)) last = staff;
         before = c;

@@ -141,9 +141,10 @@ TEST_F(SpacingKeepsMusic, SpacedScoresPlayAsBeforeAlsoAfterReopening) {
 
 // Members a damaged file put loose in a system, besides its staffs, play on
 // from where the staff before them ended.  Stacking the staffs keeps each
-// after its staff, and a system holding nothing else is no empty system:
-// the staves box alone, at each end of its gaps, and both boxes play as
-// before, also after a save and a reopening.
+// after its staff, a member loose in the score after the one before it, and
+// a system holding nothing else is no empty system: the staves box alone,
+// at each end of its gaps, and both boxes play as before, also after a save
+// and a reopening.
 TEST_F(SpacingKeepsMusic, StackingKeepsWhatStandsLooseInASystem) {
     const char *const kScores[] = {
         // A note below the lower staff, which the first staff's long tie
@@ -151,6 +152,12 @@ TEST_F(SpacingKeepsMusic, StackingKeepsWhatStandsLooseInASystem) {
         "spacing_staves_note_loose_below_the_lower_staff.txt",
         // A system without staffs.
         "spacing_staves_system_holding_a_loose_note_only.txt",
+        // Members loose in the score whose bounds stand away from their
+        // point: a pair after the staff, its rest above the staff, and a
+        // tie after a note, its note far below; stacked by their bounds,
+        // each would go in front of the member before it and play first.
+        "spacing_staves_loose_pair_whose_rest_stands_above_it.txt",
+        "spacing_staves_loose_tie_whose_note_stands_below_it.txt",
     };
     const struct {
         int32_t gapX, gapY;
