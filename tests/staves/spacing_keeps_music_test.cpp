@@ -158,6 +158,11 @@ TEST_F(SpacingKeepsMusic, StackingKeepsWhatStandsLooseInASystem) {
         // each would go in front of the member before it and play first.
         "spacing_staves_loose_pair_whose_rest_stands_above_it.txt",
         "spacing_staves_loose_tie_whose_note_stands_below_it.txt",
+        // A grace group and a tie loose in the score before the staff,
+        // each stacked with the note it holds and then moved by as much
+        // again: past the staff, whose note then played first.
+        "spacing_staves_loose_grace_group_above_the_staff.txt",
+        "spacing_staves_loose_tie_above_the_staff.txt",
     };
     const struct {
         int32_t gapX, gapY;
