@@ -297,6 +297,62 @@ TEST_F(SpacingKeepsMusic, TheNetTakesBackAMoveThatChangesTheMusic) {
     }
 }
 
+// Stacking the lines moves no measure, yet what it moves plays in the
+// score's order: a stacking that changes what a part plays (through the
+// stacking's seam, the first note of each line stacked is put a step
+// lower) is taken back whole, with the staves box alone at each end of its
+// gaps and with both boxes, and the lines stay where they stood.  The same
+// pass without the change stacks the lines closer.
+TEST_F(SpacingKeepsMusic, TheNetTakesBackAStackingThatChangesTheMusic) {
+    static int stacked = 0;
+    struct sSeam {
+        explicit sSeam(bool change) {
+            stacked = 0;
+            ScoreObject::memberStacked = change ? &Lower : &Count;
+        }
+        ~sSeam() { ScoreObject::memberStacked = nullptr; }
+        static void Count(cPObjPoint &) { ++stacked; }
+        static void Lower(cPObjPoint &member) {
+            ++stacked;
+            if (auto *line = dynamic_cast<cStaffBase *>(&member)) sLoweringSeam::Lower(*line);
+        }
+    };
+    // Where the symbols stand (a score read back keeps only the fonts it
+    // uses).
+    auto symbols = [this] {
+        const std::string layout = Layout();
+        return layout.substr(0, layout.find("[fonts]"));
+    };
+    const struct {
+        int32_t gapX, gapY;
+    } kPasses[] = {{kFailed, -9}, {kFailed, 0}, {kFailed, 99}, {3, 3}};
+    for (const auto &pass : kPasses)
+        for (const bool change : {false, true}) {
+            SCOPED_TRACE((pass.gapX == kFailed ? std::string("staves box") : "both boxes") + ", staves gap " +
+                         std::to_string(pass.gapY) + (change ? ", a stacking that changes the music" : ""));
+            root->Clear(0);
+            // Two lines of a measure each, far apart.
+            for (const int32_t y : {100, 700}) {
+                StaffObject *s = AddTrebleStaffAt(y);
+                PutOn(s, Time44::kClassId, 80, s->GetY() + 2 * s->LineSpacing());
+                for (int n = 0; n < 4; ++n)
+                    PutOn(s, kQuarter, 120 + n * 45, s->GetY() + (5 + n % 3) * (s->LineSpacing() / 2));
+                PutOn(s, Bar::kClassId, 305, s->GetY());
+            }
+            const std::string played = CsvList(), before = symbols();
+            {
+                sSeam seam(change);
+                root->SendCondense(pass.gapX, pass.gapY, nullptr);
+                EXPECT_GT(stacked, 0) << "the pass stacked the lines";
+            }
+            EXPECT_EQ(CsvList(), played);
+            if (change)
+                EXPECT_EQ(symbols(), before) << "the lines stay where they stood";
+            else
+                EXPECT_NE(symbols(), before) << "the lines are stacked";
+        }
+}
+
 // Spoils, through the reflow's seam, every move into a line of the parts
 // named: lowers its first note, or puts a quarter rest after its last
 // member (the music of every later line then starts later).  Counts the
