@@ -589,13 +589,27 @@ bool ScoreObject::KeepLineAt(uint32_t at, const std::vector<sLineStart> &starts,
     return false;
 }
 
+bool ScoreObject::HoldsLooseMembers() {
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c || (c->GetTypeFlags(0) & kTypePageBreak)) continue;
+        if (!IsStaffFamily(c)) return true;
+        if (auto *brace = dynamic_cast<cMObjBrace *>(c); brace && brace->HoldsLooseMembers()) return true;
+    }
+    return false;
+}
+
 tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
                                   bool keepMeasures) {
     // A pass over a masked part of the score is the caller's to check.  The
-    // staves box alone moves no measure, but stacking moves the members
-    // loose in the score among the lines, and the walk plays them in the
-    // score's order: that pass is checked too.
-    if (mask) return PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
+    // staves box alone moves no measure and moves each line whole, but
+    // stacking moves the members loose in the score or in a system among
+    // the lines, and the walk plays them in the score's order: such a score
+    // is checked too.  Without them the check would cost the pass more than
+    // the pass itself.
+    if (mask || (gapX == kFailed && !HoldsLooseMembers()))
+        return PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
     cEditSession &session = EditSession();
     // The played rows and the score file kept are made in room made once
     // for them: a list that outgrows its room moves into fresh memory each

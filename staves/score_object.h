@@ -153,8 +153,9 @@ public:
     // over, where the music still changes), then with every measure on its
     // line; where that too plays otherwise the score stays as it was, its
     // undo list too.  A pass of the staves box alone, which moves no
-    // measure, is only taken back.  A pass that is kept starts the undo
-    // list afresh.
+    // measure, is only taken back, and is checked only where the score
+    // holds loose members.  A pass that is kept starts the undo list
+    // afresh.
     tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems = false,
                          bool keepMeasures = false) override;
     // Told of each member of the score the staves box has just stacked: a
@@ -278,6 +279,10 @@ private:
     // already the nearest line before it not yet kept; false where none
     // was added.
     static bool KeepLineAt(uint32_t at, const std::vector<sLineStart> &starts, std::set<std::vector<int32_t>> &kept);
+    // Whether the score holds a member beside its lines and page breaks, or
+    // a system one beside its staffs and bar lines: what stacking the lines
+    // may move among them.
+    bool HoldsLooseMembers();
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off; stacked, at least this far below what stands above.
     tStatus CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,

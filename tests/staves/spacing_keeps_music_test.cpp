@@ -297,12 +297,12 @@ TEST_F(SpacingKeepsMusic, TheNetTakesBackAMoveThatChangesTheMusic) {
     }
 }
 
-// Stacking the lines moves no measure, yet what it moves plays in the
-// score's order: a stacking that changes what a part plays (through the
-// stacking's seam, the first note of each line stacked is put a step
-// lower) is taken back whole, with the staves box alone at each end of its
-// gaps and with both boxes, and the lines stay where they stood.  The same
-// pass without the change stacks the lines closer.
+// Stacking the lines moves no measure, yet the members loose among them
+// play in the score's order: a stacking that changes what a part plays
+// (through the stacking's seam, the first note of each line stacked is put
+// a step lower) is taken back whole, with the staves box alone at each end
+// of its gaps and with both boxes, and the line stays where it stood.  The
+// same pass without the change stacks the line.
 TEST_F(SpacingKeepsMusic, TheNetTakesBackAStackingThatChangesTheMusic) {
     static int stacked = 0;
     struct sSeam {
@@ -330,26 +330,21 @@ TEST_F(SpacingKeepsMusic, TheNetTakesBackAStackingThatChangesTheMusic) {
         for (const bool change : {false, true}) {
             SCOPED_TRACE((pass.gapX == kFailed ? std::string("staves box") : "both boxes") + ", staves gap " +
                          std::to_string(pass.gapY) + (change ? ", a stacking that changes the music" : ""));
-            root->Clear(0);
-            // Two lines of a measure each, far apart.
-            for (const int32_t y : {100, 700}) {
-                StaffObject *s = AddTrebleStaffAt(y);
-                PutOn(s, Time44::kClassId, 80, s->GetY() + 2 * s->LineSpacing());
-                for (int n = 0; n < 4; ++n)
-                    PutOn(s, kQuarter, 120 + n * 45, s->GetY() + (5 + n % 3) * (s->LineSpacing() / 2));
-                PutOn(s, Bar::kClassId, 305, s->GetY());
-            }
+            // A line and a member loose in the score after it (a damaged
+            // file's): only a score that holds one is checked.
+            Open(test::SourcePath("tests/data/staves/spacing/"
+                                  "spacing_staves_loose_pair_whose_rest_stands_above_it.txt"));
             const std::string played = CsvList(), before = symbols();
             {
                 sSeam seam(change);
                 root->SendCondense(pass.gapX, pass.gapY, nullptr);
-                EXPECT_GT(stacked, 0) << "the pass stacked the lines";
+                EXPECT_GT(stacked, 0) << "the pass stacked the line";
             }
             EXPECT_EQ(CsvList(), played);
             if (change)
-                EXPECT_EQ(symbols(), before) << "the lines stay where they stood";
+                EXPECT_EQ(symbols(), before) << "the line stays where it stood";
             else
-                EXPECT_NE(symbols(), before) << "the lines are stacked";
+                EXPECT_NE(symbols(), before) << "the line is stacked";
         }
 }
 
