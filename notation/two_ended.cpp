@@ -98,13 +98,18 @@ bool PutInPlaceOf(cPObjOwnBase *o, cPObjPoint *out, cPObjPoint *in) {
 template <class Step, class Held>
 tStatus StepWithNote(cPObjPoint &symbol, cPObjPoint *note, Step step, Held held) {
     const int32_t nx = note ? note->GetX() : 0, ny = note ? note->GetY() : 0;
+    const int32_t sx = symbol.GetX(), sy = symbol.GetY();
     const tStatus result = step();
     // The step may have exchanged what the symbol holds (a transposed
     // accidental gives way to another one at the note's new place): the
     // symbol follows whatever it holds now, from where the old one stood.
+    // The note's own move may have taken the symbol along already (a unit
+    // follows its child): it is not moved by as much again, which would put
+    // it away from its note, and a symbol loose in the score sent past the
+    // members after it would play after them.
     if (cPObjPoint *now = note ? held() : nullptr) {
-        symbol.x += now->GetX() - nx;
-        symbol.y += now->GetY() - ny;
+        symbol.x = Saturate(int64_t(sx) + now->GetX() - nx);
+        symbol.y = Saturate(int64_t(sy) + now->GetY() - ny);
         symbol.Recalculate();
     }
     return result;

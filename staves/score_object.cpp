@@ -589,11 +589,26 @@ bool ScoreObject::KeepLineAt(uint32_t at, const std::vector<sLineStart> &starts,
     return false;
 }
 
+bool ScoreObject::HoldsLooseMembers() {
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c || (c->GetTypeFlags(0) & kTypePageBreak)) continue;
+        if (!IsStaffFamily(c)) return true;
+        if (auto *brace = dynamic_cast<cMObjBrace *>(c); brace && brace->HoldsLooseMembers()) return true;
+    }
+    return false;
+}
+
 tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
                                   bool keepMeasures) {
-    // Only the spacing along the staffs moves music in time; a pass over a
-    // masked part of the score is the caller's to check.
-    if (gapX == kFailed || mask)
+    // A pass over a masked part of the score is the caller's to check.  The
+    // staves box alone moves no measure and moves each line whole, but
+    // stacking moves the members loose in the score or in a system among
+    // the lines, and the walk plays them in the score's order: such a score
+    // is checked too.  Without them the check would cost the pass more than
+    // the pass itself.
+    if (mask || (gapX == kFailed && !HoldsLooseMembers()))
         return PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
     cEditSession &session = EditSession();
     // The played rows and the score file kept are made in room made once
@@ -633,7 +648,9 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     };
     if (!spaced) {
         restore();
-        if (!keepMeasures) {
+        // Measures kept on their lines change nothing where the pass moves
+        // none: the staves box's pass is only taken back.
+        if (!keepMeasures && gapX != kFailed) {
             // Run again with the measures of the line where the music first
             // changed kept where they stand, and the other lines spaced as
             // before; each run checked in turn, a few times over.
@@ -858,6 +875,8 @@ void ScoreObject::PlaceMadeSystems(sCmdCondense &r) {
     gDocumentFlags |= kDocumentBarsChanged;
 }
 
+void (*ScoreObject::memberStacked)(cPObjPoint &member) = nullptr;
+
 tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                                        cPObjPoint *previous, void **state) {
     auto *r = commandId == kCmdCondense ? static_cast<sCmdCondense *>(record) : nullptr;
@@ -895,6 +914,7 @@ tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sC
             SetInsertHint(-1);
         }
         beforeDy = Saturate(int64_t(c->GetY()) - y0);
+        if (memberStacked) memberStacked(*c);
         if (IsStaffFamily(c))
             if (auto *staff = dynamic_cast<cStaffBase *>(c)) last = staff;
         before = c;

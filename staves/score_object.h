@@ -152,9 +152,16 @@ public:
     // the music first changed kept on it (and of more lines, a few times
     // over, where the music still changes), then with every measure on its
     // line; where that too plays otherwise the score stays as it was, its
-    // undo list too.  A pass that is kept starts the undo list afresh.
+    // undo list too.  A pass of the staves box alone, which moves no
+    // measure, is only taken back, and is checked only where the score
+    // holds loose members.  A pass that is kept starts the undo list
+    // afresh.
     tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems = false,
                          bool keepMeasures = false) override;
+    // Told of each member of the score the staves box has just stacked: a
+    // seam through which a test makes a move that changes the music, which
+    // the re-spacing pass must then take back.
+    static void (*memberStacked)(cPObjPoint &member);
     // Command 7: the systems are stacked and the last one's overflow goes on
     // into the next ones.
     tStatus AfterChildCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
@@ -272,6 +279,10 @@ private:
     // already the nearest line before it not yet kept; false where none
     // was added.
     static bool KeepLineAt(uint32_t at, const std::vector<sLineStart> &starts, std::set<std::vector<int32_t>> &kept);
+    // Whether the score holds a member beside its lines and page breaks, or
+    // a system one beside its staffs and bar lines: what stacking the lines
+    // may move among them.
+    bool HoldsLooseMembers();
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off; stacked, at least this far below what stands above.
     tStatus CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,

@@ -158,6 +158,11 @@ TEST_F(SpacingKeepsMusic, StackingKeepsWhatStandsLooseInASystem) {
         // each would go in front of the member before it and play first.
         "spacing_staves_loose_pair_whose_rest_stands_above_it.txt",
         "spacing_staves_loose_tie_whose_note_stands_below_it.txt",
+        // A grace group and a tie loose in the score before the staff,
+        // each stacked with the note it holds and then moved by as much
+        // again: past the staff, whose note then played first.
+        "spacing_staves_loose_grace_group_above_the_staff.txt",
+        "spacing_staves_loose_tie_above_the_staff.txt",
     };
     const struct {
         int32_t gapX, gapY;
@@ -290,6 +295,57 @@ TEST_F(SpacingKeepsMusic, TheNetTakesBackAMoveThatChangesTheMusic) {
                 << "the second line's measure went up";
         }
     }
+}
+
+// Stacking the lines moves no measure, yet the members loose among them
+// play in the score's order: a stacking that changes what a part plays
+// (through the stacking's seam, the first note of each line stacked is put
+// a step lower) is taken back whole, with the staves box alone at each end
+// of its gaps and with both boxes, and the line stays where it stood.  The
+// same pass without the change stacks the line.
+TEST_F(SpacingKeepsMusic, TheNetTakesBackAStackingThatChangesTheMusic) {
+    static int stacked = 0;
+    struct sSeam {
+        explicit sSeam(bool change) {
+            stacked = 0;
+            ScoreObject::memberStacked = change ? &Lower : &Count;
+        }
+        ~sSeam() { ScoreObject::memberStacked = nullptr; }
+        static void Count(cPObjPoint &) { ++stacked; }
+        static void Lower(cPObjPoint &member) {
+            ++stacked;
+            if (auto *line = dynamic_cast<cStaffBase *>(&member)) sLoweringSeam::Lower(*line);
+        }
+    };
+    // Where the symbols stand (a score read back keeps only the fonts it
+    // uses).
+    auto symbols = [this] {
+        const std::string layout = Layout();
+        return layout.substr(0, layout.find("[fonts]"));
+    };
+    const struct {
+        int32_t gapX, gapY;
+    } kPasses[] = {{kFailed, -9}, {kFailed, 0}, {kFailed, 99}, {3, 3}};
+    for (const auto &pass : kPasses)
+        for (const bool change : {false, true}) {
+            SCOPED_TRACE((pass.gapX == kFailed ? std::string("staves box") : "both boxes") + ", staves gap " +
+                         std::to_string(pass.gapY) + (change ? ", a stacking that changes the music" : ""));
+            // A line and a member loose in the score after it (a damaged
+            // file's): only a score that holds one is checked.
+            Open(test::SourcePath("tests/data/staves/spacing/"
+                                  "spacing_staves_loose_pair_whose_rest_stands_above_it.txt"));
+            const std::string played = CsvList(), before = symbols();
+            {
+                sSeam seam(change);
+                root->SendCondense(pass.gapX, pass.gapY, nullptr);
+                EXPECT_GT(stacked, 0) << "the pass stacked the line";
+            }
+            EXPECT_EQ(CsvList(), played);
+            if (change)
+                EXPECT_EQ(symbols(), before) << "the line stays where it stood";
+            else
+                EXPECT_NE(symbols(), before) << "the line is stacked";
+        }
 }
 
 // Spoils, through the reflow's seam, every move into a line of the parts
