@@ -152,6 +152,12 @@ cRectangl cStaffBase::PartNameRect() {
     return cRectangl(x + t->nameOffsetX, y + t->nameOffsetY - h, gCurrentScoreWindow->GetTextWidth(name, PartNameFont()), h);
 }
 
+int32_t cStaffBase::PartNameTop() {
+    const sTemplate *t = TemplateOf();
+    if (!gCurrentScoreWindow || !t || !t->visible || t->name.empty()) return y;
+    return y + t->nameOffsetY - gCurrentScoreWindow->GetTextHeight(t->name.c_str(), PartNameFont());
+}
+
 // ---- Bar numbers -----------------------------------------------------------------
 
 namespace {
@@ -203,7 +209,7 @@ int32_t cStaffBase::GetTop() {
     // The device draws the name as high as its text stands, which may be
     // more than the font table's cell: the staff reaches up to what is
     // drawn, so that Spacing keeps the name clear of the staff above.
-    return std::min({top, nameY + cFontTable::GetCharBox(PartNameFont())->Top(), PartNameRect().Top()});
+    return std::min({top, nameY + cFontTable::GetCharBox(PartNameFont())->Top(), PartNameTop()});
 }
 
 cRectangl *cStaffBase::GetTotalBounds() {
