@@ -190,8 +190,13 @@ cRectangl *cStaffBase::GetBarNumberRect(int32_t number, int32_t px) {
 // ---- Bounds and hit test ---------------------------------------------------------
 
 cRectangl *cStaffBase::GetBounds() {
-    if (IsVisible()) return cPObjGroup::GetBounds();
-    return cRectangl::Temp(GetLeft(), GetTop(), 0, 0);
+    if (!IsVisible()) return cRectangl::Temp(GetLeft(), GetTop(), 0, 0);
+    // An owner's bounds (its own box with its members'), the top asked
+    // once: it measures the part name and places the header's clef and key.
+    const int32_t left = GetLeft(), top = GetTop();
+    cRectangl own(left, top, GetRight() - left + 1, GetBottom() - top + 1);
+    own.Union(*GetTotalBounds());
+    return cRectangl::TempCopy(own);
 }
 
 int32_t cStaffBase::GetLeft() {
