@@ -529,8 +529,16 @@ tStatus StaffObject::BeforeChildCommand(int16_t commandId, sCommandMask *mask, s
     // systems are being stacked in stays as it is for the vertical pass.
     auto *condense = static_cast<sCmdCondense *>(record);
     cPObjPoint *header = PlaceHeader();
-    // The walk starts the staff's time steps afresh.
-    if (condense->gapX != kFailed) condense->run->steps.erase(this);
+    if (condense->gapX != kFailed) {
+        // The walk starts the staff's time steps afresh, and the first
+        // member opens a column of its own.  The line before ended on a
+        // column of its own: a first member that happens to stand near
+        // where that column stood (as in a staff made beside it for the
+        // measures that went on) would join it and go where the header
+        // stands, over the clef.
+        condense->run->steps.erase(this);
+        condense->lastOldX = kFailed;
+    }
     if (header && condense->gapX != kFailed) {
         condense->lastX = header->GetX();
         condense->maxRight = header->GetBounds()->Right();

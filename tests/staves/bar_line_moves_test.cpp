@@ -16,10 +16,10 @@
 
 namespace {
 
-class BarLineMoves : public test::StaffTest {
+class BarLineMoves : public test::BarDragTest {
 protected:
     void SetUp() override {
-        StaffTest::SetUp();
+        BarDragTest::SetUp();
         Build();
         staff = AddStaffAt(kTop);
         // Two measures of two quarters: notes at 100 and 130, the bar line
@@ -33,14 +33,6 @@ protected:
         EditSession().editMode = kBarResize;
         EditSession().editFlags = 0;
     }
-    void TearDown() override {
-        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
-        BaseBar::DeleteMeasureBlocks();
-        EditSession().editMode = 0;
-        EditSession().editFlags = 0;
-        StaffTest::TearDown();
-    }
-
     // Clicks the bar line without a tool (selecting it) and lets go.
     void Click(cPObjPoint *obj) {
         window->StoreMousePos(obj->GetX(), kTop + 2);

@@ -9,7 +9,6 @@
 // gives back the score as it stood, and it saves and reopens in both forms.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string>
@@ -23,20 +22,13 @@
 
 namespace {
 
-class ResizeAllSigns : public test::StaffTest {
+class ResizeAllSigns : public test::BarDragTest {
 protected:
     void SetUp() override {
-        StaffTest::SetUp();
+        BarDragTest::SetUp();
         Build();
         cStaffBase::MakeDefaultTemplates();
         score = root.get();
-    }
-    void TearDown() override {
-        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
-        BaseBar::DeleteMeasureBlocks();
-        EditSession().editMode = 0;
-        EditSession().editFlags = 0;
-        StaffTest::TearDown();
     }
 
     // The staffs of a line: a system's in its order, or the staff itself.
@@ -59,29 +51,6 @@ protected:
     // line.
     static cPObjPoint *Put(StaffObject *staff, int16_t classId, int32_t px, int32_t steps) {
         return PutOn(staff, classId, px, staff->GetY() + steps * staff->LineSpacing() / 2);
-    }
-    // The score's symbols in the text form, without the configuration.
-    std::string Symbols() {
-        const std::string text = root->ComposeTextForm();
-        const size_t from = text.find("[file]"), to = text.find("[fonts]");
-        EXPECT_TRUE(from != std::string::npos && to != std::string::npos);
-        return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
-    }
-    // The CSV export's lines in order: measures moved between systems list
-    // their notes with the system they now stand on, at the same times.
-    std::vector<std::string> SortedCsvRows() {
-        std::vector<std::string> rows = test::SplitLines(CsvList());
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    }
-    // How many members of the class stand after the staff's first note.
-    static int MidLine(StaffObject *staff, int16_t classId) {
-        cPObjPoint *first = staff->FirstChildOfKind(0, kTypeNote);
-        int count = 0;
-        for (uint16_t i = 0; first && i < staff->GetChildSlots(); ++i)
-            if (cPObjPoint *c = staff->GetChild(i); c && c->GetTypeId() == classId && c->GetX() > first->GetX())
-                ++count;
-        return count;
     }
     // The clef, key and meter in force at the staff's x.
     struct sInForce {
@@ -263,22 +232,13 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
                     ExpectStartsInForce(now[0], now[1]);
                     // Saved in both forms and opened: the same music, and
                     // the text form the same symbols.
-                    const std::string moved = Symbols();
-                    const std::u16string text = folder + u"moved.txt", file = folder + u"moved.pmr";
-                    ASSERT_EQ(root->ExportTextFile(text.c_str(), nullptr), RC_OK);
-                    ASSERT_EQ(cPObjPoint::SaveFile(root.get(), file.c_str(), nullptr), 0);
+                    SavedScore moved;
+                    ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"moved", &moved));
                     // One Ctrl+Z gives back the score as it stood.
                     EditSession().undo->Undo();
                     EXPECT_EQ(Symbols(), before) << "undone";
                     EXPECT_EQ(SortedCsvRows(), played) << "undone";
-                    for (const std::u16string &path : {text, file}) {
-                        score->Clear(0);
-                        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
-                        EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
-                    }
-                    score->Clear(0);
-                    ASSERT_EQ(root->LoadFile(text.c_str()), 0);
-                    EXPECT_EQ(Symbols(), moved) << "saved in the text form and opened";
+                    ASSERT_NO_FATAL_FAILURE(ExpectOpensAsSaved(moved, played));
                 }
             }
         }

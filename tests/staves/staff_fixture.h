@@ -5,6 +5,7 @@
 // outlives a test.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "staves/score_registry.h"
 #include "staves/staff.h"
 #include "tests/document/symbol_fixture.h"
+#include "tests/test_support.h"
 #include "ui/graph_dvc.h"
 
 namespace test {
@@ -94,6 +96,63 @@ protected:
         return out.str();
     }
 
+    // The CSV export's rows in order: measures that move between lines or
+    // systems list their notes with the staff they now stand on, at the
+    // same times.
+    std::vector<std::string> SortedCsvRows() {
+        std::vector<std::string> rows = SplitLines(CsvList());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // The symbols of the score's text form: without the configuration
+    // lines before them (which name the time of the writing) and the table
+    // of the fonts the session has used after them.
+    std::string Symbols() {
+        const std::string text = root->ComposeTextForm();
+        const size_t from = text.find("[file]"), to = text.find("[fonts]");
+        EXPECT_NE(from, std::string::npos);
+        EXPECT_NE(to, std::string::npos);
+        return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
+    }
+    // How many members of the class stand in the middle of the staff's
+    // line: after its first note.
+    static int MidLine(StaffObject *staff, int16_t classId) {
+        cPObjPoint *first = staff->FirstChildOfKind(0, kTypeNote);
+        int count = 0;
+        for (uint16_t i = 0; first && i < staff->GetChildSlots(); ++i)
+            if (cPObjPoint *c = staff->GetChild(i); c && c->GetTypeId() == classId && c->GetX() > first->GetX()) ++count;
+        return count;
+    }
+
+    // The score saved in both forms, and the symbols it held then.
+    struct SavedScore {
+        std::u16string text, file;
+        std::string symbols;
+    };
+    // Saves the score into the folder as `name`.txt (the text form) and
+    // `name`.pmr.  Call it under ASSERT_NO_FATAL_FAILURE: a save that
+    // fails ends the test.
+    void SaveInBothForms(const std::u16string &folder, const std::u16string &name, SavedScore *saved) {
+        saved->symbols = Symbols();
+        saved->text = folder + name + u".txt";
+        saved->file = folder + name + u".pmr";
+        ASSERT_EQ(root->ExportTextFile(saved->text.c_str(), nullptr), RC_OK);
+        ASSERT_EQ(cPObjPoint::SaveFile(root.get(), saved->file.c_str(), nullptr), 0);
+    }
+    // Opened from either form, the score plays as `played` did; opened from
+    // the text form, it holds the symbols it was saved with.  The score is
+    // the one last opened afterwards.  Under ASSERT_NO_FATAL_FAILURE too.
+    void ExpectOpensAsSaved(const SavedScore &saved, const std::vector<std::string> &played) {
+        for (const std::u16string &path : {saved.text, saved.file}) {
+            root->Clear(0);
+            ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+            EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
+        }
+        root->Clear(0);
+        ASSERT_EQ(root->LoadFile(saved.text.c_str()), 0);
+        EXPECT_EQ(Symbols(), saved.symbols) << "saved in the text form and opened";
+    }
+
     // Every system (or staff of its own) of the score stands below the one
     // before it, clear of it, at the same x, and no higher than the score's
     // top, where the pages are read in order.
@@ -131,6 +190,20 @@ protected:
 
     std::unique_ptr<cTestScoreWindow> window;
     std::unique_ptr<ScoreObject> root;
+};
+
+// The staff tests that press and drag bar lines: the selection, the
+// measure marks a selected bar line makes and the move mode and flags a
+// drag sets go with the test.
+class BarDragTest : public StaffTest {
+protected:
+    void TearDown() override {
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+        BaseBar::DeleteMeasureBlocks();
+        EditSession().editMode = 0;
+        EditSession().editFlags = 0;
+        StaffTest::TearDown();
+    }
 };
 
 // One treble staff in C, its top line at kTop, on an empty score: what the

@@ -94,13 +94,6 @@ protected:
         return std::stoi(note.substr(first + 1, note.find(' ', first + 1) - first - 1));
     }
 
-    // The CSV export's note lines in order: a system pulled up into the one
-    // above lists its notes there, at the same times.
-    std::vector<std::string> SortedCsvRows() {
-        std::vector<std::string> rows = test::SplitLines(CsvList());
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    }
     // The tool of the class pressed on the first symbol and, for a
     // two-ended tool, dragged over the others, its far end passing over each
     // one's head, as the score window sends it; what the press made.
@@ -155,15 +148,6 @@ protected:
             }
         }
         return counts;
-    }
-    // How many symbols of the class stand in the middle of the staff's
-    // line: after its first note.
-    static int MidLine(StaffObject *staff, int16_t classId) {
-        cPObjPoint *first = staff->FirstChildOfKind(0, kTypeNote);
-        int count = 0;
-        for (uint16_t i = 0; first && i < staff->GetChildSlots(); ++i)
-            if (cPObjPoint *c = staff->GetChild(i); c && c->GetTypeId() == classId && c->GetX() > first->GetX()) ++count;
-        return count;
     }
     // Every staff of the score.
     std::vector<StaffObject *> AllStaffs() {
@@ -231,16 +215,6 @@ protected:
         ExpectSystemsInReadingOrder();
     }
 
-    // The symbols of the score's text form: without the configuration
-    // lines before them (which name the time of the writing) and the table
-    // of the fonts the session has used after them.
-    std::string Symbols() {
-        const std::string text = root->ComposeTextForm();
-        const size_t from = text.find("[file]"), to = text.find("[fonts]");
-        EXPECT_NE(from, std::string::npos);
-        EXPECT_NE(to, std::string::npos);
-        return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
-    }
     // Saved into the folder, opened and saved again: the same bytes.
     bool ReopensTheSame(const std::u16string &folder) {
         const std::u16string first = folder + u"first.pmr", second = folder + u"second.pmr";
@@ -1861,18 +1835,9 @@ TEST_F(ReflowTest, AJoinedLineHoldsNoSignThatOnlyRestatesWhatIsInForce) {
             ExpectStaffsOnThePage();
             // Saved in the text form and opened, the joined line holds what
             // it held; saved in either form and opened, it plays the same.
-            const std::string joined = Symbols();
-            const std::u16string text = folder + u"joined.txt", file = folder + u"joined.pmr";
-            ASSERT_EQ(root->ExportTextFile(text.c_str(), nullptr), RC_OK);
-            ASSERT_EQ(cPObjPoint::SaveFile(root.get(), file.c_str(), nullptr), 0);
-            for (const std::u16string &path : {text, file}) {
-                score->Clear(0);
-                ASSERT_EQ(root->LoadFile(path.c_str()), 0);
-                EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
-            }
-            score->Clear(0);
-            ASSERT_EQ(root->LoadFile(text.c_str()), 0);
-            EXPECT_EQ(Symbols(), joined) << "saved in the text form and opened";
+            SavedScore joined;
+            ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"joined", &joined));
+            ASSERT_NO_FATAL_FAILURE(ExpectOpensAsSaved(joined, played));
         }
     }
     test::RemoveTree(folder);
