@@ -120,6 +120,10 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     // A line spaced again narrower to fit: it is neither spaced again nor
     // pressed in from within.
     bool respacing = false;
+    // The bottom edge the next object placed leaves is set by its members
+    // once they are stacked in turn (a system's staffs): the object is
+    // moved, but what it reaches down to is not measured.
+    bool membersSetBottom = false;
     // What the whole pass keeps, shared by the records of its phases (a
     // copy of the record works on the same).
     struct sRun {
@@ -154,6 +158,9 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
         // line may join it too, so it is spread to its end only once no
         // more music comes to it.
         cPObjPoint *waitingLine = nullptr;
+        // The object the pass was sent to: nothing is placed after it, so
+        // the edges it would leave are not measured.
+        const cPObjBase *sentTo = nullptr;
     };
     std::shared_ptr<sRun> run = std::make_shared<sRun>();
     // A record of one phase of the pass: this record's edges and run, with

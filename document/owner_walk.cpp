@@ -353,6 +353,7 @@ tStatus cPObjOwnBase::SendCondenseRecord(sCmdCondense &record, int32_t gapX, int
     // child the pass would leave across a page's end starts the next page.
     const int32_t page = cPObjBreak::PageHeight();
     record.pageLimit = record.pageHeight = page > 0 ? page : kFailed;
+    record.run->sentTo = this;
     if (auto &undo = EditSession().undo) undo->Clear();
     cRedrawHold hold(this);
     // The walks the pass sends on its way are no command of the user's:

@@ -1,6 +1,7 @@
 // Walking the tree (owners, siblings, units), moving and telling owners,
 // sorting, and the condense pass: the default bodies of the root class.
 #include <algorithm>
+#include <optional>
 
 #include "document/commands.h"
 #include "document/music_base.h"
@@ -236,16 +237,26 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
     const int32_t gapX = axes & kAlongX ? r->gapX : kFailed, gapY = axes & kAlongY ? r->gapY : kFailed;
     const int32_t x0 = x, y0 = y;
     const int32_t tolX = std::max(GetSpacingToleranceX(), r->holderTolX), tolY = GetSpacingToleranceY();
-    const cRectangl bounds = *GetBounds();
+    // The bounds as they stand before any move, measured only where a move
+    // needs them: an owner's are a walk over everything it holds, and a
+    // system of many staffs is condensed as one.
+    std::optional<cRectangl> measured;
+    auto bounds = [this, &measured]() -> const cRectangl & {
+        if (!measured) measured = *GetBounds();
+        return *measured;
+    };
+    // A column opened after others moves by them from where the symbol
+    // stood before the row moved it.
+    if (gapX != kFailed && r->lastX != kFailed && r->maxRight != kFailed) bounds();
     // A row or column with nothing before it (no bottom or right edge in
     // the record) starts where its first symbol stands.
     if (gapY != kFailed) {
         if (StartsNew(r->lastOldY, tolY, y)) {
-            if (r->maxBottom != kFailed) MoveXY(0, r->maxBottom + gapY - bounds.Top());
-            r->maxBottom = GetSpacingRect()->Bottom();
+            if (r->maxBottom != kFailed) MoveXY(0, r->maxBottom + gapY - bounds().Top());
+            if (!r->membersSetBottom) r->maxBottom = GetSpacingRect()->Bottom();
         } else {
             MoveXY(0, r->lastY - r->lastOldY);
-            r->maxBottom = std::max(r->maxBottom, GetSpacingRect()->Bottom());
+            if (!r->membersSetBottom) r->maxBottom = std::max(r->maxBottom, GetSpacingRect()->Bottom());
         }
         r->lastOldY = y0;
         r->lastY = y;
@@ -255,7 +266,7 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
         const int32_t timeX0 = music ? music->GetTimeX() : x0;
         if (StartsNew(r->lastOldX, tolX, x)) {
             if (r->lastX != kFailed && r->maxRight != kFailed)
-                MoveXY(OpeningColumnX(*r, gapX, tolX, x0 - bounds.Left()) - x, 0);
+                MoveXY(OpeningColumnX(*r, gapX, tolX, x0 - bounds().Left()) - x, 0);
             r->maxRight = GetSpacingRect()->Right();
         } else {
             MoveXY(r->lastX - r->lastOldX, 0);

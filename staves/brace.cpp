@@ -261,18 +261,25 @@ tStatus cMObjBrace::ExportStaff(sCmdLocalBrace &local, sCommandMask *mask, sCmdE
 
 tStatus cMObjBrace::Condense(sCmdCondense *r) {
     if (!r) return 0;
-    const std::vector<cStaffBase *> staffs = Staffs(false);
-    if (staffs.empty()) return 0;
+    // A system without staffs is left as it is: the first staff tells.
+    if (!GetFirstStaff()) return 0;
     tStatus least = 0;
     if (r->gapX != kFailed) least = std::min(least, AlignStaffs(r));
     if (r->gapY != kFailed) {
         // The staffs are stacked in a phase of the pass of its own, which
         // spaces nothing across: the edges it leaves are taken on.
         sCmdCondense stack = r->Phase(kFailed, r->gapY);
+        // Moving the system leaves its members as they are: the staffs
+        // stacked below are those it holds now.  The first of them sets the
+        // bottom the stacking goes on from, so the system's own is not
+        // measured (a walk over every symbol of every staff).
+        const std::vector<sStackedStaff> stackedStaffs = StackedStaffs();
+        stack.membersSetBottom = !stackedStaffs.empty();
         least = std::min(least, cStaffBase::Condense(&stack));
+        stack.membersSetBottom = false;
         bool first = true;
         stacking = true;
-        for (const sStackedStaff &stacked : StackedStaffs()) {
+        for (const sStackedStaff &stacked : stackedStaffs) {
             cStaffBase *staff = stacked.staff;
             const int32_t y0 = staff->GetY();
             if (first) {
@@ -392,12 +399,29 @@ bool cMObjBrace::Recalculate() {
 }
 
 cRectangl *cMObjBrace::GetBounds() {
-    cRectangl area(GetLeft(), y, x + width - GetLeft(), std::max(1, height));
+    cRectangl area = OwnArea();
     const uint16_t slots = GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *c = GetChild(i);
         if (!c || (IsStaff(c) && !c->IsVisible())) continue;
         area.Union(*c->GetBounds());
+    }
+    return cRectangl::TempCopy(area);
+}
+
+// The bounds, then every member's spacing, as an owner unites them, but in
+// one walk: a staff's spacing starts from its bounds and only grows, so a
+// staff's bounds need no walk of their own.  The brace's own area is never
+// empty (at least a unit high), so the order the members come in does not
+// change the union.
+cRectangl *cMObjBrace::GetSpacingRect() {
+    cRectangl area = OwnArea();
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c) continue;
+        if (!IsStaff(c)) area.Union(*c->GetBounds());
+        area.Union(*c->GetSpacingRect());
     }
     return cRectangl::TempCopy(area);
 }

@@ -15,6 +15,7 @@
 // shared by every staff of the score.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -264,6 +265,8 @@ public:
     // Where DrawPartName draws the name (its y the text's baseline); empty
     // (0 x 0 at the staff's top line) when it draws nothing.
     cRectangl PartNameRect();
+    // The top of that rectangle, the name's width not measured.
+    int32_t PartNameTop();
     // Bar numbers above the staff (none while numbering is off: the
     // rectangle is then 1 x 1 on the top line).
     cRectangl *GetBarNumberRect(int32_t number, int32_t px) override;
@@ -489,6 +492,12 @@ public:
     bool Recalculate() override;
     cRectangl *GetBounds() override;
     cRectangl *GetTotalBounds() override;
+    // The bounds and every member's spacing, as an owner gives them, in one
+    // walk over the staffs.
+    cRectangl *GetSpacingRect() override;
+    // Its own area: from the bracket room to its right edge, at least a
+    // unit high.
+    cRectangl OwnArea() { return cRectangl(GetLeft(), y, x + width - GetLeft(), std::max(1, height)); }
     void SetPosition(int32_t px, int32_t py) override;
     // No class data of its own.
     int16_t GetClassDataSize() override { return 0; }

@@ -152,6 +152,12 @@ cRectangl cStaffBase::PartNameRect() {
     return cRectangl(x + t->nameOffsetX, y + t->nameOffsetY - h, gCurrentScoreWindow->GetTextWidth(name, PartNameFont()), h);
 }
 
+int32_t cStaffBase::PartNameTop() {
+    const sTemplate *t = TemplateOf();
+    if (!gCurrentScoreWindow || !t || !t->visible || t->name.empty()) return y;
+    return y + t->nameOffsetY - gCurrentScoreWindow->GetTextHeight(t->name.c_str(), PartNameFont());
+}
+
 // ---- Bar numbers -----------------------------------------------------------------
 
 namespace {
@@ -184,8 +190,13 @@ cRectangl *cStaffBase::GetBarNumberRect(int32_t number, int32_t px) {
 // ---- Bounds and hit test ---------------------------------------------------------
 
 cRectangl *cStaffBase::GetBounds() {
-    if (IsVisible()) return cPObjGroup::GetBounds();
-    return cRectangl::Temp(GetLeft(), GetTop(), 0, 0);
+    if (!IsVisible()) return cRectangl::Temp(GetLeft(), GetTop(), 0, 0);
+    // An owner's bounds (its own box with its members'), the top asked
+    // once: it measures the part name and places the header's clef and key.
+    const int32_t left = GetLeft(), top = GetTop();
+    cRectangl own(left, top, GetRight() - left + 1, GetBottom() - top + 1);
+    own.Union(*GetTotalBounds());
+    return cRectangl::TempCopy(own);
 }
 
 int32_t cStaffBase::GetLeft() {
@@ -203,7 +214,7 @@ int32_t cStaffBase::GetTop() {
     // The device draws the name as high as its text stands, which may be
     // more than the font table's cell: the staff reaches up to what is
     // drawn, so that Spacing keeps the name clear of the staff above.
-    return std::min({top, nameY + cFontTable::GetCharBox(PartNameFont())->Top(), PartNameRect().Top()});
+    return std::min({top, nameY + cFontTable::GetCharBox(PartNameFont())->Top(), PartNameTop()});
 }
 
 cRectangl *cStaffBase::GetTotalBounds() {

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "notation/bar_lines.h"
 #include "notation/key_signatures.h"
+#include "staves/part_templates.h"
 #include "tests/staves/staff_fixture.h"
 #include "ui/font_table.h"
 #include "ui/graph_dvc.h"
@@ -156,6 +158,70 @@ TEST_F(StaffDrawing, TheBoundsTakeInTheHeaderThePartNameAndTheBrace) {
     brace->SetX(staffX + 30);
     braced->SetX(staffX);
     EXPECT_EQ(braced->GetLeft(), staffX);
+}
+
+// A system's spacing is what an owner's is: its bounds (its own area and
+// its visible staffs' and other members' bounds) with every member's
+// spacing, hidden staffs and the system's own bar lines among them.
+TEST_F(StaffDrawing, ASystemsSpacingTakesInItsAreaAndEveryMembersBoundsAndSpacing) {
+    struct sCase {
+        const char *name;
+        int staffs;
+        unsigned hidden;  // a bit for each staff whose part is hidden
+        bool barLine;     // a bar line of the system's own, past the staffs' music
+        bool names;       // part names shown (a score with a brace)
+    };
+    const sCase cases[] = {
+        {"one staff", 1, 0, false, false},
+        {"three staffs", 3, 0, false, true},
+        {"the middle staff hidden", 3, 2, false, true},
+        {"the last staff hidden", 3, 4, true, true},
+        {"every staff hidden", 2, 3, false, true},
+        {"every staff hidden, a bar line of the system's own", 2, 3, true, true},
+        {"a bar line of the system's own", 2, 0, true, false},
+    };
+    while (gStaffTemplates->Count() < 3) gStaffTemplates->Append(new cStaffBase::sTemplate(u"Violoncello"));
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto brace = std::make_unique<cMObjBrace>();
+        std::vector<cPObjPoint *> members;
+        std::vector<StaffObject *> staffs;
+        for (int i = 0; i < c.staffs; ++i) {
+            StaffObject *staff = NewStaff(100 + 80 * i);
+            staffs.push_back(staff);
+            staff->SetTemplateIndex(uint16_t(i));
+            ASSERT_TRUE(brace->InsertChild(staff));
+            // A bar line on each staff, each further right, past the
+            // system's own area.
+            members.push_back(Put(staff, Bar::kClassId, staff->GetContentLeft() + 1000 * (i + 1)));
+        }
+        if (c.barLine) {
+            cPObjPoint *bar = cPObjBase::NewById(Bar::kClassId);
+            bar->SetPosition(brace->GetX() + 5000, brace->GetY());
+            ASSERT_TRUE(brace->InsertChild(bar));
+            members.push_back(bar);
+        }
+        for (int i = 0; i < c.staffs; ++i) gStaffTemplates->At(i)->visible = (c.hidden >> i) & 1 ? 0 : 1;
+        gScoreStaffFlags = c.names || c.hidden ? 1 : 0;
+        for (int i = 0; i < c.staffs; ++i)
+            ASSERT_EQ(staffs[size_t(i)]->IsVisible(), !((c.hidden >> i) & 1)) << "staff " << i;
+        const cRectangl owners = *brace->cPObjOwnBase::GetSpacingRect();
+        const cRectangl spacing = *brace->GetSpacingRect();
+        EXPECT_EQ(spacing.x, owners.x);
+        EXPECT_EQ(spacing.y, owners.y);
+        EXPECT_EQ(spacing.width, owners.width);
+        EXPECT_EQ(spacing.height, owners.height);
+        // Hidden or not, every member's spacing is inside.
+        for (cPObjPoint *member : members) {
+            const cRectangl reach = *member->GetSpacingRect();
+            EXPECT_LE(spacing.Left(), reach.Left());
+            EXPECT_GE(spacing.Right(), reach.Right());
+            EXPECT_LE(spacing.Top(), reach.Top());
+            EXPECT_GE(spacing.Bottom(), reach.Bottom());
+        }
+        gScoreStaffFlags = 0;
+        for (int i = 0; i < c.staffs; ++i) gStaffTemplates->At(i)->visible = 1;
+    }
 }
 
 #if !defined(_WIN32)
