@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,12 +127,44 @@ std::string OneNoteTracksFile(int64_t tracks) {
     return file;
 }
 
+// The folder this run writes its files into: a folder of its own, so two
+// runs at once (two people measuring on one machine) never open each
+// other's files.  It goes with the run.
+const std::filesystem::path &RunFolder() {
+    struct sFolder {
+        std::filesystem::path path;
+        sFolder() {
+            std::random_device seed;
+            for (int tries = 0; tries < 100 && path.empty(); ++tries) {
+                char name[40];
+                std::snprintf(name, sizeof name, "pelmora_bench_import_%08x%08x", unsigned(seed()), unsigned(seed()));
+                std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+                std::error_code failed;
+                if (std::filesystem::create_directory(folder, failed)) path = std::move(folder);
+            }
+            if (path.empty()) {
+                std::fprintf(stderr, "no folder of its own for the benchmark's files in the temp folder\n");
+                std::exit(1);
+            }
+        }
+        ~sFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const sFolder folder;
+    return folder.path;
+}
+
 std::u16string WriteFile(const char *fileName, const std::string &bytes) {
-    const std::string name = (std::filesystem::temp_directory_path() / fileName).string();
+    const std::string name = (RunFolder() / fileName).string();
     const std::u16string path = FromUtf8(name);
-    if (FILE *f = std::fopen(name.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+    // A row timed on a file written short would measure another file.
+    FILE *f = std::fopen(name.c_str(), "wb");
+    const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if ((f && std::fclose(f) != 0) || !written) {
+        std::fprintf(stderr, "the benchmark could not write %s\n", name.c_str());
+        std::exit(1);
     }
     return path;
 }
@@ -211,7 +245,7 @@ BENCHMARK(BM_ImportTwoHands)->Arg(10000)->Arg(100000)->ArgName("notes")->Unit(be
 void ExportOpened(benchmark::State &state, const std::u16string &path, size_t bytesPerNote) {
     auto score = std::make_unique<ScoreObject>();
     if (score->LoadFile(path.c_str()) != 0) state.SkipWithError("the file did not open");
-    const std::u16string out = FromUtf8((std::filesystem::temp_directory_path() / "pelmora_bench_import_export.mid").string());
+    const std::u16string out = FromUtf8((RunFolder() / "pelmora_bench_import_export.mid").string());
     size_t bytes = 0;
     for (auto _ : state) {
         cMidiFile file(out.c_str(), 480);
