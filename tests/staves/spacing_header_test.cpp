@@ -85,23 +85,6 @@ protected:
         window->ClearRecords();
         return ink;
     }
-    // The staffs of the score in reading order.
-    std::vector<StaffObject *> AllStaffs() {
-        std::vector<StaffObject *> staffs;
-        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
-            cPObjPoint *c = root->GetChild(i);
-            if (auto *staff = dynamic_cast<StaffObject *>(c)) staffs.push_back(staff);
-            if (auto *brace = dynamic_cast<cMObjBrace *>(c))
-                for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
-                    if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(k))) staffs.push_back(s);
-        }
-        return staffs;
-    }
-    std::vector<std::string> SortedCsvRows() {
-        std::vector<std::string> rows = test::SplitLines(CsvList());
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    }
 };
 
 // A row of the table: the line's staffs, how it opens, what it holds and

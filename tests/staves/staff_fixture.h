@@ -153,6 +153,20 @@ protected:
         EXPECT_EQ(Symbols(), saved.symbols) << "saved in the text form and opened";
     }
 
+    // Every staff of the score in reading order: its staffs of their own
+    // and the staffs of each system.
+    std::vector<StaffObject *> AllStaffs() {
+        std::vector<StaffObject *> staffs;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+            cPObjPoint *c = root->GetChild(i);
+            if (auto *staff = dynamic_cast<StaffObject *>(c)) staffs.push_back(staff);
+            if (auto *brace = dynamic_cast<cMObjBrace *>(c))
+                for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
+                    if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(k))) staffs.push_back(s);
+        }
+        return staffs;
+    }
+
     // Every system (or staff of its own) of the score stands below the one
     // before it, clear of it, at the same x, and no higher than the score's
     // top, where the pages are read in order.

@@ -149,17 +149,6 @@ protected:
         }
         return counts;
     }
-    // Every staff of the score.
-    std::vector<StaffObject *> AllStaffs() {
-        std::vector<StaffObject *> staffs;
-        for (int32_t i = 0; i < score->GetChildCount(); ++i) {
-            cPObjPoint *c = score->GetChild(i);
-            if (auto *staff = dynamic_cast<StaffObject *>(c)) staffs.push_back(staff);
-            if (auto *brace = dynamic_cast<cMObjBrace *>(c))
-                for (StaffObject *staff : StaffsOf(brace)) staffs.push_back(staff);
-        }
-        return staffs;
-    }
     // The order the export and the file rely on: every staff lists its
     // members by x, each two-ended group's begin before its links.
     void ExpectStaffsInOrder() {
