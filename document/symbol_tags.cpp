@@ -15,9 +15,9 @@ namespace {
 // a stretch of memory small enough to stay in the cache: each address sets
 // three bits of one 64-bit word, and an address whose three bits are not
 // all set has no tag, without a look into the maps.  A symbol that goes
-// leaves its bits set until the bits are made again from the tags; that
-// happens before the bits are a sixteenth of the marks made, so that an
-// untagged symbol finds its three bits set about once in a hundred.
+// leaves its bits set until the bits are made again from the tags, which
+// happens before there is more than one mark for every sixteen bits: an
+// untagged symbol then seldom finds its three bits set.
 class cTaggedBits {
 public:
     bool MayHold(const cPObjBase *symbol) const {
