@@ -108,7 +108,13 @@ tStatus cPObjBreak::OnLoaded(sCmdLoaded *) {
 int32_t cPObjBreak::GetTop() {
     if (!HasFooter()) return Saturate(int64_t(y) - 1);
     const cRectangl box = *cFontTable::GetCharBox(uint16_t(sFooterFont));
-    return Saturate(int64_t(y) + sFooterOffsetY - 1 - box.Height());
+    // A footer is printed on the page its break ends.  An offset a damaged
+    // file gives past a page would make the break's top pages away from
+    // its line: hit from there, and stacked by it below the line before,
+    // the break and all after it would go pages down.
+    const int32_t page = PageHeight();
+    const int64_t reach = page > 0 ? page : kFooterReachWithoutPage;
+    return Saturate(int64_t(y) + std::clamp<int64_t>(sFooterOffsetY, -reach, reach) - 1 - box.Height());
 }
 
 int32_t cPObjBreak::GetRight() { return gCurrentScoreWindow ? gCurrentScoreWindow->GetWidth() : x; }

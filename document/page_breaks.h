@@ -39,6 +39,9 @@ public:
     static constexpr uint16_t kDefaultCapacity = 100;
     static constexpr int32_t kDefaultOffsetX = 25;
     static constexpr int32_t kDefaultOffsetY = -5;
+    // How far above or below its break a footer reaches at most where no
+    // printer gives a page: about a page.
+    static constexpr int32_t kFooterReachWithoutPage = 1100;
     // The longest footer the class holds: its class data (14 bytes and 2 per
     // character) must fit the dictionary's 16-bit size.
     static constexpr uint16_t kMaxCapacity = (0x7FFF - 14) / 2;

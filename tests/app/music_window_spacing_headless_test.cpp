@@ -17,6 +17,7 @@
 #include "app/menu_commands.h"
 #include "document/page_breaks.h"
 #include "notation/bar_lines.h"
+#include "notation/page_marks.h"
 #include "notation/symbol_classes.h"
 #include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
@@ -280,6 +281,12 @@ TEST_F(SpacingInWindow, ScoresFromFilesKeepTheirLinesInPlaceAndTheirMusic) {
         {"tests/app/data/spacing_damaged_far_systems.pmr", u"99", nullptr, true},
         {"tests/app/data/spacing_damaged_far_systems.pmr", u"99", u"99", true},
         {"tests/app/data/two_pages.pmr", u"99", u"99", false},
+        // A damaged footer offset puts its page break's footer 134 million
+        // units above it: stacked by that footer, the break and every
+        // system after it went as far down.
+        {"tests/app/data/tie_drag_from_grace_in_ornament.pmr", nullptr, u"0", true},
+        {"tests/app/data/tie_drag_from_grace_in_ornament.pmr", nullptr, u"99", true},
+        {"tests/app/data/tie_drag_from_grace_in_ornament.pmr", u"3", u"3", true},
     };
     for (const sCase &c : cases) {
         const std::string what = std::string(c.file) + (c.noteGap ? ", notes box" : "") + (c.staffGap ? ", staves box" : "");
@@ -317,6 +324,73 @@ TEST_F(SpacingInWindow, ScoresFromFilesKeepTheirLinesInPlaceAndTheirMusic) {
         score = win->GetScore();
         EXPECT_EQ(SortedNotes(), spaced) << "saved and opened again";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A page break between the first two lines of a melody, of each class a
+// user places, whose footer stands where the program puts it or where a
+// damaged file put it, pages above or below the break: Spacing with the
+// staves box, alone or with the notes box, and with the notes box alone
+// keeps every line on the pages, below the one before, and the music as it
+// was, also once saved and opened again.  Stacked by a footer far above
+// it, the break and every line after it went as far down, past what a
+// saved file holds, and came back from the file with other pitches.
+TEST_F(SpacingInWindow, APageBreaksFarFooterSendsNoLineOffThePages) {
+    struct sBoxes {
+        const char *name;
+        const char16_t *noteGap, *staffGap;
+    };
+    const sBoxes boxes[] = {{"staves -9", nullptr, u"-9"}, {"staves 0", nullptr, u"0"}, {"staves 99", nullptr, u"99"},
+                            {"both 3", u"3", u"3"},        {"both 99", u"99", u"99"},   {"notes 3", u"3", nullptr}};
+    const struct {
+        const char *name;
+        int16_t id;
+    } breaks[] = {{"format break", cPObjFmtBreak::kClassId}, {"music page break", cMusicPageBreak::kClassId}};
+    const int32_t offsets[] = {cPObjBreak::kDefaultOffsetY, -134217000, -5000, 5000, 134217000};
+    struct sFooterBack {
+        ~sFooterBack() {
+            cPObjBreak::SetFooterText(nullptr);
+            cPObjBreak::SetFooterOffsets(cPObjBreak::kDefaultOffsetX, cPObjBreak::kDefaultOffsetY);
+        }
+    } footerBack;
+    const int32_t page = cPObjBreak::PageHeight();
+    ASSERT_GT(page, 0) << "the window's printer gives a page";
+    for (const auto &kind : breaks)
+        for (const int32_t offset : offsets)
+            for (const sBoxes &b : boxes) {
+                SCOPED_TRACE(std::string(kind.name) + ", footer at " + std::to_string(offset) + ", " + b.name);
+                BuildPiece(false, 3, 80, 4);
+                auto *pageBreak = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(kind.id));
+                ASSERT_NE(pageBreak, nullptr);
+                pageBreak->SetPosition(0, Lines()[1].first->GetY() - 20);
+                score->InsertChild(pageBreak);
+                cPObjBreak::SetFooterText(u"Melody, page # of ##");
+                cPObjBreak::SetFooterOffsets(cPObjBreak::kDefaultOffsetX, offset);
+                score->Paginate();
+                const std::vector<sNote> played = SortedNotes();
+                ASSERT_FALSE(played.empty());
+                Spacing(b.noteGap, b.staffGap);
+                auto expectOnThePages = [&](const char *when) {
+                    const auto lines = Lines();
+                    ASSERT_FALSE(lines.empty()) << when;
+                    int32_t above = 0;
+                    for (const auto &[line, staffs] : lines) {
+                        EXPECT_GT(line->GetY(), above) << when << ": a line not below the one before";
+                        EXPECT_LT(line->GetY(), int64_t(lines.size() + 1) * page) << when << ": a line sent far below the pages";
+                        above = line->GetY();
+                    }
+                    EXPECT_EQ(SortedNotes(), played) << when;
+                };
+                expectOnThePages("spaced");
+                const std::u16string saved = folder + u"spaced.pmr";
+                ASSERT_EQ(win->SaveScore(saved.c_str()), RC_OK);
+                ASSERT_GE(win->LoadFile(saved.c_str()), 0);
+                score = win->GetScore();
+                expectOnThePages("saved and opened again");
+            }
 }
 
 }  // namespace
@@ -490,4 +564,3 @@ TEST_F(SpacingInWindow, SpacingLeavesTheEditModeAsTheUserLeftIt) {
 }
 
 }  // namespace
-

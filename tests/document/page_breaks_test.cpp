@@ -5,6 +5,7 @@
 // (answered by a script natively) and printing a document page by page.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -566,6 +567,51 @@ TEST_F(PageBreakTest, AFormatBreakStartsANewPageInTheCondensePass) {
     automatic->SetPosition(0, 300);
     EXPECT_EQ(automatic->Condense(&record), 0);
     EXPECT_EQ(automatic->y, 300);
+}
+
+// A footer offset a damaged file gives pages above or below its break: the
+// break reaches no further than a page from its line (the printer's page,
+// or about one without a printer), so it is neither hit from pages away nor
+// sent pages down by the condense pass, which stacks it by its top below
+// what stands before it.  Offsets within a page keep their place.
+TEST_F(PageBreakTest, AFooterFarFromItsBreakReachesNoFurtherThanAPage) {
+    auto *format = static_cast<cPObjFmtBreak *>(Add(16, 5000));
+    cPObjBreak::SetFooterText(u"x");
+    const int32_t box = cFontTable::GetCharBox(uint16_t(cPObjBreak::GetFooterFont()))->Height();
+    for (const bool withPrinter : {true, false}) {
+        gOutputWindow = withPrinter ? printer.get() : nullptr;
+        const int32_t reach = withPrinter ? kPage : cPObjBreak::kFooterReachWithoutPage;
+        SCOPED_TRACE(withPrinter ? "the printer's page" : "no printer");
+        const struct {
+            int32_t offset, reached;
+        } cases[] = {{cPObjBreak::kDefaultOffsetY, cPObjBreak::kDefaultOffsetY},
+                     {-(reach - 10), -(reach - 10)},
+                     {-(reach + 10), -reach},
+                     {-134217000, -reach},
+                     {INT32_MIN, -reach},
+                     {reach + 10, reach},
+                     {134217000, reach}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE("footer offset " + std::to_string(c.offset));
+            cPObjBreak::SetFooterOffsets(cPObjBreak::kDefaultOffsetX, c.offset);
+            format->SetPosition(0, 5000);
+            const int32_t top = 5000 + c.reached - 1 - box;
+            EXPECT_EQ(format->GetTop(), top);
+            if (top < 5000) {
+                EXPECT_EQ(format->HitTest(0, top - 3), 0);
+                EXPECT_EQ(format->HitTest(0, top - 2), 1);
+            }
+            // Stacked 10 below what ends at 100, without page limits.
+            cPObjBase::sCmdCondense record;
+            record.lastY = record.maxBottom = 100;
+            record.lastOldY = kFailed;
+            record.gapY = 10;
+            record.pageLimit = record.pageHeight = kFailed;
+            format->Condense(&record);
+            EXPECT_EQ(format->y, 110 + 5000 - top);
+        }
+    }
+    cPObjBreak::SetFooterOffsets(cPObjBreak::kDefaultOffsetX, cPObjBreak::kDefaultOffsetY);
 }
 
 // --- Set-up -----------------------------------------------------------------------

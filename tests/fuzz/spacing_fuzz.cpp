@@ -6,7 +6,7 @@
 // crash, recurse without bound, hang (the pass must end whatever the file
 // holds) or leak a symbol, and the spaced score plays the notes it played
 // before (the CSV list, sorted: a measure moved to another line moves its
-// rows in the list).
+// rows in the list), also once saved and opened again.
 //
 // Input: byte 0 the boxes (0 notes, 1 staves, 2 both, by its value mod 3),
 // byte 1 the note gap and byte 2 the staff gap (each -9..99 as the dialog
@@ -48,6 +48,17 @@ std::vector<std::string> SortedCsv(ScoreObject &doc) {
 
 int32_t Gap(uint8_t byte) { return int32_t(byte % 109) - 9; }
 
+// What the score plays once saved as a score file and opened again; empty
+// when it does not open.  A place past what the file holds comes back as
+// the nearest one it holds, and a note sent there comes back elsewhere.
+std::vector<std::string> SortedCsvReopened(ScoreObject &doc) {
+    static const std::u16string path = fuzz::Folder() + u"spaced.pmr";
+    if (cPObjPoint::SaveFile(&doc, path.c_str(), nullptr) != 0) return {};
+    std::unique_ptr<ScoreObject> reopened(new ScoreObject);
+    if (reopened->LoadFile(path.c_str()) != 0) return {};
+    return SortedCsv(*reopened);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -67,8 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const int32_t gapX = boxes == 1 ? int32_t(kFailed) : Gap(data[1]);
             const int32_t gapY = boxes == 0 ? int32_t(kFailed) : Gap(data[2]);
             const std::vector<std::string> played = SortedCsv(*doc);
+            // A damaged score may play otherwise once saved, spaced or not:
+            // only one that keeps its music through a save is held to it.
+            const bool keepsThroughSave = SortedCsvReopened(*doc) == played;
             doc->SendCondense(gapX, gapY, nullptr);
             if (SortedCsv(*doc) != played) std::abort();
+            if (keepsThroughSave && SortedCsvReopened(*doc) != played) std::abort();
         }
     }
     // Every symbol the load made went with the document.
