@@ -312,7 +312,7 @@ protected:
 
     // The measures of every line, the bar lines clicked onto the first
     // staff of each line (a system's bar lines run through its staffs) or
-    // onto each of its staffs, ties, repeats and an ending where the kind
+    // put onto each of its staffs, ties, repeats and an ending where the kind
     // has them.
     void BuildScore(const sSpacedScore &c) {
         BuildLines(c);
@@ -337,9 +337,12 @@ protected:
                 if (c.kind == eKind::kRepeats && line == 0 && m == 0) bar = BarLeftRepeat::kClassId;
                 if (c.kind == eKind::kRepeats && line == 1 && m == c.perLine - 1) bar = BarRightRepeat::kClassId;
                 const int32_t barX = mx + width - 4;
-                for (StaffObject *s : lines[line]) {
-                    Click(bar, barX, s->GetY() + s->LineSpacing() * 2);
-                    if (!c.barsOnEveryStaff) break;
+                // The tool gives a system's bar lines to the system: bar
+                // lines of each staff's own are put onto it.
+                if (c.barsOnEveryStaff) {
+                    for (StaffObject *s : lines[line]) PutOn(s, bar, barX, s->GetY());
+                } else {
+                    Click(bar, barX, first->GetY() + first->LineSpacing() * 2);
                 }
                 if (c.kind == eKind::kRepeats && line == 1 && m == c.perLine - 2)
                     Click(RepeatEnding12::kClassId, barX, first->GetY() + first->LineSpacing() * 2);
@@ -427,8 +430,10 @@ protected:
             return text;
         };
         for (const auto &staffs : Lines())
-            for (size_t k = 1; k < staffs.size(); ++k)
-                if (xs(staffs[k]) != xs(staffs[0]))
+            for (size_t k = 0; k < staffs.size(); ++k)
+                if (xs(staffs[k]).empty())
+                    out += "staff " + std::to_string(k) + " without bar lines; ";
+                else if (xs(staffs[k]) != xs(staffs[0]))
                     out += "bar lines at" + xs(staffs[0]) + " and at" + xs(staffs[k]) + "; ";
         return out;
     }
