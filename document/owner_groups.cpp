@@ -110,11 +110,9 @@ void PointPairObject::Clear(int32_t mode) {
 
 // --- cPObjGroup -------------------------------------------------------------
 
-cPObjGroup::cPObjGroup() : children(std::make_unique<std::vector<cPObjPoint *>>()) {}
+cPObjGroup::cPObjGroup() = default;
 
-cPObjGroup::~cPObjGroup() {
-    if (children) Clear(0);
-}
+cPObjGroup::~cPObjGroup() { Clear(0); }
 
 uint16_t cPObjGroup::GetChildCount() {
     // 0xFFFF stands for 65,535 children or more: no walk indexes beyond it,
@@ -130,7 +128,7 @@ cPObjPoint *cPObjGroup::GetChild(uint16_t index) {
 }
 
 void cPObjGroup::MoveSplitTo(size_t index) {
-    std::vector<cPObjPoint *> &front = *children;
+    std::vector<cPObjPoint *> &front = children;
     if (front.size() == index) return;
     index = std::min(index, EntryCount());
     while (front.size() > index) {
@@ -145,10 +143,27 @@ void cPObjGroup::MoveSplitTo(size_t index) {
 
 std::vector<cPObjPoint *> &cPObjGroup::Joined() {
     MoveSplitTo(EntryCount());
-    return *children;
+    return children;
+}
+
+uint32_t cPObjGroup::CountOf(const cPObjBase *child) const {
+    if (counted) {
+        auto at = counts.find(child);
+        return at == counts.end() ? 0 : at->second;
+    }
+    uint32_t n = 0;
+    for (size_t i = 0, count = EntryCount(); i < count; ++i)
+        if (Entry(i) == child) ++n;
+    return n;
 }
 
 void cPObjGroup::CountEntry(const cPObjBase *child, int32_t change) {
+    if (!counted) {
+        // The entry is in the list: just added, or about to go.
+        if (CountOf(child) > 1) duplicates += change > 0 ? 1 : -1;
+        if (change > 0 && EntryCount() > kCountedFrom) CountAll();
+        return;
+    }
     if (change > 0) {
         uint32_t &n = counts[child];
         if (n > 0) ++duplicates;
@@ -163,22 +178,41 @@ void cPObjGroup::CountEntry(const cPObjBase *child, int32_t change) {
         counts.erase(at);
 }
 
+void cPObjGroup::CountAll() {
+    counts.clear();
+    duplicates = 0;
+    counted = EntryCount() > kCountedFrom;
+    for (size_t i = 0, n = EntryCount(); i < n; ++i) {
+        const cPObjBase *child = Entry(i);
+        if (counted) {
+            if (counts[child]++ > 0) ++duplicates;
+        } else {
+            for (size_t j = 0; j < i; ++j)
+                if (Entry(j) == child) {
+                    ++duplicates;
+                    break;
+                }
+        }
+    }
+}
+
 void cPObjGroup::DropCounts() {
     counts.clear();
+    counted = false;
     duplicates = 0;
 }
 
 void cPObjGroup::InsertEntry(size_t index, cPObjPoint *child) {
     MoveSplitTo(index);
-    children->push_back(child);
+    children.push_back(child);
     CountEntry(child, +1);
 }
 
 void cPObjGroup::EraseEntry(size_t index) {
     if (index >= EntryCount()) return;
     MoveSplitTo(index + 1);
-    CountEntry(children->back(), -1);
-    children->pop_back();
+    CountEntry(children.back(), -1);
+    children.pop_back();
 }
 
 // The first index whose element the child sorts before, else the end.  The
@@ -234,10 +268,9 @@ bool cPObjGroup::AddChild(cPObjPoint *child) {
 }
 
 cPObjPoint *cPObjGroup::RemoveChild(cPObjPoint *child) {
-    auto held = counts.find(child);
-    if (child && held != counts.end()) {
+    if (const uint32_t held = child ? CountOf(child) : 0; held > 0) {
         // Held once, the first entry is also the last one.
-        const int32_t at = held->second == 1 ? FindChildIndex(child) : -1;
+        const int32_t at = held == 1 ? FindChildIndex(child) : -1;
         if (at >= 0) {
             EraseEntry(size_t(at));
         } else {
@@ -255,9 +288,8 @@ void cPObjGroup::ReplaceFirstChildren(size_t count, std::vector<cPObjPoint *> ne
     std::vector<cPObjPoint *> &v = Joined();
     count = std::min(count, v.size());
     next.insert(next.end(), v.begin() + std::ptrdiff_t(count), v.end());
-    DropCounts();
-    for (cPObjPoint *child : next) CountEntry(child, +1);
     v = std::move(next);
+    CountAll();
     lastFetched = 0;
     loadSorted = false;
 }
@@ -281,7 +313,6 @@ bool cPObjGroup::PlaceBeforeAlike(cPObjPoint *child, const cPObjBase *next) {
 
 void cPObjGroup::Clear(int32_t mode) {
     cPObjOwnBase::Clear(mode);
-    if (!children) return;
     // The list is emptied before the children go, so that nothing a child's
     // destruction asks of this group reaches a deleted sibling.
     std::vector<cPObjPoint *> doomed;
@@ -336,8 +367,7 @@ tStatus cPObjGroup::AfterChildCommand(int16_t commandId, sCommandMask *mask, sCo
 
 uint16_t cPObjGroup::CountMember(const cPObjBase *obj, uint32_t flags) {
     if (flags == kCountInOwners) return cPObjOwnBase::CountMember(obj, flags);
-    auto at = counts.find(obj);
-    return at == counts.end() ? 0 : uint16_t(std::min<uint32_t>(at->second, 0xFFFF));
+    return uint16_t(std::min<uint32_t>(CountOf(obj), 0xFFFF));
 }
 
 // The entries around the one last fetched are tried first, nearest first:
@@ -348,18 +378,18 @@ uint16_t cPObjGroup::CountMember(const cPObjBase *obj, uint32_t flags) {
 // once has no earlier entry to miss.
 int32_t cPObjGroup::FindChildIndex(const cPObjBase *child) {
     if (!child) return -1;
-    auto held = counts.find(child);
-    if (held == counts.end()) return -1;
+    const uint32_t held = CountOf(child);
+    if (held == 0) return -1;
     const size_t n = EntryCount();
-    if (held->second == 1) {
+    if (held == 1) {
         constexpr int64_t kNearEntries = 16;
         for (int64_t d = 0; d <= kNearEntries; ++d)
-            for (int64_t near : {int64_t(lastFetched), int64_t(children->size())})
+            for (int64_t near : {int64_t(lastFetched), int64_t(children.size())})
                 for (int64_t i : {near + d, near - d})
                     if (i >= 0 && size_t(i) < n && i < 0xFFFF && Entry(size_t(i)) == child) return int32_t(i);
     }
     // Both parts are searched in list order without moving the split.
-    const std::vector<cPObjPoint *> &front = *children;
+    const std::vector<cPObjPoint *> &front = children;
     for (size_t i = 0; i < front.size() && i < 0xFFFF; ++i)
         if (front[i] == child) return int32_t(i);
     for (size_t j = after.size(), i = front.size(); j-- > 0 && i < 0xFFFF; ++i)
@@ -369,7 +399,7 @@ int32_t cPObjGroup::FindChildIndex(const cPObjBase *child) {
 
 bool cPObjGroup::HoldsChild(const cPObjBase *child) {
     if (!child) return false;
-    if (counts.find(child) == counts.end()) return false;
+    if (CountOf(child) == 0) return false;
     // Entries past the 16-bit index range are out of every walk's reach.
     return EntryCount() < 0xFFFF || FindChildIndex(child) >= 0;
 }

@@ -141,24 +141,39 @@ private:
     // from it on, last first.  A change next to the last one (a command
     // working through the list from left to right) then moves a few
     // entries instead of the whole tail.
-    size_t EntryCount() const { return children->size() + after.size(); }
+    size_t EntryCount() const { return children.size() + after.size(); }
     cPObjPoint *Entry(size_t index) const {
-        const size_t front = children->size();
-        return index < front ? (*children)[index] : after[after.size() - 1 - (index - front)];
+        const size_t front = children.size();
+        return index < front ? children[index] : after[after.size() - 1 - (index - front)];
     }
     void MoveSplitTo(size_t index);
     // The whole list in order in `children`, for the steps that work on it
     // as one vector.
     std::vector<cPObjPoint *> &Joined();
+    // How often the child is held.  A short list (most owners: a chord, a
+    // staff of one part of a tall system) is counted by going through it,
+    // which reads what a walk reads anyway; a longer one keeps a table of
+    // counts, built when the list grows past kCountedFrom entries.
+    static constexpr size_t kCountedFrom = 8;
+    uint32_t CountOf(const cPObjBase *child) const;
+    // After an entry for the child was added (change > 0) or before one
+    // goes (change < 0).
     void CountEntry(const cPObjBase *child, int32_t change);
+    // The counts worked out again from the list as it stands.
+    void CountAll();
     void DropCounts();
 
-    std::unique_ptr<std::vector<cPObjPoint *>> children;
+    // What every walk reads stands first, in the object itself, next to
+    // the fields a walk reads anyway: over a system of many staffs, each
+    // further place a walk reads per staff costs a miss per staff.
+    std::vector<cPObjPoint *> children;
+    mutable uint16_t lastFetched = 0;
+    int32_t insertHint = -1;
     std::vector<cPObjPoint *> after;
     std::unordered_map<const cPObjBase *, uint32_t> counts;
     uint32_t duplicates = 0;
-    mutable uint16_t lastFetched = 0;
-    int32_t insertHint = -1;
+    // Whether `counts` holds the counts (the list grew past kCountedFrom).
+    bool counted = false;
     int32_t loadDepth = 0;
     bool loadSorted = false;
 };

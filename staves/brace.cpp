@@ -708,19 +708,14 @@ cPObjPoint *cMObjBrace::HitTestChildren(int32_t px, int32_t py, int16_t typeId, 
 
 // ---- The staff family -----------------------------------------------------------------
 
-cPObjPoint *cMObjBrace::FindLastSymbol() {
-    cPObjPoint *best = nullptr;
-    int32_t bestLeft = 0;
-    for (cStaffBase *staff : Staffs(false)) {
-        cPObjPoint *candidate = staff->FindLastSymbol();
-        if (!candidate) continue;
-        const int32_t left = candidate->GetBounds()->Left();
-        if (!best || left < bestLeft) {
-            best = candidate;
-            bestLeft = left;
-        }
-    }
-    return best;
+bool cMObjBrace::HoldsSymbol() {
+    // From the first staff on: a system of many staffs is seldom gone
+    // through to its end.
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = GetChild(i); IsStaff(c))
+            if (auto *staff = RememberedCast<cStaffBase>(c); staff && staff->HoldsSymbol()) return true;
+    return false;
 }
 
 bool cMObjBrace::HoldsLooseMembers() {

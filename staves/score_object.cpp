@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -748,7 +749,7 @@ tStatus ScoreObject::SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCond
     const tStatus result = CondenseChild(commandId, mask, r, child, previous, state, false);
     auto *system = HoldsChild(child) ? AsStaffFamily(child) : nullptr;
     auto *brace = dynamic_cast<cMObjBrace *>(system);
-    if (system && !r->keepEmptySystems && !system->FindLastSymbol() && !(brace && brace->HoldsLooseMembers())) {
+    if (system && !r->keepEmptySystems && !system->HoldsSymbol() && !(brace && brace->HoldsLooseMembers())) {
         // An empty system goes, and the next one is placed as if it had
         // never been there.
         r->run->madeSystems.erase(child);
@@ -968,21 +969,32 @@ void ScoreObject::KeepLinesOnPages(const sCmdCondense &r) {
         int64_t move = shift;
         cStaffBase *line = AsStaffFamily(c);
         if (line) {
-            const sExtent extent = StackExtent(*line, page);
-            int64_t top = extent.top + move, bottom = extent.bottom + move;
+            // Where the line reaches once moved, measured only where a rule
+            // below asks: a system's bounds are a walk over every symbol of
+            // every staff, and one line alone without pages asks nothing.
+            std::optional<sExtent> extent;
+            auto reach = [&]() -> sExtent & {
+                if (!extent) {
+                    extent = StackExtent(*line, page);
+                    extent->top += move;
+                    extent->bottom += move;
+                }
+                return *extent;
+            };
             // Its staff lines below those of the line before: stacked the
             // gap below it.
             if (before && int64_t(line->GetTopLineY()) + move <= before->GetBottomLineY()) {
-                const int64_t down = StackExtent(*before, page).bottom + gap - top;
+                const int64_t down = StackExtent(*before, page).bottom + gap - reach().top;
                 if (down > 0) {
                     move += down;
-                    top += down;
-                    bottom += down;
+                    reach().top += down;
+                    reach().bottom += down;
                 }
             }
             // On one page when it fits one: the line that would cross a
             // page's end starts the next, the gap below its top.
-            if (page > 0 && bottom - top < page - gap) {
+            if (page > 0 && reach().bottom - reach().top < page - gap) {
+                const int64_t top = reach().top, bottom = reach().bottom;
                 if (top >= limit) limit += ((top - limit) / page + 1) * page;
                 if (bottom >= limit) {
                     move += limit + gap - top;

@@ -336,7 +336,12 @@ bool cStaffBase::PlaysPercussion() {
     return t && t->IsPercussion();
 }
 
-cPObjPoint *cStaffBase::FindLastSymbol() { return FindRightmostOfKind(0, 0); }
+bool cStaffBase::HoldsSymbol() {
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (GetChild(i)) return true;
+    return false;
+}
 
 cPObjPoint *cStaffBase::FindLastOfKind(int16_t typeId, uint32_t flags) { return FindLastOfKindDeep(typeId, flags, 0); }
 

@@ -120,8 +120,10 @@ public:
     virtual cPObjPoint *NextInSystem(cPObjPoint *obj);
     virtual cPObjPoint *NextStaffInSystem();
     bool PlaysPercussion() override;
-    // The member whose bounds begin furthest left / the last of a kind.
-    virtual cPObjPoint *FindLastSymbol();
+    // Whether it holds any member (a system: whether any of its staffs
+    // does); the first one found answers, no bounds measured.
+    virtual bool HoldsSymbol();
+    // The last of a kind.
     virtual cPObjPoint *FindLastOfKind(int16_t typeId, uint32_t flags);
     virtual int32_t GetBottomLineY();
     virtual int32_t GetTopLineY();
@@ -532,7 +534,7 @@ public:
                                 const cPObjBase *excluded) override;
 
     // The staff family asked of a system: over its staffs.
-    cPObjPoint *FindLastSymbol() override;
+    bool HoldsSymbol() override;
     // Whether the system holds members of its own besides its staffs and
     // bar lines (only a damaged file puts music there): it is not empty.
     bool HoldsLooseMembers();

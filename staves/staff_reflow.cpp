@@ -888,9 +888,10 @@ tStatus PullBackAndArrange(cStaffBase &staff, cStaffBase &previous, int32_t gapX
 // The x just before the first note and just after the last member; false
 // without music.  The members' bounds it measured go to *total, where
 // asked: over a system of many staffs they are a walk worth taking once.
+// A first note found is a member held: no walk asks that apart.
 bool MusicSpan(cStaffBase &staff, int32_t &from, int32_t &to, cRectangl *total = nullptr) {
     int32_t first = 0;
-    if (!staff.FindLastOfKind(0, 0) || !FirstMusicX(staff, first)) return false;
+    if (!FirstMusicX(staff, first)) return false;
     const cRectangl *members = staff.GetTotalBounds();
     from = first - 1;
     to = members->Right() + 1;
@@ -941,7 +942,7 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
             PullBackInto(*this, *previous, false, false, record->gapX) == 0) {
             // Given all it held, this line goes: the next one may join the
             // previous line as well, which is spread only when it is full.
-            if (FindLastSymbol())
+            if (HoldsSymbol())
                 previous->AutoArrange();
             else
                 record->run->waitingLine = previous;
@@ -1199,7 +1200,7 @@ void cStaffBase::SpreadLike(cStaffBase &full) {
 }
 
 int32_t cStaffBase::AutoArrange() {
-    if (!FindLastOfKind(0, 0)) return 0;
+    // A line without members has no music to spread and no last member.
     const int32_t right = GetRight() + 1;
     StretchMusicTo(*this, right - 1);
     cPObjPoint *last = FindLastOfKind(0, 0);

@@ -4,6 +4,7 @@
 // group members.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -220,6 +221,78 @@ TEST_F(GroupTest, RemovingAChildHeldTwiceRemovesTheLaterEntry) {
     const uint32_t live = gLiveSymbolCount;
     group.Clear(0);
     EXPECT_EQ(gLiveSymbolCount, live - 2);
+}
+
+// A group whose list a step rebuilds in one go.
+class cRebuiltGroup : public cArrivalGroup {
+public:
+    using cPObjGroup::ReplaceFirstChildren;
+};
+
+// What the group answers of each child against a plain list: how often it
+// is held, where it first stands, whether it is held at all, whether any
+// child is held twice.
+void ExpectCountsOf(cPObjGroup &group, const std::vector<cPObjPoint *> &model, cPObjPoint *outsider) {
+    ASSERT_EQ(ChildrenOf(group), model);
+    bool twice = false;
+    for (size_t i = 0; i < model.size(); ++i) {
+        const auto first = std::find(model.begin(), model.end(), model[i]);
+        const auto count = std::count(model.begin(), model.end(), model[i]);
+        twice = twice || count > 1;
+        EXPECT_EQ(group.CountMember(model[i], 0), uint16_t(count)) << "entry " << i;
+        EXPECT_EQ(group.FindChildIndex(model[i]), int32_t(first - model.begin())) << "entry " << i;
+        EXPECT_TRUE(group.HoldsChild(model[i])) << "entry " << i;
+    }
+    EXPECT_EQ(group.HasUniqueChildren(), !twice);
+    EXPECT_EQ(group.CountMember(outsider, 0), 0);
+    EXPECT_EQ(group.FindChildIndex(outsider), -1);
+    EXPECT_FALSE(group.HoldsChild(outsider));
+}
+
+// A short list is counted by going through it, a longer one keeps a table
+// of counts: every length on both sides of the change, children held once
+// and twice, grown one by one, rebuilt in one go and emptied again, answers
+// as a plain list would.
+TEST_F(GroupTest, CountsHoldAtEveryLengthAChildHeldTwiceIncluded) {
+    for (size_t length = 1; length <= 20; ++length) {
+        SCOPED_TRACE(testing::Message() << "length " << length);
+        cRebuiltGroup group;
+        std::vector<cPObjPoint *> model, made;
+        cPObjPoint *outsider = NewPoint(-10, 0);
+        // Every third entry holds a child held before.
+        for (size_t i = 0; i < length; ++i) {
+            cPObjPoint *child = i % 3 == 2 ? model[i / 2] : NewPoint(int32_t(i) * 10, 0);
+            if (i % 3 != 2) made.push_back(child);
+            group.AddChild(child);
+            model.push_back(child);
+            ExpectCountsOf(group, model, outsider);
+        }
+        // The first half rebuilt in one go: the held-twice children once
+        // more, then the list as long as before.
+        {
+            const size_t half = length / 2;
+            std::vector<cPObjPoint *> next(model.begin(), model.begin() + std::ptrdiff_t(half));
+            if (!model.empty()) next.push_back(model.front());
+            std::vector<cPObjPoint *> expected = next;
+            expected.insert(expected.end(), model.begin() + std::ptrdiff_t(half), model.end());
+            group.ReplaceFirstChildren(half, next);
+            model = expected;
+            ExpectCountsOf(group, model, outsider);
+        }
+        // Taken out one entry at a time, from the middle: the later entry
+        // of a child held twice goes first.
+        while (!model.empty()) {
+            cPObjPoint *gone = model[model.size() / 2];
+            EXPECT_EQ(group.RemoveChild(gone), gone);
+            model.erase(std::find(model.rbegin(), model.rend(), gone).base() - 1);
+            ExpectCountsOf(group, model, outsider);
+        }
+        for (cPObjPoint *child : made) {
+            child->SetOwner(nullptr);
+            delete child;
+        }
+        delete outsider;
+    }
 }
 
 // A long run of changes at places near one another and far apart (the
