@@ -102,6 +102,9 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     int32_t lastX = kFailed;
     int32_t maxRight = kFailed;
     int32_t lastOldX = kFailed;
+    // How far lastX stands right of the last symbol placed: the room a bar
+    // line keeps after it before the next column opens.
+    int32_t roomAfter = 0;
     int32_t lastY = kFailed;
     int32_t maxBottom = kFailed;
     int32_t lastOldY = kFailed;
@@ -180,6 +183,7 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
         lastX = phase.lastX;
         maxRight = phase.maxRight;
         lastOldX = phase.lastOldX;
+        roomAfter = phase.roomAfter;
         lastY = phase.lastY;
         maxBottom = phase.maxBottom;
         lastOldY = phase.lastOldY;

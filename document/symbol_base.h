@@ -193,6 +193,10 @@ public:
     // of what that column reaches, and its x more than its column tolerance
     // right of the column's.
     static int32_t OpeningColumnX(const sCmdCondense &record, int32_t gapX, int32_t tolX, int32_t reach);
+    // Whether the condense step puts the symbol into the record's last
+    // column (it stood within its column tolerance of that column's x)
+    // rather than opening one.
+    bool JoinsLastColumn(const sCmdCondense &record);
     virtual tStatus OnLoaded(sCmdLoaded *record) { return 0; }
     virtual tStatus MatchesMask(sCommandMask *mask);
 

@@ -224,6 +224,12 @@ void KeepTimeStep(cPObjBase::sCmdCondense &r, cMusicBase &symbol, int32_t timeX0
     if (opens) r.run->steps[staff] = {timeX0, symbol.GetTimeX()};
 }
 
+// A column's tolerance for the symbol: its own, or the largest of what
+// holds it.
+int32_t ColumnToleranceX(cPObjBase &symbol, const cPObjBase::sCmdCondense &r) {
+    return std::max(symbol.GetSpacingToleranceX(), r.holderTolX);
+}
+
 }  // namespace
 
 tStatus cPObjBase::Condense(sCmdCondense *r) { return CondenseAlong(r, kAlongX | kAlongY); }
@@ -232,11 +238,13 @@ int32_t cPObjBase::OpeningColumnX(const sCmdCondense &r, int32_t gapX, int32_t t
     return r.lastX + std::max(reach + (r.maxRight - r.lastX + gapX), tolX + 1);
 }
 
+bool cPObjBase::JoinsLastColumn(const sCmdCondense &r) { return !StartsNew(r.lastOldX, ColumnToleranceX(*this, r), x); }
+
 tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
     if (!r || !IsVisible()) return 0;
     const int32_t gapX = axes & kAlongX ? r->gapX : kFailed, gapY = axes & kAlongY ? r->gapY : kFailed;
     const int32_t x0 = x, y0 = y;
-    const int32_t tolX = std::max(GetSpacingToleranceX(), r->holderTolX), tolY = GetSpacingToleranceY();
+    const int32_t tolX = ColumnToleranceX(*this, *r), tolY = GetSpacingToleranceY();
     // The bounds as they stand before any move, measured only where a move
     // needs them: an owner's are a walk over everything it holds, and a
     // system of many staffs is condensed as one.
@@ -275,6 +283,7 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
         if (music) KeepTimeStep(*r, *music, timeX0, tolX);
         r->lastOldX = x0;
         r->lastX = x;
+        r->roomAfter = 0;
     }
     if (gapX != kFailed || gapY != kFailed) {
         // The pass moves the objects in their order, each only within its

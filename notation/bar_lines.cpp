@@ -219,8 +219,16 @@ tStatus BaseBar::Condense(sCmdCondense *record) {
         if (auto *scaled = dynamic_cast<ScaledObject *>(ending)) scaled->SetSize(1, 8);
         gDocumentFlags |= kDocumentBarsChanged;
     }
+    const bool along = record && record->gapX != kFailed;
+    // The bar lines of one column close one measure in every staff of a
+    // system (and the system's own): each stands where the one placed
+    // before it stands, not the room that one keeps after it further on.
+    if (along && JoinsLastColumn(*record)) record->lastX -= record->roomAfter;
     const tStatus result = cPObjBase::Condense(record);
-    if (record && record->gapX != kFailed) record->lastX += kSpaceAfter;
+    if (along) {
+        record->lastX += kSpaceAfter;
+        record->roomAfter = kSpaceAfter;
+    }
     return result;
 }
 

@@ -1204,9 +1204,19 @@ int32_t cStaffBase::AutoArrange() {
     const int32_t right = GetRight() + 1;
     StretchMusicTo(*this, right - 1);
     cPObjPoint *last = FindLastOfKind(0, 0);
-    if (IsBarLine(last)) {
-        const int32_t lastRight = last->GetBounds()->Right();
-        last->MoveXY(right - 1 - (lastRight - last->GetX()) - last->GetX(), 0);
-    }
+    if (!IsBarLine(last)) return 0;
+    // The line ends on its last bar line, and in a system on each bar line
+    // that closes the last measure with it (the other staffs', the
+    // system's own): they go to the right edge together, the widest within
+    // it.
+    const int32_t closeX = last->GetX();
+    std::vector<cPObjPoint *> closing;
+    int64_t shift = int64_t(right) - 1 - last->GetBounds()->Right();
+    for (cPObjPoint *bar : BarLines(*this))
+        if (bar->GetX() == closeX) {
+            closing.push_back(bar);
+            shift = std::min(shift, int64_t(right) - 1 - bar->GetBounds()->Right());
+        }
+    for (cPObjPoint *bar : closing) bar->MoveXY(int32_t(shift), 0);
     return 0;
 }

@@ -1,11 +1,14 @@
 // Format > Spacing over scores built with the palette's tools, of every kind
 // the palette makes: staffs of their own and systems of two and three
 // staffs (later systems holding other parts, one part on the percussion
-// channel), staffs filled unequally, a fermata, a trill and other ornaments,
+// channel), every clef on every staff, bar lines on the first staff or on
+// every staff of a system, staffs filled unequally, a fermata, a trill and other ornaments,
 // grace notes, tuplets, ties across bar lines, repeats with an ending, one
 // to sixteen measures a line; spaced with the notes box, the staves box and
 // both, at gaps from -9 to 99.  Whatever the pass moves, the CSV export is
-// the same after it; every member stands within its staff's right edge;
+// the same after it; every member stands within its staff's right edge,
+// as stored and as drawn; the bar lines that close one measure in the
+// staffs of a system stand at one x;
 // each system stands clear below the one before; a system that fits a page
 // stands on one page; and the pass makes no more lines than there are
 // measures.  The table runs in shards that ctest runs side by side.
@@ -20,6 +23,7 @@
 #include "document/page_breaks.h"
 #include "document/scaled_symbol.h"
 #include "notation/bar_lines.h"
+#include "notation/clefs.h"
 #include "notation/symbol_classes.h"
 #include "staves/part_templates.h"
 #include "staves/staff.h"
@@ -52,6 +56,12 @@ constexpr sKindName kKinds[] = {
     {eKind::kUnequal, "unequal staffs"}, {eKind::kOtherParts, "other parts"},
 };
 
+// The palette's clefs.
+constexpr int16_t kClefs[] = {ClefG::kClassId,           ClefF::kClassId,    ClefPercussion1::kClassId,
+                              ClefPercussion2::kClassId, ClefAlto::kClassId, ClefTenor::kClassId,
+                              ClefG8::kClassId};
+constexpr int kClefCount = int(std::size(kClefs));
+
 enum class eBoxes { kNotes, kStaves, kBoth };
 constexpr const char *kBoxNames[] = {"notes box", "staves box", "both boxes"};
 
@@ -62,9 +72,16 @@ struct sSpacedScore {
     int perLine;
     int32_t gap;
     eBoxes boxes;
+    int clefTurn;         // the clef of staff k: kClefs[(clefTurn + k * clefStride) % kClefCount]
+    int clefStride;       // 0: one clef on every staff
+    bool barsOnEveryStaff;  // in a system, each staff's own bar lines; else the first staff's
+    int16_t ClefOf(int staff) const { return kClefs[(clefTurn + staff * clefStride) % kClefCount]; }
     std::string Name() const {
-        return std::string(kindName) + ", " + std::to_string(staffs) + " staff(s), " + std::to_string(perLine) +
-               " measure(s) a line, gap " + std::to_string(gap) + ", " + kBoxNames[int(boxes)];
+        std::string clefs;
+        for (int k = 0; k < staffs; ++k) clefs += " " + std::to_string(ClefOf(k));
+        return std::string(kindName) + ", " + std::to_string(staffs) + " staff(s), clefs" + clefs + ", " +
+               std::to_string(perLine) + " measure(s) a line, gap " + std::to_string(gap) + ", " +
+               kBoxNames[int(boxes)] + (barsOnEveryStaff ? ", bar lines on every staff" : "");
     }
 };
 
@@ -83,7 +100,10 @@ std::vector<sSpacedScore> AllCases() {
             for (int perLine = 1; perLine <= 16; ++perLine, ++i) {
                 const int32_t span = kMostGap - kLeastGap + 1;
                 const int32_t gap = kLeastGap + int32_t((int64_t(i) * 37) % span);
-                cases.push_back({k.kind, k.name, staffs, perLine, gap, eBoxes(i % 3)});
+                // The clefs in turn: one on every staff, or a different one
+                // on each; bar lines on every staff of every other system.
+                cases.push_back({k.kind, k.name, staffs, perLine, gap, eBoxes(i % 3), i % kClefCount, (i / 2) % 2,
+                                 staffs > 1 && (i / 3) % 2 == 1});
             }
     return cases;
 }
@@ -99,6 +119,24 @@ TEST(SpacingGeneratedTable, MeetsEveryGapAndEveryBoxOfEveryKind) {
     EXPECT_EQ(*gaps.begin(), kLeastGap);
     EXPECT_EQ(*gaps.rbegin(), kMostGap);
     EXPECT_EQ(kindBoxes.size(), std::size(kKinds) * 3);
+}
+
+TEST(SpacingGeneratedTable, MeetsEveryClefOnEveryStaffAndBarLinesOnEveryStaff) {
+    // By the number of staffs: the clefs met on each staff, those met on
+    // every staff at once, and whether bar lines stood on every staff.
+    std::set<std::pair<int, int16_t>> met[4];
+    std::set<int16_t> together[4];
+    bool everyStaff[4] = {};
+    for (const sSpacedScore &c : AllCases()) {
+        for (int k = 0; k < c.staffs; ++k) met[c.staffs].insert({k, c.ClefOf(k)});
+        if (c.clefStride == 0) together[c.staffs].insert(c.ClefOf(0));
+        everyStaff[c.staffs] = everyStaff[c.staffs] || c.barsOnEveryStaff;
+    }
+    for (int staffs = 1; staffs <= 3; ++staffs) {
+        EXPECT_EQ(met[staffs].size(), size_t(staffs * kClefCount)) << staffs << " staff(s)";
+        EXPECT_EQ(together[staffs].size(), size_t(kClefCount)) << staffs << " staff(s)";
+        EXPECT_EQ(everyStaff[staffs], staffs > 1) << staffs << " staff(s)";
+    }
 }
 
 class SpacingGenerated : public test::StaffTest, public ::testing::WithParamInterface<int> {
@@ -217,7 +255,10 @@ protected:
         if (c.kind == eKind::kOtherParts && c.staffs > 1)
             for (int line = 1; line < kScoreLines; ++line) lines[size_t(line)].back()->SetTemplateIndex(3);
         for (const auto &staffs : lines)
-            for (StaffObject *s : staffs) Click(Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+            for (size_t k = 0; k < staffs.size(); ++k) {
+                staffs[k]->SetStartClef(c.ClefOf(int(k)));
+                Click(Time44::kClassId, staffs[k]->GetContentLeft() + 10, staffs[k]->GetY() + 2 * staffs[k]->LineSpacing());
+            }
     }
 
     // One measure of a staff from x `from`, `width` wide; answers the
@@ -270,8 +311,9 @@ protected:
     }
 
     // The measures of every line, the bar lines clicked onto the first
-    // staff of each line (a system's bar lines run through its staffs),
-    // ties, repeats and an ending where the kind has them.
+    // staff of each line (a system's bar lines run through its staffs) or
+    // put onto each of its staffs, ties, repeats and an ending where the kind
+    // has them.
     void BuildScore(const sSpacedScore &c) {
         BuildLines(c);
         if (HasFatalFailure()) return;
@@ -295,7 +337,13 @@ protected:
                 if (c.kind == eKind::kRepeats && line == 0 && m == 0) bar = BarLeftRepeat::kClassId;
                 if (c.kind == eKind::kRepeats && line == 1 && m == c.perLine - 1) bar = BarRightRepeat::kClassId;
                 const int32_t barX = mx + width - 4;
-                Click(bar, barX, first->GetY() + first->LineSpacing() * 2);
+                // The tool gives a system's bar lines to the system: bar
+                // lines of each staff's own are put onto it.
+                if (c.barsOnEveryStaff) {
+                    for (StaffObject *s : lines[line]) PutOn(s, bar, barX, s->GetY());
+                } else {
+                    Click(bar, barX, first->GetY() + first->LineSpacing() * 2);
+                }
                 if (c.kind == eKind::kRepeats && line == 1 && m == c.perLine - 2)
                     Click(RepeatEnding12::kClassId, barX, first->GetY() + first->LineSpacing() * 2);
             }
@@ -340,13 +388,53 @@ protected:
                 out += "system " + std::to_string(i) + " across a page's end; ";
             above = c;
         }
+        // A system's own members (its bar lines) within its first staff's
+        // edge, each staff's within its own.
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
+            if (auto *brace = dynamic_cast<cMObjBrace *>(root->GetChild(i)); brace && brace->GetFirstStaff())
+                out += PastTheEdge(*brace, brace->GetFirstStaff()->GetRight());
         for (const auto &staffs : Lines())
-            for (StaffObject *s : staffs)
-                for (uint16_t k = 0; k < s->GetChildSlots(); ++k)
-                    if (cPObjPoint *m = s->GetChild(k); m && m->GetBounds()->Right() > s->GetRight()) {
-                        out += "class " + std::to_string(m->GetTypeId()) + " past its staff's right edge; ";
-                        break;
-                    }
+            for (StaffObject *s : staffs) out += PastTheEdge(*s, s->GetRight());
+        return out;
+    }
+    // The first member of the owner (staffs aside) that reaches past x
+    // `right` as stored, or as drawn where the device records what it
+    // draws: a note, a rest or a bar line, not a group that draws its
+    // members (a bar line's ending draws over the measure after it); empty
+    // for none.
+    std::string PastTheEdge(cPObjOwnBase &owner, int32_t right) {
+        for (uint16_t k = 0; k < owner.GetChildSlots(); ++k) {
+            cPObjPoint *m = owner.GetChild(k);
+            if (!m || IsStaffFamily(m)) continue;
+            if (m->GetBounds()->Right() > right)
+                return "class " + std::to_string(m->GetTypeId()) + " past its staff's right edge; ";
+#if !defined(_WIN32)
+            auto *group = dynamic_cast<cPObjOwnBase *>(m);
+            const bool single = (m->GetTypeFlags(0) & (kTypeNote | kTypeRest)) && !group;
+            const bool bareBar = IsBarLine(m) && group && group->GetChildCount() == 0;
+            if (!single && !bareBar) continue;
+            if (const test::sInk ink = MemberInk(m); !ink.Empty() && ink.right > right)
+                return "class " + std::to_string(m->GetTypeId()) + " drawn past its staff's right edge (x " + std::to_string(m->GetX()) + ", drawn to " + std::to_string(ink.right) + ", edge " + std::to_string(right) + "); ";
+#endif
+        }
+        return "";
+    }
+    // In every system, the x of each staff's bar lines where they differ
+    // from the first staff's: those that close one measure stand together.
+    std::string BarLinesApart() {
+        std::string out;
+        auto xs = [](StaffObject *s) {
+            std::string text;
+            for (uint16_t k = 0; k < s->GetChildSlots(); ++k)
+                if (cPObjPoint *m = s->GetChild(k); IsBarLine(m)) text += " " + std::to_string(m->GetX());
+            return text;
+        };
+        for (const auto &staffs : Lines())
+            for (size_t k = 0; k < staffs.size(); ++k)
+                if (xs(staffs[k]).empty())
+                    out += "staff " + std::to_string(k) + " without bar lines; ";
+                else if (xs(staffs[k]) != xs(staffs[0]))
+                    out += "bar lines at" + xs(staffs[0]) + " and at" + xs(staffs[k]) + "; ";
         return out;
     }
 };
@@ -376,6 +464,7 @@ TEST_P(SpacingGenerated, ToolBuiltScoresPlayTheSameAndStandInTheirPages) {
         // Every line made holds a measure of its own.
         EXPECT_LE(int32_t(Lines().size()), kScoreLines + measures);
         EXPECT_EQ(Geometry(staves), "");
+        if (c.barsOnEveryStaff) EXPECT_EQ(BarLinesApart(), "");
     }
 }
 

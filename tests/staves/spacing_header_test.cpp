@@ -20,16 +20,6 @@
 #if !defined(_WIN32)
 namespace {
 
-// A box grown to hold what was drawn; empty until something was.
-struct sInk {
-    int32_t left = INT32_MAX, right = INT32_MIN;
-    bool Empty() const { return left > right; }
-    void Take(int32_t from, int32_t to) {
-        left = std::min(left, std::min(from, to));
-        right = std::max(right, std::max(from, to));
-    }
-};
-
 class SpacingHeaderTest : public test::StaffTest {
 protected:
     void SetUp() override {
@@ -43,31 +33,12 @@ protected:
         StaffTest::TearDown();
     }
 
-    // How far across, left and right, the records drawn since they were
-    // cleared reach: glyphs by their ink, lines, fills and pictures by
-    // their ends.
-    sInk DrawnInk() {
-        sInk ink;
-        for (const sDrawRecord &r : window->Records()) {
-            if (r.op == "DrawChars" && r.text.size() == 1) {
-                const cRectangl box = *window->GetGlyphBox(r.text[0], r.font);
-                if (box.width > 0) ink.Take(r.args[0] + box.x, r.args[0] + box.x + box.width - 1);
-            } else if (r.op == "DrawChars" && !r.text.empty()) {
-                ink.Take(r.args[0], r.args[0] + window->GetTextWidthN(r.text.c_str(), uint32_t(r.text.size()), r.font) - 1);
-            } else if (r.op == "DrawLine" || r.op == "DrawMaskLine") {
-                ink.Take(r.args[0], r.args[2]);
-            } else if (r.op == "FillRect" || r.op == "FillEllipse" || r.op == "DrawBitmap" || r.op == "DrawArc") {
-                if (r.args[2] > 0) ink.Take(r.args[0], r.args[0] + r.args[2] - 1);
-            }
-        }
-        return ink;
-    }
     // The header's ink: the clef and key the staff draws at its start.
-    sInk HeaderInk(StaffObject *staff) {
+    test::sInk HeaderInk(StaffObject *staff) {
         window->ClearRecords();
         // The staff's lines run its whole width: only its signs count.
         staff->DrawGroupParts();
-        sInk ink;
+        test::sInk ink;
         const std::vector<sDrawRecord> all = window->Records();
         window->ClearRecords();
         for (const sDrawRecord &r : all)
@@ -75,14 +46,6 @@ protected:
                 const cRectangl box = *window->GetGlyphBox(r.text[0], r.font);
                 if (box.width > 0) ink.Take(r.args[0] + box.x, r.args[0] + box.x + box.width - 1);
             }
-        return ink;
-    }
-    // The ink of a member as it draws itself.
-    sInk MemberInk(cPObjPoint *member) {
-        window->ClearRecords();
-        member->Draw();
-        const sInk ink = DrawnInk();
-        window->ClearRecords();
         return ink;
     }
 };
@@ -185,13 +148,13 @@ TEST_F(SpacingHeaderTest, ALinesFirstMemberStandsClearOfItsHeaderAsDrawn) {
         for (size_t s = 0; s < staffs.size(); ++s) {
             SCOPED_TRACE("staff " + std::to_string(s));
             StaffObject *staff = staffs[s];
-            const sInk header = HeaderInk(staff);
+            const test::sInk header = HeaderInk(staff);
             ASSERT_FALSE(header.Empty());
             cPObjPoint *first = nullptr;
             for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
                 cPObjPoint *c = staff->GetChild(i);
                 if (!c) continue;
-                const sInk ink = MemberInk(c);
+                const test::sInk ink = MemberInk(c);
                 if (!first && !ink.Empty()) {
                     first = c;
                     EXPECT_GT(ink.left, header.right)

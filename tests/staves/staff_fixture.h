@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -31,6 +32,18 @@ constexpr int32_t kStaffTop = 100;
 // A staff's set-up as a part template stores it, and the list of them.
 using Template = cStaffBase::sTemplate;
 using TemplateList = cStaffBase::StaffTemplate;
+
+#if !defined(_WIN32)
+// A box grown to hold what was drawn; empty until something was.
+struct sInk {
+    int32_t left = INT32_MAX, right = INT32_MIN;
+    bool Empty() const { return left > right; }
+    void Take(int32_t from, int32_t to) {
+        left = std::min(left, std::min(from, to));
+        right = std::max(right, std::max(from, to));
+    }
+};
+#endif
 
 class StaffTest : public SymbolTest {
 protected:
@@ -201,6 +214,36 @@ protected:
         gStaffDefaultTime = 0x402;
         gMusicState = sMusicState();
     }
+
+#if !defined(_WIN32)
+    // How far across, left and right, the records drawn since they were
+    // cleared reach: glyphs by their ink, lines, fills and pictures by
+    // their ends.
+    sInk RecordedInk() {
+        sInk ink;
+        for (const sDrawRecord &r : window->Records()) {
+            if (r.op == "DrawChars" && r.text.size() == 1) {
+                const cRectangl box = *window->GetGlyphBox(r.text[0], r.font);
+                if (box.width > 0) ink.Take(r.args[0] + box.x, r.args[0] + box.x + box.width - 1);
+            } else if (r.op == "DrawChars" && !r.text.empty()) {
+                ink.Take(r.args[0], r.args[0] + window->GetTextWidthN(r.text.c_str(), uint32_t(r.text.size()), r.font) - 1);
+            } else if (r.op == "DrawLine" || r.op == "DrawMaskLine") {
+                ink.Take(r.args[0], r.args[2]);
+            } else if (r.op == "FillRect" || r.op == "FillEllipse" || r.op == "DrawBitmap" || r.op == "DrawArc") {
+                if (r.args[2] > 0) ink.Take(r.args[0], r.args[0] + r.args[2] - 1);
+            }
+        }
+        return ink;
+    }
+    // The ink of a member as it draws itself.
+    sInk MemberInk(cPObjPoint *member) {
+        window->ClearRecords();
+        member->Draw();
+        const sInk ink = RecordedInk();
+        window->ClearRecords();
+        return ink;
+    }
+#endif
 
     std::unique_ptr<cTestScoreWindow> window;
     std::unique_ptr<ScoreObject> root;

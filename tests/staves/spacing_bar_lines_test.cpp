@@ -1,0 +1,168 @@
+// Format > Spacing and the bar lines of a system: the bar lines that close
+// one measure in the staffs of a system (and the system's own) stand at one
+// x after the pass, whatever clef each staff starts with, and nothing of a
+// staff, as stored or as drawn, stands past the staff's right edge.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "notation/bar_lines.h"
+#include "notation/clefs.h"
+#include "notation/key_signatures.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/test_support.h"
+
+#if !defined(_WIN32)
+namespace {
+
+class SpacingBarLinesTest : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        cPObjBase::ResetPrototypes();
+    }
+    void TearDown() override {
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+        StaffTest::TearDown();
+    }
+
+    // The x of the bar lines the owner holds itself, in order.
+    static std::vector<int32_t> BarXs(cPObjOwnBase *owner) {
+        std::vector<int32_t> xs;
+        for (uint16_t i = 0; i < owner->GetChildSlots(); ++i)
+            if (cPObjPoint *c = owner->GetChild(i); IsBarLine(c)) xs.push_back(c->GetX());
+        return xs;
+    }
+    static std::vector<StaffObject *> StaffsOf(cMObjBrace *system) {
+        std::vector<StaffObject *> staffs;
+        for (uint16_t i = 0; i < system->GetChildSlots(); ++i)
+            if (auto *s = dynamic_cast<StaffObject *>(system->GetChild(i))) staffs.push_back(s);
+        return staffs;
+    }
+    // Nothing the owner holds reaches past x `right`, as stored or as
+    // drawn; what does, named.
+    std::string PastTheEdge(cPObjOwnBase *owner, int32_t right) {
+        std::string out;
+        for (uint16_t i = 0; i < owner->GetChildSlots(); ++i) {
+            cPObjPoint *c = owner->GetChild(i);
+            if (!c || IsStaffFamily(c)) continue;
+            if (c->GetBounds()->Right() > right)
+                out += "class " + std::to_string(c->GetTypeId()) + " stored to " +
+                       std::to_string(c->GetBounds()->Right()) + "; ";
+            if (const test::sInk ink = MemberInk(c); !ink.Empty() && ink.right > right)
+                out += "class " + std::to_string(c->GetTypeId()) + " drawn to " + std::to_string(ink.right) + "; ";
+        }
+        return out;
+    }
+};
+
+constexpr int16_t kClefs[] = {ClefG::kClassId,       ClefF::kClassId,     ClefPercussion1::kClassId,
+                              ClefPercussion2::kClassId, ClefAlto::kClassId, ClefTenor::kClassId,
+                              ClefG8::kClassId};
+
+struct sBarRow {
+    std::vector<int16_t> clefs;  // each staff's, top to bottom
+    bool systemBars;             // the bar lines the system's own, or each staff's
+    int32_t gap;
+    bool bothBoxes;
+};
+
+std::string RowText(const sBarRow &row) {
+    std::ostringstream text;
+    text << row.clefs.size() << " staffs, clefs";
+    for (const int16_t clef : row.clefs) text << " " << clef;
+    text << (row.systemBars ? ", bar lines of the system" : ", bar lines on every staff") << ", gap " << row.gap
+         << (row.bothBoxes ? ", both boxes" : ", notes box");
+    return text.str();
+}
+
+// Every clef on every staff of a piano system and of a system of three:
+// each clef on all the staffs, and on one staff with the others in treble
+// and bass clefs.
+std::vector<sBarRow> BarRows() {
+    std::vector<sBarRow> rows;
+    for (const size_t staffs : {size_t(2), size_t(3)})
+        for (const int16_t clef : kClefs)
+            for (size_t only = 0; only <= staffs; ++only) {
+                // `only` == staffs: the clef on every staff.
+                std::vector<int16_t> clefs(staffs);
+                for (size_t k = 0; k < staffs; ++k)
+                    clefs[k] = only == staffs || k == only ? clef : k == 0 ? ClefG::kClassId : ClefF::kClassId;
+                for (const bool systemBars : {false, true})
+                    for (const int32_t gap : {0, 3, 50, 99})
+                        for (const bool bothBoxes : {false, true}) rows.push_back({clefs, systemBars, gap, bothBoxes});
+            }
+    return rows;
+}
+
+// A system of six measures of quarters, typed one above the other in every
+// staff with the bar lines at one x, spaced with the notes box or both: in
+// every system the pass leaves, the bar lines that close one measure stand
+// at one x in every staff, nothing stands or is drawn past its staff's
+// right edge, and the piece plays as before.
+TEST_F(SpacingBarLinesTest, TheBarLinesOfAMeasureStandTogetherWithinTheStaffsWhateverTheClefs) {
+    constexpr int kMeasures = 6, kPerMeasure = 4;
+    const std::vector<sBarRow> rows = BarRows();
+    for (const sBarRow &row : rows) {
+        SCOPED_TRACE(RowText(row));
+        root->Clear(0);
+        cPObjBase::ResetPrototypes();
+        auto *system = new cMObjBrace;
+        system->SetPosition(0, 100);
+        ASSERT_TRUE(root->InsertChild(system));
+        while (StaffsOf(system).size() < row.clefs.size()) {
+            auto *staff = new StaffObject;
+            staff->SetPosition(0, StaffsOf(system).back()->GetY() + 75);
+            ASSERT_TRUE(system->Adopt(std::unique_ptr<StaffObject>(staff)));
+        }
+        const std::vector<StaffObject *> staffs = StaffsOf(system);
+        ASSERT_EQ(staffs.size(), row.clefs.size());
+        int32_t left = 0;
+        for (size_t k = 0; k < staffs.size(); ++k) {
+            staffs[k]->SetStartClef(row.clefs[k]);
+            staffs[k]->SetStartKey(KeySigC::kClassId);
+            left = std::max(left, staffs[k]->GetContentLeft() + 40);
+        }
+        const int32_t step = (staffs[0]->GetRight() - 20 - left) / (kMeasures * kPerMeasure);
+        for (int i = 0; i < kMeasures * kPerMeasure; ++i) {
+            const int32_t px = left + i * step;
+            for (StaffObject *staff : staffs) {
+                ASSERT_NE(PutOn(staff, Note14::kClassId, px, staff->GetY() + (6 + i % 4) * staff->LineSpacing() / 2),
+                          nullptr);
+            }
+            if ((i + 1) % kPerMeasure != 0) continue;
+            const int32_t bar = px + step - 6;
+            if (row.systemBars) {
+                auto *line = new Bar;
+                line->SetPosition(bar, system->GetY());
+                ASSERT_TRUE(system->InsertChild(line));
+            } else {
+                for (StaffObject *staff : staffs) { ASSERT_NE(PutOn(staff, Bar::kClassId, bar, staff->GetY()), nullptr); }
+            }
+        }
+        const std::vector<std::string> played = SortedCsvRows();
+        root->SendCondense(row.gap, row.bothBoxes ? row.gap : kFailed, nullptr);
+        EXPECT_EQ(SortedCsvRows(), played);
+        int measures = 0;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+            auto *spaced = dynamic_cast<cMObjBrace *>(root->GetChild(i));
+            if (!spaced) continue;
+            SCOPED_TRACE("system " + std::to_string(i));
+            const std::vector<StaffObject *> now = StaffsOf(spaced);
+            ASSERT_EQ(now.size(), row.clefs.size());
+            const std::vector<int32_t> bars = BarXs(row.systemBars ? static_cast<cPObjOwnBase *>(spaced) : now[0]);
+            measures += int(bars.size());
+            for (size_t k = 1; !row.systemBars && k < now.size(); ++k) EXPECT_EQ(BarXs(now[k]), bars) << "staff " << k;
+            EXPECT_EQ(PastTheEdge(spaced, now[0]->GetRight()), "");
+            for (size_t k = 0; k < now.size(); ++k) EXPECT_EQ(PastTheEdge(now[k], now[k]->GetRight()), "") << "staff " << k;
+        }
+        EXPECT_EQ(measures, kMeasures);
+    }
+}
+
+}  // namespace
+#endif
