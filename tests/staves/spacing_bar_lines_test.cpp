@@ -60,10 +60,6 @@ protected:
     }
 };
 
-constexpr int16_t kClefs[] = {ClefG::kClassId,       ClefF::kClassId,     ClefPercussion1::kClassId,
-                              ClefPercussion2::kClassId, ClefAlto::kClassId, ClefTenor::kClassId,
-                              ClefG8::kClassId};
-
 struct sBarRow {
     std::vector<int16_t> clefs;  // each staff's, top to bottom
     bool systemBars;             // the bar lines the system's own, or each staff's
@@ -86,7 +82,7 @@ std::string RowText(const sBarRow &row) {
 std::vector<sBarRow> BarRows() {
     std::vector<sBarRow> rows;
     for (const size_t staffs : {size_t(2), size_t(3)})
-        for (const int16_t clef : kClefs)
+        for (const int16_t clef : test::kPaletteClefs)
             for (size_t only = 0; only <= staffs; ++only) {
                 // `only` == staffs: the clef on every staff.
                 std::vector<int16_t> clefs(staffs);

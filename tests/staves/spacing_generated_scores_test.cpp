@@ -56,11 +56,7 @@ constexpr sKindName kKinds[] = {
     {eKind::kUnequal, "unequal staffs"}, {eKind::kOtherParts, "other parts"},
 };
 
-// The palette's clefs.
-constexpr int16_t kClefs[] = {ClefG::kClassId,           ClefF::kClassId,    ClefPercussion1::kClassId,
-                              ClefPercussion2::kClassId, ClefAlto::kClassId, ClefTenor::kClassId,
-                              ClefG8::kClassId};
-constexpr int kClefCount = int(std::size(kClefs));
+constexpr int kClefCount = int(std::size(test::kPaletteClefs));
 
 enum class eBoxes { kNotes, kStaves, kBoth };
 constexpr const char *kBoxNames[] = {"notes box", "staves box", "both boxes"};
@@ -72,10 +68,10 @@ struct sSpacedScore {
     int perLine;
     int32_t gap;
     eBoxes boxes;
-    int clefTurn;         // the clef of staff k: kClefs[(clefTurn + k * clefStride) % kClefCount]
+    int clefTurn;         // the clef of staff k: test::kPaletteClefs[(clefTurn + k * clefStride) % kClefCount]
     int clefStride;       // 0: one clef on every staff
     bool barsOnEveryStaff;  // in a system, each staff's own bar lines; else the first staff's
-    int16_t ClefOf(int staff) const { return kClefs[(clefTurn + staff * clefStride) % kClefCount]; }
+    int16_t ClefOf(int staff) const { return test::kPaletteClefs[(clefTurn + staff * clefStride) % kClefCount]; }
     std::string Name() const {
         std::string clefs;
         for (int k = 0; k < staffs; ++k) clefs += " " + std::to_string(ClefOf(k));

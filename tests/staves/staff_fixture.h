@@ -14,6 +14,7 @@
 
 #include "document/music_base.h"
 #include "midi/music_track_csv.h"
+#include "notation/clefs.h"
 #include "notation/symbol_catalogue.h"
 #include "notation/symbol_classes.h"
 #include "staves/part_templates.h"
@@ -25,6 +26,11 @@
 #include "ui/graph_dvc.h"
 
 namespace test {
+
+// Every clef the palette places.
+constexpr int16_t kPaletteClefs[] = {ClefG::kClassId,           ClefF::kClassId,    ClefPercussion1::kClassId,
+                                     ClefPercussion2::kClassId, ClefAlto::kClassId, ClefTenor::kClassId,
+                                     ClefG8::kClassId};
 
 // Where the staff tests put a staff's top line.
 constexpr int32_t kStaffTop = 100;
