@@ -84,8 +84,11 @@ TEST_F(SymbolTagTest, ManyTaggedSymbolsEachTakeTheirTagWhenTheyGo) {
         }
     }
     EXPECT_EQ(kept, kSymbols / 6);
-    for (const auto &symbol : later)
-        if (const uint32_t tag = TagOfSymbol(symbol.get()); tag != 0) EXPECT_EQ(SymbolOfTag(tag), symbol.get());
+    for (const auto &symbol : later) {
+        if (const uint32_t tag = TagOfSymbol(symbol.get()); tag != 0) {
+            EXPECT_EQ(SymbolOfTag(tag), symbol.get());
+        }
+    }
 }
 
 }  // namespace
