@@ -18,12 +18,16 @@ PELMORA_ERROR_TABLE(kGraphDvcFontBaseErrors, u"GraphDvcFontBase", u"Invalid font
 
 namespace {
 
-// The face in double quotes, '"' and '\' escaped, each character as its low byte.
+// The face in double quotes, each character as its low byte, a '"' or '\'
+// escaped.  The reader sees only the byte written: a character whose low
+// byte is one of those (as a damaged file's face may hold) is escaped too,
+// or it would end the face early and cost the fonts after it.
 void WriteQuotedFace(const char16_t *text, std::ostream &out) {
     out.put('"');
     for (; text && *text; text++) {
-        if (*text == u'"' || *text == u'\\') out.put('\\');
-        out.put(static_cast<char>(*text & 0xFF));
+        const char written = static_cast<char>(*text & 0xFF);
+        if (written == '"' || written == '\\') out.put('\\');
+        out.put(written);
     }
     out.put('"');
 }

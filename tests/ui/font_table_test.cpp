@@ -454,4 +454,31 @@ TEST_F(FontRoads, TheTextFormOfAFontSurvivesEverySaveAndOpen) {
     }
 }
 
+// A face is written a byte a character.  Whatever character a damaged file
+// gave it, the line must read back as the one font it describes, and leave
+// the next line (the next font of the list) to its reader.
+TEST_F(FontRoads, AFacesCharactersNeverEndItsLineEarly) {
+    const std::u16string faces[] = {
+        u"Quote\"Mark",      u"Back\\Slash",     u"Low\u0122Quote",  u"Low\u015CSlash",
+        u"Wide\uFF22Quote",  u"Tab\tInside",      u"Ends\u0122",      u"\u015C\u0122\u0122",
+    };
+    for (const std::u16string &face : faces) {
+        SCOPED_TRACE(std::string(face.begin(), face.end()));
+        cFontTable::ResetToStockFont();
+        const uint16_t entered = device->AddFont(NewFont(face.c_str(), -16, 0));
+        ASSERT_NE(entered, kFontNone);
+        const std::string saved = TextOf(entered);
+        const std::string next = "\"Next\", ttf, 12, N, 0, 9, 9, 12, 32, 255, ANSI, Fix";
+        const std::string lines = saved + "\n" + next + "\n";
+        cFontTable::ResetToStockFont();
+        cAsciiFile reader(lines.data(), lines.size());
+        const uint16_t parsed = cFontTable::ParseSpec(reader);
+        ASSERT_NE(parsed, kFontNone);
+        EXPECT_EQ(TextOf(parsed), saved);
+        const uint16_t after = cFontTable::ParseSpec(reader);
+        ASSERT_NE(after, kFontNone);
+        EXPECT_EQ(std::u16string(cFontTable::GetFont(after)->GetFace()), u"Next");
+    }
+}
+
 }  // namespace
