@@ -886,7 +886,14 @@ tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sC
         PlaceMadeSystems(*r);
     }
     if (!r || r->gapY == kFailed) {
-        if (r) FinishLines(*r);
+        if (r) {
+            FinishLines(*r);
+            // The pass stood each ending bracket on its bar line; laid out
+            // over its measure again before anything draws it, as after the
+            // staves box, or the number of a bracket at a line's last bar
+            // line would be drawn past the line's end.
+            UpdateBarNumbers();
+        }
         return PointWindowObject::AfterChildCommand(commandId, mask, record, child, previous, state);
     }
 

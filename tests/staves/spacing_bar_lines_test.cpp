@@ -11,6 +11,7 @@
 #include "notation/bar_lines.h"
 #include "notation/clefs.h"
 #include "notation/key_signatures.h"
+#include "notation/repeats.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/test_support.h"
 
@@ -157,6 +158,109 @@ TEST_F(SpacingBarLinesTest, TheBarLinesOfAMeasureStandTogetherWithinTheStaffsWha
             for (size_t k = 0; k < now.size(); ++k) EXPECT_EQ(PastTheEdge(now[k], now[k]->GetRight()), "") << "staff " << k;
         }
         EXPECT_EQ(measures, kMeasures);
+    }
+}
+
+// Ending marks one after the other over the measures, so that whichever
+// bar line ends a line is likely to hold a bracket with its number: a mark
+// on every second bar line (short) or every third (long), the first ending
+// opened after it, or closed there where the bar line closes a repeat (the
+// measure after it the second ending).  The bar lines after a mark are of
+// the row's class.
+enum class eEndings { kShort, kLong };
+struct sEndingRow {
+    int16_t barClass;
+    eEndings endings;
+    int staffs;  // a staff of its own, a piano system, a system of three
+    int32_t gap;
+    bool bothBoxes;
+    // The bar line's class and whether it takes the mark, by its number in
+    // the score from 0.
+    int Period() const { return endings == eEndings::kShort ? 2 : 3; }
+    bool TakesMark(int bar) const { return bar % Period() == 0; }
+    int16_t ClassOf(int bar) const { return bar % Period() == 1 ? barClass : int16_t(Bar::kClassId); }
+};
+
+std::string EndingRowText(const sEndingRow &row) {
+    std::ostringstream text;
+    text << "bar class " << row.barClass << (row.endings == eEndings::kShort ? ", short endings" : ", long endings")
+         << ", " << row.staffs << " staff(s), gap " << row.gap << (row.bothBoxes ? ", both boxes" : ", notes box");
+    return text.str();
+}
+
+// Every bar class with both sequences in every holder; the gaps and boxes
+// in turn, so that each meets every holder.
+std::vector<sEndingRow> EndingRows() {
+    constexpr int16_t kBarClasses[] = {Bar::kClassId,           BarDouble::kClassId,     BarLeftDouble::kClassId,
+                                       BarRightDouble::kClassId, BarLeftRepeat::kClassId, BarRightRepeat::kClassId,
+                                       BarDoubleRepeat::kClassId};
+    constexpr int32_t kGaps[] = {0, 3, 50, 64, 99};
+    std::vector<sEndingRow> rows;
+    int i = 0;
+    for (const int16_t bar : kBarClasses)
+        for (const eEndings endings : {eEndings::kShort, eEndings::kLong})
+            for (int staffs = 1; staffs <= 3; ++staffs, ++i)
+                rows.push_back({bar, endings, staffs, kGaps[i % 5], (i / 5) % 2 == 1});
+    return rows;
+}
+
+// Three full lines of measures of quarters, each staff with bar lines of
+// its own, and ending sequences over every measure.  Spaced with the notes
+// box or both, nothing of any staff or system stands or is drawn past its
+// staff's right edge (a bracket at a line's last bar line is laid out over
+// its measure, not left standing on its bar line with its number past the
+// edge), and the piece plays as before.
+TEST_F(SpacingBarLinesTest, AnEndingAtTheLastBarLineOfALineIsDrawnWithinTheStaff) {
+    constexpr int kMeasures = 6, kPerMeasure = 4, kLines = 3;
+    for (const sEndingRow &row : EndingRows()) {
+        SCOPED_TRACE(EndingRowText(row));
+        root->Clear(0);
+        cPObjBase::ResetPrototypes();
+        std::vector<std::vector<StaffObject *>> lines;
+        for (int line = 0; line < kLines; ++line) {
+            const int32_t top = 100 + line * (row.staffs * 75 + 60);
+            if (row.staffs == 1) {
+                lines.push_back({AddTrebleStaffAt(top)});
+                continue;
+            }
+            auto *system = new cMObjBrace;
+            system->SetPosition(0, top);
+            ASSERT_TRUE(root->InsertChild(system));
+            while (StaffsOf(system).size() < size_t(row.staffs)) {
+                auto *staff = new StaffObject;
+                staff->SetPosition(0, StaffsOf(system).back()->GetY() + 75);
+                ASSERT_TRUE(system->Adopt(std::unique_ptr<StaffObject>(staff)));
+            }
+            lines.push_back(StaffsOf(system));
+            ASSERT_EQ(lines.back().size(), size_t(row.staffs));
+        }
+        int bars = 0;
+        for (const std::vector<StaffObject *> &staffs : lines) {
+            StaffObject *first = staffs[0];
+            const int32_t left = first->GetContentLeft() + 40;
+            const int32_t step = (first->GetRight() - 20 - left) / (kMeasures * kPerMeasure);
+            for (int i = 0; i < kMeasures * kPerMeasure; ++i) {
+                const int32_t px = left + i * step;
+                for (StaffObject *staff : staffs)
+                    ASSERT_NE(PutOn(staff, Note14::kClassId, px, staff->GetY() + (6 + i % 4) * staff->LineSpacing() / 2),
+                              nullptr);
+                if ((i + 1) % kPerMeasure != 0) continue;
+                const int32_t bar = px + step - 6;
+                for (StaffObject *staff : staffs) ASSERT_NE(PutOn(staff, row.ClassOf(bars), bar, staff->GetY()), nullptr);
+                if (row.TakesMark(bars))
+                    ASSERT_NE(PutOn(first, RepeatEnding12::kClassId, bar, first->GetY() - 10), nullptr);
+                ++bars;
+            }
+        }
+        root->UpdateBarNumbers();
+        const std::vector<std::string> played = SortedCsvRows();
+        root->SendCondense(row.gap, row.bothBoxes ? row.gap : kFailed, nullptr);
+        EXPECT_EQ(SortedCsvRows(), played);
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
+            if (auto *spaced = dynamic_cast<cMObjBrace *>(root->GetChild(i)); spaced && spaced->GetFirstStaff())
+                EXPECT_EQ(PastTheEdge(spaced, spaced->GetFirstStaff()->GetRight()), "") << "system " << i;
+        for (StaffObject *staff : AllStaffs())
+            EXPECT_EQ(PastTheEdge(staff, staff->GetRight()), "") << "staff at y " << staff->GetY();
     }
 }
 
