@@ -135,6 +135,42 @@ TEST(SpacingGeneratedTable, MeetsEveryClefOnEveryStaffAndBarLinesOnEveryStaff) {
     }
 }
 
+#if !defined(_WIN32)
+// What the staff tests take as an arc's ink: the part of its circle swept
+// from the start ray counter-clockwise as seen to the end ray, never the
+// whole box the device is given (a flat tie's circle is far wider than the
+// tie).  A circle of radius 100 about (100, 100).
+class ArcInk : public test::StaffTest {
+protected:
+    static test::sInk Of(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        test::sInk ink;
+        TakeArcInk(ink, {0, 0, 200, 200, x1, y1, x2, y2});
+        return ink;
+    }
+};
+
+TEST_F(ArcInk, ReachesAcrossWhatTheArcSweepsOfItsCircle) {
+    struct sArc {
+        const char *name;
+        int32_t x1, y1, x2, y2;
+        int32_t left, right;
+    };
+    const sArc arcs[] = {
+        {"the top to the left", 100, 0, 0, 100, 0, 100},
+        {"the left round the bottom to the top", 0, 100, 100, 0, 0, 200},
+        {"the right up to the top", 200, 100, 100, 0, 100, 200},
+        {"a flat arc over the top", 150, 13, 50, 13, 50, 150},
+        {"the long way round from the same points", 50, 13, 150, 13, 0, 200},
+        {"the whole circle", 200, 100, 200, 100, 0, 200},
+    };
+    for (const sArc &a : arcs) {
+        const test::sInk ink = Of(a.x1, a.y1, a.x2, a.y2);
+        EXPECT_EQ(ink.left, a.left) << a.name;
+        EXPECT_EQ(ink.right, a.right) << a.name;
+    }
+}
+#endif
+
 class SpacingGenerated : public test::StaffTest, public ::testing::WithParamInterface<int> {
 protected:
     static constexpr int32_t kPage = 1100;
@@ -395,9 +431,9 @@ protected:
     }
     // The first member of the owner (staffs aside) that reaches past x
     // `right` as stored, or as drawn where the device records what it
-    // draws: a note, a rest or a bar line, not a group that draws its
-    // members (a bar line's ending draws over the measure after it); empty
-    // for none.
+    // draws: whatever the member draws, the members of a group it draws
+    // (a tie's or a tuplet's notes, a bar line's ending bracket) and its
+    // arcs included; empty for none.
     std::string PastTheEdge(cPObjOwnBase &owner, int32_t right) {
         for (uint16_t k = 0; k < owner.GetChildSlots(); ++k) {
             cPObjPoint *m = owner.GetChild(k);
@@ -405,10 +441,6 @@ protected:
             if (m->GetBounds()->Right() > right)
                 return "class " + std::to_string(m->GetTypeId()) + " past its staff's right edge; ";
 #if !defined(_WIN32)
-            auto *group = dynamic_cast<cPObjOwnBase *>(m);
-            const bool single = (m->GetTypeFlags(0) & (kTypeNote | kTypeRest)) && !group;
-            const bool bareBar = IsBarLine(m) && group && group->GetChildCount() == 0;
-            if (!single && !bareBar) continue;
             if (const test::sInk ink = MemberInk(m); !ink.Empty() && ink.right > right)
                 return "class " + std::to_string(m->GetTypeId()) + " drawn past its staff's right edge (x " + std::to_string(m->GetX()) + ", drawn to " + std::to_string(ink.right) + ", edge " + std::to_string(right) + "); ";
 #endif

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -235,11 +236,40 @@ protected:
                 ink.Take(r.args[0], r.args[0] + window->GetTextWidthN(r.text.c_str(), uint32_t(r.text.size()), r.font) - 1);
             } else if (r.op == "DrawLine" || r.op == "DrawMaskLine") {
                 ink.Take(r.args[0], r.args[2]);
-            } else if (r.op == "FillRect" || r.op == "FillEllipse" || r.op == "DrawBitmap" || r.op == "DrawArc") {
+            } else if (r.op == "DrawArc" && r.args.size() == 8) {
+                TakeArcInk(ink, r.args);
+            } else if (r.op == "FillRect" || r.op == "FillEllipse" || r.op == "DrawBitmap") {
                 if (r.args[2] > 0) ink.Take(r.args[0], r.args[0] + r.args[2] - 1);
             }
         }
         return ink;
+    }
+    // An arc reaches across what it sweeps of its box's ellipse, not the
+    // whole box: from where the ray from the centre through the start point
+    // meets the ellipse, counter-clockwise as seen on the page (y grows
+    // downwards), to where the ray through the end point meets it; equal
+    // rays draw the whole ellipse.  A flat tie's circle is many times wider
+    // than the tie.
+    static void TakeArcInk(sInk &ink, const std::vector<int32_t> &a) {
+        const double rx = a[2] / 2.0, ry = a[3] / 2.0, cx = a[0] + rx, cy = a[1] + ry;
+        if (rx <= 0 || ry <= 0) return;
+        constexpr double kTurn = 6.283185307179586;
+        // Angles as on paper: y upwards.
+        auto angle = [&](int32_t px, int32_t py) { return std::atan2(cy - py, px - cx); };
+        auto onEllipse = [&](int32_t px, int32_t py) {
+            const double dx = px - cx, dy = py - cy;
+            const double scale = 1.0 / std::sqrt(dx * dx / (rx * rx) + dy * dy / (ry * ry));
+            return std::isfinite(scale) ? cx + dx * scale : cx + rx;
+        };
+        const double from = angle(a[4], a[5]);
+        double sweep = angle(a[6], a[7]) - from;
+        if (sweep <= 0) sweep += kTurn;
+        auto swept = [&](double at) { return std::fmod(at - from + 2 * kTurn, kTurn) <= sweep; };
+        auto take = [&](double px) { ink.Take(int32_t(std::floor(px)), int32_t(std::ceil(px))); };
+        take(onEllipse(a[4], a[5]));
+        take(onEllipse(a[6], a[7]));
+        if (swept(0)) take(cx + rx);
+        if (swept(kTurn / 2)) take(cx - rx);
     }
     // The ink of a member as it draws itself.
     sInk MemberInk(cPObjPoint *member) {
