@@ -289,18 +289,18 @@ int32_t ResolutionFor(uint32_t spacing) {
     return k;
 }
 
-// Times closer than this are one chord played loosely, as two hands or a
-// humanised part play it: they ask for no finer grid.
-constexpr uint32_t kLooseChord = kTicks / 16;
-
-// The resolution the times need (in the import's ticks, any order): the
-// closest two of them apart, whichever tracks and channels they stand in.
+// The resolution the times need (in the import's ticks, any order), whichever
+// tracks and channels they stand in.  They are compared on sixteenths, as
+// the onsets of one track are (the quantum of its scan): two hands or
+// humanised parts a few ticks apart are one chord and ask for no finer
+// grid, while times that round apart stay apart on the grid proposed.
 int32_t ResolutionOfTimes(std::vector<uint32_t> &times) {
+    for (uint32_t &t : times) t = OnGrid(t, kTicks / 4);
     std::sort(times.begin(), times.end());
     uint32_t closest = 0;
     for (size_t i = 1; i < times.size(); ++i) {
         const uint32_t gap = times[i] - times[i - 1];
-        if (gap >= kLooseChord && (!closest || gap < closest)) closest = gap;
+        if (gap && (!closest || gap < closest)) closest = gap;
     }
     return closest ? ResolutionFor(closest) : 0;
 }

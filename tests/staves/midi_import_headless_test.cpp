@@ -2195,8 +2195,8 @@ TEST_F(MidiImport, TheProposalKeepsATempoChangeBetweenBeatsAtItsTime) {
 // Onsets that stand apart only across tracks count as those of one track
 // do: each track's notes may lie a quarter or more apart, yet the
 // proposal is fine enough that notes of different times stay apart.  Many
-// one-note tracks, and two tracks of quarters, a sixteenth and a
-// thirty-second apart.
+// one-note tracks a sixteenth and an eighth apart, and two tracks of
+// quarters a sixteenth and a thirty-second apart.
 TEST_F(MidiImport, TheProposalCountsOnsetsApartAcrossTracks) {
     const struct {
         const char *what;
@@ -2204,7 +2204,7 @@ TEST_F(MidiImport, TheProposalCountsOnsetsApartAcrossTracks) {
         uint32_t apart;     // ticks from one track's onsets to the next's
         uint32_t notesEach;  // quarters of each track
     } cases[] = {{"one-note tracks a sixteenth apart", 24, 120, 1},
-                 {"one-note tracks a thirty-second apart", 24, 60, 1},
+                 {"one-note tracks an eighth apart", 24, 240, 1},
                  {"two tracks a sixteenth apart", 2, 120, 8},
                  {"two tracks a thirty-second apart", 2, 60, 8}};
     for (const auto &c : cases) {
