@@ -938,6 +938,8 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     // A pass that must keep the measures where they stand only spaces them:
     // a line kept neither gives measures nor takes them.
     if (!record->KeepsMeasuresOf(this)) {
+        int32_t leftBefore = 0;
+        const bool heldBefore = LeftmostX(*this, leftBefore);
         if (previous && under(previous) && under(this) && !record->KeepsMeasuresOf(previous) &&
             PullBackInto(*this, *previous, false, false, record->gapX) == 0) {
             // Given all it held, this line goes: the next one may join the
@@ -947,6 +949,11 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
             else
                 record->run->waitingLine = previous;
             if (previous == waiting) waiting = nullptr;
+            // What stays was spaced after what went and the signs dropped
+            // with it: spaced again from the header, as the next pass
+            // spaces it.
+            int32_t leftNow = 0;
+            if (heldBefore && LeftmostX(*this, leftNow) && leftNow != leftBefore) SpaceAgain(record->gapX);
         }
         // Whatever reaches past the right edge moves on.
         if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(*record);
@@ -964,15 +971,17 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
 void cStaffBase::RespaceNarrower(const sCmdCondense &record) {
     // Each try a pass over the line's members: a few, whatever the line.
     const int32_t gap = record.gapX;
-    for (const int32_t narrower : {gap / 2, gap / 4, int32_t(0), kNarrowestRespacing}) {
-        if (narrower >= gap || !ReachesPastEdge()) continue;
-        sCmdCondense again;
-        again.gapX = narrower;
-        again.keepMeasures = true;
-        again.keepEmptySystems = true;
-        again.respacing = true;
-        OnCommand(kCmdCondense, nullptr, &again);
-    }
+    for (const int32_t narrower : {gap / 2, gap / 4, int32_t(0), kNarrowestRespacing})
+        if (narrower < gap && ReachesPastEdge()) SpaceAgain(narrower);
+}
+
+void cStaffBase::SpaceAgain(int32_t gapX) {
+    sCmdCondense again;
+    again.gapX = gapX;
+    again.keepMeasures = true;
+    again.keepEmptySystems = true;
+    again.respacing = true;
+    OnCommand(kCmdCondense, nullptr, &again);
 }
 
 bool cStaffBase::ReachesPastEdge() {
