@@ -402,6 +402,26 @@ int32_t LeftEdgeFrom(cStaffBase &line, int32_t from) {
     return edge;
 }
 
+// The left edge of the line's music from x `from` on without the signs it
+// starts with that only restate what is in force at the end of `before`:
+// joined there they go, and what comes back is measured without them.
+// INT32_MAX for nothing else.
+int32_t LeftEdgeBesidesRestated(cStaffBase &before, cStaffBase &line, int32_t from) {
+    const std::vector<cStaffBase *> ends = StaffsOfLine(before), starts = StaffsOfLine(line);
+    std::vector<cPObjPoint *> restated;
+    for (size_t i = 0; i < starts.size() && ends.size() == starts.size(); ++i) {
+        const std::vector<cPObjPoint *> more =
+            RestatedSigns(*starts[i], from, std::numeric_limits<int32_t>::max(), SignsAtEnd(*ends[i]));
+        restated.insert(restated.end(), more.begin(), more.end());
+    }
+    int32_t edge = std::numeric_limits<int32_t>::max();
+    EachMember(line, [&](cPObjPoint &c) {
+        if (c.GetX() >= from && std::find(restated.begin(), restated.end(), &c) == restated.end())
+            edge = std::min(edge, c.GetBounds()->Left());
+    });
+    return edge;
+}
+
 // The same for music joined to the end of `before`: what is in force at the
 // end of each of its staffs.
 bool DropSignsRestatingEnd(cStaffBase &before, cStaffBase &line, int32_t from, int32_t to) {
@@ -793,7 +813,11 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
     const int32_t head = staff.GetHeadWidth();
     int32_t roomEnd = previous.GetRight() + 1;
     cPObjPoint *previousLast = previous.FindLastOfKind(0, 0);
-    const int32_t from = left - 1;
+    // The room the music takes is measured from its first member that
+    // stays once the signs restating what is in force went.
+    const int32_t signsFrom = left - 1;
+    const int32_t staying = LeftEdgeBesidesRestated(previous, staff, signsFrom);
+    const int32_t from = staying != std::numeric_limits<int32_t>::max() ? std::max(signsFrom, staying - 1) : signsFrom;
     const int32_t spaced = JoinedAt(previous, staff, from, std::numeric_limits<int32_t>::max(), gapX);
     int32_t roomStart = spaced != kFailed ? spaced
                         : previousLast   ? previousLast->GetBounds()->Right() + 2 * head
@@ -852,7 +876,7 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
         // The music joined starts at what stands first once the signs went,
         // not where they stood; what stays still closes up the whole way.
         int32_t takenFrom = from;
-        if (DropSignsRestatingEnd(previous, staff, from, to)) {
+        if (DropSignsRestatingEnd(previous, staff, signsFrom, to)) {
             int32_t joinedLeft = 0;
             if (ContentLeft(staff, joinedLeft)) takenFrom = std::clamp(joinedLeft - 1, from, to);
             if (const int32_t at = JoinedAt(previous, staff, takenFrom, to, gapX); at != kFailed) roomStart = at;
