@@ -1232,24 +1232,38 @@ void cStaffBase::SpreadLike(cStaffBase &full) {
     if (end > to) StretchMusicTo(*this, end);
 }
 
-int32_t cStaffBase::AutoArrange() {
-    // A line without members has no music to spread and no last member.
-    const int32_t right = GetRight() + 1;
-    StretchMusicTo(*this, right - 1);
-    cPObjPoint *last = FindLastOfKind(0, 0);
-    if (!IsBarLine(last)) return 0;
-    // The line ends on its last bar line, and in a system on each bar line
-    // that closes the last measure with it (the other staffs', the
-    // system's own): they go to the right edge together, the widest within
-    // it.
-    const int32_t closeX = last->GetX();
+namespace {
+
+// The bar lines that close the line with its last member (in a system the
+// other staffs' and the system's own at its x), and how far they go right
+// to stand at the edge together, the widest within it; none where the
+// line does not end on a bar line.
+std::vector<cPObjPoint *> ClosingBarLines(cStaffBase &line, int32_t right, int64_t &shift) {
     std::vector<cPObjPoint *> closing;
-    int64_t shift = int64_t(right) - 1 - last->GetBounds()->Right();
-    for (cPObjPoint *bar : BarLines(*this))
+    cPObjPoint *last = line.FindLastOfKind(0, 0);
+    if (!IsBarLine(last)) return closing;
+    const int32_t closeX = last->GetX();
+    shift = int64_t(right) - 1 - last->GetBounds()->Right();
+    for (cPObjPoint *bar : BarLines(line))
         if (bar->GetX() == closeX) {
             closing.push_back(bar);
             shift = std::min(shift, int64_t(right) - 1 - bar->GetBounds()->Right());
         }
-    for (cPObjPoint *bar : closing) bar->MoveXY(int32_t(shift), 0);
+    return closing;
+}
+
+}  // namespace
+
+int32_t cStaffBase::AutoArrange() {
+    // A line without members has no music to spread and no last member.
+    const int32_t right = GetRight() + 1;
+    // A line arranged already ends on its bar line at the edge, which
+    // stands a unit further right than the music is spread to: spread
+    // again, the music would be pressed by that unit each time.
+    int64_t shift = 0;
+    if (ClosingBarLines(*this, right, shift).empty() || shift != 0) StretchMusicTo(*this, right - 1);
+    // The line ends on its last bar line, and in a system on each bar line
+    // that closes the last measure with it: they go to the right edge.
+    for (cPObjPoint *bar : ClosingBarLines(*this, right, shift)) bar->MoveXY(int32_t(shift), 0);
     return 0;
 }
