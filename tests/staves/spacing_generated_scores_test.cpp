@@ -581,7 +581,6 @@ TEST_P(SpacingGenerated, SpacedAgainAtTheSameGapStandsAsItStood) {
     ASSERT_EQ(cases.size(), std::size(kStillMoving) * 3 * 16);
     for (size_t i = size_t(GetParam()); i < cases.size(); i += kShards) {
         const sSpacedScore &c = cases[i];
-        if (StillMoves(i)) continue;
         SCOPED_TRACE(c.Name());
         const std::vector<std::string> played = BuildAfresh(c);
         if (HasFatalFailure()) return;
@@ -590,7 +589,8 @@ TEST_P(SpacingGenerated, SpacedAgainAtTheSameGapStandsAsItStood) {
         root->SendCondense(c.gap, gapY, nullptr);
         const std::vector<std::string> once = LayoutRows(*root);
         root->SendCondense(c.gap, gapY, nullptr);
-        EXPECT_EQ(LayoutChange(once, LayoutRows(*root)), "");
+        // Where the layout still moves, the music must not.
+        if (!StillMoves(i)) EXPECT_EQ(LayoutChange(once, LayoutRows(*root)), "");
         EXPECT_EQ(PlayedLines(), played);
     }
 }
