@@ -108,7 +108,9 @@ void cMusicTrack::PrintEvent(const cEvent &ev, uint32_t tpq, std::ostream *strea
     os << " @ " << ev.position << "\n";
 }
 
-int32_t cMidiTrackBase::Dump(std::ostream *stream) {
+int32_t cMidiTrackBase::Dump(std::ostream *stream) { return Dump(stream, nullptr, nullptr); }
+
+int32_t cMidiTrackBase::Dump(std::ostream *stream, std::vector<uint32_t> *noteTimes, std::vector<uint32_t> *tempoTimes) {
     cursor.Clear();
     readPos = GetDataStart();
     bytesSkipped = bytesNotRead = 0;
@@ -142,23 +144,8 @@ int32_t cMidiTrackBase::Dump(std::ostream *stream) {
         const cEvent &ev = cursor;
         switch (ev.type) {
         case kTypeNote:
-            lowest.channel = std::min(lowest.channel, ev.channel);
-            highest.channel = std::max(highest.channel, ev.channel);
-            lowest.duration = std::min(lowest.duration, ev.duration);
-            highest.duration = std::max(highest.duration, ev.duration);
-            lowest.fileDuration = std::min(lowest.fileDuration, ev.fileDuration);
-            highest.fileDuration = std::max(highest.fileDuration, ev.fileDuration);
-            lowest.nextOnset = std::min(lowest.nextOnset, ev.nextOnset);
-            if (ev.nextOnset && (!summary.closestOnset || ev.nextOnset < summary.closestOnset))
-                summary.closestOnset = ev.nextOnset;
-            highest.nextOnset = std::max(highest.nextOnset, ev.nextOnset);
-            lowest.channelMask |= 1u << (ev.channel & 15);
-            highest.channelMask |= 1u << (ev.channel & 15);
-            if (lowest.pitch == kNoPitch || ev.pitch < lowest.pitch) lowest.pitch = ev.pitch;
-            if (highest.pitch == kNoPitch || ev.pitch > highest.pitch) highest.pitch = ev.pitch;
-            if (int16_t &low = summary.channelLowest[ev.channel & 15]; low == kNoPitch || ev.pitch < low) low = ev.pitch;
-            if (int16_t &high = summary.channelHighest[ev.channel & 15]; high == kNoPitch || ev.pitch > high)
-                high = ev.pitch;
+            SummariseNote(ev);
+            if (noteTimes) noteTimes->push_back(ev.fileTime);
             if (simultaneous && ev.start == chordStart) {
                 ++simultaneous;
             } else {
@@ -166,6 +153,9 @@ int32_t cMidiTrackBase::Dump(std::ostream *stream) {
                 simultaneous = 1;
                 chordStart = ev.start;
             }
+            break;
+        case kTypeTempo:
+            if (tempoTimes) tempoTimes->push_back(ev.fileTime);
             break;
         case kTypeInstrument:
             lowest.programme = highest.programme = ev.programme;
@@ -209,6 +199,26 @@ int32_t cMidiTrackBase::Dump(std::ostream *stream) {
     cursor.Clear();
     readPos = GetDataStart();
     return 0;
+}
+
+void cMidiTrackBase::SummariseNote(const cEvent &ev) {
+    lowest.channel = std::min(lowest.channel, ev.channel);
+    highest.channel = std::max(highest.channel, ev.channel);
+    lowest.duration = std::min(lowest.duration, ev.duration);
+    highest.duration = std::max(highest.duration, ev.duration);
+    lowest.fileDuration = std::min(lowest.fileDuration, ev.fileDuration);
+    highest.fileDuration = std::max(highest.fileDuration, ev.fileDuration);
+    lowest.nextOnset = std::min(lowest.nextOnset, ev.nextOnset);
+    if (ev.nextOnset && (!summary.closestOnset || ev.nextOnset < summary.closestOnset))
+        summary.closestOnset = ev.nextOnset;
+    highest.nextOnset = std::max(highest.nextOnset, ev.nextOnset);
+    lowest.channelMask |= 1u << (ev.channel & 15);
+    highest.channelMask |= 1u << (ev.channel & 15);
+    if (lowest.pitch == kNoPitch || ev.pitch < lowest.pitch) lowest.pitch = ev.pitch;
+    if (highest.pitch == kNoPitch || ev.pitch > highest.pitch) highest.pitch = ev.pitch;
+    if (int16_t &low = summary.channelLowest[ev.channel & 15]; low == kNoPitch || ev.pitch < low) low = ev.pitch;
+    if (int16_t &high = summary.channelHighest[ev.channel & 15]; high == kNoPitch || ev.pitch > high)
+        high = ev.pitch;
 }
 
 void cMidiTrackBase::PrintDump(std::ostream &os, uint32_t maxSimultaneous) {

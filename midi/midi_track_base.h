@@ -64,6 +64,10 @@ public:
     void PutTempo(int32_t beatsPerMinute, uint32_t time = kAppendTime) override;
     int32_t PutEndOfTrack(uint32_t time = kAppendTime) override;
     int32_t Dump(std::ostream *stream) override;
+    // The same, also handing out the times it passes, in the file's ticks as
+    // read (never rounded): every note's start, and every tempo event's.
+    // Either list may be null.
+    int32_t Dump(std::ostream *stream, std::vector<uint32_t> *noteTimes, std::vector<uint32_t> *tempoTimes);
     tStatus ReadNextEvent(cEvent *out) override;
     uint32_t GetDataStart() override { return kHeaderSize; }
     void PutTimeSignature(int32_t numerator, int32_t denominator, int32_t clocksPerClick,
@@ -265,4 +269,6 @@ private:
     void QuantiseNote();
     void ReadMeta();
     void PrintDump(std::ostream &os, uint32_t maxSimultaneous);
+    // A note's part in the lowest and highest notes and the channels' ranges.
+    void SummariseNote(const cEvent &ev);
 };

@@ -136,11 +136,24 @@ void KeepInOrder(cPObjPoint &symbol) {
 // through its holder, with the holder's tolerance: the note is placed with
 // the larger of the two, so that spacing never puts it into the time of the
 // column before.
-tStatus CondenseHeldNote(cPObjPoint &holder, cPObjPoint *note, cPObjBase::sCmdCondense *record) {
+// A holder that reaches further left than its note (the stub of a tie come
+// from the line before) opens its column with that reach: the stub keeps
+// the gap after what stands before it, the line's header, as the note's
+// own left edge would.
+tStatus CondenseHeldNote(cPObjPoint &holder, cPObjPoint *note, cPObjBase::sCmdCondense *record,
+                         bool reachOfHolder = false) {
     if (!record) return note->Condense(record);
     const int32_t kept = record->holderTolX;
     record->holderTolX = std::max(kept, holder.GetSpacingToleranceX());
+    const int64_t beyond = reachOfHolder ? int64_t(note->GetBounds()->Left()) - holder.GetBounds()->Left() : 0;
+    // The column's opening measures the reach from the right edge before
+    // it, which the opening member replaces with its own.
+    const bool widened = beyond > 0 && note->IsVisible() && record->gapX != kFailed && record->lastX != kFailed &&
+                         record->maxRight != kFailed && !note->JoinsLastColumn(*record);
+    const int32_t maxRight = record->maxRight;
+    if (widened) record->maxRight = Saturate(int64_t(maxRight) + beyond);
     const tStatus result = note->Condense(record);
+    if (widened && record->maxRight == Saturate(int64_t(maxRight) + beyond)) record->maxRight = maxRight;
     record->holderTolX = kept;
     return result;
 }
@@ -752,11 +765,11 @@ tStatus cDblEndLink::Condense(sCmdCondense *record) {
     // column there, whatever its x.
     const int32_t x0 = x;
     cDblEnd *begin = GetBegin();
-    const bool beginAlong = begin && begin->GetLinkCount() == 1 && InColumnOf(begin->GetX()) &&
-                            StaffOf(begin->FindOwner(0, 0)) == StaffOf(owner) &&
+    const bool otherStaff = begin && StaffOf(begin->FindOwner(0, 0)) != StaffOf(owner);
+    const bool beginAlong = begin && begin->GetLinkCount() == 1 && InColumnOf(begin->GetX()) && !otherStaff &&
                             !(record && begin->spacedInPass == record->pass);
     const tStatus result = StepWithNote(
-        *this, note, [&] { return CondenseHeldNote(*this, note, record); }, [note] { return note; });
+        *this, note, [&] { return CondenseHeldNote(*this, note, record, otherStaff); }, [note] { return note; });
     ReinsertInOwner();
     if (beginAlong && x != x0) {
         begin->MoveX(x - x0);

@@ -5,14 +5,17 @@
 // and part names, starts every staff at the same time while the music is
 // exported, and lines up what sounds together when the score is re-spaced.
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
+#include "document/block_mark.h"
 #include "document/commands.h"
 #include "document/music_commands.h"
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
 #include "notation/texts.h"
+#include "notation/two_ended.h"
 #include "foundation/remembered_cast.h"
 #include "staves/part_templates.h"
 #include "staves/score_object.h"
@@ -24,6 +27,27 @@ namespace {
 constexpr int16_t kStaffId = StaffObject::kClassId;
 
 bool IsStaff(const cPObjBase *obj) { return obj && obj->GetTypeId() == kStaffId; }
+
+// A tie come from the line before draws its stub left of its note, which
+// the column the note stands in with the other staffs' notes does not
+// measure: the system's music goes right as far as it takes for every such
+// stub to keep the gap after its staff's header.
+void KeepStubsClearOfHeaders(cMObjBrace &system, const std::vector<cStaffBase *> &staffs, int32_t gapX) {
+    int64_t lacking = 0;
+    for (cStaffBase *staff : staffs) {
+        const uint16_t slots = staff->GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i) {
+            auto *link = dynamic_cast<cDblEndLink *>(staff->GetChild(i));
+            cDblEnd *begin = link ? link->GetBegin() : nullptr;
+            if (!begin || !(begin->GetTypeFlags(0) & kTypeTie) || begin->FindOwner(0, 0) == staff) continue;
+            lacking = std::max(lacking, int64_t(staff->GetContentLeft()) + gapX - link->GetBounds()->Left());
+        }
+    }
+    if (lacking <= 0 || lacking > INT32_MAX) return;
+    cPObjBlockMark *all = system.NewBlockOverStaff();
+    all->MoveBlock(int32_t(lacking), 0, 2);
+    delete all->Detach(1);
+}
 
 // Where the bracket's thick line stands left of the thin one, and its width.
 constexpr int32_t kBracketGap = 5;
@@ -352,6 +376,7 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
         owner->CommandToChild(kCmdCondense, nullptr, r, symbol, previous, &states[chosen]);
         if (owner->HoldsChild(symbol)) previous = symbol;
     }
+    KeepStubsClearOfHeaders(*this, Staffs(false), r->gapX);
     const tStatus own = cStaffBase::Condense(r);
     r->gapY = gapY;
     return std::min<tStatus>(own, 0);

@@ -259,6 +259,52 @@ struct ScoreObject::sMidiTickScale {
 };
 
 namespace {
+
+// A time of the file in the import's ticks, and rounded to the grid: every
+// event is placed by its own time in the file, so that rounding one never
+// moves the next.
+uint32_t ImportTicks(uint64_t fileTicks, const ScoreObject::sMidiTickScale &scale) {
+    // A time past the largest the format holds stays there: the product
+    // then cannot overflow (2^28 times a numerator below 2^36).
+    fileTicks = std::min<uint64_t>(fileTicks, uint64_t(kLastImportTime) * 2);
+    const uint64_t ticks = (fileTicks * scale.numerator + scale.denominator / 2) / scale.denominator;
+    return uint32_t(std::min<uint64_t>(ticks, kLastImportTime));
+}
+uint32_t OnGrid(uint32_t ticks, uint32_t grid) {
+    return uint32_t(std::min<uint64_t>((uint64_t(ticks) + grid / 2) / grid * grid, kLastImportTime));
+}
+uint32_t OnGrid(uint64_t fileTicks, const ScoreObject::sMidiTickScale &scale, uint32_t grid) {
+    return OnGrid(ImportTicks(fileTicks, scale), grid);
+}
+
+// The coarsest resolution whose step is at most a quarter longer than the
+// spacing (in the import's ticks), no finer than the finest proposed.
+int32_t ResolutionFor(uint32_t spacing) {
+    uint32_t u = kTicks;
+    int32_t k = 0;
+    while (k < kFinestProposal && spacing + u / 4 < u) {
+        u >>= 1;
+        ++k;
+    }
+    return k;
+}
+
+// The resolution the times need (in the import's ticks, any order), whichever
+// tracks and channels they stand in.  They are compared on sixteenths, as
+// the onsets of one track are (the quantum of its scan): two hands or
+// humanised parts a few ticks apart are one chord and ask for no finer
+// grid, while times that round apart stay apart on the grid proposed.
+int32_t ResolutionOfTimes(std::vector<uint32_t> &times) {
+    for (uint32_t &t : times) t = OnGrid(t, kTicks / 4);
+    std::sort(times.begin(), times.end());
+    uint32_t closest = 0;
+    for (size_t i = 1; i < times.size(); ++i) {
+        const uint32_t gap = times[i] - times[i - 1];
+        if (gap && (!closest || gap < closest)) closest = gap;
+    }
+    return closest ? ResolutionFor(closest) : 0;
+}
+
 uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
                        uint32_t grid);
 uint32_t DrumNotesJoined(const ScoreObject::sLoadMidiStaff &st);
@@ -284,7 +330,7 @@ struct cMidiImport::sScan {
     int32_t key = sKeySignature::kNone;
 
     void ScanTracks();
-    void ScanTrack(ScoreObject::sLoadMidiTrack &t, uint32_t division);
+    void ScanTrack(ScoreObject::sLoadMidiTrack &t, uint32_t division, std::vector<uint32_t> &times);
     void TimeFrames();
 };
 
@@ -335,16 +381,24 @@ void cMidiImport::sScan::ScanTracks() {
     scale = {kTicks, division ? division : 1};
     if (file.Header().IsSmpte()) TimeFrames();
     tracks.resize(size_t(file.GetTrackCount()));
+    // The onsets of all tracks, and the tempo changes, need the grid as
+    // much as the onsets of one track do: notes of two tracks that sound
+    // apart must not become one chord, nor may a tempo change move.
+    std::vector<uint32_t> times;
     for (size_t i = 0; i < tracks.size(); ++i) {
         ScoreObject::sLoadMidiTrack &t = tracks[i];
         t.track = dynamic_cast<cMidiTrackBase *>(file.GetTrack(int32_t(i)));
-        if (t.track) ScanTrack(t, division);
+        if (t.track) ScanTrack(t, division, times);
     }
+    proposal = std::max(proposal, ResolutionOfTimes(times));
 }
 
-void cMidiImport::sScan::ScanTrack(ScoreObject::sLoadMidiTrack &t, uint32_t division) {
+void cMidiImport::sScan::ScanTrack(ScoreObject::sLoadMidiTrack &t, uint32_t division, std::vector<uint32_t> &times) {
     t.track->SetQuantum(uint16_t(division >> 2));
-    t.track->Dump(nullptr);
+    const size_t first = times.size();
+    // In frames of a second no tempo event moves a note (TimeFrames).
+    t.track->Dump(nullptr, &times, framed ? nullptr : &times);
+    for (size_t i = first; i < times.size(); ++i) times[i] = ImportTicks(times[i], scale);
     const cMidiTrackBase::sScanSummary &summary = t.track->ScanSummary();
     report.bytesSkipped += summary.bytesSkipped;
     report.bytesNotRead += summary.bytesNotRead;
@@ -355,14 +409,8 @@ void cMidiImport::sScan::ScanTrack(ScoreObject::sLoadMidiTrack &t, uint32_t divi
         timeLog2 = summary.timeDenominator;
     }
     if (summary.key >= -7 && summary.key <= 7) key = summary.key;
-    uint32_t u = division;
-    int32_t k = 0;
     const uint32_t spacing = summary.closestOnset ? summary.closestOnset : t.track->LowestSummary().nextOnset;
-    while (u > 0 && spacing + u / 4 < u) {
-        u >>= 1;
-        ++k;
-    }
-    if (k > proposal) proposal = std::min(k, kFinestProposal);
+    proposal = std::max(proposal, ResolutionFor(ImportTicks(spacing, scale)));
     if (!t.HasNotes()) return;
     ++withNotes;
     for (uint8_t c = 0; c < 16; ++c)
@@ -673,23 +721,6 @@ namespace {
 uint32_t MostSilentMeasures(size_t staffs) {
     return uint32_t(std::min<size_t>(kMostSilentMeasures,
                                      std::max<size_t>(16, kMostSilentStaffMeasures / std::max<size_t>(staffs, 1))));
-}
-
-// A time of the file in the import's ticks, and rounded to the grid: every
-// event is placed by its own time in the file, so that rounding one never
-// moves the next.
-uint32_t ImportTicks(uint64_t fileTicks, const ScoreObject::sMidiTickScale &scale) {
-    // A time past the largest the format holds stays there: the product
-    // then cannot overflow (2^28 times a numerator below 2^36).
-    fileTicks = std::min<uint64_t>(fileTicks, uint64_t(kLastImportTime) * 2);
-    const uint64_t ticks = (fileTicks * scale.numerator + scale.denominator / 2) / scale.denominator;
-    return uint32_t(std::min<uint64_t>(ticks, kLastImportTime));
-}
-uint32_t OnGrid(uint32_t ticks, uint32_t grid) {
-    return uint32_t(std::min<uint64_t>((uint64_t(ticks) + grid / 2) / grid * grid, kLastImportTime));
-}
-uint32_t OnGrid(uint64_t fileTicks, const ScoreObject::sMidiTickScale &scale, uint32_t grid) {
-    return OnGrid(ImportTicks(fileTicks, scale), grid);
 }
 
 // The longest value MidiEventToSymbol spells unchanged that is not longer

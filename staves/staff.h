@@ -193,6 +193,10 @@ private:
     // keeps each time step a tolerance clear of the next, which pressing
     // the line in does not.
     void RespaceNarrower(const sCmdCondense &record);
+    // The line's members spaced again at the gap where they stand, no
+    // measure moving: a line whose first measures went back to the line
+    // before starts where a pass over what it now holds starts it.
+    void SpaceAgain(int32_t gapX);
     // A new staff of the same kind with this one's part, inserted in the
     // owner at (px, py) right after this one.
     cStaffBase *MakeStaffAfter(int32_t px, int32_t py);

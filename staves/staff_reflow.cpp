@@ -402,6 +402,26 @@ int32_t LeftEdgeFrom(cStaffBase &line, int32_t from) {
     return edge;
 }
 
+// The left edge of the line's music from x `from` on without the signs it
+// starts with that only restate what is in force at the end of `before`:
+// joined there they go, and what comes back is measured without them.
+// INT32_MAX for nothing else.
+int32_t LeftEdgeBesidesRestated(cStaffBase &before, cStaffBase &line, int32_t from) {
+    const std::vector<cStaffBase *> ends = StaffsOfLine(before), starts = StaffsOfLine(line);
+    std::vector<cPObjPoint *> restated;
+    for (size_t i = 0; i < starts.size() && ends.size() == starts.size(); ++i) {
+        const std::vector<cPObjPoint *> more =
+            RestatedSigns(*starts[i], from, std::numeric_limits<int32_t>::max(), SignsAtEnd(*ends[i]));
+        restated.insert(restated.end(), more.begin(), more.end());
+    }
+    int32_t edge = std::numeric_limits<int32_t>::max();
+    EachMember(line, [&](cPObjPoint &c) {
+        if (c.GetX() >= from && std::find(restated.begin(), restated.end(), &c) == restated.end())
+            edge = std::min(edge, c.GetBounds()->Left());
+    });
+    return edge;
+}
+
 // The same for music joined to the end of `before`: what is in force at the
 // end of each of its staffs.
 bool DropSignsRestatingEnd(cStaffBase &before, cStaffBase &line, int32_t from, int32_t to) {
@@ -793,7 +813,11 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
     const int32_t head = staff.GetHeadWidth();
     int32_t roomEnd = previous.GetRight() + 1;
     cPObjPoint *previousLast = previous.FindLastOfKind(0, 0);
-    const int32_t from = left - 1;
+    // The room the music takes is measured from its first member that
+    // stays once the signs restating what is in force went.
+    const int32_t signsFrom = left - 1;
+    const int32_t staying = LeftEdgeBesidesRestated(previous, staff, signsFrom);
+    const int32_t from = staying != std::numeric_limits<int32_t>::max() ? std::max(signsFrom, staying - 1) : signsFrom;
     const int32_t spaced = JoinedAt(previous, staff, from, std::numeric_limits<int32_t>::max(), gapX);
     int32_t roomStart = spaced != kFailed ? spaced
                         : previousLast   ? previousLast->GetBounds()->Right() + 2 * head
@@ -852,7 +876,7 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
         // The music joined starts at what stands first once the signs went,
         // not where they stood; what stays still closes up the whole way.
         int32_t takenFrom = from;
-        if (DropSignsRestatingEnd(previous, staff, from, to)) {
+        if (DropSignsRestatingEnd(previous, staff, signsFrom, to)) {
             int32_t joinedLeft = 0;
             if (ContentLeft(staff, joinedLeft)) takenFrom = std::clamp(joinedLeft - 1, from, to);
             if (const int32_t at = JoinedAt(previous, staff, takenFrom, to, gapX); at != kFailed) roomStart = at;
@@ -938,6 +962,8 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     // A pass that must keep the measures where they stand only spaces them:
     // a line kept neither gives measures nor takes them.
     if (!record->KeepsMeasuresOf(this)) {
+        int32_t leftBefore = 0;
+        const bool heldBefore = LeftmostX(*this, leftBefore);
         if (previous && under(previous) && under(this) && !record->KeepsMeasuresOf(previous) &&
             PullBackInto(*this, *previous, false, false, record->gapX) == 0) {
             // Given all it held, this line goes: the next one may join the
@@ -947,6 +973,11 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
             else
                 record->run->waitingLine = previous;
             if (previous == waiting) waiting = nullptr;
+            // What stays was spaced after what went and the signs dropped
+            // with it: spaced again from the header, as the next pass
+            // spaces it.
+            int32_t leftNow = 0;
+            if (heldBefore && LeftmostX(*this, leftNow) && leftNow != leftBefore) SpaceAgain(record->gapX);
         }
         // Whatever reaches past the right edge moves on.
         if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(*record);
@@ -964,15 +995,17 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
 void cStaffBase::RespaceNarrower(const sCmdCondense &record) {
     // Each try a pass over the line's members: a few, whatever the line.
     const int32_t gap = record.gapX;
-    for (const int32_t narrower : {gap / 2, gap / 4, int32_t(0), kNarrowestRespacing}) {
-        if (narrower >= gap || !ReachesPastEdge()) continue;
-        sCmdCondense again;
-        again.gapX = narrower;
-        again.keepMeasures = true;
-        again.keepEmptySystems = true;
-        again.respacing = true;
-        OnCommand(kCmdCondense, nullptr, &again);
-    }
+    for (const int32_t narrower : {gap / 2, gap / 4, int32_t(0), kNarrowestRespacing})
+        if (narrower < gap && ReachesPastEdge()) SpaceAgain(narrower);
+}
+
+void cStaffBase::SpaceAgain(int32_t gapX) {
+    sCmdCondense again;
+    again.gapX = gapX;
+    again.keepMeasures = true;
+    again.keepEmptySystems = true;
+    again.respacing = true;
+    OnCommand(kCmdCondense, nullptr, &again);
 }
 
 bool cStaffBase::ReachesPastEdge() {
@@ -1199,24 +1232,38 @@ void cStaffBase::SpreadLike(cStaffBase &full) {
     if (end > to) StretchMusicTo(*this, end);
 }
 
-int32_t cStaffBase::AutoArrange() {
-    // A line without members has no music to spread and no last member.
-    const int32_t right = GetRight() + 1;
-    StretchMusicTo(*this, right - 1);
-    cPObjPoint *last = FindLastOfKind(0, 0);
-    if (!IsBarLine(last)) return 0;
-    // The line ends on its last bar line, and in a system on each bar line
-    // that closes the last measure with it (the other staffs', the
-    // system's own): they go to the right edge together, the widest within
-    // it.
-    const int32_t closeX = last->GetX();
+namespace {
+
+// The bar lines that close the line with its last member (in a system the
+// other staffs' and the system's own at its x), and how far they go right
+// to stand at the edge together, the widest within it; none where the
+// line does not end on a bar line.
+std::vector<cPObjPoint *> ClosingBarLines(cStaffBase &line, int32_t right, int64_t &shift) {
     std::vector<cPObjPoint *> closing;
-    int64_t shift = int64_t(right) - 1 - last->GetBounds()->Right();
-    for (cPObjPoint *bar : BarLines(*this))
+    cPObjPoint *last = line.FindLastOfKind(0, 0);
+    if (!IsBarLine(last)) return closing;
+    const int32_t closeX = last->GetX();
+    shift = int64_t(right) - 1 - last->GetBounds()->Right();
+    for (cPObjPoint *bar : BarLines(line))
         if (bar->GetX() == closeX) {
             closing.push_back(bar);
             shift = std::min(shift, int64_t(right) - 1 - bar->GetBounds()->Right());
         }
-    for (cPObjPoint *bar : closing) bar->MoveXY(int32_t(shift), 0);
+    return closing;
+}
+
+}  // namespace
+
+int32_t cStaffBase::AutoArrange() {
+    // A line without members has no music to spread and no last member.
+    const int32_t right = GetRight() + 1;
+    // A line arranged already ends on its bar line at the edge, which
+    // stands a unit further right than the music is spread to: spread
+    // again, the music would be pressed by that unit each time.
+    int64_t shift = 0;
+    if (ClosingBarLines(*this, right, shift).empty() || shift != 0) StretchMusicTo(*this, right - 1);
+    // The line ends on its last bar line, and in a system on each bar line
+    // that closes the last measure with it: they go to the right edge.
+    for (cPObjPoint *bar : ClosingBarLines(*this, right, shift)) bar->MoveXY(int32_t(shift), 0);
     return 0;
 }

@@ -700,3 +700,30 @@ TEST(MidiRead, DamagedEventsEndTheTrackOrAreSkipped) {
 }
 
 }  // namespace
+
+// The scan hands out every note's start and every tempo change's time as
+// the file has them, not rounded to the quantum the summary is quantised
+// at, and its summary is the one the plain scan makes: at no quantum and at
+// quanta from a sixty-fourth to a quarter, times off every grid.
+TEST(MidiRead, TheScanHandsOutTheTimesAsTheFileHasThem) {
+    const std::vector<sPlainNote> notes = {{60, 7, 100}, {62, 130, 50}, {64, 487, 200}, {65, 1000, 13}};
+    const tBytes track = Melody(notes, TempoEvent(0, 500000) + TempoEvent(5, 600000), 5);
+    for (uint16_t quantum : {0, 30, 120, 480}) {
+        SCOPED_TRACE(quantum);
+        ReadFile plain(OneTrackFile(track), quantum);
+        ReadFile f(OneTrackFile(track));
+        cMidiTrackBase &t = f.Track();
+        t.SetQuantum(quantum);
+        std::vector<uint32_t> noteTimes, tempoTimes;
+        EXPECT_EQ(t.Dump(nullptr, &noteTimes, &tempoTimes), 0);
+        EXPECT_EQ(noteTimes, (std::vector<uint32_t>{7, 130, 487, 1000}));
+        EXPECT_EQ(tempoTimes, (std::vector<uint32_t>{0, 5}));
+        EXPECT_EQ(t.ScanSummary().closestOnset, plain.Track().ScanSummary().closestOnset);
+        EXPECT_EQ(t.LowestSummary().duration, plain.Track().LowestSummary().duration);
+        EXPECT_EQ(t.HighestSummary().pitch, plain.Track().HighestSummary().pitch);
+        // The notes alone, the tempo changes left out.
+        noteTimes.clear();
+        EXPECT_EQ(t.Dump(nullptr, &noteTimes, nullptr), 0);
+        EXPECT_EQ(noteTimes.size(), notes.size());
+    }
+}

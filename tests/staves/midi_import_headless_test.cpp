@@ -2105,6 +2105,169 @@ TEST_F(MidiImport, NotesOfAFileTimedInFramesSoundAtTheirSeconds) {
         }
 }
 
+// The same files answered with the resolution the dialog proposes: the
+// closest onsets are measured at the import's quarters, not at the file's
+// ticks, so that notes on the beats of the file's first tempo stay on
+// them, and successive notes of one key stay apart.  Without tempo events,
+// at a first tempo of 100 and of 120, each followed later by another.
+TEST_F(MidiImport, TheProposalKeepsNotesOfAFileTimedInFramesAtTheirSeconds) {
+    struct sFrames {
+        int32_t code;  // the division's high byte, negated
+        uint8_t ticksPerFrame;
+        double perSecond;
+    };
+    const sFrames frames[] = {{24, 40, 24}, {25, 40, 25}, {29, 80, 30000.0 / 1001}, {30, 40, 30}, {25, 4, 25}};
+    const uint32_t firstTempi[] = {0, 600000, 500000};  // 0: no tempo event
+    for (const sFrames &f : frames)
+        for (uint32_t firstTempo : firstTempi) {
+            SCOPED_TRACE(testing::Message() << f.perSecond << " frames of " << int(f.ticksPerFrame)
+                                            << " ticks a second, first tempo " << firstTempo);
+            root->Clear(0);
+            const double ticksPerSecond = f.perSecond * f.ticksPerFrame;
+            const double quarter = firstTempo ? firstTempo / 1e6 : 0.5;
+            std::vector<sRawEvent> track;
+            if (firstTempo) {
+                track.push_back({0, TempoEvent(firstTempo)});
+                track.push_back({uint64_t(9.5 * quarter * ticksPerSecond), TempoEvent(firstTempo / 3)});
+            }
+            // Eighths in the first measures, then quarters: one key, so
+            // that a note joined to the one before it is missed.
+            std::vector<sRawNote> notes;
+            std::vector<double> onsets;
+            for (uint64_t beat = 0; beat < 8; ++beat) onsets.push_back(double(beat) / 2);
+            for (uint64_t beat = 4; beat < 24; ++beat) onsets.push_back(double(beat));
+            for (size_t i = 0; i < onsets.size(); ++i) {
+                const double next = i + 1 < onsets.size() ? onsets[i + 1] : onsets[i] + 1;
+                notes.push_back({0, 60, uint64_t(onsets[i] * quarter * ticksPerSecond + 0.5),
+                                 uint64_t(next * quarter * ticksPerSecond + 0.5)});
+            }
+            AddNotes(track, notes);
+            const std::u16string path = folder + u"frames_proposed.mid";
+            test::WriteFileBytes(path, RawMidiFile(uint8_t(-f.code), f.ticksPerFrame, {track}));
+            ASSERT_EQ(Open(path), 0) << log->Text();
+            const test::sFileMusic out = ExportedMusic();
+            std::vector<test::sHeardNote> played = out.notes;
+            std::sort(played.begin(), played.end());
+            ASSERT_EQ(played.size(), notes.size()) << "proposal " << proposal;
+            for (size_t i = 0; i < notes.size(); ++i)
+                EXPECT_NEAR(Seconds(played[i].start, out.tempi), double(notes[i].on) / ticksPerSecond, 0.010)
+                    << i << ", proposal " << proposal;
+        }
+}
+
+// A tempo change between the beats keeps its time under the resolution the
+// dialog proposes: the notes after it, and the change itself, sound at
+// their seconds.  On a beat, an eighth and a sixteenth after it, early in
+// a piece and deep into it.
+TEST_F(MidiImport, TheProposalKeepsATempoChangeBetweenBeatsAtItsTime) {
+    const struct {
+        const char *what;
+        uint64_t after;  // ticks after the beat
+    } offsets[] = {{"on the beat", 0}, {"an eighth after", 240}, {"a sixteenth after", 120}};
+    for (const auto &o : offsets)
+        for (uint64_t beat : {5, 73}) {
+            SCOPED_TRACE(testing::Message() << "a tempo change " << o.what << " beat " << beat);
+            root->Clear(0);
+            const uint64_t change = 480 * beat + o.after;
+            std::vector<sRawEvent> track = {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}};
+            std::vector<sRawNote> notes;
+            for (uint64_t q = 0; q < 80; ++q) notes.push_back({0, 60 + int32_t(q % 5), 480 * q, 480 * q + 480});
+            AddNotes(track, notes);
+            const std::u16string path = folder + u"tempo_between.mid";
+            test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
+            ASSERT_EQ(Open(path), 0) << log->Text();
+            const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
+            const test::sFileMusic out = ExportedMusic();
+            ASSERT_EQ(out.tempi.size(), 2u) << "proposal " << proposal;
+            EXPECT_NEAR(Seconds(out.tempi[1].time, out.tempi), Seconds(change, in.tempi), 0.010) << "proposal " << proposal;
+            EXPECT_EQ(out.tempi[1].value, 80);
+            ASSERT_EQ(out.notes.size(), in.notes.size()) << "proposal " << proposal;
+            std::vector<test::sHeardNote> a = in.notes, b = out.notes;
+            auto byStart = [](const test::sHeardNote &x, const test::sHeardNote &y) { return x.start < y.start; };
+            std::sort(a.begin(), a.end(), byStart);
+            std::sort(b.begin(), b.end(), byStart);
+            for (size_t i = 0; i < a.size(); ++i)
+                EXPECT_NEAR(Seconds(b[i].start, out.tempi), Seconds(a[i].start, in.tempi), 0.010)
+                    << i << ", proposal " << proposal;
+        }
+}
+
+// Onsets that stand apart only across tracks count as those of one track
+// do: each track's notes may lie a quarter or more apart, yet the
+// proposal is fine enough that notes of different times stay apart.  Many
+// one-note tracks a sixteenth and an eighth apart, and two tracks of
+// quarters a sixteenth and a thirty-second apart.
+TEST_F(MidiImport, TheProposalCountsOnsetsApartAcrossTracks) {
+    const struct {
+        const char *what;
+        size_t tracks;
+        uint32_t apart;     // ticks from one track's onsets to the next's
+        uint32_t notesEach;  // quarters of each track
+    } cases[] = {{"one-note tracks a sixteenth apart", 24, 120, 1},
+                 {"one-note tracks an eighth apart", 24, 240, 1},
+                 {"two tracks a sixteenth apart", 2, 120, 8},
+                 {"two tracks a thirty-second apart", 2, 60, 8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        std::vector<std::vector<sRawEvent>> tracks(c.tracks);
+        for (size_t t = 0; t < c.tracks; ++t) {
+            std::vector<sRawNote> notes;
+            for (uint64_t q = 0; q < c.notesEach; ++q) {
+                const uint64_t on = 480 * q + c.apart * t;
+                notes.push_back({0, 40 + int32_t(t), on, on + 480});
+            }
+            AddNotes(tracks[t], notes);
+        }
+        const std::u16string path = folder + u"across_tracks.mid";
+        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, tracks));
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
+        const test::sFileMusic out = ExportedMusic();
+        ASSERT_EQ(out.notes.size(), in.notes.size()) << "proposal " << proposal;
+        std::vector<test::sHeardNote> a = in.notes, b = out.notes;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        // Each note by its key and place among its track's: two notes of
+        // different times in the file are at different times in the score,
+        // in the same order.
+        for (size_t i = 0; i < a.size(); ++i)
+            for (size_t j = 0; j < a.size(); ++j)
+                if (a[i].start < a[j].start)
+                    EXPECT_LT(b[i].start, b[j].start) << "key " << a[i].key << " at " << a[i].start << " and key "
+                                                     << a[j].key << " at " << a[j].start << ", proposal " << proposal;
+    }
+}
+
+// Two hands played a few ticks apart, in two tracks or in one, are not
+// apart in the music: the proposal is what their beats need.
+TEST_F(MidiImport, HandsAFewTicksApartProposeWhatTheirBeatsNeed) {
+    const struct {
+        uint32_t each;
+        int32_t proposal;
+    } rhythms[] = {{480, 0}, {240, 1}};
+    for (const auto &r : rhythms)
+        for (int32_t late : {3, 7, 11, -5})
+            for (bool oneTrack : {false, true}) {
+                SCOPED_TRACE(testing::Message() << r.each << " ticks a note, the left hand " << late << " ticks late"
+                                                << (oneTrack ? ", one track" : ", two tracks"));
+                root->Clear(0);
+                std::vector<sRawNote> right, left;
+                for (uint64_t i = 0; i < 16; ++i) {
+                    const uint64_t on = 480 + r.each * i;
+                    right.push_back({0, 72 + int32_t(i % 5), on, on + r.each});
+                    left.push_back({uint8_t(oneTrack ? 0 : 1), 48 + int32_t(i % 5), on + late, on + late + r.each});
+                }
+                std::vector<std::vector<sRawEvent>> tracks(oneTrack ? 1 : 2);
+                AddNotes(tracks[0], right);
+                AddNotes(tracks[oneTrack ? 0 : 1], left);
+                const std::u16string path = folder + u"hands.mid";
+                test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, tracks));
+                ASSERT_EQ(Open(path), 0) << log->Text();
+                EXPECT_EQ(proposal, r.proposal);
+            }
+}
+
 // A part of the percussion channel is one staff in the percussion clef
 // that plays the program's drum set, as the staff set-up gives a part put
 // on channel 10, and its notes keep their drum keys: in one track of

@@ -18,31 +18,14 @@
 #if !defined(_WIN32)
 namespace {
 
-class SpacingBarLinesTest : public test::StaffTest {
+class SpacingBarLinesTest : public test::SpacedScoreTest {
 protected:
-    void SetUp() override {
-        StaffTest::SetUp();
-        Build();
-        cStaffBase::MakeDefaultTemplates();
-        cPObjBase::ResetPrototypes();
-    }
-    void TearDown() override {
-        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
-        StaffTest::TearDown();
-    }
-
     // The x of the bar lines the owner holds itself, in order.
     static std::vector<int32_t> BarXs(cPObjOwnBase *owner) {
         std::vector<int32_t> xs;
         for (uint16_t i = 0; i < owner->GetChildSlots(); ++i)
             if (cPObjPoint *c = owner->GetChild(i); IsBarLine(c)) xs.push_back(c->GetX());
         return xs;
-    }
-    static std::vector<StaffObject *> StaffsOf(cMObjBrace *system) {
-        std::vector<StaffObject *> staffs;
-        for (uint16_t i = 0; i < system->GetChildSlots(); ++i)
-            if (auto *s = dynamic_cast<StaffObject *>(system->GetChild(i))) staffs.push_back(s);
-        return staffs;
     }
     // Nothing the owner holds reaches past x `right`, as stored or as
     // drawn; what does, named.

@@ -20,19 +20,8 @@
 #if !defined(_WIN32)
 namespace {
 
-class SpacingHeaderTest : public test::StaffTest {
+class SpacingHeaderTest : public test::SpacedScoreTest {
 protected:
-    void SetUp() override {
-        StaffTest::SetUp();
-        Build();
-        cStaffBase::MakeDefaultTemplates();
-        cPObjBase::ResetPrototypes();
-    }
-    void TearDown() override {
-        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
-        StaffTest::TearDown();
-    }
-
     // The header's ink: the clef and key the staff draws at its start.
     test::sInk HeaderInk(StaffObject *staff) {
         window->ClearRecords();

@@ -82,6 +82,13 @@ protected:
         EXPECT_TRUE(root->InsertChild(staff));
         return staff;
     }
+    // The staffs of a system, in its order.
+    static std::vector<StaffObject *> StaffsOf(cPObjOwnBase *system) {
+        std::vector<StaffObject *> staffs;
+        for (uint16_t i = 0; i < system->GetChildSlots(); ++i)
+            if (auto *s = dynamic_cast<StaffObject *>(system->GetChild(i))) staffs.push_back(s);
+        return staffs;
+    }
     // The same, a treble staff in C.
     StaffObject *AddTrebleStaffAt(int32_t top) {
         StaffObject *staff = AddStaffAt(top);
@@ -295,6 +302,23 @@ protected:
         BaseBar::DeleteMeasureBlocks();
         EditSession().editMode = 0;
         EditSession().editFlags = 0;
+        StaffTest::TearDown();
+    }
+};
+
+// An empty score with the default part templates, each tool making its
+// symbol from the catalogue's prototype: what the spacing tests build their
+// pieces on.  Nothing stays selected after a test.
+class SpacedScoreTest : public StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        cPObjBase::ResetPrototypes();
+    }
+    void TearDown() override {
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         StaffTest::TearDown();
     }
 };

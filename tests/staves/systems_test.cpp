@@ -52,12 +52,6 @@ protected:
         EXPECT_TRUE(score->InsertChild(brace));
         return brace;
     }
-    static std::vector<StaffObject *> StaffsOf(cMObjBrace *brace) {
-        std::vector<StaffObject *> staffs;
-        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
-            if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(s);
-        return staffs;
-    }
     // A system dropped at the height, with further staffs 50 units below
     // its last until it has `count`; its staffs.  (A system dropped below
     // another copies its staffs.)
