@@ -209,8 +209,8 @@ tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjP
         SetLastX(x);
         // Each staff walks the system with the mask as the system began,
         // but a replay walks one staff only: the mask carries on from it,
-        // or a stretch starting at the system's end would be waited for
-        // again in the next system and never played.
+        // or the start of a stretch found in this system would be waited
+        // for again in the next one, whose music would then not be played.
         if (mask && record->replayStaff < 0) mask->flags = local->maskFlags;
     }
     // The system's bar lines are walked by each staff among its members.
