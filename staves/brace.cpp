@@ -231,7 +231,11 @@ tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjP
         gMusicState.measureStart = local->measureStart;
         gMusicState.markTime = local->markTime;
         SetLastX(x);
-        if (mask) mask->flags = local->maskFlags;
+        // Each staff walks the system with the mask as the system began,
+        // but a replay walks one staff only: the mask carries on from it,
+        // or the start of a stretch found in this system would be waited
+        // for again in the next one, whose music would then not be played.
+        if (mask && record->replayStaff < 0) mask->flags = local->maskFlags;
     }
     // The system's bar lines are walked by each staff among its members.
     gPendingBar = FirstChildOfKind(0, kTypeBar);

@@ -1125,6 +1125,39 @@ TEST_F(SystemsTest, TheStaffsOfASystemStartTogetherAndTheNextSystemAfterTheLonge
     }
 }
 
+// A repeat whose left repeat bar stands in one system and whose right
+// repeat bar closes the next: every staff plays the stretch again, whichever
+// staff holds the bar lines and wherever in the first system the stretch
+// starts (at its start, or at its end as a reflow leaves it).
+TEST_F(SystemsTest, AStretchRepeatedAcrossTwoSystemsPlaysAgainInEveryStaff) {
+    for (const size_t count : {size_t(2), size_t(3)})
+        for (const bool holderIsLast : {false, true})
+            for (const bool atEnd : {false, true}) {
+                SCOPED_TRACE(std::to_string(count) + " staffs, bars in the " + (holderIsLast ? "last" : "first") +
+                             " staff, the repeat starting at the system's " + (atEnd ? "end" : "start"));
+                score->Clear(0);
+                const std::vector<StaffObject *> first = DropSystem(100, count);
+                ASSERT_EQ(first.size(), count);
+                const std::vector<StaffObject *> second = DropSystem(100 + 100 * int32_t(count), count);
+                ASSERT_EQ(second.size(), count);
+                const size_t holder = holderIsLast ? count - 1 : 0;
+                for (size_t i = 0; i < count; ++i) {
+                    Put(first[i], Note12::kClassId, 150, 4);
+                    Put(second[i], Note12::kClassId, 150, 4);
+                }
+                StaffObject *opening = first[holder];
+                ASSERT_LT(opening->GetContentLeft() + 10, 140);
+                Put(opening, BarLeftRepeat::kClassId, atEnd ? 250 : opening->GetContentLeft() + 10, 0);
+                Put(second[holder], BarRightRepeat::kClassId, 250, 0);
+                // Each staff's half of the first system once (twice when
+                // the stretch starts there), of the second twice.
+                const std::vector<std::string> notes = PlayedNotes();
+                std::string shown;
+                for (const std::string &n : notes) shown += n + "; ";
+                EXPECT_EQ(notes.size(), count * (atEnd ? 3 : 4)) << shown;
+            }
+}
+
 TEST_F(SystemsTest, AWalkOfASystemBegunTwiceOrEndedWithoutBeginningIsReported) {
     cMObjBrace *brace = DropBrace(100);
     const std::vector<StaffObject *> staffs = StaffsOf(brace);
