@@ -259,8 +259,8 @@ void cPObjBlockMark::CollectObjects() {
         }
         // Marks are never covered: this one, and any other drawn over it,
         // would otherwise be copied, pasted and moved as content.
-        if (IsBlockMark(c) || c->TestRect(rect, kRectPosition) != 0 ||
-            (ownMembersOnly ? IsFurtherCoveredOwner(c) : IsNestedOwner(c)))
+        if (IsBlockMark(c) || (ownMembersOnly ? IsFurtherCoveredOwner(c) : IsNestedOwner(c)) ||
+            c->TestRect(rect, kRectPosition) != 0)
             continue;
         selection.AddChild(c, true);
     }
