@@ -193,6 +193,20 @@ void cPObjBlockMark::Place(cPObjOwnBase *newOwner, int32_t px, int32_t py, int32
     Recalculate();
 }
 
+void cPObjBlockMark::PlaceOverOwnMembers(cPObjOwnBase *newOwner, int32_t px, int32_t py, int32_t w, int32_t h) {
+    ownMembersOnly = true;
+    Place(newOwner, px, py, w, h);
+}
+
+bool cPObjBlockMark::IsFurtherCoveredOwner(const cPObjBase *obj) {
+    if (!owner || !obj || !obj->IsOwner()) return false;
+    cPObjPoint *first = owner->NextCovered(nullptr, nullptr);
+    for (cPObjPoint *next = first ? owner->NextCovered(first, nullptr) : nullptr; next;
+         next = owner->NextCovered(next, nullptr))
+        if (next == obj) return true;
+    return false;
+}
+
 bool cPObjBlockMark::Recalculate() {
     Normalize();
     if (!owner) {
@@ -212,7 +226,8 @@ void cPObjBlockMark::CollectObjects() {
     selection.Set(first, width, height, false);
     if (!selection.children.empty() || GetChildCount() > 0 || !first) return;
     // Every further owner the block covers collects in a mark of its own.
-    for (cPObjPoint *next = owner->NextCovered(first, nullptr); next; next = owner->NextCovered(next, nullptr)) {
+    for (cPObjPoint *next = ownMembersOnly ? nullptr : owner->NextCovered(first, nullptr); next;
+         next = owner->NextCovered(next, nullptr)) {
         cPObjOwnBase *covered = AsOwner(next);
         if (!covered) continue;
         auto *nested = static_cast<cPObjBlockMark *>(NewSameClassNamed(this));
@@ -244,7 +259,9 @@ void cPObjBlockMark::CollectObjects() {
         }
         // Marks are never covered: this one, and any other drawn over it,
         // would otherwise be copied, pasted and moved as content.
-        if (IsBlockMark(c) || IsNestedOwner(c) || c->TestRect(rect, kRectPosition) != 0) continue;
+        if (IsBlockMark(c) || (ownMembersOnly ? IsFurtherCoveredOwner(c) : IsNestedOwner(c)) ||
+            c->TestRect(rect, kRectPosition) != 0)
+            continue;
         selection.AddChild(c, true);
     }
 }

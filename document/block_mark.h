@@ -124,6 +124,11 @@ public:
     // The same, the edit mode left as it is: a mark a command makes for
     // itself.
     void Place(cPObjOwnBase *newOwner, int32_t px, int32_t py, int32_t w, int32_t h);
+    // The same over the owner's own members alone: each further owner a
+    // block there would cover (a staff of a system) is left to a mark of
+    // its own, which a command working through many staffs places in turn,
+    // each while its members are at hand.
+    void PlaceOverOwnMembers(cPObjOwnBase *newOwner, int32_t px, int32_t py, int32_t w, int32_t h);
     // The mouse's step: mode 2 moves; any other stretches from the top-left
     // corner, the bottom-right corner staying.
     virtual void MoveBlock(int32_t dx, int32_t dy, int32_t mode);
@@ -171,6 +176,9 @@ private:
     cPObjOwnBase *CoveredOwner() const;
     // Whether the object is the owner a nested mark collects in.
     bool IsNestedOwner(const cPObjBase *obj);
+    // Whether the object is one of the further owners a block in the
+    // mark's owner covers (those nested marks collect in).
+    bool IsFurtherCoveredOwner(const cPObjBase *obj);
     // Whether the command was sent to this mark or to a mark it is nested in.
     bool IsCommandTarget(const sCommandPrm *record) const;
     // Hands the command to every covered object and nested mark.
@@ -187,4 +195,6 @@ private:
 
     cBlockPoint selection;
     cPObjBlockMark *parentMark = nullptr;
+    // Set by PlaceOverOwnMembers: the mark makes no nested marks.
+    bool ownMembersOnly = false;
 };

@@ -47,15 +47,23 @@ private:
 };
 
 // A block's own rectangle, without its handles.
-int32_t BlockRight(cPObjBlockMark *mark) { return mark->GetX() + mark->GetSizeWidth() - 1; }
+struct sBlockRect {
+    int32_t x, y, w, h;
+};
 
-// A block of the reflow's own, the user's edit mode left as it is.  The
-// extent is worked out wide and held within the coordinates, so that a
-// symbol a damaged file put far away cannot wrap it round.
+// The rectangle of a block at px, py of that extent.  The extent is worked
+// out wide and held within the coordinates, so that a symbol a damaged file
+// put far away cannot wrap it round.
+sBlockRect HeldBlockRect(int32_t px, int32_t py, int64_t w, int64_t h) {
+    return {px, py, std::clamp<int32_t>(Saturate(w), 1, Saturate(int64_t(INT32_MAX) - px)),
+            std::clamp<int32_t>(Saturate(h), 1, Saturate(int64_t(INT32_MAX) - py))};
+}
+
+// A block of the reflow's own, the user's edit mode left as it is.
 cPObjBlockMark *OpenBlock(cPObjOwnBase *in, int32_t px, int32_t py, int64_t w, int64_t h) {
     auto *block = new cMusicBlock;
-    block->Place(in, px, py, std::clamp<int32_t>(Saturate(w), 1, Saturate(int64_t(INT32_MAX) - px)),
-                 std::clamp<int32_t>(Saturate(h), 1, Saturate(int64_t(INT32_MAX) - py)));
+    const sBlockRect r = HeldBlockRect(px, py, w, h);
+    block->Place(in, r.x, r.y, r.w, r.h);
     return block;
 }
 
@@ -923,6 +931,25 @@ bool MusicSpan(cStaffBase &staff, int32_t &from, int32_t &to, cRectangl *total =
     return to > from + 1;
 }
 
+// Moves (or stretches) what a block over the rectangle in the staff covers
+// by dx, as one block would, but an owner it covers at a time (the staff,
+// then each staff of a system): each owner's members are collected, moved
+// and let go before the next owner's are collected, so that over a system
+// of many staffs each is walked once, while it is at hand.  Answers the
+// block's width after the move.
+int32_t MoveOwnerByOwner(cStaffBase &staff, const sBlockRect &r, int32_t dx, bool move) {
+    int32_t width = r.w;
+    for (cPObjPoint *next = staff.NextCovered(nullptr, nullptr); next; next = staff.NextCovered(next, nullptr)) {
+        cPObjOwnBase *owner = AsOwner(next);
+        if (!owner) continue;
+        tBlock block(new cMusicBlock);
+        block->PlaceOverOwnMembers(owner, r.x, r.y, r.w, r.h);
+        block->MoveOrStretch(dx, 0, move);
+        width = block->GetSizeWidth();
+    }
+    return width;
+}
+
 // The music from the first note on spread or pressed to end just before x.
 void StretchMusicTo(cStaffBase &staff, int32_t end) {
     int32_t from = 0, to = 0;
@@ -931,16 +958,16 @@ void StretchMusicTo(cStaffBase &staff, int32_t end) {
     // What stands before the first note (a time signature, a clef) stays:
     // the first note keeps its distance from it, and the rest is spread or
     // pressed from there.
-    tBlock block(OpenBlock(&staff, from, total.Top() - 1, int64_t(to) - from + 1, int64_t(total.Height()) + 2));
+    sBlockRect r = HeldBlockRect(from, total.Top() - 1, int64_t(to) - from + 1, int64_t(total.Height()) + 2);
     // Always a stretch, whatever mode the user left on: a move would carry
     // the whole line to the right edge instead, leaving the first notes far
     // from the time signature and no room at the end for the measures of
     // the next line.
-    block->MoveOrStretch(end - BlockRight(block.get()), 0, false);
+    r.w = MoveOwnerByOwner(staff, r, end - (r.x + r.w - 1), false);
     // The stretch spreads each member's distance from the block's left edge,
     // the first note's unit as well: the music goes back by what that grew.
     if (int32_t first = 0; FirstMusicX(staff, first) && first != from + 1)
-        block->MoveOrStretch(from + 1 - first, 0, true);
+        MoveOwnerByOwner(staff, r, from + 1 - first, true);
 }
 
 }  // namespace

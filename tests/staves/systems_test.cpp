@@ -19,7 +19,10 @@
 #include "document/music_commands.h"
 #include "document/undo_list.h"
 #include "notation/chords.h"
+#include "notation/dynamics.h"
+#include "notation/notes.h"
 #include "notation/page_marks.h"
+#include "notation/rests.h"
 #include "notation/texts.h"
 #include "notation/ties.h"
 #include "notation/two_ended.h"
@@ -419,6 +422,71 @@ TEST_F(SystemsTest, ABlockInASystemCoversTheSystemThenEachStaff) {
     EXPECT_EQ(brace->NextCovered(brace), staffs[0]);
     EXPECT_EQ(brace->NextCovered(staffs[0]), staffs[1]);
     EXPECT_EQ(brace->NextCovered(staffs[1]), nullptr);
+}
+
+// Marks placed one covered owner at a time, each over its own members,
+// stretch and move what one block over the whole system would: every kind
+// of member a system holds lands where the one block puts it, and nothing
+// is moved twice or left behind.
+TEST_F(SystemsTest, MarksOwnerByOwnerMoveEachMemberAsOneBlockOverTheSystem) {
+    struct sMember {
+        int16_t classId;
+        size_t staff;  // past the staffs: loose in the system, outside them
+        int32_t dx;
+        int32_t steps;
+    };
+    const std::vector<sMember> members = {
+        {Note14::kClassId, 0, 30, 4},  {Note12::kClassId, 0, 70, 6},    {Rest14::kClassId, 1, 30, 4},
+        {Note18::kClassId, 1, 95, 5},  {Bar::kClassId, 0, 120, 0},      {Bar::kClassId, 1, 120, 0},
+        {DynamicPP::kClassId, 1, 50, 12}, {MusicText::kClassId, 2, 60, 0},
+    };
+    // Two systems of two staffs each, built alike; each member of the second
+    // goes where its twin in the first stands, `below` lower.
+    const int32_t below = 400;
+    std::vector<StaffObject *> systems[2] = {DropSystem(100, 2), DropSystem(100 + below, 2)};
+    ASSERT_EQ(systems[0].size(), 2u);
+    ASSERT_EQ(systems[1].size(), 2u);
+    cMObjBrace *braces[2];
+    std::vector<cPObjPoint *> placed[2];
+    for (int k = 0; k < 2; ++k) {
+        braces[k] = dynamic_cast<cMObjBrace *>(systems[k][0]->FindOwner(0, 0));
+        ASSERT_NE(braces[k], nullptr);
+        const int32_t left = braces[k]->GetContentLeft();
+        for (const sMember &m : members) {
+            if (m.staff < 2) {
+                placed[k].push_back(Put(systems[k][m.staff], m.classId, left + m.dx, m.steps));
+                continue;
+            }
+            auto *loose = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(m.classId));
+            ASSERT_NE(loose, nullptr);
+            loose->SetPosition(left + m.dx, systems[k][1]->GetY() + 60);
+            ASSERT_TRUE(braces[k]->InsertChild(loose));
+            ASSERT_EQ(loose->FindOwner(0, 0), braces[k]);
+            placed[k].push_back(loose);
+        }
+        ASSERT_EQ(placed[k].size(), members.size());
+    }
+    const int32_t from = braces[0]->GetContentLeft() + 20;
+    auto rectTop = [&](int k) { return braces[k]->GetTop() - 1; };
+    const int32_t height = braces[0]->GetBottom() - braces[0]->GetTop() + 120;
+    for (auto [dx, move] : {std::pair<int32_t, bool>{90, false}, {-12, true}, {-40, false}}) {
+        SCOPED_TRACE(testing::Message() << "by " << dx << (move ? " moved" : " stretched"));
+        auto *whole = new cMusicBlock;
+        whole->Place(braces[0], from, rectTop(0), 140, height);
+        whole->MoveOrStretch(dx, 0, move);
+        delete whole->Detach(1);
+        for (cPObjPoint *next = braces[1]->NextCovered(nullptr); next; next = braces[1]->NextCovered(next)) {
+            auto *own = new cMusicBlock;
+            own->PlaceOverOwnMembers(AsOwner(next), from, rectTop(1), 140, height);
+            own->MoveOrStretch(dx, 0, move);
+            delete own->Detach(1);
+        }
+        for (size_t i = 0; i < members.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "member " << i);
+            EXPECT_EQ(placed[1][i]->GetX(), placed[0][i]->GetX());
+            EXPECT_EQ(placed[1][i]->GetY(), placed[0][i]->GetY() + below);
+        }
+    }
 }
 
 TEST_F(SystemsTest, CopyingABlockOverASystemCopiesTheNotesOfEveryStaff) {
