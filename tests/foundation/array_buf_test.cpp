@@ -135,7 +135,7 @@ TEST(ArrayBuf, ReserveExactlyGrowsToTheSizeAskedAndNoFurther) {
         EXPECT_TRUE(a.ReserveExactly(c.asked));
         EXPECT_EQ(a.Capacity(), c.capacity);
         EXPECT_EQ(StoredBytes(a), c.stored);
-        if (c.capacity == c.initial) EXPECT_EQ(a.Bytes(), before);
+        if (c.capacity == c.initial) { EXPECT_EQ(a.Bytes(), before); }
         EXPECT_EQ(errors.Count(), 0);
     }
     // A size that cannot be held raises "Null buffer" and keeps the bytes.

@@ -2233,9 +2233,10 @@ TEST_F(MidiImport, TheProposalCountsOnsetsApartAcrossTracks) {
         // in the same order.
         for (size_t i = 0; i < a.size(); ++i)
             for (size_t j = 0; j < a.size(); ++j)
-                if (a[i].start < a[j].start)
+                if (a[i].start < a[j].start) {
                     EXPECT_LT(b[i].start, b[j].start) << "key " << a[i].key << " at " << a[i].start << " and key "
                                                      << a[j].key << " at " << a[j].start << ", proposal " << proposal;
+                }
     }
 }
 

@@ -230,8 +230,9 @@ TEST_F(SpacingBarLinesTest, AnEndingAtTheLastBarLineOfALineIsDrawnWithinTheStaff
                 if ((i + 1) % kPerMeasure != 0) continue;
                 const int32_t bar = px + step - 6;
                 for (StaffObject *staff : staffs) ASSERT_NE(PutOn(staff, row.ClassOf(bars), bar, staff->GetY()), nullptr);
-                if (row.TakesMark(bars))
+                if (row.TakesMark(bars)) {
                     ASSERT_NE(PutOn(first, RepeatEnding12::kClassId, bar, first->GetY() - 10), nullptr);
+                }
                 ++bars;
             }
         }
@@ -240,8 +241,9 @@ TEST_F(SpacingBarLinesTest, AnEndingAtTheLastBarLineOfALineIsDrawnWithinTheStaff
         root->SendCondense(row.gap, row.bothBoxes ? row.gap : kFailed, nullptr);
         EXPECT_EQ(SortedCsvRows(), played);
         for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
-            if (auto *spaced = dynamic_cast<cMObjBrace *>(root->GetChild(i)); spaced && spaced->GetFirstStaff())
+            if (auto *spaced = dynamic_cast<cMObjBrace *>(root->GetChild(i)); spaced && spaced->GetFirstStaff()) {
                 EXPECT_EQ(PastTheEdge(spaced, spaced->GetFirstStaff()->GetRight()), "") << "system " << i;
+            }
         for (StaffObject *staff : AllStaffs())
             EXPECT_EQ(PastTheEdge(staff, staff->GetRight()), "") << "staff at y " << staff->GetY();
     }

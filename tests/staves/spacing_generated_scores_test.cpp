@@ -516,7 +516,7 @@ TEST_P(SpacingGenerated, ToolBuiltScoresPlayTheSameAndStandInTheirPages) {
         // Every line made holds a measure of its own.
         EXPECT_LE(int32_t(Lines().size()), kScoreLines + measures);
         EXPECT_EQ(Geometry(staves), "");
-        if (c.barsOnEveryStaff) EXPECT_EQ(BarLinesApart(), "");
+        if (c.barsOnEveryStaff) { EXPECT_EQ(BarLinesApart(), ""); }
     }
 }
 
@@ -622,7 +622,7 @@ TEST_P(SpacingGenerated, SpacedAgainAtTheSameGapStandsAsItStood) {
         const std::vector<std::string> once = LayoutRows(*root);
         root->SendCondense(c.gap, gapY, nullptr);
         // Where the layout still moves, the music must not.
-        if (!StillMoves(i)) EXPECT_EQ(LayoutChange(once, LayoutRows(*root)), "");
+        if (!StillMoves(i)) { EXPECT_EQ(LayoutChange(once, LayoutRows(*root)), ""); }
         EXPECT_EQ(PlayedLines(), played);
     }
 }

@@ -2672,7 +2672,7 @@ TEST_F(ReflowTest, SpacingFillsEveryLineAsFarAsTheMeasuresFit) {
                     const std::vector<std::string> played = SortedCsvRows();
                     score->SendCondense(gap, kFailed, nullptr);
                     EXPECT_EQ(SortedCsvRows(), played);
-                    if (fitsOneLine) EXPECT_EQ(lines().size(), 1u) << "music that fits one line on several";
+                    if (fitsOneLine) { EXPECT_EQ(lines().size(), 1u) << "music that fits one line on several"; }
                     for (const std::vector<StaffObject *> &line : lines())
                         for (StaffObject *staff : line) {
                             for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
