@@ -699,8 +699,6 @@ TEST(MidiRead, DamagedEventsEndTheTrackOrAreSkipped) {
     }
 }
 
-}  // namespace
-
 // The scan hands out every note's start and every tempo change's time as
 // the file has them, not rounded to the quantum the summary is quantised
 // at, and its summary is the one the plain scan makes: at no quantum and at
@@ -727,3 +725,5 @@ TEST(MidiRead, TheScanHandsOutTheTimesAsTheFileHasThem) {
         EXPECT_EQ(noteTimes.size(), notes.size());
     }
 }
+
+}  // namespace
