@@ -144,6 +144,26 @@ struct cMusicBase::sCmdBarNum : lcCommandRecord<sCmdBarNum> {
     int32_t staffShown = 0;
     cPObjBase *endingStart = nullptr;
     int32_t endingState = 0;
+
+    // Where the numbering stands: the bar count and the ending sequence.
+    struct sBarPlace {
+        int32_t first = 1;
+        cPObjBase *endingStart = nullptr;
+        int32_t endingState = 0;
+    };
+    // The staffs of a system that hold bar lines of their own close the
+    // same measures: each is numbered from where the system started, its
+    // ending sequence going on from its part's in the system above, and the
+    // numbering goes on after the system from where the first of them
+    // ended.  Only one system is walked at a time.
+    sBarPlace systemStart, firstStaffEnd;
+    bool staffBarsWalked = false;
+    // The ending sequence each part's staff left, by part: of the system
+    // above, and of the system being walked.
+    std::map<uint16_t, sBarPlace> partEndings, systemPartEndings;
+    // Where the last system left the numbering: a staff of its own
+    // numbered since then makes the parts' sequences out of date.
+    sBarPlace lastSystemEnd;
 };
 
 // Command 21: stem directions.  direction 0 turns every stem up, 1 reverses

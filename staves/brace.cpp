@@ -53,6 +53,22 @@ void KeepStubsClearOfHeaders(cMObjBrace &system, const std::vector<cStaffBase *>
 constexpr int32_t kBracketGap = 5;
 constexpr int32_t kBracketWidth = 3;
 
+using sBarNumbering = cMusicBase::sCmdBarNum;
+
+sBarNumbering::sBarPlace NumberingPlace(const sBarNumbering &numbers) {
+    return {numbers.first, numbers.endingStart, numbers.endingState};
+}
+
+void MoveNumberingTo(sBarNumbering &numbers, const sBarNumbering::sBarPlace &place) {
+    numbers.first = place.first;
+    numbers.endingStart = place.endingStart;
+    numbers.endingState = place.endingState;
+}
+
+bool SameEndingSequence(const sBarNumbering::sBarPlace &a, const sBarNumbering::sBarPlace &b) {
+    return a.endingStart == b.endingStart && a.endingState == b.endingState;
+}
+
 }  // namespace
 
 // One walk of the system's export: where every staff starts, how far the
@@ -134,7 +150,44 @@ tStatus cMObjBrace::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm
     // Part templates belong to the staffs, not to the system.
     if (commandId == kCmdStaffTemplate) return cPObjOwnBase::OnCommand(commandId, mask, record);
     if (commandId == kCmdCondense && MatchesMask(mask) >= 0) return Condense(static_cast<sCmdCondense *>(record));
+    if (commandId == kCmdBarNumbers && record) return NumberBarsOfSystem(mask, *static_cast<sCmdBarNum *>(record));
     return cStaffBase::OnCommand(commandId, mask, record);
+}
+
+tStatus cMObjBrace::NumberBarsOfSystem(sCommandMask *mask, sCmdBarNum &numbers) {
+    // A staff of its own numbered since the last system has moved the
+    // sequences on: what the parts left there no longer follows.
+    if (!SameEndingSequence(NumberingPlace(numbers), numbers.lastSystemEnd)) numbers.partEndings.clear();
+    numbers.systemStart = NumberingPlace(numbers);
+    numbers.staffBarsWalked = false;
+    numbers.systemPartEndings.clear();
+    const tStatus result = cStaffBase::OnCommand(kCmdBarNumbers, mask, &numbers);
+    if (numbers.staffBarsWalked) MoveNumberingTo(numbers, numbers.firstStaffEnd);
+    numbers.partEndings.swap(numbers.systemPartEndings);
+    numbers.systemPartEndings.clear();
+    numbers.lastSystemEnd = NumberingPlace(numbers);
+    return result;
+}
+
+tStatus cMObjBrace::NumberStaffOfSystem(sCommandMask *mask, sCmdBarNum &numbers, cStaffBase &staff,
+                                        cPObjPoint *previous, void **state) {
+    const uint16_t part = staff.GetTemplateIndex();
+    if (numbers.staffBarsWalked) {
+        // The staffs below the first close the measures it closed.
+        sCmdBarNum::sBarPlace start = numbers.systemStart;
+        if (auto above = numbers.partEndings.find(part); above != numbers.partEndings.end()) {
+            start.endingStart = above->second.endingStart;
+            start.endingState = above->second.endingState;
+        }
+        MoveNumberingTo(numbers, start);
+    }
+    const tStatus result = cStaffBase::CommandToChild(kCmdBarNumbers, mask, &numbers, &staff, previous, state);
+    numbers.systemPartEndings[part] = NumberingPlace(numbers);
+    if (!numbers.staffBarsWalked) {
+        numbers.staffBarsWalked = true;
+        numbers.firstStaffEnd = NumberingPlace(numbers);
+    }
+    return result;
 }
 
 tStatus cMObjBrace::CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
@@ -143,6 +196,15 @@ tStatus cMObjBrace::CommandToChild(int16_t commandId, sCommandMask *mask, sComma
     case kCmdExport:
         if (record) return ExportToChild(mask, static_cast<sCmdExport *>(record), child, previous, state);
         break;
+    case kCmdBarNumbers: {
+        // Only a staff that is numbered and holds bar lines of its own closes
+        // measures of its own.
+        cStaffBase *staff = IsStaff(child) ? RememberedCast<cStaffBase>(child) : nullptr;
+        const bool numbered = staff && (staff->IsVisible() || (mask && (mask->flags & kMaskEveryObject)));
+        if (record && numbered && staff->FirstChildOfKind(0, kTypeBar))
+            return NumberStaffOfSystem(mask, *static_cast<sCmdBarNum *>(record), *staff, previous, state);
+        break;
+    }
     case kCmdCondense:
         if (!child) {
             Recalculate();

@@ -587,6 +587,12 @@ private:
     cStaffBase *EdgeStaff(bool last);
     tStatus ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjPoint *child, cPObjPoint *previous,
                           void **state);
+    // The bar numbering of the system, and of one of its staffs that holds
+    // bar lines of its own: every such staff numbers the system's measures
+    // and lays out its endings as the first does.
+    tStatus NumberBarsOfSystem(sCommandMask *mask, sCmdBarNum &numbers);
+    tStatus NumberStaffOfSystem(sCommandMask *mask, sCmdBarNum &numbers, cStaffBase &staff, cPObjPoint *previous,
+                                void **state);
     // A replay that starts inside the system walks it from its first
     // staff: its bar lines are passed by the staffs, and every staff
     // before the one replayed keeps its place.
