@@ -52,6 +52,17 @@ using namespace two_ended_shared;
 
 namespace {
 
+// Every begin and link under `holder`, gathered before any of them moves.
+void CollectGroupParts(cPObjOwnBase &holder, std::vector<cDblEnd *> &begins, std::vector<cDblEndLink *> &ends) {
+    const uint16_t count = holder.GetChildSlots();
+    for (uint16_t i = 0; i < count; ++i) {
+        cPObjPoint *child = holder.GetChild(i);
+        if (auto *begin = dynamic_cast<cDblEnd *>(child)) begins.push_back(begin);
+        else if (auto *link = dynamic_cast<cDblEndLink *>(child)) ends.push_back(link);
+        if (cPObjOwnBase *o = AsOwner(child)) CollectGroupParts(*o, begins, ends);
+    }
+}
+
 uint64_t gLastIdentity = 0;
 
 // The time column of a begin or link is as wide whichever way its note's
@@ -463,6 +474,63 @@ void cDblEnd::DeleteLinksKeepingNotes() {
     }
 }
 
+void cDblEnd::ReleaseLinksOutside(cPObjOwnBase &leaving, bool keep) {
+    std::vector<cDblEndLink *> all = LinksCopy();
+    for (size_t i = all.size(); i-- > 0;) {
+        cDblEndLink *link = all[i];
+        cPObjOwnBase *o = link->FindOwner(0, 0);
+        if (!o || leaving.FindChild(link)) continue;
+        cPObjPoint *note = link->Note();
+        if (note) PutInPlaceOf(o, link, note);
+        else o->RemoveChild(link);
+        link->SetOwner(nullptr);
+        if (keep) continue;
+        RemoveLink(link);
+        link->Clear(3);
+        link->begin = nullptr;
+        link->beginIdentity = 0;
+        delete link;
+    }
+    DropEmptyList();
+}
+
+void cDblEnd::TakeBackReleasedLinks(cPObjOwnBase &score) {
+    for (cDblEndLink *link : LinksCopy()) {
+        if (link->FindOwner(0, 0)) continue;
+        cPObjPoint *note = link->Note();
+        cPObjOwnBase *o = note && score.FindChild(note) ? note->FindOwner(0, 0) : nullptr;
+        if (!o) {
+            RemoveLink(link);
+            link->Clear(3);
+            link->begin = nullptr;
+            link->beginIdentity = 0;
+            delete link;
+            continue;
+        }
+        const int32_t at = o->FindChildIndex(note);
+        o->RemoveChild(note);
+        note->SetOwner(link);
+        link->SetOwner(o);
+        o->SetInsertHint(at);
+        o->AddChild(link);
+        link->Recalculate();
+    }
+    DropEmptyList();
+    Recalculate();
+}
+
+void cDblEnd::DropReleasedLinks() {
+    for (cDblEndLink *link : LinksCopy()) {
+        if (link->FindOwner(0, 0)) continue;
+        RemoveLink(link);
+        link->Clear(3);
+        link->begin = nullptr;
+        link->beginIdentity = 0;
+        delete link;
+    }
+    DropEmptyList();
+}
+
 bool cDblEnd::RestoreLinks(cPObjOwnBase *newOwner) {
     cPObjOwnBase *staff = StaffOf(newOwner);
     for (cDblEndLink *link : LinksCopy()) {
@@ -710,6 +778,49 @@ int32_t cDblEndLink::AttachTo(cPObjOwnBase *newOwner) {
     beginIdentity = 0;
     delete this;
     return 0;
+}
+
+void cDblEndLink::LeaveBeginOutside(cPObjOwnBase &leaving) {
+    cDblEnd *b = GetBegin();
+    if (!b || leaving.FindChild(b)) return;
+    b->RemoveLink(this);
+    b->DropEmptyList();
+    b->Recalculate();
+}
+
+void cDblEndLink::RejoinBegin(cPObjOwnBase &score) {
+    cDblEnd *b = GetBegin();
+    if (!b || b->IndexOfLink(this) != 0xFFFF) return;
+    if (score.FindChild(b)) {
+        b->AddLink(this);
+        b->Recalculate();
+        return;
+    }
+    GiveNoteBack();
+    delete this;
+}
+
+void CutGroupsCrossing(cPObjOwnBase &leaving, bool keep) {
+    std::vector<cDblEnd *> begins;
+    std::vector<cDblEndLink *> ends;
+    CollectGroupParts(leaving, begins, ends);
+    for (cDblEndLink *link : ends) link->LeaveBeginOutside(leaving);
+    for (cDblEnd *begin : begins) begin->ReleaseLinksOutside(leaving, keep);
+}
+
+void JoinGroupsCrossing(cPObjOwnBase &back, cPObjOwnBase &score) {
+    std::vector<cDblEnd *> begins;
+    std::vector<cDblEndLink *> ends;
+    CollectGroupParts(back, begins, ends);
+    for (cDblEnd *begin : begins) begin->TakeBackReleasedLinks(score);
+    for (cDblEndLink *link : ends) link->RejoinBegin(score);
+}
+
+void DropGroupsCut(cPObjOwnBase &held) {
+    std::vector<cDblEnd *> begins;
+    std::vector<cDblEndLink *> ends;
+    CollectGroupParts(held, begins, ends);
+    for (cDblEnd *begin : begins) begin->DropReleasedLinks();
 }
 
 int32_t cDblEndLink::AutoArrange() {

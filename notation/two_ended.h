@@ -250,6 +250,16 @@ protected:
     // else they are deleted.
     void ReleaseLinks(uint8_t deleteIt);
 
+public:
+    // The links standing outside a holder that leaves the score with this
+    // begin give their notes back (ReleaseLinks for those alone).
+    void ReleaseLinksOutside(cPObjOwnBase &leaving, bool keep);
+    // Back in `score`: each link released above takes its note back while
+    // the note is still there; the others go.
+    void TakeBackReleasedLinks(cPObjOwnBase &score);
+    // Deletes the links released for a return that will not come.
+    void DropReleasedLinks();
+
 private:
     // The pending entries of this begin go; those of its copies forget it.
     void CleanPending();
@@ -374,5 +384,27 @@ private:
     bool awaitingFileEnd = false;
     // Takes the link out of its owner and puts its note in its place.
     void GiveNoteBack();
+
+public:
+    // A holder leaves the score with this link but without its begin: the
+    // begin lists it no longer, the link still names it for the return.
+    void LeaveBeginOutside(cPObjOwnBase &leaving);
+    // Back in `score`: listed again by its begin when that is still there,
+    // else the note stands alone.
+    void RejoinBegin(cPObjOwnBase &score);
 };
 
+// A holder of notes (a staff, a system) taken out of the score whole cuts
+// every group that reaches past it, as deleting that end alone would: a
+// link outside gives its note back to its staff, a link inside leaves its
+// begin's list.  With `keep` (the holder goes to the undo list) the cut
+// ends remember each other for JoinGroupsCrossing; without it the links
+// given up are deleted.
+void CutGroupsCrossing(cPObjOwnBase &leaving, bool keep);
+// The holder is about to stand in `score` again: the groups it cut join
+// again where the other end is still there; an end whose other end is gone
+// stays a plain note.
+void JoinGroupsCrossing(cPObjOwnBase &back, cPObjOwnBase &score);
+// The holder will not come back: the links its begins kept for its return
+// go (the holder's own children go with it).
+void DropGroupsCut(cPObjOwnBase &held);

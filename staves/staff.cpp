@@ -13,6 +13,7 @@
 #include "foundation/error_msg.h"
 #include "midi/midi_file.h"
 #include "midi/music_track.h"
+#include "notation/two_ended.h"
 #include "staves/part_templates.h"
 #include "ui/graph_dvc.h"
 
@@ -136,6 +137,23 @@ cStaffBase::cStaffBase() {
 }
 
 cStaffBase::~cStaffBase() { gDocumentFlags |= kDocumentStaffRemoved | kDocumentBarsChanged; }
+
+cPObjPoint *cStaffBase::Detach(uint8_t deleteIt) {
+    CutGroupsCrossing(*this, deleteIt && EditSession().undo);
+    return cPObjGroup::Detach(deleteIt);
+}
+
+int32_t cStaffBase::AttachTo(cPObjOwnBase *newOwner) {
+    cPObjOwnBase *score = newOwner;
+    while (score && score->FindOwner(0, 0)) score = score->FindOwner(0, 0);
+    if (score) JoinGroupsCrossing(*this, *score);
+    return cPObjGroup::AttachTo(newOwner);
+}
+
+int32_t cStaffBase::DeleteDependents() {
+    DropGroupsCut(*this);
+    return cPObjGroup::DeleteDependents();
+}
 
 int32_t cStaffBase::FreeClassData() {
     delete gStaffTemplates;

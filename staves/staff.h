@@ -65,6 +65,12 @@ public:
     // with a brace.
     bool IsVisible() override;
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
+    // A staff or system deleted cuts the ties, slurs and groups that reach
+    // past it, and its undo joins them again: no end in the score names one
+    // that only the undo list holds.
+    cPObjPoint *Detach(uint8_t deleteIt) override;
+    int32_t AttachTo(cPObjOwnBase *newOwner) override;
+    int32_t DeleteDependents() override;
     // --- Storage (staff_storage.cpp) ----------------------------------------
     // The class data: the size is the count of bytes SaveClassData writes;
     // the reader goes by the content, not by the size in the dictionary.

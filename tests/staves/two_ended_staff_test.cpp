@@ -33,6 +33,7 @@
 #include "notation/tie_groups.h"
 #include "tests/document/undo_check.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/support/group_ends.h"
 #include "tests/support/log_capture.h"
 #include "tests/test_support.h"
 
@@ -245,6 +246,96 @@ TEST_F(TwoEnded, ALinkKeptForUndoOutlivingItsBeginGoesAloneWhenUndone) {
     EXPECT_EQ(gLiveSymbolCount, live - 1);
     EXPECT_EQ(d->FindOwner(0, 0), staff);
     EXPECT_EQ(Children().back(), "Note18@190");
+}
+
+// A staff or a system deleted whole while it holds one end of a tie or a
+// slur that reaches another: the group is cut where it crosses, as deleting
+// that end alone would cut it, and the undo joins it again.  No end is left
+// naming one that only the undo list holds, which a save would write as a
+// group that opening does not join.
+TEST_F(TwoEnded, DeletingAStaffOrSystemWithOneEndOfAGroupCutsItAndUndoJoinsIt) {
+    struct Case {
+        bool systems, slur, beginsHolder;
+    };
+    std::vector<Case> cases;
+    for (bool systems : {false, true})
+        for (bool slur : {false, true})
+            for (bool beginsHolder : {true, false}) cases.push_back({systems, slur, beginsHolder});
+    const std::u16string folder = test::MakeTempFolder("cut_groups");
+    auto deleteHolder = [](cPObjOwnBase *holder) {
+        EditSession().selected = EditSession().focus = holder;
+        holder->DeleteFocused();
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        const std::string name = std::string(c.systems ? "system" : "staff") + (c.slur ? " slur" : " tie") +
+                                 (c.beginsHolder ? ", the begin's deleted" : ", the link's deleted");
+        SCOPED_TRACE(name);
+        EditSession().undo->Clear();
+        root->Clear(0);
+        StaffObject *upper = nullptr, *lower = nullptr;
+        cPObjOwnBase *upperHolder = nullptr, *lowerHolder = nullptr;
+        if (c.systems) {
+            std::vector<cMObjBrace *> braces;
+            for (int32_t py : {kTop, kTop + 200}) {
+                auto *brace = new cMObjBrace;
+                brace->SetPosition(0, py);
+                ASSERT_TRUE(root->InsertChild(brace));
+                ASSERT_FALSE(StaffsOf(brace).empty());
+                braces.push_back(brace);
+            }
+            upper = StaffsOf(braces[0])[0];
+            lower = StaffsOf(braces[1])[0];
+            upperHolder = braces[0];
+            lowerHolder = braces[1];
+        } else {
+            upperHolder = upper = AddStaffAt(kTop);
+            lowerHolder = lower = AddStaffAt(kTop + 100);
+        }
+        Note(upper, 100);
+        cPObjPoint *a = Note(upper, 300);
+        cPObjPoint *b = Note(lower, 60, c.slur ? 4 : 6);
+        Note(lower, 200);
+        cPObjOwnBase *doomed = c.beginsHolder ? upperHolder : lowerHolder;
+        // What the music that stays plays without the group.
+        const std::string untied = CsvList();
+        deleteHolder(doomed);
+        ASSERT_EQ(root->FindChild(doomed), nullptr);
+        const std::vector<std::string> remaining = SortedCsvRows();
+        EditSession().undo->Undo();
+        ASSERT_EQ(CsvList(), untied);
+
+        cDblEnd *group = Span(cTieBeg::kClassId, {a, b});
+        ASSERT_EQ(group->GetLinkCount(), 1);
+        ASSERT_EQ(test::LooseGroupEnds(root.get()), "");
+        const std::string original = CsvList();
+        deleteHolder(doomed);
+        ASSERT_EQ(root->FindChild(doomed), nullptr);
+        EXPECT_EQ(test::LooseGroupEnds(root.get()), "") << "after the delete";
+        EXPECT_EQ(SortedCsvRows(), remaining) << "after the delete";
+        cPObjPoint *stays = c.beginsHolder ? b : a;
+        cPObjOwnBase *holderOfStays = stays->FindOwner(0, 0);
+        ASSERT_NE(holderOfStays, nullptr);
+        EXPECT_EQ(holderOfStays, c.beginsHolder ? static_cast<cPObjOwnBase *>(lower) : group) << "the end that stays";
+
+        EditSession().undo->Undo();
+        EXPECT_EQ(test::LooseGroupEnds(root.get()), "") << "after the undo";
+        EXPECT_EQ(CsvList(), original) << "after the undo";
+        ASSERT_EQ(group->GetLinkCount(), 1);
+        EXPECT_EQ(Held(group->GetLink(0)), b);
+        EXPECT_EQ(group->GetLink(0)->GetBegin(), group);
+        EXPECT_EQ(a->FindOwner(0, 0), group);
+
+        // Saved after the delete, the score opens and plays what stayed.
+        deleteHolder(doomed);
+        SavedScore saved;
+        ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"cut" + std::u16string(1, char16_t(u'0' + round++)), &saved));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpensAsSaved(saved, remaining));
+        EXPECT_EQ(test::LooseGroupEnds(root.get()), "") << "saved and opened";
+    }
+    EditSession().undo->Clear();
+    test::RemoveTree(folder);
 }
 
 TEST_F(TwoEnded, DiscardingTheUndoRecordOfADeletedSymbolLeavesItsNotes) {
