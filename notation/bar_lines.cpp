@@ -142,6 +142,11 @@ bool BaseBar::OnInsert() {
 
 bool BaseBar::AddToMeasureAt(cPObjPoint *symbol, cPObjOwnBase *staff) {
     if (!symbol || !staff) return false;
+    // A bracket is made and deleted by the bar numbering alone, from the
+    // mark that opens its ending: one placed on its own would be deleted by
+    // the next numbering under whoever placed it (in a system, before the
+    // placing returns).
+    if (symbol->GetTypeId() == RepeatDrawEnding::kClassId) return false;
     cPObjPoint *found = staff->FindInsertPosition(symbol->GetX(), symbol->GetY(), 0, kTypeBar, kInsertByX);
     auto *bar = dynamic_cast<BaseBar *>(found);
     if (!bar) return false;

@@ -216,4 +216,55 @@ TEST_F(SystemEndingsTest, EveryStaffOfALineNumbersItsMeasuresAndLaysOutItsEnding
     }
 }
 
+// A bracket is the bar numbering's own: placed on its own (a tool or a
+// paste handing one to a staff or a system) it is refused, wherever it
+// would stand, and the endings and the music stay as they were.  (In a
+// system the numbering that the placing started deleted the bracket before
+// the placing returned, and the window went on with the freed symbol.)
+TEST_F(SystemEndingsTest, ABracketPlacedOnItsOwnIsRefused) {
+    for (const sSystemEndingRow &row : SystemEndingRows()) {
+        SCOPED_TRACE(SystemEndingRowText(row));
+        root->Clear(0);
+        cPObjBase::ResetPrototypes();
+        std::vector<sLine> lines;
+        for (int line = 0; line < kLines; ++line) lines.push_back(AddLine(row, line));
+        for (int line = 0; line < kLines; ++line)
+            ASSERT_NO_FATAL_FAILURE(WriteLine(row, lines[size_t(line)], line * kMeasures));
+        gDocumentFlags |= kDocumentBarsChanged;
+        root->UpdateBarNumbers();
+        const std::vector<std::string> played = SortedCsvRows();
+        auto endings = [&lines] {
+            std::string all;
+            for (const sLine &l : lines)
+                for (cPObjOwnBase *holder : l.holders) all += Endings(holder) + "\n";
+            return all;
+        };
+        const std::string before = endings();
+        // Every bar line of every holder: outside the endings, the mark's,
+        // under a bracket.
+        for (const sLine &l : lines)
+            for (size_t h = 0; h < l.holders.size(); ++h)
+                for (BaseBar *bar : BarsOf(l.holders[h])) {
+                    SCOPED_TRACE("holder " + std::to_string(h) + ", bar line at " + std::to_string(bar->GetX()));
+                    const int32_t px = bar->GetX(), py = l.holders[h]->GetY() - 10;
+                    auto *bracket = new RepeatDrawEnding;
+                    bracket->SetPosition(px, py);
+                    const bool taken = l.holders[h]->InsertChild(bracket);
+                    EXPECT_FALSE(taken) << "handed to the holder";
+                    if (!taken) delete bracket;
+                    // A press of the tool there: what it hits is selected,
+                    // nothing is added.
+                    window->StoreMousePos(px, py);
+                    root->OnMouseDown(EditSession(), RepeatDrawEnding::kClassId, px, py);
+                    root->OnMouseUp(EditSession());
+                    EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+                    EXPECT_EQ(endings(), before) << "placed with a tool";
+                    gDocumentFlags |= kDocumentBarsChanged;
+                    root->UpdateBarNumbers();
+                    EXPECT_EQ(endings(), before);
+                }
+        EXPECT_EQ(SortedCsvRows(), played);
+    }
+}
+
 }  // namespace
