@@ -340,11 +340,12 @@ TEST_F(TwoEnded, DeletingAStaffOrSystemWithOneEndOfAGroupCutsItAndUndoJoinsIt) {
 
 // Beams and tuplets reach from one staff into another too: across the two
 // staffs of a piano system, or on to the next line, as a file may hold
-// them.  A staff or a system deleted while it holds the first note, a later
-// one or a note in the middle of such a group cuts the group as deleting
-// those notes alone would: the music that stays plays as it would then,
-// nothing is left that a save would write as a group opening does not
-// join, and the undo gives the group back whole.
+// them; and a slur may join the beamed notes of two lines.  A staff or a
+// system deleted while it holds the first note, a later one or a note in
+// the middle of such a group cuts the group as deleting those notes alone
+// would: the music that stays plays as it would then, nothing is left that
+// a save would write as a group opening does not join, and the undo gives
+// the group back whole.
 TEST_F(TwoEnded, DeletingAStaffOrSystemCutsTheBeamsAndTupletsReachingPastIt) {
     enum class eLayout { kFreeStaffs, kSystems, kStaffsOfASystem };
     enum class eDeleted { kBegins, kLinks, kMiddles };
@@ -354,10 +355,12 @@ TEST_F(TwoEnded, DeletingAStaffOrSystemCutsTheBeamsAndTupletsReachingPastIt) {
         eDeleted deleted;
     };
     std::vector<Case> cases;
-    for (int16_t id : {cBeam::kClassId, cTupletBeg::kClassId})
+    // A slur (the tie class between notes of two pitches) joins two notes
+    // only, each the last or first of a beam of its staff.
+    for (int16_t id : {cBeam::kClassId, cTupletBeg::kClassId, cTieBeg::kClassId})
         for (eLayout layout : {eLayout::kFreeStaffs, eLayout::kSystems, eLayout::kStaffsOfASystem})
             for (eDeleted deleted : {eDeleted::kBegins, eDeleted::kLinks, eDeleted::kMiddles})
-                cases.push_back({id, layout, deleted});
+                if (id != cTieBeg::kClassId || deleted != eDeleted::kMiddles) cases.push_back({id, layout, deleted});
     const char *const layoutNames[] = {"two free staffs", "two systems", "two staffs of a system"};
     const char *const deletedNames[] = {"the begin's holder", "the link's holder", "the middle note's holder"};
     const std::u16string folder = test::MakeTempFolder("cut_beams");
@@ -406,6 +409,15 @@ TEST_F(TwoEnded, DeletingAStaffOrSystemCutsTheBeamsAndTupletsReachingPastIt) {
         Note(lower, 60);
         out.members = {Note(upper, 100), Note(lower, 130, 4)};
         if (c.deleted == eDeleted::kMiddles) out.members.push_back(Note(upper, 160, 5));
+        if (c.id == cTieBeg::kClassId) {
+            Span(cBeam::kClassId, {Note(upper, 80), out.members[0]});
+            Span(cBeam::kClassId, {out.members[1], Note(lower, 160)});
+            // The slur takes each beamed note with the beam's part that
+            // holds it, as its tool does.
+            auto *slur = dynamic_cast<cPObjOwnBase *>(cPObjBase::PrototypeById(cTieBeg::kClassId));
+            ASSERT_NE(slur, nullptr);
+            for (cPObjPoint *&m : out.members) m = slur->ResolveAttachTarget(m);
+        }
         out.group = Span(c.id, out.members);
         ASSERT_EQ(size_t(out.group->GetLinkCount()), out.members.size() - 1);
         out.doomed = c.deleted == eDeleted::kBegins ? upperHolder : lowerHolder;
@@ -416,8 +428,10 @@ TEST_F(TwoEnded, DeletingAStaffOrSystemCutsTheBeamsAndTupletsReachingPastIt) {
     };
     int round = 0;
     for (const Case &c : cases) {
-        const std::string name = test::Narrow(cPObjBase::PrototypeById(c.id)->GetTypeName()) + ", " +
-                                 layoutNames[int(c.layout)] + ", " + deletedNames[int(c.deleted)];
+        const std::string kind = c.id == cTieBeg::kClassId
+                                     ? "a slur between beamed notes"
+                                     : test::Narrow(cPObjBase::PrototypeById(c.id)->GetTypeName());
+        const std::string name = kind + ", " + layoutNames[int(c.layout)] + ", " + deletedNames[int(c.deleted)];
         SCOPED_TRACE(name);
         // What stays plays as it does when the group's notes in the holder
         // are deleted first, one by one.
