@@ -68,6 +68,9 @@ public:
     // the group's one link.
     bool InsertChild(cPObjPoint *mainNote) override;
     tStatus CheckNotEmpty() override;
+    // The head it holds is its own, not a note of the staff that could
+    // stand in its place: cut from its main note, the group stays.
+    bool StandsWithoutLinks() override { return true; }
     cPObjPoint *HitTestChildren(int32_t px, int32_t py, int16_t typeId, uint32_t flags, uint32_t excludeFlags,
                                 const cPObjBase *excluded) override;
     uint32_t GetHitTestFlags() override { return 8; }

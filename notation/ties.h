@@ -77,6 +77,9 @@ public:
     float GetArcFactor() const { return arcFactor; }
     // Whether the last link stands on another staff than the begin.
     bool EndsOnOtherStaff();
+    // Its end gone with the next line, the tie stays as the stub it draws
+    // towards that line.
+    bool StandsWithoutLinks() override { return true; }
 
     void CopyFrom(const cPObjBase &other) override;
     int32_t ResetClassData() override;

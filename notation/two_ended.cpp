@@ -7,6 +7,7 @@
 #include "notation/two_ended.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "document/commands.h"
@@ -101,6 +102,17 @@ bool PutInPlaceOf(cPObjOwnBase *o, cPObjPoint *out, cPObjPoint *in) {
     o->SetInsertHint(-1);
     in->SetOwner(nullptr);
     return false;
+}
+
+// `holder` (a begin or a link) takes its note back from `o` and stands in
+// the note's place there.
+void StandInPlaceOf(cPObjOwnBase &o, cPObjOwnBase &holder, cPObjPoint *note) {
+    const int32_t at = o.FindChildIndex(note);
+    o.RemoveChild(note);
+    note->SetOwner(&holder);
+    holder.SetOwner(&o);
+    o.SetInsertHint(at);
+    o.AddChild(&holder);
 }
 
 // A begin and a link stand where their note stands: a step that may move
@@ -441,25 +453,29 @@ cPObjPoint *cDblEnd::Detach(uint8_t deleteIt) {
     return AttachedMusicBitMap::Detach(deleteIt);
 }
 
-void cDblEnd::ReleaseLinks(uint8_t deleteIt) {
+void cDblEnd::ReleaseLinks(uint8_t deleteIt, const std::function<bool(cDblEndLink &)> &which) {
     const bool keep = deleteIt && EditSession().undo;
     std::vector<cDblEndLink *> all = LinksCopy();
     for (size_t i = all.size(); i-- > 0;) {
         cDblEndLink *link = all[i];
+        if (which && !which(*link)) continue;
         cPObjOwnBase *o = link->FindOwner(0, 0);
         cPObjPoint *note = link->Note();
         if (o && note) PutInPlaceOf(o, link, note);
         else if (o) o->RemoveChild(link);
         link->SetOwner(nullptr);
-        if (keep) continue;
         // The note belongs to the link's owner again.
-        RemoveLink(link);
-        link->Clear(3);
-        link->begin = nullptr;
-        link->beginIdentity = 0;
-        delete link;
+        if (!keep) FreeLink(link);
     }
-    if (!keep) links.reset();
+    DropEmptyList();
+}
+
+void cDblEnd::FreeLink(cDblEndLink *link) {
+    RemoveLink(link);
+    link->Clear(3);
+    link->begin = nullptr;
+    link->beginIdentity = 0;
+    delete link;
 }
 
 void cDblEnd::DeleteLinksKeepingNotes() {
@@ -474,45 +490,16 @@ void cDblEnd::DeleteLinksKeepingNotes() {
     }
 }
 
-void cDblEnd::ReleaseLinksOutside(cPObjOwnBase &leaving, bool keep) {
-    std::vector<cDblEndLink *> all = LinksCopy();
-    for (size_t i = all.size(); i-- > 0;) {
-        cDblEndLink *link = all[i];
-        cPObjOwnBase *o = link->FindOwner(0, 0);
-        if (!o || leaving.FindChild(link)) continue;
-        cPObjPoint *note = link->Note();
-        if (note) PutInPlaceOf(o, link, note);
-        else o->RemoveChild(link);
-        link->SetOwner(nullptr);
-        if (keep) continue;
-        RemoveLink(link);
-        link->Clear(3);
-        link->begin = nullptr;
-        link->beginIdentity = 0;
-        delete link;
-    }
-    DropEmptyList();
-}
-
 void cDblEnd::TakeBackReleasedLinks(cPObjOwnBase &score) {
     for (cDblEndLink *link : LinksCopy()) {
         if (link->FindOwner(0, 0)) continue;
         cPObjPoint *note = link->Note();
         cPObjOwnBase *o = note && score.FindChild(note) ? note->FindOwner(0, 0) : nullptr;
         if (!o) {
-            RemoveLink(link);
-            link->Clear(3);
-            link->begin = nullptr;
-            link->beginIdentity = 0;
-            delete link;
+            FreeLink(link);
             continue;
         }
-        const int32_t at = o->FindChildIndex(note);
-        o->RemoveChild(note);
-        note->SetOwner(link);
-        link->SetOwner(o);
-        o->SetInsertHint(at);
-        o->AddChild(link);
+        StandInPlaceOf(*o, *link, note);
         link->Recalculate();
     }
     DropEmptyList();
@@ -522,24 +509,39 @@ void cDblEnd::TakeBackReleasedLinks(cPObjOwnBase &score) {
 void cDblEnd::DropReleasedLinks() {
     for (cDblEndLink *link : LinksCopy()) {
         if (link->FindOwner(0, 0)) continue;
-        RemoveLink(link);
-        link->Clear(3);
-        link->begin = nullptr;
-        link->beginIdentity = 0;
-        delete link;
+        FreeLink(link);
     }
     DropEmptyList();
+}
+
+void cDblEnd::StepAsideForCut(bool keep) {
+    cPObjOwnBase *o = FindOwner(0, 0);
+    cPObjPoint *note = FirstNote();
+    if (!o || !note) return;
+    InvalidateBefore();
+    PutInPlaceOf(o, this, note);
+    SetOwner(nullptr);
+    aside = true;
+    if (keep) return;
+    Clear(3);
+    delete this;
+}
+
+bool cDblEnd::ReturnFromAside(cPObjOwnBase &score) {
+    cPObjPoint *note = FirstNote();
+    cPObjOwnBase *o = note && score.FindChild(note) ? note->FindOwner(0, 0) : nullptr;
+    if (!o) return false;
+    StandInPlaceOf(*o, *this, note);
+    aside = false;
+    Recalculate();
+    return true;
 }
 
 bool cDblEnd::RestoreLinks(cPObjOwnBase *newOwner) {
     cPObjOwnBase *staff = StaffOf(newOwner);
     for (cDblEndLink *link : LinksCopy()) {
         if (staff && link->Note() && staff->FindChild(link->Note())) continue;
-        RemoveLink(link);
-        link->Clear(3);
-        link->begin = nullptr;
-        link->beginIdentity = 0;
-        delete link;
+        FreeLink(link);
     }
     DropEmptyList();
     return GetLinkCount() > 0;
@@ -572,12 +574,7 @@ void cDblEnd::TakeLinkNotesBack() {
         cPObjPoint *note = link->Note();
         cPObjOwnBase *o = note ? note->FindOwner(0, 0) : nullptr;
         if (!o) continue;
-        const int32_t at = o->FindChildIndex(note);
-        o->RemoveChild(note);
-        note->SetOwner(link);
-        link->SetOwner(o);
-        o->SetInsertHint(at);
-        o->AddChild(link);
+        StandInPlaceOf(*o, *link, note);
         link->SetBegin(this, serial);
     }
 }
@@ -761,12 +758,7 @@ int32_t cDblEndLink::AttachTo(cPObjOwnBase *newOwner) {
     cPObjPoint *note = Note();
     cPObjOwnBase *holder = note ? note->FindOwner(0, 0) : nullptr;
     if (b && within && within->FindChild(b) && holder && newOwner->FindChild(note)) {
-        const int32_t at = holder->FindChildIndex(note);
-        holder->RemoveChild(note);
-        note->SetOwner(this);
-        SetOwner(holder);
-        holder->SetInsertHint(at);
-        holder->AddChild(this);
+        StandInPlaceOf(*holder, *this, note);
         b->AddLink(this);
         Recalculate();
         return 0;
@@ -780,18 +772,27 @@ int32_t cDblEndLink::AttachTo(cPObjOwnBase *newOwner) {
     return 0;
 }
 
-void cDblEndLink::LeaveBeginOutside(cPObjOwnBase &leaving) {
+void cDblEndLink::LeaveBeginOutside(cPObjOwnBase &leaving, bool keep) {
     cDblEnd *b = GetBegin();
     if (!b || leaving.FindChild(b)) return;
     b->RemoveLink(this);
     b->DropEmptyList();
-    b->Recalculate();
+    if (b->GetLinkCount() == 0 && !b->StandsWithoutLinks())
+        b->StepAsideForCut(keep);
+    else
+        b->Recalculate();
 }
 
 void cDblEndLink::RejoinBegin(cPObjOwnBase &score) {
     cDblEnd *b = GetBegin();
-    if (!b || b->IndexOfLink(this) != 0xFFFF) return;
-    if (score.FindChild(b)) {
+    if (!b || b->IndexOfLink(this) != kNotListed) return;
+    if (b->IsAside() && !b->ReturnFromAside(score)) {
+        // Its first note went meanwhile: nothing is left to join.
+        b->Clear(3);
+        delete b;
+        b = nullptr;
+    }
+    if (b && score.FindChild(b)) {
         b->AddLink(this);
         b->Recalculate();
         return;
@@ -800,12 +801,24 @@ void cDblEndLink::RejoinBegin(cPObjOwnBase &score) {
     delete this;
 }
 
+void cDblEndLink::DropBeginAside() {
+    cDblEnd *b = GetBegin();
+    if (!b || !b->IsAside()) return;
+    b->Clear(3);
+    delete b;
+}
+
 void CutGroupsCrossing(cPObjOwnBase &leaving, bool keep) {
     std::vector<cDblEnd *> begins;
     std::vector<cDblEndLink *> ends;
     CollectGroupParts(leaving, begins, ends);
-    for (cDblEndLink *link : ends) link->LeaveBeginOutside(leaving);
-    for (cDblEnd *begin : begins) begin->ReleaseLinksOutside(leaving, keep);
+    for (cDblEndLink *link : ends) link->LeaveBeginOutside(leaving, keep);
+    // The links standing outside give their notes back; those that leave
+    // with the holder stay as they are.
+    for (cDblEnd *begin : begins)
+        begin->ReleaseLinks(keep, [&leaving](cDblEndLink &link) {
+            return link.FindOwner(0, 0) && !leaving.FindChild(&link);
+        });
 }
 
 void JoinGroupsCrossing(cPObjOwnBase &back, cPObjOwnBase &score) {
@@ -821,6 +834,7 @@ void DropGroupsCut(cPObjOwnBase &held) {
     std::vector<cDblEndLink *> ends;
     CollectGroupParts(held, begins, ends);
     for (cDblEnd *begin : begins) begin->DropReleasedLinks();
+    for (cDblEndLink *link : ends) link->DropBeginAside();
 }
 
 int32_t cDblEndLink::AutoArrange() {

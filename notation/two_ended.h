@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -245,26 +246,40 @@ protected:
     // Each link takes its note back from the note's owner and stands in
     // its place (the undo path, after RestoreLinks).
     void TakeLinkNotesBack();
-    // Each link, from the last, gives its note back to its owner in its
-    // place; the links stay listed when the deletion is kept for undo,
-    // else they are deleted.
-    void ReleaseLinks(uint8_t deleteIt);
 
 public:
-    // The links standing outside a holder that leaves the score with this
-    // begin give their notes back (ReleaseLinks for those alone).
-    void ReleaseLinksOutside(cPObjOwnBase &leaving, bool keep);
+    // Each link `which` picks (every link without it), from the last, gives
+    // its note back to its owner in its place; the links stay listed when
+    // the deletion is kept for undo, else they are deleted.
+    void ReleaseLinks(uint8_t deleteIt, const std::function<bool(cDblEndLink &)> &which = {});
     // Back in `score`: each link released above takes its note back while
     // the note is still there; the others go.
     void TakeBackReleasedLinks(cPObjOwnBase &score);
     // Deletes the links released for a return that will not come.
     void DropReleasedLinks();
+    // Whether the begin may stand in the score while it lists no link (a
+    // tie does: the stub of a tie to the next line).  One that may not
+    // leaves with its last links when a holder takes them away.
+    virtual bool StandsWithoutLinks() { return false; }
+    // The last links left with a holder cut away: the begin steps out of
+    // the score and its first note stands in its place, as when the begin
+    // is deleted; with `keep` it waits for the holder's return, else it is
+    // deleted now.
+    void StepAsideForCut(bool keep);
+    // Set aside by a cut and not yet back.
+    bool IsAside() const { return aside; }
+    // Back in `score` in its first note's place while that note is still
+    // there; false when it is not.
+    bool ReturnFromAside(cPObjOwnBase &score);
 
 private:
     // The pending entries of this begin go; those of its copies forget it.
     void CleanPending();
+    // Unlists the link, which has given its note back, and deletes it.
+    void FreeLink(cDblEndLink *link);
 
     uint64_t identity = 0;
+    bool aside = false;
 
     // The re-spacing pass that moved this begin with its own note; its link
     // must not move it again in that pass.
@@ -387,11 +402,15 @@ private:
 
 public:
     // A holder leaves the score with this link but without its begin: the
-    // begin lists it no longer, the link still names it for the return.
-    void LeaveBeginOutside(cPObjOwnBase &leaving);
-    // Back in `score`: listed again by its begin when that is still there,
-    // else the note stands alone.
+    // begin lists it no longer, the link still names it for the return.  A
+    // begin left without links that may not stand so steps aside
+    // (cDblEnd::StepAsideForCut).
+    void LeaveBeginOutside(cPObjOwnBase &leaving, bool keep);
+    // Back in `score`: listed again by its begin when that is still there
+    // (or back from aside), else the note stands alone.
     void RejoinBegin(cPObjOwnBase &score);
+    // The holder will not come back: a begin set aside for it goes.
+    void DropBeginAside();
 };
 
 // A holder of notes (a staff, a system) taken out of the score whole cuts

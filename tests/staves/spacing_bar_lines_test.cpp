@@ -199,42 +199,19 @@ TEST_F(SpacingBarLinesTest, AnEndingAtTheLastBarLineOfALineIsDrawnWithinTheStaff
         SCOPED_TRACE(EndingRowText(row));
         root->Clear(0);
         cPObjBase::ResetPrototypes();
-        std::vector<std::vector<StaffObject *>> lines;
-        for (int line = 0; line < kLines; ++line) {
-            const int32_t top = 100 + line * (row.staffs * 75 + 60);
-            if (row.staffs == 1) {
-                lines.push_back({AddTrebleStaffAt(top)});
-                continue;
-            }
-            auto *system = new cMObjBrace;
-            system->SetPosition(0, top);
-            ASSERT_TRUE(root->InsertChild(system));
-            while (StaffsOf(system).size() < size_t(row.staffs)) {
-                auto *staff = new StaffObject;
-                staff->SetPosition(0, StaffsOf(system).back()->GetY() + 75);
-                ASSERT_TRUE(system->Adopt(std::unique_ptr<StaffObject>(staff)));
-            }
-            lines.push_back(StaffsOf(system));
-            ASSERT_EQ(lines.back().size(), size_t(row.staffs));
-        }
+        std::vector<std::vector<StaffObject *>> lines(kLines);
+        for (int line = 0; line < kLines; ++line)
+            ASSERT_NO_FATAL_FAILURE(AddLineOfStaffs(row.staffs, line, &lines[size_t(line)]));
         int bars = 0;
         for (const std::vector<StaffObject *> &staffs : lines) {
             StaffObject *first = staffs[0];
-            const int32_t left = first->GetContentLeft() + 40;
-            const int32_t step = (first->GetRight() - 20 - left) / (kMeasures * kPerMeasure);
-            for (int i = 0; i < kMeasures * kPerMeasure; ++i) {
-                const int32_t px = left + i * step;
-                for (StaffObject *staff : staffs)
-                    ASSERT_NE(PutOn(staff, Note14::kClassId, px, staff->GetY() + (6 + i % 4) * staff->LineSpacing() / 2),
-                              nullptr);
-                if ((i + 1) % kPerMeasure != 0) continue;
-                const int32_t bar = px + step - 6;
+            ASSERT_NO_FATAL_FAILURE(WriteQuarterMeasures(staffs, kMeasures, kPerMeasure, [&](int, int32_t bar) {
                 for (StaffObject *staff : staffs) ASSERT_NE(PutOn(staff, row.ClassOf(bars), bar, staff->GetY()), nullptr);
                 if (row.TakesMark(bars)) {
                     ASSERT_NE(PutOn(first, RepeatEnding12::kClassId, bar, first->GetY() - 10), nullptr);
                 }
                 ++bars;
-            }
+            }));
         }
         root->UpdateBarNumbers();
         const std::vector<std::string> played = SortedCsvRows();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -320,6 +321,48 @@ protected:
     void TearDown() override {
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         StaffTest::TearDown();
+    }
+
+    // Line `line` (from 0) of a score of lines of `count` staffs each: a
+    // treble staff of its own, or a system of that many staffs 75 apart,
+    // each line 60 below the one before.  Its staffs, top to bottom; under
+    // ASSERT_NO_FATAL_FAILURE.
+    void AddLineOfStaffs(int count, int line, std::vector<StaffObject *> *staffs) {
+        const int32_t top = 100 + line * (count * 75 + 60);
+        if (count == 1) {
+            *staffs = {AddTrebleStaffAt(top)};
+            return;
+        }
+        auto *system = new cMObjBrace;
+        system->SetPosition(0, top);
+        ASSERT_TRUE(root->InsertChild(system));
+        while (StaffsOf(system).size() < size_t(count)) {
+            auto *staff = new StaffObject;
+            staff->SetPosition(0, StaffsOf(system).back()->GetY() + 75);
+            ASSERT_TRUE(system->Adopt(std::unique_ptr<StaffObject>(staff)));
+        }
+        *staffs = StaffsOf(system);
+        ASSERT_EQ(staffs->size(), size_t(count));
+    }
+
+    // Measures of quarters across the line, typed one above the other in
+    // every staff, the steps rising through each measure; after each
+    // measure's last beat `atBar` gets the measure's number in the line and
+    // the x of the bar line that closes it.  Under ASSERT_NO_FATAL_FAILURE.
+    void WriteQuarterMeasures(const std::vector<StaffObject *> &staffs, int measures, int perMeasure,
+                              const std::function<void(int measure, int32_t barX)> &atBar) {
+        StaffObject *first = staffs[0];
+        const int32_t left = first->GetContentLeft() + 40;
+        const int32_t step = (first->GetRight() - 20 - left) / (measures * perMeasure);
+        for (int i = 0; i < measures * perMeasure; ++i) {
+            const int32_t px = left + i * step;
+            for (StaffObject *staff : staffs)
+                ASSERT_NE(PutOn(staff, Note14::kClassId, px, staff->GetY() + (6 + i % 4) * staff->LineSpacing() / 2),
+                          nullptr);
+            if ((i + 1) % perMeasure != 0) continue;
+            atBar(i / perMeasure, px + step - 6);
+            if (HasFatalFailure()) return;
+        }
     }
 };
 

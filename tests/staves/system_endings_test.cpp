@@ -57,26 +57,12 @@ protected:
         std::vector<cPObjOwnBase *> holders;
     };
 
-    sLine AddLine(const sSystemEndingRow &row, int line) {
-        const int32_t top = 100 + line * (row.staffs * 75 + 60);
-        if (row.staffs == 1) {
-            StaffObject *staff = AddTrebleStaffAt(top);
-            return {{staff}, {staff}};
-        }
-        auto *system = new cMObjBrace;
-        system->SetPosition(0, top);
-        EXPECT_TRUE(root->InsertChild(system));
-        while (StaffsOf(system).size() < size_t(row.staffs)) {
-            auto *staff = new StaffObject;
-            staff->SetPosition(0, StaffsOf(system).back()->GetY() + 75);
-            EXPECT_TRUE(system->Adopt(std::unique_ptr<StaffObject>(staff)));
-        }
-        sLine made{StaffsOf(system), {}};
+    void AddLine(const sSystemEndingRow &row, int line, sLine *made) {
+        ASSERT_NO_FATAL_FAILURE(AddLineOfStaffs(row.staffs, line, &made->staffs));
         if (row.systemBars)
-            made.holders = {system};
+            made->holders = {made->staffs[0]->FindOwner(0, 0)};
         else
-            made.holders.assign(made.staffs.begin(), made.staffs.end());
-        return made;
+            made->holders.assign(made->staffs.begin(), made->staffs.end());
     }
 
     // A symbol of the class given to the holder at (x, y).
@@ -93,17 +79,8 @@ protected:
     // line in every holder; the mark on the bar line before the first
     // ending, a right repeat closing it.
     void WriteLine(const sSystemEndingRow &row, const sLine &line, int firstMeasure) {
-        StaffObject *first = line.staffs[0];
-        const int32_t left = first->GetContentLeft() + 40;
-        const int32_t step = (first->GetRight() - 20 - left) / (kMeasures * kPerMeasure);
-        for (int i = 0; i < kMeasures * kPerMeasure; ++i) {
-            const int32_t px = left + i * step;
-            for (StaffObject *staff : line.staffs)
-                ASSERT_NE(PutOn(staff, Note14::kClassId, px, staff->GetY() + (6 + i % 4) * staff->LineSpacing() / 2),
-                          nullptr);
-            if ((i + 1) % kPerMeasure != 0) continue;
-            const int measure = firstMeasure + i / kPerMeasure;
-            const int32_t bar = px + step - 6;
+        WriteQuarterMeasures(line.staffs, kMeasures, kPerMeasure, [&](int inLine, int32_t bar) {
+            const int measure = firstMeasure + inLine;
             const int16_t barClass = measure == row.FirstEnding() ? BarRightRepeat::kClassId : Bar::kClassId;
             for (cPObjOwnBase *holder : line.holders) {
                 ASSERT_TRUE(Give(holder, barClass, bar, holder->GetY()));
@@ -111,7 +88,7 @@ protected:
                     ASSERT_TRUE(Give(holder, RepeatEnding12::kClassId, bar, holder->GetY() - 10));
                 }
             }
-        }
+        });
     }
 
     // The bar lines the holder holds, in order.
@@ -173,8 +150,8 @@ TEST_F(SystemEndingsTest, EveryStaffOfALineNumbersItsMeasuresAndLaysOutItsEnding
         SCOPED_TRACE(SystemEndingRowText(row));
         root->Clear(0);
         cPObjBase::ResetPrototypes();
-        std::vector<sLine> lines;
-        for (int line = 0; line < kLines; ++line) lines.push_back(AddLine(row, line));
+        std::vector<sLine> lines(kLines);
+        for (int line = 0; line < kLines; ++line) ASSERT_NO_FATAL_FAILURE(AddLine(row, line, &lines[size_t(line)]));
         for (int line = 0; line < kLines; ++line) {
             ASSERT_EQ(lines[size_t(line)].staffs.size(), size_t(row.staffs));
             ASSERT_NO_FATAL_FAILURE(WriteLine(row, lines[size_t(line)], line * kMeasures));

@@ -338,6 +338,140 @@ TEST_F(TwoEnded, DeletingAStaffOrSystemWithOneEndOfAGroupCutsItAndUndoJoinsIt) {
     test::RemoveTree(folder);
 }
 
+// Beams and tuplets reach from one staff into another too: across the two
+// staffs of a piano system, or on to the next line, as a file may hold
+// them; and a slur may join the beamed notes of two lines.  A staff or a
+// system deleted while it holds the first note, a later one or a note in
+// the middle of such a group cuts the group as deleting those notes alone
+// would: the music that stays plays as it would then, nothing is left that
+// a save would write as a group opening does not join, and the undo gives
+// the group back whole.
+TEST_F(TwoEnded, DeletingAStaffOrSystemCutsTheBeamsAndTupletsReachingPastIt) {
+    enum class eLayout { kFreeStaffs, kSystems, kStaffsOfASystem };
+    enum class eDeleted { kBegins, kLinks, kMiddles };
+    struct Case {
+        int16_t id;
+        eLayout layout;
+        eDeleted deleted;
+    };
+    std::vector<Case> cases;
+    // A slur (the tie class between notes of two pitches) joins two notes
+    // only, each the last or first of a beam of its staff.
+    for (int16_t id : {cBeam::kClassId, cTupletBeg::kClassId, cTieBeg::kClassId})
+        for (eLayout layout : {eLayout::kFreeStaffs, eLayout::kSystems, eLayout::kStaffsOfASystem})
+            for (eDeleted deleted : {eDeleted::kBegins, eDeleted::kLinks, eDeleted::kMiddles})
+                if (id != cTieBeg::kClassId || deleted != eDeleted::kMiddles) cases.push_back({id, layout, deleted});
+    const char *const layoutNames[] = {"two free staffs", "two systems", "two staffs of a system"};
+    const char *const deletedNames[] = {"the begin's holder", "the link's holder", "the middle note's holder"};
+    const std::u16string folder = test::MakeTempFolder("cut_beams");
+    auto deleteHolder = [](cPObjOwnBase *holder) {
+        EditSession().selected = EditSession().focus = holder;
+        holder->DeleteFocused();
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+    };
+    struct Built {
+        cDblEnd *group = nullptr;
+        std::vector<cPObjPoint *> members, doomedMembers;
+        cPObjOwnBase *doomed = nullptr;
+    };
+    // The two holders with a plain note each, and the group over notes of
+    // both: upper, lower (and upper again when a middle note is deleted).
+    auto build = [&](const Case &c, Built &out) {
+        EditSession().undo->Clear();
+        root->Clear(0);
+        StaffObject *upper = nullptr, *lower = nullptr;
+        cPObjOwnBase *upperHolder = nullptr, *lowerHolder = nullptr;
+        if (c.layout == eLayout::kFreeStaffs) {
+            upperHolder = upper = AddStaffAt(kTop);
+            lowerHolder = lower = AddStaffAt(kTop + 100);
+        } else {
+            std::vector<cMObjBrace *> braces;
+            for (int32_t py : {kTop, kTop + 300}) {
+                if (c.layout == eLayout::kStaffsOfASystem && !braces.empty()) break;
+                auto *brace = new cMObjBrace;
+                brace->SetPosition(0, py);
+                ASSERT_TRUE(root->InsertChild(brace));
+                braces.push_back(brace);
+            }
+            if (c.layout == eLayout::kSystems) {
+                upper = StaffsOf(braces[0])[0];
+                lower = StaffsOf(braces[1])[0];
+                upperHolder = braces[0];
+                lowerHolder = braces[1];
+            } else {
+                const std::vector<StaffObject *> staffs = StaffsOf(braces[0]);
+                ASSERT_GE(staffs.size(), 2u);
+                upperHolder = upper = staffs[0];
+                lowerHolder = lower = staffs[1];
+            }
+        }
+        Note(upper, 60);
+        Note(lower, 60);
+        out.members = {Note(upper, 100), Note(lower, 130, 4)};
+        if (c.deleted == eDeleted::kMiddles) out.members.push_back(Note(upper, 160, 5));
+        if (c.id == cTieBeg::kClassId) {
+            Span(cBeam::kClassId, {Note(upper, 80), out.members[0]});
+            Span(cBeam::kClassId, {out.members[1], Note(lower, 160)});
+            // The slur takes each beamed note with the beam's part that
+            // holds it, as its tool does.
+            auto *slur = dynamic_cast<cPObjOwnBase *>(cPObjBase::PrototypeById(cTieBeg::kClassId));
+            ASSERT_NE(slur, nullptr);
+            for (cPObjPoint *&m : out.members) m = slur->ResolveAttachTarget(m);
+        }
+        out.group = Span(c.id, out.members);
+        ASSERT_EQ(size_t(out.group->GetLinkCount()), out.members.size() - 1);
+        out.doomed = c.deleted == eDeleted::kBegins ? upperHolder : lowerHolder;
+        out.doomedMembers.clear();
+        for (cPObjPoint *m : out.members)
+            if (out.doomed->FindChild(m)) out.doomedMembers.push_back(m);
+        ASSERT_FALSE(out.doomedMembers.empty());
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        const std::string kind = c.id == cTieBeg::kClassId
+                                     ? "a slur between beamed notes"
+                                     : test::Narrow(cPObjBase::PrototypeById(c.id)->GetTypeName());
+        const std::string name = kind + ", " + layoutNames[int(c.layout)] + ", " + deletedNames[int(c.deleted)];
+        SCOPED_TRACE(name);
+        // What stays plays as it does when the group's notes in the holder
+        // are deleted first, one by one.
+        Built built;
+        ASSERT_NO_FATAL_FAILURE(build(c, built));
+        for (cPObjPoint *m : built.doomedMembers) m->Detach(1);
+        deleteHolder(built.doomed);
+        const std::vector<std::string> remaining = SortedCsvRows();
+
+        ASSERT_NO_FATAL_FAILURE(build(c, built));
+        ASSERT_EQ(test::LooseGroupEnds(root.get()), "");
+        const std::string original = CsvList();
+        deleteHolder(built.doomed);
+        ASSERT_EQ(root->FindChild(built.doomed), nullptr);
+        EXPECT_EQ(test::LooseGroupEnds(root.get()), "") << "after the delete";
+        EXPECT_EQ(SortedCsvRows(), remaining) << "after the delete";
+
+        EditSession().undo->Undo();
+        EXPECT_EQ(test::LooseGroupEnds(root.get()), "") << "after the undo";
+        EXPECT_EQ(CsvList(), original) << "after the undo";
+        ASSERT_EQ(size_t(built.group->GetLinkCount()), built.members.size() - 1) << "after the undo";
+        EXPECT_EQ(built.members[0]->FindOwner(0, 0), built.group);
+        for (size_t i = 1; i < built.members.size(); ++i) {
+            cDblEndLink *link = built.group->GetLink(int16_t(i - 1));
+            EXPECT_EQ(Held(link), built.members[i]) << i;
+            EXPECT_EQ(link->GetBegin(), built.group) << i;
+        }
+
+        // Saved after the delete, the score opens and plays what stayed.
+        deleteHolder(built.doomed);
+        SavedScore saved;
+        ASSERT_NO_FATAL_FAILURE(
+            SaveInBothForms(folder, u"beam" + std::u16string(1, char16_t(u'a' + round++)), &saved));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpensAsSaved(saved, remaining));
+        EXPECT_EQ(test::LooseGroupEnds(root.get()), "") << "saved and opened";
+    }
+    EditSession().undo->Clear();
+    test::RemoveTree(folder);
+}
+
 TEST_F(TwoEnded, DiscardingTheUndoRecordOfADeletedSymbolLeavesItsNotes) {
     cPObjPoint *a = Note(100), *b = Note(130), *c = Note(160);
     Span(cBeam::kClassId, {a, b, c})->Detach(1);
