@@ -91,6 +91,18 @@ protected:
         });
     }
 
+    // A fresh score of the row's lines, every line's measures written.
+    void WriteScore(const sSystemEndingRow &row, std::vector<sLine> *lines) {
+        root->Clear(0);
+        cPObjBase::ResetPrototypes();
+        lines->assign(kLines, sLine{});
+        for (int line = 0; line < kLines; ++line) ASSERT_NO_FATAL_FAILURE(AddLine(row, line, &(*lines)[size_t(line)]));
+        for (int line = 0; line < kLines; ++line) {
+            ASSERT_EQ((*lines)[size_t(line)].staffs.size(), size_t(row.staffs));
+            ASSERT_NO_FATAL_FAILURE(WriteLine(row, (*lines)[size_t(line)], line * kMeasures));
+        }
+    }
+
     // The bar lines the holder holds, in order.
     static std::vector<BaseBar *> BarsOf(cPObjOwnBase *holder) {
         std::vector<BaseBar *> bars;
@@ -148,14 +160,8 @@ protected:
 TEST_F(SystemEndingsTest, EveryStaffOfALineNumbersItsMeasuresAndLaysOutItsEndingsAlike) {
     for (const sSystemEndingRow &row : SystemEndingRows()) {
         SCOPED_TRACE(SystemEndingRowText(row));
-        root->Clear(0);
-        cPObjBase::ResetPrototypes();
-        std::vector<sLine> lines(kLines);
-        for (int line = 0; line < kLines; ++line) ASSERT_NO_FATAL_FAILURE(AddLine(row, line, &lines[size_t(line)]));
-        for (int line = 0; line < kLines; ++line) {
-            ASSERT_EQ(lines[size_t(line)].staffs.size(), size_t(row.staffs));
-            ASSERT_NO_FATAL_FAILURE(WriteLine(row, lines[size_t(line)], line * kMeasures));
-        }
+        std::vector<sLine> lines;
+        ASSERT_NO_FATAL_FAILURE(WriteScore(row, &lines));
         const std::vector<std::string> played = SortedCsvRows();
         for (int pass = 0; pass < 2; ++pass) {
             SCOPED_TRACE(pass == 0 ? "numbered" : "numbered again");
@@ -201,12 +207,8 @@ TEST_F(SystemEndingsTest, EveryStaffOfALineNumbersItsMeasuresAndLaysOutItsEnding
 TEST_F(SystemEndingsTest, ABracketPlacedOnItsOwnIsRefused) {
     for (const sSystemEndingRow &row : SystemEndingRows()) {
         SCOPED_TRACE(SystemEndingRowText(row));
-        root->Clear(0);
-        cPObjBase::ResetPrototypes();
         std::vector<sLine> lines;
-        for (int line = 0; line < kLines; ++line) lines.push_back(AddLine(row, line));
-        for (int line = 0; line < kLines; ++line)
-            ASSERT_NO_FATAL_FAILURE(WriteLine(row, lines[size_t(line)], line * kMeasures));
+        ASSERT_NO_FATAL_FAILURE(WriteScore(row, &lines));
         gDocumentFlags |= kDocumentBarsChanged;
         root->UpdateBarNumbers();
         const std::vector<std::string> played = SortedCsvRows();
