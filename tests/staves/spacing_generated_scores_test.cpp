@@ -426,6 +426,30 @@ protected:
         return lines;
     }
 
+    // Format > Spacing with the case's gap in the boxes it ticks.
+    void SpaceAsAnswered(const sSpacedScore &c) {
+        root->SendCondense(c.boxes != eBoxes::kStaves ? c.gap : int32_t(kFailed),
+                           c.boxes != eBoxes::kNotes ? c.gap : int32_t(kFailed), nullptr);
+    }
+    // Each case of the shard built afresh and spaced: `check` is given its
+    // row, the case and the measures it was built with, and the score plays
+    // as built after whatever `check` did.
+    template <typename tCheck>
+    void SpaceEachCase(const std::vector<sSpacedScore> &cases, tCheck check) {
+        for (size_t i = size_t(GetParam()); i < cases.size(); i += kShards) {
+            const sSpacedScore &c = cases[i];
+            SCOPED_TRACE(c.Name());
+            const std::vector<std::string> played = BuildAfresh(c);
+            if (HasFatalFailure()) return;
+            if (played.empty()) continue;
+            const int32_t measures = CountMeasures();
+            SpaceAsAnswered(c);
+            EXPECT_EQ(PlayedLines(), played);
+            check(i, c, measures);
+            EXPECT_EQ(PlayedLines(), played);
+        }
+    }
+
     int32_t CountMeasures() {
         int32_t bars = 0;
         for (const auto &staffs : Lines())
@@ -502,22 +526,12 @@ protected:
 
 TEST_P(SpacingGenerated, ToolBuiltScoresPlayTheSameAndStandInTheirPages) {
     ASSERT_EQ(cPObjBreak::PageHeight(), kPage) << "the printer gives a page";
-    const std::vector<sSpacedScore> cases = AllCases();
-    for (size_t i = size_t(GetParam()); i < cases.size(); i += kShards) {
-        const sSpacedScore &c = cases[i];
-        SCOPED_TRACE(c.Name());
-        const std::vector<std::string> played = BuildAfresh(c);
-        if (HasFatalFailure()) return;
-        if (played.empty()) continue;
-        const int32_t measures = CountMeasures();
-        const bool notes = c.boxes != eBoxes::kStaves, staves = c.boxes != eBoxes::kNotes;
-        root->SendCondense(notes ? c.gap : int32_t(kFailed), staves ? c.gap : int32_t(kFailed), nullptr);
-        EXPECT_EQ(PlayedLines(), played);
+    SpaceEachCase(AllCases(), [&](size_t, const sSpacedScore &c, int32_t measures) {
         // Every line made holds a measure of its own.
         EXPECT_LE(int32_t(Lines().size()), kScoreLines + measures);
-        EXPECT_EQ(Geometry(staves), "");
+        EXPECT_EQ(Geometry(c.boxes != eBoxes::kNotes), "");
         if (c.barsOnEveryStaff) { EXPECT_EQ(BarLinesApart(), ""); }
-    }
+    });
 }
 
 // The scores spaced twice: each kind of music with one staff, a piano
@@ -611,20 +625,12 @@ std::string LayoutChange(const std::vector<std::string> &before, const std::vect
 TEST_P(SpacingGenerated, SpacedAgainAtTheSameGapStandsAsItStood) {
     const std::vector<sSpacedScore> cases = RespacedCases();
     ASSERT_EQ(cases.size(), std::size(kStillMoving) * 3 * 16);
-    for (size_t i = size_t(GetParam()); i < cases.size(); i += kShards) {
-        const sSpacedScore &c = cases[i];
-        SCOPED_TRACE(c.Name());
-        const std::vector<std::string> played = BuildAfresh(c);
-        if (HasFatalFailure()) return;
-        if (played.empty()) continue;
-        const int32_t gapY = c.boxes == eBoxes::kBoth ? c.gap : int32_t(kFailed);
-        root->SendCondense(c.gap, gapY, nullptr);
+    SpaceEachCase(cases, [&](size_t i, const sSpacedScore &c, int32_t) {
         const std::vector<std::string> once = LayoutRows(*root);
-        root->SendCondense(c.gap, gapY, nullptr);
+        SpaceAsAnswered(c);
         // Where the layout still moves, the music must not.
         if (!StillMoves(i)) { EXPECT_EQ(LayoutChange(once, LayoutRows(*root)), ""); }
-        EXPECT_EQ(PlayedLines(), played);
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SpacingGenerated, ::testing::Range(0, kShards),
