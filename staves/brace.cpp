@@ -517,13 +517,17 @@ cRectangl *cMObjBrace::GetSpacingRect() {
     return cRectangl::TempCopy(area);
 }
 
-cRectangl *cMObjBrace::GetTotalBounds() {
+cRectangl *cMObjBrace::GetTotalBounds() { return cRectangl::TempCopy(TotalBoundsVisiting([](cPObjPoint &) {})); }
+
+cRectangl cMObjBrace::TotalBoundsVisiting(const std::function<void(cPObjPoint &)> &visit) {
     bool any = false;
     cRectangl area(x, y, 1, 1);
     const uint16_t slots = GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *c = GetChild(i);
-        if (!c || (IsStaff(c) && !c->IsVisible())) continue;
+        if (!c) continue;
+        visit(*c);
+        if (IsStaff(c) && !c->IsVisible()) continue;
         const cRectangl b = *c->GetTotalBounds();
         if (!any)
             area = b;
@@ -531,7 +535,7 @@ cRectangl *cMObjBrace::GetTotalBounds() {
             area.Union(b);
         any = true;
     }
-    return cRectangl::TempCopy(area);
+    return area;
 }
 
 void cMObjBrace::SetPosition(int32_t, int32_t py) {

@@ -12,9 +12,10 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "document/commands.h"
@@ -114,17 +115,25 @@ std::u16string ChannelPartName(uint8_t channel, int32_t program) {
 // Parts of one name would share one track of the export, and notes of one
 // key at one time in two of them on one channel would become one: a name
 // that an earlier part has gets a number (a file may name many tracks
-// alike, or one "Part 2").
+// alike, or one "Part 2").  The names are looked up unordered, each where
+// its part keeps it: a file of thousands of parts would pay for a sorted
+// lookup's many comparisons of names that all start alike, and for a copy
+// of every name.
 void NameEachPartOnce() {
     if (!gStaffTemplates) return;
-    std::set<std::u16string> used;
+    std::unordered_set<std::u16string_view> used;
+    used.reserve(size_t(std::max(gStaffTemplates->Count(), 0)));
     for (int32_t i = 0; i < gStaffTemplates->Count(); ++i) {
         cStaffBase::sTemplate *part = gStaffTemplates->At(i);
         if (!part) continue;
-        std::u16string name = part->name;
-        for (int32_t n = 2; used.count(name); ++n) name = part->name + u" " + WidenAscii(std::to_string(n));
-        part->name = name;
-        used.insert(std::move(name));
+        if (used.count(part->name)) {
+            std::u16string name;
+            for (int32_t n = 2; name.empty() || used.count(name); ++n)
+                name = part->name + u" " + WidenAscii(std::to_string(n));
+            part->name = std::move(name);
+        }
+        // The part's name is not changed again: the set looks at it there.
+        used.insert(part->name);
     }
 }
 

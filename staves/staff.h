@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -504,6 +505,11 @@ public:
     bool Recalculate() override;
     cRectangl *GetBounds() override;
     cRectangl *GetTotalBounds() override;
+    // The same bounds, with `visit` shown every member (hidden staffs too)
+    // before its bounds are asked: a look of the caller's own at each staff
+    // takes it while the walk has it at hand, not in a walk of its own over
+    // a system of many staffs.
+    cRectangl TotalBoundsVisiting(const std::function<void(cPObjPoint &)> &visit);
     // The bounds and every member's spacing, as an owner gives them, in one
     // walk over the staffs.
     cRectangl *GetSpacingRect() override;

@@ -102,16 +102,22 @@ namespace {
 
 // The bar lines of a staff, or of a system and its staffs, by x.
 std::vector<cPObjPoint *> BarLines(cStaffBase &staff) {
-    std::vector<cPObjPoint *> bars;
-    auto collect = [&bars](cPObjOwnBase &owner) {
-        const uint16_t slots = owner.GetChildSlots();
-        for (uint16_t i = 0; i < slots; ++i)
-            if (cPObjPoint *c = owner.GetChild(i); IsBarLine(c)) bars.push_back(c);
-    };
-    collect(staff);
+    // The line's own come before its staffs' (bar lines at one x keep that
+    // order), gathered in one walk: over a system of many staffs a walk of
+    // the system and then one of its staffs would each fetch every staff
+    // again.
+    std::vector<cPObjPoint *> bars, staffBars;
     const uint16_t slots = staff.GetChildSlots();
-    for (uint16_t i = 0; i < slots; ++i)
-        if (auto *inner = AsStaffFamily(staff.GetChild(i))) collect(*inner);
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = staff.GetChild(i);
+        if (IsBarLine(c)) bars.push_back(c);
+        if (auto *inner = AsStaffFamily(c)) {
+            const uint16_t count = inner->GetChildSlots();
+            for (uint16_t k = 0; k < count; ++k)
+                if (cPObjPoint *member = inner->GetChild(k); IsBarLine(member)) staffBars.push_back(member);
+        }
+    }
+    bars.insert(bars.end(), staffBars.begin(), staffBars.end());
     std::stable_sort(bars.begin(), bars.end(), [](cPObjPoint *a, cPObjPoint *b) { return a->GetX() < b->GetX(); });
     return bars;
 }
@@ -209,25 +215,55 @@ int32_t CutAfter(const std::vector<std::pair<int32_t, int32_t>> &groups, int32_t
 }
 
 // The x of the staff's first member past its head (of any of its staffs):
-// the first that is no clef, key, time signature or bar line; false
-// without one.
-bool FirstMusicX(cStaffBase &staff, int32_t &first) {
-    constexpr uint32_t kHead = kTypeClef | kTypeKey | kTypeTime | kTypeBar | kTypeBlockMark | kTypeStaff;
-    bool any = false;
-    auto scan = [&](cPObjOwnBase &owner) {
+// the first that is no clef, key, time signature or bar line.  Shown the
+// line's members in their order, one after the other: its own first such
+// member and each of its staffs' count (a staff is head to the line).
+class cFirstMusic {
+public:
+    static constexpr uint32_t kHead = kTypeClef | kTypeKey | kTypeTime | kTypeBar | kTypeBlockMark | kTypeStaff;
+
+    void Member(cPObjPoint &c) {
+        const uint32_t flags = c.GetTypeFlags(0);
+        if (!ownFound && !(flags & kHead)) {
+            Take(c.GetX());
+            ownFound = true;
+        }
+        if (flags & kTypeStaff)
+            if (auto *inner = RememberedCast<cStaffBase>(&c)) Staff(*inner);
+    }
+    // False without one.
+    bool Found(int32_t &first) const {
+        if (any) first = least;
+        return any;
+    }
+
+private:
+    void Staff(cPObjOwnBase &owner) {
         const uint16_t slots = owner.GetChildSlots();
         for (uint16_t i = 0; i < slots; ++i)
             if (cPObjPoint *c = owner.GetChild(i); c && !(c->GetTypeFlags(0) & kHead)) {
-                first = any ? std::min(first, c->GetX()) : c->GetX();
-                any = true;
-                break;
+                Take(c->GetX());
+                return;
             }
-    };
-    scan(staff);
+    }
+    void Take(int32_t x) {
+        least = any ? std::min(least, x) : x;
+        any = true;
+    }
+
+    bool any = false, ownFound = false;
+    int32_t least = 0;
+};
+
+// False without one.  The line's members are looked at in one walk: over a
+// system of many staffs a walk of the system and then one of its staffs
+// would each fetch every staff again.
+bool FirstMusicX(cStaffBase &staff, int32_t &first) {
+    cFirstMusic music;
     const uint16_t slots = staff.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i)
-        if (auto *inner = AsStaffFamily(staff.GetChild(i))) scan(*inner);
-    return any;
+        if (cPObjPoint *c = staff.GetChild(i)) music.Member(*c);
+    return music.Found(first);
 }
 
 // Whether parting the system at x leaves one of its staffs with music
@@ -923,11 +959,20 @@ tStatus PullBackAndArrange(cStaffBase &staff, cStaffBase &previous, int32_t gapX
 // A first note found is a member held: no walk asks that apart.
 bool MusicSpan(cStaffBase &staff, int32_t &from, int32_t &to, cRectangl *total = nullptr) {
     int32_t first = 0;
-    if (!FirstMusicX(staff, first)) return false;
-    const cRectangl *members = staff.GetTotalBounds();
+    cRectangl members;
+    // A system's first note is looked for in the walk that measures its
+    // staffs, each staff taken once.
+    if (auto *system = dynamic_cast<cMObjBrace *>(&staff)) {
+        cFirstMusic music;
+        members = system->TotalBoundsVisiting([&music](cPObjPoint &c) { music.Member(c); });
+        if (!music.Found(first)) return false;
+    } else {
+        if (!FirstMusicX(staff, first)) return false;
+        members = *staff.GetTotalBounds();
+    }
     from = first - 1;
-    to = members->Right() + 1;
-    if (total) *total = cRectangl(*members);
+    to = members.Right() + 1;
+    if (total) *total = members;
     return to > from + 1;
 }
 
