@@ -82,6 +82,10 @@ struct cMusicBase::sCmdExport : lcCommandRecord<sCmdExport>, sExportMarks {
     // The notes the staff walked so far wrote go to its part.
     void CountPartNotes();
     int32_t timeStep = 0;
+    // The tuplet the walk reached last: a symbol of no duration standing
+    // among its members (a tempo mark) applies from the member it stands
+    // with, which the tuplet's own time gives.
+    cMusicBase *lastTuplet = nullptr;
     uint8_t playRepeats = 0;
     // A system's staff being walked, by its place among the system's
     // staffs; -1 outside a system.  A replay walks that staff of every

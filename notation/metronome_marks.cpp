@@ -15,6 +15,7 @@
 #include "midi/metronome.h"
 #include "midi/midi_track.h"
 #include "midi/music_track.h"
+#include "notation/tuplets.h"
 #include "platform/help_topics.h"
 #include "platform/op_sys_base.h"
 #include "ui/button_controls.h"
@@ -201,7 +202,9 @@ int32_t MMSym::Setup(sCommandPrm *record) {
 tStatus MMSym::OnExport(sCmdExport *record) {
     // Quarters a minute; the ranges keep the product far inside 32 bits.  The
     // mark applies from the note it stands over (the step its x falls in,
-    // else the next), not from where the walk has written to.
-    if (record && record->sink) record->sink->PutTempo(tempo * unit / kDefaultUnit, uint32_t(StepTime()));
+    // else the next), not from where the walk has written to; inside a
+    // tuplet, from the member it stands over.
+    if (record && record->sink)
+        record->sink->PutTempo(tempo * unit / kDefaultUnit, uint32_t(StepTimeAmongMembers(*this, record)));
     return 0;
 }

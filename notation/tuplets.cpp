@@ -298,6 +298,7 @@ void cTupletBeg::LayoutTime(cPObjBase *, int32_t, uint8_t advance) {
 }
 
 tStatus cTupletBeg::OnExport(sCmdExport *record) {
+    if (record) record->lastTuplet = this;
     cMusicBase *note = Held();
     if (!note) {
         StartGroupWithoutNote();
@@ -313,6 +314,20 @@ void cTupletBeg::StartGroupWithoutNote() {
     groupTime = groupEndTime = StepTime();
     groupLastX = GetTimeX();
     groupWalked = true;
+}
+
+int32_t StepTimeAmongMembers(cMusicBase &symbol, const cMusicBase::sCmdExport *record) {
+    auto *tuplet = record ? dynamic_cast<cTupletBeg *>(record->lastTuplet) : nullptr;
+    if (!tuplet || !tuplet->GroupWalked() || tuplet->FindOwner(0, 0) != symbol.FindOwner(0, 0))
+        return symbol.StepTime();
+    const int32_t x = symbol.GetTimeX(), tolerance = symbol.GetSpacingToleranceX();
+    cMusicBase *last = AsMusic(tuplet->GetLastNote());
+    const int32_t lastX = last ? last->GetTimeX() : tuplet->GetTimeX();
+    // Left of the first member, or a step of its own past the last, it
+    // stands with the staff's notes.
+    if (x < tuplet->GetTimeX() || cMusicBase::StartsTimeStep(x, lastX, tolerance)) return symbol.StepTime();
+    return cMusicBase::StartsTimeStep(x, tuplet->GetGroupLastX(), tolerance) ? tuplet->GetGroupEndTime()
+                                                                              : tuplet->GetGroupTime();
 }
 
 // ---- stored forms ----

@@ -148,6 +148,12 @@ private:
     bool drawingBeam = false;
 };
 
+// The time a symbol of no duration (a tempo mark) applies from in the
+// export walk: standing among the members of the tuplet the walk reached
+// last in its staff, the time of the member it stands with (the member its
+// x falls in, else the next); elsewhere the staff's step time.
+int32_t StepTimeAmongMembers(cMusicBase &symbol, const cMusicBase::sCmdExport *record);
+
 // The end link of a tuplet: holds one later member and times it inside the
 // tuplet's own time.
 PELMORA_SYMBOL_CLASS_BODY(cTupletEnd, 70, cBeamEnd) {

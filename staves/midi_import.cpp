@@ -232,10 +232,12 @@ struct ScoreObject::sMidiSigns {
     struct sAt {
         uint32_t time;
         int32_t value;
+        uint32_t heard = 0;  // tempi: the time as read, before the grid
     };
     std::vector<sAt> meters;  // time words
     std::vector<sAt> keys;    // sharps, flats negative
     std::vector<sAt> tempi;   // beats a minute
+    uint32_t grid = kTicks;   // the step of the chosen resolution
     bool nameShortened = false;
     // Notes of the percussion channel on keys the export cannot play there
     // (it keeps to the General MIDI drum keys), and those of them that meet
@@ -248,15 +250,16 @@ struct ScoreObject::sMidiSigns {
 
     // Each list by time; of several values at one time the last read wins.
     void Order() {
-        for (std::vector<sAt> *list : {&meters, &keys, &tempi}) {
-            std::stable_sort(list->begin(), list->end(), [](const sAt &a, const sAt &b) { return a.time < b.time; });
-            std::vector<sAt> kept;
-            for (const sAt &a : *list) {
-                if (!kept.empty() && kept.back().time == a.time) kept.pop_back();
-                if (kept.empty() || kept.back().value != a.value) kept.push_back(a);
-            }
-            *list = std::move(kept);
+        for (std::vector<sAt> *list : {&meters, &keys, &tempi}) OrderList(*list);
+    }
+    static void OrderList(std::vector<sAt> &list) {
+        std::stable_sort(list.begin(), list.end(), [](const sAt &a, const sAt &b) { return a.time < b.time; });
+        std::vector<sAt> kept;
+        for (const sAt &a : list) {
+            if (!kept.empty() && kept.back().time == a.time) kept.pop_back();
+            if (kept.empty() || kept.back().value != a.value) kept.push_back(a);
         }
+        list = std::move(kept);
     }
 };
 
@@ -316,6 +319,8 @@ int32_t ResolutionOfTimes(std::vector<uint32_t> &times) {
 
 uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
                        uint32_t grid);
+void PutTempiOnTriplets(std::vector<ScoreObject::sMidiSigns::sAt> &tempi, const ScoreObject::sLoadMidiStaff &st,
+                        uint32_t grid);
 uint32_t DrumNotesJoined(const ScoreObject::sLoadMidiStaff &st);
 }  // namespace
 
@@ -670,11 +675,22 @@ void ScoreObject::ReadMidiTracks(cMidiImport::sScan &scan, int32_t resolution, u
     signs.meters[0].value = UsableTimeWord(scan.timeNumerator, scan.timeLog2);
     // Until its first tempo event a file plays at the format's own tempo.
     if (!signs.tempi.empty() && signs.tempi[0].time != 0) signs.tempi.insert(signs.tempi.begin(), {0, kImportTempo});
+    signs.grid = grid;
+    // The first staff carries the metronome marks: a tempo change on a
+    // triplet's note stands at its time there, the others are not parted
+    // at it.
+    const ScoreObject::sLoadMidiStaff *marks = nullptr;
     for (sLoadMidiTrack &t : scan.tracks)
         for (int32_t s = 0; s < t.staffCount; ++s) {
-            signs.notesMerged += QuantiseStaff(t.staffs[size_t(s)], signs.meters, grid);
-            if (signs.drumKeysOutside) signs.drumNotesJoined += DrumNotesJoined(t.staffs[size_t(s)]);
+            sLoadMidiStaff &st = t.staffs[size_t(s)];
+            signs.notesMerged += QuantiseStaff(st, signs.meters, grid);
+            if (!marks) marks = &st;
+            if (signs.drumKeysOutside) signs.drumNotesJoined += DrumNotesJoined(st);
         }
+    if (marks) {
+        PutTempiOnTriplets(signs.tempi, *marks, grid);
+        sMidiSigns::OrderList(signs.tempi);
+    }
     // The tempo the file starts with is the score's.
     tempo = uint16_t(signs.tempi.empty() ? kImportTempo : signs.tempi[0].value);
 }
@@ -990,6 +1006,17 @@ bool TripletHolds(const ScoreObject::sLoadMidiStaff &st, size_t &c, const sTripl
     return any;
 }
 
+// The tempo changes a triplet span of the staff holds stand on its thirds,
+// where its notes can part.
+void PutTempiOnTriplets(std::vector<ScoreObject::sMidiSigns::sAt> &tempi, const ScoreObject::sLoadMidiStaff &st,
+                        uint32_t grid) {
+    for (ScoreObject::sMidiSigns::sAt &tempo : tempi) {
+        uint32_t step = grid;
+        const uint32_t snapped = Snap(tempo.heard, st.triplets, grid, step);
+        if (step != grid) tempo.time = snapped;
+    }
+}
+
 // The staff's notes as read become its chords: the onsets and ends of
 // triplet spans on their thirds, all others on the grid.  A triplet span
 // whose chords cannot make one tuplet is written on the grid.
@@ -1110,7 +1137,7 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, const ScoreObject::sMidiTickS
             break;
         case cMusicTrack::kTypeTempo:
             if (const int32_t bpm = event.tempo > 0 ? int32_t((60000000LL + event.tempo / 2) / event.tempo) : 0)
-                signs.tempi.push_back({at, std::clamp(bpm, 1, 0xFFFF)});
+                signs.tempi.push_back({at, std::clamp(bpm, 1, 0xFFFF), ImportTicks(event.fileTime, scale)});
             break;
         case cMusicTrack::kTypeTimeSig:
             // x/128 is no signature a staff can hold: the running one stays.
@@ -1155,7 +1182,7 @@ private:
     };
 
     uint64_t MeasureEnd() const;
-    uint64_t NextTempoBefore(uint32_t time, uint64_t measureEnd) const;
+    uint64_t NextTempoBefore(const sLoadMidiStaff &st, uint32_t time, uint64_t measureEnd) const;
     uint32_t NextTime(uint64_t measureEnd, bool &musicLeft) const;
     // The measure's end; false when the walk ends with it.
     bool EndMeasure(uint64_t measureEnd, bool musicLeft);
@@ -1166,7 +1193,7 @@ private:
     void StartFileMeter();
     // Everything that starts at the time, each staff's rest or piece of a
     // chord with what is left of the measure.
-    void WriteTime(uint32_t time, uint32_t room);
+    void WriteTime(uint32_t time, uint64_t measureEnd);
     bool WriteSigns(uint32_t time);
     void WriteKey(int32_t count);
     void WriteTempo(int32_t bpm);
@@ -1217,18 +1244,28 @@ uint32_t ScoreObject::sMidiWalk::Run() {
             if (!EndMeasure(measureEnd, musicLeft)) break;
             continue;
         }
-        WriteTime(time, uint32_t(NextTempoBefore(time, measureEnd) - time));
+        WriteTime(time, measureEnd);
     }
     return stopped ? mostSilent : 0;
 }
 
 // A tempo change inside the measure is a time of its own: notes and rests
 // sounding over it are parted there (tied), so that its mark stands at its
-// time.  Else the measure's end.
-uint64_t ScoreObject::sMidiWalk::NextTempoBefore(uint32_t time, uint64_t measureEnd) const {
+// time.  Else the measure's end.  A staff is parted only at its own steps:
+// on the grid, or on the thirds inside its triplet spans (a change on a
+// triplet's note leaves the other staffs whole).
+uint64_t ScoreObject::sMidiWalk::NextTempoBefore(const sLoadMidiStaff &st, uint32_t time, uint64_t measureEnd) const {
     auto after = std::upper_bound(signs.tempi.begin(), signs.tempi.end(), time,
                                   [](uint32_t t, const sMidiSigns::sAt &a) { return t < a.time; });
-    return after != signs.tempi.end() && after->time < measureEnd ? after->time : measureEnd;
+    for (; after != signs.tempi.end() && after->time < measureEnd; ++after) {
+        // The spans the walk has not passed, up to the change.
+        const sTripletSpan *span = nullptr;
+        for (size_t b = st.beat; !span && b < st.triplets.size() && st.triplets[b].start <= after->time; ++b)
+            if (after->time < st.triplets[b].End()) span = &st.triplets[b];
+        const uint32_t from = span ? span->start : 0, step = span ? span->length / 3 : signs.grid;
+        if ((after->time - from) % step == 0) return after->time;
+    }
+    return measureEnd;
 }
 
 // The measure ends after its length or where the file's next meter starts.
@@ -1335,12 +1372,12 @@ void ScoreObject::sMidiWalk::StartFileMeter() {
         x = furthest = time->GetBounds()->Right() + 20;
 }
 
-void ScoreObject::sMidiWalk::WriteTime(uint32_t time, uint32_t room) {
+void ScoreObject::sMidiWalk::WriteTime(uint32_t time, uint64_t measureEnd) {
     if (time > previousTime) x = furthest;
     previousTime = time;
     if (WriteSigns(time)) x = furthest;
     for (sLoadMidiStaff *st : staffs)
-        if (st->time == time) WriteStaff(*st, time, room);
+        if (st->time == time) WriteStaff(*st, time, uint32_t(NextTempoBefore(*st, time, measureEnd) - time));
 }
 
 // The keys and tempi of the file from here on, before the music of their

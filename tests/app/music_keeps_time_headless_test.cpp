@@ -22,6 +22,7 @@
 #include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/recording_music_track.h"
 #include "tests/support/tool_built_scores.h"
 #include "ui/dialog_box.h"
 #include "ui/gui_control.h"
@@ -702,3 +703,48 @@ TEST_F(KeepsTime, BarLinesDraggedInTheScoresThatLostTimeKeepIt) {
 }
 
 }  // namespace
+
+// A metronome mark placed with its tool among the members of a tuplet
+// plays from the member it stands over (the step its x falls in, else the
+// next member), as a mark among plain notes does; over the quarter after
+// the tuplet, from the quarter.  Three triplet eighths made with the tuplet
+// tool, then a quarter.
+TEST_F(KeepsTime, ATempoMarkAmongATupletsMembersPlaysFromItsMember) {
+    const struct {
+        const char *what;
+        int32_t note;  // the note the mark stands over (-1: between the first two)
+        uint32_t tick;
+    } cases[] = {{"over the first member", 0, 0},
+                 {"between the first two members", -1, 160},
+                 {"over the second member", 1, 160},
+                 {"over the third member", 2, 320},
+                 {"over the quarter after the tuplet", 3, 480}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        staff->Clear(0);
+        const std::vector<cPObjPoint *> notes = {Put(staff, kEighth, 60, 6), Put(staff, kEighth, 100, 7),
+                                                 Put(staff, kEighth, 140, 8), Put(staff, kQuarter, 180, 6)};
+        for (cPObjPoint *n : notes) ASSERT_NE(n, nullptr);
+        auto countOnStaff = [this](int16_t classId) {
+            int32_t n = 0;
+            for (uint16_t i = 0; i < staff->GetChildCount(); ++i) n += staff->GetChild(i)->GetTypeId() == classId ? 1 : 0;
+            return n;
+        };
+        const int32_t noteX = c.note < 0 ? (notes[0]->GetX() + notes[1]->GetX()) / 2 : notes[size_t(c.note)]->GetX();
+        Span(cTupletBeg::kClassId, {notes[0], notes[1], notes[2]});
+        ASSERT_EQ(countOnStaff(cTupletBeg::kClassId), 1);
+        {
+            ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
+            ASSERT_NE(Place(MMSym::kClassId, noteX, staff->GetY() - 20), nullptr);
+        }
+        ASSERT_EQ(countOnStaff(MMSym::kClassId), 1);
+        test::cRecordingMusicTrack player;
+        cMusicBase::ExportMidi(score, &player, nullptr, nullptr);
+        ASSERT_EQ(player.tempoTimes.size(), 2u);
+        EXPECT_EQ(player.tempoTimes[1], c.tick);
+        // The notes play as the tuplet has them: "<pitch> <start> <duration>".
+        std::vector<uint32_t> starts;
+        for (const std::string &n : player.Notes()) starts.push_back(uint32_t(std::stoul(n.substr(n.find(' ') + 1))));
+        EXPECT_EQ(starts, (std::vector<uint32_t>{0, 160, 320, 480}));
+    }
+}

@@ -1905,6 +1905,23 @@ double Seconds(uint64_t time, const std::vector<test::sTimedValue> &tempi) {
     return seconds + double(time - at) / 480 * 60 / bpm;
 }
 
+// Every note of the export starts and ends within 10 ms of the second the
+// file gives the note of its place in start order, each under its own
+// tempo map; as many notes in both.
+void ExpectNotesAtTheirSeconds(const test::sFileMusic &in, const test::sFileMusic &out, const std::string &what) {
+    ASSERT_EQ(out.notes.size(), in.notes.size()) << what;
+    std::vector<test::sHeardNote> a = in.notes, b = out.notes;
+    auto byStart = [](const test::sHeardNote &x, const test::sHeardNote &y) { return x.start < y.start; };
+    std::stable_sort(a.begin(), a.end(), byStart);
+    std::stable_sort(b.begin(), b.end(), byStart);
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_NEAR(Seconds(b[i].start, out.tempi), Seconds(a[i].start, in.tempi), 0.010)
+            << "note " << i << " at " << a[i].start << what;
+        EXPECT_NEAR(Seconds(b[i].start + b[i].length, out.tempi), Seconds(a[i].start + a[i].length, in.tempi), 0.010)
+            << "the end of note " << i << " at " << a[i].start << what;
+    }
+}
+
 }  // namespace
 
 // Repeated notes of one key closer than the chosen value: exact twins (a
@@ -2017,16 +2034,7 @@ TEST_F(MidiImport, TempoChangesStayAtTheirTimeInsideAMeasure) {
         ASSERT_EQ(out.tempi.size(), 2u);
         EXPECT_EQ(out.tempi[1].time, change);
         EXPECT_EQ(out.tempi[1].value, 80);
-        ASSERT_EQ(out.notes.size(), in.notes.size());
-        std::vector<test::sHeardNote> a = in.notes, b = out.notes;
-        auto byStart = [](const test::sHeardNote &x, const test::sHeardNote &y) { return x.start < y.start; };
-        std::sort(a.begin(), a.end(), byStart);
-        std::sort(b.begin(), b.end(), byStart);
-        for (size_t i = 0; i < a.size(); ++i) {
-            EXPECT_NEAR(Seconds(b[i].start, out.tempi), Seconds(a[i].start, in.tempi), 0.010) << i;
-            EXPECT_NEAR(Seconds(b[i].start + b[i].length, out.tempi), Seconds(a[i].start + a[i].length, in.tempi), 0.010)
-                << i;
-        }
+        ExpectNotesAtTheirSeconds(in, out, "");
     }
 }
 
@@ -2181,15 +2189,49 @@ TEST_F(MidiImport, TheProposalKeepsATempoChangeBetweenBeatsAtItsTime) {
             ASSERT_EQ(out.tempi.size(), 2u) << "proposal " << proposal;
             EXPECT_NEAR(Seconds(out.tempi[1].time, out.tempi), Seconds(change, in.tempi), 0.010) << "proposal " << proposal;
             EXPECT_EQ(out.tempi[1].value, 80);
-            ASSERT_EQ(out.notes.size(), in.notes.size()) << "proposal " << proposal;
-            std::vector<test::sHeardNote> a = in.notes, b = out.notes;
-            auto byStart = [](const test::sHeardNote &x, const test::sHeardNote &y) { return x.start < y.start; };
-            std::sort(a.begin(), a.end(), byStart);
-            std::sort(b.begin(), b.end(), byStart);
-            for (size_t i = 0; i < a.size(); ++i)
-                EXPECT_NEAR(Seconds(b[i].start, out.tempi), Seconds(a[i].start, in.tempi), 0.010)
-                    << i << ", proposal " << proposal;
+            ExpectNotesAtTheirSeconds(in, out, ", proposal " + std::to_string(proposal));
         }
+}
+
+// A tempo change on a note of a beat of triplet eighths stays at its time
+// under the proposal: its mark stands with the note and plays at the
+// member's time inside the tuplet, and every note sounds at its second.
+// At each note of each beat of a measure, the triplets that beat's alone
+// or the whole measure's, between measures of quarters; a change after the
+// measure stays at its beat.
+TEST_F(MidiImport, TheProposalKeepsATempoChangeOnATripletNoteAtItsTime) {
+    for (const bool wholeMeasure : {false, true})
+        for (uint64_t beat = 0; beat < 4; ++beat)
+            for (uint64_t note = 0; note < 3; ++note) {
+                const uint64_t change = 1920 + 480 * beat + 160 * note;
+                SCOPED_TRACE(testing::Message() << "a tempo change at triplet note " << note + 1 << " of beat "
+                                                << beat + 1 << (wholeMeasure ? ", a measure of triplets" : ""));
+                root->Clear(0);
+                // And back to the first tempo a beat after the measure.
+                std::vector<sRawEvent> track = {
+                    {0, TempoEvent(500000)}, {change, TempoEvent(750000)}, {3840 + 480, TempoEvent(500000)}};
+                std::vector<sRawNote> notes;
+                for (uint64_t q = 0; q < 12; ++q) {
+                    const uint64_t at = 480 * q;
+                    if (q == 4 + beat || (wholeMeasure && q >= 4 && q < 8)) {
+                        for (uint64_t t = 0; t < 3; ++t)
+                            notes.push_back({0, 64 + int32_t(t), at + 160 * t, at + 160 * t + 160});
+                    } else {
+                        notes.push_back({0, 60 + int32_t(q % 3), at, at + 480});
+                    }
+                }
+                AddNotes(track, notes);
+                const std::u16string path = folder + u"tempo_on_a_triplet.mid";
+                test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
+                ASSERT_EQ(Open(path), 0) << log->Text();
+                const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
+                const test::sFileMusic out = ExportedMusic();
+                ASSERT_EQ(out.tempi.size(), 3u) << "proposal " << proposal;
+                EXPECT_NEAR(Seconds(out.tempi[1].time, out.tempi), Seconds(change, in.tempi), 0.010);
+                EXPECT_EQ(out.tempi[1].value, 80);
+                EXPECT_EQ(out.tempi[2].time, 3840u + 480);
+                ExpectNotesAtTheirSeconds(in, out, ", proposal " + std::to_string(proposal));
+            }
 }
 
 // Onsets that stand apart only across tracks count as those of one track
