@@ -167,4 +167,23 @@ TEST_F(SpacingFillsLines, EveryLineButTheLastEndsAtTheEdgeAndTheLastIsNotPressed
     }
 }
 
+// Run with every measure kept on its line (as the pass's check runs it
+// last), the lines of four measures do not fit at the gap and are spaced
+// closer: each is full, and ends on its bar line at the right edge.
+TEST_F(SpacingFillsLines, LinesKeptWholeAndSpacedCloserEndAtTheEdge) {
+    for (const sFillRow &row : FillRows()) {
+        if (row.gap < 50) continue;
+        SCOPED_TRACE(row.Name());
+        BuildPiece(row);
+        if (HasFatalFailure()) return;
+        const std::vector<std::string> played = SortedCsvRows();
+        root->SendCondense(row.gap, kFailed, nullptr, false, true);
+        EXPECT_EQ(SortedCsvRows(), played);
+        const std::vector<std::vector<StaffObject *>> lines = Lines();
+        ASSERT_EQ(lines.size(), size_t(kLines));
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NEAR(LastBarRight(lines[i]), lines[i].front()->GetRight(), 1) << "line " << i;
+    }
+}
+
 }  // namespace spacing_full_lines
