@@ -603,6 +603,7 @@ bool ScoreObject::HoldsLooseMembers() {
 
 tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
                                   bool keepMeasures) {
+    runsTakenBack = 0;
     // A pass over a masked part of the score is the caller's to check.  The
     // staves box alone moves no measure and moves each line whole, but
     // stacking moves the members loose in the score or in a system among
@@ -639,6 +640,7 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     std::vector<cMusicTrackCsv::sLine> now = PlayedList(played.size());
     bool spaced = now == played;
     auto restore = [&] {
+        ++runsTakenBack;
         if (keptAsFile)
             RestoreScoreFile(kept);
         else

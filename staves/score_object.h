@@ -158,6 +158,9 @@ public:
     // afresh.
     tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems = false,
                          bool keepMeasures = false) override;
+    // How many runs of the last checked pass were taken back because the
+    // music changed: 0 where the first run kept it.
+    int32_t RunsTakenBack() const { return runsTakenBack; }
     // Told of each member of the score the staves box has just stacked: a
     // seam through which a test makes a move that changes the music, which
     // the re-spacing pass must then take back.
@@ -320,6 +323,7 @@ private:
     bool templatesPending = false;
     cPlayDuration endTimes;
     int16_t keyTool = 0;
+    int32_t runsTakenBack = 0;
     // What the last staff joining a system moved down, and by how much.
     std::vector<std::pair<cPObjPoint *, int32_t>> roomMade;
 };

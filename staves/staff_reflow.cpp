@@ -572,6 +572,37 @@ bool SystemEndsTogether(cStaffBase &system) {
     return true;
 }
 
+// Whether the staffs of the system may come out of a replay apart in time
+// left of x: a bar line of the system left of x closes a repeat whose
+// stretch began in a system before it, and a system that stretch passes
+// ends with its staffs apart.  A replay plays each staff alone, never
+// waiting at a system's start for the longest staff as the first walk
+// does, and the walk goes on in the system where the replay ended: the
+// staffs wait for each other at the next system's start.  So a system that
+// ends after such a repeat keeps its end, and no measures join it, or the
+// music after the repeat would start otherwise.
+bool ReplayMayLeaveApart(cStaffBase &system, int32_t x) {
+    if (system.CountStaffs(false) < 2 || !PendingEndsAbove(system)) return false;
+    auto repeatBar = [](cPObjPoint *bar, bool closes) {
+        auto *base = dynamic_cast<BaseBar *>(bar);
+        return base && (closes ? base->IsRepeatEnd() : base->IsRepeatStart());
+    };
+    const std::vector<cPObjPoint *> bars = BarLines(system);
+    auto close = std::find_if(bars.rbegin(), bars.rend(),
+                              [&](cPObjPoint *bar) { return bar->GetBounds()->Right() < x && repeatBar(bar, true); });
+    if (close == bars.rend()) return false;
+    // A stretch from a repeat start in the system itself starts it in step.
+    if (std::any_of(std::next(close), bars.rend(), [&](cPObjPoint *bar) { return repeatBar(bar, false); })) return false;
+    for (cStaffBase *before = system.PrevOfKind(); before; before = before->PrevOfKind()) {
+        if (before->CountStaffs(false) < 2) return false;
+        if (!SystemEndsTogether(*before)) return true;
+        const std::vector<cPObjPoint *> earlier = BarLines(*before);
+        if (std::any_of(earlier.begin(), earlier.end(), [&](cPObjPoint *bar) { return repeatBar(bar, false); }))
+            return false;
+    }
+    return false;
+}
+
 // A system parted before x at one of its bar lines.  A bar line may stand
 // on one staff (or the system) only, and the notes of the other staffs need
 // not stand under it: each staff parts where its music reaches the time of
@@ -709,6 +740,7 @@ void PadStaffTails(const std::vector<sStaffTail> &tails, cStaffBase &reference, 
 bool PlanSystemCut(cStaffBase &system, int32_t x, sSystemCut &plan, cStaffBase *together) {
     plan.cut = x;
     plan.shifts.clear();
+    if (ReplayMayLeaveApart(system, x)) return false;
     bool refused = false;
     cStaffBase *reference = PlanCutReference(system, x, together, refused);
     if (!reference) return !refused;
@@ -851,6 +883,7 @@ int32_t JoinedAt(cStaffBase &line, cStaffBase &staff, int32_t from, int32_t to, 
 // it two note heads after.
 tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force, int32_t gapX) {
     if (previous.CountStaffs(false) != staff.CountStaffs(false) || !SameParts(previous, staff)) return kFailed;
+    if (ReplayMayLeaveApart(previous, std::numeric_limits<int32_t>::max())) return kFailed;
     int32_t left = 0;
     if (!ContentLeft(staff, left)) return kFailed;
 
@@ -1056,10 +1089,11 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     }
     if (waiting) waiting->AutoArrange();
     // What a line must keep (its first measure, wider than the line) is
-    // spaced closer, and what still reaches past the edge pressed in.
+    // spaced closer, then spread or pressed to end at the edge: the line is
+    // full, and the narrower spacing that fits rarely fills it.
     if (!record->respacing && under(this) && ReachesPastEdge()) {
         RespaceNarrower(*record);
-        if (ReachesPastEdge()) AutoArrange();
+        AutoArrange();
     }
     return CondenseAlong(record, kAlongY);
 }

@@ -113,6 +113,21 @@ protected:
         return obj;
     }
 
+    // A press of the tool at the point and the release, as the score window
+    // sends them; answers what the press took and lets go of it.
+    cPObjPoint *Click(int16_t tool, int32_t px, int32_t py) {
+        window->StoreMousePos(px, py);
+        cPObjPoint *taken = root->OnMouseDown(EditSession(), tool, px, py);
+        Release();
+        return taken;
+    }
+    // The release that ends a press or a drag; nothing stays taken.
+    void Release() {
+        root->OnMouseUp(EditSession());
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+    }
+    cPObjPoint *ClickOn(int16_t tool, cPObjPoint *on) { return Click(tool, on->GetX(), on->GetY()); }
+
     // What Export > csv writes of the score.
     std::string CsvList() {
         std::ostringstream out;
@@ -387,21 +402,6 @@ protected:
     int32_t StepY(int32_t step) const { return kTop + step * half; }
     // A symbol of the class at x on the step.
     cPObjPoint *Note(int16_t id, int32_t px, int32_t step) { return PutOn(staff, id, px, StepY(step)); }
-
-    // A press of the tool at the point and the release, as the score window
-    // sends them; answers what the press took and lets go of it.
-    cPObjPoint *Click(int16_t tool, int32_t px, int32_t py) {
-        window->StoreMousePos(px, py);
-        cPObjPoint *taken = root->OnMouseDown(EditSession(), tool, px, py);
-        Release();
-        return taken;
-    }
-    // The release that ends a press or a drag; nothing stays taken.
-    void Release() {
-        root->OnMouseUp(EditSession());
-        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
-    }
-    cPObjPoint *ClickOn(int16_t tool, cPObjPoint *on) { return Click(tool, on->GetX(), on->GetY()); }
 
     static constexpr int32_t kTop = kStaffTop;
     StaffObject *staff = nullptr;

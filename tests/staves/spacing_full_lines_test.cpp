@@ -1,0 +1,189 @@
+// Format > Spacing with the notes box fills its lines: every line but the
+// last ends on its bar line at the staff's right edge, the last is spread
+// like the full ones rather than pressed, and the pass keeps the music
+// without its check taking a run back, whatever bar lines part the
+// measures and whether one of them was overfilled.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "notation/bar_lines.h"
+#include "notation/symbol_classes.h"
+#include "staves/staff.h"
+#include "tests/staves/note_values.h"
+#include "tests/staves/staff_fixture.h"
+
+namespace spacing_full_lines {
+
+using namespace test::notes;
+
+enum class eHolder { kStaff, kPiano };
+
+struct sFillRow {
+    const char *bars;
+    int leftAfter, rightAfter;  // the measure (from 0) a repeat bar closes, or -1
+    bool overfull;              // an eighth more in the second measure
+    eHolder holder;
+    int32_t gap;
+    std::string Name() const {
+        return std::string(bars) + (overfull ? ", measure 2 overfull" : "") +
+               (holder == eHolder::kPiano ? ", piano" : ", 1 staff") + ", gap " + std::to_string(gap);
+    }
+};
+
+std::vector<sFillRow> FillRows() {
+    struct sBars {
+        const char *name;
+        int left, right;
+    };
+    constexpr sBars kBars[] = {{"single bars", -1, -1},
+                               {"left repeat after measure 5", 4, -1},
+                               {"right repeat after measure 7", -1, 6},
+                               {"left after 5, right after 7", 4, 6}};
+    std::vector<sFillRow> rows;
+    for (const sBars &b : kBars)
+        for (const bool overfull : {false, true})
+            for (const eHolder holder : {eHolder::kStaff, eHolder::kPiano})
+                for (const int32_t gap : {3, 50, 99}) rows.push_back({b.name, b.left, b.right, overfull, holder, gap});
+    return rows;
+}
+
+class SpacingFillsLines : public test::SpacedScoreTest {
+protected:
+    static constexpr int kLines = 2, kMeasuresALine = 4;
+
+    // The staffs of each line, top to bottom.
+    std::vector<std::vector<StaffObject *>> Lines() {
+        std::vector<std::vector<StaffObject *>> lines;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+            cPObjPoint *c = root->GetChild(i);
+            if (auto *staff = dynamic_cast<StaffObject *>(c)) lines.push_back({staff});
+            if (auto *brace = dynamic_cast<cMObjBrace *>(c)) lines.push_back(StaffsOf(brace));
+        }
+        return lines;
+    }
+    // Two lines of four measures typed with the tools: quarters in the
+    // upper staff, halves in the lower, a bar line after each measure
+    // clicked onto the upper staff (a system's tool gives it to the
+    // system), spread as a user types them, a step apart.
+    void BuildPiece(const sFillRow &row) {
+        root->Clear(0);
+        cPObjBase::ResetPrototypes();
+        for (int line = 0; line < kLines; ++line) {
+            if (row.holder == eHolder::kPiano)
+                Click(cMObjBrace::kClassId, 40, 100 + line * 150);
+            else
+                AddTrebleStaffAt(100 + line * 150);
+        }
+        const std::vector<std::vector<StaffObject *>> lines = Lines();
+        ASSERT_EQ(lines.size(), size_t(kLines));
+        int measure = 0;
+        for (const std::vector<StaffObject *> &staffs : lines) {
+            ASSERT_EQ(staffs.size(), row.holder == eHolder::kPiano ? 2u : 1u);
+            for (StaffObject *s : staffs) {
+                const int32_t half = s->LineSpacing() / 2;
+                const bool lower = s != staffs.front();
+                Click(Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 4 * half);
+                const int perMeasure = lower ? 2 : 4;
+                const int32_t from = s->GetContentLeft() + 40;
+                const int32_t step = (s->GetRight() - 10 - from) / (5 * kMeasuresALine);
+                int32_t px = from;
+                for (int m = 0; m < kMeasuresALine; ++m, px += step) {
+                    for (int n = 0; n < perMeasure; ++n, px += step * (4 / perMeasure)) {
+                        Click(lower ? kHalf : kQuarter, px, s->GetY() + (6 + n % 3) * half);
+                        if (row.overfull && !lower && measure + m == 1 && n == 1)
+                            Click(kEighth, px + step / 2, s->GetY() + 7 * half);
+                    }
+                    if (lower) continue;
+                    const int at = measure + m;
+                    Click(at == row.leftAfter    ? BarLeftRepeat::kClassId
+                          : at == row.rightAfter ? BarRightRepeat::kClassId
+                                                 : Bar::kClassId,
+                          px, s->GetY());
+                }
+            }
+            measure += kMeasuresALine;
+        }
+        root->Paginate();
+    }
+    // The right edge of the line's last bar line: the upper staff's own or
+    // the system's; INT32_MIN without one.
+    static int32_t LastBarRight(const std::vector<StaffObject *> &staffs) {
+        int32_t lastX = INT32_MIN, right = INT32_MIN;
+        auto take = [&](cPObjOwnBase *owner) {
+            for (uint16_t k = 0; owner && k < owner->GetChildSlots(); ++k)
+                if (cPObjPoint *m = owner->GetChild(k); IsBarLine(m) && m->GetX() > lastX) {
+                    lastX = m->GetX();
+                    right = m->GetBounds()->Right();
+                }
+        };
+        take(staffs.front());
+        take(dynamic_cast<cMObjBrace *>(staffs.front()->FindOwner(0, 0)));
+        return right;
+    }
+    // The usual distance between the upper staff's notes: the median step
+    // between their distinct x.
+    static int32_t NoteStep(StaffObject *staff) {
+        std::vector<int32_t> xs;
+        for (uint16_t k = 0; k < staff->GetChildSlots(); ++k)
+            if (cPObjPoint *m = staff->GetChild(k); m && (m->GetTypeFlags(0) & kTypeNote)) xs.push_back(m->GetX());
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        std::vector<int32_t> steps;
+        for (size_t i = 1; i < xs.size(); ++i) steps.push_back(xs[i] - xs[i - 1]);
+        if (steps.empty()) return 0;
+        std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+        return steps[steps.size() / 2];
+    }
+};
+
+// The pieces spaced with the notes box: the CSV export is the same, the
+// pass's check took no run back, every line but the last ends on its bar
+// line at the right edge (the closing bar line stands there as the pass
+// justifies a full line), and the last line's notes stand no closer than
+// those of the closest full line, by a unit or two of rounding.
+TEST_F(SpacingFillsLines, EveryLineButTheLastEndsAtTheEdgeAndTheLastIsNotPressed) {
+    constexpr int32_t kRounding = 2;
+    for (const sFillRow &row : FillRows()) {
+        SCOPED_TRACE(row.Name());
+        BuildPiece(row);
+        if (HasFatalFailure()) return;
+        const std::vector<std::string> played = SortedCsvRows();
+        root->SendCondense(row.gap, kFailed, nullptr);
+        EXPECT_EQ(SortedCsvRows(), played);
+        EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back";
+        const std::vector<std::vector<StaffObject *>> lines = Lines();
+        int32_t closest = INT32_MAX;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            StaffObject *upper = lines[i].front();
+            EXPECT_NEAR(LastBarRight(lines[i]), upper->GetRight(), 1) << "line " << i << " of " << lines.size();
+            closest = std::min(closest, NoteStep(upper));
+        }
+        if (lines.size() > 1) {
+            EXPECT_GE(NoteStep(lines.back().front()), closest - kRounding) << "the last line is pressed";
+        }
+    }
+}
+
+// Run with every measure kept on its line (as the pass's check runs it
+// last), the lines of four measures do not fit at the gap and are spaced
+// closer: each is full, and ends on its bar line at the right edge.
+TEST_F(SpacingFillsLines, LinesKeptWholeAndSpacedCloserEndAtTheEdge) {
+    for (const sFillRow &row : FillRows()) {
+        if (row.gap < 50) continue;
+        SCOPED_TRACE(row.Name());
+        BuildPiece(row);
+        if (HasFatalFailure()) return;
+        const std::vector<std::string> played = SortedCsvRows();
+        root->SendCondense(row.gap, kFailed, nullptr, false, true);
+        EXPECT_EQ(SortedCsvRows(), played);
+        const std::vector<std::vector<StaffObject *>> lines = Lines();
+        ASSERT_EQ(lines.size(), size_t(kLines));
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NEAR(LastBarRight(lines[i]), lines[i].front()->GetRight(), 1) << "line " << i;
+    }
+}
+
+}  // namespace spacing_full_lines
