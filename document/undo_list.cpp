@@ -34,6 +34,10 @@ tStatus cPointUndo::Undo() {
     std::unique_ptr<cUndelete> newest(records.back());
     records.pop_back();
     newest->Apply();
+    // The bar numbering lays out the endings' brackets and the bar numbers
+    // from the bar lines and the marks, and what a record puts or moves back
+    // does not say so: the bars are numbered again, as after the edit.
+    gDocumentFlags |= kDocumentBarsChanged;
     return 0;
 }
 

@@ -339,6 +339,13 @@ void RepeatDrawEnding::MoveBy(int32_t dx, int32_t dy) {
     if (RepeatEnding12 *partner = GetPartner()) partner->MoveBy(0, dy);
 }
 
+int32_t RepeatDrawEnding::RestoreFrom(const cPObjBase &copy) {
+    const int32_t y0 = y;
+    const int32_t result = RepeatEnding12::RestoreFrom(copy);
+    if (RepeatEnding12 *partner = GetPartner(); partner && y != y0) partner->MoveBy(0, y - y0);
+    return result;
+}
+
 tStatus RepeatDrawEnding::ExportText(sCmdExpAsc *record) {
     const tStatus result = RepeatEnding12::ExportText(record);
     if (result < 0) return result;

@@ -129,6 +129,8 @@ public:
     cPObjBase *GetEditTarget() override;
     // Moves the mark with it.
     void MoveBy(int32_t dx, int32_t dy) override;
+    // An undone drag moves the mark back with it, as the drag moved it.
+    int32_t RestoreFrom(const cPObjBase &copy) override;
     // The text form adds a number standing for the partner, which reading
     // skips: the numbering sets the partner again.
     tStatus ExportText(sCmdExpAsc *record) override;

@@ -402,17 +402,30 @@ void Round(bool text) {
     if (second != third) FailRoad(text ? "the text form changes at each save" : "the score file changes at each save");
 }
 
+// The loose ends of the score by kind (the class and what is loose, the
+// place left out: a drag or a layout moves it), each with its number.
+std::map<std::string, size_t> LooseEndKinds() {
+    std::map<std::string, size_t> kinds;
+    std::istringstream lines(test::LooseGroupEnds(Road().win->GetScore()));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(" at "), colon = line.find(": ", at == std::string::npos ? 0 : at);
+        ++kinds[at == std::string::npos || colon == std::string::npos ? line : line.substr(0, at) + line.substr(colon)];
+    }
+    return kinds;
+}
+
 // No operation leaves an end of a group that the saved file would not
-// join again: no more loose ends than before it (a damaged file may open
-// with some).
-void ExpectGroupsWhole(size_t &looseBefore) {
-    const std::string loose = test::LooseGroupEnds(Road().win->GetScore());
-    const size_t count = size_t(std::count(loose.begin(), loose.end(), '\n'));
-    if (count > looseBefore) {
-        std::fprintf(stderr, "%s", loose.c_str());
+// join again: no more loose ends of a kind than the opened file had.  A
+// damaged file may open with some, and an edit may take them away and give
+// them back (a staff deleted with them and its deletion undone), which is
+// the file's damage, not the edit's.
+void ExpectGroupsWhole(const std::map<std::string, size_t> &opened) {
+    for (const auto &[kind, count] : LooseEndKinds()) {
+        const auto had = opened.find(kind);
+        if (count <= (had == opened.end() ? 0 : had->second)) continue;
+        std::fprintf(stderr, "%s", test::LooseGroupEnds(Road().win->GetScore()).c_str());
         FailRoad("an operation left a group without its begin or its links");
     }
-    looseBefore = count;
 }
 
 }  // namespace
@@ -428,8 +441,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     OpenScore(seed);
     cBytes in(data + 3 + length, size - 3 - length);
     // The loose ends the opened file holds, if any.
-    size_t loose = SIZE_MAX;
-    ExpectGroupsWhole(loose);
+    const std::map<std::string, size_t> loose = LooseEndKinds();
     int32_t step = 0;
     auto traceStep = [&step] {
         if (Tracing()) Save(fuzz::Folder() + u"step" + std::u16string(1, char16_t(u'a' + std::min(step++, 25))) + u".txt", true);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -645,6 +646,107 @@ TEST_F(EndingsTest, MovingTheMarkUpMovesItsWholeSequence) {
     EXPECT_EQ(mark->GetY(), y - 6);
     Renumber();
     EXPECT_EQ(DrawnOn(made[5])->GetY(), y - 6);
+}
+
+// Every ending symbol the staff's bar lines hold, by its bar line: what
+// the numbering lays out.
+std::string EndingsOf(cPObjOwnBase &staff) {
+    std::string out;
+    for (uint16_t i = 0; i < staff.GetChildSlots(); ++i) {
+        auto *bar = dynamic_cast<BaseBar *>(staff.GetChild(i));
+        if (!bar) continue;
+        for (uint16_t j = 0; j < bar->GetChildSlots(); ++j) {
+            auto *ending = dynamic_cast<RepeatEnding12 *>(bar->GetChild(j));
+            if (!ending) continue;
+            out += "bar at " + std::to_string(bar->GetX()) + ": " + test::Narrow(ending->GetTypeName()) + " kind " +
+                   std::to_string(ending->GetKind()) + " @ " + std::to_string(ending->GetX()) + "," +
+                   std::to_string(ending->GetY()) + " size " + std::to_string(ending->GetSizeWidth()) + "," +
+                   std::to_string(ending->GetSizeHeight()) + "\n";
+        }
+    }
+    return out;
+}
+
+// An edit of the marks, the brackets or the bar lines under them, taken
+// back with Ctrl+Z: the endings stand as they stood before it, as opening
+// the saved score would lay them out.  (Deleting the mark took its brackets
+// away at the next numbering; the undo gave the mark back, but nothing
+// numbered the bars again, and the score was saved without its brackets.
+// A bracket dragged moves its mark with it, and the undo put back the
+// bracket alone: the next numbering laid it out again by the moved mark.)
+TEST_F(EndingsTest, AnEditUndoneGivesTheEndingsBack) {
+    ASSERT_NE(EditSession().undo, nullptr);
+    auto deleteIt = [this](cPObjPoint *p) {
+        EditSession().selected = EditSession().focus = p;
+        root->DeleteFocused();
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+    };
+    // A press in Move mode on the point, a drag by (dx, dy) and the release.
+    auto dragBy = [this](cPObjPoint *p, int32_t px, int32_t py, int32_t dx, int32_t dy) {
+        EditSession().editMode = kEditMove;
+        window->StoreMousePos(px, py);
+        cPObjPoint *taken = root->OnMouseDown(EditSession(), 0, px, py);
+        EXPECT_EQ(taken ? taken->GetEditTarget() : nullptr, p->GetEditTarget()) << "the press took another symbol";
+        for (int32_t step = 1; step <= 4; ++step) {
+            window->StoreMousePos(px + dx * step / 4, py + dy * step / 4);
+            root->OnMouseMove(EditSession(), px + dx * step / 4, py + dy * step / 4);
+        }
+        root->OnMouseUp(EditSession());
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+    };
+    auto above = [](cPObjPoint *p) { return p->GetY() + 2; };
+    const struct {
+        const char *name;
+        bool movesThem;  // the edit itself lays the endings out anew
+        std::function<void()> edit;
+    } cases[] = {
+        {"the mark deleted", true, [&] { deleteIt(mark); }},
+        {"the first ending's bracket deleted", true, [&] { deleteIt(DrawnOn(made[5])); }},
+        {"the second ending's bracket deleted", true, [&] { deleteIt(DrawnOn(made[7])); }},
+        {"the mark's bar line deleted", true, [&] { deleteIt(made[2]); }},
+        {"the right repeat under the first bracket deleted", true, [&] { deleteIt(made[5]); }},
+        {"the bar line under the second bracket deleted", true, [&] { deleteIt(made[7]); }},
+        {"the left repeat before the endings deleted", false, [&] { deleteIt(made[0]); }},
+        {"the mark dragged up", true, [&] { dragBy(mark, mark->GetX(), above(mark), 0, -12); }},
+        {"the first ending's bracket dragged up", true,
+         [&] { dragBy(DrawnOn(made[5]), DrawnOn(made[5])->GetX() + 20, above(mark), 0, -12); }},
+        {"the second ending's bracket dragged up", true,
+         [&] { dragBy(DrawnOn(made[7]), DrawnOn(made[7])->GetX() + 20, above(mark), 0, -6); }},
+        {"the right repeat dragged right", true,
+         [&] { dragBy(made[5], made[5]->GetX(), staff->GetY() + staff->LineSpacing(), 9, 0); }},
+        {"an ending placed on the last bar line", true,
+         [&] {
+             const int32_t middle = staff->GetY() + 2 * staff->LineSpacing();
+             window->StoreMousePos(made[7]->GetX(), middle);
+             root->OnMouseDown(EditSession(), RepeatEnding12::kClassId, made[7]->GetX(), middle);
+             root->OnMouseUp(EditSession());
+             EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A score of its own for each edit.
+        root->Clear(0);
+        made.clear();
+        staff = Write("|: A | 1. B :| C | D");
+        mark = dynamic_cast<RepeatEnding12 *>(made[3]);
+        ASSERT_NE(mark, nullptr);
+        gDocumentFlags |= kDocumentBarsChanged;
+        root->UpdateBarNumbers();
+        gDocumentFlags &= ~kDocumentBarsChanged;
+        const std::string before = EndingsOf(*staff);
+        ASSERT_NE(DrawnOn(made[5]), nullptr);
+        ASSERT_NE(DrawnOn(made[7]), nullptr);
+        EditSession().undo->Clear();
+        c.edit();
+        if (c.movesThem) {
+            EXPECT_NE(EndingsOf(*staff), before) << "the edit changed no ending";
+        }
+        ASSERT_GT(EditSession().undo->GetRecordCount(), 0);
+        while (EditSession().undo->GetRecordCount() > 0) root->OnDocumentKey(EditSession(), kKeyUndo);
+        EXPECT_EQ(EndingsOf(*staff), before);
+    }
+    EditSession().editMode = 0;
 }
 
 // The record of an ending: the line object's, then the kind; a record that
