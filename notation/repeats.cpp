@@ -104,6 +104,10 @@ tStatus BaseBar::ReplayRepeat(sCmdExport *record, const sMusicState &saved, cPOb
     kept.measureStart = gMusicState.measureStart;
     kept.markTime = gMusicState.markTime;
     gMusicState = kept;
+    // The bar line's step, taken before the replay, now starts where the
+    // replayed stretch ends: a symbol standing close after the bar line
+    // sounds with it, not with the last step of the replay.
+    SetCurrentTime(GetNextEndTime(), 0);
     record->playRepeats = 1;
     return result;
 }

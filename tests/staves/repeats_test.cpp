@@ -77,10 +77,13 @@ protected:
         std::istringstream in(line);
         std::string word;
         int32_t x = 40, barX = 0;
+        bool afterBar = false;
         while (in >> word) {
             if (word.size() == 1 && word[0] >= 'A' && word[0] <= 'G') {
                 // Middle C is 10 half spaces under the treble staff's top.
-                made.push_back(PutOn(staff, Note14::kClassId, x += kStep, top + (10 - (word[0] - 'A')) * 3));
+                x += afterBar ? noteAfterBar : kStep;
+                made.push_back(PutOn(staff, Note14::kClassId, x, top + (10 - (word[0] - 'A')) * 3));
+                afterBar = false;
                 continue;
             }
             const sToken *token = nullptr;
@@ -93,6 +96,7 @@ protected:
             } else {
                 barX = x += kStep;
                 made.push_back(PutOn(staff, token->classId, barX, top));
+                afterBar = true;
             }
         }
         return staff;
@@ -121,6 +125,8 @@ protected:
     }
 
     std::vector<cPObjPoint *> made;
+    // How far right of a bar line the note after it stands.
+    int32_t noteAfterBar = kStep;
 };
 
 TEST_F(RepeatsTest, TheScoreIsPlayedInPerformanceOrder) {
@@ -177,6 +183,39 @@ TEST_F(RepeatsTest, TheScoreIsPlayedInPerformanceOrder) {
             Write(c.score);
             EXPECT_EQ(Heard(), repeats ? c.withRepeats : c.withoutRepeats) << c.score << " repeats " << repeats;
         }
+    }
+}
+
+// A note standing close after a bar line that replays a stretch (a repeat
+// closed, a jump back) sounds after the replay, not with its last note: the
+// score plays as it does with the note further from the bar line.
+TEST_F(RepeatsTest, ANoteCloseAfterABarLineThatReplaysSoundsAfterTheReplay) {
+    const char *const scores[] = {
+        "A B :| C D",
+        "|: A B :| C D",
+        "|: A :|: B :| C",
+        "|: A | 1. B :| C | D",
+        "A | 1. B :| C | 1. D :| E",
+        "|: A | 1. B :|: C | 1. D :| E",
+        "A B | DC C",
+        "A | Segno B | DS C",
+        "A | Fine B | DCFine C",
+        "A | Coda B | DCCoda C D",
+        "|: A | 1. B :| C | D | DC E",
+        "|: A | 1. B :| C |: D | 1. E :| F | Fine G | DCFine",
+    };
+    for (const char *score : scores) {
+        SCOPED_TRACE(score);
+        std::string heard[2];
+        for (const int32_t after : {kStep, int32_t(6)}) {
+            root = std::make_unique<ScoreObject>(window.get());
+            root->SetPlayRepeats(true);
+            noteAfterBar = after;
+            Write(score);
+            heard[after == kStep ? 0 : 1] = Heard();
+        }
+        EXPECT_EQ(heard[1], heard[0]);
+        EXPECT_EQ(heard[0].find('@'), std::string::npos) << heard[0];
     }
 }
 
