@@ -24,29 +24,35 @@ enum class eHolder { kStaff, kPiano };
 struct sFillRow {
     const char *bars;
     int leftAfter, rightAfter;  // the measure (from 0) a repeat bar closes, or -1
-    bool overfull;              // an eighth more in the second measure
+    int overfull;               // the measure (from 0) with an eighth too many, or -1
     eHolder holder;
     int32_t gap;
+    bool staves = false;  // the staves box checked as well
     std::string Name() const {
-        return std::string(bars) + (overfull ? ", measure 2 overfull" : "") +
-               (holder == eHolder::kPiano ? ", piano" : ", 1 staff") + ", gap " + std::to_string(gap);
+        return std::string(bars) + (overfull >= 0 ? ", measure " + std::to_string(overfull + 1) + " overfull" : "") +
+               (holder == eHolder::kPiano ? ", piano" : ", 1 staff") + ", gap " + std::to_string(gap) +
+               (staves ? ", both boxes" : "");
     }
 };
 
+// The bar lines that part the measures: the measure (from 0) each repeat
+// bar closes, or -1.
+struct sBars {
+    const char *name;
+    int left, right;
+};
+constexpr sBars kBars[] = {{"single bars", -1, -1},
+                           {"left repeat after measure 5", 4, -1},
+                           {"right repeat after measure 7", -1, 6},
+                           {"left after 5, right after 7", 4, 6}};
+
 std::vector<sFillRow> FillRows() {
-    struct sBars {
-        const char *name;
-        int left, right;
-    };
-    constexpr sBars kBars[] = {{"single bars", -1, -1},
-                               {"left repeat after measure 5", 4, -1},
-                               {"right repeat after measure 7", -1, 6},
-                               {"left after 5, right after 7", 4, 6}};
     std::vector<sFillRow> rows;
     for (const sBars &b : kBars)
         for (const bool overfull : {false, true})
             for (const eHolder holder : {eHolder::kStaff, eHolder::kPiano})
-                for (const int32_t gap : {3, 50, 99}) rows.push_back({b.name, b.left, b.right, overfull, holder, gap});
+                for (const int32_t gap : {3, 50, 99})
+                    rows.push_back({b.name, b.left, b.right, overfull ? 1 : -1, holder, gap});
     return rows;
 }
 
@@ -93,7 +99,7 @@ protected:
                 for (int m = 0; m < kMeasuresALine; ++m, px += step) {
                     for (int n = 0; n < perMeasure; ++n, px += step * (4 / perMeasure)) {
                         Click(lower ? kHalf : kQuarter, px, s->GetY() + (6 + n % 3) * half);
-                        if (row.overfull && !lower && measure + m == 1 && n == 1)
+                        if (!lower && measure + m == row.overfull && n == 1)
                             Click(kEighth, px + step / 2, s->GetY() + 7 * half);
                     }
                     if (lower) continue;
@@ -183,6 +189,153 @@ TEST_F(SpacingFillsLines, LinesKeptWholeAndSpacedCloserEndAtTheEdge) {
         ASSERT_EQ(lines.size(), size_t(kLines));
         for (size_t i = 0; i < lines.size(); ++i)
             EXPECT_NEAR(LastBarRight(lines[i]), lines[i].front()->GetRight(), 1) << "line " << i;
+    }
+}
+
+// A measure with an eighth too many, first, second or last on its line,
+// whatever bar lines part the measures, spaced with the notes box alone
+// and with the staves box as well.
+std::vector<sFillRow> OverfullRows() {
+    std::vector<sFillRow> rows;
+    for (const sBars &b : kBars)
+        for (const int overfull : {0, 1, 3})
+            for (const eHolder holder : {eHolder::kStaff, eHolder::kPiano})
+                for (const int32_t gap : {3, 50, 99})
+                    for (const bool staves : {false, true})
+                        rows.push_back({b.name, b.left, b.right, overfull, holder, gap, staves});
+    return rows;
+}
+
+class SpacingJoinsWhatFits : public SpacingFillsLines {
+protected:
+    // The x of the line's bar lines (the upper staff's and the system's)
+    // and of its notes and rests (of every staff), each in order.
+    static std::vector<int32_t> BarXs(const std::vector<StaffObject *> &staffs) {
+        std::vector<int32_t> xs;
+        auto take = [&](cPObjOwnBase *owner) {
+            for (uint16_t k = 0; owner && k < owner->GetChildSlots(); ++k)
+                if (cPObjPoint *m = owner->GetChild(k); IsBarLine(m)) xs.push_back(m->GetX());
+        };
+        take(staffs.front());
+        take(dynamic_cast<cMObjBrace *>(staffs.front()->FindOwner(0, 0)));
+        std::sort(xs.begin(), xs.end());
+        return xs;
+    }
+    static std::vector<int32_t> NoteXs(const std::vector<StaffObject *> &staffs) {
+        std::vector<int32_t> xs;
+        for (StaffObject *s : staffs)
+            for (uint16_t k = 0; k < s->GetChildSlots(); ++k)
+                if (cPObjPoint *m = s->GetChild(k); m && (m->GetTypeFlags(0) & (kTypeNote | kTypeRest)))
+                    xs.push_back(m->GetX());
+        std::sort(xs.begin(), xs.end());
+        return xs;
+    }
+    // How far after a bar line the first note of the measure it opens
+    // stands: the least of the line's; INT32_MAX without such a measure.
+    static int32_t Opening(const std::vector<StaffObject *> &staffs) {
+        const std::vector<int32_t> bars = BarXs(staffs), notes = NoteXs(staffs);
+        int32_t least = INT32_MAX;
+        for (const int32_t bar : bars)
+            if (auto after = std::upper_bound(notes.begin(), notes.end(), bar); after != notes.end())
+                least = std::min(least, *after - bar);
+        return least;
+    }
+    static cPObjOwnBase *LineOf(const std::vector<StaffObject *> &staffs) {
+        if (auto *system = dynamic_cast<cMObjBrace *>(staffs.front()->FindOwner(0, 0))) return system;
+        return staffs.front();
+    }
+    // The line's members spaced at the gap where they stand, as a pass
+    // spaces a line before it is spread to the edge.
+    static void SpaceAgainKeeping(cPObjOwnBase *line, int32_t gap) {
+        cPObjBase::sCmdCondense again;
+        again.gapX = gap;
+        again.keepMeasures = true;
+        again.keepEmptySystems = true;
+        again.respacing = true;
+        line->OnCommand(kCmdCondense, nullptr, &again);
+    }
+};
+
+// Where a system's staffs play apart in time, from which measure of the
+// line (from 0) on; past the line's measures where they never do.  The
+// staff with the eighth too many runs an eighth ahead of the other from
+// that measure to the end of its line; the next line starts them together
+// again.  A replay plays each staff alone without that wait: after a right
+// repeat whose stretch passed a line that ended apart, the staffs go on
+// apart to the end of the line of the repeat.  Such a line neither parts
+// where they are apart nor takes measures at its end: the music after it
+// would start otherwise.  A staff of its own never waits for another.
+int ApartFrom(const sFillRow &row, const std::vector<int> &firstMeasures, size_t line, int held) {
+    if (row.holder != eHolder::kPiano || row.overfull < 0) return held;
+    const int first = firstMeasures[line];
+    int apart = held;
+    if (row.overfull >= first && row.overfull < first + held) apart = row.overfull - first;
+    if (row.rightAfter >= first && row.rightAfter < first + held) {
+        // The line holding the overfull measure ends apart: the stretch
+        // passes it where it starts on or before that line's last measure.
+        const auto overfullLine = std::upper_bound(firstMeasures.begin(), firstMeasures.end(), row.overfull);
+        const int overfullLineEnd = overfullLine == firstMeasures.end() ? INT32_MAX : *overfullLine - 1;
+        const bool passed = size_t(overfullLine - firstMeasures.begin()) <= line && row.leftAfter + 1 <= overfullLineEnd;
+        if (passed) apart = std::min(apart, row.rightAfter - first);
+    }
+    return apart;
+}
+
+// After the pass, each line spaced again at the gap with its measures kept
+// (as the pass spaces a line before it spreads it to the edge): every
+// measure but a line's first ends within the right edge, and the first
+// measure of the next line, from its first note to its bar line, put after
+// the line's closing bar line as measures open after bar lines, would
+// reach past it; except where the staffs of a system play apart.  The
+// music is kept and no run is taken back.
+TEST_F(SpacingJoinsWhatFits, LinesHoldTheMeasuresThatFitAtTheGapAndNoMore) {
+    for (const sFillRow &row : OverfullRows()) {
+        SCOPED_TRACE(row.Name());
+        BuildPiece(row);
+        if (HasFatalFailure()) return;
+        const std::vector<std::string> played = SortedCsvRows();
+        root->SendCondense(row.gap, row.staves ? 3 : int32_t(kFailed), nullptr);
+        EXPECT_EQ(SortedCsvRows(), played);
+        EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back";
+        const std::vector<std::vector<StaffObject *>> lines = Lines();
+        for (const std::vector<StaffObject *> &staffs : lines) SpaceAgainKeeping(LineOf(staffs), row.gap);
+        // Each measure closes on a bar line: the measure (from 0) each
+        // line opens with.
+        std::vector<int> firstMeasures;
+        for (size_t i = 0, count = 0; i < lines.size(); count += BarXs(lines[i]).size(), ++i)
+            firstMeasures.push_back(int(count));
+        // Measures open alike after every bar line at one gap: the least
+        // opening of any line's, or where none opens after a bar line, the
+        // next line's first note from its left edge.
+        int32_t opening = INT32_MAX;
+        for (const std::vector<StaffObject *> &staffs : lines) opening = std::min(opening, Opening(staffs));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::vector<int32_t> bars = BarXs(lines[i]);
+            if (bars.empty()) {
+                ADD_FAILURE() << "line " << i << " holds no measure";
+                continue;
+            }
+            const int held = int(bars.size());
+            const int32_t right = lines[i].front()->GetRight();
+            // How far right of its x a bar line reaches.
+            const int32_t barReach = LastBarRight(lines[i]) - bars.back();
+            const int apart = ApartFrom(row, firstMeasures, i, held);
+            for (int m = 1; m <= std::min(held - 1, apart); ++m)
+                EXPECT_LE(bars[size_t(m)] + barReach, right)
+                    << "measure " << m + 1 << " of line " << i << " does not fit and stays";
+            if (i + 1 == lines.size() || apart < held) continue;
+            const std::vector<int32_t> nextBars = BarXs(lines[i + 1]), nextNotes = NoteXs(lines[i + 1]);
+            if (nextBars.empty() || nextNotes.empty()) {
+                ADD_FAILURE() << "line " << i + 1 << " holds no measure";
+                continue;
+            }
+            const int32_t opens =
+                opening != INT32_MAX ? opening : nextNotes.front() - lines[i + 1].front()->GetContentLeft();
+            const int32_t width = nextBars.front() - nextNotes.front();
+            EXPECT_GT(bars.back() + barReach + opens + width, right)
+                << "line " << i << " of " << lines.size() << " ends at bar x " << bars.back()
+                << " and the next line's first measure, " << width << " wide, fits after it";
+        }
     }
 }
 
