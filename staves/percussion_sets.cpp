@@ -194,11 +194,21 @@ int32_t cPercussionSetup::cMidiLookup::Map(int32_t at, int16_t headClassId) cons
     return map[NoteHeadKindOf(headClassId) - kHeadKindOval][at - kLowestPosition];
 }
 
+namespace {
+
+// The first compiled set of exactly that name; null without one.
+const cPercussionSetup::cMidiLookup *CompiledSet(const char16_t *setName) {
+    if (!setName) return nullptr;
+    for (const cPercussionSetup::cMidiLookup *set : gPercussionSets)
+        if (set && set->name == setName) return set;
+    return nullptr;
+}
+
+}  // namespace
+
 int32_t cPercussionSetup::MapPosition(int32_t at, int16_t headClassId, const char16_t *setName) {
-    if (!setName) return at;
-    for (const cMidiLookup *set : gPercussionSets)
-        if (set && set->name == setName) return set->Map(at, headClassId);
-    return at;
+    const cMidiLookup *set = CompiledSet(setName);
+    return set ? set->Map(at, headClassId) : at;
 }
 
 cPercussionSetup::sPlace cPercussionSetup::PlaceOfKey(int32_t key, const char16_t *setName, int16_t noteClassId) {
@@ -206,24 +216,22 @@ cPercussionSetup::sPlace cPercussionSetup::PlaceOfKey(int32_t key, const char16_
     // Without a set, or where it plays the key nowhere, the position is the
     // key's own, which a position without an entry plays.
     sPlace place{wanted, NoteBlack::kClassId};
-    const cMidiLookup *set = nullptr;
-    for (const cMidiLookup *s : gPercussionSets)
-        if (s && setName && s->name == setName) {
-            set = s;
-            break;
-        }
+    const cMidiLookup *set = CompiledSet(setName);
     if (!set || wanted < kLowestPosition || wanted > kHighestPosition) return place;
-    // The nearest place to the middle line: on the staff where the set has
-    // the instrument there, an oval before the other heads at one height.
-    bool found = false;
-    for (int32_t distance = 0; distance <= kHighestPosition - kLowestPosition && !found; ++distance)
+    // The set's own line for the instrument: the one nearest the middle
+    // line, an oval before the other heads at one height.  A place without
+    // an entry sounds its own key too, but it lies wherever the key's
+    // number puts it (a crash cymbal a step under the middle line), so it
+    // is taken only for a key the set has no line for that the note can
+    // wear.
+    for (int32_t distance = 0; distance <= kHighestPosition - kLowestPosition; ++distance)
         for (int32_t position : {distance, -distance})
             for (const sHeadKind &head : kHeadKinds)
-                if (!found && position >= kLowestPosition && position <= kHighestPosition &&
-                    set->Map(position, head.glyphClass) == wanted && Drawable(noteClassId, head)) {
-                    place = {position, head.glyphClass};
-                    found = true;
-                }
+                if (position != wanted && position >= kLowestPosition && position <= kHighestPosition &&
+                    set->Map(position, head.glyphClass) == wanted && Drawable(noteClassId, head))
+                    return {position, head.glyphClass};
+    for (const sHeadKind &head : kHeadKinds)
+        if (set->Map(wanted, head.glyphClass) == wanted && Drawable(noteClassId, head)) return {wanted, head.glyphClass};
     return place;
 }
 

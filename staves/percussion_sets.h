@@ -98,9 +98,10 @@ public:
     static int32_t MapPosition(int32_t position, int16_t headClassId, const char16_t *setName);
     static void AddLookup(const char16_t *setName);
     // Where a note of the class (0: any) plays a percussion key in the
-    // compiled set of that name: the staff position and the head nearest the
-    // middle line that map to it, among the heads a note of the class has;
-    // the key's own position and an oval where the set has none.
+    // compiled set of that name: of the set's lines for the key, among the
+    // heads a note of the class has, the staff position and head nearest
+    // the middle line; without such a line the key's own position, with a
+    // head that passes it through, else an oval.
     struct sPlace {
         int32_t position;
         int16_t headClassId;

@@ -34,6 +34,7 @@
 #include "platform/version_word.h"
 #include "staves/midi_import.h"
 #include "staves/part_templates.h"
+#include "staves/percussion_sets.h"
 #include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/dialog_script.h"
@@ -2565,3 +2566,188 @@ TEST_F(MidiImport, AnImportedScoreSavesAsItReopens) {
         }
     }
 }
+
+namespace {
+
+// Where a note typed on a staff of the program's drum set plays each drum:
+// the set's line for it nearest the middle line (an oval before the other
+// heads at one height).  A key the set has no line for sounds only at its
+// own position (key - 60), with a head the set has no entry for there.
+struct sDrumPlace {
+    int32_t key;
+    int32_t position;  // steps above the middle line
+    int32_t headKind;
+    bool inSet;
+};
+constexpr sDrumPlace kDrumPlaces[] = {
+    {35, -3, kHeadKindOval, true},      {36, -4, kHeadKindOval, true},      {37, 1, kHeadKindCross, true},
+    {38, 1, kHeadKindOval, true},       {41, -2, kHeadKindOval, true},      {42, 5, kHeadKindOval, true},
+    {43, -1, kHeadKindOval, true},      {44, -5, kHeadKindCross, true},     {45, 0, kHeadKindOval, true},
+    {46, 5, kHeadKindCircleX, true},    {47, 2, kHeadKindOval, true},       {48, 3, kHeadKindOval, true},
+    {49, 6, kHeadKindOval, true},       {50, 4, kHeadKindOval, true},       {51, 4, kHeadKindCross, true},
+    {53, 4, kHeadKindDiamond, true},    {54, 5, kHeadKindTriangle, true},   {56, 0, kHeadKindTriangle, true},
+    {57, 7, kHeadKindCross, true},      {39, -21, kHeadKindOval, false},    {52, -8, kHeadKindOval, false},
+    {55, -5, kHeadKindDiamond, false},  {60, 0, kHeadKindDiamond, false},   {69, 9, kHeadKindOval, false},
+    {81, 21, kHeadKindOval, false},
+};
+// The lines the drum set uses: from the lower bass drum to the cymbals
+// above the staff.
+constexpr int32_t kLowestDrumLine = -6, kHighestDrumLine = 7;
+
+// The head glyph of a head kind on a quarter note.
+int16_t QuarterHeadOfKind(int32_t kind) {
+    switch (kind) {
+        case kHeadKindDiamond: return NoteDiamondBlack::kClassId;
+        case kHeadKindTriangle: return NoteTriangleBlack::kClassId;
+        case kHeadKindCross: return NoteCross::kClassId;
+        case kHeadKindCircleX: return NoteCircleX::kClassId;
+        default: return NoteBlack::kClassId;
+    }
+}
+
+// A note as it stands on its staff: half spacings below the top line and
+// the kind of its head.
+struct sDrumNote {
+    int32_t step;
+    int32_t headKind;
+    bool operator==(const sDrumNote &o) const { return step == o.step && headKind == o.headKind; }
+};
+std::ostream &operator<<(std::ostream &os, const sDrumNote &n) {
+    return os << "{step " << n.step << ", head kind " << n.headKind << "}";
+}
+
+class DrumImport : public MidiImport {
+protected:
+    // A staff of a part on the percussion channel that plays the drum set,
+    // as Staff Setup makes it.
+    StaffObject *NewDrumStaff(int32_t top) {
+        auto *part = new cStaffBase::sTemplate(u"Drums");
+        part->channel = 9;
+        part->percussionSet = cPercussionSetup::AddDrumSet();
+        gStaffTemplates->Append(part);
+        cStaffBase::RebuildPercussionSets(gStaffTemplates);
+        StaffObject *staff = AddStaffAt(top);
+        staff->SetTemplateIndex(uint16_t(gStaffTemplates->Count() - 1));
+        staff->SetStartClef(staff->ClefForPart(ClefG::kClassId));
+        return staff;
+    }
+    // A quarter note clicked at x on the position, given the head kind as
+    // the note-head set-up gives it to the selected note.
+    MusicBitMapNote *TypeDrum(StaffObject *staff, int32_t px, int32_t position, int32_t headKind) {
+        const int32_t half = staff->LineSpacing() / 2;
+        auto *note = dynamic_cast<MusicBitMapNote *>(Click(Note14::kClassId, px, staff->GetY() + (4 - position) * half));
+        EXPECT_NE(note, nullptr);
+        if (!note) return nullptr;
+        cMusicBase::sCmdSetNoteHead head(MusicBitMapNote::ClassForHead(note->GetTypeId(), QuarterHeadOfKind(headKind), false),
+                                         note->GetTypeId());
+        EXPECT_EQ(note->SetObjectSetup(&head), 0);
+        return note;
+    }
+    // The notes of the staff, left to right (a dotted value is its dot
+    // owning the note).
+    static std::vector<sDrumNote> DrumNotes(StaffObject *staff) {
+        std::vector<sDrumNote> notes;
+        const int32_t half = staff->LineSpacing() / 2;
+        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i) {
+            cPObjPoint *member = staff->GetChild(i);
+            while (auto *owner = dynamic_cast<cPObjOwnBase *>(member))
+                member = owner->GetChildCount() > 0 ? owner->GetChild(0) : nullptr;
+            if (auto *note = dynamic_cast<MusicBitMapNote *>(member))
+                notes.push_back({(note->GetY() - staff->GetY()) / half, NoteHeadKindOf(note->GetHeadTypeId())});
+        }
+        return notes;
+    }
+    // The keys the percussion channel plays, in time order.
+    std::vector<int32_t> DrumKeysPlayed() {
+        std::vector<test::sHeardNote> heard = ExportedMusic().notes;
+        std::stable_sort(heard.begin(), heard.end(),
+                         [](const test::sHeardNote &a, const test::sHeardNote &b) { return a.start < b.start; });
+        std::vector<int32_t> keys;
+        for (const test::sHeardNote &n : heard)
+            if (n.channel == 9) keys.push_back(n.key);
+        return keys;
+    }
+};
+
+// Every drum of the program's drum set, and keys it has no line for,
+// imported from the percussion channel of a one-track file and of a drum
+// track of its own: the note stands on the line, with the head, of the
+// note typed for that key, which plays it; the drums of the set stand in
+// the set's own range of lines, never far over the staff where its part
+// name is; and the export plays the key again.
+TEST_F(DrumImport, EveryDrumStandsWhereATypedNoteForItStands) {
+    for (const sDrumPlace &row : kDrumPlaces) {
+        SCOPED_TRACE("key " + std::to_string(row.key));
+        root->Clear(0);
+        StaffObject *typedStaff = NewDrumStaff(100);
+        ASSERT_NE(TypeDrum(typedStaff, 150, row.position, row.headKind), nullptr);
+        const std::vector<sDrumNote> typed = DrumNotes(typedStaff);
+        ASSERT_EQ(typed.size(), 1u);
+        EXPECT_EQ(typed[0], (sDrumNote{4 - row.position, row.headKind})) << "typed where the set plays the drum";
+        EXPECT_EQ(DrumKeysPlayed(), std::vector<int32_t>{row.key}) << "the typed note plays the drum";
+        if (row.inSet) {
+            EXPECT_GE(row.position, kLowestDrumLine);
+            EXPECT_LE(row.position, kHighestDrumLine);
+        }
+        // An eighth, a quarter and a whole; a dotted quarter and a half
+        // (both written as half notes) where the head has a half note of
+        // its own: a half note has no cross or circled cross.
+        std::vector<uint64_t> lengths = {240, 480, 1920};
+        if (row.headKind != kHeadKindCross && row.headKind != kHeadKindCircleX) lengths.insert(lengths.end(), {720, 960});
+        for (const uint64_t length : lengths)
+            for (const bool ownTrack : {false, true}) {
+                SCOPED_TRACE((ownTrack ? "format 1, a drum track, " : "format 0, ") + std::to_string(length) + " ticks");
+                root->Clear(0);
+                gOpSys->Settings().RemoveSection(u"Percussion", nullptr);
+                std::vector<sRawEvent> first = {{0, std::string("\xC0\x00", 2)}}, second;
+                AddNotes(first, {{0, 60, 0, 1920}});
+                AddNotes(ownTrack ? second : first, {{9, row.key, 0, length}});
+                std::vector<std::vector<sRawEvent>> tracks = {first};
+                if (ownTrack) tracks.push_back(second);
+                const std::u16string path = folder + u"drum_key.mid";
+                test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, tracks));
+                ASSERT_EQ(Open(path), 0) << log->Text();
+                std::vector<StaffObject *> drumStaffs;
+                for (StaffObject *staff : Staffs())
+                    if (staff->PlaysPercussion()) drumStaffs.push_back(staff);
+                ASSERT_EQ(drumStaffs.size(), 1u);
+                EXPECT_EQ(DrumNotes(drumStaffs[0]), std::vector<sDrumNote>{typed[0]});
+                EXPECT_EQ(DrumKeysPlayed(), std::vector<int32_t>{row.key});
+            }
+    }
+}
+
+// Drums typed on every line the table gives, saved and opened again: each
+// note keeps its line, its head and its key.  The score file brings its
+// set along (opened where the settings lack it); the text form names the
+// set, which the settings hold.
+TEST_F(DrumImport, TypedDrumsKeepTheirKeysAndLinesWhenSavedAndOpened) {
+    StaffObject *staff = NewDrumStaff(100);
+    int32_t px = 120;
+    std::vector<int32_t> keys;
+    for (const sDrumPlace &row : kDrumPlaces) {
+        ASSERT_NE(TypeDrum(staff, px, row.position, row.headKind), nullptr);
+        keys.push_back(row.key);
+        px += 30;
+    }
+    const std::vector<sDrumNote> typed = DrumNotes(staff);
+    ASSERT_EQ(typed.size(), std::size(kDrumPlaces));
+    ASSERT_EQ(DrumKeysPlayed(), keys);
+    const std::vector<std::string> played = SortedCsvRows();
+    SavedScore saved;
+    ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"drums", &saved));
+    for (const std::u16string &path : {saved.file, saved.text}) {
+        SCOPED_TRACE(test::Narrow(path));
+        root->Clear(0);
+        if (path == saved.file) gOpSys->Settings().RemoveSection(u"Percussion", nullptr);
+        gPercussionSets.DeleteAll();
+        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+        std::vector<StaffObject *> staffs = Staffs();
+        ASSERT_EQ(staffs.size(), 1u);
+        EXPECT_EQ(DrumNotes(staffs[0]), typed);
+        EXPECT_EQ(DrumKeysPlayed(), keys);
+        EXPECT_EQ(SortedCsvRows(), played);
+    }
+}
+
+}  // namespace

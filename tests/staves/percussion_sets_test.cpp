@@ -8,6 +8,7 @@
 
 #include "foundation/memory_binary_file.h"
 #include "midi/gm_names.h"
+#include "notation/notes.h"
 #include "staves/percussion_sets.h"
 #include "tests/staves/percussion_fixture.h"
 
@@ -100,6 +101,57 @@ TEST_F(PercussionSetsTest, ACompiledSetMapsEachHeadKindByItsOwnRow) {
     EXPECT_EQ(cPercussionSetup::MapPosition(0, 48, u"Empty"), 0);
     EXPECT_EQ(cPercussionSetup::MapPosition(0, 48, u"Rock"), -10);
     EXPECT_EQ(gPercussionSets.size(), 3u);
+}
+
+// Where a note goes to play a key: the set's own line for the instrument
+// nearest the middle line, among the heads the note can wear, even where
+// the key's own position (which a position without an entry plays) lies
+// nearer; without such a line, the own position with a head that has no
+// entry there.
+TEST_F(PercussionSetsTest, AKeyIsPlacedOnTheSetsLineForItBeforeItsOwnPosition) {
+    Store(u"Rock", kHeadKindCross, 7, u"CrashCymbal2");    // key 57, own position -3
+    Store(u"Rock", kHeadKindOval, 9, u"CrashCymbal2");     // farther than the cross
+    Store(u"Rock", kHeadKindOval, -6, u"OpenHighConga");   // key 63, own position 3
+    Store(u"Rock", kHeadKindCircleX, -2, u"PedalHighHat");  // key 44, own position -16
+    Store(u"Rock", kHeadKindOval, 9, u"Maracas");          // key 70, at the own position of 69
+    Store(u"Rock", kHeadKindOval, 1, u"LowBongo");         // key 61, own position 1
+    Store(u"Rock", kHeadKindOval, 0, u"Claves");           // key 75
+    Store(u"Rock", kHeadKindDiamond, 0, u"Claves");
+    Store(u"Rock", kHeadKindTriangle, 0, u"Claves");
+    Store(u"Rock", kHeadKindCross, 0, u"Claves");
+    Store(u"Rock", kHeadKindCircleX, 0, u"Claves");
+    cPercussionSetup::AddLookup(u"Rock");
+    struct sCase {
+        const char *what;
+        int32_t key;
+        int16_t noteClass;  // 0: any note
+        int32_t position;
+        int16_t head;
+    };
+    const sCase cases[] = {
+        {"a line farther than the own position", 57, 0, 7, NoteCross::kClassId},
+        {"a line below the middle, own position above", 63, 0, -6, NoteBlack::kClassId},
+        {"a circled cross a quarter note wears", 44, Note14::kClassId, -2, NoteCircleX::kClassId},
+        {"a half note has no circled cross: the own position", 44, Note12::kClassId, -16, NoteBlack::kClassId},
+        {"the line of the key's own position", 61, 0, 1, NoteBlack::kClassId},
+        {"no line: the own position", 40, 0, -20, NoteBlack::kClassId},
+        {"no line, an oval there plays another: the next head", 69, 0, 9, NoteDiamondBlack::kClassId},
+        {"every head at the own position plays another", 60, 0, 0, NoteBlack::kClassId},
+        {"outside the table", 90, 0, 30, NoteBlack::kClassId},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const cPercussionSetup::sPlace place = cPercussionSetup::PlaceOfKey(c.key, u"Rock", c.noteClass);
+        EXPECT_EQ(place.position, c.position);
+        EXPECT_EQ(place.headClassId, c.head);
+        // The place plays the key wherever the set can play it.
+        if (c.key != 60 && c.key != 90)
+            EXPECT_EQ(cPercussionSetup::MapPosition(place.position, place.headClassId, u"Rock"), c.key - 60);
+    }
+    // Without the set compiled, the key's own position.
+    const cPercussionSetup::sPlace none = cPercussionSetup::PlaceOfKey(57, u"Jazz");
+    EXPECT_EQ(none.position, -3);
+    EXPECT_EQ(none.headClassId, NoteBlack::kClassId);
 }
 
 TEST_F(PercussionSetsTest, EveryInstrumentNameCompilesToItsKey) {
