@@ -96,6 +96,25 @@ bool BaseBar::HoldsEndingMark() {
     return ending && ending->GetTypeId() == RepeatEnding12::kClassId;
 }
 
+BaseBar::eReplayFrom BaseBar::ReplayFrom() {
+    eReplayFrom from = IsRepeatEnd() ? eReplayFrom::kRepeatStart : eReplayFrom::kNone;
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        const cPObjPoint *c = GetChild(i);
+        const int16_t id = c ? c->GetTypeId() : int16_t(0);
+        if (id == TextDC::kClassId || id == TextDCFine::kClassId || id == TextDCCoda::kClassId)
+            return eReplayFrom::kScoreStart;
+        if (id == TextDS::kClassId || id == TextDSFine::kClassId || id == TextDSCoda::kClassId)
+            from = eReplayFrom::kSegno;
+    }
+    return from;
+}
+
+bool BaseBar::StartsReplayFrom(eReplayFrom from) {
+    if (from == eReplayFrom::kRepeatStart) return IsRepeatStart();
+    return from == eReplayFrom::kSegno && (FirstChildOfKind(Sign1::kClassId, 0) || FirstChildOfKind(Sign2::kClassId, 0));
+}
+
 cPObjOwnBase *BaseBar::FindStaff() const { return FindOwner(0, kTypeStaff); }
 
 cStaffServices *BaseBar::Staff() const { return ServicesOfStaff(FindStaff()); }

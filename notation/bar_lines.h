@@ -65,6 +65,14 @@ public:
     virtual bool IsRepeatEnd();
     // Whether a first-ending mark stands on the bar line.
     bool HoldsEndingMark();
+    // Where the stretch that the bar line replays begins: a repeat bar
+    // that closes one, at the repeat's start; a D.S. mark it holds, at the
+    // segno; a D.C. mark, at the start of the score.  kNone where it
+    // replays nothing.
+    enum class eReplayFrom : uint8_t { kNone, kRepeatStart, kSegno, kScoreStart };
+    eReplayFrom ReplayFrom();
+    // Whether a stretch replayed from `from` begins at this bar line.
+    bool StartsReplayFrom(eReplayFrom from);
     // The measure the bar line closes in what holds it, counted from 1 as
     // the bar numbering counts: only a bar line after music closes one (0
     // for a bar line straight after the staff's header).
