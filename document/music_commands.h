@@ -99,6 +99,14 @@ struct cMusicBase::sCmdExport : lcCommandRecord<sCmdExport>, sExportMarks {
         bool ended = false;
     };
     std::vector<sStaffWalk> staffWalks;
+    // The measures of the system walked now (each counted in its staff, as
+    // the bar numbering counts) whose closing bar line holds a first-ending
+    // mark in any of its staffs.  The bracket stands over the system: the
+    // bar line of every other staff that closes that measure opens the
+    // ending too, or the staffs without the mark would replay their first
+    // ending and play on out of step with the staff that has it.  Empty
+    // outside a system.
+    std::vector<int32_t> systemEndings;
 };
 
 // Command 16: every addressed staff takes the part template.

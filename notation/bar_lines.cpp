@@ -68,6 +68,10 @@ const sBarShape &ShapeOf(int16_t id) {
     return kBarShapes[0];
 }
 
+// What makes a measure of what stands before a bar line: anything but the
+// staff's header (clef, key, time signature).
+constexpr uint32_t kMeasureContent = ~uint32_t(kTypeClef | kTypeKey | kTypeTime);
+
 // The first member that is an ending bracket; null without one.
 cPObjPoint *EndingOf(cPObjOwnBase &bar) { return bar.FirstChildOfKind(0, kTypeEnding); }
 
@@ -86,6 +90,30 @@ BaseBar::~BaseBar() {
 
 bool BaseBar::IsRepeatStart() { return ShapeOf(GetTypeId()).repeatStart; }
 bool BaseBar::IsRepeatEnd() { return ShapeOf(GetTypeId()).repeatEnd; }
+
+bool BaseBar::HoldsEndingMark() {
+    cPObjPoint *ending = EndingOf(*this);
+    return ending && ending->GetTypeId() == RepeatEnding12::kClassId;
+}
+
+BaseBar::eReplayFrom BaseBar::ReplayFrom() {
+    eReplayFrom from = IsRepeatEnd() ? eReplayFrom::kRepeatStart : eReplayFrom::kNone;
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        const cPObjPoint *c = GetChild(i);
+        const int16_t id = c ? c->GetTypeId() : int16_t(0);
+        if (id == TextDC::kClassId || id == TextDCFine::kClassId || id == TextDCCoda::kClassId)
+            return eReplayFrom::kScoreStart;
+        if (id == TextDS::kClassId || id == TextDSFine::kClassId || id == TextDSCoda::kClassId)
+            from = eReplayFrom::kSegno;
+    }
+    return from;
+}
+
+bool BaseBar::StartsReplayFrom(eReplayFrom from) {
+    if (from == eReplayFrom::kRepeatStart) return IsRepeatStart();
+    return from == eReplayFrom::kSegno && (FirstChildOfKind(Sign1::kClassId, 0) || FirstChildOfKind(Sign2::kClassId, 0));
+}
 
 cPObjOwnBase *BaseBar::FindStaff() const { return FindOwner(0, kTypeStaff); }
 
@@ -253,8 +281,7 @@ void BaseBar::LayoutTime(cPObjBase *, int32_t, uint8_t advance) {
 
 tStatus BaseBar::OnExport(sCmdExport *record) {
     gMusicState.accidentals.Clear();
-    cPObjPoint *ending = EndingOf(*this);
-    if (record && ending && ending->GetTypeId() == RepeatEnding12::kClassId) {
+    if (record && OpensEnding(*record)) {
         record->stopObject = this;
         sMusicState end = gMusicState;
         // The end of the measure: a time on a measure boundary moves on by
@@ -266,6 +293,34 @@ tStatus BaseBar::OnExport(sCmdExport *record) {
     return 0;
 }
 
+int32_t BaseBar::MeasureClosed() {
+    cPObjOwnBase *owner = FindOwner(0, 0);
+    if (!owner) return 0;
+    int32_t measure = 0;
+    bool music = false;
+    const uint16_t slots = owner->GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = owner->GetChild(i);
+        if (!c) continue;
+        if (music && IsBarLine(c)) ++measure;
+        if (c == this) return music ? measure : 0;
+        if (c->GetTypeFlags(0) & kMeasureContent) music = true;
+    }
+    return 0;
+}
+
+bool BaseBar::OpensEnding(const sCmdExport &record) {
+    if (HoldsEndingMark()) return true;
+    if (record.systemEndings.empty()) return false;
+    // A mark on another staff of the system, on the bar line that closes
+    // the same measure there.  The system's own bar lines are passed by
+    // every staff: their marks are their own.
+    cPObjOwnBase *staff = FindOwner(0, 0);
+    if (!staff || !staff->FindOwner(0, kTypeStaff)) return false;
+    const int32_t measure = MeasureClosed();
+    return std::find(record.systemEndings.begin(), record.systemEndings.end(), measure) != record.systemEndings.end();
+}
+
 tStatus BaseBar::OnTranspose(sCmdTranspose *record) {
     if (record) record->accidentals.Clear();
     return 0;
@@ -275,7 +330,6 @@ tStatus BaseBar::OnNumberBars(sCmdBarNum *record) {
     if (!record) return 0;
     // Only a bar line after music counts: the staff's header (clef, key,
     // time signature) and unmarked symbols before it do not make a measure.
-    constexpr uint32_t kMeasureContent = ~uint32_t(kTypeClef | kTypeKey | kTypeTime);
     if (PrevSibling(this, 0, kMeasureContent, 0)) {
         ++record->first;
         barNumber = kNoBarNumber;

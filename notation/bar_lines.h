@@ -63,6 +63,20 @@ public:
     // Whether the class opens or closes a repeated stretch.
     virtual bool IsRepeatStart();
     virtual bool IsRepeatEnd();
+    // Whether a first-ending mark stands on the bar line.
+    bool HoldsEndingMark();
+    // Where the stretch that the bar line replays begins: a repeat bar
+    // that closes one, at the repeat's start; a D.S. mark it holds, at the
+    // segno; a D.C. mark, at the start of the score.  kNone where it
+    // replays nothing.
+    enum class eReplayFrom : uint8_t { kNone, kRepeatStart, kSegno, kScoreStart };
+    eReplayFrom ReplayFrom();
+    // Whether a stretch replayed from `from` begins at this bar line.
+    bool StartsReplayFrom(eReplayFrom from);
+    // The measure the bar line closes in what holds it, counted from 1 as
+    // the bar numbering counts: only a bar line after music closes one (0
+    // for a bar line straight after the staff's header).
+    int32_t MeasureClosed();
 
     // Gives a sign or ending bracket to the bar line of the staff at its
     // position: the bar line it touches, else the nearer one of the two
@@ -164,6 +178,10 @@ public:
     cStaffServices *Staff() const;
 
 protected:
+    // Whether the walk's stop for a first ending is here: the bar line
+    // holds the mark, or the bar line that closes the same measure in
+    // another staff of the system does.
+    bool OpensEnding(const sCmdExport &record);
     // Marks the measures before and after the bar line, or deletes the
     // marks in move-only mode.  Marks the user's selection of the bar line
     // opens put the user in Resize mode, as any mark the user opens does;

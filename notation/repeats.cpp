@@ -87,6 +87,8 @@ tStatus BaseBar::ReplayRepeat(sCmdExport *record, const sMusicState &saved, cPOb
     // staff that replays, in every system it passes.
     cMusicTrack *sink = record->sink;
     const int32_t walking = record->walkingStaff, replaying = record->replayStaff;
+    // Each system the replay passes names the measures of its own endings.
+    std::vector<int32_t> endings = record->systemEndings;
     record->replayStaff = walking;
     // The replay walks the system's bar lines again and ends with none left
     // to pass; the staff that replays still has the bar lines after this
@@ -97,6 +99,7 @@ tStatus BaseBar::ReplayRepeat(sCmdExport *record, const sMusicState &saved, cPOb
     record->sink = sink;
     record->walkingStaff = walking;
     record->replayStaff = replaying;
+    record->systemEndings = std::move(endings);
     record->target = root;
 
     // On after the replay, in the context from before it.

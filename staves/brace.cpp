@@ -93,6 +93,8 @@ struct cMObjBrace::sCmdLocalBrace {
     // without bar lines of their own; looked for once.
     cPObjPoint *borrowedBars = nullptr;
     bool borrowedFound = false;
+    // The measures with first-ending marks the walk had before the system.
+    std::vector<int32_t> outerEndings;
 };
 
 cMObjBrace::cMObjBrace() {
@@ -261,6 +263,7 @@ tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjP
             // Once a jump has played the rest of every staff, the walk has
             // played the score.
             if (mask && local->walked > 0 && local->ended == local->walked) mask->SetFlags(kMaskPassOver);
+            record->systemEndings = std::move(local->outerEndings);
             delete local;
             slot = nullptr;
         }
@@ -283,6 +286,7 @@ tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjP
         local->furthestNextEnd = local->nextEndAtStart;
         local->maskFlags = mask ? mask->flags : 0;
         local->marks = *record;
+        local->outerEndings = std::exchange(record->systemEndings, EndingMeasures());
     } else if (local && ((child->GetTypeFlags(0) & kTypeBlockMark) || (IsStaff(child) && child->IsVisible()))) {
         if (local->furthestTime < GetCurrentTime()) {
             local->furthestTime = GetCurrentTime();
@@ -304,6 +308,18 @@ tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjP
     if (IsBarLine(child)) return 0;
     if (!IsStaff(child) || !local) return cStaffBase::CommandToChild(kCmdExport, mask, record, child, previous, state);
     return ExportStaff(*local, mask, record, child, previous, state);
+}
+
+std::vector<int32_t> cMObjBrace::EndingMeasures() {
+    std::vector<int32_t> measures;
+    for (cStaffBase *staff : Staffs(true)) {
+        const uint16_t slots = staff->GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i)
+            if (auto *bar = IsBarLine(staff->GetChild(i)) ? dynamic_cast<BaseBar *>(staff->GetChild(i)) : nullptr;
+                bar && bar->HoldsEndingMark())
+                measures.push_back(bar->MeasureClosed());
+    }
+    return measures;
 }
 
 tStatus cMObjBrace::ExportStaff(sCmdLocalBrace &local, sCommandMask *mask, sCmdExport *record, cPObjPoint *child,

@@ -609,6 +609,9 @@ private:
     // staff: its bar lines are passed by the staffs, and every staff
     // before the one replayed keeps its place.
     uint16_t FirstChildToWalk(int16_t, const sCommandMask *) override { return 0; }
+    // The measures closed by the bar lines of the staffs that hold a
+    // first-ending mark, each counted in its staff.
+    std::vector<int32_t> EndingMeasures();
     // One staff's step of the system's walk.
     tStatus ExportStaff(sCmdLocalBrace &local, sCommandMask *mask, sCmdExport *record, cPObjPoint *child,
                         cPObjPoint *previous, void **state);

@@ -573,32 +573,34 @@ bool SystemEndsTogether(cStaffBase &system) {
 }
 
 // Whether the staffs of the system may come out of a replay apart in time
-// left of x: a bar line of the system left of x closes a repeat whose
-// stretch began in a system before it, and a system that stretch passes
-// ends with its staffs apart.  A replay plays each staff alone, never
-// waiting at a system's start for the longest staff as the first walk
-// does, and the walk goes on in the system where the replay ended: the
-// staffs wait for each other at the next system's start.  So a system that
-// ends after such a repeat keeps its end, and no measures join it, or the
-// music after the repeat would start otherwise.
+// left of x: a bar line of the system left of x closes a repeat, or holds a
+// D.C. or D.S. mark, whose stretch began in a system before it, and a
+// system that stretch passes ends with its staffs apart.  A replay plays
+// each staff alone, never waiting at a system's start for the longest
+// staff as the first walk does, and the walk goes on in the system where
+// the replay ended: the staffs wait for each other at the next system's
+// start.  So a system that ends after such a repeat or jump keeps its end,
+// and no measures join it, or the music after it would start otherwise.
 bool ReplayMayLeaveApart(cStaffBase &system, int32_t x) {
     if (system.CountStaffs(false) < 2 || !PendingEndsAbove(system)) return false;
-    auto repeatBar = [](cPObjPoint *bar, bool closes) {
-        auto *base = dynamic_cast<BaseBar *>(bar);
-        return base && (closes ? base->IsRepeatEnd() : base->IsRepeatStart());
-    };
+    using eFrom = BaseBar::eReplayFrom;
     const std::vector<cPObjPoint *> bars = BarLines(system);
-    auto close = std::find_if(bars.rbegin(), bars.rend(),
-                              [&](cPObjPoint *bar) { return bar->GetBounds()->Right() < x && repeatBar(bar, true); });
-    if (close == bars.rend()) return false;
-    // A stretch from a repeat start in the system itself starts it in step.
-    if (std::any_of(std::next(close), bars.rend(), [&](cPObjPoint *bar) { return repeatBar(bar, false); })) return false;
+    eFrom from = eFrom::kNone;
+    auto close = bars.rbegin();
+    for (; close != bars.rend() && from == eFrom::kNone; ++close)
+        if (auto *base = dynamic_cast<BaseBar *>(*close); base && base->GetBounds()->Right() < x) from = base->ReplayFrom();
+    if (from == eFrom::kNone) return false;
+    auto startsStretch = [from](cPObjPoint *bar) {
+        auto *base = dynamic_cast<BaseBar *>(bar);
+        return base && base->StartsReplayFrom(from);
+    };
+    // A stretch that starts in the system itself starts it in step.
+    if (std::any_of(close, bars.rend(), startsStretch)) return false;
     for (cStaffBase *before = system.PrevOfKind(); before; before = before->PrevOfKind()) {
         if (before->CountStaffs(false) < 2) return false;
         if (!SystemEndsTogether(*before)) return true;
         const std::vector<cPObjPoint *> earlier = BarLines(*before);
-        if (std::any_of(earlier.begin(), earlier.end(), [&](cPObjPoint *bar) { return repeatBar(bar, false); }))
-            return false;
+        if (std::any_of(earlier.begin(), earlier.end(), startsStretch)) return false;
     }
     return false;
 }

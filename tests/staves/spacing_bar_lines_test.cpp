@@ -218,8 +218,7 @@ TEST_F(SpacingBarLinesTest, AnEndingAtTheLastBarLineOfALineIsDrawnWithinTheStaff
         root->SendCondense(row.gap, row.bothBoxes ? row.gap : kFailed, nullptr);
         EXPECT_EQ(SortedCsvRows(), played);
         // The pass itself kept the music: the safety net took nothing back.
-        // (Systems of two or three staffs are still taken back here.)
-        if (row.staffs == 1) EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back";
+        EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back";
         for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
             if (auto *spaced = dynamic_cast<cMObjBrace *>(root->GetChild(i)); spaced && spaced->GetFirstStaff()) {
                 EXPECT_EQ(PastTheEdge(spaced, spaced->GetFirstStaff()->GetRight()), "") << "system " << i;

@@ -2,14 +2,17 @@
 // last ends on its bar line at the staff's right edge, the last is spread
 // like the full ones rather than pressed, and the pass keeps the music
 // without its check taking a run back, whatever bar lines part the
-// measures and whether one of them was overfilled.
+// measures and whether one of them was overfilled; and it keeps the music
+// of piano systems with a D.C. or D.S. jump back over an overfilled one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "notation/bar_lines.h"
+#include "notation/repeats.h"
 #include "notation/symbol_classes.h"
 #include "staves/staff.h"
 #include "tests/staves/note_values.h"
@@ -21,17 +24,25 @@ using namespace test::notes;
 
 enum class eHolder { kStaff, kPiano };
 
+// The lines of the pieces whose lines are filled.
+constexpr int kFillLines = 2;
+
 struct sFillRow {
     const char *bars;
     int leftAfter, rightAfter;  // the measure (from 0) a repeat bar closes, or -1
     int overfull;               // the measure (from 0) with an eighth too many, or -1
     eHolder holder;
     int32_t gap;
-    bool staves = false;  // the staves box checked as well
+    bool staves = false;      // the staves box checked as well
+    int lines = kFillLines;
+    // The navigation marks clicked over the bar line that closes the
+    // measure (from 0) each names.
+    std::vector<std::pair<int, int16_t>> marks = {};
     std::string Name() const {
         return std::string(bars) + (overfull >= 0 ? ", measure " + std::to_string(overfull + 1) + " overfull" : "") +
-               (holder == eHolder::kPiano ? ", piano" : ", 1 staff") + ", gap " + std::to_string(gap) +
-               (staves ? ", both boxes" : "");
+               (holder == eHolder::kPiano ? ", piano" : ", 1 staff") +
+               (lines != kFillLines ? ", " + std::to_string(lines) + " lines" : "") + ", gap " +
+               std::to_string(gap) + (staves ? ", both boxes" : "");
     }
 };
 
@@ -58,7 +69,7 @@ std::vector<sFillRow> FillRows() {
 
 class SpacingFillsLines : public test::SpacedScoreTest {
 protected:
-    static constexpr int kLines = 2, kMeasuresALine = 4;
+    static constexpr int kLines = kFillLines, kMeasuresALine = 4;
 
     // The staffs of each line, top to bottom.
     std::vector<std::vector<StaffObject *>> Lines() {
@@ -70,21 +81,22 @@ protected:
         }
         return lines;
     }
-    // Two lines of four measures typed with the tools: quarters in the
-    // upper staff, halves in the lower, a bar line after each measure
+    // The row's lines of four measures typed with the tools: quarters in
+    // the upper staff, halves in the lower, a bar line after each measure
     // clicked onto the upper staff (a system's tool gives it to the
-    // system), spread as a user types them, a step apart.
+    // system) with the row's marks over it, spread as a user types them, a
+    // step apart.
     void BuildPiece(const sFillRow &row) {
         root->Clear(0);
         cPObjBase::ResetPrototypes();
-        for (int line = 0; line < kLines; ++line) {
+        for (int line = 0; line < row.lines; ++line) {
             if (row.holder == eHolder::kPiano)
                 Click(cMObjBrace::kClassId, 40, 100 + line * 150);
             else
                 AddTrebleStaffAt(100 + line * 150);
         }
         const std::vector<std::vector<StaffObject *>> lines = Lines();
-        ASSERT_EQ(lines.size(), size_t(kLines));
+        ASSERT_EQ(lines.size(), size_t(row.lines));
         int measure = 0;
         for (const std::vector<StaffObject *> &staffs : lines) {
             ASSERT_EQ(staffs.size(), row.holder == eHolder::kPiano ? 2u : 1u);
@@ -108,6 +120,8 @@ protected:
                           : at == row.rightAfter ? BarRightRepeat::kClassId
                                                  : Bar::kClassId,
                           px, s->GetY());
+                    for (const auto &[mark, markClass] : row.marks)
+                        if (mark == at) Click(markClass, px, s->GetY() - 12);
                 }
             }
             measure += kMeasuresALine;
@@ -337,6 +351,41 @@ TEST_F(SpacingJoinsWhatFits, LinesHoldTheMeasuresThatFitAtTheGapAndNoMore) {
                 << " and the next line's first measure, " << width << " wide, fits after it";
         }
     }
+}
+
+// A jump back replays each staff alone from the start of the score or
+// from the segno, never waiting at a system's start for the longest staff
+// as the first walk does.  Piano systems whose second measure is an eighth
+// too full (the first system ends with its staffs apart), a jump after
+// measure 7, over two and three systems: the piece plays as before and the
+// pass's check took no run back.
+TEST_F(SpacingFillsLines, AJumpBackOverASystemEndingApartKeepsTheMusic) {
+    struct sJump {
+        const char *name;
+        std::vector<std::pair<int, int16_t>> marks;
+    };
+    const sJump jumps[] = {
+        {"D.C.", {{6, TextDC::kClassId}}},
+        {"D.C. al Fine, Fine after measure 4", {{3, TextFine::kClassId}, {6, TextDCFine::kClassId}}},
+        {"D.C. al Coda, coda after measure 2", {{1, Coda::kClassId}, {6, TextDCCoda::kClassId}}},
+        {"D.S., segno after measure 1", {{0, Sign1::kClassId}, {6, TextDS::kClassId}}},
+        {"D.S. al Fine, segno after 1, Fine after 4",
+         {{0, Sign1::kClassId}, {3, TextFine::kClassId}, {6, TextDSFine::kClassId}}},
+        {"D.S. al Coda, segno after 1, coda after 3",
+         {{0, Sign1::kClassId}, {2, Coda::kClassId}, {6, TextDSCoda::kClassId}}},
+    };
+    for (const sJump &jump : jumps)
+        for (const int lines : {2, 3})
+            for (const int32_t gap : {3, 50, 99}) {
+                const sFillRow row{jump.name, -1, -1, 1, eHolder::kPiano, gap, false, lines, jump.marks};
+                SCOPED_TRACE(row.Name());
+                BuildPiece(row);
+                if (HasFatalFailure()) return;
+                const std::vector<std::string> played = SortedCsvRows();
+                root->SendCondense(row.gap, kFailed, nullptr);
+                EXPECT_EQ(SortedCsvRows(), played);
+                EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back";
+            }
 }
 
 }  // namespace spacing_full_lines

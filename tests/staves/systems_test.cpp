@@ -1226,6 +1226,74 @@ TEST_F(SystemsTest, AStretchRepeatedAcrossTwoSystemsPlaysAgainInEveryStaff) {
             }
 }
 
+// A first ending marked on one staff of a system, every staff with bar
+// lines of its own: the bracket stands over the system, so every staff
+// skips the first ending on the second time and the staffs stay in step.
+// The piece is "A | 1. B :| 2. C | D" (from the start or from a left
+// repeat before A), played A B A C D; each class that closes a repeat, in
+// systems of two and three staffs, the mark on the first or the last
+// staff, and the measures in one system, or the line broken after A (the
+// mark closing the first system) or after B (the repeat closing it).
+TEST_F(SystemsTest, AFirstEndingMarkedOnOneStaffOfASystemIsSkippedInEveryStaff) {
+    constexpr int kMeasures = 4, kMeasureWidth = 100;
+    constexpr int32_t kMeasureTicks = 1920;
+    const std::vector<int> order = {0, 1, 0, 2, 3};
+    for (const int16_t closing : {BarRightRepeat::kClassId, BarDoubleRepeat::kClassId})
+        for (const bool leftRepeat : {false, true})
+            for (const size_t count : {size_t(2), size_t(3)})
+                for (const bool markOnLast : {false, true})
+                    for (const int firstSystem : {kMeasures, 1, 2}) {
+                        SCOPED_TRACE("closing class " + std::to_string(closing) + (leftRepeat ? ", left repeat" : "") +
+                                     ", " + std::to_string(count) + " staffs, the mark on the " +
+                                     (markOnLast ? "last" : "first") + " staff, " + std::to_string(firstSystem) +
+                                     " measure(s) in the first system");
+                        score->Clear(0);
+                        cPObjBase::ResetPrototypes();
+                        std::vector<std::vector<StaffObject *>> systems = {DropSystem(100, count)};
+                        if (firstSystem < kMeasures) systems.push_back(DropSystem(100 + 100 * int32_t(count), count));
+                        for (const std::vector<StaffObject *> &staffs : systems) ASSERT_EQ(staffs.size(), count);
+                        for (int m = 0; m < kMeasures; ++m) {
+                            const std::vector<StaffObject *> &staffs = systems[m < firstSystem ? 0 : 1];
+                            const int inSystem = m < firstSystem ? m : m - firstSystem;
+                            for (size_t k = 0; k < count; ++k) {
+                                StaffObject *staff = staffs[k];
+                                const int32_t left = staff->GetContentLeft() + 10 + inSystem * kMeasureWidth;
+                                if (m == 0 && leftRepeat) {
+                                    ASSERT_NE(Put(staff, BarLeftRepeat::kClassId, staff->GetContentLeft() + 5, 0), nullptr);
+                                }
+                                // Each staff's measure a whole note of a pitch of its own.
+                                ASSERT_NE(Put(staff, Note11::kClassId, left + 20, 4 * int32_t(k) + m), nullptr);
+                                const int32_t barX = left + kMeasureWidth - 10;
+                                ASSERT_NE(Put(staff, m == 1 ? closing : Bar::kClassId, barX, 0), nullptr);
+                                if (m == 0 && k == (markOnLast ? count - 1 : 0)) {
+                                    ASSERT_NE(Put(staff, RepeatEnding12::kClassId, barX, -4), nullptr);
+                                }
+                            }
+                        }
+                        root->UpdateBarNumbers();
+                        // What each staff's measures sound, played once in order.
+                        root->SetPlayRepeats(0);
+                        // The pitch and the length of each note, by measure.
+                        std::map<int32_t, std::vector<std::pair<std::string, std::string>>> measures;
+                        for (const std::string &n : PlayedNotes()) {
+                            const int32_t start = Start(n);
+                            ASSERT_EQ(start % kMeasureTicks, 0) << n;
+                            const size_t pitchEnd = n.find(' '), startEnd = n.find(' ', pitchEnd + 1);
+                            measures[start / kMeasureTicks].emplace_back(n.substr(0, pitchEnd), n.substr(startEnd));
+                        }
+                        ASSERT_EQ(measures.size(), size_t(kMeasures));
+                        std::vector<std::string> expected;
+                        for (size_t i = 0; i < order.size(); ++i)
+                            for (const auto &[pitch, length] : measures[order[i]])
+                                expected.push_back(pitch + " " + std::to_string(kMeasureTicks * int32_t(i)) + length);
+                        std::sort(expected.begin(), expected.end());
+                        root->SetPlayRepeats(1);
+                        std::vector<std::string> played = PlayedNotes();
+                        std::sort(played.begin(), played.end());
+                        EXPECT_EQ(played, expected);
+                    }
+}
+
 TEST_F(SystemsTest, AWalkOfASystemBegunTwiceOrEndedWithoutBeginningIsReported) {
     cMObjBrace *brace = DropBrace(100);
     const std::vector<StaffObject *> staffs = StaffsOf(brace);
