@@ -145,8 +145,9 @@ TEST_F(PercussionSetsTest, AKeyIsPlacedOnTheSetsLineForItBeforeItsOwnPosition) {
         EXPECT_EQ(place.position, c.position);
         EXPECT_EQ(place.headClassId, c.head);
         // The place plays the key wherever the set can play it.
-        if (c.key != 60 && c.key != 90)
+        if (c.key != 60 && c.key != 90) {
             EXPECT_EQ(cPercussionSetup::MapPosition(place.position, place.headClassId, u"Rock"), c.key - 60);
+        }
     }
     // Without the set compiled, the key's own position.
     const cPercussionSetup::sPlace none = cPercussionSetup::PlaceOfKey(57, u"Jazz");
