@@ -262,6 +262,8 @@ public:
     cPObjPoint *Draw() override;
     cRectangl *DrawRect(const cRectangl &rect, int16_t flags) override;
     cRectangl *GetBounds() override;
+    // The bounds and every member's spacing, in one walk over the members.
+    cRectangl *GetSpacingRect() override;
     // x, or a brace owner's left when it lies further left.
     int32_t GetLeft() override;
     // y; in a score with a brace the part name above the staff is inside.
@@ -269,6 +271,7 @@ public:
     // The members' bounds; without members an empty rectangle where the
     // content starts on the top line.  A hidden part's has no size.
     cRectangl *GetTotalBounds() override;
+    cRectangl OwnBox();
     cPObjPoint *HitTestChildren(int32_t px, int32_t py, int16_t typeId, uint32_t flags, uint32_t excludeFlags,
                                 const cPObjBase *excluded) override;
     // The note grid.
