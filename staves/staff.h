@@ -264,6 +264,8 @@ public:
     cRectangl *GetBounds() override;
     // The bounds and every member's spacing, in one walk over the members.
     cRectangl *GetSpacingRect() override;
+    // No recalculation of its own: its zero move is its members'.
+    bool ZeroMoveXActs() override { return MemberZeroMoveXActs(); }
     // x, or a brace owner's left when it lies further left.
     int32_t GetLeft() override;
     // y; in a score with a brace the part name above the staff is inside.
@@ -506,6 +508,12 @@ public:
     int32_t GetRight() override;
     int32_t GetBottom() override;
     bool Recalculate() override;
+    // Its recalculation follows its staffs (its y and height, its bar lines
+    // at its y), and MoveY does it again: its zero move is its members'.
+    bool ZeroMoveXActs() override { return MemberZeroMoveXActs(); }
+    // Both in the one walk over the staffs: moving a tall system in y asks
+    // for its top and then moves every member.
+    cRectangl BoundsAndZeroMoveXActs(bool &acts) override;
     cRectangl *GetBounds() override;
     cRectangl *GetTotalBounds() override;
     // The same bounds, with `visit` shown every member (hidden staffs too)
@@ -513,6 +521,8 @@ public:
     // takes it while the walk has it at hand, not in a walk of its own over
     // a system of many staffs.
     cRectangl TotalBoundsVisiting(const std::function<void(cPObjPoint &)> &visit);
+    // Its bounds, with `visit` shown every member after its bounds are asked.
+    cRectangl BoundsVisiting(const std::function<void(cPObjPoint &)> &visit);
     // The bounds and every member's spacing, as an owner gives them, in one
     // walk over the staffs.
     cRectangl *GetSpacingRect() override;
