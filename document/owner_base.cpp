@@ -142,6 +142,13 @@ void cPObjOwnBase::MoveX(int32_t dx) {
     Recalculate();
 }
 
+bool cPObjOwnBase::MemberZeroMoveXActs() {
+    const uint16_t count = GetChildSlots();
+    for (uint16_t i = 0; i < count; ++i)
+        if (cPObjPoint *c = GetChild(i); c && c->ZeroMoveXActs()) return true;
+    return false;
+}
+
 void cPObjOwnBase::MoveY(int32_t dy) {
     cPObjBase::MoveY(dy);
     const uint16_t count = GetChildSlots();

@@ -83,6 +83,8 @@ public:
     // recalculate.
     void MoveX(int32_t dx) override;
     void MoveY(int32_t dy) override;
+    // An owner's zero move recalculates it, which may change anything.
+    bool ZeroMoveXActs() override { return true; }
     // Owners take the point's drag move and handle back.
     void MoveBy(int32_t dx, int32_t dy) override { cPObjBase::MoveBy(dx, dy); }
     int32_t GetHandleX() override { return x; }
@@ -232,6 +234,10 @@ public:
     static int32_t HitTestObject(cPObjBase *obj, int32_t px, int32_t py, int32_t flags);
 
 protected:
+    // Whether the zero move of a member acts: what an owner answers whose
+    // recalculation follows from its members alone (MoveY recalculates it
+    // again after its members moved).
+    bool MemberZeroMoveXActs();
     // The pass sent with the record, its other fields set from the gaps.
     tStatus SendCondenseRecord(sCmdCondense &record, int32_t gapX, int32_t gapY, sCommandMask *mask,
                                bool keepEmptySystems);

@@ -78,6 +78,7 @@ public:
     // A break always stands at the left edge.
     void SetX(int32_t) override { x = 0; }
     void MoveX(int32_t) override { x = 0; }
+    bool ZeroMoveXActs() override { return x != 0; }
     // An automatic break is never hit: pagination owns it.
     int32_t HitTest(int32_t, int32_t) override { return 0; }
     int32_t GetHandleX() override;

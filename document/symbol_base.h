@@ -241,6 +241,20 @@ public:
     }
     virtual void MoveX(int32_t dx) { x += dx; }
     virtual void MoveY(int32_t dy) { y += dy; }
+    // Whether MoveX(0) changes anything that a MoveY right after it does
+    // not set again; a symbol that only adds dx to x changes nothing.
+    virtual bool ZeroMoveXActs() { return false; }
+    // The bounds and ZeroMoveXActs, in one walk where an owner can.
+    virtual cRectangl BoundsAndZeroMoveXActs(bool &acts) {
+        acts = ZeroMoveXActs();
+        return *GetBounds();
+    }
+    // MoveXY(0, dy), without the walk of a zero move in x where it would
+    // change nothing: a staff of plain notes is stacked by its y alone.
+    void MoveYAlone(int32_t dy) {
+        if (ZeroMoveXActs()) MoveX(0);
+        MoveY(dy);
+    }
     virtual void MoveBy(int32_t dx, int32_t dy);
     virtual void ResizeBy(int32_t dw, int32_t dh) {}
     virtual tStatus AcceptsObject(cPObjBase *obj) { return kFailed; }

@@ -260,10 +260,20 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
     // the record) starts where its first symbol stands.
     if (gapY != kFailed) {
         if (StartsNew(r->lastOldY, tolY, y)) {
-            if (r->maxBottom != kFailed) MoveXY(0, r->maxBottom + gapY - bounds().Top());
+            if (r->maxBottom != kFailed) {
+                // The bounds before the move, and whether a zero move in x
+                // would act, asked together (one walk over a system).
+                bool zeroMoveXActs = false;
+                if (measured)
+                    zeroMoveXActs = ZeroMoveXActs();
+                else
+                    measured = BoundsAndZeroMoveXActs(zeroMoveXActs);
+                if (zeroMoveXActs) MoveX(0);
+                MoveY(r->maxBottom + gapY - measured->Top());
+            }
             if (!r->membersSetBottom) r->maxBottom = GetSpacingRect()->Bottom();
         } else {
-            MoveXY(0, r->lastY - r->lastOldY);
+            MoveYAlone(r->lastY - r->lastOldY);
             if (!r->membersSetBottom) r->maxBottom = std::max(r->maxBottom, GetSpacingRect()->Bottom());
         }
         r->lastOldY = y0;

@@ -44,6 +44,8 @@ public:
     int32_t GetBottom() override;
     // Follows the held note: its x and its head's y.
     bool Recalculate() override;
+    // Its recalculation only follows the note, and MoveY does it again.
+    bool ZeroMoveXActs() override { return MemberZeroMoveXActs(); }
     // In the move mode the attachment and its note move sideways together;
     // otherwise a vertical drag moves the note onto another step and a
     // horizontal one shifts the glyph against the note.

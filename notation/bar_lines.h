@@ -38,6 +38,8 @@ extern cPObjPoint *gPendingBar;
 
 class BaseBar : public cPObjGroup {
 public:
+    // No recalculation of its own: its zero move is its members'.
+    bool ZeroMoveXActs() override { return MemberZeroMoveXActs(); }
     // Command 28: the move mode and the edit flags (only kBarResizeAll).
     struct sCmdSetupBar : lcCommandRecord<sCmdSetupBar, ScaledObject::sCmdSetupScaled> {
         sCmdSetupBar() : lcCommandRecord(kSize, kCmdSetupBar, kCmdSetupBar) {}

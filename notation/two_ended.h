@@ -166,6 +166,8 @@ public:
 
     bool Recalculate() override;
     void MoveX(int32_t dx) override;
+    // Its notes may have moved since it was last laid out.
+    bool ZeroMoveXActs() override { return true; }
     cBlockPoint *ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t oldW,
                          int32_t oldH, int32_t newW, int32_t newH) override;
     // A drag step in the session's edit mode (MoveInMode).
@@ -347,6 +349,8 @@ public:
 
     bool Recalculate() override;
     void MoveX(int32_t dx) override;
+    // Its notes may have moved since it was last laid out.
+    bool ZeroMoveXActs() override { return true; }
     cBlockPoint *ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t oldW,
                          int32_t oldH, int32_t newW, int32_t newH) override;
     // A drag step in the session's edit mode (MoveInMode).

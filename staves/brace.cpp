@@ -505,15 +505,25 @@ bool cMObjBrace::Recalculate() {
     return cStaffBase::Recalculate();
 }
 
-cRectangl *cMObjBrace::GetBounds() {
+cRectangl *cMObjBrace::GetBounds() { return cRectangl::TempCopy(BoundsVisiting([](cPObjPoint &) {})); }
+
+cRectangl cMObjBrace::BoundsAndZeroMoveXActs(bool &acts) {
+    acts = false;
+    // A member is asked right after its bounds, while the walk has it at
+    // hand; hidden staffs are moved too, so they are asked as well.
+    return BoundsVisiting([&acts](cPObjPoint &c) { acts = acts || c.ZeroMoveXActs(); });
+}
+
+cRectangl cMObjBrace::BoundsVisiting(const std::function<void(cPObjPoint &)> &visit) {
     cRectangl area = OwnArea();
     const uint16_t slots = GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *c = GetChild(i);
-        if (!c || (IsStaff(c) && !c->IsVisible())) continue;
-        area.Union(*c->GetBounds());
+        if (!c) continue;
+        if (!IsStaff(c) || c->IsVisible()) area.Union(*c->GetBounds());
+        visit(*c);
     }
-    return cRectangl::TempCopy(area);
+    return area;
 }
 
 // The bounds, then every member's spacing, as an owner unites them, but in

@@ -262,6 +262,10 @@ public:
     cPObjPoint *Draw() override;
     cRectangl *DrawRect(const cRectangl &rect, int16_t flags) override;
     cRectangl *GetBounds() override;
+    // The bounds and every member's spacing, in one walk over the members.
+    cRectangl *GetSpacingRect() override;
+    // No recalculation of its own: its zero move is its members'.
+    bool ZeroMoveXActs() override { return MemberZeroMoveXActs(); }
     // x, or a brace owner's left when it lies further left.
     int32_t GetLeft() override;
     // y; in a score with a brace the part name above the staff is inside.
@@ -269,6 +273,7 @@ public:
     // The members' bounds; without members an empty rectangle where the
     // content starts on the top line.  A hidden part's has no size.
     cRectangl *GetTotalBounds() override;
+    cRectangl OwnBox();
     cPObjPoint *HitTestChildren(int32_t px, int32_t py, int16_t typeId, uint32_t flags, uint32_t excludeFlags,
                                 const cPObjBase *excluded) override;
     // The note grid.
@@ -503,6 +508,12 @@ public:
     int32_t GetRight() override;
     int32_t GetBottom() override;
     bool Recalculate() override;
+    // Its recalculation follows its staffs (its y and height, its bar lines
+    // at its y), and MoveY does it again: its zero move is its members'.
+    bool ZeroMoveXActs() override { return MemberZeroMoveXActs(); }
+    // Both in the one walk over the staffs: moving a tall system in y asks
+    // for its top and then moves every member.
+    cRectangl BoundsAndZeroMoveXActs(bool &acts) override;
     cRectangl *GetBounds() override;
     cRectangl *GetTotalBounds() override;
     // The same bounds, with `visit` shown every member (hidden staffs too)
@@ -510,6 +521,8 @@ public:
     // takes it while the walk has it at hand, not in a walk of its own over
     // a system of many staffs.
     cRectangl TotalBoundsVisiting(const std::function<void(cPObjPoint &)> &visit);
+    // Its bounds, with `visit` shown every member after its bounds are asked.
+    cRectangl BoundsVisiting(const std::function<void(cPObjPoint &)> &visit);
     // The bounds and every member's spacing, as an owner gives them, in one
     // walk over the staffs.
     cRectangl *GetSpacingRect() override;

@@ -189,14 +189,38 @@ cRectangl *cStaffBase::GetBarNumberRect(int32_t number, int32_t px) {
 
 // ---- Bounds and hit test ---------------------------------------------------------
 
+// Its own box, the top asked once: it measures the part name and places the
+// header's clef and key.
+cRectangl cStaffBase::OwnBox() {
+    const int32_t left = GetLeft(), top = GetTop();
+    return cRectangl(left, top, GetRight() - left + 1, GetBottom() - top + 1);
+}
+
 cRectangl *cStaffBase::GetBounds() {
     if (!IsVisible()) return cRectangl::Temp(GetLeft(), GetTop(), 0, 0);
-    // An owner's bounds (its own box with its members'), the top asked
-    // once: it measures the part name and places the header's clef and key.
-    const int32_t left = GetLeft(), top = GetTop();
-    cRectangl own(left, top, GetRight() - left + 1, GetBottom() - top + 1);
+    // An owner's bounds: its own box with its members'.
+    cRectangl own = OwnBox();
     own.Union(*GetTotalBounds());
     return cRectangl::TempCopy(own);
+}
+
+// The bounds, then every member's spacing, as an owner unites them.  A box
+// with a size takes the empty rectangles in no part and the others in any
+// order, so the members' bounds come in the same walk as their spacing: a
+// system of many staffs stacked asks this of every staff after its move.
+cRectangl *cStaffBase::GetSpacingRect() {
+    if (!IsVisible()) return cPObjGroup::GetSpacingRect();
+    cRectangl area = OwnBox();
+    const bool unitesBounds = !area.IsEmpty();
+    if (!unitesBounds) area.Union(*GetTotalBounds());
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c) continue;
+        if (unitesBounds) area.Union(*c->GetBounds());
+        area.Union(*c->GetSpacingRect());
+    }
+    return cRectangl::TempCopy(area);
 }
 
 int32_t cStaffBase::GetLeft() {

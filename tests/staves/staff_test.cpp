@@ -736,6 +736,59 @@ TEST_F(StaffObjectTest, EveryClassAnswersEachPartThePassesAskForAsTheCastDoes) {
     EXPECT_GT(notes, 1);
 }
 
+// Where every symbol of a holder stands and what it covers, its members
+// after it: what a move may change.
+std::string PlacesOf(cPObjBase &symbol) {
+    std::string out = std::to_string(symbol.GetTypeId()) + " " + std::to_string(symbol.GetX()) + "," +
+                      std::to_string(symbol.GetY());
+    const cRectangl bounds = *symbol.GetBounds(), spacing = *symbol.GetSpacingRect();
+    for (const cRectangl &r : {bounds, spacing})
+        out += " [" + std::to_string(r.Left()) + "," + std::to_string(r.Top()) + "," + std::to_string(r.Right()) +
+               "," + std::to_string(r.Bottom()) + "]";
+    out += "\n";
+    if (symbol.IsOwner()) {
+        auto &owner = static_cast<cPObjOwnBase &>(symbol);
+        for (uint16_t i = 0; i < owner.GetChildSlots(); ++i)
+            if (cPObjPoint *c = owner.GetChild(i)) out += PlacesOf(*c);
+    }
+    return out;
+}
+
+// Spacing stacks a staff by a move in y alone when no member's zero move
+// in x acts: every class of the catalogue a staff takes, after a note, left
+// where a later move in x has not yet been followed (each member shifted by
+// its own x only), ends where a zero move in x before the move in y leaves
+// it.
+TEST_F(StaffObjectTest, AMoveInYAloneLeavesEveryMemberWhereAZeroMoveInXBeforeItDoes) {
+    int32_t rows = 0;
+    for (int16_t id = 1; id <= gLastClassId; ++id) {
+        if (!cPObjBase::PrototypeById(id) || IsStaffFamily(cPObjBase::PrototypeById(id))) continue;
+        std::string places[2];
+        bool taken = true;
+        for (int way = 0; way < 2 && taken; ++way) {
+            StaffObject *staff = Staff();
+            staff->SetStartClef(ClefG::kClassId);
+            ASSERT_NE(Drop(staff, NoteBlack::kClassId, 200, kStaffTop + 20), nullptr);
+            taken = Drop(staff, id, 240, kStaffTop + 10) != nullptr;
+            for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                if (cPObjPoint *c = staff->GetChild(i)) c->cPObjBase::MoveX(3);
+            if (way == 0)
+                staff->MoveXY(0, 17);
+            else
+                staff->MoveYAlone(17);
+            // The staff's own box is left out: its header is measured on
+            // prototypes all staffs share.
+            places[way] = std::to_string(staff->GetX()) + "," + std::to_string(staff->GetY()) + "\n";
+            for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                if (cPObjPoint *c = staff->GetChild(i)) places[way] += PlacesOf(*c);
+        }
+        if (!taken) continue;
+        ++rows;
+        EXPECT_EQ(places[1], places[0]) << "class " << id;
+    }
+    EXPECT_GT(rows, 100);
+}
+
 // The answer kept for a staff goes with the staff: an owner made where a
 // staff stood (the same address, as the allocator hands freed memory out
 // again) is no staff.
