@@ -85,6 +85,74 @@ std::ostream &operator<<(std::ostream &os, const sCsvNote &n) {
     return os << "{" << n.pitch << " @" << n.start << " +" << n.duration << "}";
 }
 
+// A file written byte by byte: each track a list of events at their ticks
+// (stable in the order given at one tick), the division as its two bytes.
+struct sRawEvent {
+    uint64_t time;
+    std::string bytes;
+};
+
+std::string RawMidiFile(uint8_t divisionHigh, uint8_t divisionLow, const std::vector<std::vector<sRawEvent>> &tracks) {
+    std::string bytes("MThd\0\0\0\6\0", 9);
+    bytes += char(tracks.size() > 1 ? 1 : 0);
+    bytes += char(tracks.size() >> 8);
+    bytes += char(tracks.size() & 0xFF);
+    bytes += char(divisionHigh);
+    bytes += char(divisionLow);
+    for (std::vector<sRawEvent> events : tracks) {
+        std::stable_sort(events.begin(), events.end(), [](const sRawEvent &a, const sRawEvent &b) { return a.time < b.time; });
+        std::string track;
+        uint64_t last = 0;
+        for (const sRawEvent &e : events) {
+            uint32_t delta = uint32_t(e.time - last);
+            last = e.time;
+            char var[5];
+            int n = 0;
+            var[n++] = char(delta & 0x7F);
+            while (delta >>= 7) var[n++] = char(0x80 | (delta & 0x7F));
+            while (n) track += var[--n];
+            track += e.bytes;
+        }
+        track += std::string("\x00\xFF\x2F\x00", 4);
+        bytes += "MTrk";
+        for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
+        bytes += track;
+    }
+    return bytes;
+}
+
+std::string NoteOn(uint8_t channel, int32_t key) { return std::string{char(0x90 | channel), char(key), char(80)}; }
+std::string NoteOff(uint8_t channel, int32_t key) { return std::string{char(0x80 | channel), char(key), char(0)}; }
+std::string TempoEvent(uint32_t microseconds) {
+    return std::string("\xFF\x51\x03", 3) + char(microseconds >> 16) + char(microseconds >> 8 & 0xFF) +
+           char(microseconds & 0xFF);
+}
+
+// A note of a raw file: channel, key, on and off tick.
+struct sRawNote {
+    uint8_t channel;
+    int32_t key;
+    uint64_t on, off;
+};
+
+void AddNotes(std::vector<sRawEvent> &track, const std::vector<sRawNote> &notes) {
+    // The offs of a tick before its ons, as sequencers write them.
+    std::vector<sRawEvent> offs, ons;
+    for (const sRawNote &n : notes) {
+        // A note of no length is struck and ended at once.
+        if (n.off == n.on) {
+            ons.push_back({n.on, NoteOn(n.channel, n.key) + '\0' + NoteOff(n.channel, n.key)});
+            continue;
+        }
+        ons.push_back({n.on, NoteOn(n.channel, n.key)});
+        offs.push_back({n.off, NoteOff(n.channel, n.key)});
+    }
+    std::vector<sRawEvent> all = offs;
+    all.insert(all.end(), ons.begin(), ons.end());
+    std::stable_sort(all.begin(), all.end(), [](const sRawEvent &a, const sRawEvent &b) { return a.time < b.time; });
+    track.insert(track.end(), all.begin(), all.end());
+}
+
 bool IsRest(cPObjPoint *p) { return p->GetTypeFlags(0) & kTypeRest; }
 bool IsAccidental(cPObjPoint *p) { return p->GetTypeFlags(0) & kTypeAccidental; }
 
@@ -205,6 +273,27 @@ protected:
             cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr, report);
         }
         return test::ReadFileMusic(test::ReadFileBytes(out));
+    }
+
+    // What a file plays, and what the score imported from it plays.
+    struct sPlayedBoth {
+        test::sFileMusic in, out;
+    };
+    // Into the emptied score, a file written byte by byte at 480 ticks a
+    // quarter, one track for each list of notes, the first led by the tempo
+    // events; opened as Open does, both read back.  Fatal when the import
+    // fails.
+    void OpenRaw(const char16_t *name, const std::vector<sRawEvent> &tempi,
+                 const std::vector<std::vector<sRawNote>> &notes, sPlayedBoth &played) {
+        root->Clear(0);
+        std::vector<std::vector<sRawEvent>> tracks(std::max<size_t>(notes.size(), 1));
+        tracks[0] = tempi;
+        for (size_t t = 0; t < notes.size(); ++t) AddNotes(tracks[t], notes[t]);
+        const std::u16string path = folder + name;
+        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, tracks));
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        played.in = test::ReadFileMusic(test::ReadFileBytes(path));
+        played.out = ExportedMusic();
     }
 
     // The staffs of the score from top to bottom, over all systems.
@@ -1822,74 +1911,6 @@ TEST_F(MidiImport, TheExportSaysWhatTheFileCannotKeep) {
 
 namespace {
 
-// A file written byte by byte: each track a list of events at their ticks
-// (stable in the order given at one tick), the division as its two bytes.
-struct sRawEvent {
-    uint64_t time;
-    std::string bytes;
-};
-
-std::string RawMidiFile(uint8_t divisionHigh, uint8_t divisionLow, const std::vector<std::vector<sRawEvent>> &tracks) {
-    std::string bytes("MThd\0\0\0\6\0", 9);
-    bytes += char(tracks.size() > 1 ? 1 : 0);
-    bytes += char(tracks.size() >> 8);
-    bytes += char(tracks.size() & 0xFF);
-    bytes += char(divisionHigh);
-    bytes += char(divisionLow);
-    for (std::vector<sRawEvent> events : tracks) {
-        std::stable_sort(events.begin(), events.end(), [](const sRawEvent &a, const sRawEvent &b) { return a.time < b.time; });
-        std::string track;
-        uint64_t last = 0;
-        for (const sRawEvent &e : events) {
-            uint32_t delta = uint32_t(e.time - last);
-            last = e.time;
-            char var[5];
-            int n = 0;
-            var[n++] = char(delta & 0x7F);
-            while (delta >>= 7) var[n++] = char(0x80 | (delta & 0x7F));
-            while (n) track += var[--n];
-            track += e.bytes;
-        }
-        track += std::string("\x00\xFF\x2F\x00", 4);
-        bytes += "MTrk";
-        for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
-        bytes += track;
-    }
-    return bytes;
-}
-
-std::string NoteOn(uint8_t channel, int32_t key) { return std::string{char(0x90 | channel), char(key), char(80)}; }
-std::string NoteOff(uint8_t channel, int32_t key) { return std::string{char(0x80 | channel), char(key), char(0)}; }
-std::string TempoEvent(uint32_t microseconds) {
-    return std::string("\xFF\x51\x03", 3) + char(microseconds >> 16) + char(microseconds >> 8 & 0xFF) +
-           char(microseconds & 0xFF);
-}
-
-// A note of a raw file: channel, key, on and off tick.
-struct sRawNote {
-    uint8_t channel;
-    int32_t key;
-    uint64_t on, off;
-};
-
-void AddNotes(std::vector<sRawEvent> &track, const std::vector<sRawNote> &notes) {
-    // The offs of a tick before its ons, as sequencers write them.
-    std::vector<sRawEvent> offs, ons;
-    for (const sRawNote &n : notes) {
-        // A note of no length is struck and ended at once.
-        if (n.off == n.on) {
-            ons.push_back({n.on, NoteOn(n.channel, n.key) + '\0' + NoteOff(n.channel, n.key)});
-            continue;
-        }
-        ons.push_back({n.on, NoteOn(n.channel, n.key)});
-        offs.push_back({n.off, NoteOff(n.channel, n.key)});
-    }
-    std::vector<sRawEvent> all = offs;
-    all.insert(all.end(), ons.begin(), ons.end());
-    std::stable_sort(all.begin(), all.end(), [](const sRawEvent &a, const sRawEvent &b) { return a.time < b.time; });
-    track.insert(track.end(), all.begin(), all.end());
-}
-
 // The seconds of a time under a tempo map (times at 480 ticks a quarter,
 // beats a minute; 120 before the first).
 double Seconds(uint64_t time, const std::vector<test::sTimedValue> &tempi) {
@@ -2021,20 +2042,16 @@ TEST_F(MidiImport, TempoChangesStayAtTheirTimeInsideAMeasure) {
     const uint64_t changes[] = {1920, 1920 + 480, 1920 + 960, 1920 + 1440, 73 * 480};
     for (uint64_t change : changes) {
         SCOPED_TRACE(testing::Message() << "a tempo change at quarter " << change / 480);
-        root->Clear(0);
-        std::vector<sRawEvent> track = {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}};
         std::vector<sRawNote> notes;
         for (uint64_t m = 0; m < 24; ++m) notes.push_back({0, m % 2 ? 64 : 60, 1920 * m, 1920 * m + 1920});
-        AddNotes(track, notes);
-        const std::u16string path = folder + u"tempo_inside.mid";
-        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
-        ASSERT_EQ(Open(path), 0) << log->Text();
-        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
-        const test::sFileMusic out = ExportedMusic();
+        sPlayedBoth played;
+        ASSERT_NO_FATAL_FAILURE(
+            OpenRaw(u"tempo_inside.mid", {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}}, {notes}, played));
+        const test::sFileMusic &out = played.out;
         ASSERT_EQ(out.tempi.size(), 2u);
         EXPECT_EQ(out.tempi[1].time, change);
         EXPECT_EQ(out.tempi[1].value, 80);
-        ExpectNotesAtTheirSeconds(in, out, "");
+        ExpectNotesAtTheirSeconds(played.in, out, "");
     }
 }
 
@@ -2048,16 +2065,11 @@ TEST_F(MidiImport, AFileWithoutATempoPlaysAt120) {
     } cases[] = {{"no tempo event", {}}, {"a first tempo at quarter 4", {{1920, TempoEvent(1000000)}}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        root->Clear(0);
-        std::vector<sRawEvent> track = c.tempi;
         std::vector<sRawNote> notes;
         for (uint64_t q = 0; q < 8; ++q) notes.push_back({0, 60 + int32_t(q % 5), 480 * q, 480 * q + 480});
-        AddNotes(track, notes);
-        const std::u16string path = folder + u"no_tempo.mid";
-        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
-        ASSERT_EQ(Open(path), 0) << log->Text();
-        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
-        const test::sFileMusic out = ExportedMusic();
+        sPlayedBoth played;
+        ASSERT_NO_FATAL_FAILURE(OpenRaw(u"no_tempo.mid", c.tempi, {notes}, played));
+        const test::sFileMusic &in = played.in, &out = played.out;
         auto last = [](const test::sFileMusic &m) {
             return std::max_element(m.notes.begin(), m.notes.end(), [](const test::sHeardNote &x, const test::sHeardNote &y) {
                 return x.start < y.start;
@@ -2175,17 +2187,13 @@ TEST_F(MidiImport, TheProposalKeepsATempoChangeBetweenBeatsAtItsTime) {
     for (const auto &o : offsets)
         for (uint64_t beat : {5, 73}) {
             SCOPED_TRACE(testing::Message() << "a tempo change " << o.what << " beat " << beat);
-            root->Clear(0);
             const uint64_t change = 480 * beat + o.after;
-            std::vector<sRawEvent> track = {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}};
             std::vector<sRawNote> notes;
             for (uint64_t q = 0; q < 80; ++q) notes.push_back({0, 60 + int32_t(q % 5), 480 * q, 480 * q + 480});
-            AddNotes(track, notes);
-            const std::u16string path = folder + u"tempo_between.mid";
-            test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
-            ASSERT_EQ(Open(path), 0) << log->Text();
-            const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
-            const test::sFileMusic out = ExportedMusic();
+            sPlayedBoth played;
+            ASSERT_NO_FATAL_FAILURE(OpenRaw(u"tempo_between.mid", {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}},
+                                            {notes}, played));
+            const test::sFileMusic &in = played.in, &out = played.out;
             ASSERT_EQ(out.tempi.size(), 2u) << "proposal " << proposal;
             EXPECT_NEAR(Seconds(out.tempi[1].time, out.tempi), Seconds(change, in.tempi), 0.010) << "proposal " << proposal;
             EXPECT_EQ(out.tempi[1].value, 80);
@@ -2206,10 +2214,6 @@ TEST_F(MidiImport, TheProposalKeepsATempoChangeOnATripletNoteAtItsTime) {
                 const uint64_t change = 1920 + 480 * beat + 160 * note;
                 SCOPED_TRACE(testing::Message() << "a tempo change at triplet note " << note + 1 << " of beat "
                                                 << beat + 1 << (wholeMeasure ? ", a measure of triplets" : ""));
-                root->Clear(0);
-                // And back to the first tempo a beat after the measure.
-                std::vector<sRawEvent> track = {
-                    {0, TempoEvent(500000)}, {change, TempoEvent(750000)}, {3840 + 480, TempoEvent(500000)}};
                 std::vector<sRawNote> notes;
                 for (uint64_t q = 0; q < 12; ++q) {
                     const uint64_t at = 480 * q;
@@ -2220,12 +2224,13 @@ TEST_F(MidiImport, TheProposalKeepsATempoChangeOnATripletNoteAtItsTime) {
                         notes.push_back({0, 60 + int32_t(q % 3), at, at + 480});
                     }
                 }
-                AddNotes(track, notes);
-                const std::u16string path = folder + u"tempo_on_a_triplet.mid";
-                test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
-                ASSERT_EQ(Open(path), 0) << log->Text();
-                const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
-                const test::sFileMusic out = ExportedMusic();
+                // And back to the first tempo a beat after the measure.
+                sPlayedBoth played;
+                ASSERT_NO_FATAL_FAILURE(OpenRaw(
+                    u"tempo_on_a_triplet.mid",
+                    {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}, {3840 + 480, TempoEvent(500000)}}, {notes},
+                    played));
+                const test::sFileMusic &in = played.in, &out = played.out;
                 ASSERT_EQ(out.tempi.size(), 3u) << "proposal " << proposal;
                 EXPECT_NEAR(Seconds(out.tempi[1].time, out.tempi), Seconds(change, in.tempi), 0.010);
                 EXPECT_EQ(out.tempi[1].value, 80);
@@ -2251,21 +2256,15 @@ TEST_F(MidiImport, TheProposalCountsOnsetsApartAcrossTracks) {
                  {"two tracks a thirty-second apart", 2, 60, 8}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        root->Clear(0);
-        std::vector<std::vector<sRawEvent>> tracks(c.tracks);
-        for (size_t t = 0; t < c.tracks; ++t) {
-            std::vector<sRawNote> notes;
+        std::vector<std::vector<sRawNote>> tracks(c.tracks);
+        for (size_t t = 0; t < c.tracks; ++t)
             for (uint64_t q = 0; q < c.notesEach; ++q) {
                 const uint64_t on = 480 * q + c.apart * t;
-                notes.push_back({0, 40 + int32_t(t), on, on + 480});
+                tracks[t].push_back({0, 40 + int32_t(t), on, on + 480});
             }
-            AddNotes(tracks[t], notes);
-        }
-        const std::u16string path = folder + u"across_tracks.mid";
-        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, tracks));
-        ASSERT_EQ(Open(path), 0) << log->Text();
-        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
-        const test::sFileMusic out = ExportedMusic();
+        sPlayedBoth played;
+        ASSERT_NO_FATAL_FAILURE(OpenRaw(u"across_tracks.mid", {}, tracks, played));
+        const test::sFileMusic &in = played.in, &out = played.out;
         ASSERT_EQ(out.notes.size(), in.notes.size()) << "proposal " << proposal;
         std::vector<test::sHeardNote> a = in.notes, b = out.notes;
         std::sort(a.begin(), a.end());
