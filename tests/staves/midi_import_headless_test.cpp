@@ -1504,40 +1504,17 @@ namespace {
 // The bytes of a one-track file of the notes (key, start and end at 480
 // ticks a quarter, written at the division) in a meter of quarters.
 std::string NotesTrackFile(uint16_t division, int32_t beats, const std::vector<std::tuple<int32_t, uint32_t, uint32_t>> &notes) {
-    struct sOn {
-        uint64_t time;
-        int32_t key;
-        bool on;
-    };
-    std::vector<sOn> events;
     auto scaled = [division](uint32_t t) { return (uint64_t(t) * division + 240) / 480; };
+    std::vector<sRawEvent> ons, offs;
     for (const auto &[key, start, end] : notes) {
-        events.push_back({scaled(start), key, true});
-        events.push_back({scaled(end), key, false});
+        ons.push_back({scaled(start), NoteOn(0, key)});
+        offs.push_back({scaled(end), NoteOff(0, key)});
     }
     // At one time the note-offs first, as sequencers write them.
-    std::stable_sort(events.begin(), events.end(), [](const sOn &a, const sOn &b) {
-        return a.time != b.time ? a.time < b.time : !a.on && b.on;
-    });
-    std::string track = std::string("\x00\xFF\x58\x04", 4) + char(beats) + std::string("\x02\x18\x08", 3);
-    uint64_t last = 0;
-    for (const sOn &e : events) {
-        uint32_t delta = uint32_t(e.time - last);
-        last = e.time;
-        char bytes[5];
-        int n = 0;
-        bytes[n++] = char(delta & 0x7F);
-        while (delta >>= 7) bytes[n++] = char(0x80 | (delta & 0x7F));
-        while (n) track += bytes[--n];
-        track += std::string(1, e.on ? '\x90' : '\x80') + char(e.key) + char(e.on ? 80 : 0);
-    }
-    track += std::string("\x00\xFF\x2F\x00", 4);
-    std::string bytes("MThd\0\0\0\6\0\0\0\1", 12);
-    bytes += char(division >> 8);
-    bytes += char(division & 0xFF);
-    bytes += "MTrk";
-    for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
-    return bytes + track;
+    std::vector<sRawEvent> track = {{0, std::string("\xFF\x58\x04", 3) + char(beats) + std::string("\x02\x18\x08", 3)}};
+    track.insert(track.end(), offs.begin(), offs.end());
+    track.insert(track.end(), ons.begin(), ons.end());
+    return RawMidiFile(uint8_t(division >> 8), uint8_t(division & 0xFF), {track});
 }
 
 }  // namespace
@@ -1927,12 +1904,14 @@ double Seconds(uint64_t time, const std::vector<test::sTimedValue> &tempi) {
 }
 
 // Every note of the export starts and ends within 10 ms of the second the
-// file gives the note of its place in start order, each under its own
-// tempo map; as many notes in both.
+// file gives the note of its place in start order (by key among notes of
+// one start), each under its own tempo map; as many notes in both.
 void ExpectNotesAtTheirSeconds(const test::sFileMusic &in, const test::sFileMusic &out, const std::string &what) {
     ASSERT_EQ(out.notes.size(), in.notes.size()) << what;
     std::vector<test::sHeardNote> a = in.notes, b = out.notes;
-    auto byStart = [](const test::sHeardNote &x, const test::sHeardNote &y) { return x.start < y.start; };
+    auto byStart = [](const test::sHeardNote &x, const test::sHeardNote &y) {
+        return x.start != y.start ? x.start < y.start : x.key < y.key;
+    };
     std::stable_sort(a.begin(), a.end(), byStart);
     std::stable_sort(b.begin(), b.end(), byStart);
     for (size_t i = 0; i < a.size(); ++i) {
@@ -2237,6 +2216,49 @@ TEST_F(MidiImport, TheProposalKeepsATempoChangeOnATripletNoteAtItsTime) {
                 EXPECT_EQ(out.tempi[2].time, 3840u + 480);
                 ExpectNotesAtTheirSeconds(in, out, ", proposal " + std::to_string(proposal));
             }
+}
+
+// A tempo change at a triplet time of a beat that holds no triplets (a
+// quarter, two eighths or four sixteenths), under the proposal: every note
+// still sounds at its second.  At the second and third triplet eighth of
+// each beat of a measure, in one staff, under a staff of half notes, and
+// over a staff that plays triplets in that beat; back to the first tempo a
+// beat after the measure.
+TEST_F(MidiImport, ATempoChangeAtATripletTimeOfABeatWithoutTripletsKeepsEveryNoteAtItsSecond) {
+    const struct {
+        const char *what;
+        uint64_t each;  // the beat's notes
+    } beats[] = {{"a quarter", 480}, {"eighths", 240}, {"sixteenths", 120}};
+    enum eLower { kNone, kHalves, kTriplets };
+    const char *const lowers[] = {"one staff", "a staff of halves below", "a staff of triplets below"};
+    for (const auto &b : beats)
+        for (const eLower lower : {kNone, kHalves, kTriplets})
+            for (uint64_t beat = 0; beat < 4; ++beat)
+                for (uint64_t third : {1, 2}) {
+                    const uint64_t at = 1920 + 480 * beat, change = at + 160 * third;
+                    SCOPED_TRACE(testing::Message() << "a tempo change at triplet " << third + 1 << " of beat "
+                                                    << beat + 1 << ", " << b.what << ", " << lowers[lower]);
+                    std::vector<std::vector<sRawNote>> staffs(lower == kNone ? 1 : 2);
+                    for (uint64_t q = 0; q < 12; ++q) {
+                        const uint64_t each = 480 * q == at ? b.each : 480;
+                        for (uint64_t t = 480 * q; t < 480 * q + 480; t += each)
+                            staffs[0].push_back({0, 72 + int32_t(t / 120 % 5), t, t + each});
+                    }
+                    if (lower == kHalves)
+                        for (uint64_t h = 0; h < 12; h += 2) staffs[1].push_back({1, 48 + int32_t(h), 480 * h, 480 * h + 960});
+                    if (lower == kTriplets)
+                        for (uint64_t q = 0; q < 12; ++q) {
+                            const uint64_t each = 480 * q == at ? 160 : 480;
+                            for (uint64_t t = 480 * q; t < 480 * q + 480; t += each)
+                                staffs[1].push_back({1, 48 + int32_t(t / 160 % 5), t, t + each});
+                        }
+                    sPlayedBoth played;
+                    ASSERT_NO_FATAL_FAILURE(OpenRaw(
+                        u"tempo_at_a_triplet_time.mid",
+                        {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}, {3840 + 480, TempoEvent(500000)}}, staffs,
+                        played));
+                    ExpectNotesAtTheirSeconds(played.in, played.out, ", proposal " + std::to_string(proposal));
+                }
 }
 
 // Onsets that stand apart only across tracks count as those of one track
