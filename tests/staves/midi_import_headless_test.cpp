@@ -2261,6 +2261,24 @@ TEST_F(MidiImport, ATempoChangeAtATripletTimeOfABeatWithoutTripletsKeepsEveryNot
                 }
 }
 
+// Tempo changes at a triplet time of beat after beat of quarters, between
+// two tempi: each beat plays at a whole tempo that only nears its length
+// in the file, and the next makes good what the last left, so that the
+// notes of the last beats are still at their seconds.
+TEST_F(MidiImport, TempoChangesAtTripletTimesBeatAfterBeatDoNotAddUpTheirRounding) {
+    const uint32_t pairs[][2] = {{600000, 480000}, {800000, 300000}, {625000, 500000}};  // 100/125, 75/200, 96/120
+    for (const auto &pair : pairs) {
+        SCOPED_TRACE(testing::Message() << "between " << 60000000 / pair[0] << " and " << 60000000 / pair[1]);
+        std::vector<sRawEvent> tempi = {{0, TempoEvent(pair[0])}};
+        for (uint64_t beat = 4; beat < 20; ++beat) tempi.push_back({480 * beat + 160, TempoEvent(pair[beat % 2])});
+        std::vector<sRawNote> notes;
+        for (uint64_t q = 0; q < 24; ++q) notes.push_back({0, 60 + int32_t(q % 5), 480 * q, 480 * q + 480});
+        sPlayedBoth played;
+        ASSERT_NO_FATAL_FAILURE(OpenRaw(u"tempo_beat_after_beat.mid", tempi, {notes}, played));
+        ExpectNotesAtTheirSeconds(played.in, played.out, ", proposal " + std::to_string(proposal));
+    }
+}
+
 // Onsets that stand apart only across tracks count as those of one track
 // do: each track's notes may lie a quarter or more apart, yet the
 // proposal is fine enough that notes of different times stay apart.  Many
