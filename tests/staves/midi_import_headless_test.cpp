@@ -2261,6 +2261,34 @@ TEST_F(MidiImport, ATempoChangeAtATripletTimeOfABeatWithoutTripletsKeepsEveryNot
                 }
 }
 
+// The other way round: a tempo change at a sixteenth or an eighth of a
+// beat of triplet eighths, under the proposal, alone or over a staff that
+// plays eighths there; every note still sounds at its second.
+TEST_F(MidiImport, ATempoChangeOffTheThirdsOfATripletBeatKeepsEveryNoteAtItsSecond) {
+    for (const bool eighthsBelow : {false, true})
+        for (uint64_t beat = 0; beat < 4; ++beat)
+            for (uint64_t after : {120, 240, 360}) {
+                const uint64_t at = 1920 + 480 * beat, change = at + after;
+                SCOPED_TRACE(testing::Message() << "a tempo change " << after << " ticks into beat " << beat + 1
+                                                << (eighthsBelow ? ", eighths below" : ""));
+                std::vector<std::vector<sRawNote>> staffs(eighthsBelow ? 2 : 1);
+                for (uint64_t q = 0; q < 12; ++q) {
+                    const uint64_t each = 480 * q == at ? 160 : 480;
+                    for (uint64_t t = 480 * q; t < 480 * q + 480; t += each)
+                        staffs[0].push_back({0, 72 + int32_t(t / 160 % 5), t, t + each});
+                    if (eighthsBelow)
+                        for (uint64_t t = 480 * q; t < 480 * q + 480; t += 240)
+                            staffs[1].push_back({1, 48 + int32_t(t / 240 % 5), t, t + 240});
+                }
+                sPlayedBoth played;
+                ASSERT_NO_FATAL_FAILURE(OpenRaw(
+                    u"tempo_in_a_triplet_beat.mid",
+                    {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}, {3840 + 480, TempoEvent(500000)}}, staffs,
+                    played));
+                ExpectNotesAtTheirSeconds(played.in, played.out, ", proposal " + std::to_string(proposal));
+            }
+}
+
 // Tempo changes at a triplet time of beat after beat of quarters, between
 // two tempi: each beat plays at a whole tempo that only nears its length
 // in the file, and the next makes good what the last left, so that the
