@@ -8,6 +8,7 @@
 // accidentals, signatures and bar lines, starting a new system whenever a
 // line is full.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -57,6 +58,8 @@ constexpr int32_t kSystemGap = 50;
 constexpr int32_t kStaffGap = 40;
 constexpr int32_t kNarrowest = 25;  // what a symbol takes at least on the line
 constexpr int32_t kTempoMarkRise = 20;  // a metronome mark stands this far above its staff
+// Seconds a tempo change may move the notes after it by unheard.
+constexpr double kUnheardTempoShift = 0.002;
 // A part name stays short enough for the score file and the page.
 constexpr uint32_t kLongestPartName = 64;
 // Silent measures are written as rests, but the import stops after this
@@ -1066,6 +1069,20 @@ void PlaceTempi(std::vector<ScoreObject::sMidiSigns::sAt> &tempi,
             tempi.push_back({heard, file[i].value, heard, staff});
             ++i;
             continue;
+        }
+        // A change a few ticks off a step (a late tempo event of a file
+        // played in) that moves what follows by less than is heard stays
+        // one mark on the step.
+        if (const uint32_t step = OnGrid(heard, grid); i > 0 && (tempi.empty() || step >= tempi.back().time)) {
+            const double shift =
+                (double(step) - heard) * 60 / kTicks * (1.0 / file[i - 1].value - 1.0 / file[i].value);
+            const int32_t staff = MarkStaffAt(staffs, step, grid);
+            if (std::abs(shift) < kUnheardTempoShift && staff >= 0) {
+                tempi.push_back({step, file[i].value, heard, staff});
+                behind += shift;
+                ++i;
+                continue;
+            }
         }
         uint32_t from = 0;
         uint64_t to = 0;

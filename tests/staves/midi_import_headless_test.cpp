@@ -2289,6 +2289,38 @@ TEST_F(MidiImport, ATempoChangeOffTheThirdsOfATripletBeatKeepsEveryNoteAtItsSeco
             }
 }
 
+// A tempo event a few ticks off a beat (as a file played in has them)
+// moves the notes after it by less than is heard when it stands on the
+// beat: it stays one mark there, the file's first the score's tempo.
+TEST_F(MidiImport, ATempoEventAFewTicksOffABeatStaysOneMarkOnTheBeat) {
+    const struct {
+        const char *what;
+        uint64_t at;
+        uint64_t beat;
+    } cases[] = {{"the first, 3 ticks in", 3, 0},
+                 {"4 ticks late", 2404, 2400},
+                 {"8 ticks late", 2408, 2400},
+                 {"3 ticks early", 2397, 2400}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<sRawEvent> tempi = {{c.at, TempoEvent(600000)}};
+        if (c.beat) tempi.insert(tempi.begin(), {0, TempoEvent(500000)});
+        std::vector<sRawNote> notes;
+        // Sixteenths: a stretch from one to the next would round to a tempo
+        // of its own.
+        for (uint64_t t = 0; t < 5760; t += 120) notes.push_back({0, 60 + int32_t(t / 120 % 5), t, t + 120});
+        sPlayedBoth played;
+        ASSERT_NO_FATAL_FAILURE(OpenRaw(u"tempo_played_in.mid", tempi, {notes}, played));
+        const test::sFileMusic &out = played.out;
+        ASSERT_FALSE(out.tempi.empty());
+        EXPECT_EQ(out.tempi.back().time, c.beat);
+        EXPECT_EQ(out.tempi.back().value, 100);
+        EXPECT_EQ(out.tempi.size(), c.beat ? 2u : 1u);
+        EXPECT_EQ(root->GetTempo(), c.beat ? 120 : 100);
+        ExpectNotesAtTheirSeconds(played.in, out, ", proposal " + std::to_string(proposal));
+    }
+}
+
 // Tempo changes at a triplet time of beat after beat of quarters, between
 // two tempi: each beat plays at a whole tempo that only nears its length
 // in the file, and the next makes good what the last left, so that the
