@@ -8,6 +8,7 @@
 // accidentals, signatures and bar lines, starting a new system whenever a
 // line is full.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -57,6 +58,8 @@ constexpr int32_t kSystemGap = 50;
 constexpr int32_t kStaffGap = 40;
 constexpr int32_t kNarrowest = 25;  // what a symbol takes at least on the line
 constexpr int32_t kTempoMarkRise = 20;  // a metronome mark stands this far above its staff
+// Seconds a tempo change may move the notes after it by unheard.
+constexpr double kUnheardTempoShift = 0.002;
 // A part name stays short enough for the score file and the page.
 constexpr uint32_t kLongestPartName = 64;
 // Silent measures are written as rests, but the import stops after this
@@ -233,6 +236,7 @@ struct ScoreObject::sMidiSigns {
         uint32_t time;
         int32_t value;
         uint32_t heard = 0;  // tempi: the time as read, before the grid
+        int32_t staff = 0;   // tempi: the walk's staff whose mark it is
     };
     std::vector<sAt> meters;  // time words
     std::vector<sAt> keys;    // sharps, flats negative
@@ -319,8 +323,9 @@ int32_t ResolutionOfTimes(std::vector<uint32_t> &times) {
 
 uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
                        uint32_t grid);
-void PutTempiOnTriplets(std::vector<ScoreObject::sMidiSigns::sAt> &tempi, const ScoreObject::sLoadMidiStaff &st,
-                        uint32_t grid);
+void PlaceTempi(std::vector<ScoreObject::sMidiSigns::sAt> &tempi,
+                const std::vector<const ScoreObject::sLoadMidiStaff *> &staffs, uint32_t grid);
+bool PartsAt(const ScoreObject::sLoadMidiStaff &st, uint32_t t, uint32_t grid);
 uint32_t DrumNotesJoined(const ScoreObject::sLoadMidiStaff &st);
 }  // namespace
 
@@ -676,21 +681,18 @@ void ScoreObject::ReadMidiTracks(cMidiImport::sScan &scan, int32_t resolution, u
     // Until its first tempo event a file plays at the format's own tempo.
     if (!signs.tempi.empty() && signs.tempi[0].time != 0) signs.tempi.insert(signs.tempi.begin(), {0, kImportTempo});
     signs.grid = grid;
-    // The first staff carries the metronome marks: a tempo change on a
-    // triplet's note stands at its time there, the others are not parted
-    // at it.
-    const ScoreObject::sLoadMidiStaff *marks = nullptr;
+    // The tempo changes go where marks can stand once the chords are known,
+    // the staffs in the walk's order.
+    std::vector<const sLoadMidiStaff *> staffs;
     for (sLoadMidiTrack &t : scan.tracks)
         for (int32_t s = 0; s < t.staffCount; ++s) {
             sLoadMidiStaff &st = t.staffs[size_t(s)];
             signs.notesMerged += QuantiseStaff(st, signs.meters, grid);
-            if (!marks) marks = &st;
+            staffs.push_back(&st);
             if (signs.drumKeysOutside) signs.drumNotesJoined += DrumNotesJoined(st);
         }
-    if (marks) {
-        PutTempiOnTriplets(signs.tempi, *marks, grid);
-        sMidiSigns::OrderList(signs.tempi);
-    }
+    PlaceTempi(signs.tempi, staffs, grid);
+    sMidiSigns::OrderList(signs.tempi);
     // The tempo the file starts with is the score's.
     tempo = uint16_t(signs.tempi.empty() ? kImportTempo : signs.tempi[0].value);
 }
@@ -1006,14 +1008,119 @@ bool TripletHolds(const ScoreObject::sLoadMidiStaff &st, size_t &c, const sTripl
     return any;
 }
 
-// The tempo changes a triplet span of the staff holds stand on its thirds,
-// where its notes can part.
-void PutTempiOnTriplets(std::vector<ScoreObject::sMidiSigns::sAt> &tempi, const ScoreObject::sLoadMidiStaff &st,
-                        uint32_t grid) {
-    for (ScoreObject::sMidiSigns::sAt &tempo : tempi) {
-        uint32_t step = grid;
-        const uint32_t snapped = Snap(tempo.heard, st.triplets, grid, step);
-        if (step != grid) tempo.time = snapped;
+// ---- Tempo changes ----
+
+// Whether the walk parts the staff at a tempo change at the time: only at
+// its own steps, the thirds of a triplet span that holds the time, else
+// the grid.
+bool PartsAt(const ScoreObject::sLoadMidiStaff &st, uint32_t t, uint32_t grid) {
+    auto after = std::upper_bound(st.triplets.begin(), st.triplets.end(), t,
+                                  [](uint32_t time, const sTripletSpan &s) { return time < s.start; });
+    if (after == st.triplets.begin() || t >= (after - 1)->End()) return t % grid == 0;
+    return (t - (after - 1)->start) % ((after - 1)->length / 3) == 0;
+}
+
+// The staff a mark at the time stands on: the first staff at any of its
+// steps, else the first other parted there while its music lasts (over
+// its triplet's note); -1 when none is.
+int32_t MarkStaffAt(const std::vector<const ScoreObject::sLoadMidiStaff *> &staffs, uint32_t t, uint32_t grid) {
+    for (size_t s = 0; s < staffs.size(); ++s) {
+        const ScoreObject::sLoadMidiStaff &st = *staffs[s];
+        const bool sounding = !st.chords.empty() && t < uint64_t(st.chords.back().start) + st.chords.back().duration;
+        if ((s == 0 || sounding) && PartsAt(st, t, grid)) return int32_t(s);
+    }
+    return -1;
+}
+
+// The times round `t` that hold a start or an end of a chord of any staff,
+// or a quarter's start: the latest at or before it and the earliest after.
+void TimesRound(const std::vector<const ScoreObject::sLoadMidiStaff *> &staffs, uint32_t t, uint32_t &before,
+                uint64_t &after) {
+    before = t - t % kTicks;
+    after = uint64_t(before) + kTicks;
+    for (const ScoreObject::sLoadMidiStaff *st : staffs) {
+        auto next = std::upper_bound(st->chords.begin(), st->chords.end(), t,
+                                     [](uint32_t time, const ScoreObject::sMidiChord &c) { return time < c.start; });
+        if (next != st->chords.end()) after = std::min<uint64_t>(after, next->start);
+        if (next == st->chords.begin()) continue;
+        const uint64_t end = uint64_t((next - 1)->start) + (next - 1)->duration;
+        before = std::max(before, end <= t ? uint32_t(end) : (next - 1)->start);
+        if (end > t) after = std::min(after, end);
+    }
+}
+
+// Each tempo change at its time where a mark can stand there (MarkStaffAt).
+// A change between such times (a triplet's time in a beat of eighths)
+// could stand at its time only over a note tied into a tuplet; instead the
+// stretch from the chord edge or quarter before it to the one after it
+// plays at the tempo that makes it last its seconds in the file, and the
+// file's tempo takes over at its end.  So every chord still starts and ends
+// at its second, but for the rounding of the tempo to a whole number: at
+// most 30 / tempo^2 seconds over a quarter, which the next such stretch
+// makes good.  `tempi` come in the order of their times as read.
+void PlaceTempi(std::vector<ScoreObject::sMidiSigns::sAt> &tempi,
+                const std::vector<const ScoreObject::sLoadMidiStaff *> &staffs, uint32_t grid) {
+    const std::vector<ScoreObject::sMidiSigns::sAt> file = std::move(tempi);
+    tempi.clear();
+    double behind = 0;  // seconds the score runs behind the file after the last stretch
+    for (size_t i = 0; i < file.size();) {
+        const uint32_t heard = file[i].heard;
+        if (const int32_t staff = MarkStaffAt(staffs, heard, grid); staff >= 0) {
+            tempi.push_back({heard, file[i].value, heard, staff});
+            ++i;
+            continue;
+        }
+        // A change a few ticks off a step (a late tempo event of a file
+        // played in) that moves what follows by less than is heard stays
+        // one mark on the step.
+        if (const uint32_t step = OnGrid(heard, grid); i > 0 && (tempi.empty() || step >= tempi.back().time)) {
+            const double shift =
+                (double(step) - heard) * 60 / kTicks * (1.0 / file[i - 1].value - 1.0 / file[i].value);
+            const int32_t staff = MarkStaffAt(staffs, step, grid);
+            if (std::abs(shift) < kUnheardTempoShift && staff >= 0) {
+                tempi.push_back({step, file[i].value, heard, staff});
+                behind += shift;
+                ++i;
+                continue;
+            }
+        }
+        uint32_t from = 0;
+        uint64_t to = 0;
+        TimesRound(staffs, heard, from, to);
+        if (!tempi.empty()) from = std::max(from, tempi.back().time);
+        // A later change a mark can stand at ends the stretch.
+        size_t next = i + 1;
+        for (; next < file.size() && file[next].heard < to; ++next)
+            if (MarkStaffAt(staffs, file[next].heard, grid) >= 0) {
+                to = file[next].heard;
+                break;
+            }
+        const int32_t fromStaff = MarkStaffAt(staffs, from, grid);
+        const int32_t toStaff = to > kLastImportTime ? -1 : MarkStaffAt(staffs, uint32_t(to), grid);
+        if (fromStaff < 0 || toStaff < 0 || from > heard) {
+            // No stretch round it: the grid's time, on the first staff.
+            tempi.push_back({OnGrid(heard, grid), file[i].value, heard, 0});
+            ++i;
+            continue;
+        }
+        // The file's seconds over the stretch, from the change in force at
+        // its start; the tempo in force at its end.
+        size_t k = i;
+        while (k > 0 && file[k].heard > from) --k;
+        double seconds = 0;
+        for (uint32_t at = from; at < to; ++k) {
+            const uint32_t end = k + 1 < file.size() && file[k + 1].heard < to ? file[k + 1].heard : uint32_t(to);
+            seconds += double(end - at) * 60 / (double(kTicks) * file[k].value);
+            at = end;
+        }
+        const int32_t last = file[k - 1].value;
+        const double quarters = double(to - from) / kTicks, wanted = seconds - behind;
+        const int32_t blended =
+            wanted > 0 ? int32_t(std::lround(std::clamp(quarters * 60 / wanted, 1.0, 65535.0))) : 0xFFFF;
+        behind += quarters * 60 / blended - seconds;
+        tempi.push_back({from, blended, from, fromStaff});
+        tempi.push_back({uint32_t(to), last, uint32_t(to), toStaff});
+        i = next;
     }
 }
 
@@ -1136,8 +1243,11 @@ void ScoreObject::ReadMidiTrack(sLoadMidiTrack &t, const ScoreObject::sMidiTickS
             }
             break;
         case cMusicTrack::kTypeTempo:
-            if (const int32_t bpm = event.tempo > 0 ? int32_t((60000000LL + event.tempo / 2) / event.tempo) : 0)
-                signs.tempi.push_back({at, std::clamp(bpm, 1, 0xFFFF), ImportTicks(event.fileTime, scale)});
+            if (const int32_t bpm = event.tempo > 0 ? int32_t((60000000LL + event.tempo / 2) / event.tempo) : 0) {
+                // At its time as read until the chords are known (PlaceTempi).
+                const uint32_t heard = ImportTicks(event.fileTime, scale);
+                signs.tempi.push_back({heard, std::clamp(bpm, 1, 0xFFFF), heard});
+            }
             break;
         case cMusicTrack::kTypeTimeSig:
             // x/128 is no signature a staff can hold: the running one stays.
@@ -1196,7 +1306,7 @@ private:
     void WriteTime(uint32_t time, uint64_t measureEnd);
     bool WriteSigns(uint32_t time);
     void WriteKey(int32_t count);
-    void WriteTempo(int32_t bpm);
+    void WriteTempo(const sMidiSigns::sAt &change);
     void WriteStaff(sLoadMidiStaff &st, uint32_t time, uint32_t room);
     static sBeat TripletBeatAt(sLoadMidiStaff &st, uint32_t time);
     static uint32_t RestPiece(uint32_t toChord, uint32_t room, const sBeat &beat, uint32_t time);
@@ -1257,14 +1367,8 @@ uint32_t ScoreObject::sMidiWalk::Run() {
 uint64_t ScoreObject::sMidiWalk::NextTempoBefore(const sLoadMidiStaff &st, uint32_t time, uint64_t measureEnd) const {
     auto after = std::upper_bound(signs.tempi.begin(), signs.tempi.end(), time,
                                   [](uint32_t t, const sMidiSigns::sAt &a) { return t < a.time; });
-    for (; after != signs.tempi.end() && after->time < measureEnd; ++after) {
-        // The spans the walk has not passed, up to the change.
-        const sTripletSpan *span = nullptr;
-        for (size_t b = st.beat; !span && b < st.triplets.size() && st.triplets[b].start <= after->time; ++b)
-            if (after->time < st.triplets[b].End()) span = &st.triplets[b];
-        const uint32_t from = span ? span->start : 0, step = span ? span->length / 3 : signs.grid;
-        if ((after->time - from) % step == 0) return after->time;
-    }
+    for (; after != signs.tempi.end() && after->time < measureEnd; ++after)
+        if (PartsAt(st, after->time, signs.grid)) return after->time;
     return measureEnd;
 }
 
@@ -1389,7 +1493,7 @@ bool ScoreObject::sMidiWalk::WriteSigns(uint32_t time) {
     for (; key < signs.keys.size() && signs.keys[key].time <= time; ++key)
         if (signs.keys[key].time > 0) WriteKey(signs.keys[key].value);
     for (; tempoAt < signs.tempi.size() && signs.tempi[tempoAt].time <= time; ++tempoAt)
-        if (tempoAt > 0 && !staffs.empty()) WriteTempo(signs.tempi[tempoAt].value);
+        if (tempoAt > 0 && !staffs.empty()) WriteTempo(signs.tempi[tempoAt]);
     return any;
 }
 
@@ -1404,13 +1508,14 @@ void ScoreObject::sMidiWalk::WriteKey(int32_t count) {
     }
 }
 
-// A metronome mark above the first staff.
-void ScoreObject::sMidiWalk::WriteTempo(int32_t bpm) {
+// A metronome mark above its staff.
+void ScoreObject::sMidiWalk::WriteTempo(const sMidiSigns::sAt &change) {
     auto *mark = dynamic_cast<MMSym *>(NewById(MMSym::kClassId));
     if (!mark) return;
-    mark->SetTempo(std::clamp(bpm, MMSym::kMinTempo, MMSym::kMaxTempo), MMSym::kDefaultUnit);
-    mark->PlaceIn(staffs[0]->staff, x, staffs[0]->staff->GetY() - kTempoMarkRise);
-    staffs[0]->staff->Adopt(std::unique_ptr<MMSym>(mark));
+    StaffObject *staff = staffs[std::min<size_t>(size_t(std::max(change.staff, 0)), staffs.size() - 1)]->staff;
+    mark->SetTempo(std::clamp(change.value, MMSym::kMinTempo, MMSym::kMaxTempo), MMSym::kDefaultUnit);
+    mark->PlaceIn(staff, x, staff->GetY() - kTempoMarkRise);
+    staff->Adopt(std::unique_ptr<MMSym>(mark));
 }
 
 void ScoreObject::sMidiWalk::WriteStaff(sLoadMidiStaff &st, uint32_t time, uint32_t room) {

@@ -86,6 +86,74 @@ std::ostream &operator<<(std::ostream &os, const sCsvNote &n) {
     return os << "{" << n.pitch << " @" << n.start << " +" << n.duration << "}";
 }
 
+// A file written byte by byte: each track a list of events at their ticks
+// (stable in the order given at one tick), the division as its two bytes.
+struct sRawEvent {
+    uint64_t time;
+    std::string bytes;
+};
+
+std::string RawMidiFile(uint8_t divisionHigh, uint8_t divisionLow, const std::vector<std::vector<sRawEvent>> &tracks) {
+    std::string bytes("MThd\0\0\0\6\0", 9);
+    bytes += char(tracks.size() > 1 ? 1 : 0);
+    bytes += char(tracks.size() >> 8);
+    bytes += char(tracks.size() & 0xFF);
+    bytes += char(divisionHigh);
+    bytes += char(divisionLow);
+    for (std::vector<sRawEvent> events : tracks) {
+        std::stable_sort(events.begin(), events.end(), [](const sRawEvent &a, const sRawEvent &b) { return a.time < b.time; });
+        std::string track;
+        uint64_t last = 0;
+        for (const sRawEvent &e : events) {
+            uint32_t delta = uint32_t(e.time - last);
+            last = e.time;
+            char var[5];
+            int n = 0;
+            var[n++] = char(delta & 0x7F);
+            while (delta >>= 7) var[n++] = char(0x80 | (delta & 0x7F));
+            while (n) track += var[--n];
+            track += e.bytes;
+        }
+        track += std::string("\x00\xFF\x2F\x00", 4);
+        bytes += "MTrk";
+        for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
+        bytes += track;
+    }
+    return bytes;
+}
+
+std::string NoteOn(uint8_t channel, int32_t key) { return std::string{char(0x90 | channel), char(key), char(80)}; }
+std::string NoteOff(uint8_t channel, int32_t key) { return std::string{char(0x80 | channel), char(key), char(0)}; }
+std::string TempoEvent(uint32_t microseconds) {
+    return std::string("\xFF\x51\x03", 3) + char(microseconds >> 16) + char(microseconds >> 8 & 0xFF) +
+           char(microseconds & 0xFF);
+}
+
+// A note of a raw file: channel, key, on and off tick.
+struct sRawNote {
+    uint8_t channel;
+    int32_t key;
+    uint64_t on, off;
+};
+
+void AddNotes(std::vector<sRawEvent> &track, const std::vector<sRawNote> &notes) {
+    // The offs of a tick before its ons, as sequencers write them.
+    std::vector<sRawEvent> offs, ons;
+    for (const sRawNote &n : notes) {
+        // A note of no length is struck and ended at once.
+        if (n.off == n.on) {
+            ons.push_back({n.on, NoteOn(n.channel, n.key) + '\0' + NoteOff(n.channel, n.key)});
+            continue;
+        }
+        ons.push_back({n.on, NoteOn(n.channel, n.key)});
+        offs.push_back({n.off, NoteOff(n.channel, n.key)});
+    }
+    std::vector<sRawEvent> all = offs;
+    all.insert(all.end(), ons.begin(), ons.end());
+    std::stable_sort(all.begin(), all.end(), [](const sRawEvent &a, const sRawEvent &b) { return a.time < b.time; });
+    track.insert(track.end(), all.begin(), all.end());
+}
+
 bool IsRest(cPObjPoint *p) { return p->GetTypeFlags(0) & kTypeRest; }
 bool IsAccidental(cPObjPoint *p) { return p->GetTypeFlags(0) & kTypeAccidental; }
 
@@ -206,6 +274,27 @@ protected:
             cMusicBase::ExportMidi(root.get(), nullptr, &file, nullptr, report);
         }
         return test::ReadFileMusic(test::ReadFileBytes(out));
+    }
+
+    // What a file plays, and what the score imported from it plays.
+    struct sPlayedBoth {
+        test::sFileMusic in, out;
+    };
+    // Into the emptied score, a file written byte by byte at 480 ticks a
+    // quarter, one track for each list of notes, the first led by the tempo
+    // events; opened as Open does, both read back.  Fatal when the import
+    // fails.
+    void OpenRaw(const char16_t *name, const std::vector<sRawEvent> &tempi,
+                 const std::vector<std::vector<sRawNote>> &notes, sPlayedBoth &played) {
+        root->Clear(0);
+        std::vector<std::vector<sRawEvent>> tracks(std::max<size_t>(notes.size(), 1));
+        tracks[0] = tempi;
+        for (size_t t = 0; t < notes.size(); ++t) AddNotes(tracks[t], notes[t]);
+        const std::u16string path = folder + name;
+        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, tracks));
+        ASSERT_EQ(Open(path), 0) << log->Text();
+        played.in = test::ReadFileMusic(test::ReadFileBytes(path));
+        played.out = ExportedMusic();
     }
 
     // The staffs of the score from top to bottom, over all systems.
@@ -1416,40 +1505,17 @@ namespace {
 // The bytes of a one-track file of the notes (key, start and end at 480
 // ticks a quarter, written at the division) in a meter of quarters.
 std::string NotesTrackFile(uint16_t division, int32_t beats, const std::vector<std::tuple<int32_t, uint32_t, uint32_t>> &notes) {
-    struct sOn {
-        uint64_t time;
-        int32_t key;
-        bool on;
-    };
-    std::vector<sOn> events;
     auto scaled = [division](uint32_t t) { return (uint64_t(t) * division + 240) / 480; };
+    std::vector<sRawEvent> ons, offs;
     for (const auto &[key, start, end] : notes) {
-        events.push_back({scaled(start), key, true});
-        events.push_back({scaled(end), key, false});
+        ons.push_back({scaled(start), NoteOn(0, key)});
+        offs.push_back({scaled(end), NoteOff(0, key)});
     }
     // At one time the note-offs first, as sequencers write them.
-    std::stable_sort(events.begin(), events.end(), [](const sOn &a, const sOn &b) {
-        return a.time != b.time ? a.time < b.time : !a.on && b.on;
-    });
-    std::string track = std::string("\x00\xFF\x58\x04", 4) + char(beats) + std::string("\x02\x18\x08", 3);
-    uint64_t last = 0;
-    for (const sOn &e : events) {
-        uint32_t delta = uint32_t(e.time - last);
-        last = e.time;
-        char bytes[5];
-        int n = 0;
-        bytes[n++] = char(delta & 0x7F);
-        while (delta >>= 7) bytes[n++] = char(0x80 | (delta & 0x7F));
-        while (n) track += bytes[--n];
-        track += std::string(1, e.on ? '\x90' : '\x80') + char(e.key) + char(e.on ? 80 : 0);
-    }
-    track += std::string("\x00\xFF\x2F\x00", 4);
-    std::string bytes("MThd\0\0\0\6\0\0\0\1", 12);
-    bytes += char(division >> 8);
-    bytes += char(division & 0xFF);
-    bytes += "MTrk";
-    for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
-    return bytes + track;
+    std::vector<sRawEvent> track = {{0, std::string("\xFF\x58\x04", 3) + char(beats) + std::string("\x02\x18\x08", 3)}};
+    track.insert(track.end(), offs.begin(), offs.end());
+    track.insert(track.end(), ons.begin(), ons.end());
+    return RawMidiFile(uint8_t(division >> 8), uint8_t(division & 0xFF), {track});
 }
 
 }  // namespace
@@ -1823,74 +1889,6 @@ TEST_F(MidiImport, TheExportSaysWhatTheFileCannotKeep) {
 
 namespace {
 
-// A file written byte by byte: each track a list of events at their ticks
-// (stable in the order given at one tick), the division as its two bytes.
-struct sRawEvent {
-    uint64_t time;
-    std::string bytes;
-};
-
-std::string RawMidiFile(uint8_t divisionHigh, uint8_t divisionLow, const std::vector<std::vector<sRawEvent>> &tracks) {
-    std::string bytes("MThd\0\0\0\6\0", 9);
-    bytes += char(tracks.size() > 1 ? 1 : 0);
-    bytes += char(tracks.size() >> 8);
-    bytes += char(tracks.size() & 0xFF);
-    bytes += char(divisionHigh);
-    bytes += char(divisionLow);
-    for (std::vector<sRawEvent> events : tracks) {
-        std::stable_sort(events.begin(), events.end(), [](const sRawEvent &a, const sRawEvent &b) { return a.time < b.time; });
-        std::string track;
-        uint64_t last = 0;
-        for (const sRawEvent &e : events) {
-            uint32_t delta = uint32_t(e.time - last);
-            last = e.time;
-            char var[5];
-            int n = 0;
-            var[n++] = char(delta & 0x7F);
-            while (delta >>= 7) var[n++] = char(0x80 | (delta & 0x7F));
-            while (n) track += var[--n];
-            track += e.bytes;
-        }
-        track += std::string("\x00\xFF\x2F\x00", 4);
-        bytes += "MTrk";
-        for (int shift : {24, 16, 8, 0}) bytes += char((track.size() >> shift) & 0xFF);
-        bytes += track;
-    }
-    return bytes;
-}
-
-std::string NoteOn(uint8_t channel, int32_t key) { return std::string{char(0x90 | channel), char(key), char(80)}; }
-std::string NoteOff(uint8_t channel, int32_t key) { return std::string{char(0x80 | channel), char(key), char(0)}; }
-std::string TempoEvent(uint32_t microseconds) {
-    return std::string("\xFF\x51\x03", 3) + char(microseconds >> 16) + char(microseconds >> 8 & 0xFF) +
-           char(microseconds & 0xFF);
-}
-
-// A note of a raw file: channel, key, on and off tick.
-struct sRawNote {
-    uint8_t channel;
-    int32_t key;
-    uint64_t on, off;
-};
-
-void AddNotes(std::vector<sRawEvent> &track, const std::vector<sRawNote> &notes) {
-    // The offs of a tick before its ons, as sequencers write them.
-    std::vector<sRawEvent> offs, ons;
-    for (const sRawNote &n : notes) {
-        // A note of no length is struck and ended at once.
-        if (n.off == n.on) {
-            ons.push_back({n.on, NoteOn(n.channel, n.key) + '\0' + NoteOff(n.channel, n.key)});
-            continue;
-        }
-        ons.push_back({n.on, NoteOn(n.channel, n.key)});
-        offs.push_back({n.off, NoteOff(n.channel, n.key)});
-    }
-    std::vector<sRawEvent> all = offs;
-    all.insert(all.end(), ons.begin(), ons.end());
-    std::stable_sort(all.begin(), all.end(), [](const sRawEvent &a, const sRawEvent &b) { return a.time < b.time; });
-    track.insert(track.end(), all.begin(), all.end());
-}
-
 // The seconds of a time under a tempo map (times at 480 ticks a quarter,
 // beats a minute; 120 before the first).
 double Seconds(uint64_t time, const std::vector<test::sTimedValue> &tempi) {
@@ -1907,12 +1905,14 @@ double Seconds(uint64_t time, const std::vector<test::sTimedValue> &tempi) {
 }
 
 // Every note of the export starts and ends within 10 ms of the second the
-// file gives the note of its place in start order, each under its own
-// tempo map; as many notes in both.
+// file gives the note of its place in start order (by key among notes of
+// one start), each under its own tempo map; as many notes in both.
 void ExpectNotesAtTheirSeconds(const test::sFileMusic &in, const test::sFileMusic &out, const std::string &what) {
     ASSERT_EQ(out.notes.size(), in.notes.size()) << what;
     std::vector<test::sHeardNote> a = in.notes, b = out.notes;
-    auto byStart = [](const test::sHeardNote &x, const test::sHeardNote &y) { return x.start < y.start; };
+    auto byStart = [](const test::sHeardNote &x, const test::sHeardNote &y) {
+        return x.start != y.start ? x.start < y.start : x.key < y.key;
+    };
     std::stable_sort(a.begin(), a.end(), byStart);
     std::stable_sort(b.begin(), b.end(), byStart);
     for (size_t i = 0; i < a.size(); ++i) {
@@ -2022,20 +2022,16 @@ TEST_F(MidiImport, TempoChangesStayAtTheirTimeInsideAMeasure) {
     const uint64_t changes[] = {1920, 1920 + 480, 1920 + 960, 1920 + 1440, 73 * 480};
     for (uint64_t change : changes) {
         SCOPED_TRACE(testing::Message() << "a tempo change at quarter " << change / 480);
-        root->Clear(0);
-        std::vector<sRawEvent> track = {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}};
         std::vector<sRawNote> notes;
         for (uint64_t m = 0; m < 24; ++m) notes.push_back({0, m % 2 ? 64 : 60, 1920 * m, 1920 * m + 1920});
-        AddNotes(track, notes);
-        const std::u16string path = folder + u"tempo_inside.mid";
-        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
-        ASSERT_EQ(Open(path), 0) << log->Text();
-        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
-        const test::sFileMusic out = ExportedMusic();
+        sPlayedBoth played;
+        ASSERT_NO_FATAL_FAILURE(
+            OpenRaw(u"tempo_inside.mid", {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}}, {notes}, played));
+        const test::sFileMusic &out = played.out;
         ASSERT_EQ(out.tempi.size(), 2u);
         EXPECT_EQ(out.tempi[1].time, change);
         EXPECT_EQ(out.tempi[1].value, 80);
-        ExpectNotesAtTheirSeconds(in, out, "");
+        ExpectNotesAtTheirSeconds(played.in, out, "");
     }
 }
 
@@ -2049,16 +2045,11 @@ TEST_F(MidiImport, AFileWithoutATempoPlaysAt120) {
     } cases[] = {{"no tempo event", {}}, {"a first tempo at quarter 4", {{1920, TempoEvent(1000000)}}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        root->Clear(0);
-        std::vector<sRawEvent> track = c.tempi;
         std::vector<sRawNote> notes;
         for (uint64_t q = 0; q < 8; ++q) notes.push_back({0, 60 + int32_t(q % 5), 480 * q, 480 * q + 480});
-        AddNotes(track, notes);
-        const std::u16string path = folder + u"no_tempo.mid";
-        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
-        ASSERT_EQ(Open(path), 0) << log->Text();
-        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
-        const test::sFileMusic out = ExportedMusic();
+        sPlayedBoth played;
+        ASSERT_NO_FATAL_FAILURE(OpenRaw(u"no_tempo.mid", c.tempi, {notes}, played));
+        const test::sFileMusic &in = played.in, &out = played.out;
         auto last = [](const test::sFileMusic &m) {
             return std::max_element(m.notes.begin(), m.notes.end(), [](const test::sHeardNote &x, const test::sHeardNote &y) {
                 return x.start < y.start;
@@ -2176,17 +2167,13 @@ TEST_F(MidiImport, TheProposalKeepsATempoChangeBetweenBeatsAtItsTime) {
     for (const auto &o : offsets)
         for (uint64_t beat : {5, 73}) {
             SCOPED_TRACE(testing::Message() << "a tempo change " << o.what << " beat " << beat);
-            root->Clear(0);
             const uint64_t change = 480 * beat + o.after;
-            std::vector<sRawEvent> track = {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}};
             std::vector<sRawNote> notes;
             for (uint64_t q = 0; q < 80; ++q) notes.push_back({0, 60 + int32_t(q % 5), 480 * q, 480 * q + 480});
-            AddNotes(track, notes);
-            const std::u16string path = folder + u"tempo_between.mid";
-            test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
-            ASSERT_EQ(Open(path), 0) << log->Text();
-            const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
-            const test::sFileMusic out = ExportedMusic();
+            sPlayedBoth played;
+            ASSERT_NO_FATAL_FAILURE(OpenRaw(u"tempo_between.mid", {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}},
+                                            {notes}, played));
+            const test::sFileMusic &in = played.in, &out = played.out;
             ASSERT_EQ(out.tempi.size(), 2u) << "proposal " << proposal;
             EXPECT_NEAR(Seconds(out.tempi[1].time, out.tempi), Seconds(change, in.tempi), 0.010) << "proposal " << proposal;
             EXPECT_EQ(out.tempi[1].value, 80);
@@ -2207,10 +2194,6 @@ TEST_F(MidiImport, TheProposalKeepsATempoChangeOnATripletNoteAtItsTime) {
                 const uint64_t change = 1920 + 480 * beat + 160 * note;
                 SCOPED_TRACE(testing::Message() << "a tempo change at triplet note " << note + 1 << " of beat "
                                                 << beat + 1 << (wholeMeasure ? ", a measure of triplets" : ""));
-                root->Clear(0);
-                // And back to the first tempo a beat after the measure.
-                std::vector<sRawEvent> track = {
-                    {0, TempoEvent(500000)}, {change, TempoEvent(750000)}, {3840 + 480, TempoEvent(500000)}};
                 std::vector<sRawNote> notes;
                 for (uint64_t q = 0; q < 12; ++q) {
                     const uint64_t at = 480 * q;
@@ -2221,18 +2204,140 @@ TEST_F(MidiImport, TheProposalKeepsATempoChangeOnATripletNoteAtItsTime) {
                         notes.push_back({0, 60 + int32_t(q % 3), at, at + 480});
                     }
                 }
-                AddNotes(track, notes);
-                const std::u16string path = folder + u"tempo_on_a_triplet.mid";
-                test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, {track}));
-                ASSERT_EQ(Open(path), 0) << log->Text();
-                const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
-                const test::sFileMusic out = ExportedMusic();
+                // And back to the first tempo a beat after the measure.
+                sPlayedBoth played;
+                ASSERT_NO_FATAL_FAILURE(OpenRaw(
+                    u"tempo_on_a_triplet.mid",
+                    {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}, {3840 + 480, TempoEvent(500000)}}, {notes},
+                    played));
+                const test::sFileMusic &in = played.in, &out = played.out;
                 ASSERT_EQ(out.tempi.size(), 3u) << "proposal " << proposal;
                 EXPECT_NEAR(Seconds(out.tempi[1].time, out.tempi), Seconds(change, in.tempi), 0.010);
                 EXPECT_EQ(out.tempi[1].value, 80);
                 EXPECT_EQ(out.tempi[2].time, 3840u + 480);
                 ExpectNotesAtTheirSeconds(in, out, ", proposal " + std::to_string(proposal));
             }
+}
+
+// A tempo change at a triplet time of a beat that holds no triplets (a
+// quarter, two eighths or four sixteenths), under the proposal: every note
+// still sounds at its second.  At the second and third triplet eighth of
+// each beat of a measure, in one staff, under a staff of half notes, and
+// over a staff that plays triplets in that beat; back to the first tempo a
+// beat after the measure.
+TEST_F(MidiImport, ATempoChangeAtATripletTimeOfABeatWithoutTripletsKeepsEveryNoteAtItsSecond) {
+    const struct {
+        const char *what;
+        uint64_t each;  // the beat's notes
+    } beats[] = {{"a quarter", 480}, {"eighths", 240}, {"sixteenths", 120}};
+    enum eLower { kNone, kHalves, kTriplets };
+    const char *const lowers[] = {"one staff", "a staff of halves below", "a staff of triplets below"};
+    for (const auto &b : beats)
+        for (const eLower lower : {kNone, kHalves, kTriplets})
+            for (uint64_t beat = 0; beat < 4; ++beat)
+                for (uint64_t third : {1, 2}) {
+                    const uint64_t at = 1920 + 480 * beat, change = at + 160 * third;
+                    SCOPED_TRACE(testing::Message() << "a tempo change at triplet " << third + 1 << " of beat "
+                                                    << beat + 1 << ", " << b.what << ", " << lowers[lower]);
+                    std::vector<std::vector<sRawNote>> staffs(lower == kNone ? 1 : 2);
+                    for (uint64_t q = 0; q < 12; ++q) {
+                        const uint64_t each = 480 * q == at ? b.each : 480;
+                        for (uint64_t t = 480 * q; t < 480 * q + 480; t += each)
+                            staffs[0].push_back({0, 72 + int32_t(t / 120 % 5), t, t + each});
+                    }
+                    if (lower == kHalves)
+                        for (uint64_t h = 0; h < 12; h += 2) staffs[1].push_back({1, 48 + int32_t(h), 480 * h, 480 * h + 960});
+                    if (lower == kTriplets)
+                        for (uint64_t q = 0; q < 12; ++q) {
+                            const uint64_t each = 480 * q == at ? 160 : 480;
+                            for (uint64_t t = 480 * q; t < 480 * q + 480; t += each)
+                                staffs[1].push_back({1, 48 + int32_t(t / 160 % 5), t, t + each});
+                        }
+                    sPlayedBoth played;
+                    ASSERT_NO_FATAL_FAILURE(OpenRaw(
+                        u"tempo_at_a_triplet_time.mid",
+                        {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}, {3840 + 480, TempoEvent(500000)}}, staffs,
+                        played));
+                    ExpectNotesAtTheirSeconds(played.in, played.out, ", proposal " + std::to_string(proposal));
+                }
+}
+
+// The other way round: a tempo change at a sixteenth or an eighth of a
+// beat of triplet eighths, under the proposal, alone or over a staff that
+// plays eighths there; every note still sounds at its second.
+TEST_F(MidiImport, ATempoChangeOffTheThirdsOfATripletBeatKeepsEveryNoteAtItsSecond) {
+    for (const bool eighthsBelow : {false, true})
+        for (uint64_t beat = 0; beat < 4; ++beat)
+            for (uint64_t after : {120, 240, 360}) {
+                const uint64_t at = 1920 + 480 * beat, change = at + after;
+                SCOPED_TRACE(testing::Message() << "a tempo change " << after << " ticks into beat " << beat + 1
+                                                << (eighthsBelow ? ", eighths below" : ""));
+                std::vector<std::vector<sRawNote>> staffs(eighthsBelow ? 2 : 1);
+                for (uint64_t q = 0; q < 12; ++q) {
+                    const uint64_t each = 480 * q == at ? 160 : 480;
+                    for (uint64_t t = 480 * q; t < 480 * q + 480; t += each)
+                        staffs[0].push_back({0, 72 + int32_t(t / 160 % 5), t, t + each});
+                    if (eighthsBelow)
+                        for (uint64_t t = 480 * q; t < 480 * q + 480; t += 240)
+                            staffs[1].push_back({1, 48 + int32_t(t / 240 % 5), t, t + 240});
+                }
+                sPlayedBoth played;
+                ASSERT_NO_FATAL_FAILURE(OpenRaw(
+                    u"tempo_in_a_triplet_beat.mid",
+                    {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}, {3840 + 480, TempoEvent(500000)}}, staffs,
+                    played));
+                ExpectNotesAtTheirSeconds(played.in, played.out, ", proposal " + std::to_string(proposal));
+            }
+}
+
+// A tempo event a few ticks off a beat (as a file played in has them)
+// moves the notes after it by less than is heard when it stands on the
+// beat: it stays one mark there, the file's first the score's tempo.
+TEST_F(MidiImport, ATempoEventAFewTicksOffABeatStaysOneMarkOnTheBeat) {
+    const struct {
+        const char *what;
+        uint64_t at;
+        uint64_t beat;
+    } cases[] = {{"the first, 3 ticks in", 3, 0},
+                 {"4 ticks late", 2404, 2400},
+                 {"8 ticks late", 2408, 2400},
+                 {"3 ticks early", 2397, 2400}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<sRawEvent> tempi = {{c.at, TempoEvent(600000)}};
+        if (c.beat) tempi.insert(tempi.begin(), {0, TempoEvent(500000)});
+        std::vector<sRawNote> notes;
+        // Sixteenths: a stretch from one to the next would round to a tempo
+        // of its own.
+        for (uint64_t t = 0; t < 5760; t += 120) notes.push_back({0, 60 + int32_t(t / 120 % 5), t, t + 120});
+        sPlayedBoth played;
+        ASSERT_NO_FATAL_FAILURE(OpenRaw(u"tempo_played_in.mid", tempi, {notes}, played));
+        const test::sFileMusic &out = played.out;
+        ASSERT_FALSE(out.tempi.empty());
+        EXPECT_EQ(out.tempi.back().time, c.beat);
+        EXPECT_EQ(out.tempi.back().value, 100);
+        EXPECT_EQ(out.tempi.size(), c.beat ? 2u : 1u);
+        EXPECT_EQ(root->GetTempo(), c.beat ? 120 : 100);
+        ExpectNotesAtTheirSeconds(played.in, out, ", proposal " + std::to_string(proposal));
+    }
+}
+
+// Tempo changes at a triplet time of beat after beat of quarters, between
+// two tempi: each beat plays at a whole tempo that only nears its length
+// in the file, and the next makes good what the last left, so that the
+// notes of the last beats are still at their seconds.
+TEST_F(MidiImport, TempoChangesAtTripletTimesBeatAfterBeatDoNotAddUpTheirRounding) {
+    const uint32_t pairs[][2] = {{600000, 480000}, {800000, 300000}, {625000, 500000}};  // 100/125, 75/200, 96/120
+    for (const auto &pair : pairs) {
+        SCOPED_TRACE(testing::Message() << "between " << 60000000 / pair[0] << " and " << 60000000 / pair[1]);
+        std::vector<sRawEvent> tempi = {{0, TempoEvent(pair[0])}};
+        for (uint64_t beat = 4; beat < 20; ++beat) tempi.push_back({480 * beat + 160, TempoEvent(pair[beat % 2])});
+        std::vector<sRawNote> notes;
+        for (uint64_t q = 0; q < 24; ++q) notes.push_back({0, 60 + int32_t(q % 5), 480 * q, 480 * q + 480});
+        sPlayedBoth played;
+        ASSERT_NO_FATAL_FAILURE(OpenRaw(u"tempo_beat_after_beat.mid", tempi, {notes}, played));
+        ExpectNotesAtTheirSeconds(played.in, played.out, ", proposal " + std::to_string(proposal));
+    }
 }
 
 // Onsets that stand apart only across tracks count as those of one track
@@ -2252,21 +2357,15 @@ TEST_F(MidiImport, TheProposalCountsOnsetsApartAcrossTracks) {
                  {"two tracks a thirty-second apart", 2, 60, 8}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        root->Clear(0);
-        std::vector<std::vector<sRawEvent>> tracks(c.tracks);
-        for (size_t t = 0; t < c.tracks; ++t) {
-            std::vector<sRawNote> notes;
+        std::vector<std::vector<sRawNote>> tracks(c.tracks);
+        for (size_t t = 0; t < c.tracks; ++t)
             for (uint64_t q = 0; q < c.notesEach; ++q) {
                 const uint64_t on = 480 * q + c.apart * t;
-                notes.push_back({0, 40 + int32_t(t), on, on + 480});
+                tracks[t].push_back({0, 40 + int32_t(t), on, on + 480});
             }
-            AddNotes(tracks[t], notes);
-        }
-        const std::u16string path = folder + u"across_tracks.mid";
-        test::WriteFileBytes(path, RawMidiFile(0x01, 0xE0, tracks));
-        ASSERT_EQ(Open(path), 0) << log->Text();
-        const test::sFileMusic in = test::ReadFileMusic(test::ReadFileBytes(path));
-        const test::sFileMusic out = ExportedMusic();
+        sPlayedBoth played;
+        ASSERT_NO_FATAL_FAILURE(OpenRaw(u"across_tracks.mid", {}, tracks, played));
+        const test::sFileMusic &in = played.in, &out = played.out;
         ASSERT_EQ(out.notes.size(), in.notes.size()) << "proposal " << proposal;
         std::vector<test::sHeardNote> a = in.notes, b = out.notes;
         std::sort(a.begin(), a.end());
