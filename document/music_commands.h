@@ -99,14 +99,19 @@ struct cMusicBase::sCmdExport : lcCommandRecord<sCmdExport>, sExportMarks {
         bool ended = false;
     };
     std::vector<sStaffWalk> staffWalks;
-    // The measures of the system walked now (each counted in its staff, as
-    // the bar numbering counts) whose closing bar line holds a first-ending
-    // mark in any of its staffs.  The bracket stands over the system: the
-    // bar line of every other staff that closes that measure opens the
-    // ending too, or the staffs without the mark would replay their first
-    // ending and play on out of step with the staff that has it.  Empty
-    // outside a system.
-    std::vector<int32_t> systemEndings;
+    // The marks over the system walked now: each first-ending or navigation
+    // mark (by its class) that the closing bar line of a measure holds in
+    // any of its staffs, the measure counted in its staff as the bar
+    // numbering counts.  A musician reads them for the whole system: the
+    // bar line of every other staff that closes that measure acts as if it
+    // held the mark too, or the staffs without it would replay their first
+    // ending, or play on past a jump, out of step with the staff that has
+    // it.  Empty outside a system.
+    struct sSystemMark {
+        int32_t measure = 0;
+        int16_t classId = 0;
+    };
+    std::vector<sSystemMark> systemMarks;
 };
 
 // Command 16: every addressed staff takes the part template.

@@ -96,6 +96,16 @@ bool BaseBar::HoldsEndingMark() {
     return ending && ending->GetTypeId() == RepeatEnding12::kClassId;
 }
 
+std::vector<int16_t> BaseBar::MarksHeld() {
+    std::vector<int16_t> held;
+    if (HoldsEndingMark()) held.push_back(RepeatEnding12::kClassId);
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (const cPObjPoint *c = GetChild(i); c && Sign1::IsNavigationClass(c->GetTypeId()))
+            held.push_back(c->GetTypeId());
+    return held;
+}
+
 BaseBar::eReplayFrom BaseBar::ReplayFrom() {
     eReplayFrom from = IsRepeatEnd() ? eReplayFrom::kRepeatStart : eReplayFrom::kNone;
     const uint16_t slots = GetChildSlots();
@@ -232,14 +242,16 @@ tStatus BaseBar::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *r
         // The bar line's own step comes first (at a bar line the measure's
         // accidentals end before its signs are exported); its answer is not
         // the command's.
-        if (MatchesMask(mask) >= 0) {
-            if (commandId == kCmdExport)
-                OnExport(static_cast<sCmdExport *>(record));
-            else if (commandId == kCmdTranspose)
-                OnTranspose(static_cast<sCmdTranspose *>(record));
-            else
-                OnNumberBars(static_cast<sCmdBarNum *>(record));
+        if (MatchesMask(mask) < 0) break;
+        if (commandId == kCmdExport) {
+            OnExport(static_cast<sCmdExport *>(record));
+            const tStatus members = cPObjGroup::OnCommand(commandId, mask, record);
+            return ActForSystemMarks(mask, static_cast<sCmdExport *>(record)) == 1 ? 1 : members;
         }
+        if (commandId == kCmdTranspose)
+            OnTranspose(static_cast<sCmdTranspose *>(record));
+        else
+            OnNumberBars(static_cast<sCmdBarNum *>(record));
         break;
     default: break;
     }
@@ -309,16 +321,49 @@ int32_t BaseBar::MeasureClosed() {
     return 0;
 }
 
+namespace {
+
+// Whether the bar line stands in a staff of a system, where the marks
+// over the system reach it.  The system's own bar lines are passed by
+// every staff: their marks are their own.
+bool ReachedBySystemMarks(BaseBar &bar, const cMusicBase::sCmdExport &record) {
+    if (record.systemMarks.empty()) return false;
+    cPObjOwnBase *staff = bar.FindOwner(0, 0);
+    return staff && staff->FindOwner(0, kTypeStaff);
+}
+
+}  // namespace
+
 bool BaseBar::OpensEnding(const sCmdExport &record) {
     if (HoldsEndingMark()) return true;
-    if (record.systemEndings.empty()) return false;
+    if (!ReachedBySystemMarks(*this, record)) return false;
     // A mark on another staff of the system, on the bar line that closes
-    // the same measure there.  The system's own bar lines are passed by
-    // every staff: their marks are their own.
-    cPObjOwnBase *staff = FindOwner(0, 0);
-    if (!staff || !staff->FindOwner(0, kTypeStaff)) return false;
+    // the same measure there.
     const int32_t measure = MeasureClosed();
-    return std::find(record.systemEndings.begin(), record.systemEndings.end(), measure) != record.systemEndings.end();
+    return std::any_of(record.systemMarks.begin(), record.systemMarks.end(), [&](const sCmdExport::sSystemMark &m) {
+        return m.measure == measure && m.classId == RepeatEnding12::kClassId;
+    });
+}
+
+tStatus BaseBar::ActForSystemMarks(sCommandMask *mask, sCmdExport *record) {
+    if (!record || !ReachedBySystemMarks(*this, *record)) return 0;
+    const int32_t measure = MeasureClosed();
+    // Each class acts once here, and not at all where the bar line holds
+    // it: its own mark has acted already.
+    std::vector<int16_t> acted = MarksHeld();
+    for (const sCmdExport::sSystemMark &mark : record->systemMarks) {
+        // A walk ended or stopped at this bar line meets none of its marks.
+        if (mask && mask->flags == kMaskPassOver) return 0;
+        if (mark.measure != measure || !Sign1::IsNavigationClass(mark.classId) ||
+            std::find(acted.begin(), acted.end(), mark.classId) != acted.end())
+            continue;
+        acted.push_back(mark.classId);
+        if (Sign1::ActOn(mark.classId, *this, record) == 1) {
+            if (mask) mask->SetFlags(kMaskPassOver);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 tStatus BaseBar::OnTranspose(sCmdTranspose *record) {

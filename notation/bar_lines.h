@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 #include "document/base_classes.h"
 #include "document/music_state.h"
@@ -67,6 +68,9 @@ public:
     virtual bool IsRepeatEnd();
     // Whether a first-ending mark stands on the bar line.
     bool HoldsEndingMark();
+    // The classes of the first-ending mark and the navigation marks that
+    // stand on the bar line, in the order the walk meets them.
+    std::vector<int16_t> MarksHeld();
     // Where the stretch that the bar line replays begins: a repeat bar
     // that closes one, at the repeat's start; a D.S. mark it holds, at the
     // segno; a D.C. mark, at the start of the score.  kNone where it
@@ -184,6 +188,10 @@ protected:
     // holds the mark, or the bar line that closes the same measure in
     // another staff of the system does.
     bool OpensEnding(const sCmdExport &record);
+    // The steps of the navigation marks over the system that stand on the
+    // bar line closing the same measure in another of its staffs; taken
+    // after the bar line's own members.  1 where one ended the walk.
+    tStatus ActForSystemMarks(sCommandMask *mask, sCmdExport *record);
     // Marks the measures before and after the bar line, or deletes the
     // marks in move-only mode.  Marks the user's selection of the bar line
     // opens put the user in Resize mode, as any mark the user opens does;

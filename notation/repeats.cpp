@@ -87,8 +87,8 @@ tStatus BaseBar::ReplayRepeat(sCmdExport *record, const sMusicState &saved, cPOb
     // staff that replays, in every system it passes.
     cMusicTrack *sink = record->sink;
     const int32_t walking = record->walkingStaff, replaying = record->replayStaff;
-    // Each system the replay passes names the measures of its own endings.
-    std::vector<int32_t> endings = record->systemEndings;
+    // Each system the replay passes names the marks over it.
+    std::vector<sCmdExport::sSystemMark> systemMarks = record->systemMarks;
     record->replayStaff = walking;
     // The replay walks the system's bar lines again and ends with none left
     // to pass; the staff that replays still has the bar lines after this
@@ -99,7 +99,7 @@ tStatus BaseBar::ReplayRepeat(sCmdExport *record, const sMusicState &saved, cPOb
     record->sink = sink;
     record->walkingStaff = walking;
     record->replayStaff = replaying;
-    record->systemEndings = std::move(endings);
+    record->systemMarks = std::move(systemMarks);
     record->target = root;
 
     // On after the replay, in the context from before it.
@@ -141,13 +141,45 @@ tStatus BarDoubleRepeat::OnExport(sCmdExport *record) {
 BaseBar *Sign1::MarkBar() const { return dynamic_cast<BaseBar *>(FindOwner(0, kTypeBar)); }
 
 tStatus Sign1::OnExport(sCmdExport *record) {
+    const tStatus own = MusicBitMap::OnExport(record);
     BaseBar *bar = MarkBar();
-    if (record && bar) {
-        record->segno = bar;
+    if (!record || !bar) return own;
+    return ActOn(GetTypeId(), *bar, record);
+}
+
+bool Sign1::IsNavigationClass(int16_t classId) {
+    return classId >= Sign1::kClassId && classId <= TextDCCoda::kClassId;
+}
+
+tStatus Sign1::ActOn(int16_t classId, BaseBar &bar, sCmdExport *record) {
+    if (!record) return 0;
+    switch (classId) {
+    case Sign1::kClassId:
+    case Sign2::kClassId:
+        record->segno = &bar;
         record->states[sCmdExport::kAtSegno] = gMusicState;
         if (record->playRepeats) record->endingsBeforeSegno = record->firstEndings.size();
+        return 0;
+    case Coda::kClassId:
+        // Only the first coda met stops the al Coda jumps.
+        if (!record->coda) {
+            record->coda = &bar;
+            record->states[sCmdExport::kAtCoda] = gMusicState;
+            record->endingsBeforeCoda = record->firstEndings.size();
+        }
+        return 0;
+    case TextFine::kClassId:
+        record->fine = &bar;
+        if (record->playRepeats) record->endingsBeforeFine = record->firstEndings.size();
+        return 0;
+    case TextDS::kClassId: return JumpBack(bar, record, true, kToEnd);
+    case TextDC::kClassId: return JumpBack(bar, record, false, kToEnd);
+    case TextDSFine::kClassId: return JumpBack(bar, record, true, kToFine);
+    case TextDCFine::kClassId: return JumpBack(bar, record, false, kToFine);
+    case TextDSCoda::kClassId: return JumpBack(bar, record, true, kToCoda);
+    case TextDCCoda::kClassId: return JumpBack(bar, record, false, kToCoda);
+    default: return 0;
     }
-    return MusicBitMap::OnExport(record);
 }
 
 cPObjPoint *Sign1::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
@@ -156,29 +188,8 @@ cPObjPoint *Sign1::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     return this;
 }
 
-tStatus Coda::OnExport(sCmdExport *record) {
-    BaseBar *bar = MarkBar();
-    if (record && bar && !record->coda) {
-        record->coda = bar;
-        record->states[sCmdExport::kAtCoda] = gMusicState;
-        record->endingsBeforeCoda = record->firstEndings.size();
-    }
-    return MusicBitMap::OnExport(record);
-}
-
-tStatus TextFine::OnExport(sCmdExport *record) {
-    BaseBar *bar = MarkBar();
-    if (record && bar) {
-        record->fine = bar;
-        if (record->playRepeats) record->endingsBeforeFine = record->firstEndings.size();
-    }
-    return MusicBitMap::OnExport(record);
-}
-
-tStatus Sign1::JumpBack(sCmdExport *record, bool fromSegno, eJumpStop stop) {
-    MusicBitMap::OnExport(record);
-    BaseBar *bar = MarkBar();
-    if (!record || !bar) return 0;
+tStatus Sign1::JumpBack(BaseBar &bar, sCmdExport *record, bool fromSegno, eJumpStop stop) {
+    if (!record) return 0;
     const sMusicState &saved = record->states[fromSegno ? sCmdExport::kAtSegno : sCmdExport::kAtStart];
     cPObjBase *start = fromSegno ? record->segno : nullptr;
     // A Fine or coda not met yet stops nothing: the replay runs to the end.
@@ -196,11 +207,11 @@ tStatus Sign1::JumpBack(sCmdExport *record, bool fromSegno, eJumpStop stop) {
     const std::vector<sCmdExport::sFirstEnding> endings = record->firstEndings;
     for (; first < std::min(last, count); ++first) {
         const sCmdExport::sFirstEnding &skipped = endings[first];
-        bar->ReplayRepeat(record, *from, start, skipped.begin);
+        bar.ReplayRepeat(record, *from, start, skipped.begin);
         start = skipped.close;
         from = &skipped.after;
     }
-    bar->ReplayRepeat(record, *from, start, until);
+    bar.ReplayRepeat(record, *from, start, until);
     // Only the walk that replayed has played the rest.
     if (!record->playRepeats) return 0;
     // A jump that ran to the end of the score has played what follows the
@@ -209,7 +220,7 @@ tStatus Sign1::JumpBack(sCmdExport *record, bool fromSegno, eJumpStop stop) {
     if (stop != kToCoda) return 0;
     // The coda section: what follows this bar line, played after the jump;
     // the rest of the walk has then been played.
-    bar->ReplayRepeat(record, gMusicState, bar, nullptr);
+    bar.ReplayRepeat(record, gMusicState, &bar, nullptr);
     return 1;
 }
 

@@ -10,12 +10,23 @@
 
 class BaseBar;
 
-// The segno: later D.S. marks replay from its bar line.
+// The segno: later D.S. marks replay from its bar line.  The navigation
+// marks share its step: what each does is one switch on its class (ActOn).
 PELMORA_SYMBOL_CLASS_BODY(Sign1, 151, MusicBitMap) {
 public:
     tStatus OnExport(sCmdExport *record) override;
     // A mark follows the mouse both ways: the drag is a resize.
     cPObjPoint *BeginDrag(int32_t px, int32_t py, int32_t hitKind) override;
+    // Whether the class is one of the navigation marks (segno, coda, Fine,
+    // D.C. and D.S. with their al Fine and al Coda forms).
+    static bool IsNavigationClass(int16_t classId);
+    // The step of a navigation mark of the class on the bar line: the
+    // segno, coda and Fine record the bar line, the jumps replay from and
+    // to the bar lines recorded.  The mark stands on the bar line, or over
+    // the system on the bar line that closes the same measure in another
+    // of its staffs.  Answers 1, which ends the walk, where a jump played
+    // the rest of the score.
+    static tStatus ActOn(int16_t classId, BaseBar &bar, sCmdExport *record);
 
 protected:
     // Where a jump back ends.
@@ -25,42 +36,17 @@ protected:
     // Replays from the segno (or the start of the score) to the stop; an al
     // Coda jump then plays what follows the mark's bar line and answers 1,
     // which ends the walk, when repeats are played.
-    tStatus JumpBack(sCmdExport *record, bool fromSegno, eJumpStop stop);
+    static tStatus JumpBack(BaseBar &bar, sCmdExport *record, bool fromSegno, eJumpStop stop);
 };
 PELMORA_SYMBOL_CLASS(Sign2, 152, Sign1);
-PELMORA_SYMBOL_CLASS_BODY(Coda, 153, Sign1) {
-public:
-    // Only the first coda met stops the al Coda jumps.
-    tStatus OnExport(sCmdExport *record) override;
-};
-PELMORA_SYMBOL_CLASS_BODY(TextDS, 154, Sign1) {
-public:
-    tStatus OnExport(sCmdExport *record) override { return JumpBack(record, true, kToEnd); }
-};
-PELMORA_SYMBOL_CLASS_BODY(TextDC, 155, Sign1) {
-public:
-    tStatus OnExport(sCmdExport *record) override { return JumpBack(record, false, kToEnd); }
-};
-PELMORA_SYMBOL_CLASS_BODY(TextFine, 156, Sign1) {
-public:
-    tStatus OnExport(sCmdExport *record) override;
-};
-PELMORA_SYMBOL_CLASS_BODY(TextDSFine, 157, Sign1) {
-public:
-    tStatus OnExport(sCmdExport *record) override { return JumpBack(record, true, kToFine); }
-};
-PELMORA_SYMBOL_CLASS_BODY(TextDCFine, 158, Sign1) {
-public:
-    tStatus OnExport(sCmdExport *record) override { return JumpBack(record, false, kToFine); }
-};
-PELMORA_SYMBOL_CLASS_BODY(TextDSCoda, 159, Sign1) {
-public:
-    tStatus OnExport(sCmdExport *record) override { return JumpBack(record, true, kToCoda); }
-};
-PELMORA_SYMBOL_CLASS_BODY(TextDCCoda, 160, Sign1) {
-public:
-    tStatus OnExport(sCmdExport *record) override { return JumpBack(record, false, kToCoda); }
-};
+PELMORA_SYMBOL_CLASS(Coda, 153, Sign1);
+PELMORA_SYMBOL_CLASS(TextDS, 154, Sign1);
+PELMORA_SYMBOL_CLASS(TextDC, 155, Sign1);
+PELMORA_SYMBOL_CLASS(TextFine, 156, Sign1);
+PELMORA_SYMBOL_CLASS(TextDSFine, 157, Sign1);
+PELMORA_SYMBOL_CLASS(TextDCFine, 158, Sign1);
+PELMORA_SYMBOL_CLASS(TextDSCoda, 159, Sign1);
+PELMORA_SYMBOL_CLASS(TextDCCoda, 160, Sign1);
 
 // The ending brackets.  The user places the first-ending mark on the bar
 // line where a first ending begins; it draws nothing itself.  The bar

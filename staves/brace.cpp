@@ -93,8 +93,8 @@ struct cMObjBrace::sCmdLocalBrace {
     // without bar lines of their own; looked for once.
     cPObjPoint *borrowedBars = nullptr;
     bool borrowedFound = false;
-    // The measures with first-ending marks the walk had before the system.
-    std::vector<int32_t> outerEndings;
+    // The marks over a system the walk had before this one.
+    std::vector<cMusicBase::sCmdExport::sSystemMark> outerMarks;
 };
 
 cMObjBrace::cMObjBrace() {
@@ -263,7 +263,7 @@ tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjP
             // Once a jump has played the rest of every staff, the walk has
             // played the score.
             if (mask && local->walked > 0 && local->ended == local->walked) mask->SetFlags(kMaskPassOver);
-            record->systemEndings = std::move(local->outerEndings);
+            record->systemMarks = std::move(local->outerMarks);
             delete local;
             slot = nullptr;
         }
@@ -286,8 +286,13 @@ tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjP
         local->furthestNextEnd = local->nextEndAtStart;
         local->maskFlags = mask ? mask->flags : 0;
         local->marks = *record;
-        local->outerEndings = std::exchange(record->systemEndings, EndingMeasures());
-    } else if (local && ((child->GetTypeFlags(0) & kTypeBlockMark) || (IsStaff(child) && child->IsVisible()))) {
+        local->outerMarks = std::exchange(record->systemMarks, SystemMarks());
+    } else if (local && ((child->GetTypeFlags(0) & kTypeBlockMark) || (IsStaff(child) && child->IsVisible())) &&
+               (record->replayStaff < 0 || local->staffIndex < record->replayStaff)) {
+        // A replay walks one staff: once it has, the staffs after it are
+        // not walked and must not take the time back to the system's start,
+        // or the next system would start there and the rest of the replay
+        // would sound a system too early.
         if (local->furthestTime < GetCurrentTime()) {
             local->furthestTime = GetCurrentTime();
             local->furthestNextEnd = GetNextEndTime();
@@ -310,16 +315,19 @@ tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjP
     return ExportStaff(*local, mask, record, child, previous, state);
 }
 
-std::vector<int32_t> cMObjBrace::EndingMeasures() {
-    std::vector<int32_t> measures;
+std::vector<cMusicBase::sCmdExport::sSystemMark> cMObjBrace::SystemMarks() {
+    std::vector<sCmdExport::sSystemMark> marks;
     for (cStaffBase *staff : Staffs(true)) {
         const uint16_t slots = staff->GetChildSlots();
         for (uint16_t i = 0; i < slots; ++i)
-            if (auto *bar = IsBarLine(staff->GetChild(i)) ? dynamic_cast<BaseBar *>(staff->GetChild(i)) : nullptr;
-                bar && bar->HoldsEndingMark())
-                measures.push_back(bar->MeasureClosed());
+            if (auto *bar = IsBarLine(staff->GetChild(i)) ? dynamic_cast<BaseBar *>(staff->GetChild(i)) : nullptr) {
+                const std::vector<int16_t> held = bar->MarksHeld();
+                if (held.empty()) continue;
+                const int32_t measure = bar->MeasureClosed();
+                for (const int16_t classId : held) marks.push_back({measure, classId});
+            }
     }
-    return measures;
+    return marks;
 }
 
 tStatus cMObjBrace::ExportStaff(sCmdLocalBrace &local, sCommandMask *mask, sCmdExport *record, cPObjPoint *child,

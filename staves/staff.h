@@ -622,9 +622,9 @@ private:
     // staff: its bar lines are passed by the staffs, and every staff
     // before the one replayed keeps its place.
     uint16_t FirstChildToWalk(int16_t, const sCommandMask *) override { return 0; }
-    // The measures closed by the bar lines of the staffs that hold a
-    // first-ending mark, each counted in its staff.
-    std::vector<int32_t> EndingMeasures();
+    // The first-ending and navigation marks the bar lines of the staffs
+    // hold, each with the measure its bar line closes in its staff.
+    std::vector<sCmdExport::sSystemMark> SystemMarks();
     // One staff's step of the system's walk.
     tStatus ExportStaff(sCmdLocalBrace &local, sCommandMask *mask, sCmdExport *record, cPObjPoint *child,
                         cPObjPoint *previous, void **state);

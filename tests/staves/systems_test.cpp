@@ -91,6 +91,57 @@ protected:
         return std::stoi(note.substr(first + 1, note.find(' ', first + 1) - first - 1));
     }
 
+    static constexpr int kMeasureWidth = 100;
+    static constexpr int32_t kMeasureTicks = 1920;
+    // A fresh score of `measures` measures over systems of `count` staffs,
+    // the first system holding `firstSystem` of them and a second the rest;
+    // each staff's measure a whole note of a pitch of its own.  `closeMeasure`
+    // puts the bar line closing measure `m` of staff `k` at `barX`, with
+    // whatever else stands there.
+    void BuildMeasures(size_t count, int measures, int firstSystem,
+                       const std::function<void(StaffObject *, size_t, int, int32_t)> &closeMeasure) {
+        score->Clear(0);
+        cPObjBase::ResetPrototypes();
+        std::vector<std::vector<StaffObject *>> systems = {DropSystem(100, count)};
+        if (firstSystem < measures) systems.push_back(DropSystem(100 + 100 * int32_t(count), count));
+        for (const std::vector<StaffObject *> &staffs : systems) ASSERT_EQ(staffs.size(), count);
+        for (int m = 0; m < measures; ++m) {
+            const std::vector<StaffObject *> &staffs = systems[m < firstSystem ? 0 : 1];
+            const int inSystem = m < firstSystem ? m : m - firstSystem;
+            for (size_t k = 0; k < count; ++k) {
+                StaffObject *staff = staffs[k];
+                const int32_t left = staff->GetContentLeft() + 10 + inSystem * kMeasureWidth;
+                ASSERT_NE(Put(staff, Note11::kClassId, left + 20, 4 * int32_t(k) + m), nullptr);
+                closeMeasure(staff, k, m, left + kMeasureWidth - 10);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+        root->UpdateBarNumbers();
+    }
+    // Every staff plays its measures, as the score sounds played once
+    // straight through, in `order` when the repeats and jumps are played.
+    void ExpectMeasuresPlayedInOrder(int measures, const std::vector<int> &order) {
+        root->SetPlayRepeats(0);
+        // The pitch and the length of each note, by measure.
+        std::map<int32_t, std::vector<std::pair<std::string, std::string>>> byMeasure;
+        for (const std::string &n : PlayedNotes()) {
+            const int32_t start = Start(n);
+            ASSERT_EQ(start % kMeasureTicks, 0) << n;
+            const size_t pitchEnd = n.find(' '), startEnd = n.find(' ', pitchEnd + 1);
+            byMeasure[start / kMeasureTicks].emplace_back(n.substr(0, pitchEnd), n.substr(startEnd));
+        }
+        ASSERT_EQ(byMeasure.size(), size_t(measures));
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < order.size(); ++i)
+            for (const auto &[pitch, length] : byMeasure[order[i]])
+                expected.push_back(pitch + " " + std::to_string(kMeasureTicks * int32_t(i)) + length);
+        std::sort(expected.begin(), expected.end());
+        root->SetPlayRepeats(1);
+        std::vector<std::string> played = PlayedNotes();
+        std::sort(played.begin(), played.end());
+        EXPECT_EQ(played, expected);
+    }
+
     // The tool of the class pressed on the first symbol and, for a
     // two-ended tool, dragged over the others, its far end passing over each
     // one's head, as the score window sends it; what the press made.
@@ -1235,8 +1286,7 @@ TEST_F(SystemsTest, AStretchRepeatedAcrossTwoSystemsPlaysAgainInEveryStaff) {
 // staff, and the measures in one system, or the line broken after A (the
 // mark closing the first system) or after B (the repeat closing it).
 TEST_F(SystemsTest, AFirstEndingMarkedOnOneStaffOfASystemIsSkippedInEveryStaff) {
-    constexpr int kMeasures = 4, kMeasureWidth = 100;
-    constexpr int32_t kMeasureTicks = 1920;
+    constexpr int kMeasures = 4;
     const std::vector<int> order = {0, 1, 0, 2, 3};
     for (const int16_t closing : {BarRightRepeat::kClassId, BarDoubleRepeat::kClassId})
         for (const bool leftRepeat : {false, true})
@@ -1247,51 +1297,66 @@ TEST_F(SystemsTest, AFirstEndingMarkedOnOneStaffOfASystemIsSkippedInEveryStaff) 
                                      ", " + std::to_string(count) + " staffs, the mark on the " +
                                      (markOnLast ? "last" : "first") + " staff, " + std::to_string(firstSystem) +
                                      " measure(s) in the first system");
-                        score->Clear(0);
-                        cPObjBase::ResetPrototypes();
-                        std::vector<std::vector<StaffObject *>> systems = {DropSystem(100, count)};
-                        if (firstSystem < kMeasures) systems.push_back(DropSystem(100 + 100 * int32_t(count), count));
-                        for (const std::vector<StaffObject *> &staffs : systems) ASSERT_EQ(staffs.size(), count);
-                        for (int m = 0; m < kMeasures; ++m) {
-                            const std::vector<StaffObject *> &staffs = systems[m < firstSystem ? 0 : 1];
-                            const int inSystem = m < firstSystem ? m : m - firstSystem;
-                            for (size_t k = 0; k < count; ++k) {
-                                StaffObject *staff = staffs[k];
-                                const int32_t left = staff->GetContentLeft() + 10 + inSystem * kMeasureWidth;
-                                if (m == 0 && leftRepeat) {
-                                    ASSERT_NE(Put(staff, BarLeftRepeat::kClassId, staff->GetContentLeft() + 5, 0), nullptr);
-                                }
-                                // Each staff's measure a whole note of a pitch of its own.
-                                ASSERT_NE(Put(staff, Note11::kClassId, left + 20, 4 * int32_t(k) + m), nullptr);
-                                const int32_t barX = left + kMeasureWidth - 10;
-                                ASSERT_NE(Put(staff, m == 1 ? closing : Bar::kClassId, barX, 0), nullptr);
-                                if (m == 0 && k == (markOnLast ? count - 1 : 0)) {
-                                    ASSERT_NE(Put(staff, RepeatEnding12::kClassId, barX, -4), nullptr);
-                                }
-                            }
-                        }
-                        root->UpdateBarNumbers();
-                        // What each staff's measures sound, played once in order.
-                        root->SetPlayRepeats(0);
-                        // The pitch and the length of each note, by measure.
-                        std::map<int32_t, std::vector<std::pair<std::string, std::string>>> measures;
-                        for (const std::string &n : PlayedNotes()) {
-                            const int32_t start = Start(n);
-                            ASSERT_EQ(start % kMeasureTicks, 0) << n;
-                            const size_t pitchEnd = n.find(' '), startEnd = n.find(' ', pitchEnd + 1);
-                            measures[start / kMeasureTicks].emplace_back(n.substr(0, pitchEnd), n.substr(startEnd));
-                        }
-                        ASSERT_EQ(measures.size(), size_t(kMeasures));
-                        std::vector<std::string> expected;
-                        for (size_t i = 0; i < order.size(); ++i)
-                            for (const auto &[pitch, length] : measures[order[i]])
-                                expected.push_back(pitch + " " + std::to_string(kMeasureTicks * int32_t(i)) + length);
-                        std::sort(expected.begin(), expected.end());
-                        root->SetPlayRepeats(1);
-                        std::vector<std::string> played = PlayedNotes();
-                        std::sort(played.begin(), played.end());
-                        EXPECT_EQ(played, expected);
+                        const size_t marked = markOnLast ? count - 1 : 0;
+                        BuildMeasures(count, kMeasures, firstSystem,
+                                      [&](StaffObject *staff, size_t k, int m, int32_t barX) {
+                                          if (m == 0 && leftRepeat) {
+                                              ASSERT_NE(Put(staff, BarLeftRepeat::kClassId, staff->GetContentLeft() + 5, 0),
+                                                        nullptr);
+                                          }
+                                          ASSERT_NE(Put(staff, m == 1 ? closing : Bar::kClassId, barX, 0), nullptr);
+                                          if (m == 0 && k == marked) {
+                                              ASSERT_NE(Put(staff, RepeatEnding12::kClassId, barX, -4), nullptr);
+                                          }
+                                      });
+                        if (HasFatalFailure()) return;
+                        ExpectMeasuresPlayedInOrder(kMeasures, order);
                     }
+}
+
+// The navigation marks over one staff of a system, every staff with bar
+// lines of its own: a musician reads them for the whole system, so every
+// staff jumps, stops and takes the coda where the marked staff does.  Each
+// jump with the segno, Fine or coda it needs, all on the first or the last
+// of two or three staffs, the piece in one system or broken after its
+// second measure; and the marks over every staff, where a jump from a
+// segno in an earlier system replays each staff into the next.
+TEST_F(SystemsTest, ANavigationMarkOverOneStaffOfASystemActsForEveryStaff) {
+    struct sCase {
+        const char *name;
+        int measures;
+        // The marks by the measure whose closing bar line holds them.
+        std::map<int, int16_t> marks;
+        std::vector<int> order;
+    };
+    const sCase cases[] = {
+        {"D.C.", 3, {{1, TextDC::kClassId}}, {0, 1, 0, 1, 2}},
+        {"D.S.", 4, {{0, Sign1::kClassId}, {2, TextDS::kClassId}}, {0, 1, 2, 1, 2, 3}},
+        {"D.S. from the second segno", 4, {{0, Sign2::kClassId}, {2, TextDS::kClassId}}, {0, 1, 2, 1, 2, 3}},
+        {"D.C. al Fine", 3, {{1, TextFine::kClassId}, {2, TextDCFine::kClassId}}, {0, 1, 2, 0, 1}},
+        {"D.S. al Fine", 4, {{0, Sign1::kClassId}, {2, TextFine::kClassId}, {3, TextDSFine::kClassId}}, {0, 1, 2, 3, 1, 2}},
+        {"D.C. al Coda", 3, {{0, Coda::kClassId}, {1, TextDCCoda::kClassId}}, {0, 1, 0, 2}},
+        {"D.S. al Coda", 4, {{0, Sign1::kClassId}, {1, Coda::kClassId}, {2, TextDSCoda::kClassId}}, {0, 1, 2, 1, 3}},
+    };
+    for (const sCase &c : cases)
+        for (const size_t count : {size_t(2), size_t(3)})
+            for (const char *on : {"first", "last", "every"})
+                for (const bool broken : {false, true}) {
+                    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(count) + " staffs, the marks on the " + on +
+                                 " staff" + (broken ? ", two systems" : ""));
+                    const std::string where = on;
+                    BuildMeasures(count, c.measures, broken ? 2 : c.measures,
+                                  [&](StaffObject *staff, size_t k, int m, int32_t barX) {
+                                      ASSERT_NE(Put(staff, Bar::kClassId, barX, 0), nullptr);
+                                      const auto mark = c.marks.find(m);
+                                      const bool marked = where == "every" || k == (where == "last" ? count - 1 : 0);
+                                      if (marked && mark != c.marks.end()) {
+                                          ASSERT_NE(Put(staff, mark->second, barX, -4), nullptr);
+                                      }
+                                  });
+                    if (HasFatalFailure()) return;
+                    ExpectMeasuresPlayedInOrder(c.measures, c.order);
+                }
 }
 
 TEST_F(SystemsTest, AWalkOfASystemBegunTwiceOrEndedWithoutBeginningIsReported) {
