@@ -71,6 +71,18 @@ class SpacingFillsLines : public test::SpacedScoreTest {
 protected:
     static constexpr int kLines = kFillLines, kMeasuresALine = 4;
 
+    // The row's piece built and spaced with the notes box at its gap (and
+    // the staves box at 3 where the row asks): the music is kept and the
+    // pass's check took no run back.  Fatal where the piece is not built.
+    void BuildAndSpace(const sFillRow &row) {
+        BuildPiece(row);
+        if (HasFatalFailure()) return;
+        const std::vector<std::string> played = SortedCsvRows();
+        root->SendCondense(row.gap, row.staves ? 3 : int32_t(kFailed), nullptr);
+        EXPECT_EQ(SortedCsvRows(), played);
+        EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back";
+    }
+
     // The staffs of each line, top to bottom.
     std::vector<std::vector<StaffObject *>> Lines() {
         std::vector<std::vector<StaffObject *>> lines;
@@ -168,12 +180,8 @@ TEST_F(SpacingFillsLines, EveryLineButTheLastEndsAtTheEdgeAndTheLastIsNotPressed
     constexpr int32_t kRounding = 2;
     for (const sFillRow &row : FillRows()) {
         SCOPED_TRACE(row.Name());
-        BuildPiece(row);
+        BuildAndSpace(row);
         if (HasFatalFailure()) return;
-        const std::vector<std::string> played = SortedCsvRows();
-        root->SendCondense(row.gap, kFailed, nullptr);
-        EXPECT_EQ(SortedCsvRows(), played);
-        EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back";
         const std::vector<std::vector<StaffObject *>> lines = Lines();
         int32_t closest = INT32_MAX;
         for (size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -305,12 +313,8 @@ int ApartFrom(const sFillRow &row, const std::vector<int> &firstMeasures, size_t
 TEST_F(SpacingJoinsWhatFits, LinesHoldTheMeasuresThatFitAtTheGapAndNoMore) {
     for (const sFillRow &row : OverfullRows()) {
         SCOPED_TRACE(row.Name());
-        BuildPiece(row);
+        BuildAndSpace(row);
         if (HasFatalFailure()) return;
-        const std::vector<std::string> played = SortedCsvRows();
-        root->SendCondense(row.gap, row.staves ? 3 : int32_t(kFailed), nullptr);
-        EXPECT_EQ(SortedCsvRows(), played);
-        EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back";
         const std::vector<std::vector<StaffObject *>> lines = Lines();
         for (const std::vector<StaffObject *> &staffs : lines) SpaceAgainKeeping(LineOf(staffs), row.gap);
         // Each measure closes on a bar line: the measure (from 0) each
@@ -379,12 +383,8 @@ TEST_F(SpacingFillsLines, AJumpBackOverASystemEndingApartKeepsTheMusic) {
             for (const int32_t gap : {3, 50, 99}) {
                 const sFillRow row{jump.name, -1, -1, 1, eHolder::kPiano, gap, false, lines, jump.marks};
                 SCOPED_TRACE(row.Name());
-                BuildPiece(row);
+                BuildAndSpace(row);
                 if (HasFatalFailure()) return;
-                const std::vector<std::string> played = SortedCsvRows();
-                root->SendCondense(row.gap, kFailed, nullptr);
-                EXPECT_EQ(SortedCsvRows(), played);
-                EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back";
             }
 }
 
