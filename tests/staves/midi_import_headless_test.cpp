@@ -2219,6 +2219,23 @@ TEST_F(MidiImport, TheProposalKeepsATempoChangeOnATripletNoteAtItsTime) {
             }
 }
 
+namespace {
+
+// Twelve beats of quarters on the channel at 480 ticks a quarter, the
+// beat starting at `split` played as notes of `each` ticks; the keys go
+// round a fifth from `low`, a new one every `keyStep` ticks.
+std::vector<sRawNote> BeatsWithOneSplit(uint8_t channel, int32_t low, uint64_t split, uint64_t each, uint64_t keyStep) {
+    std::vector<sRawNote> notes;
+    for (uint64_t q = 0; q < 12; ++q) {
+        const uint64_t step = 480 * q == split ? each : 480;
+        for (uint64_t t = 480 * q; t < 480 * q + 480; t += step)
+            notes.push_back({channel, low + int32_t(t / keyStep % 5), t, t + step});
+    }
+    return notes;
+}
+
+}  // namespace
+
 // A tempo change at a triplet time of a beat that holds no triplets (a
 // quarter, two eighths or four sixteenths), under the proposal: every note
 // still sounds at its second.  At the second and third triplet eighth of
@@ -2240,19 +2257,10 @@ TEST_F(MidiImport, ATempoChangeAtATripletTimeOfABeatWithoutTripletsKeepsEveryNot
                     SCOPED_TRACE(testing::Message() << "a tempo change at triplet " << third + 1 << " of beat "
                                                     << beat + 1 << ", " << b.what << ", " << lowers[lower]);
                     std::vector<std::vector<sRawNote>> staffs(lower == kNone ? 1 : 2);
-                    for (uint64_t q = 0; q < 12; ++q) {
-                        const uint64_t each = 480 * q == at ? b.each : 480;
-                        for (uint64_t t = 480 * q; t < 480 * q + 480; t += each)
-                            staffs[0].push_back({0, 72 + int32_t(t / 120 % 5), t, t + each});
-                    }
+                    staffs[0] = BeatsWithOneSplit(0, 72, at, b.each, 120);
                     if (lower == kHalves)
                         for (uint64_t h = 0; h < 12; h += 2) staffs[1].push_back({1, 48 + int32_t(h), 480 * h, 480 * h + 960});
-                    if (lower == kTriplets)
-                        for (uint64_t q = 0; q < 12; ++q) {
-                            const uint64_t each = 480 * q == at ? 160 : 480;
-                            for (uint64_t t = 480 * q; t < 480 * q + 480; t += each)
-                                staffs[1].push_back({1, 48 + int32_t(t / 160 % 5), t, t + each});
-                        }
+                    if (lower == kTriplets) staffs[1] = BeatsWithOneSplit(1, 48, at, 160, 160);
                     sPlayedBoth played;
                     ASSERT_NO_FATAL_FAILURE(OpenRaw(
                         u"tempo_at_a_triplet_time.mid",
@@ -2273,14 +2281,9 @@ TEST_F(MidiImport, ATempoChangeOffTheThirdsOfATripletBeatKeepsEveryNoteAtItsSeco
                 SCOPED_TRACE(testing::Message() << "a tempo change " << after << " ticks into beat " << beat + 1
                                                 << (eighthsBelow ? ", eighths below" : ""));
                 std::vector<std::vector<sRawNote>> staffs(eighthsBelow ? 2 : 1);
-                for (uint64_t q = 0; q < 12; ++q) {
-                    const uint64_t each = 480 * q == at ? 160 : 480;
-                    for (uint64_t t = 480 * q; t < 480 * q + 480; t += each)
-                        staffs[0].push_back({0, 72 + int32_t(t / 160 % 5), t, t + each});
-                    if (eighthsBelow)
-                        for (uint64_t t = 480 * q; t < 480 * q + 480; t += 240)
-                            staffs[1].push_back({1, 48 + int32_t(t / 240 % 5), t, t + 240});
-                }
+                staffs[0] = BeatsWithOneSplit(0, 72, at, 160, 160);
+                if (eighthsBelow)
+                    for (uint64_t t = 0; t < 480 * 12; t += 240) staffs[1].push_back({1, 48 + int32_t(t / 240 % 5), t, t + 240});
                 sPlayedBoth played;
                 ASSERT_NO_FATAL_FAILURE(OpenRaw(
                     u"tempo_in_a_triplet_beat.mid",
