@@ -573,14 +573,15 @@ bool SystemEndsTogether(cStaffBase &system) {
 }
 
 // Whether the staffs of the system may come out of a replay apart in time
-// left of x: a bar line of the system left of x closes a repeat, or holds a
-// D.C. or D.S. mark, whose stretch began in a system before it, and a
-// system that stretch passes ends with its staffs apart.  A replay plays
-// each staff alone, never waiting at a system's start for the longest
-// staff as the first walk does, and the walk goes on in the system where
-// the replay ended: the staffs wait for each other at the next system's
-// start.  So a system that ends after such a repeat or jump keeps its end,
-// and no measures join it, or the music after it would start otherwise.
+// left of x: a bar line of the system (its own or a staff's) standing left
+// of x closes a repeat, or holds a D.C. or D.S. mark, whose stretch began
+// in a system before it, and a system that stretch passes ends with its
+// staffs apart.  A replay plays each staff alone, never waiting at a
+// system's start for the longest staff as the first walk does, and the
+// walk goes on in the system where the replay ended: the staffs wait for
+// each other at the next system's start.  So a system that ends after
+// such a repeat or jump keeps its end, and no measures join it, or the
+// music after it would start otherwise.
 bool ReplayMayLeaveApart(cStaffBase &system, int32_t x) {
     if (system.CountStaffs(false) < 2 || !PendingEndsAbove(system)) return false;
     using eFrom = BaseBar::eReplayFrom;
@@ -588,7 +589,7 @@ bool ReplayMayLeaveApart(cStaffBase &system, int32_t x) {
     eFrom from = eFrom::kNone;
     auto close = bars.rbegin();
     for (; close != bars.rend() && from == eFrom::kNone; ++close)
-        if (auto *base = dynamic_cast<BaseBar *>(*close); base && base->GetBounds()->Right() < x) from = base->ReplayFrom();
+        if (auto *base = dynamic_cast<BaseBar *>(*close); base && base->GetX() < x) from = base->ReplayFrom();
     if (from == eFrom::kNone) return false;
     auto startsStretch = [from](cPObjPoint *bar) {
         auto *base = dynamic_cast<BaseBar *>(bar);
@@ -751,6 +752,9 @@ bool PlanSystemCut(cStaffBase &system, int32_t x, sSystemCut &plan, cStaffBase *
     std::vector<sStaffTail> tails;
     int32_t cut = x;
     if (!CutStaffsAtTime(system, *reference, x, at, *ends, tails, cut)) return false;
+    // Another staff's bar line closing the same measure may stand right of
+    // x and stays before the cut, with the jump it holds.
+    if (cut != x && ReplayMayLeaveApart(system, cut)) return false;
     // The system's own members (its bar lines) part at the cut as they are.
     for (int32_t own : MemberXs(system))
         if (own >= x && own < cut) return false;

@@ -38,11 +38,16 @@ struct sFillRow {
     // The navigation marks clicked over the bar line that closes the
     // measure (from 0) each names.
     std::vector<std::pair<int, int16_t>> marks = {};
+    // -1: the bar lines are the system's own (clicked onto the upper staff
+    // of a piano system); else every staff holds its own bar lines and the
+    // marks stand over this staff's only.
+    int markedStaff = -1;
     std::string Name() const {
         return std::string(bars) + (overfull >= 0 ? ", measure " + std::to_string(overfull + 1) + " overfull" : "") +
                (holder == eHolder::kPiano ? ", piano" : ", 1 staff") +
                (lines != kFillLines ? ", " + std::to_string(lines) + " lines" : "") + ", gap " +
-               std::to_string(gap) + (staves ? ", both boxes" : "");
+               std::to_string(gap) + (staves ? ", both boxes" : "") +
+               (markedStaff >= 0 ? ", bar lines on each staff, marks on staff " + std::to_string(markedStaff + 1) : "");
     }
 };
 
@@ -126,14 +131,26 @@ protected:
                         if (!lower && measure + m == row.overfull && n == 1)
                             Click(kEighth, px + step / 2, s->GetY() + 7 * half);
                     }
-                    if (lower) continue;
+                    const bool own = row.markedStaff >= 0;
+                    if (lower && !own) continue;
                     const int at = measure + m;
-                    Click(at == row.leftAfter    ? BarLeftRepeat::kClassId
-                          : at == row.rightAfter ? BarRightRepeat::kClassId
-                                                 : Bar::kClassId,
-                          px, s->GetY());
+                    const int16_t bar = at == row.leftAfter    ? BarLeftRepeat::kClassId
+                                        : at == row.rightAfter ? BarRightRepeat::kClassId
+                                                               : Bar::kClassId;
+                    if (own) {
+                        ASSERT_NE(PutOn(s, bar, px, s->GetY()), nullptr);
+                    } else {
+                        Click(bar, px, s->GetY());
+                    }
+                    if (own && s != staffs[size_t(row.markedStaff)]) continue;
                     for (const auto &[mark, markClass] : row.marks)
-                        if (mark == at) Click(markClass, px, s->GetY() - 12);
+                        if (mark == at) {
+                            if (own) {
+                                ASSERT_NE(PutOn(s, markClass, px, s->GetY() - 12), nullptr);
+                            } else {
+                                Click(markClass, px, s->GetY() - 12);
+                            }
+                        }
                 }
             }
             measure += kMeasuresALine;
@@ -361,8 +378,11 @@ TEST_F(SpacingJoinsWhatFits, LinesHoldTheMeasuresThatFitAtTheGapAndNoMore) {
 // from the segno, never waiting at a system's start for the longest staff
 // as the first walk does.  Piano systems whose second measure is an eighth
 // too full (the first system ends with its staffs apart), a jump after
-// measure 7, over two and three systems: the piece plays as before and the
-// pass's check took no run back.
+// measure 7, over two and three systems, the bar lines the system's own or
+// each staff's own with the marks over one staff (the upper staff's bar
+// lines then stand left of the lower's, and a cut after a jump over the
+// lower staff comes at the upper staff's bar line first): the piece plays
+// as before and the pass's check took no run back.
 TEST_F(SpacingFillsLines, AJumpBackOverASystemEndingApartKeepsTheMusic) {
     struct sJump {
         const char *name;
@@ -380,12 +400,13 @@ TEST_F(SpacingFillsLines, AJumpBackOverASystemEndingApartKeepsTheMusic) {
     };
     for (const sJump &jump : jumps)
         for (const int lines : {2, 3})
-            for (const int32_t gap : {3, 50, 99}) {
-                const sFillRow row{jump.name, -1, -1, 1, eHolder::kPiano, gap, false, lines, jump.marks};
-                SCOPED_TRACE(row.Name());
-                BuildAndSpace(row);
-                if (HasFatalFailure()) return;
-            }
+            for (const int32_t gap : {3, 50, 99})
+                for (const int marked : {-1, 0, 1}) {
+                    const sFillRow row{jump.name, -1, -1, 1, eHolder::kPiano, gap, false, lines, jump.marks, marked};
+                    SCOPED_TRACE(row.Name());
+                    BuildAndSpace(row);
+                    if (HasFatalFailure()) return;
+                }
 }
 
 }  // namespace spacing_full_lines

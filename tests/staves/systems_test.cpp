@@ -1320,7 +1320,9 @@ TEST_F(SystemsTest, AFirstEndingMarkedOnOneStaffOfASystemIsSkippedInEveryStaff) 
 // jump with the segno, Fine or coda it needs, all on the first or the last
 // of two or three staffs, the piece in one system or broken after its
 // second measure; and the marks over every staff, where a jump from a
-// segno in an earlier system replays each staff into the next.
+// segno in an earlier system replays each staff into the next.  A jump
+// before the last measure: a plain one replays to the end, an al-Fine one
+// stops after the Fine and the walk goes on after the jump's bar line.
 TEST_F(SystemsTest, ANavigationMarkOverOneStaffOfASystemActsForEveryStaff) {
     struct sCase {
         const char *name;
@@ -1337,6 +1339,9 @@ TEST_F(SystemsTest, ANavigationMarkOverOneStaffOfASystemActsForEveryStaff) {
         {"D.S. al Fine", 4, {{0, Sign1::kClassId}, {2, TextFine::kClassId}, {3, TextDSFine::kClassId}}, {0, 1, 2, 3, 1, 2}},
         {"D.C. al Coda", 3, {{0, Coda::kClassId}, {1, TextDCCoda::kClassId}}, {0, 1, 0, 2}},
         {"D.S. al Coda", 4, {{0, Sign1::kClassId}, {1, Coda::kClassId}, {2, TextDSCoda::kClassId}}, {0, 1, 2, 1, 3}},
+        {"D.C. al Fine before the last measure", 4, {{1, TextFine::kClassId}, {2, TextDCFine::kClassId}}, {0, 1, 2, 0, 1, 3}},
+        {"D.S. al Fine before the last measure", 5, {{0, Sign1::kClassId}, {2, TextFine::kClassId}, {3, TextDSFine::kClassId}}, {0, 1, 2, 3, 1, 2, 4}},
+        {"D.C. before the last measure", 3, {{1, TextDC::kClassId}}, {0, 1, 0, 1, 2}},
     };
     for (const sCase &c : cases)
         for (const size_t count : {size_t(2), size_t(3)})
