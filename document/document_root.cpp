@@ -531,7 +531,9 @@ cPObjPoint *PointWindowObject::AddObject(cEditSession &session, cPObjPoint *obj,
     const bool inserted = InsertChild(obj);
     if (obj->ResizesWhenPlaced()) session.SwitchToResize();
     if (!inserted) return nullptr;
-    if (auto &undo = session.undo) undo->RecordCreate(obj);
+    // A unit placed here brought its members along (a dotted note is its
+    // dot holding the note): Ctrl+Z takes them with it.
+    if (auto &undo = session.undo) undo->RecordCreate(obj, true);
     return SelectObject(session, obj, px, py, dragKind);
 }
 

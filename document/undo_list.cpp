@@ -11,7 +11,9 @@ tStatus cPointUndo::RecordDelete(cPObjPoint *obj) { return Push(new cUndelete(ob
 
 tStatus cPointUndo::RecordMove(cPObjPoint *obj) { return Push(new cUnMove(obj)); }
 
-tStatus cPointUndo::RecordCreate(cPObjPoint *obj) { return Push(new cUncreate(obj)); }
+tStatus cPointUndo::RecordCreate(cPObjPoint *obj, bool madeWithMembers) {
+    return Push(new cUncreate(obj, madeWithMembers));
+}
 
 tStatus cPointUndo::RecordMovedAlong(const cPObjBase *created, cPObjPoint *moved, int32_t dy) {
     auto *creation = records.empty() ? nullptr : dynamic_cast<cUncreate *>(records.back());
@@ -234,7 +236,7 @@ void cPointUndo::cUncreate::AddMovedAlong(cPObjPoint *moved, int32_t dy) {
 
 tStatus cPointUndo::cUncreate::Apply() {
     if (Validate() != 0) return 0;
-    delete object->Detach(0);
+    delete (whole ? object->cPObjPoint::Detach(0) : object->Detach(0));
     object = nullptr;
     for (const sMovedAlong &m : movedAlong) {
         cPObjPoint *again = gCurrentDocument ? gCurrentDocument->FindChild(m.object, kNoPosition, kNoPosition) : nullptr;

@@ -37,7 +37,10 @@ public:
     // the object.  Each answers 0.
     tStatus RecordDelete(cPObjPoint *obj);
     tStatus RecordMove(cPObjPoint *obj);
-    tStatus RecordCreate(cPObjPoint *obj);
+    // Undoing the creation of a unit hands back the members it took from
+    // the document; one made together with its members (a note written
+    // under its sharp) goes whole.
+    tStatus RecordCreate(cPObjPoint *obj, bool madeWithMembers = false);
     // The creation of `created`, when it is the newest record, also moved
     // `moved` by dy (a system that grew pushed the ones below it down):
     // undoing the creation moves it back.  Answers 0, kFailed when the
@@ -150,7 +153,8 @@ private:
 // moves back what the creation pushed aside.
 class cPointUndo::cUncreate : public cUndelete {
 public:
-    using cUndelete::cUndelete;
+    explicit cUncreate(cPObjPoint *obj, bool madeWithMembers = false)
+        : cUndelete(obj), whole(madeWithMembers) {}
     ~cUncreate() override;
 
     const char16_t *TypeName() const override { return u"UnCreate"; }
@@ -169,4 +173,6 @@ private:
         int32_t dy;
     };
     std::vector<sMovedAlong> movedAlong;
+    // Undo removes the object with its members rather than dissolving it.
+    bool whole = false;
 };

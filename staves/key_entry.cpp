@@ -3,6 +3,7 @@
 // so that a word writes a run of notes; a digit places a note of the
 // digit's value at the mouse; Escape clears the selection.
 #include "document/text_symbols.h"
+#include "document/undo_list.h"
 #include "midi/pitch.h"
 #include "notation/attachments.h"
 #include "staves/score_object.h"
@@ -52,10 +53,11 @@ int32_t ScoreObject::DigitKeyTicks(int16_t key, int16_t grid) {
 }
 
 cStaffBase *ScoreObject::StaffAtPoint(int32_t px, int32_t py) {
-    if (auto *staff = dynamic_cast<cStaffBase *>(FindAt(px, py, kStaffId))) return staff;
+    cPObjPoint *holder = HolderAt(px, py);
     // Staffs of a system are its children, not the score's.
-    auto *system = dynamic_cast<cPObjOwnBase *>(HasBrace() ? FindAt(px, py, kBraceId) : nullptr);
-    return system ? dynamic_cast<cStaffBase *>(system->FindInsertPosition(px, py, kStaffId, 0, 0)) : nullptr;
+    if (auto *system = holder && holder->GetTypeId() == kBraceId ? dynamic_cast<cPObjOwnBase *>(holder) : nullptr)
+        holder = system->FindInsertPosition(px, py, kStaffId, 0, 0);
+    return holder && holder->GetTypeId() == kStaffId ? dynamic_cast<cStaffBase *>(holder) : nullptr;
 }
 
 int32_t ScoreObject::LetterNoteTicks() {
@@ -65,7 +67,29 @@ int32_t ScoreObject::LetterNoteTicks() {
     return kQuarterTicks;
 }
 
-bool ScoreObject::WriteLetterNote(int32_t pitch) {
+namespace {
+
+// The note at the step of the letter's pitch in the running clef, under a
+// sharp when the table sharpens it; answers what goes into the staff.
+cPObjPoint *WriteLetterStep(cStaffBase &staff, cPObjPoint *note, int32_t pitch) {
+    sPitch rounded;
+    rounded.value = int16_t(pitch);
+    const int32_t step = rounded.RoundToStep() / 5;
+    staff.PlaceAtStep(note, staff.StepAt(staff.GetY(), kLetterHeadGlyph) - step);
+    if (pitch - rounded.RoundToStep() != 1) return note;
+    cPObjPoint *sharp = cPObjBase::NewById(AccidSharpObject::kClassId);
+    auto *owner = dynamic_cast<cPObjOwnBase *>(sharp);
+    if (owner) {
+        owner->PlaceIn(&staff, note->GetX(), note->GetY());
+        if (owner->InsertChild(note)) return owner;
+    }
+    delete sharp;
+    return note;
+}
+
+}  // namespace
+
+bool ScoreObject::WriteLetterNote(cEditSession &session, int32_t pitch) {
     cGraphDvc *window = gCurrentScoreWindow;
     if (!window) return false;
     const int32_t mx = window->GetMouseX(), my = window->GetMouseY();
@@ -76,26 +100,16 @@ bool ScoreObject::WriteLetterNote(int32_t pitch) {
     note->PlaceIn(staff, mx, staff->GetY());
     // The clef in force at the mouse decides where the top line's step is.
     staff->RunContext(mx, kTypeClef, nullptr);
-    sPitch rounded;
-    rounded.value = int16_t(pitch);
-    const int32_t step = rounded.RoundToStep() / 5;
-    staff->PlaceAtStep(note, staff->StepAt(staff->GetY(), kLetterHeadGlyph) - step);
-    cPObjPoint *written = note;
-    if (pitch - rounded.RoundToStep() == 1) {
-        cPObjPoint *sharp = NewById(AccidSharpObject::kClassId);
-        auto *owner = dynamic_cast<cPObjOwnBase *>(sharp);
-        if (owner) {
-            owner->PlaceIn(staff, note->GetX(), note->GetY());
-            if (owner->InsertChild(note)) {
-                written = owner;
-            } else {
-                delete sharp;
-            }
-        } else {
-            delete sharp;
-        }
-    }
+    // On a drum staff the letter's pitch is a drum key: the note stands
+    // where the part's set plays it, as an imported one does, and needs no
+    // sharp.  A sharp there would carry on through the measure and change
+    // the keys of the drums typed after it.
+    const int16_t drumHead = staff->PlaceDrumNote(*note, pitch);
+    cPObjPoint *written = drumHead ? note : WriteLetterStep(*staff, note, pitch);
     if (!staff->Adopt(std::unique_ptr<cPObjPoint>(written))) return true;
+    if (drumHead) cStaffBase::WearDrumHead(*written, drumHead);
+    // Ctrl+Z takes the note away with the sharp or dot it came in.
+    if (auto &undo = session.undo) undo->RecordCreate(written, true);
     gDocumentFlags |= kDocumentModified | kDocumentBarsChanged;
     if (auto *music = dynamic_cast<cMusicBase *>(written)) music->PlaySound();
     staff->InvalidateAfter();
@@ -114,7 +128,7 @@ tStatus ScoreObject::OnDocumentKey(cEditSession &session, int16_t key) {
     tStatus result = kFailed;
     int32_t pitch = 0;
     if (gMainMenu && gMainMenu->IsCommandChecked(kPitchFromTextCommand) && !IsTypingText(session) &&
-        LetterKeyPitch(key, pitch) && WriteLetterNote(pitch)) {
+        LetterKeyPitch(key, pitch) && WriteLetterNote(session, pitch)) {
         result = 0;
     } else {
         result = PointWindowObject::OnDocumentKey(session, key);

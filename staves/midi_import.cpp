@@ -1680,41 +1680,6 @@ cStaffBase *ScoreObject::NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cSta
 
 // ---- One event ------------------------------------------------------------------------
 
-namespace {
-
-// The note itself of a symbol for a duration: a dotted value is the dot
-// owning its note.
-MusicBitMapNote *NoteOf(cPObjPoint *symbol) {
-    while (symbol) {
-        if (auto *note = dynamic_cast<MusicBitMapNote *>(symbol)) return note;
-        auto *owner = dynamic_cast<cPObjOwnBase *>(symbol);
-        symbol = owner && owner->GetChildCount() > 0 ? owner->GetChild(0) : nullptr;
-    }
-    return nullptr;
-}
-
-// On a staff of the percussion clef a note's height and head name its drum
-// key through the part's set: the note goes where the set plays the key,
-// and needs no accidental; answers the head it plays it with.  0 for a
-// staff of any other clef.
-int16_t PlaceDrumNote(StaffObject &staff, cPObjPoint &note, int32_t pitch) {
-    const int16_t clef = gMusicState.clef;
-    if (clef != kPercussionClef1Id && clef != kPercussionClef2Id) return 0;
-    const cStaffBase::sTemplate *part = staff.TemplateOf();
-    MusicBitMapClef *prototype = ClefPrototype(clef);
-    if (!part || !prototype) return 0;
-    const int32_t key = PitchToSemitone(pitch) + 60;
-    const MusicBitMapNote *head = NoteOf(&note);
-    const cPercussionSetup::sPlace place =
-        cPercussionSetup::PlaceOfKey(key, part->percussionSet.c_str(), head ? head->GetTypeId() : 0);
-    // The middle line counts as position 0, where the step count from the
-    // top line is the clef's middle-C position.
-    staff.PlaceAtStep(&note, prototype->GetMiddleCPosition() - place.position);
-    return place.headClassId;
-}
-
-}  // namespace
-
 cPObjPoint *ScoreObject::MidiEventToSymbol(ScoreObject *score, tEvent &event, cStaffBase *target, int32_t x, uint32_t T) {
     // A length the note values can spell: at most a double-dotted value of
     // one unit, else four units; 15 ticks where no unit divides it.
@@ -1742,12 +1707,9 @@ cPObjPoint *ScoreObject::MidiEventToSymbol(ScoreObject *score, tEvent &event, cS
         cPObjPoint *note = cMusicBase::NoteForDuration(int32_t(d));
         if (!note) return nullptr;
         note->PlaceIn(staff, x, staff->GetY());
-        if (const int16_t head = PlaceDrumNote(*staff, *note, event.pitch)) {
+        if (const int16_t head = staff->PlaceDrumNote(*note, event.pitch)) {
             if (!staff->Adopt(std::unique_ptr<cPObjPoint>(note))) return nullptr;
-            // The head goes on once the note stands in the staff, which
-            // gives a new note its class's head.
-            if (MusicBitMapNote *headed = NoteOf(note))
-                headed->SetHeadGlyph(MusicBitMapNote::ClassForHead(headed->GetTypeId(), head, false));
+            cStaffBase::WearDrumHead(*note, head);
             event.duration = d;
             return note;
         }

@@ -327,12 +327,12 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
         return PointWindowObject::InsertChild(child);
 
     const int32_t px = child->GetX(), py = child->GetY();
-    cPObjPoint *brace = hasBrace ? FindAt(px, py, kBraceId) : nullptr;
-    // A staff let go above a system, its lines reaching over the system's
-    // top staff, is over the system its bottom reaches.
-    if (isStaff && brace != nullptr ? child->TestRect(*brace->GetBounds(), kRectOverlaps) != 0 : isStaff && hasBrace)
-        if (cPObjPoint *under = FindAt(px, child->GetBottom(), kBraceId)) brace = under;
     if (isStaff) {
+        cPObjPoint *brace = hasBrace ? FindAt(px, py, kBraceId) : nullptr;
+        // A staff let go above a system, its lines reaching over the
+        // system's top staff, is over the system its bottom reaches.
+        if (brace == nullptr ? hasBrace : child->TestRect(*brace->GetBounds(), kRectOverlaps) != 0)
+            if (cPObjPoint *under = FindAt(px, child->GetBottom(), kBraceId)) brace = under;
         // A staff dropped over a system becomes one of its staffs, and the
         // systems below make room for it.
         if (brace) {
@@ -349,8 +349,13 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
         }
         return PointWindowObject::InsertChild(child);
     }
+    auto *owner = dynamic_cast<cPObjOwnBase *>(HolderAt(px, py));
+    return owner && owner->InsertChild(child);
+}
 
+cPObjPoint *ScoreObject::HolderAt(int32_t px, int32_t py) {
     cPObjPoint *target = FindAt(px, py, kStaffId);
+    cPObjPoint *brace = HasBrace() ? FindAt(px, py, kBraceId) : nullptr;
     if (brace) {
         // Between a system's bottom staff and the next system's top staff
         // the nearer one in y takes the symbol: the system is measured from
@@ -359,8 +364,7 @@ bool ScoreObject::InsertChild(cPObjPoint *child) {
                                                                             : brace->GetY();
         if (!target || std::abs(int64_t(reference) - py) < std::abs(int64_t(target->GetY()) - py)) target = brace;
     }
-    auto *owner = dynamic_cast<cPObjOwnBase *>(target);
-    return owner && owner->InsertChild(child);
+    return target;
 }
 
 void ScoreObject::MakeRoomBelow(cPObjPoint &system, int32_t oldBottom) {

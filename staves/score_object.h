@@ -222,13 +222,14 @@ private:
     // A new system of the class of the one given, 20 below it and below
     // the syllable; null when the score refuses it.
     cPObjPoint *AppendSystemBelow(cPObjPoint &system, cPObjPoint &lastSyllable);
-    // Pitch from Text: a note for the letter's pitch at the mouse; false
-    // when the mouse is not over a staff.
-    bool WriteLetterNote(int32_t pitch);
+    // Pitch from Text: a note for the letter's pitch at the mouse, which
+    // Ctrl+Z takes away; false when the mouse is not over a staff.
+    bool WriteLetterNote(cEditSession &session, int32_t pitch);
     // Escape and the digit keys, when neither Pitch from Text nor the
     // document took the key.
     tStatus OnOwnKey(cEditSession &session, int16_t key);
-    // The staff at the point: the score's own, else one of the system there.
+    // The staff at the point, as a symbol placed there finds it: the
+    // score's own or one of the system there.
     cStaffBase *StaffAtPoint(int32_t px, int32_t py);
     // A quarter, or the length of the current tool when it is a note.
     int32_t LetterNoteTicks();
@@ -239,6 +240,10 @@ private:
     void KeepUp(bool paginate);
     // The child of the class at the point, as the insertion finds it.
     cPObjPoint *FindAt(int32_t px, int32_t py, int16_t classId);
+    // What takes a symbol (not a staff) placed at the point: the score's
+    // staff or the system there, whichever is nearer in y; null without
+    // either.
+    cPObjPoint *HolderAt(int32_t px, int32_t py);
     bool HasBrace();
     // The steps of LoadMidi: the import into the emptied score and its
     // finishing; the build from the scan with the answer; the staffs of the

@@ -304,6 +304,13 @@ public:
     int32_t AlterationAt(int32_t y, int16_t headGlyph, int16_t key, int16_t clef) override;
     int32_t AlterationAtCurrent(int32_t y, int16_t headGlyph) override;
     void PlaceAtStep(cPObjBase *symbol, int32_t n) override;
+    // In the running percussion clef a note's height and head name its
+    // drum key through the part's set: the note goes where the set plays
+    // the key of the pitch, and needs no accidental; answers the head it
+    // plays it with, which the note takes once it stands in the staff
+    // (WearDrumHead).  0 in any other clef, the note left where it was.
+    int16_t PlaceDrumNote(cPObjPoint &note, int32_t pitch);
+    static void WearDrumHead(cPObjPoint &symbol, int16_t head);
     int32_t MoveOffLine(int32_t y) override;
     void PlaceKeySharp(cPObjBase *key) override;
     void PlaceKeyFlat(cPObjBase *key) override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "midi/music_track.h"
+#include "midi/pitch.h"
 #include "staves/part_templates.h"
 #include "staves/percussion_sets.h"
 #include "staves/staff.h"
@@ -22,6 +23,17 @@ constexpr int32_t kPitchUnitsOfSemitone[23] = {
 };
 
 bool IsPercussionClef(int16_t clef) { return clef == kPercussionClef1Id || clef == kPercussionClef2Id; }
+
+// The note itself of a symbol for a duration: a dotted value is the dot
+// owning its note.
+MusicBitMapNote *HeadedNoteOf(cPObjPoint *symbol) {
+    while (symbol) {
+        if (auto *note = dynamic_cast<MusicBitMapNote *>(symbol)) return note;
+        auto *owner = dynamic_cast<cPObjOwnBase *>(symbol);
+        symbol = owner && owner->GetChildCount() > 0 ? owner->GetChild(0) : nullptr;
+    }
+    return nullptr;
+}
 
 // The clef a query means: the given one, or the running one for 0.
 int16_t ClefIdOf(int16_t clef) { return clef ? clef : gMusicState.clef; }
@@ -75,6 +87,28 @@ int32_t cStaffBase::AlterationAtCurrent(int32_t py, int16_t headGlyph) { return 
 
 void cStaffBase::PlaceAtStep(cPObjBase *symbol, int32_t n) {
     if (symbol) symbol->SetY(y + n * (LineSpacing() >> 1));
+}
+
+int16_t cStaffBase::PlaceDrumNote(cPObjPoint &note, int32_t pitch) {
+    const int16_t clef = gMusicState.clef;
+    if (!IsPercussionClef(clef)) return 0;
+    const sTemplate *part = TemplateOf();
+    MusicBitMapClef *prototype = ClefPrototype(clef);
+    if (!part || !prototype) return 0;
+    const int32_t key = PitchToSemitone(pitch) + 60;
+    const MusicBitMapNote *head = HeadedNoteOf(&note);
+    const cPercussionSetup::sPlace place =
+        cPercussionSetup::PlaceOfKey(key, part->percussionSet.c_str(), head ? head->GetTypeId() : 0);
+    // The middle line counts as position 0, where the step count from the
+    // top line is the clef's middle-C position.
+    PlaceAtStep(&note, prototype->GetMiddleCPosition() - place.position);
+    return place.headClassId;
+}
+
+void cStaffBase::WearDrumHead(cPObjPoint &symbol, int16_t head) {
+    // Standing in the staff gave a new note its class's head.
+    if (MusicBitMapNote *headed = HeadedNoteOf(&symbol))
+        headed->SetHeadGlyph(MusicBitMapNote::ClassForHead(headed->GetTypeId(), head, false));
 }
 
 int32_t cStaffBase::SnapToStep(int32_t py) {

@@ -3,10 +3,15 @@
 // What the keys write is read back as the CSV export lists it.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "midi/pitch.h"
 #include "notation/attachments.h"
+#include "staves/percussion_sets.h"
+#include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
 
 namespace {
@@ -60,6 +65,212 @@ protected:
         return symbols;
     }
 };
+
+// The key each letter's pitch is, a to z: what its note plays on any staff.
+constexpr int32_t kLetterKeys[26] = {
+    49, 54, 58, 63, 68, 50, 55, 59, 64, 64, 69, 51, 56,  // a..m
+    60, 65, 70, 52, 57, 61, 66, 71, 71, 71, 53, 59, 62,  // n..z
+};
+
+// The staff a letter is typed over.
+enum class eLetterStaff { kDrums, kDrumsInSystem, kTreble };
+
+const char *LetterStaffName(eLetterStaff on) {
+    switch (on) {
+        case eLetterStaff::kDrums: return "a drum staff";
+        case eLetterStaff::kDrumsInSystem: return "the drum staff of a system";
+        default: return "a treble staff";
+    }
+}
+
+// Letters typed over a staff of the drum part that Staff Setup gives the
+// percussion channel: the notes play the letters' keys as drums.
+class DrumLetterTest : public KeyEntryTest {
+protected:
+    void TearDown() override {
+        // The drum part brought the program's drum set into the settings.
+        gOpSys->Settings().RemoveSection(u"Percussion", nullptr);
+        KeyEntryTest::TearDown();
+    }
+    // The staff becomes one of a part on the percussion channel playing
+    // the program's drum set, in the clef that part takes.
+    static void MakeDrumStaff(StaffObject *on) {
+        ASSERT_NE(gStaffTemplates, nullptr);
+        auto *part = new cStaffBase::sTemplate(u"Drums");
+        part->channel = 9;
+        part->percussionSet = cPercussionSetup::AddDrumSet();
+        gStaffTemplates->Append(part);
+        cStaffBase::RebuildPercussionSets(gStaffTemplates);
+        on->SetTemplateIndex(uint16_t(gStaffTemplates->Count() - 1));
+        on->SetStartClef(on->ClefForPart(on->GetStartClef()));
+        ASSERT_EQ(on->GetStartClef(), kPercussionClef1Id);
+    }
+    // The staff the letters go on: the window's own, made a drum staff, or
+    // the second of a system clicked in below it.
+    void PrepareStaff(eLetterStaff on) {
+        if (on == eLetterStaff::kTreble) return;
+        if (on == eLetterStaff::kDrumsInSystem) {
+            Place(cMObjBrace::kClassId, StaffX(40), staff->GetBounds()->Bottom() + 60);
+            auto *system = dynamic_cast<cMObjBrace *>(score->GetChild(score->GetChildCount() - 1));
+            ASSERT_NE(system, nullptr);
+            std::vector<StaffObject *> staffs;
+            for (uint16_t i = 0; i < system->GetChildSlots(); ++i)
+                if (auto *s = dynamic_cast<StaffObject *>(system->GetChild(i))) staffs.push_back(s);
+            ASSERT_EQ(staffs.size(), 2u);
+            staff = staffs[1];
+        }
+        ASSERT_NO_FATAL_FAILURE(MakeDrumStaff(staff));
+    }
+    // The note a staff member holds (a sharp or a dot owns its note).
+    static MusicBitMapNote *HeldNote(cPObjPoint *symbol) {
+        while (auto *owner = dynamic_cast<cPObjOwnBase *>(symbol))
+            symbol = owner->GetChildCount() > 0 ? owner->GetChild(0) : nullptr;
+        return dynamic_cast<MusicBitMapNote *>(symbol);
+    }
+    // Checks that the one symbol written stands where a note for the key
+    // stands on the staff: on a drum staff the set's place and head for it,
+    // with no sharp; elsewhere the letter's step, sharpened for a black key.
+    void ExpectStandsForKey(bool drums, int32_t pitch, int32_t key) {
+        const std::vector<cPObjPoint *> written = StaffSymbols();
+        ASSERT_EQ(written.size(), 1u);
+        MusicBitMapNote *note = HeldNote(written[0]);
+        ASSERT_NE(note, nullptr);
+        const bool sharp = written[0]->GetTypeId() == AccidSharpObject::kClassId;
+        if (!drums) {
+            const int32_t inOctave = key % 12;
+            const bool black = inOctave == 1 || inOctave == 3 || inOctave == 6 || inOctave == 8 || inOctave == 10;
+            EXPECT_EQ(sharp, black) << "a sharp only for a black key";
+            EXPECT_EQ(WrittenPitches(), std::vector<int32_t>{pitch});
+            return;
+        }
+        EXPECT_EQ(written[0], note) << "no sharp on a drum staff";
+        const cPercussionSetup::sPlace place =
+            cPercussionSetup::PlaceOfKey(key, cPercussionSetup::kDrumSetName, note->GetTypeId());
+        const int32_t half = staff->LineSpacing() / 2;
+        // Position 0 is the middle line, two line spacings under the top.
+        EXPECT_EQ(note->GetY() - staff->GetY(), (4 - place.position) * half) << "the set's place for the key";
+        EXPECT_EQ(NoteHeadKindOf(note->GetHeadTypeId()), NoteHeadKindOf(place.headClassId)) << "its head there";
+    }
+};
+
+// Each letter on its own: the note plays the letter's key, stands where a
+// note for that key stands, and Ctrl+Z takes it away again.
+TEST_F(DrumLetterTest, EachLetterPlaysItsKeyWhereANoteForTheKeyStandsAndUndoTakesItAway) {
+    // The window's staff is the treble staff before it becomes a drum staff.
+    for (const eLetterStaff on : {eLetterStaff::kTreble, eLetterStaff::kDrums, eLetterStaff::kDrumsInSystem}) {
+        ASSERT_NO_FATAL_FAILURE(PrepareStaff(on));
+        gMainMenu->CheckCommand(kPitchFromText);
+        for (char letter = 'a'; letter <= 'z'; ++letter) {
+            SCOPED_TRACE(std::string(LetterStaffName(on)) + ", letter " + letter);
+            int32_t pitch = 0;
+            ASSERT_TRUE(ScoreObject::LetterKeyPitch(int16_t(letter), pitch));
+            const int32_t key = kLetterKeys[letter - 'a'];
+            ASSERT_EQ(PitchToSemitone(pitch) + 60, key) << "the letter table";
+            MouseAt(StaffX(40), StaffY(4));
+            const int32_t records = UndoRecords();
+            Type(std::string(1, letter));
+            const std::vector<sNote> notes = Notes();
+            EXPECT_EQ(notes.size(), 1u);
+            if (notes.size() == 1) {
+                EXPECT_EQ(notes[0].semitone + 60, key) << "the key played";
+            }
+            ExpectStandsForKey(on != eLetterStaff::kTreble, pitch, key);
+            // Without a record of its own Ctrl+Z would take away the
+            // system the staff is in.
+            EXPECT_EQ(UndoRecords(), records + 1) << "kept for undo";
+            if (UndoRecords() > records) {
+                Undo();
+                EXPECT_TRUE(StaffSymbols().empty()) << "undone";
+                EXPECT_TRUE(Notes().empty()) << "undone";
+            }
+            // What an undo left behind goes, so that each letter starts on
+            // an empty staff.
+            for (cPObjPoint *left : StaffSymbols()) delete staff->RemoveChild(left);
+        }
+    }
+}
+
+// A note typed comes bare, under the sharp a letter gives it or as the dot
+// that holds a dotted value: Ctrl+Z takes the note away with what holds it.
+TEST_F(KeyEntryTest, CtrlZTakesATypedNoteAwayWithItsSharpOrDot) {
+    struct sCase {
+        const char *what;
+        bool pitchFromText;
+        char key;
+    } cases[] = {
+        {"a letter's bare note", true, 'n'},   {"a letter's sharp", true, 'a'},
+        {"a digit's quarter", false, '4'},     {"a digit's dotted quarter", false, '5'},
+        {"a digit's dotted eighth", false, '9'}, {"a digit's dotted sixteenth", false, '7'},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pitchFromText) {
+            gMainMenu->CheckCommand(kPitchFromText);
+        } else {
+            gMainMenu->UncheckCommand(kPitchFromText);
+        }
+        MouseAt(StaffX(40), StaffY(8));
+        const int32_t records = UndoRecords();
+        Key(uint16_t(c.key));
+        ASSERT_EQ(Notes().size(), 1u);
+        EXPECT_EQ(UndoRecords(), records + 1) << "kept for undo";
+        // Without a record of its own Ctrl+Z would undo an earlier edit.
+        if (UndoRecords() > records) {
+            Undo();
+            EXPECT_EQ(staff->GetChildCount(), 0) << "nothing of it is left";
+            EXPECT_TRUE(Notes().empty());
+            EXPECT_EQ(UndoRecords(), records);
+        }
+        for (cPObjPoint *left : StaffSymbols()) delete staff->RemoveChild(left);
+        Deselect();
+    }
+}
+
+// A letter goes on the staff under the mouse wherever that staff stands: a
+// staff of its own above or below a system, or a staff of the system.
+TEST_F(KeyEntryTest, ALetterGoesOnTheStaffUnderTheMouseAboveInOrBelowASystem) {
+    Place(cMObjBrace::kClassId, StaffX(40), staff->GetBounds()->Bottom() + 60);
+    auto *system = dynamic_cast<cMObjBrace *>(score->GetChild(score->GetChildCount() - 1));
+    ASSERT_NE(system, nullptr);
+    Place(StaffObject::kClassId, StaffX(40), system->GetBounds()->Bottom() + 60);
+    std::vector<std::pair<const char *, StaffObject *>> staffs = {{"the staff above", staff}};
+    for (uint16_t i = 0; i < system->GetChildSlots(); ++i)
+        if (auto *s = dynamic_cast<StaffObject *>(system->GetChild(i)))
+            staffs.push_back({staffs.size() == 1 ? "the system's first staff" : "the system's second staff", s});
+    auto *below = dynamic_cast<StaffObject *>(score->GetChild(score->GetChildCount() - 1));
+    ASSERT_NE(below, nullptr);
+    staffs.push_back({"the staff below", below});
+    ASSERT_EQ(staffs.size(), 4u);
+    gMainMenu->CheckCommand(kPitchFromText);
+    for (const auto &[what, under] : staffs) {
+        SCOPED_TRACE(what);
+        MouseAt(under->GetX() + 40, under->GetY() + 2 * under->LineSpacing());
+        Type("n");
+        for (const auto &[otherWhat, other] : staffs) {
+            std::vector<cPObjPoint *> notes;
+            for (uint16_t i = 0; i < other->GetChildCount(); ++i)
+                if (other->GetChild(i)->GetTypeFlags(0) & kTypeNote) notes.push_back(other->GetChild(i));
+            EXPECT_EQ(notes.size(), other == under ? 1u : 0u) << otherWhat;
+            for (cPObjPoint *note : notes) delete other->RemoveChild(note);
+        }
+    }
+}
+
+// The whole alphabet typed as one word over a drum staff: every note plays
+// its letter's key, also after the black keys of the word.
+TEST_F(DrumLetterTest, AWordOverADrumStaffPlaysEveryLettersKey) {
+    for (const eLetterStaff on : {eLetterStaff::kDrums, eLetterStaff::kDrumsInSystem}) {
+        SCOPED_TRACE(LetterStaffName(on));
+        ASSERT_NO_FATAL_FAILURE(PrepareStaff(on));
+        gMainMenu->CheckCommand(kPitchFromText);
+        MouseAt(StaffX(40), StaffY(4));
+        Type("abcdefghijklmnopqrstuvwxyz");
+        std::vector<int32_t> played;
+        for (const sNote &n : Notes()) played.push_back(n.semitone + 60);
+        EXPECT_EQ(played, std::vector<int32_t>(std::begin(kLetterKeys), std::end(kLetterKeys)));
+        for (cPObjPoint *left : StaffSymbols()) delete staff->RemoveChild(left);
+    }
+}
 
 TEST_F(KeyEntryTest, WithPitchFromTextEveryLetterWritesItsPitchUpperCaseAsLower) {
     gMainMenu->CheckCommand(kPitchFromText);

@@ -529,6 +529,34 @@ TEST_F(UndoTest, AUnitWhoseChildrenAreGoneIsNotPutBack) {
     EXPECT_EQ(gLiveSymbolCount, live - 3);
 }
 
+// An undone creation of a unit: one put on symbols that stood before hands
+// them back to its owner; one made together with its members (a note written
+// under its sharp, a dotted note) takes them away with it.
+TEST_F(UndoTest, AnUndoneUnitCreationHandsBackOrTakesAwayItsMembers) {
+    for (const bool madeWithMembers : {false, true}) {
+        SCOPED_TRACE(madeWithMembers ? "made with its members" : "put on standing symbols");
+        const uint32_t live = gLiveSymbolCount;
+        auto *unit = new cPObjGroup;
+        unit->SetUnitFlag(1);
+        unit->SetPosition(10, 100);
+        staff->InsertChild(unit);
+        cPObjPoint *a = Place(unit, 1, 20, 100);
+        cPObjPoint *b = Place(unit, 1, 40, 100);
+        EditSession().undo->RecordCreate(unit, madeWithMembers);
+        EditSession().undo->Undo();
+        EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
+        EXPECT_EQ(CountIn(staff, unit), 0);
+        if (madeWithMembers) {
+            EXPECT_TRUE(staff->children.empty());
+            EXPECT_EQ(gLiveSymbolCount, live);
+        } else {
+            EXPECT_TRUE(Holds(staff, a) && Holds(staff, b));
+            EXPECT_EQ(gLiveSymbolCount, live + 2);
+        }
+        while (!staff->children.empty()) delete staff->GetChild(0)->Detach(0);
+    }
+}
+
 TEST_F(UndoTest, PurgeDropsEveryRecordOfTheObject) {
     cPObjPoint *a = Place(staff, 1, 10, 100);
     cPObjPoint *b = Place(staff, 1, 20, 100);
