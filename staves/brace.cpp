@@ -117,6 +117,7 @@ std::vector<cStaffBase *> cMObjBrace::Staffs(bool visibleOnly) {
 
 std::vector<cMObjBrace::sStackedStaff> cMObjBrace::StackedStaffsMeasured(cRectangl &bounds, bool &acts) {
     std::vector<sStackedStaff> stacked;
+    stacked.reserve(GetChildSlots());
     acts = false;
     bounds = BoundsVisiting([&stacked, &acts](cPObjPoint &c) {
         acts = acts || c.ZeroMoveXActs();
