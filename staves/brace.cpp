@@ -864,6 +864,11 @@ bool cMObjBrace::HoldsLooseMembers() {
 }
 
 cPObjPoint *cMObjBrace::FindLastOfKind(int16_t typeId, uint32_t flags) {
+    return FindLastOfKindVisiting(typeId, flags, [](cPObjPoint &) {});
+}
+
+cPObjPoint *cMObjBrace::FindLastOfKindVisiting(int16_t typeId, uint32_t flags,
+                                               const std::function<void(cPObjPoint &)> &visit) {
     cPObjPoint *result = LastChildOfKind(0, kTypeBar);
     const uint16_t slots = GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
@@ -874,8 +879,9 @@ cPObjPoint *cMObjBrace::FindLastOfKind(int16_t typeId, uint32_t flags) {
             auto *staff = RememberedCast<cStaffBase>(c);
             candidate = staff ? staff->FindLastOfKind(typeId, flags) : nullptr;
         } else if (!IsOfKind(c, typeId, flags)) {
-            continue;
+            candidate = nullptr;
         }
+        visit(*c);
         if (!candidate) continue;
         // The last across the staffs is the rightmost, whatever order the
         // staffs keep.

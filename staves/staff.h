@@ -133,6 +133,11 @@ public:
     virtual bool HoldsSymbol();
     // The last of a kind.
     virtual cPObjPoint *FindLastOfKind(int16_t typeId, uint32_t flags);
+    // The same, with `visit` shown every member: a look of the caller's own
+    // at each member (a system's: at each staff, whose members the search
+    // has just been through) in the same walk.
+    virtual cPObjPoint *FindLastOfKindVisiting(int16_t typeId, uint32_t flags,
+                                               const std::function<void(cPObjPoint &)> &visit);
     virtual int32_t GetBottomLineY();
     virtual int32_t GetTopLineY();
     virtual void ClearStaffs();
@@ -569,6 +574,8 @@ public:
     // bar lines (only a damaged file puts music there): it is not empty.
     bool HoldsLooseMembers();
     cPObjPoint *FindLastOfKind(int16_t typeId, uint32_t flags) override;
+    cPObjPoint *FindLastOfKindVisiting(int16_t typeId, uint32_t flags,
+                                       const std::function<void(cPObjPoint &)> &visit) override;
     int32_t GetTopLineY() override;
     int32_t GetBottomLineY() override;
     void ClearStaffs() override;
