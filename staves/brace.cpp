@@ -115,17 +115,19 @@ std::vector<cStaffBase *> cMObjBrace::Staffs(bool visibleOnly) {
     return staffs;
 }
 
-std::vector<cMObjBrace::sStackedStaff> cMObjBrace::StackedStaffs() {
+std::vector<cMObjBrace::sStackedStaff> cMObjBrace::StackedStaffsMeasured(cRectangl &bounds, bool &acts) {
     std::vector<sStackedStaff> stacked;
-    const uint16_t slots = GetChildSlots();
-    for (uint16_t i = 0; i < slots; ++i) {
-        cPObjPoint *c = GetChild(i);
-        if (!c || IsBarLine(c) || (IsStaff(c) && !c->IsVisible())) continue;
-        if (auto *staff = IsStaff(c) ? dynamic_cast<cStaffBase *>(c) : nullptr)
+    stacked.reserve(GetChildSlots());
+    acts = false;
+    bounds = BoundsVisiting([&stacked, &acts](cPObjPoint &c) {
+        acts = acts || c.ZeroMoveXActs();
+        // The staff's visibility was just asked for its bounds: at hand.
+        if (IsBarLine(&c) || (IsStaff(&c) && !c.IsVisible())) return;
+        if (auto *staff = IsStaff(&c) ? dynamic_cast<cStaffBase *>(&c) : nullptr)
             stacked.push_back({staff, {}});
         else if (!stacked.empty())
-            stacked.back().loose.push_back(c);
-    }
+            stacked.back().loose.push_back(&c);
+    });
     return stacked;
 }
 
@@ -387,9 +389,12 @@ tStatus cMObjBrace::Condense(sCmdCondense *r) {
         // stacked below are those it holds now.  The first of them sets the
         // bottom the stacking goes on from, so the system's own is not
         // measured (a walk over every symbol of every staff).
-        const std::vector<sStackedStaff> stackedStaffs = StackedStaffs();
+        sStackMeasure measure{};
+        const std::vector<sStackedStaff> stackedStaffs = StackedStaffsMeasured(measure.bounds, measure.acts);
         stack.membersSetBottom = !stackedStaffs.empty();
+        stackMeasure = measure;
         least = std::min(least, cStaffBase::Condense(&stack));
+        stackMeasure.reset();
         stack.membersSetBottom = false;
         bool first = true;
         stacking = true;
@@ -516,6 +521,10 @@ bool cMObjBrace::Recalculate() {
 cRectangl *cMObjBrace::GetBounds() { return cRectangl::TempCopy(BoundsVisiting([](cPObjPoint &) {})); }
 
 cRectangl cMObjBrace::BoundsAndZeroMoveXActs(bool &acts) {
+    if (const std::optional<sStackMeasure> measured = std::exchange(stackMeasure, std::nullopt)) {
+        acts = measured->acts;
+        return measured->bounds;
+    }
     acts = false;
     // A member is asked right after its bounds, while the walk has it at
     // hand; hidden staffs are moved too, so they are asked as well.
@@ -855,6 +864,11 @@ bool cMObjBrace::HoldsLooseMembers() {
 }
 
 cPObjPoint *cMObjBrace::FindLastOfKind(int16_t typeId, uint32_t flags) {
+    return FindLastOfKindVisiting(typeId, flags, [](cPObjPoint &) {});
+}
+
+cPObjPoint *cMObjBrace::FindLastOfKindVisiting(int16_t typeId, uint32_t flags,
+                                               const std::function<void(cPObjPoint &)> &visit) {
     cPObjPoint *result = LastChildOfKind(0, kTypeBar);
     const uint16_t slots = GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
@@ -865,8 +879,9 @@ cPObjPoint *cMObjBrace::FindLastOfKind(int16_t typeId, uint32_t flags) {
             auto *staff = RememberedCast<cStaffBase>(c);
             candidate = staff ? staff->FindLastOfKind(typeId, flags) : nullptr;
         } else if (!IsOfKind(c, typeId, flags)) {
-            continue;
+            candidate = nullptr;
         }
+        visit(*c);
         if (!candidate) continue;
         // The last across the staffs is the rightmost, whatever order the
         // staffs keep.

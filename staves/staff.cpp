@@ -363,6 +363,15 @@ bool cStaffBase::HoldsSymbol() {
 
 cPObjPoint *cStaffBase::FindLastOfKind(int16_t typeId, uint32_t flags) { return FindLastOfKindDeep(typeId, flags, 0); }
 
+cPObjPoint *cStaffBase::FindLastOfKindVisiting(int16_t typeId, uint32_t flags,
+                                               const std::function<void(cPObjPoint &)> &visit) {
+    cPObjPoint *last = FindLastOfKind(typeId, flags);
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = GetChild(i)) visit(*c);
+    return last;
+}
+
 int32_t cStaffBase::GetBottomLineY() { return y; }
 
 int32_t cStaffBase::GetTopLineY() { return y; }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -132,6 +133,11 @@ public:
     virtual bool HoldsSymbol();
     // The last of a kind.
     virtual cPObjPoint *FindLastOfKind(int16_t typeId, uint32_t flags);
+    // The same, with `visit` shown every member: a look of the caller's own
+    // at each member (a system's: at each staff, whose members the search
+    // has just been through) in the same walk.
+    virtual cPObjPoint *FindLastOfKindVisiting(int16_t typeId, uint32_t flags,
+                                               const std::function<void(cPObjPoint &)> &visit);
     virtual int32_t GetBottomLineY();
     virtual int32_t GetTopLineY();
     virtual void ClearStaffs();
@@ -575,6 +581,8 @@ public:
     // bar lines (only a damaged file puts music there): it is not empty.
     bool HoldsLooseMembers();
     cPObjPoint *FindLastOfKind(int16_t typeId, uint32_t flags) override;
+    cPObjPoint *FindLastOfKindVisiting(int16_t typeId, uint32_t flags,
+                                       const std::function<void(cPObjPoint &)> &visit) override;
     int32_t GetTopLineY() override;
     int32_t GetBottomLineY() override;
     void ClearStaffs() override;
@@ -615,7 +623,11 @@ private:
         cStaffBase *staff;
         std::vector<cPObjPoint *> loose;
     };
-    std::vector<sStackedStaff> StackedStaffs();
+    // The staffs to stack, gathered in the walk that measures the system's
+    // bounds and asks its members' zero moves: the system is moved by its
+    // top before its staffs are stacked, and a second walk over a system of
+    // many staffs would fetch every staff again.
+    std::vector<sStackedStaff> StackedStaffsMeasured(cRectangl &bounds, bool &acts);
     cStaffBase *EdgeStaff(bool last);
     tStatus ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjPoint *child, cPObjPoint *previous,
                           void **state);
@@ -652,6 +664,14 @@ private:
     // Set while the re-spacing stacks the staffs: the system is measured
     // once after the last one moved, not again for each.
     bool stacking = false;
+    // The bounds and zero move measured with the staffs to stack, handed to
+    // the system's own move in the same pass: taken by the first ask only,
+    // and dropped once that move is done.
+    struct sStackMeasure {
+        cRectangl bounds;
+        bool acts;
+    };
+    std::optional<sStackMeasure> stackMeasure;
     // Entries of bar lines among the children; never fewer than there are.
     int32_t barLines = 0;
 };

@@ -101,15 +101,13 @@ cStaffBase *cStaffBase::PrevOfKind() { return RememberedCast<cStaffBase>(PrevOfS
 namespace {
 
 // The bar lines of a staff, or of a system and its staffs, by x.
-std::vector<cPObjPoint *> BarLines(cStaffBase &staff) {
-    // The line's own come before its staffs' (bar lines at one x keep that
-    // order), gathered in one walk: over a system of many staffs a walk of
-    // the system and then one of its staffs would each fetch every staff
-    // again.
+// The bar lines of a line, its own before its staffs' (bar lines at one x
+// keep that order), gathered one member of the line at a time: over a
+// system of many staffs a walk of the system and then one of its staffs
+// would each fetch every staff again.
+struct sBarLinesGathered {
     std::vector<cPObjPoint *> bars, staffBars;
-    const uint16_t slots = staff.GetChildSlots();
-    for (uint16_t i = 0; i < slots; ++i) {
-        cPObjPoint *c = staff.GetChild(i);
+    void Member(cPObjPoint *c) {
         if (IsBarLine(c)) bars.push_back(c);
         if (auto *inner = AsStaffFamily(c)) {
             const uint16_t count = inner->GetChildSlots();
@@ -117,7 +115,19 @@ std::vector<cPObjPoint *> BarLines(cStaffBase &staff) {
                 if (cPObjPoint *member = inner->GetChild(k); IsBarLine(member)) staffBars.push_back(member);
         }
     }
-    bars.insert(bars.end(), staffBars.begin(), staffBars.end());
+    // In the order gathered, which is the order of the bar lines at one x.
+    std::vector<cPObjPoint *> Gathered() {
+        bars.insert(bars.end(), staffBars.begin(), staffBars.end());
+        staffBars.clear();
+        return std::move(bars);
+    }
+};
+
+std::vector<cPObjPoint *> BarLines(cStaffBase &staff) {
+    sBarLinesGathered gathered;
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) gathered.Member(staff.GetChild(i));
+    std::vector<cPObjPoint *> bars = gathered.Gathered();
     std::stable_sort(bars.begin(), bars.end(), [](cPObjPoint *a, cPObjPoint *b) { return a->GetX() < b->GetX(); });
     return bars;
 }
@@ -1352,11 +1362,16 @@ namespace {
 // line does not end on a bar line.
 std::vector<cPObjPoint *> ClosingBarLines(cStaffBase &line, int32_t right, int64_t &shift) {
     std::vector<cPObjPoint *> closing;
-    cPObjPoint *last = line.FindLastOfKind(0, 0);
+    // The bar lines are gathered in the search for the last member: over
+    // a system the search goes through every staff's members, and a walk
+    // of its own would fetch them all again.  Those at the closing x keep
+    // the order they are gathered in, as BarLines sorts them.
+    sBarLinesGathered gathered;
+    cPObjPoint *last = line.FindLastOfKindVisiting(0, 0, [&gathered](cPObjPoint &c) { gathered.Member(&c); });
     if (!IsBarLine(last)) return closing;
     const int32_t closeX = last->GetX();
     shift = int64_t(right) - 1 - last->GetBounds()->Right();
-    for (cPObjPoint *bar : BarLines(line))
+    for (cPObjPoint *bar : gathered.Gathered())
         if (bar->GetX() == closeX) {
             closing.push_back(bar);
             shift = std::min(shift, int64_t(right) - 1 - bar->GetBounds()->Right());

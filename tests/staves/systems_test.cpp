@@ -1421,6 +1421,42 @@ TEST_F(SystemsTest, AChordAndAHalfNoteOfOneTimeInTwoStaffsShareAColumnAfterRespa
     EXPECT_GE(later->GetBounds()->Left() - std::max(after1->GetBounds()->Right(), after2->GetBounds()->Right()), 10);
 }
 
+// The staves box moves the first system up or down to stand the gap below
+// the score's top, by its top as it stood: measured over what it holds (its
+// staffs and their symbols, a hidden part left out), wherever the systems
+// were dropped.  The first staff holds the system's top in each case.
+TEST_F(SystemsTest, TheStavesBoxStandsTheFirstSystemTheGapBelowTheScoresTop) {
+    const struct {
+        const char *what;
+        int32_t firstSteps, secondSteps;  // a note this many steps below each staff's top line
+        bool secondPartHidden;
+        int32_t top, gap;
+    } cases[] = {{"staffs of notes within their lines", 4, 4, false, 100, 3},
+                 {"a note on ledger lines high above the first staff", -12, 4, false, 100, 3},
+                 {"the same, the system dropped high up", -12, 4, false, 20, 10},
+                 {"a hidden second part, its note far above the first staff", 4, -40, true, 100, 3},
+                 {"the same, the system dropped far down", -12, -40, true, 500, 10}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        score->Clear(0);
+        const std::vector<StaffObject *> first = DropSystem(c.top, 2);
+        const std::vector<StaffObject *> second = DropSystem(c.top + 400, 2);
+        ASSERT_EQ(first.size(), 2u);
+        ASSERT_EQ(second.size(), 2u);
+        for (const std::vector<StaffObject *> *staffs : {&first, &second}) {
+            Put((*staffs)[0], Note14::kClassId, 150, c.firstSteps);
+            Put((*staffs)[1], Note14::kClassId, 150, c.secondSteps);
+        }
+        gStaffTemplates->At(1)->visible = c.secondPartHidden ? 0 : 1;
+        if (c.secondPartHidden) gScoreStaffFlags |= kScoreHiddenPart;
+        auto *system = dynamic_cast<cMObjBrace *>(first[0]->FindOwner(0, 0));
+        ASSERT_NE(system, nullptr);
+        score->SendCondense(kFailed, c.gap, nullptr);
+        EXPECT_EQ(system->GetBounds()->Top(), score->GetY() + c.gap);
+        EXPECT_EQ(first[0]->GetBounds()->Top(), score->GetY() + c.gap);
+    }
+}
+
 // Both boxes run the pass along the staffs and then the one that stacks the
 // systems: the second must start from the systems' own places, whatever the
 // first left in the record.
