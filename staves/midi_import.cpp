@@ -1359,16 +1359,18 @@ uint32_t ScoreObject::sMidiWalk::Run() {
     return stopped ? mostSilent : 0;
 }
 
-// A tempo change inside the measure is a time of its own: notes and rests
-// sounding over it are parted there (tied), so that its mark stands at its
-// time.  Else the measure's end.  A staff is parted only at its own steps:
-// on the grid, or on the thirds inside its triplet spans (a change on a
-// triplet's note leaves the other staffs whole).
+// A tempo change inside the measure is a time of its own in the staff its
+// mark stands on: a note or rest sounding over it there is parted (tied),
+// so that the mark stands at its time.  Else the measure's end.  The other
+// staffs hold their notes whole: a tempo plays for every staff from its
+// time whichever staff carries it.
 uint64_t ScoreObject::sMidiWalk::NextTempoBefore(const sLoadMidiStaff &st, uint32_t time, uint64_t measureEnd) const {
     auto after = std::upper_bound(signs.tempi.begin(), signs.tempi.end(), time,
                                   [](uint32_t t, const sMidiSigns::sAt &a) { return t < a.time; });
     for (; after != signs.tempi.end() && after->time < measureEnd; ++after)
-        if (PartsAt(st, after->time, signs.grid)) return after->time;
+        if (staffs[std::min<size_t>(size_t(std::max(after->staff, 0)), staffs.size() - 1)] == &st &&
+            PartsAt(st, after->time, signs.grid))
+            return after->time;
     return measureEnd;
 }
 

@@ -2293,6 +2293,34 @@ TEST_F(MidiImport, ATempoChangeOffTheThirdsOfATripletBeatKeepsEveryNoteAtItsSeco
             }
 }
 
+// A tempo change inside a measure parts only the staff its mark stands on:
+// a staff of whole or half notes under a staff of quarters holds its notes
+// whole (no tie), and every note still sounds at its second.  On each
+// beat of the measure, on its second eighth and on a triplet time (a
+// stretch played at a blended tempo, whose marks stand on the quarters).
+TEST_F(MidiImport, ATempoChangeInsideAMeasurePartsOnlyTheStaffItsMarkStandsOn) {
+    for (const uint64_t held : {1920, 960})
+        for (const uint64_t into : {480, 960, 1440, 240, 160}) {
+            const uint64_t change = 1920 + into;
+            SCOPED_TRACE(testing::Message() << "a tempo change " << into << " ticks into measure 2 over notes of "
+                                            << held << " ticks");
+            std::vector<std::vector<sRawNote>> staffs(2);
+            for (uint64_t t = 0; t < 480 * 12; t += 480) staffs[0].push_back({0, 72 + int32_t(t / 480 % 5), t, t + 480});
+            for (uint64_t t = 0; t < 480 * 12; t += held) staffs[1].push_back({1, 48 + int32_t(t / held % 5), t, t + held});
+            sPlayedBoth played;
+            ASSERT_NO_FATAL_FAILURE(OpenRaw(
+                u"tempo_over_held_notes.mid",
+                {{0, TempoEvent(500000)}, {change, TempoEvent(750000)}, {3840 + 480, TempoEvent(500000)}}, staffs,
+                played));
+            ExpectNotesAtTheirSeconds(played.in, played.out, ", proposal " + std::to_string(proposal));
+            const std::vector<StaffObject *> made = Staffs();
+            ASSERT_EQ(made.size(), 2u);
+            EXPECT_GE(Count(made[0], MMSym::kClassId), 1);
+            EXPECT_EQ(Count(made[1], MMSym::kClassId), 0);
+            EXPECT_EQ(Count(made[1], cTieBeg::kClassId), 0) << "the held notes were parted";
+        }
+}
+
 // A tempo event a few ticks off a beat (as a file played in has them)
 // moves the notes after it by less than is heard when it stands on the
 // beat: it stays one mark there, the file's first the score's tempo.
