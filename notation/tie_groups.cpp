@@ -145,7 +145,14 @@ bool TieSlur::Recalculate() {
     y = start->GetAttachY(0);
     width = Saturate(std::max<int64_t>(int64_t(end->GetAttachX()) - x + 1, kMinWidth));
     height = Saturate(int64_t(end->GetAttachY(start->IsStemUp() ? 1 : -1)) - y);
-    return cMusicGroup::Recalculate();
+    const bool result = cMusicGroup::Recalculate();
+    // A group this one chains into starts at one of this group's notes: when
+    // an edit sorts the notes anew here (a note dragged past another and let
+    // go), the outer group follows, or it keeps a start the notes no longer
+    // give and stands, and plays, elsewhere than the same score reopened.
+    if (TieSlur *outer = AsTieGroup(owner); outer && outer->GetChildCount() > 0 && outer->GetChild(0) == this)
+        outer->Recalculate();
+    return result;
 }
 
 tStatus TieSlur::OnLoaded(sCmdLoaded *record) {

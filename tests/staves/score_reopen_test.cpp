@@ -1616,6 +1616,149 @@ std::string WithLinesHeldBy(const std::string &form, const std::string &name, in
     return out;
 }
 
+// ---- chained tie and slur groups ---------------------------------------------------
+
+// Tie groups of older files chain: a group is the first member of the next,
+// which starts at the inner group's note in its own column.  After every
+// edit that moves or sorts the chain's notes, each group of the chain
+// stands where opening the saved score puts it, and the score plays the
+// same notes before and after.
+class TieChains : public ScoreReopen {
+protected:
+    // A chain of `ties` groups over ties + 1 quarters from x = 200 on, 40
+    // apart: of one pitch (ties), or of steps going up (a slur).  Answers
+    // the notes in order.
+    std::vector<cPObjPoint *> Chain(StaffObject *s, int32_t ties, bool slur) {
+        std::vector<cPObjPoint *> notes;
+        for (int32_t i = 0; i <= ties; ++i) notes.push_back(Put(s, kQuarter, 200 + 40 * i, slur ? 4 + i : 7));
+        cPObjPoint *inner = notes[0];
+        for (int32_t i = 1; i <= ties; ++i) {
+            cPObjOwnBase *group = nullptr;
+            EXPECT_EQ(group_building::OpenGroup(TieSlur::kClassId, inner, &group), group_building::eMoved::kIntoGroup);
+            if (!group) return notes;
+            EXPECT_EQ(group_building::MoveInto(notes[size_t(i)], group, true), group_building::eMoved::kIntoGroup);
+            group->Recalculate();
+            inner = group;
+        }
+        return notes;
+    }
+    // Every tie group of the staffs, outermost first: where it starts and
+    // where its arc ends.
+    std::string ChainPlaces() {
+        std::string out;
+        std::function<void(cPObjOwnBase *)> walk = [&](cPObjOwnBase *o) {
+            for (uint16_t i = 0; i < o->GetChildSlots(); ++i) {
+                cPObjPoint *c = o->GetChild(i);
+                if (auto *tie = dynamic_cast<TieSlur *>(c))
+                    out += "tie " + std::to_string(tie->GetX()) + "," + std::to_string(tie->GetY()) + " to " +
+                           std::to_string(tie->GetHandleX()) + "; ";
+                if (auto *inner = dynamic_cast<cPObjOwnBase *>(c)) walk(inner);
+            }
+        };
+        walk(root.get());
+        return out;
+    }
+    // A block mark over the staff from px, w wide, as the user's drag
+    // opens one.
+    cPObjBlockMark *Mark(StaffObject *s, int32_t px, int32_t w) {
+        auto *mark = new cPObjBlockMark;
+        mark->PlaceIn(s, px, s->GetY() - 20);
+        s->AddChild(mark);
+        mark->Open(s, px, s->GetY() - 20, w, 80);
+        return mark;
+    }
+    // The note dragged in the session's edit mode to x, as the mouse drags
+    // it: pressed on its head, moved there and let go.
+    void DragNote(cPObjPoint *note, int32_t to) {
+        const int32_t px = note->GetX(), py = note->GetY();
+        Press(0, px, py);
+        MoveTo((px + to) / 2, py);
+        MoveTo(to, py);
+        Release();
+    }
+    void TearDown() override {
+        EditSession().editFlags = 0;
+        cPObjBlockMark::SetCurrent(nullptr);
+        cPObjBlockGroup::DeleteClipboard();
+        ScoreReopen::TearDown();
+    }
+};
+
+TEST_F(TieChains, EveryEditThatMovesAChainsNotesLeavesEachGroupWhereReopeningPutsIt) {
+    using tNotes = const std::vector<cPObjPoint *> &;
+    struct sEdit {
+        const char *name;
+        // Whether the edit is one step of the undo list.
+        bool undoable;
+        std::function<void(StaffObject *, tNotes)> edit;
+    };
+    const sEdit edits[] = {
+        {"the first note dragged past the second", true,
+         [&](StaffObject *, tNotes n) { DragNote(n[0], n[1]->GetX() + 15); }},
+        {"the second note dragged past the first", true,
+         [&](StaffObject *, tNotes n) { DragNote(n[1], n[0]->GetX() - 15); }},
+        {"the last note dragged past the one before", true,
+         [&](StaffObject *, tNotes n) { DragNote(n.back(), n[n.size() - 2]->GetX() - 15); }},
+        {"the second note dragged a little", true,
+         [&](StaffObject *, tNotes n) { DragNote(n[1], n[1]->GetX() + 10); }},
+        {"Move All: the first note dragged past the second", true,
+         [&](StaffObject *, tNotes n) {
+             EditSession().editFlags = kEditMoveAll;
+             DragNote(n[0], n[1]->GetX() + 15);
+             EditSession().editFlags = 0;
+         }},
+        {"a block over the note before the chain cut", false,
+         [&](StaffObject *s, tNotes) {
+             cPObjBlockMark::SetCurrent(Mark(s, 100, 20));
+             delete cPObjBlockMark::CutBlock(nullptr, 0);
+         }},
+        {"a block over the chain copied and pasted after it", false,
+         [&](StaffObject *s, tNotes n) {
+             const std::unique_ptr<cPObjBlockGroup> copied(
+                 cPObjBlockMark::CopyBlock(Mark(s, 190, n.back()->GetX() - 170)));
+             ASSERT_NE(copied, nullptr);
+             cPObjBlockMark *at = Mark(s, n.back()->GetX() + 60, 5);
+             cPObjBlockMark::SetCurrent(at);
+             ASSERT_NE(cPObjBlockMark::PasteBlock(at, copied.get(), nullptr), nullptr);
+         }},
+        {"a block over the chain moved, the blocks removed", false,
+         [&](StaffObject *s, tNotes n) {
+             cPObjBlockMark *mark = Mark(s, 190, n.back()->GetX() - 170);
+             cPObjBlockMark::SetCurrent(mark);
+             mark->MoveBlock(30, 0, kEditMove);
+             root->DeleteBlockMarks();
+         }},
+        {"Format > Spacing", false, [&](StaffObject *, tNotes) { root->SendCondense(3, 3, nullptr); }},
+        {"Transpose", false, [&](StaffObject *, tNotes) { cMusicBase::Transpose(root.get(), 2, 0, nullptr); }},
+    };
+    for (const sEdit &e : edits)
+        for (const int32_t ties : {2, 3})
+            for (const bool slur : {false, true})
+                for (const bool undone : {false, true}) {
+                    if (undone && !e.undoable) continue;
+                    SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(ties) + (slur ? " slurs" : " ties") +
+                                 (undone ? ", undone" : ""));
+                    NewScore();
+                    StaffObject *s = NewStaff(100);
+                    Put(s, kQuarter, 110);
+                    const std::vector<cPObjPoint *> notes = Chain(s, ties, slur);
+                    const std::string built = ChainPlaces() + "\n" + CsvList();
+                    EditSession().editMode = kEditMove;
+                    EditSession().undo->Clear();
+                    e.edit(s, notes);
+                    EXPECT_NE(ChainPlaces() + "\n" + CsvList(), built) << "the edit changed nothing";
+                    if (undone) {
+                        ASSERT_EQ(EditSession().undo->GetRecordCount(), 1u);
+                        EditSession().undo->Undo();
+                        EXPECT_EQ(ChainPlaces() + "\n" + CsvList(), built) << "the undo left the chain changed";
+                    }
+                    ExpectGroupsWhole(e.name);
+                    for (const bool text : {false, true})
+                        test::ExpectReopensAsSaved(*root, folder, text,
+                                                   [this] { return ChainPlaces() + "\n" + CsvList(); });
+                }
+}
+
 }  // namespace
 
 // A text form whose symbols stand off their places (written so by hand or
