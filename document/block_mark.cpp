@@ -555,7 +555,7 @@ public:
     }
 
     void AddClones(const std::vector<cPObjPoint *> &clones) {
-        for (cPObjPoint *clone : clones) parts.push_back(std::make_unique<cPointUndo::cUncreate>(clone));
+        for (cPObjPoint *clone : clones) parts.push_back(std::make_unique<cPointUndo::cUncreate>(clone, true));
     }
     bool IsEmpty() const { return parts.empty(); }
 

@@ -1712,7 +1712,7 @@ TEST_F(TieChains, EveryEditThatMovesAChainsNotesLeavesEachGroupWhereReopeningPut
              cPObjBlockMark::SetCurrent(Mark(s, 100, 20));
              delete cPObjBlockMark::CutBlock(nullptr, 0);
          }},
-        {"a block over the chain copied and pasted after it", false,
+        {"a block over the chain copied and pasted after it", true,
          [&](StaffObject *s, tNotes n) {
              const std::unique_ptr<cPObjBlockGroup> copied(
                  cPObjBlockMark::CopyBlock(Mark(s, 190, n.back()->GetX() - 170)));
@@ -1732,7 +1732,7 @@ TEST_F(TieChains, EveryEditThatMovesAChainsNotesLeavesEachGroupWhereReopeningPut
         {"Transpose", false, [&](StaffObject *, tNotes) { cMusicBase::Transpose(root.get(), 2, 0, nullptr); }},
     };
     for (const sEdit &e : edits)
-        for (const int32_t ties : {2, 3})
+        for (const int32_t ties : {1, 2, 3})
             for (const bool slur : {false, true})
                 for (const bool undone : {false, true}) {
                     if (undone && !e.undoable) continue;
@@ -1760,6 +1760,51 @@ TEST_F(TieChains, EveryEditThatMovesAChainsNotesLeavesEachGroupWhereReopeningPut
 }
 
 }  // namespace
+
+// A paste is one step of the undo list: Ctrl+Z takes every unit it put in
+// away whole, with the notes the unit holds (a pasted sharp or dot brought
+// its own copy of the note, and a pasted tie group its own notes), and the
+// score plays and saves as before the paste.
+TEST_F(TieChains, CtrlZAfterAPasteTakesEveryPastedUnitAwayWithItsNotes) {
+    const struct {
+        const char *name;
+        int16_t tool;  // clicked on the second note; 0 for a tie group
+    } units[] = {{"a sharp", AccidSharpObject::kClassId},
+                 {"a flat", AccidFlatObject::kClassId},
+                 {"a dot", ArticDotObject::kClassId},
+                 {"a double dot", ArticDblDotObject::kClassId},
+                 {"a tie group", 0}};
+    for (const auto &u : units) {
+        SCOPED_TRACE(u.name);
+        NewScore();
+        StaffObject *s = NewStaff(100);
+        Put(s, kQuarter, 110);
+        // Two quarters from x = 200 on, tied for the tie group.
+        const std::vector<cPObjPoint *> notes =
+            u.tool ? std::vector<cPObjPoint *>{Put(s, kQuarter, 200), Put(s, kQuarter, 240)} : Chain(s, 1, false);
+        if (u.tool) {
+            Press(u.tool, notes[1]->GetX(), notes[1]->GetY());
+            Release();
+        }
+        const int32_t symbols = int32_t(root->CountDescendants());
+        const std::string before = ChainPlaces() + "\n" + CsvList();
+        const std::unique_ptr<cPObjBlockGroup> copied(cPObjBlockMark::CopyBlock(Mark(s, 190, 90)));
+        ASSERT_NE(copied, nullptr);
+        cPObjBlockMark *at = Mark(s, 400, 5);
+        cPObjBlockMark::SetCurrent(at);
+        EditSession().undo->Clear();
+        ASSERT_NE(cPObjBlockMark::PasteBlock(at, copied.get(), nullptr), nullptr);
+        EXPECT_GT(int32_t(root->CountDescendants()), symbols + 1) << "nothing pasted";
+        ASSERT_EQ(EditSession().undo->GetRecordCount(), 1u);
+        EditSession().undo->Undo();
+        root->DeleteBlockMarks();
+        EXPECT_EQ(int32_t(root->CountDescendants()), symbols) << "the undo left pasted symbols";
+        EXPECT_EQ(ChainPlaces() + "\n" + CsvList(), before);
+        ExpectGroupsWhole(u.name);
+        for (const bool text : {false, true})
+            test::ExpectReopensAsSaved(*root, folder, text, [this] { return ChainPlaces() + "\n" + CsvList(); });
+    }
+}
 
 // A text form whose symbols stand off their places (written so by hand or
 // damaged) opens at once to what its saved copy opens to: the first
