@@ -115,6 +115,8 @@ tStatus MusicWin::OnLeftUp(int32_t, int32_t, sWinMessage &) {
     cPObjPoint *edited = score->OnMouseUp(session);
     InvalidateAll();
     UpdateStatusText();
+    // A bar line's drag that would have changed the music was taken back.
+    TellIfTakenBack();
     if (edited && (edited->GetTypeFlags(0) & kResizingTypes)) UpdateScrollExtent();
     return RC_OK;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 
 class cDialogBox;
 class cIniFile;
+class cMusicRule;
 class cMidiTrack;
 class cMusicToolBarItem;
 class cPObjPoint;
@@ -306,9 +308,16 @@ public:
     // Toggles the move-all flag that dragging reads; the status shows it.
     void OnMoveAll();
 
+    // Tells the user, once, of a command taken back because it would have
+    // changed what the score plays (guarded_edit.h).
+    void TellIfTakenBack();
+
 private:
     std::unique_ptr<cDialogBox> NewFormatDialog(uint32_t templateId, uint32_t helpTopic);
     void KeepSentAsRepeatable();
+    // The command run under the guard of what the score plays, by the rule;
+    // taken back, the user is told.
+    void RunKeepingMusic(const cMusicRule &rule, const std::function<void()> &command);
     // ---- Set-up and help (music_window_setup.cpp) ----
 public:
     // Setup > Sound and Setup > Pitch from Text: the check mark is the

@@ -9,9 +9,12 @@
 // remembered between runs.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/music_window.h"
+#include "document/guarded_edit.h"
 #include "document/music_base.h"
+#include "document/music_commands.h"
 #include "document/music_state.h"
 #include "foundation/char_string.h"
 #include "notation/clefs.h"
@@ -61,6 +64,34 @@ const sRadioChoice kClefChoices[] = {
     {107, ClefTenor::kClassId, u"Transpose to tenor clef"},
 };
 
+// What the user is told of a command taken back.
+constexpr const char16_t *kTakenBackText =
+    u"The command was not done: it would have changed what the score plays.";
+constexpr const char16_t *kTakenBackCaption = u"Music kept";
+
+// A transposition sent to the selection moves only what it reaches.
+cMusicRule TranspositionRule(int32_t semitones, bool selection) {
+    return selection ? cMusicRule::TransposedInPart(semitones) : cMusicRule::Transposed(semitones);
+}
+
+// The rule of each command Repeat may send again and that must keep the
+// music; a re-spacing checks itself (ScoreObject::SendCondense), and the
+// note heads a symbol's set-up keeps choose the drums of a percussion staff.
+struct sRepeatRule {
+    int16_t commandId;
+    cMusicRule (*rule)(const sCommandPrm &record, bool selection);
+};
+cMusicRule LayoutRule(const sCommandPrm &, bool) { return cMusicRule::Same(); }
+cMusicRule RepeatedTransposition(const sCommandPrm &record, bool selection) {
+    return TranspositionRule(static_cast<const cMusicBase::sCmdTranspose &>(record).semitones, selection);
+}
+constexpr sRepeatRule kRepeatRules[] = {
+    {kCmdStems, LayoutRule},
+    {kCmdMakeChords, LayoutRule},
+    {kCmdMakeBeams, LayoutRule},
+    {kCmdTranspose, RepeatedTransposition},
+};
+
 // A gap of the Spacing dialog: the text's value when its box is checked,
 // else "leave this axis as it is".
 int32_t SpacingGap(int32_t flags, int32_t bit, const std::u16string &text) {
@@ -98,9 +129,20 @@ void MusicWin::KeepSentAsRepeatable() {
     if (cPObjBase::GetLastCommand()) cPObjBase::SetRepeatCommand(cPObjBase::GetLastCommand());
 }
 
+void MusicWin::TellIfTakenBack() {
+    if (!std::exchange(session.commandTakenBack, false)) return;
+    ShowMessage(kTakenBackText, kTakenBackCaption);
+}
+
+void MusicWin::RunKeepingMusic(const cMusicRule &rule, const std::function<void()> &command) {
+    const cSessionInUse inUse(session);
+    cGuardedEdit::Run(*score, rule, command);
+    TellIfTakenBack();
+}
+
 void MusicWin::OnAlignLyrics() {
     if (busy || !score) return;
-    score->AlignLyricLine();
+    RunKeepingMusic(cMusicRule::Same(), [&] { score->AlignLyricLine(); });
     InvalidateAll();
 }
 
@@ -111,9 +153,11 @@ void MusicWin::OnStems() {
     if (dialog) {
         dialog->NewRadioButtons(&direction, kStemChoices);
         if (dialog->Open() == RC_OK) {
-            cPObjBase::SetLastCommand(nullptr);
-            cMusicBase::SetStems(score, direction, nullptr);
-            KeepSentAsRepeatable();
+            RunKeepingMusic(cMusicRule::Same(), [&] {
+                cPObjBase::SetLastCommand(nullptr);
+                cMusicBase::SetStems(score, direction, nullptr);
+                KeepSentAsRepeatable();
+            });
         }
     }
     InvalidateAll();
@@ -121,9 +165,11 @@ void MusicWin::OnStems() {
 
 void MusicWin::OnChords() {
     if (busy || !score) return;
-    cPObjBase::SetLastCommand(nullptr);
-    cMusicBase::MakeChords(score, nullptr);
-    KeepSentAsRepeatable();
+    RunKeepingMusic(cMusicRule::Same(), [&] {
+        cPObjBase::SetLastCommand(nullptr);
+        cMusicBase::MakeChords(score, nullptr);
+        KeepSentAsRepeatable();
+    });
     InvalidateAll();
 }
 
@@ -138,10 +184,12 @@ void MusicWin::OnBeams() {
     if (dialog) {
         dialog->NewComboBox(101, shown, &choice, 0)->SetHint(u"Select number of beats to beam together");
         if (dialog->Open() == RC_OK) {
-            cPObjBase::SetLastCommand(nullptr);
-            cMusicBase::MakeBeams(score, kLongestBeamedStep, kBeamsReserved, BeamGroupLength(timeWord, choice),
-                                  nullptr);
-            KeepSentAsRepeatable();
+            RunKeepingMusic(cMusicRule::Same(), [&] {
+                cPObjBase::SetLastCommand(nullptr);
+                cMusicBase::MakeBeams(score, kLongestBeamedStep, kBeamsReserved,
+                                      BeamGroupLength(timeWord, choice), nullptr);
+                KeepSentAsRepeatable();
+            });
         }
     }
     InvalidateAll();
@@ -160,9 +208,11 @@ void MusicWin::OnTranspose() {
     dialog->NewRadioButtons(&clef, kClefChoices);
     if (dialog->Open() < 0) return;
     dialog.reset();
-    cPObjBase::SetLastCommand(nullptr);
-    cMusicBase::Transpose(score, semitones, clef, nullptr);
-    KeepSentAsRepeatable();
+    RunKeepingMusic(TranspositionRule(semitones, session.selected != nullptr), [&] {
+        cPObjBase::SetLastCommand(nullptr);
+        cMusicBase::Transpose(score, semitones, clef, nullptr);
+        KeepSentAsRepeatable();
+    });
     InvalidateAll();
 }
 
@@ -187,6 +237,7 @@ void MusicWin::OnSpacing() {
         KeepSentAsRepeatable();
     }
     UpdateScrollExtent();
+    TellIfTakenBack();
 }
 
 // The menu's check mark is the state: SetRelocate sets or clears it.
@@ -196,7 +247,15 @@ void MusicWin::OnRelocate() {
 }
 
 void MusicWin::OnRepeat() {
-    if (score) score->RepeatCommand(session);
+    const sCommandPrm *kept = session.repeatCommand.get();
+    const sRepeatRule *guarded = nullptr;
+    for (const sRepeatRule &entry : kRepeatRules)
+        if (kept && kept->commandId == entry.commandId) guarded = &entry;
+    if (score && guarded)
+        RunKeepingMusic(guarded->rule(*kept, session.selected != nullptr), [&] { score->RepeatCommand(session); });
+    else if (score)
+        score->RepeatCommand(session);
+    TellIfTakenBack();
     UpdateStatusText();
 }
 

@@ -127,6 +127,10 @@ public:
     // the start.
     std::string ComposeScoreFile(size_t expectedBytes = 0);
     tStatus RestoreScoreFile(const std::string &bytes);
+    // After a kept score was read back in place (cKeptScore): its pages
+    // laid out again, and whatever else the document derives from its
+    // symbols.
+    virtual void SettleAfterReadBack() { Paginate(); }
     // --- The text form (text_form.cpp) ----------------------------------
     // Writes the whole text form of the document (configuration, class
     // table, in debug mode the editing state and the undo list, the object

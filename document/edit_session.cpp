@@ -1,6 +1,7 @@
 #include "document/edit_session.h"
 
 #include "document/commands.h"
+#include "document/guarded_edit.h"
 #include "document/undo_list.h"
 #include "ui/grf_str_kbd.h"
 

@@ -19,6 +19,7 @@ class cMusicBlock;
 class cPObjBlockMark;
 class cPObjPoint;
 class cPointUndo;
+struct sBarDrag;
 struct sCommandPrm;
 struct sOpenTempo;
 class TextObject;
@@ -67,6 +68,14 @@ public:
     // here when it goes.
     cMusicBlock *barBlockBefore = nullptr;
     cMusicBlock *barBlockAfter = nullptr;
+
+    // The drag of a bar line under way, from the press to the release
+    // (bar_line_moves.cpp).
+    std::unique_ptr<sBarDrag> barDrag;
+    // Set where a command was taken back because it would have changed
+    // what the score plays (guarded_edit.h); the score window tells the
+    // user and clears it.
+    bool commandTakenBack = false;
 
     // Edit > Resize is the mode the program starts in.
     uint32_t editMode = kEditResize;

@@ -10,10 +10,9 @@
 #include "document/edit_session.h"
 #include "foundation/text_util.h"
 
-cUnLayout::cUnLayout(PointWindowObject &doc) : cUndelete(nullptr), document(&doc), kept(doc.ComposeScoreFile()) {
-    keptAsFile = !kept.empty();
-    if (!keptAsFile) kept = doc.ComposeTextForm();
-}
+cUnLayout::cUnLayout(PointWindowObject &doc) : cUndelete(nullptr), kept(doc) {}
+
+cUnLayout::cUnLayout(cKeptScore before) : cUndelete(nullptr), kept(std::move(before)) {}
 
 cCharString cUnLayout::Describe() const {
     cCharString text(TypeName());
@@ -22,7 +21,7 @@ cCharString cUnLayout::Describe() const {
         text += u"invalid";
         return text;
     }
-    text.AppendInt(int32_t(std::min<size_t>(kept.size(), size_t(INT32_MAX))));
+    text.AppendInt(int32_t(std::min<size_t>(kept.Size(), size_t(INT32_MAX))));
     text += u" bytes";
     return text;
 }
@@ -33,21 +32,17 @@ void cUnLayout::Dump(std::ostream &stream) const {
     if (Validate() != 0)
         line << "invalid";
     else
-        line << kept.size() << " bytes";
+        line << kept.Size() << " bytes";
     stream << line.str() << '\n';
 }
 
-tStatus cUnLayout::Validate() const { return document && document == gCurrentDocument && !kept.empty() ? 0 : kFailed; }
+tStatus cUnLayout::Validate() const {
+    return kept.Document() && kept.Document() == gCurrentDocument && !kept.Empty() ? 0 : kFailed;
+}
 
 tStatus cUnLayout::Apply() {
     if (Validate() != 0) return 0;
-    // What the session points at goes with the reading.
-    cEditSession &session = EditSession();
-    session.selected = session.focus = session.hover = nullptr;
-    if (keptAsFile)
-        document->RestoreScoreFile(kept);
-    else
-        document->RestoreTextForm(kept);
+    kept.Restore(false);
     gDocumentFlags |= kDocumentModified | kDocumentBarsChanged;
     return 0;
 }

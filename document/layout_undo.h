@@ -2,8 +2,7 @@
 // record of single symbols could take back: measures a bar line sent on to
 // the next line or pulled back from it, with the signs that went and the
 // lines' starts that changed on the way.  The record keeps the score as it
-// stood before, as its file in memory or, where a record could not be
-// written, its text form, and undo reads that back in place.  It names no
+// stood before (cKeptScore), and undo reads that back in place.  It names no
 // symbol, so it follows the document through a reading back.
 #pragma once
 
@@ -12,14 +11,16 @@
 #include <iosfwd>
 #include <string>
 
+#include "document/guarded_edit.h"
 #include "document/undo_list.h"
 
 class PointWindowObject;
 
 class cUnLayout : public cPointUndo::cUndelete {
 public:
-    // The document as it stands now, kept.
+    // The document as it stands now, kept; or as it was kept before.
     explicit cUnLayout(PointWindowObject &document);
+    explicit cUnLayout(cKeptScore before);
 
     const char16_t *TypeName() const override { return u"UnLayout"; }
     // The type name and how many bytes are kept.
@@ -34,7 +35,5 @@ public:
     bool Rename(const std::function<cPObjBase *(const cPObjBase *)> &) override { return true; }
 
 private:
-    PointWindowObject *document;
-    std::string kept;
-    bool keptAsFile = false;
+    cKeptScore kept;
 };

@@ -406,11 +406,12 @@ bool cPObjGroup::HoldsChild(const cPObjBase *child) {
 
 bool cPObjGroup::HasUniqueChildren() { return duplicates == 0; }
 
-void cPObjGroup::PutListsInOrder() {
+void cPObjGroup::PutListsInOrder(std::vector<sListOrder> *was) {
     const int32_t order = GetChildOrder();
     std::vector<cPObjPoint *> &v = Joined();
     auto before = [order](const cPObjPoint *a, const cPObjPoint *b) { return a && b && a->SortsBefore(*b, order); };
     if (!std::is_sorted(v.begin(), v.end(), before)) {
+        if (was) was->push_back({this, v});
         std::vector<cPObjPoint *> next = v;
         std::stable_sort(next.begin(), next.end(), before);
         const size_t count = next.size();
@@ -420,7 +421,15 @@ void cPObjGroup::PutListsInOrder() {
     // by a virtual call instead of a failed cast each.
     for (cPObjPoint *child : Joined())
         if (child && child->IsOwner())
-            if (auto *group = dynamic_cast<cPObjGroup *>(child)) group->PutListsInOrder();
+            if (auto *group = dynamic_cast<cPObjGroup *>(child)) group->PutListsInOrder(was);
+}
+
+void cPObjGroup::GiveBackListOrders(std::vector<sListOrder> &was) {
+    for (auto it = was.rbegin(); it != was.rend(); ++it) {
+        const size_t count = it->entries.size();
+        it->group->ReplaceFirstChildren(count, std::move(it->entries));
+    }
+    was.clear();
 }
 
 void cPObjGroup::BeginChildLoad() {

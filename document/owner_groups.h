@@ -110,8 +110,17 @@ public:
     // one may in an edit that moves what it did not take (content a block
     // stretches): the list is put in order again, children at one place as
     // they stood, so that it plays and saves as the next load reads it.
-    // Its children's lists too.
-    void PutListsInOrder();
+    // Its children's lists too.  With `was`, each list that changes is kept
+    // there first as it stood, outermost first, for GiveBackListOrders.
+    struct sListOrder {
+        cPObjGroup *group;
+        std::vector<cPObjPoint *> entries;
+    };
+    void PutListsInOrder(std::vector<sListOrder> *was = nullptr);
+    // The lists kept by PutListsInOrder given back the order they had,
+    // innermost first: a walk that judges the page's order leaves the
+    // document as it found it.
+    static void GiveBackListOrders(std::vector<sListOrder> &was);
 
     uint16_t CountMember(const cPObjBase *obj, uint32_t flags) override;
     int32_t FindChildIndex(const cPObjBase *child) override;

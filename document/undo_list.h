@@ -10,6 +10,7 @@
 // the class ids and the owner's position that it compares.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -55,6 +56,11 @@ public:
     tStatus Purge(const cPObjBase *obj);
     // Drops every record and what the records own.
     void Clear() { records.DeleteAll(); }
+    // Drops the records past the oldest `count`, newest first: those of an
+    // edit that was taken back whole.
+    void KeepOldest(int32_t count) {
+        while (records.Size() > std::max(count, 0)) records.Delete(records[size_t(records.Size() - 1)]);
+    }
     // One line per record, oldest first.
     void Dump(std::ostream &stream) const;
 

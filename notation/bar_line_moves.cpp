@@ -4,9 +4,7 @@
 // back at the staff's end, and the move-mode set-up with its dialog.
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,9 +12,9 @@
 #include "document/block_mark.h"
 #include "document/commands.h"
 #include "document/document_root.h"
+#include "document/guarded_edit.h"
 #include "document/layout_undo.h"
 #include "document/music_state.h"
-#include "midi/music_track_csv.h"
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
 #include "ui/button_controls.h"
@@ -63,73 +61,11 @@ int32_t LeftmostEdge(cPObjOwnBase &staff) {
     return left;
 }
 
-constexpr uint32_t kListBufferSize = 0x1000;
-
-// The bar line the mouse is dragging now: only its steps are checked
-// against what the score plays.  Moves made by other commands (spacing,
-// measures sent to the next staff) may run inside a walk of their own.
-const BaseBar *gDraggedBar = nullptr;
-// Where the dragged bar line started, and the pitches the score played
-// then (PitchesByChannel).
-int32_t gDragStartX = 0;
-std::string gDragStartPitches;
-// The score as it stood when a drag with Resize All began, and what it
-// played then, row by row in order (SortedRows): measures the drag sends on
-// to the next line or pulls back from it are one undo step, which gives
-// that score back.
-std::unique_ptr<cUnLayout> gDragStartLayout;
-std::string gDragStartRows;
-
-// What the whole score plays, as the CSV note list gives it, whatever the
-// user has selected.
-std::string PlayedNotes(cPObjBase *root) {
-    std::ostringstream list;
-    {
-        cMusicTrackCsv track(&list, kTicksPerQuarter, kListBufferSize, nullptr);
-        cMusicBase::ExportMidi(root, &track, nullptr, nullptr);
-        track.Close();
-    }
-    return list.str();
-}
-
-// The pitches each channel plays in the order its notes start, read from
-// the note list (channel, instrument, pitch, semitone, start, ...).  A
-// bar line moved alone takes the notes it passes over into the other
-// measure, where they may start at another time; what must stay is the
-// pitch of each, and a tied note that came apart shows as two.
-std::string PitchesByChannel(const std::string &list) {
-    std::map<int32_t, std::vector<std::pair<int64_t, int32_t>>> byChannel;
-    std::istringstream lines(list);
-    std::string line;
-    for (int row = 0; std::getline(lines, line); ++row) {
-        if (row < 2) continue;  // the two heading lines
-        std::vector<int64_t> fields;
-        std::istringstream in(line);
-        for (std::string field; fields.size() < 5 && std::getline(in, field, ',');)
-            fields.push_back(std::strtoll(field.c_str(), nullptr, 10));
-        if (fields.size() < 5) continue;
-        byChannel[int32_t(fields[0])].push_back({fields[4], int32_t(fields[3])});
-    }
-    std::string out;
-    for (auto &[channel, notes] : byChannel) {
-        std::sort(notes.begin(), notes.end());
-        out += std::to_string(channel) + ":";
-        for (const auto &note : notes) out += " " + std::to_string(note.second);
-        out += "\n";
-    }
-    return out;
-}
-
-// The rows of the note list in order: measures moved between systems list
-// their notes with the system they now stand on, at the same times.
-std::string SortedRows(const std::string &list) {
-    std::vector<std::string> rows;
-    std::istringstream lines(list);
-    for (std::string line; std::getline(lines, line);) rows.push_back(line);
-    std::sort(rows.begin(), rows.end());
-    std::string out;
-    for (const std::string &row : rows) out += row + "\n";
-    return out;
+// What the score plays, judged in the page's order; nothing where the bar
+// line stands in no document.
+cPlayedMusic PlayedBy(cPObjBase *root) {
+    auto *document = dynamic_cast<cPObjGroup *>(root);
+    return document ? cPlayedMusic::Of(*document) : cPlayedMusic();
 }
 
 // Measures moved at the staff's end keep what the piece plays: they become
@@ -137,18 +73,20 @@ std::string SortedRows(const std::string &list) {
 // symbols that reading the score back replaces.  Where the piece would play
 // otherwise (a line whose start shows another clef or key than the line
 // before it ends in), the score goes back to how it stood when the drag
-// began; false then, and nothing of the drag's symbols is left.
-bool KeepOrTakeBack(std::unique_ptr<cUnLayout> layout, cPObjBase *root, const std::string &startRows) {
+// began, and the user is told; false then, and nothing of the drag's
+// symbols is left.
+bool KeepOrTakeBack(std::unique_ptr<cGuardedEdit> lines) {
     auto &undo = EditSession().undo;
-    if (!layout || !root) return true;
-    if (SortedRows(PlayedNotes(root)) != startRows) {
-        layout->Apply();
+    if (!lines) return true;
+    if (!lines->Holds()) {
+        lines->TakeBack(false);
+        cGuardedEdit::TellNotDone();
         if (undo) undo->Clear();
         return false;
     }
     if (undo) {
         undo->Clear();
-        undo->Push(layout.release());
+        undo->Push(new cUnLayout(lines->TakeKept()));
     }
     return true;
 }
@@ -198,7 +136,8 @@ cPObjPoint *BaseBar::OnSelect(cPObjPoint *previous) {
 }
 
 int32_t BaseBar::OnDeselect() {
-    if (gDraggedBar == this) gDraggedBar = nullptr;
+    // A drag under way goes on, but no longer stretches through this one.
+    if (sBarDrag *drag = EditSession().barDrag.get(); drag && drag->bar == this) drag->bar = nullptr;
     DeleteMeasureBlocks();
     gDocumentFlags |= kDocumentBarsChanged;
     return cPObjGroup::OnDeselect();
@@ -209,25 +148,29 @@ cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     // drag start makes the mode a resize.  The word is written directly,
     // so the marks made at selection stay as they are.
     cPObjGroup::BeginDrag(px, py, 0);
-    gDraggedBar = this;
-    if (hitKind == kHitResize) EditSession().editMode = (EditSession().editMode & ~kEditModeMask) | kBarMoveOnly;
-    gDragStartX = x;
-    const std::string played = GetRoot() ? PlayedNotes(GetRoot()) : std::string();
-    gDragStartPitches = PitchesByChannel(played);
-    gDragStartLayout.reset();
-    gDragStartRows.clear();
+    cEditSession &session = EditSession();
+    if (hitKind == kHitResize) session.editMode = (session.editMode & ~kEditModeMask) | kBarMoveOnly;
+    auto drag = std::make_unique<sBarDrag>();
+    drag->bar = this;
+    drag->startX = x;
+    // With Resize All the drag may move measures between lines: the whole
+    // drag is one guarded edit.
     auto *document = dynamic_cast<PointWindowObject *>(GetRoot());
-    if (document && (EditSession().editFlags & kBarResizeAll)) {
-        gDragStartLayout = std::make_unique<cUnLayout>(*document);
-        gDragStartRows = SortedRows(played);
+    if (document && (session.editFlags & kBarResizeAll)) {
+        drag->lines = std::make_unique<cGuardedEdit>(*document, cMusicRule::Same());
+        drag->startMusic = drag->lines->Before();
+    } else {
+        drag->startMusic = PlayedBy(GetRoot());
     }
+    session.barDrag = std::move(drag);
     return this;
 }
 
 void BaseBar::MoveBy(int32_t dx, int32_t) {
     // Only the selected bar line's marks are its measures.  A bar line
     // selected while it moved alone has none, and then moves alone.
-    const bool stretches = gDraggedBar == this && MoveMode() != kBarMoveOnly && IsSelected() &&
+    const sBarDrag *drag = EditSession().barDrag.get();
+    const bool stretches = drag && drag->bar == this && MoveMode() != kBarMoveOnly && IsSelected() &&
                            (EditSession().barBlockBefore || EditSession().barBlockAfter) && dx != 0;
     if (!stretches) {
         MoveWithMeasures(dx);
@@ -239,9 +182,9 @@ void BaseBar::MoveBy(int32_t dx, int32_t) {
     // look only, so a step that would change what the score plays is taken
     // back, and the bar line stays where the music still sounds as written.
     cPObjBase *root = GetRoot();
-    const std::string before = PlayedNotes(root);
+    const cPlayedMusic before = PlayedBy(root);
     MoveWithMeasures(dx);
-    if (PlayedNotes(root) != before) MoveWithMeasures(-dx);
+    if (!cMusicRule::Same().Keeps(before, PlayedBy(root))) MoveWithMeasures(-dx);
 }
 
 void BaseBar::MoveWithMeasures(int32_t dx) {
@@ -255,24 +198,25 @@ void BaseBar::MoveWithMeasures(int32_t dx) {
     gDocumentFlags |= kDocumentBarsChanged;
 }
 
-void BaseBar::KeepPitchesOfNotesPassed() {
+void BaseBar::KeepPitchesOfNotesPassed(const sBarDrag &drag) {
     cPObjBase *root = GetRoot();
-    if (!root || PitchesByChannel(PlayedNotes(root)) == gDragStartPitches) return;
+    const cMusicRule samePitches = cMusicRule::PitchesInTurn();
+    if (!root || samePitches.Keeps(drag.startMusic, PlayedBy(root))) return;
     // Back towards the start, a unit at a time; the score is walked again
     // only where the bar line passed a member of its owner.
-    const int32_t step = x > gDragStartX ? -1 : 1;
+    const int32_t step = x > drag.startX ? -1 : 1;
     cPObjOwnBase *up = FindOwner(0, 0);
     int32_t at = up ? up->FindChildIndex(this) : -1;
-    while (x != gDragStartX) {
+    while (x != drag.startX) {
         const int32_t was = x;
         MoveWithMeasures(step);
         if (x == was) break;  // held where it is: nowhere further back to go
         ReinsertInOwner();
         up = FindOwner(0, 0);
         const int32_t now = up ? up->FindChildIndex(this) : -1;
-        if (now == at && x != gDragStartX) continue;
+        if (now == at && x != drag.startX) continue;
         at = now;
-        if (PitchesByChannel(PlayedNotes(root)) == gDragStartPitches) break;
+        if (samePitches.Keeps(drag.startMusic, PlayedBy(root))) break;
     }
 }
 
@@ -285,14 +229,13 @@ cPObjPoint *BaseBar::EndDrag() {
     // note sounding another pitch (a tied note split into two pitches) is
     // not: the bar line goes back to the last place where every note keeps
     // its pitch.
-    const bool alone = gDraggedBar == this && (MoveMode() == kBarMoveOnly || !IsSelected() ||
-                                                !(EditSession().barBlockBefore || EditSession().barBlockAfter));
-    gDraggedBar = nullptr;
-    std::unique_ptr<cUnLayout> layout = std::move(gDragStartLayout);
-    const std::string startRows = std::exchange(gDragStartRows, std::string());
-    cPObjBase *root = GetRoot();
-    if (alone) KeepPitchesOfNotesPassed();
-    gDragStartPitches.clear();
+    std::unique_ptr<sBarDrag> drag = std::move(EditSession().barDrag);
+    const bool alone = drag && drag->bar == this &&
+                       (MoveMode() == kBarMoveOnly || !IsSelected() ||
+                        !(EditSession().barBlockBefore || EditSession().barBlockAfter));
+    std::unique_ptr<cGuardedEdit> lines = drag ? std::move(drag->lines) : nullptr;
+    if (alone) KeepPitchesOfNotesPassed(*drag);
+    drag.reset();
     cPObjPoint *result = cPObjGroup::EndDrag();
     cPObjOwnBase *staffOwner = FindStaff();
     // Measures move between whole lines: a staff's own bar line in a system
@@ -307,7 +250,7 @@ cPObjPoint *BaseBar::EndDrag() {
         cPObjPoint *previous = PrevSibling(this, 0, kTypeBar, 0);
         if (previous && right + (x - previous->GetX()) / 4 < x) {
             OnDeselect();
-            if (staff->PushOverflowToNext(true) == 0) KeepOrTakeBack(std::move(layout), root, startRows);
+            if (staff->PushOverflowToNext(true) == 0) KeepOrTakeBack(std::move(lines));
             // The bar line went on with its measure: the one here is gone,
             // and nothing of this one may be touched.
             return nullptr;
@@ -329,8 +272,7 @@ cPObjPoint *BaseBar::EndDrag() {
             measured->GetRight() - 3 * (firstBar->GetRight() - LeftmostEdge(*measured)) / 4 > x) {
             OnDeselect();
             // Taken back, the score was read again: this bar line is gone.
-            if (nextStaff->PullBackToPrevious(true, true) == 0 &&
-                !KeepOrTakeBack(std::move(layout), root, startRows))
+            if (nextStaff->PullBackToPrevious(true, true) == 0 && !KeepOrTakeBack(std::move(lines)))
                 return nullptr;
         }
     }

@@ -37,6 +37,8 @@ class cMusicBlock;
 // deleted one).
 extern cPObjPoint *gPendingBar;
 
+struct sBarDrag;
+
 class BaseBar : public cPObjGroup {
 public:
     // No recalculation of its own: its zero move is its members'.
@@ -202,7 +204,7 @@ protected:
     void MoveWithMeasures(int32_t dx);
     // After a drag that moved the bar line alone: back towards where the
     // drag started until every note plays the pitch it played then.
-    void KeepPitchesOfNotesPassed();
+    void KeepPitchesOfNotesPassed(const sBarDrag &drag);
 
     int16_t barNumber = kNoBarNumber;
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document/commands.h"
+#include "document/guarded_edit.h"
 #include "document/music_commands.h"
 #include "document/page_breaks.h"
 #include "document/shape_images.h"
@@ -24,7 +25,6 @@
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/path_names.h"
-#include "foundation/run_sort.h"
 #include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
 #include "notation/bar_lines.h"
@@ -481,57 +481,7 @@ size_t ScoreObject::LineMembers() {
     return members;
 }
 
-std::vector<cMusicTrackCsv::sLine> ScoreObject::PlayedList(size_t expected) {
-    std::vector<cMusicTrackCsv::sLine> rows;
-    {
-        cMusicTrackCsv list(nullptr, 480, 1024, nullptr);
-        list.KeepRowsIn(&rows);
-        list.ExpectLines(expected);
-        cMusicBase::ExportMidi(this, &list, nullptr, nullptr);
-    }
-    // The export lists the notes system by system: a measure that moves to
-    // another line moves its rows in the list, and plays the same.  Each
-    // staff of a system lists its notes in time, back to the system's start.
-    SortRuns(rows.begin(), rows.end());
-    return rows;
-}
-
 namespace {
-
-// Where an object stands in the tree: the index in each owner from the root
-// down; empty for none or the root itself.
-std::vector<int32_t> PathInTree(cPObjBase *obj) {
-    std::vector<int32_t> path;
-    for (auto *p = dynamic_cast<cPObjPoint *>(obj); p;) {
-        cPObjOwnBase *up = p->FindOwner(0, 0);
-        if (!up) break;
-        path.insert(path.begin(), up->FindChildIndex(p));
-        p = up;
-    }
-    return path;
-}
-
-cPObjPoint *AtPathInTree(cPObjOwnBase &root, const std::vector<int32_t> &path) {
-    cPObjPoint *at = nullptr;
-    cPObjOwnBase *in = &root;
-    for (int32_t index : path) {
-        at = in && index >= 0 && index < in->GetChildSlots() ? in->GetChild(uint16_t(index)) : nullptr;
-        in = at && at->IsOwner() ? static_cast<cPObjOwnBase *>(at) : nullptr;
-    }
-    return at;
-}
-
-// Where the rows two walks played first part: the start of the earlier of
-// the first two rows that are not the same (the rows are sorted by their
-// start first); none where one list holds all the other does.
-uint32_t FirstPlayedDifference(const std::vector<cMusicTrackCsv::sLine> &a,
-                               const std::vector<cMusicTrackCsv::sLine> &b) {
-    const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    uint32_t at = std::numeric_limits<uint32_t>::max();
-    if (inA != a.end()) at = inA->start;
-    if (inB != b.end()) at = std::min(at, inB->start);
-    return at;
-}
 
 // A walk that keeps where each staff starts to play (the marks the player
 // follows), by the symbol's tag, in the order they are played.
@@ -548,10 +498,6 @@ private:
 // How many times a pass that played otherwise is run again with more of
 // its lines kept, before it is run with every line kept.
 constexpr int kKeptLineTries = 4;
-
-// The room made for a symbol's record in the score file kept while a pass
-// runs: most records take less.
-constexpr size_t kKeptBytesPerSymbol = 32;
 
 }  // namespace
 
@@ -617,18 +563,6 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     if (mask || (gapX == kFailed && !HoldsLooseMembers()))
         return PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
     cEditSession &session = EditSession();
-    // The played rows and the score file kept are made in room made once
-    // for them: a list that outgrows its room moves into fresh memory each
-    // time, which costs more than the rows themselves.  A symbol plays
-    // about one note and its record takes a few tens of bytes.
-    const size_t symbols = LineMembers();
-    const std::vector<cMusicTrackCsv::sLine> played = PlayedList(symbols);
-    // What a pass taken back reads back: the score file, kept in memory,
-    // or the text form where a record could not be written.
-    std::string kept = ComposeScoreFile(symbols * kKeptBytesPerSymbol);
-    const bool keptAsFile = !kept.empty();
-    if (!keptAsFile) kept = ComposeTextForm();
-    const std::vector<int32_t> target = PathInTree(session.selected);
     // A pass starts the history afresh: its moves are no edits Ctrl+Z could
     // take back one by one.  The history before it waits: a pass taken back
     // leaves the score as it was, and the history with it, each record then
@@ -636,22 +570,20 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     std::unique_ptr<cPointUndo> history;
     if (session.undo && session.undo->GetRecordCount() > 0)
         history = std::exchange(session.undo, std::make_unique<cPointUndo>());
-    const std::unordered_map<const cPObjBase *, std::vector<int32_t>> named = NamedPaths(history.get());
+    const cHistoryPlaces named(*this, history.get());
+    // The played rows and the score file kept are made in room made once
+    // for them: a list that outgrows its room moves into fresh memory each
+    // time, which costs more than the rows themselves.  A symbol plays
+    // about one note.
+    cGuardedEdit guard(*this, cMusicRule::Same(), LineMembers());
     tStatus result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
     // Format > Repeat sends the command as given, which the reading back
     // below would replace.
     const std::unique_ptr<sCommandPrm> sent(GetLastCommand() ? GetLastCommand()->Clone() : nullptr);
-    std::vector<cMusicTrackCsv::sLine> now = PlayedList(played.size());
-    bool spaced = now == played;
+    bool spaced = guard.Holds();
     auto restore = [&] {
         ++runsTakenBack;
-        if (keptAsFile)
-            RestoreScoreFile(kept);
-        else
-            RestoreTextForm(kept);
-        session.selected = target.empty() ? nullptr : AtPathInTree(*this, target);
-        UpdateBarNumbers();
-        Paginate();
+        guard.TakeBack();
     };
     if (!spaced) {
         restore();
@@ -664,60 +596,34 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
             const std::vector<sLineStart> starts = LineStarts();
             std::set<std::vector<int32_t>> keptPaths;
             for (int tries = 0; !spaced && tries < kKeptLineTries; ++tries) {
-                if (!KeepLineAt(FirstPlayedDifference(played, now), starts, keptPaths)) break;
+                if (!KeepLineAt(guard.Before().FirstDifference(guard.Now()), starts, keptPaths)) break;
                 std::unordered_set<const cPObjBase *> keptLines;
                 for (const std::vector<int32_t> &path : keptPaths)
                     if (cPObjPoint *line = AtPathInTree(*this, path)) keptLines.insert(line);
                 result = SendCondenseKeeping(gapX, gapY, mask, keepEmptySystems, std::move(keptLines));
-                now = PlayedList(played.size());
-                spaced = now == played;
+                spaced = guard.Holds();
                 if (!spaced) restore();
             }
             // Then with every measure on its line.
             if (!spaced) {
                 result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, true);
-                spaced = PlayedList(played.size()) == played;
+                spaced = guard.Holds();
                 if (!spaced) restore();
             }
         }
     }
+    // Judged in the page's order, the pass is left in it, as the file will
+    // hold it; a pass that could not keep the music is not done.
+    if (spaced)
+        PutListsInOrder();
+    else
+        cGuardedEdit::TellNotDone();
     if (!spaced && history) {
-        history->Rename([&](const cPObjBase *obj) -> cPObjBase * {
-            if (obj == this) return this;
-            const auto at = named.find(obj);
-            return at == named.end() ? nullptr : AtPathInTree(*this, at->second);
-        });
+        named.Follow(*this, *history);
         session.undo = std::move(history);
     }
     SetLastCommand(sent.get());
     return result;
-}
-
-std::unordered_map<const cPObjBase *, std::vector<int32_t>> ScoreObject::NamedPaths(const cPointUndo *history) {
-    std::unordered_map<const cPObjBase *, std::vector<int32_t>> paths;
-    if (!history) return paths;
-    // The records' objects are only compared: one may be gone since.
-    history->Named([&](const cPObjBase *obj) { paths.emplace(obj, std::vector<int32_t>()); });
-    size_t found = 0;
-    std::vector<int32_t> path;
-    auto walk = [&](auto &&self, cPObjOwnBase &owner) -> void {
-        const uint16_t slots = owner.GetChildSlots();
-        for (uint16_t i = 0; i < slots && found < paths.size(); ++i) {
-            cPObjPoint *child = owner.GetChild(i);
-            if (!child) continue;
-            path.push_back(i);
-            if (const auto at = paths.find(child); at != paths.end() && at->second.empty()) {
-                at->second = path;
-                ++found;
-            }
-            if (child->IsOwner()) self(self, static_cast<cPObjOwnBase &>(*child));
-            path.pop_back();
-        }
-    };
-    walk(walk, *this);
-    // What the tree no longer holds is named by nothing after the reading.
-    for (auto at = paths.begin(); at != paths.end();) at = at->second.empty() ? paths.erase(at) : std::next(at);
-    return paths;
 }
 
 tStatus ScoreObject::CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,

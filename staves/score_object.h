@@ -126,6 +126,11 @@ public:
     // The bars are numbered again when an edit asked for it (kDocumentBarsChanged);
     // answers 0.
     virtual int32_t UpdateBarNumbers();
+    // The bar numbers and the pages, after a kept score was read back.
+    void SettleAfterReadBack() override {
+        UpdateBarNumbers();
+        Paginate();
+    }
 
     // --- Owner operations -------------------------------------------------------
     // Braces, page breaks and (while there is no brace) staffs go into the
@@ -268,10 +273,6 @@ private:
     // The state of that walk and its steps.
     struct sMidiWalk;
     cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
-    // What the score plays: the rows of the CSV export, in one order
-    // whatever line of the score each note stands on; room is made for
-    // `expected` rows at the start.
-    std::vector<cMusicTrackCsv::sLine> PlayedList(size_t expected = 0);
     // The members of the score's lines (staffs, and the staffs of systems),
     // as the lines count them: about as many as the notes the score plays.
     size_t LineMembers();
@@ -316,10 +317,6 @@ private:
     // Each line below the staff lines of the one before, and on one page
     // when it fits one; what follows moves down with it, every child once.
     void KeepLinesOnPages(const sCmdCondense &record);
-    // Where each object of the document the history's records name stands
-    // in the tree (the index in each owner from the root down); what the
-    // tree does not hold has no entry.
-    std::unordered_map<const cPObjBase *, std::vector<int32_t>> NamedPaths(const cPointUndo *history);
 
     uint16_t tempo = kDefaultTempo;
     int32_t playRepeats = 1;

@@ -1,0 +1,127 @@
+#include "document/guarded_edit.h"
+
+#include <utility>
+
+#include "document/document_root.h"
+#include "document/edit_session.h"
+#include "document/undo_list.h"
+
+std::vector<int32_t> PathInTree(const cPObjBase *symbol) {
+    std::vector<int32_t> path;
+    for (auto *p = dynamic_cast<cPObjPoint *>(const_cast<cPObjBase *>(symbol)); p;) {
+        cPObjOwnBase *up = p->FindOwner(0, 0);
+        if (!up) break;
+        path.insert(path.begin(), up->FindChildIndex(p));
+        p = up;
+    }
+    return path;
+}
+
+cPObjPoint *AtPathInTree(PointWindowObject &root, const std::vector<int32_t> &path) {
+    cPObjPoint *at = nullptr;
+    cPObjOwnBase *in = &root;
+    for (int32_t index : path) {
+        at = in && index >= 0 && index < in->GetChildSlots() ? in->GetChild(uint16_t(index)) : nullptr;
+        in = AsOwner(at);
+    }
+    return at;
+}
+
+cHistoryPlaces::cHistoryPlaces(PointWindowObject &document, const cPointUndo *history) {
+    if (!history) return;
+    // The records' objects are only compared: one may be gone since.
+    history->Named([&](const cPObjBase *obj) { paths.emplace(obj, std::vector<int32_t>()); });
+    size_t found = 0;
+    std::vector<int32_t> path;
+    auto walk = [&](auto &&self, cPObjOwnBase &owner) -> void {
+        const uint16_t slots = owner.GetChildSlots();
+        for (uint16_t i = 0; i < slots && found < paths.size(); ++i) {
+            cPObjPoint *child = owner.GetChild(i);
+            if (!child) continue;
+            path.push_back(i);
+            if (const auto at = paths.find(child); at != paths.end() && at->second.empty()) {
+                at->second = path;
+                ++found;
+            }
+            if (child->IsOwner()) self(self, static_cast<cPObjOwnBase &>(*child));
+            path.pop_back();
+        }
+    };
+    walk(walk, document);
+    for (auto at = paths.begin(); at != paths.end();) at = at->second.empty() ? paths.erase(at) : std::next(at);
+}
+
+void cHistoryPlaces::Follow(PointWindowObject &document, cPointUndo &history) const {
+    history.Rename([&](const cPObjBase *obj) -> cPObjBase * {
+        if (obj == &document) return &document;
+        const auto at = paths.find(obj);
+        return at == paths.end() ? nullptr : AtPathInTree(document, at->second);
+    });
+}
+
+cKeptScore::cKeptScore(PointWindowObject &doc, size_t expectedBytes)
+    : document(&doc), kept(doc.ComposeScoreFile(expectedBytes)), selectedPath(PathInTree(EditSession().selected)) {
+    asFile = !kept.empty();
+    if (!asFile) kept = doc.ComposeTextForm();
+}
+
+tStatus cKeptScore::Restore(bool selectAgain) {
+    if (!document || kept.empty()) return kFailed;
+    cEditSession &session = EditSession();
+    session.selected = session.focus = session.hover = nullptr;
+    const tStatus result = asFile ? document->RestoreScoreFile(kept) : document->RestoreTextForm(kept);
+    if (selectAgain) session.selected = selectedPath.empty() ? nullptr : AtPathInTree(*document, selectedPath);
+    document->SettleAfterReadBack();
+    return result;
+}
+
+cGuardedEdit::cGuardedEdit(PointWindowObject &doc, cMusicRule how, size_t expectedRows)
+    : document(&doc),
+      rule(std::move(how)),
+      expected(expectedRows),
+      before(cPlayedMusic::Of(doc, expectedRows)),
+      // A score plays about one note a symbol, and a symbol's record takes
+      // a few tens of bytes.
+      kept(doc, expectedRows * 32) {
+    if (const cPointUndo *undo = EditSession().undo.get(); undo && undo->GetRecordCount() > 0) {
+        recordsBefore = undo->GetRecordCount();
+        named = cHistoryPlaces(doc, undo);
+    }
+}
+
+bool cGuardedEdit::Holds() {
+    now = cPlayedMusic::Of(*document, expected ? expected : before.Size());
+    return rule.Keeps(before, now);
+}
+
+void cGuardedEdit::TakeBack(bool selectAgain) {
+    // Reading a score empties the undo list: the history waits aside.
+    cEditSession &session = EditSession();
+    std::unique_ptr<cPointUndo> history;
+    if (session.undo) history = std::exchange(session.undo, std::make_unique<cPointUndo>());
+    kept.Restore(selectAgain);
+    if (history) {
+        history->KeepOldest(recordsBefore);
+        named.Follow(*document, *history);
+        session.undo = std::move(history);
+    }
+}
+
+void cGuardedEdit::TellNotDone() { EditSession().commandTakenBack = true; }
+
+bool cGuardedEdit::Finish() {
+    if (commandRan) commandRan(*document);
+    if (Holds()) {
+        document->PutListsInOrder();
+        return true;
+    }
+    TakeBack();
+    TellNotDone();
+    return false;
+}
+
+bool cGuardedEdit::Run(PointWindowObject &document, const cMusicRule &rule, const std::function<void()> &command) {
+    cGuardedEdit guard(document, rule);
+    command();
+    return guard.Finish();
+}

@@ -1,0 +1,130 @@
+// Keeping the music: a command that rearranges the score (spacing, beams,
+// stems, chords, lyrics, a transposition, the staff set-up, a bar line's
+// drag, any of them sent again by Format > Repeat) runs under a guard.  The
+// guard takes what the score plays before it (cPlayedMusic, in the page's
+// order) and keeps the score itself; after the command it compares by the
+// command's rule (cMusicRule), and where the rule fails it reads the kept
+// score back, so that the command is not done at all, and leaves a notice
+// in the edit session that the score window shows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "document/played_music.h"
+#include "foundation/base_defs.h"
+
+class cPObjBase;
+class cPObjPoint;
+class PointWindowObject;
+class cPointUndo;
+
+// The score as it stood, kept in memory to be read back in place: the one
+// way back for whatever must give the score back whole (a command the
+// guard refuses, the undo of measures moved between lines).  It is the
+// score file's bytes, or the text form where a record could not be
+// written; reading it back is what a reopen does.
+class cKeptScore {
+public:
+    cKeptScore() = default;
+    // The document as it stands now; room for `expectedBytes` at the start.
+    explicit cKeptScore(PointWindowObject &document, size_t expectedBytes = 0);
+
+    bool Empty() const { return kept.empty(); }
+    size_t Size() const { return kept.size(); }
+    PointWindowObject *Document() const { return document; }
+    // The document read back as it was kept, laid out in pages again.  What
+    // the session pointed at goes with the reading; with `selectAgain` the
+    // symbol that was selected when the score was kept is selected again,
+    // found by its place in the tree (else nothing stays selected).
+    tStatus Restore(bool selectAgain = true);
+
+private:
+    PointWindowObject *document = nullptr;
+    std::string kept;
+    bool asFile = false;
+    std::vector<int32_t> selectedPath;
+};
+
+// Where a symbol stands in the tree: its index in each owner from the root
+// down; empty for none or the root itself.  And the symbol at such a place.
+std::vector<int32_t> PathInTree(const cPObjBase *symbol);
+cPObjPoint *AtPathInTree(PointWindowObject &root, const std::vector<int32_t> &path);
+
+// Where each symbol of the document the undo history's records name stands
+// in the tree, so that the history follows the document through a reading
+// back: each record then names the symbol read back where the one it named
+// stood.  Taken only where there is a history.
+class cHistoryPlaces {
+public:
+    cHistoryPlaces() = default;
+    cHistoryPlaces(PointWindowObject &document, const cPointUndo *history);
+    // What the tree does not hold is named by nothing after the reading.
+    void Follow(PointWindowObject &document, cPointUndo &history) const;
+
+private:
+    std::unordered_map<const cPObjBase *, std::vector<int32_t>> paths;
+};
+
+class cGuardedEdit {
+public:
+    // What the document plays now and the document itself, kept.  Room for
+    // `expectedRows` rows (about one a symbol) is made at the start.
+    cGuardedEdit(PointWindowObject &document, cMusicRule rule, size_t expectedRows = 0);
+
+    // Whether what the document plays now keeps the music by the rule; what
+    // it plays is kept as Now().
+    bool Holds();
+    // The document read back as it was kept (cKeptScore::Restore), and the
+    // undo history as it stood: the command's own records go, the older
+    // ones follow the symbols read back.
+    void TakeBack(bool selectAgain = true);
+    // Tells the user, through the edit session, that the command was not
+    // done (the score window shows it).
+    static void TellNotDone();
+    // The end of a guarded command: where the music is kept, the lists are
+    // left in page order, as the file will hold them, and true; otherwise
+    // the command is taken back and told, and false.
+    bool Finish();
+
+    const cPlayedMusic &Before() const { return before; }
+    const cPlayedMusic &Now() const { return now; }
+    // The score as it stood before the command, handed over (to an undo
+    // record); taking back is then no longer possible.
+    cKeptScore TakeKept() { return std::move(kept); }
+
+    // The whole road: the command run under a guard by the rule.  True when
+    // it was done, false when it was taken back.
+    static bool Run(PointWindowObject &document, const cMusicRule &rule, const std::function<void()> &command);
+
+    // Told of the document when a guarded command has run, before Finish
+    // judges it: a seam through which a test spoils a command, which the
+    // guard must then take back.
+    static inline void (*commandRan)(PointWindowObject &document) = nullptr;
+
+private:
+    PointWindowObject *document;
+    cMusicRule rule;
+    size_t expected;
+    cPlayedMusic before;
+    cPlayedMusic now;
+    cKeptScore kept;
+    int32_t recordsBefore = 0;
+    cHistoryPlaces named;
+};
+
+// A bar line's drag under way: the bar line (only compared, it may be gone),
+// where it started, what the score played then, and for a drag that may
+// move measures between lines the guard over the whole drag.  The edit
+// session holds it from the press to the release.
+struct sBarDrag {
+    const cPObjPoint *bar = nullptr;
+    int32_t startX = 0;
+    cPlayedMusic startMusic;
+    std::unique_ptr<cGuardedEdit> lines;
+};

@@ -1,0 +1,182 @@
+// The score window's commands that rearrange the score keep what it plays.
+// Each command spoiled on purpose (through the guard's seam the first note
+// goes a step lower once the command has run) is taken back whole, and the
+// window says it was not done; the same command unspoiled is done, and
+// nothing is said.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/menu_commands.h"
+#include "document/guarded_edit.h"
+#include "document/music_state.h"
+#include "tests/app/music_window_fixture.h"
+#include "tests/support/dialog_script.h"
+#include "tests/support/log_capture.h"
+#include "ui/dialog_box.h"
+#include "ui/scroll_controls.h"
+
+namespace {
+
+using test::ScriptScope;
+
+constexpr const char *kToldNotDone =
+    "Box: Music kept: The command was not done: it would have changed what the score plays.";
+
+class MusicKeptInWindow : public test::MusicWinTest {
+protected:
+    void SetUp() override {
+        MusicWinTest::SetUp();
+        ASSERT_EQ(win->Open(), RC_OK);
+        savedState = gMusicState;
+        gMusicState.timeWord = kDefaultTimeWord;
+        cPObjBase::SetLastCommand(nullptr);
+        cPObjBase::SetRepeatCommand(nullptr);
+    }
+    void TearDown() override {
+        cGuardedEdit::commandRan = nullptr;
+        gMusicState = savedState;
+        cPObjBase::SetLastCommand(nullptr);
+        cPObjBase::SetRepeatCommand(nullptr);
+        MusicWinTest::TearDown();
+    }
+    StaffObject *Staff() { return dynamic_cast<StaffObject *>(FirstStaff()); }
+    // A measure of eighths, a chord's two notes standing apart at one x,
+    // and a measure of quarters: music every Format command has work in.
+    void PutMusic() {
+        StaffObject *staff = Staff();
+        ASSERT_NE(staff, nullptr);
+        staff->Clear(0);
+        const int32_t left = staff->GetContentLeft(), half = staff->LineSpacing() / 2;
+        // Stems of both directions: every stem command has one to turn.
+        for (int32_t i = 0; i < 8; ++i)
+            PutOn(staff, i < 4 ? Note18Up::kClassId : Note18::kClassId, left + 20 + 24 * i, staff->GetY() + 5 * half);
+        PutOn(staff, Bar::kClassId, left + 215, staff->GetY());
+        PutOn(staff, Note14::kClassId, left + 240, staff->GetY() + 3 * half);
+        PutOn(staff, Note14::kClassId, left + 240, staff->GetY() + 7 * half);
+        for (int32_t i = 1; i < 4; ++i) PutOn(staff, Note14::kClassId, left + 240 + 45 * i, staff->GetY() + 4 * half);
+        PutOn(staff, Bar::kClassId, left + 420, staff->GetY());
+    }
+    std::string Symbols() {
+        const std::string text = win->GetScore()->ComposeTextForm();
+        const size_t from = text.find("[file]"), to = text.find("[fonts]");
+        return text.substr(from, to - from);
+    }
+    // The seam: the first note a step lower.
+    static void LowerFirstNote(PointWindowObject &document) {
+        for (uint16_t i = 0; i < document.GetChildSlots(); ++i)
+            if (auto *staff = dynamic_cast<StaffObject *>(document.GetChild(i)))
+                if (cPObjPoint *note = staff->FirstChildOfKind(0, kTypeNote)) {
+                    note->MoveXY(0, staff->LineSpacing() / 2);
+                    return;
+                }
+    }
+
+    sMusicState savedState;
+};
+
+// Answers a dialog with the button, then OK.
+std::function<void(cDialogBox &)> Choose(uint32_t button) {
+    return [button](cDialogBox &d) {
+        if (button) d.Command(button);
+        d.Command(kDialogOk);
+    };
+}
+
+void Transpose(cDialogBox &d, int32_t semitones) {
+    cGuiControl *slider = d.FindControl(102);
+    ASSERT_NE(slider, nullptr);
+    constexpr uint32_t kThumbPosition = 4;
+    sWinMessage record(kMsgHScroll, tWParam(uint32_t(semitones + 12) << 16 | kThumbPosition),
+                       reinterpret_cast<tLParam>(slider->GetWindowHandle()));
+    slider->OnMessage(kMsgHScroll, record);
+    d.Command(kDialogOk);
+}
+
+TEST_F(MusicKeptInWindow, EachCommandThatWouldChangeTheMusicIsTakenBackAndTold) {
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        std::function<void()> run;
+        // Whether the command, unspoiled, changes the score's symbols.
+        bool changes;
+    } kCommands[] = {
+        {"Lyrics", {}, [this] { win->OnAlignLyrics(); }, false},
+        {"Stems, all up", {},
+         [this] {
+             ScriptScope scope(Choose(103));
+             win->OnStems();
+         },
+         true},
+        {"Stems, reversed", {},
+         [this] {
+             ScriptScope scope(Choose(102));
+             win->OnStems();
+         },
+         true},
+        {"Stems, all down", {},
+         [this] {
+             ScriptScope scope(Choose(101));
+             win->OnStems();
+         },
+         true},
+        {"Chords", {}, [this] { win->OnChords(); }, true},
+        {"Beams", {},
+         [this] {
+             ScriptScope scope(Choose(0));
+             win->OnBeams();
+         },
+         true},
+        {"Transpose up a fifth", {},
+         [this] {
+             ScriptScope scope([](cDialogBox &d) { Transpose(d, 7); });
+             win->OnTranspose();
+         },
+         true},
+        {"Repeat of Stems, all up",
+         [this] {
+             ScriptScope scope(Choose(103));
+             win->OnStems();
+             PutMusic();
+         },
+         [this] { win->OnRepeat(); }, true},
+        {"Repeat of Transpose down an octave",
+         [this] {
+             ScriptScope scope([](cDialogBox &d) { Transpose(d, -12); });
+             win->OnTranspose();
+             PutMusic();
+         },
+         [this] { win->OnRepeat(); }, true},
+        {"Setup > Draw on the staff, OK",
+         [this] { Staff()->Select(); },
+         [this] {
+             ScriptScope scope(Choose(0));
+             EXPECT_EQ(Command(kCmdSetupDraw), RC_OK);
+         },
+         false},
+    };
+    for (const auto &c : kCommands)
+        for (const bool spoiled : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (spoiled ? ", spoiled" : ", as it is"));
+            test::LogCapture log("music_kept");
+            ASSERT_NO_FATAL_FAILURE(PutMusic());
+            if (c.prepare) c.prepare();
+            const std::string before = Symbols();
+            cGuardedEdit::commandRan = spoiled ? &LowerFirstNote : nullptr;
+            c.run();
+            cGuardedEdit::commandRan = nullptr;
+            EditSession().selected = nullptr;
+            EXPECT_FALSE(win->GetSession().commandTakenBack) << "told and forgotten";
+            if (spoiled) {
+                EXPECT_EQ(Symbols(), before) << "the score as it was";
+                EXPECT_EQ(test::Occurrences(log.Text(), kToldNotDone), 1u) << log.Text();
+            } else {
+                EXPECT_EQ(Symbols() != before, c.changes) << "the command was done";
+                EXPECT_EQ(test::Occurrences(log.Text(), kToldNotDone), 0u) << log.Text();
+            }
+        }
+}
+
+}  // namespace
