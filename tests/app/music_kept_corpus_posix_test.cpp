@@ -1,0 +1,363 @@
+// The commands that rearrange a score, run from the score window over real
+// music: MIDI files this machine has (the mma package's examples and what
+// abc2midi makes of abcmidi's) opened as File > Open does, and scores of
+// real shapes built here (systems of eight staffs, chords and two voices on
+// a staff, notes 6 to 14 units apart, hundreds of measures, drums on a
+// percussion staff and in a G clef).  Each command keeps what the score
+// plays by its own rule, the score saved and opened again in either form
+// plays what the command left, and the guard never had to take the command
+// back.  The files and the steps are a sample, so that the table runs in a
+// few seconds a row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/menu_commands.h"
+#include "document/guarded_edit.h"
+#include "foundation/text_util.h"
+#include "staves/midi_import.h"
+#include "staves/part_templates.h"
+#include "tests/app/music_window_fixture.h"
+#include "tests/midi/real_files.h"
+#include "tests/support/dialog_script.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/run_tool_posix.h"
+#include "ui/dialog_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScriptScope;
+
+constexpr const char *kToldNotDone = "Box: Music kept:";
+// The Spacing dialog's gap inputs.
+constexpr uint32_t kSpacingNoteGapInput = 102, kSpacingStaffGapInput = 103;
+
+// ---- The scores -------------------------------------------------------------------------
+
+// A score of real shape: `systems` systems of the parts named, `measures`
+// measures of 4/4 each.  The parts: 0 a melody of eighths, 1 quarter chords,
+// 2 two voices (a half note under quarters), 3 sixteenths in two sharps, 4 a
+// bass, 5 an organ, 6 drums on a percussion staff and 7 drums in a G clef;
+// the notes of a measure 6 to 14 units apart, the distance at which two
+// notes part or sound as one.
+struct sShape {
+    int systems, measures;
+    std::vector<int> parts;
+};
+
+void AddParts() {
+    const struct {
+        const char16_t *name;
+        uint16_t channel, program;
+    } kParts[] = {
+        {u"Flute", 0, 73},  {u"Piano", 1, 0},   {u"Guitar", 2, 24}, {u"Violin", 3, 40},
+        {u"Bass", 4, 32},   {u"Organ", 5, 19},  {u"Drums", 9, 0},   {u"Kit", 9, 0},
+    };
+    delete gStaffTemplates;
+    gStaffTemplates = new cStaffBase::StaffTemplate;
+    for (const auto &part : kParts) {
+        auto *t = new cStaffBase::sTemplate(part.name);
+        t->channel = part.channel;
+        t->program = part.program;
+        gStaffTemplates->Append(t);
+    }
+}
+
+// A new symbol of the class at the point on the staff.
+void Put(StaffObject *staff, int16_t classId, int32_t px, int32_t py) {
+    auto *made = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(classId));
+    ASSERT_NE(made, nullptr) << classId;
+    made->SetPosition(px, py);
+    ASSERT_TRUE(staff->InsertChild(made)) << classId;
+}
+
+std::vector<StaffObject *> StaffsOf(cPObjOwnBase *system) {
+    std::vector<StaffObject *> staffs;
+    for (uint16_t i = 0; i < system->GetChildSlots(); ++i)
+        if (auto *s = dynamic_cast<StaffObject *>(system->GetChild(i))) staffs.push_back(s);
+    return staffs;
+}
+
+// The notes of part k in one measure from x on; answers the x after it.
+int32_t PutMeasure(StaffObject *staff, int k, int m, int32_t px) {
+    const int32_t half = staff->LineSpacing() / 2, top = staff->GetY();
+    auto put = [&](int16_t id, int32_t at, int32_t step) { Put(staff, id, at, top + step * half); };
+    auto gap = [&](int i) { return 6 + (i * 5 + m * 3 + k) % 9; };
+    int32_t x = px;
+    switch (k) {
+        case 0:  // eighths
+        case 3:  // sixteenths, in two sharps
+            for (int i = 0; i < (k == 0 ? 8 : 16); ++i, x += gap(i) * (k == 0 ? 2 : 1))
+                put(k == 0 ? Note18::kClassId : Note116::kClassId, x, 2 + (i + m) % 7);
+            break;
+        case 1:  // quarter chords
+            for (int i = 0; i < 4; ++i, x += gap(i) * 3) {
+                put(Note14::kClassId, x, 4 + (i + m) % 3);
+                put(Note14::kClassId, x, 8 + (i + m) % 3);
+            }
+            break;
+        case 2:  // two voices: a half note under quarters
+            for (int i = 0; i < 2; ++i, x += gap(i) * 6) {
+                put(Note12::kClassId, x, 9);
+                put(Note14Up::kClassId, x, 3 + i);
+                put(Note14Up::kClassId, x + gap(i) * 3, 4 + i);
+            }
+            break;
+        default:  // bass, organ and the two drum parts: quarters
+            for (int i = 0; i < 4; ++i, x += gap(i) * 3) put(Note14::kClassId, x, 3 + (i + m + k) % 6);
+            break;
+    }
+    Put(staff, Bar::kClassId, x, top);
+    return x + 10;
+}
+
+void BuildShape(ScoreObject &score, const sShape &shape) {
+    score.Clear(0);
+    AddParts();
+    const int staffCount = int(shape.parts.size());
+    constexpr int16_t kClefs[] = {ClefG::kClassId, ClefG::kClassId, ClefG::kClassId, ClefG::kClassId,
+                                         ClefF::kClassId, ClefG::kClassId, ClefPercussion1::kClassId,
+                                         ClefG::kClassId};
+    int32_t top = 100;
+    for (int sys = 0; sys < shape.systems; ++sys) {
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, top);
+        ASSERT_TRUE(score.InsertChild(brace));
+        while (int(StaffsOf(brace).size()) < staffCount) {
+            auto *staff = new StaffObject;
+            staff->SetPosition(0, StaffsOf(brace).back()->GetY() + 50);
+            ASSERT_TRUE(brace->Adopt(std::unique_ptr<StaffObject>(staff)));
+        }
+        const std::vector<StaffObject *> staffs = StaffsOf(brace);
+        for (int n = 0; n < staffCount; ++n) {
+            StaffObject *staff = staffs[size_t(n)];
+            const int k = shape.parts[size_t(n)];
+            staff->SetTemplateIndex(uint16_t(k));
+            staff->SetStartClef(kClefs[k]);
+            staff->SetStartKey(k == 3 ? KeySig2Sharp::kClassId : KeySigC::kClassId);
+            int32_t px = staff->GetContentLeft() + 20;
+            for (int m = 0; m < shape.measures; ++m) px = PutMeasure(staff, k, sys * shape.measures + m, px);
+        }
+        top = staffs.back()->GetY() + 120;
+    }
+}
+
+// A sample of the music files of the machine: the first, middle and last
+// of mma's MIDI examples, and the first of abcmidi's ABC examples, which
+// abc2midi makes a MIDI file of when the row runs.
+std::vector<fs::path> SampledFiles() {
+    std::vector<fs::path> sample;
+    const std::vector<fs::path> mma = test::FilesIn(test::kMmaExamples, {".mid"});
+    if (!mma.empty()) sample = {mma.front(), mma[mma.size() / 2], mma.back()};
+    const std::vector<fs::path> abc = test::FilesIn(test::kAbcExamples, {".abc"});
+    if (!abc.empty()) sample.push_back(abc.front());
+    return sample;
+}
+
+// ---- The steps --------------------------------------------------------------------------
+
+struct sStep {
+    std::string name;
+    std::function<void(MusicWin &)> run;
+    // What the step may change: the rule it is judged by.
+    cMusicRule rule;
+};
+
+void Stems(MusicWin &win, uint32_t button) {
+    ScriptScope scope([button](cDialogBox &d) {
+        d.Command(button);
+        d.Command(kDialogOk);
+    });
+    win.OnStems();
+}
+
+void Transpose(MusicWin &win, int32_t semitones) {
+    ScriptScope scope([semitones](cDialogBox &d) {
+        cGuiControl *slider = d.FindControl(102);
+        constexpr uint32_t kThumbPosition = 4;
+        sWinMessage record(kMsgHScroll, tWParam(uint32_t(semitones + 12) << 16 | kThumbPosition),
+                           reinterpret_cast<tLParam>(slider->GetWindowHandle()));
+        slider->OnMessage(kMsgHScroll, record);
+        d.Command(kDialogOk);
+    });
+    win.OnTranspose();
+}
+
+void Spacing(MusicWin &win, const char16_t *noteGap, const char16_t *staffGap) {
+    ScriptScope scope([noteGap, staffGap](cDialogBox &d) {
+        if (noteGap) {
+            d.Command(kSpacingNotesBox);
+            d.SetControlText(kSpacingNoteGapInput, noteGap);
+        }
+        if (staffGap) {
+            d.Command(kSpacingStavesBox);
+            d.SetControlText(kSpacingStaffGapInput, staffGap);
+        }
+        d.Command(kDialogOk);
+    });
+    win.OnSpacing();
+}
+
+std::vector<sStep> Steps() {
+    std::vector<sStep> steps = {
+        {"Beams", [](MusicWin &w) {
+             ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
+             w.OnBeams();
+         },
+         cMusicRule::Same()},
+        {"Stems, all up", [](MusicWin &w) { Stems(w, 103); }, cMusicRule::Same()},
+        {"Stems, reversed", [](MusicWin &w) { Stems(w, 102); }, cMusicRule::Same()},
+        {"Stems, all down", [](MusicWin &w) { Stems(w, 101); }, cMusicRule::Same()},
+        {"Chords", [](MusicWin &w) { w.OnChords(); }, cMusicRule::Same()},
+        {"Spacing, notes box, gap 3", [](MusicWin &w) { Spacing(w, u"3", nullptr); }, cMusicRule::Same()},
+        {"Spacing, notes box, gap 99", [](MusicWin &w) { Spacing(w, u"99", nullptr); }, cMusicRule::Same()},
+        {"Spacing, staves box, gap 3", [](MusicWin &w) { Spacing(w, nullptr, u"3"); }, cMusicRule::Same()},
+        {"Spacing, both boxes, gap 0", [](MusicWin &w) { Spacing(w, u"0", u"0"); }, cMusicRule::Same()},
+        {"Setup > Draw on the first staff, OK",
+         [](MusicWin &w) {
+             ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
+             for (uint16_t i = 0; i < w.GetScore()->GetChildSlots(); ++i)
+                 if (cPObjPoint *line = w.GetScore()->GetChild(i); line && IsStaffFamily(line)) {
+                     w.SetupObject(line);
+                     break;
+                 }
+         },
+         cMusicRule::Same()},
+    };
+    // The slider's ends and a few steps between, each way.
+    for (const int32_t semitones : {-12, -5, 1, 7, 12}) {
+        steps.push_back({"Transpose " + std::to_string(semitones),
+                         [semitones](MusicWin &w) { Transpose(w, semitones); }, cMusicRule::Transposed(semitones)});
+    }
+    return steps;
+}
+
+// ---- The table --------------------------------------------------------------------------
+
+// A score and the steps run on it: every `stride`-th step from `first`,
+// so that the rows share the steps among them.
+struct sSource {
+    std::string name;
+    fs::path file;  // empty for a built score
+    sShape shape;
+    size_t first, stride;
+};
+
+std::vector<sSource> Sources() {
+    std::vector<sSource> sources = {
+        {"built, 8 staffs, 12 measures", {}, {3, 4, {0, 1, 2, 3, 4, 5, 6, 7}}, 0, 1},
+        {"built, chords, two voices and drums in a G clef, 300 measures", {}, {100, 3, {1, 2, 7}}, 0, 3},
+    };
+    size_t row = 1;
+    for (const fs::path &file : SampledFiles()) sources.push_back({file.filename().string(), file, {}, row++ % 3, 3});
+    return sources;
+}
+
+class MusicKeptCorpus : public test::MusicWinTest, public ::testing::WithParamInterface<sSource> {
+protected:
+    void SetUp() override {
+        MusicWinTest::SetUp();
+        ASSERT_EQ(win->Open(), RC_OK);
+        folder = test::MakeTempFolder("music_kept_corpus");
+        cPObjBase::SetRepeatCommand(nullptr);
+    }
+    void TearDown() override {
+        cPObjBase::SetRepeatCommand(nullptr);
+        test::RemoveTree(folder);
+        MusicWinTest::TearDown();
+    }
+    ScoreObject &Score() { return *win->GetScore(); }
+    void Open() {
+        const sSource &source = GetParam();
+        if (source.file.empty()) {
+            ASSERT_NO_FATAL_FAILURE(BuildShape(Score(), source.shape));
+            Score().PutListsInOrder();
+            return;
+        }
+        fs::path file = source.file;
+        if (file.extension() == ".abc") {
+            if (!test::HasTool("abc2midi")) GTEST_SKIP() << "abc2midi is not installed (package abcmidi)";
+            const fs::path made = test::TempFolder("music_kept_abc");
+            fs::copy_file(file, made / file.filename(), fs::copy_options::overwrite_existing);
+            test::RunTool({"abc2midi", file.filename().string(), "-silent"}, "/dev/null", made.c_str());
+            const std::vector<fs::path> files = test::FilesIn(made, {".mid"});
+            ASSERT_FALSE(files.empty()) << "abc2midi made no file of " << file;
+            file = files.front();
+        }
+        cMidiImport import(FromUtf8(file.string()).c_str());
+        ASSERT_EQ(Score().LoadMidi(import, import.Proposal()).result, 0);
+    }
+    // The step run from the window, judged by its rule; the guard did not
+    // take it back; saved and opened in both forms, the score plays what
+    // the step left.
+    void Check(const sStep &step, const cPlayedMusic &before) {
+        test::LogCapture log("music_kept_step");
+        step.run(*win);
+        EditSession().selected = nullptr;
+        const cPlayedMusic after = cPlayedMusic::Of(Score());
+        EXPECT_TRUE(step.rule.Keeps(before, after)) << "plays otherwise; first change at tick "
+                                                     << before.FirstDifference(after);
+        EXPECT_EQ(test::Occurrences(log.Text(), kToldNotDone), 0u) << "the guard took the command back";
+        for (const char16_t *name : {u"kept.pmr", u"kept.txt"}) {
+            const std::u16string path = folder + name;
+            if (std::u16string(name).ends_with(u".txt"))
+                ASSERT_EQ(Score().ExportTextFile(path.c_str(), nullptr), RC_OK);
+            else
+                ASSERT_EQ(cPObjPoint::SaveFile(&Score(), path.c_str(), nullptr), 0);
+            ASSERT_EQ(Score().LoadFile(path.c_str()), 0);
+            EXPECT_EQ(cPlayedMusic::InListOrder(Score()), after) << "saved and opened as " << NarrowAscii(name);
+        }
+    }
+
+    std::u16string folder;
+};
+
+// Every step on the score as opened, then Format > Repeat of it; a
+// transposition also back again to what the score played at first.
+TEST_P(MusicKeptCorpus, EveryCommandKeepsTheMusicByItsRuleAlsoAfterReopening) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string opened = Score().ComposeScoreFile();
+    const cPlayedMusic original = cPlayedMusic::Of(Score());
+    ASSERT_GT(original.Size(), 0u);
+    const std::vector<sStep> steps = Steps();
+    for (size_t i = GetParam().first; i < steps.size(); i += GetParam().stride) {
+        const sStep &step = steps[i];
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
+        cPObjBase::SetRepeatCommand(nullptr);
+        ASSERT_NO_FATAL_FAILURE(Check(step, original));
+        const cPlayedMusic once = cPlayedMusic::Of(Score());
+        const sStep repeat{"Repeat", [](MusicWin &w) { w.OnRepeat(); }, step.rule};
+        {
+            SCOPED_TRACE("Format > Repeat");
+            ASSERT_NO_FATAL_FAILURE(Check(repeat, once));
+        }
+        // A transposition, sent and repeated, goes back the same way.
+        if (step.name.rfind("Transpose ", 0) == 0) {
+            SCOPED_TRACE("and back");
+            const int32_t semitones = std::stoi(step.name.substr(10));
+            const sStep back{"back", [semitones](MusicWin &w) { Transpose(w, -semitones); },
+                             cMusicRule::Transposed(-semitones)};
+            ASSERT_NO_FATAL_FAILURE(Check(back, cPlayedMusic::Of(Score())));
+            ASSERT_NO_FATAL_FAILURE(Check({"Repeat", [](MusicWin &w) { w.OnRepeat(); }, back.rule},
+                                          cPlayedMusic::Of(Score())));
+            EXPECT_TRUE(cMusicRule::Transposed(0).Keeps(original, cPlayedMusic::Of(Score())))
+                << "plays as it did at first";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, MusicKeptCorpus, ::testing::ValuesIn(Sources()),
+                         [](const ::testing::TestParamInfo<sSource> &info) {
+                             std::string name;
+                             for (char ch : info.param.name) name += std::isalnum(uint8_t(ch)) ? ch : '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
+
+}  // namespace
