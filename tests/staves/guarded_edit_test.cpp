@@ -13,6 +13,7 @@
 #include "document/music_base.h"
 #include "document/undo_list.h"
 #include "notation/symbol_classes.h"
+#include "notation/time_signatures.h"
 #include "tests/staves/staff_fixture.h"
 
 namespace {
@@ -206,6 +207,59 @@ TEST_F(GuardedEdit, ATranspositionIsJudgedByItsOwnInterval) {
         line->FirstChildOfKind(0, kTypeNote)->MoveXY(0, half);
     }));
     EXPECT_EQ(Symbols(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Through the reflow's seam, a spacing pass that leaves the sharp of a chord
+// it brought up one unit right of its column, still first in the list: as
+// the pass over real music did.  The list plays the chord sharp, the page
+// (and the file once reopened, or the score after the next key) plays its
+// other notes natural.
+struct sSharpNudgeSeam {
+    sSharpNudgeSeam() { cStaffBase::measuresMoved = &Nudge; }
+    ~sSharpNudgeSeam() { cStaffBase::measuresMoved = nullptr; }
+    static void Nudge(cStaffBase &into) {
+        for (uint16_t i = 0; i < into.GetChildSlots(); ++i)
+            if (cPObjPoint *c = into.GetChild(i); c && c->GetTypeId() == AccidSharpObject::kClassId) {
+                c->MoveXY(1, 0);
+                return;
+            }
+    }
+};
+
+// Format > Spacing brings the second line's measure up; the first pass,
+// which plays otherwise in the page's order, is taken back and run again,
+// and what is left plays as before, also when saved and read back.
+TEST_F(GuardedEdit, SpacingThatLeavesASharpRightOfItsChordButFirstInTheListIsNotKept) {
+    // Two measures of quarters on the first line of the part, one with the
+    // chord on the second.
+    PutOn(staff, Time44::kClassId, 80, StepY(4));
+    for (int32_t m = 0; m < 2; ++m) {
+        for (int32_t n = 0; n < 4; ++n) Note(Note14::kClassId, 120 + m * 200 + n * 45, 10 - n - 4 * m);
+        PutOn(staff, Bar::kClassId, 120 + m * 200 + 185, kTop);
+    }
+    StaffObject *line = AddTrebleStaffAt(kTop + 80);
+    PutOn(line, Time44::kClassId, 80, line->GetY() + 4 * half);
+    cPObjPoint *top = PutOn(line, Note14::kClassId, 120, line->GetY() - 4 * half);
+    ASSERT_NE(ClickOn(AccidSharpObject::kClassId, top), top);
+    PutOn(line, Note14::kClassId, 120, line->GetY() + 3 * half);
+    PutOn(line, Note14::kClassId, 120, line->GetY() + 10 * half);
+    for (int n = 1; n < 4; ++n) PutOn(line, Note14::kClassId, 120 + 45 * n, line->GetY() + 3 * half);
+    PutOn(line, Bar::kClassId, 305, line->GetY());
+    root->PutListsInOrder();
+    const cPlayedMusic before = cPlayedMusic::Of(*root);
+    {
+        sSharpNudgeSeam seam;
+        root->SendCondense(3, kFailed, nullptr);
+    }
+    EXPECT_GT(root->RunsTakenBack(), 0) << "the pass that plays otherwise on the page was taken back";
+    EXPECT_EQ(cPlayedMusic::Of(*root), before);
+    EXPECT_EQ(cPlayedMusic::InListOrder(*root), before) << "as the score plays after the next key";
+    ASSERT_EQ(root->RestoreScoreFile(root->ComposeScoreFile()), 0);
+    EXPECT_EQ(cPlayedMusic::InListOrder(*root), before) << "saved and read back";
 }
 
 }  // namespace
