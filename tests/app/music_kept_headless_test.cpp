@@ -12,6 +12,7 @@
 #include "app/menu_commands.h"
 #include "document/guarded_edit.h"
 #include "document/music_state.h"
+#include "staves/staff_setup_ids.h"
 #include "tests/app/music_window_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/log_capture.h"
@@ -177,6 +178,33 @@ TEST_F(MusicKeptInWindow, EachCommandThatWouldChangeTheMusicIsTakenBackAndTold) 
                 EXPECT_EQ(test::Occurrences(log.Text(), kToldNotDone), 0u) << log.Text();
             }
         }
+}
+
+}  // namespace
+
+namespace {
+
+// A part given another instrument in Setup > Draw plays its notes with it:
+// the guard lets the new sound through, at the same times.
+TEST_F(MusicKeptInWindow, APartsNewInstrumentIsDoneAtTheSameTimes) {
+    ASSERT_NO_FATAL_FAILURE(PutMusic());
+    Staff()->Select();
+    const cPlayedMusic before = cPlayedMusic::Of(*win->GetScore());
+    test::LogCapture log("music_kept_instrument");
+    {
+        ScriptScope scope([](cDialogBox &d) {
+            d.FindControl(kInstrumentList)->Item().selection = 3;
+            d.Command(kInstrumentList, 1);
+            d.Command(kReplaceButton);
+            d.Command(kDialogOk);
+        });
+        EXPECT_EQ(Command(kCmdSetupDraw), RC_OK);
+    }
+    EditSession().selected = nullptr;
+    const cPlayedMusic after = cPlayedMusic::Of(*win->GetScore());
+    EXPECT_NE(after, before) << "the part sounds otherwise";
+    EXPECT_TRUE(cMusicRule::SameTimes().Keeps(before, after));
+    EXPECT_EQ(test::Occurrences(log.Text(), kToldNotDone), 0u) << log.Text();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/undo_list.h"
@@ -210,14 +211,18 @@ TEST_F(ResizeAllSigns, AMeasureMovedByTheDragLeavesNoRestatingSignMidLineAndKeep
                     cPObjPoint *bar = LastBar(lines[0]);
                     ASSERT_NE(bar, nullptr);
                     auto *firstStaff = StaffsOfLine(lines[0]).front();
+                    EditSession().commandTakenBack = false;
                     DragWithResizeAll(bar, push ? firstStaff->GetRight() - bar->GetX() + 400 : -10);
                     const std::vector<cPObjPoint *> now = Lines();
                     ASSERT_EQ(now.size(), 2u);
                     EXPECT_EQ(SortedCsvRows(), played);
+                    const bool takenBack = std::exchange(EditSession().commandTakenBack, false);
                     if (c.header && c.first != c.second) {
                         EXPECT_EQ(Symbols(), before) << "the drag was not taken back";
+                        EXPECT_TRUE(takenBack) << "the user is told the drag was not done";
                         continue;
                     }
+                    EXPECT_FALSE(takenBack) << "a drag that keeps the music is done";
                     if (push) {
                         ASSERT_LT(notes(now[0]), firstNotes) << "no measure went on";
                     } else {
