@@ -208,3 +208,29 @@ TEST_F(MusicKeptInWindow, APartsNewInstrumentIsDoneAtTheSameTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Transposed with one note selected, only that note moves: the guard judges
+// by what the command reached, and the rest of the score plays as before.
+TEST_F(MusicKeptInWindow, ATranspositionOfTheSelectionIsDone) {
+    ASSERT_NO_FATAL_FAILURE(PutMusic());
+    cPObjPoint *note = Staff()->FirstChildOfKind(0, kTypeNote);
+    ASSERT_NE(note, nullptr);
+    const int32_t y = note->GetY();
+    const cPlayedMusic before = cPlayedMusic::Of(*win->GetScore());
+    test::LogCapture log("music_kept_selection");
+    win->GetSession().selected = note;
+    {
+        ScriptScope scope([](cDialogBox &d) { Transpose(d, 2); });
+        win->OnTranspose();
+    }
+    win->GetSession().selected = nullptr;
+    EXPECT_EQ(test::Occurrences(log.Text(), kToldNotDone), 0u) << log.Text();
+    EXPECT_NE(note->GetY(), y) << "the selected note moved";
+    const cPlayedMusic after = cPlayedMusic::Of(*win->GetScore());
+    EXPECT_TRUE(cMusicRule::TransposedInPart(2).Keeps(before, after));
+    EXPECT_FALSE(cMusicRule::Transposed(2).Keeps(before, after)) << "the rest of the score stays";
+}
+
+}  // namespace
