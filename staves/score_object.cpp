@@ -805,6 +805,10 @@ sExtent StackExtent(cPObjPoint &c, int64_t page) {
     return extent;
 }
 
+// How far a line reaching up to `top` moves down to stand clear below what
+// reaches down to `above`: not at all where it does, else to the gap below.
+int64_t DownToClear(int64_t top, int64_t above, int64_t gap) { return top <= above ? above + gap - top : 0; }
+
 }  // namespace
 
 void ScoreObject::NoteBandOf(cPObjPoint *system, sCmdCondense &r) {
@@ -861,8 +865,12 @@ void ScoreObject::PlaceMadeSystems(sCmdCondense &r) {
         if (!c) continue;
         const auto made = r.run->madeSystems.find(c);
         if (made != r.run->madeSystems.end() && above) {
+            // Its staff the gap below what the line above reaches down to,
+            // and further where its own notes reach that far up.
             const sExtent extent = StackExtent(*c, page);
-            const int32_t dy = Saturate(bottom + cStaffBase::kNewStaffGap - c->GetY());
+            int64_t down = bottom + cStaffBase::kNewStaffGap - c->GetY();
+            down += DownToClear(extent.top + down, bottom, cStaffBase::kNewStaffGap);
+            const int32_t dy = Saturate(down);
             moves.push_back({c, made->second - c->GetX(), dy});
             const int64_t madeBottom = extent.bottom + dy;
             shift += madeBottom - bottom;
@@ -970,55 +978,91 @@ void ScoreObject::FinishLines(const sCmdCondense &r) {
     KeepLinesOnPages(r);
 }
 
+namespace {
+
+// The pages a pass keeps the lines on: the page's height (0 for none), the
+// gap between lines, where the current page ends and where what stands
+// above the next child ends, all as moved so far.
+struct sPageKeeping {
+    int64_t page, gap, limit;
+    int64_t above = std::numeric_limits<int64_t>::min();
+};
+
+// How far a line moves down below the line before (reaching down to
+// `aboveLine`, its staff lines to `aboveLines`), and onto one page when it
+// fits one; `extent` is where the line reaches once moved by `move`,
+// measured when a rule asks.
+int64_t PlaceLine(cStaffBase &line, int64_t move, const std::optional<sExtent> &aboveLine, int64_t aboveLines,
+                  sPageKeeping &pages, std::optional<sExtent> &extent) {
+    // Measured only where a rule below asks: a system's bounds are a walk
+    // over every symbol of every staff, and one line alone without pages
+    // asks nothing.
+    auto reach = [&]() -> sExtent & {
+        if (!extent) {
+            extent = StackExtent(line, pages.page);
+            extent->top += move;
+            extent->bottom += move;
+        }
+        return *extent;
+    };
+    auto down = [&](int64_t by) {
+        move += by;
+        reach().top += by;
+        reach().bottom += by;
+    };
+    // Its staff lines below those of the line before, and nothing of it
+    // over what that line reaches: else stacked the gap below it.
+    if (aboveLine) {
+        const bool linesOver = int64_t(line.GetTopLineY()) + move <= aboveLines;
+        const int64_t by = linesOver ? aboveLine->bottom + pages.gap - reach().top
+                                     : DownToClear(reach().top, aboveLine->bottom, pages.gap);
+        if (by > 0) down(by);
+    }
+    // On one page when it fits one.
+    if (pages.page > 0 && reach().bottom - reach().top < pages.page) {
+        const int64_t top = reach().top, bottom = reach().bottom;
+        if (top >= pages.limit) pages.limit += ((top - pages.limit) / pages.page + 1) * pages.page;
+        if (bottom >= pages.limit) {
+            const int64_t to = cPObjBreak::TopOnOnePage(top, bottom, pages.limit, pages.page, pages.gap, pages.above);
+            down(to - top);
+            if (to >= pages.limit) pages.limit += pages.page;
+        }
+    }
+    return move;
+}
+
+}  // namespace
+
 void ScoreObject::KeepLinesOnPages(const sCmdCondense &r) {
     const int64_t page = r.pageHeight == kFailed || r.pageHeight <= 0 ? 0 : r.pageHeight;
     const int64_t gap = r.gapY == kFailed ? cStaffBase::kNewStaffGap : std::max(r.gapY, kLeastStackGap);
-    int64_t shift = 0, limit = page;
+    sPageKeeping pages{page, gap, page};
+    int64_t shift = 0;
     cStaffBase *before = nullptr;
+    std::optional<sExtent> beforeReach;
     for (uint16_t i = 0; i < GetChildSlots(); ++i) {
         cPObjPoint *c = GetChild(i);
         // The automatic breaks are made again after the pass.
         if (!c || c->GetTypeId() == cPObjBreak::kClassId) continue;
         int64_t move = shift;
         cStaffBase *line = AsStaffFamily(c);
+        std::optional<sExtent> reach;
         if (line) {
-            // Where the line reaches once moved, measured only where a rule
-            // below asks: a system's bounds are a walk over every symbol of
-            // every staff, and one line alone without pages asks nothing.
-            std::optional<sExtent> extent;
-            auto reach = [&]() -> sExtent & {
-                if (!extent) {
-                    extent = StackExtent(*line, page);
-                    extent->top += move;
-                    extent->bottom += move;
-                }
-                return *extent;
-            };
-            // Its staff lines below those of the line before: stacked the
-            // gap below it.
-            if (before && int64_t(line->GetTopLineY()) + move <= before->GetBottomLineY()) {
-                const int64_t down = StackExtent(*before, page).bottom + gap - reach().top;
-                if (down > 0) {
-                    move += down;
-                    reach().top += down;
-                    reach().bottom += down;
-                }
-            }
-            // On one page when it fits one: the line that would cross a
-            // page's end starts the next, the gap below its top.
-            if (page > 0 && reach().bottom - reach().top < page - gap) {
-                const int64_t top = reach().top, bottom = reach().bottom;
-                if (top >= limit) limit += ((top - limit) / page + 1) * page;
-                if (bottom >= limit) {
-                    move += limit + gap - top;
-                    limit += page;
-                }
-            }
+            if (before && !beforeReach) beforeReach = StackExtent(*before, page);
+            move = PlaceLine(*line, move, beforeReach, before ? before->GetBottomLineY() : 0, pages, reach);
         }
         if (move) c->MoveXY(0, Saturate(move));
         shift = move;
-        if (c->GetTypeFlags(0) & kTypePageBreak) limit = int64_t(c->GetY()) + page;
-        if (line) before = line;
+        if (c->GetTypeFlags(0) & kTypePageBreak) {
+            pages.limit = int64_t(c->GetY()) + page;
+            pages.above = int64_t(c->GetY());
+        } else if (line) {
+            before = line;
+            beforeReach = reach;
+            if (reach) pages.above = reach->bottom;
+        } else if (page > 0) {
+            pages.above = std::max<int64_t>(pages.above, c->GetBounds()->Bottom());
+        }
     }
     if (shift) gDocumentFlags |= kDocumentBarsChanged;
 }
