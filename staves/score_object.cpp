@@ -980,26 +980,34 @@ void ScoreObject::FinishLines(const sCmdCondense &r) {
 
 namespace {
 
-// The pages a pass keeps the lines on: the page's height (0 for none), the
-// gap between lines, where the current page ends and where what stands
-// above the next child ends, all as moved so far.
-struct sPageKeeping {
-    int64_t page, gap, limit;
+// What keeping the lines apart and on their pages knows at a child: the
+// page's height (0 for none), the gap between lines, whether the pass
+// stacked the lines by what they reach (the staves box), where the current
+// page ends, where what stands above the child ends, and the line before
+// with where it reaches (measured when a rule asks), all as moved so far.
+struct sLineKeeping {
+    sLineKeeping(int64_t page, int64_t gap, bool stacked) : page(page), gap(gap), stacked(stacked), limit(page) {}
+    int64_t page, gap;
+    bool stacked;
+    int64_t limit;
     int64_t above = std::numeric_limits<int64_t>::min();
+    cStaffBase *before = nullptr;
+    std::optional<sExtent> beforeReach;
+    const sExtent &BeforeReach() {
+        if (!beforeReach) beforeReach = StackExtent(*before, page);
+        return *beforeReach;
+    }
 };
 
-// How far a line moves down below the line before (reaching down to
-// `aboveLine`, its staff lines to `aboveLines`), and onto one page when it
-// fits one; `extent` is where the line reaches once moved by `move`,
-// measured when a rule asks.
-int64_t PlaceLine(cStaffBase &line, int64_t move, const std::optional<sExtent> &aboveLine, int64_t aboveLines,
-                  sPageKeeping &pages, std::optional<sExtent> &extent) {
+// How far a line moves down below the line before, and onto one page when
+// it fits one; `extent` is where the line reaches once moved by `move`.
+int64_t PlaceLine(cStaffBase &line, int64_t move, sLineKeeping &keep, std::optional<sExtent> &extent) {
     // Measured only where a rule below asks: a system's bounds are a walk
     // over every symbol of every staff, and one line alone without pages
     // asks nothing.
     auto reach = [&]() -> sExtent & {
         if (!extent) {
-            extent = StackExtent(line, pages.page);
+            extent = StackExtent(line, keep.page);
             extent->top += move;
             extent->bottom += move;
         }
@@ -1011,21 +1019,22 @@ int64_t PlaceLine(cStaffBase &line, int64_t move, const std::optional<sExtent> &
         reach().bottom += by;
     };
     // Its staff lines below those of the line before, and nothing of it
-    // over what that line reaches: else stacked the gap below it.
-    if (aboveLine) {
-        const bool linesOver = int64_t(line.GetTopLineY()) + move <= aboveLines;
-        const int64_t by = linesOver ? aboveLine->bottom + pages.gap - reach().top
-                                     : DownToClear(reach().top, aboveLine->bottom, pages.gap);
+    // over what that line reaches (which the staves box saw to already):
+    // else stacked the gap below it.
+    const bool linesOver = keep.before && int64_t(line.GetTopLineY()) + move <= keep.before->GetBottomLineY();
+    if (linesOver || (keep.before && !keep.stacked)) {
+        const int64_t above = keep.BeforeReach().bottom;
+        const int64_t by = linesOver ? above + keep.gap - reach().top : DownToClear(reach().top, above, keep.gap);
         if (by > 0) down(by);
     }
     // On one page when it fits one.
-    if (pages.page > 0 && reach().bottom - reach().top < pages.page) {
+    if (keep.page > 0 && reach().bottom - reach().top < keep.page) {
         const int64_t top = reach().top, bottom = reach().bottom;
-        if (top >= pages.limit) pages.limit += ((top - pages.limit) / pages.page + 1) * pages.page;
-        if (bottom >= pages.limit) {
-            const int64_t to = cPObjBreak::TopOnOnePage(top, bottom, pages.limit, pages.page, pages.gap, pages.above);
+        if (top >= keep.limit) keep.limit += ((top - keep.limit) / keep.page + 1) * keep.page;
+        if (bottom >= keep.limit) {
+            const int64_t to = cPObjBreak::TopOnOnePage(top, bottom, keep.limit, keep.page, keep.gap, keep.above);
             down(to - top);
-            if (to >= pages.limit) pages.limit += pages.page;
+            if (to >= keep.limit) keep.limit += keep.page;
         }
     }
     return move;
@@ -1036,10 +1045,8 @@ int64_t PlaceLine(cStaffBase &line, int64_t move, const std::optional<sExtent> &
 void ScoreObject::KeepLinesOnPages(const sCmdCondense &r) {
     const int64_t page = r.pageHeight == kFailed || r.pageHeight <= 0 ? 0 : r.pageHeight;
     const int64_t gap = r.gapY == kFailed ? cStaffBase::kNewStaffGap : std::max(r.gapY, kLeastStackGap);
-    sPageKeeping pages{page, gap, page};
+    sLineKeeping keep{page, gap, r.gapY != kFailed};
     int64_t shift = 0;
-    cStaffBase *before = nullptr;
-    std::optional<sExtent> beforeReach;
     for (uint16_t i = 0; i < GetChildSlots(); ++i) {
         cPObjPoint *c = GetChild(i);
         // The automatic breaks are made again after the pass.
@@ -1047,21 +1054,18 @@ void ScoreObject::KeepLinesOnPages(const sCmdCondense &r) {
         int64_t move = shift;
         cStaffBase *line = AsStaffFamily(c);
         std::optional<sExtent> reach;
-        if (line) {
-            if (before && !beforeReach) beforeReach = StackExtent(*before, page);
-            move = PlaceLine(*line, move, beforeReach, before ? before->GetBottomLineY() : 0, pages, reach);
-        }
+        if (line) move = PlaceLine(*line, move, keep, reach);
         if (move) c->MoveXY(0, Saturate(move));
         shift = move;
         if (c->GetTypeFlags(0) & kTypePageBreak) {
-            pages.limit = int64_t(c->GetY()) + page;
-            pages.above = int64_t(c->GetY());
+            keep.limit = int64_t(c->GetY()) + page;
+            keep.above = int64_t(c->GetY());
         } else if (line) {
-            before = line;
-            beforeReach = reach;
-            if (reach) pages.above = reach->bottom;
+            keep.before = line;
+            keep.beforeReach = reach;
+            if (reach) keep.above = reach->bottom;
         } else if (page > 0) {
-            pages.above = std::max<int64_t>(pages.above, c->GetBounds()->Bottom());
+            keep.above = std::max<int64_t>(keep.above, c->GetBounds()->Bottom());
         }
     }
     if (shift) gDocumentFlags |= kDocumentBarsChanged;
