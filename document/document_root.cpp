@@ -351,28 +351,35 @@ tStatus PointWindowObject::CommandToChild(int16_t commandId, sCommandMask *mask,
     // a copy taken before the child's own step answers as that step did.
     std::optional<sCommandMask> probe;
     if (commandId == kCmdCondense && child && mask) probe.emplace(*mask);
+    // Where what stands before the child ends, before the child's own step
+    // counts it in.
+    const int32_t above = commandId == kCmdCondense && record ? static_cast<sCmdCondense *>(record)->maxBottom : 0;
     const tStatus result = cMusicOwner::CommandToChild(commandId, mask, record, child, previous, state);
     if (commandId != kCmdCondense || !child || !record) return result;
     auto *r = static_cast<sCmdCondense *>(record);
     if (r->pageLimit == kFailed || r->pageHeight == kFailed || r->gapY == kFailed) return result;
     if ((child->GetTypeFlags(0) & kTypePageBreak) || !HoldsChild(child)) return result;
     if (probe && probe->Match(child) < 0) return result;
-    // A child that would cross the page's end starts the next page; one
-    // taller than a page crosses a page's end wherever it starts, so it
-    // stays where it stands (pushed on, it would leave its page empty) and
-    // the next child starts below it on the page where it ends.
+    // A child that would cross the page's end (or come within the gap of
+    // it) starts the next page; one taller than a page crosses a page's
+    // end wherever it starts, so it stays where it stands (pushed on, it
+    // would leave its page empty) and the next child starts below it on
+    // the page where it ends.
     const cRectangl bounds = *child->GetBounds();
-    if (int64_t(bounds.Bottom()) - bounds.Top() + r->gapY >= r->pageHeight) {
-        const int64_t past = int64_t(bounds.Bottom()) + r->gapY - r->pageLimit;
+    const int64_t endGap = std::max<int64_t>(r->gapY, 0);
+    if (int64_t(bounds.Bottom()) - bounds.Top() >= r->pageHeight) {
+        const int64_t past = int64_t(bounds.Bottom()) + endGap - r->pageLimit;
         if (past >= 0) r->pageLimit = Saturate(int64_t(r->pageLimit) + (past / r->pageHeight + 1) * r->pageHeight);
         return result;
     }
-    if (int64_t(bounds.Bottom()) + r->gapY >= r->pageLimit) {
-        const int32_t d = int32_t(int64_t(r->pageLimit) + r->gapY - bounds.Top());
+    if (int64_t(bounds.Bottom()) + endGap >= r->pageLimit) {
+        const int64_t top = cPObjBreak::TopOnOnePage(bounds.Top(), bounds.Bottom(), r->pageLimit, r->pageHeight,
+                                                     r->gapY, above);
+        const int32_t d = Saturate(top - bounds.Top());
         child->MoveXY(0, d);
         r->lastY += d;
         r->maxBottom += d;
-        r->pageLimit += r->pageHeight;
+        if (top >= r->pageLimit) r->pageLimit += r->pageHeight;
     }
     return result;
 }

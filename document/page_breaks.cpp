@@ -130,6 +130,13 @@ int32_t cPObjBreak::PageHeight() {
     return gOutputWindow ? Unzoomed(gOutputWindow->GetHeight(), gOutputWindow->GetZoomY()) : 0;
 }
 
+int64_t cPObjBreak::TopOnOnePage(int64_t top, int64_t bottom, int64_t end, int64_t page, int64_t gap, int64_t above) {
+    const int64_t room = page - 1 - (bottom - top);
+    const int64_t gapAtTop = std::clamp<int64_t>(gap, 0, std::max<int64_t>(room, 0));
+    const int64_t pageTop = end - page;
+    return (above <= pageTop ? pageTop : end) + gapAtTop;
+}
+
 // --- Pages and footers ----------------------------------------------------------
 
 uint32_t cPObjBreak::SetPageNumber(uint32_t number) {

@@ -137,6 +137,14 @@ public:
     // either).
     static int32_t PageWidth();
     static int32_t PageHeight();
+    // Where a symbol reaching from top to bottom (bottom - top less than a
+    // page) goes to stand on one page when it would cross `end`, the end of
+    // the page its top is on: its new top, the gap below the next page's
+    // top, less where the gap would carry it past that page's end.  The
+    // first on its page (what stands before it ends at `above`, at or above
+    // the page's top) stands that way on its own page instead, which going
+    // on would leave empty.
+    static int64_t TopOnOnePage(int64_t top, int64_t bottom, int64_t end, int64_t page, int64_t gap, int64_t above);
 
     // The footer settings a score holds once its first break is made: the
     // window's default font and the default footer of the current

@@ -711,6 +711,10 @@ sExtent StackExtent(cPObjPoint &c, int64_t page) {
     return extent;
 }
 
+// How far a line reaching up to `top` moves down to stand clear below what
+// reaches down to `above`: not at all where it does, else to the gap below.
+int64_t DownToClear(int64_t top, int64_t above, int64_t gap) { return top <= above ? above + gap - top : 0; }
+
 }  // namespace
 
 void ScoreObject::NoteBandOf(cPObjPoint *system, sCmdCondense &r) {
@@ -767,8 +771,12 @@ void ScoreObject::PlaceMadeSystems(sCmdCondense &r) {
         if (!c) continue;
         const auto made = r.run->madeSystems.find(c);
         if (made != r.run->madeSystems.end() && above) {
+            // Its staff the gap below what the line above reaches down to,
+            // and further where its own notes reach that far up.
             const sExtent extent = StackExtent(*c, page);
-            const int32_t dy = Saturate(bottom + cStaffBase::kNewStaffGap - c->GetY());
+            int64_t down = bottom + cStaffBase::kNewStaffGap - c->GetY();
+            down += DownToClear(extent.top + down, bottom, cStaffBase::kNewStaffGap);
+            const int32_t dy = Saturate(down);
             moves.push_back({c, made->second - c->GetX(), dy});
             const int64_t madeBottom = extent.bottom + dy;
             shift += madeBottom - bottom;
@@ -876,55 +884,95 @@ void ScoreObject::FinishLines(const sCmdCondense &r) {
     KeepLinesOnPages(r);
 }
 
+namespace {
+
+// What keeping the lines apart and on their pages knows at a child: the
+// page's height (0 for none), the gap between lines, whether the pass
+// stacked the lines by what they reach (the staves box), where the current
+// page ends, where what stands above the child ends, and the line before
+// with where it reaches (measured when a rule asks), all as moved so far.
+struct sLineKeeping {
+    sLineKeeping(int64_t page, int64_t gap, bool stacked) : page(page), gap(gap), stacked(stacked), limit(page) {}
+    int64_t page, gap;
+    bool stacked;
+    int64_t limit;
+    int64_t above = std::numeric_limits<int64_t>::min();
+    cStaffBase *before = nullptr;
+    std::optional<sExtent> beforeReach;
+    const sExtent &BeforeReach() {
+        if (!beforeReach) beforeReach = StackExtent(*before, page);
+        return *beforeReach;
+    }
+};
+
+// How far a line moves down below the line before, and onto one page when
+// it fits one; `extent` is where the line reaches once moved by `move`.
+int64_t PlaceLine(cStaffBase &line, int64_t move, sLineKeeping &keep, std::optional<sExtent> &extent) {
+    // Measured only where a rule below asks: a system's bounds are a walk
+    // over every symbol of every staff, and one line alone without pages
+    // asks nothing.
+    auto reach = [&]() -> sExtent & {
+        if (!extent) {
+            extent = StackExtent(line, keep.page);
+            extent->top += move;
+            extent->bottom += move;
+        }
+        return *extent;
+    };
+    auto down = [&](int64_t by) {
+        move += by;
+        reach().top += by;
+        reach().bottom += by;
+    };
+    // Its staff lines below those of the line before, and nothing of it
+    // over what that line reaches (which the staves box saw to already):
+    // else stacked the gap below it.
+    const bool linesOver = keep.before && int64_t(line.GetTopLineY()) + move <= keep.before->GetBottomLineY();
+    if (linesOver || (keep.before && !keep.stacked)) {
+        const int64_t above = keep.BeforeReach().bottom;
+        const int64_t by = linesOver ? above + keep.gap - reach().top : DownToClear(reach().top, above, keep.gap);
+        if (by > 0) down(by);
+    }
+    // On one page when it fits one.
+    if (keep.page > 0 && reach().bottom - reach().top < keep.page) {
+        const int64_t top = reach().top, bottom = reach().bottom;
+        if (top >= keep.limit) keep.limit += ((top - keep.limit) / keep.page + 1) * keep.page;
+        if (bottom >= keep.limit) {
+            const int64_t to = cPObjBreak::TopOnOnePage(top, bottom, keep.limit, keep.page, keep.gap, keep.above);
+            down(to - top);
+            if (to >= keep.limit) keep.limit += keep.page;
+        }
+    }
+    return move;
+}
+
+}  // namespace
+
 void ScoreObject::KeepLinesOnPages(const sCmdCondense &r) {
     const int64_t page = r.pageHeight == kFailed || r.pageHeight <= 0 ? 0 : r.pageHeight;
     const int64_t gap = r.gapY == kFailed ? cStaffBase::kNewStaffGap : std::max(r.gapY, kLeastStackGap);
-    int64_t shift = 0, limit = page;
-    cStaffBase *before = nullptr;
+    sLineKeeping keep{page, gap, r.gapY != kFailed};
+    int64_t shift = 0;
     for (uint16_t i = 0; i < GetChildSlots(); ++i) {
         cPObjPoint *c = GetChild(i);
         // The automatic breaks are made again after the pass.
         if (!c || c->GetTypeId() == cPObjBreak::kClassId) continue;
         int64_t move = shift;
         cStaffBase *line = AsStaffFamily(c);
-        if (line) {
-            // Where the line reaches once moved, measured only where a rule
-            // below asks: a system's bounds are a walk over every symbol of
-            // every staff, and one line alone without pages asks nothing.
-            std::optional<sExtent> extent;
-            auto reach = [&]() -> sExtent & {
-                if (!extent) {
-                    extent = StackExtent(*line, page);
-                    extent->top += move;
-                    extent->bottom += move;
-                }
-                return *extent;
-            };
-            // Its staff lines below those of the line before: stacked the
-            // gap below it.
-            if (before && int64_t(line->GetTopLineY()) + move <= before->GetBottomLineY()) {
-                const int64_t down = StackExtent(*before, page).bottom + gap - reach().top;
-                if (down > 0) {
-                    move += down;
-                    reach().top += down;
-                    reach().bottom += down;
-                }
-            }
-            // On one page when it fits one: the line that would cross a
-            // page's end starts the next, the gap below its top.
-            if (page > 0 && reach().bottom - reach().top < page - gap) {
-                const int64_t top = reach().top, bottom = reach().bottom;
-                if (top >= limit) limit += ((top - limit) / page + 1) * page;
-                if (bottom >= limit) {
-                    move += limit + gap - top;
-                    limit += page;
-                }
-            }
-        }
+        std::optional<sExtent> reach;
+        if (line) move = PlaceLine(*line, move, keep, reach);
         if (move) c->MoveXY(0, Saturate(move));
         shift = move;
-        if (c->GetTypeFlags(0) & kTypePageBreak) limit = int64_t(c->GetY()) + page;
-        if (line) before = line;
+        if (c->GetTypeFlags(0) & kTypePageBreak) {
+            keep.limit = int64_t(c->GetY()) + page;
+            keep.above = int64_t(c->GetY());
+        } else if (line) {
+            keep.before = line;
+            keep.beforeReach = reach;
+            if (reach) keep.above = reach->bottom;
+        } else if (page > 0) {
+            keep.above = std::max<int64_t>(keep.above, c->GetBounds()->Bottom());
+        }
     }
     if (shift) gDocumentFlags |= kDocumentBarsChanged;
 }

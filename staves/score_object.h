@@ -314,8 +314,8 @@ private:
     // The end of a pass: the last line spread like the one before it, and
     // the lines kept on the pages (KeepLinesOnPages).
     void FinishLines(const sCmdCondense &record);
-    // Each line below the staff lines of the one before, and on one page
-    // when it fits one; what follows moves down with it, every child once.
+    // Each line clear below what the one before reaches, and on one page
+    // when it fits one; what follows moves with it, every child once.
     void KeepLinesOnPages(const sCmdCondense &record);
 
     uint16_t tempo = kDefaultTempo;

@@ -174,6 +174,25 @@ protected:
         return obj;
     }
     cRootProbe *Add(int32_t px, int32_t py) { return Add<cRootProbe>(document, px, py); }
+    // Children of the heights 100 apart, stacked with a gap of 5 on pages
+    // of 40: where they stand, and none left in the document.
+    std::vector<int32_t> StackedOnPagesOf40(const std::vector<int32_t> &talls) {
+        std::vector<cRootProbe *> children;
+        for (size_t i = 0; i < talls.size(); ++i) {
+            children.push_back(Add(0, 100 * int32_t(i)));
+            children.back()->tall = talls[i];
+        }
+        cPObjBase::sCmdCondense record;
+        record.lastX = record.maxRight = 0;
+        record.lastY = record.maxBottom = 0;
+        record.gapY = 5;
+        record.pageLimit = record.pageHeight = 40;
+        document->OnCommand(kCmdCondense, nullptr, &record);
+        std::vector<int32_t> ys;
+        for (cRootProbe *child : children) ys.push_back(child->y);
+        document->Clear(0);
+        return ys;
+    }
 
     std::vector<cPObjPoint *> Children(cPObjOwnBase *owner) {
         std::vector<cPObjPoint *> list;
@@ -858,24 +877,36 @@ TEST_F(DocumentTest, ACondensePassLeavesAChildTallerThanAPageWhereItStands) {
         // Of 100 (5..104) it ends on the third page (80..120), where the
         // next (109..118) would cross 120.
         {"two pages and a half", 100, {5, 125, 139}},
-        // As tall as a page with its gap (5..40): it cannot fit one either.
-        {"a page with its gap", 36, {5, 45, 59}},
+        // A page and a unit (5..45) ends on the second page, where the next
+        // two (50..59, 64..73) fit.
+        {"a page and a unit", 41, {5, 50, 64}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(StackedOnPagesOf40({c.firstTall, 10, 10}), c.ys) << c.name;
+}
+
+// A child that fits a page, but not with the gap above it, stands on one
+// page all the same: the gap above it is what the page leaves.  The first
+// on its page stays on that page (the next would leave it empty); one
+// after another goes on to the next.
+TEST_F(DocumentTest, ACondensePassPutsAChildThatFitsAPageOnOnePageWhateverTheGap) {
+    const struct {
+        const char *name;
+        std::vector<int32_t> talls, ys;
+    } cases[] = {
+        // Pages of 40 and a gap of 5: 36 tall, the first child would stand
+        // at 5..40; it stands at 4..39, the gap above it one less.
+        {"first on its page, a page less its gap tall", {36, 10, 10}, {4, 45, 59}},
+        // As tall as a page: on it with no gap at all.
+        {"first on its page, as tall as a page", {40, 10, 10}, {0, 45, 59}},
+        // After a child of 10 (5..14) the next would cross 40: on the next
+        // page, 4 below its top; the one after crosses 80 and goes on.
+        {"after another on its page", {10, 36, 10}, {5, 44, 85}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<cRootProbe *> children;
-        for (int32_t y : {0, 100, 200}) children.push_back(Add(0, y));
-        children[0]->tall = c.firstTall;
-        cPObjBase::sCmdCondense record;
-        record.lastX = record.maxRight = 0;
-        record.lastY = record.maxBottom = 0;
-        record.gapY = 5;
-        record.pageLimit = record.pageHeight = 40;
-        document->OnCommand(kCmdCondense, nullptr, &record);
-        std::vector<int32_t> ys;
-        for (cRootProbe *child : children) ys.push_back(child->y);
-        EXPECT_EQ(ys, c.ys);
-        document->Clear(0);
+        const std::vector<int32_t> ys = StackedOnPagesOf40(c.talls);
+        EXPECT_EQ(ys, c.ys) << c.name;
+        for (size_t i = 0; i < ys.size() && i < c.talls.size(); ++i)
+            EXPECT_EQ(ys[i] / 40, (ys[i] + c.talls[i] - 1) / 40) << c.name << ": across a page's end at " << ys[i];
     }
 }
 

@@ -721,12 +721,7 @@ protected:
         // would be a child without a parent, which Windows refuses.
         printer = std::make_unique<test::cTestScoreWindow>();
         ScoreRoundTrip::SetUp();
-        gOutputWindow = printer.get();
-        // The printer's page in document units at the parts' zoom, which
-        // the score sets on it before it paginates.
-        cStaffBase::ApplyTemplateZoom();
-        for (int32_t h = int32_t(kPage * printer->GetZoomY()) - 2; cPObjBreak::PageHeight() < kPage; ++h)
-            printer->SetSize(800, h);
+        test::PrintOn(*printer, kPage);
         ASSERT_EQ(cPObjBreak::PageHeight(), kPage);
         for (int32_t k = 0; k < 19; ++k) AddStaffAt(100 + 55 * k);
         ASSERT_EQ(doc->GetChildCount(), 19);

@@ -188,10 +188,7 @@ protected:
         StaffTest::SetUp();
         Build();
         cStaffBase::MakeDefaultTemplates();
-        gOutputWindow = printer.get();
-        cStaffBase::ApplyTemplateZoom();
-        for (int32_t h = int32_t(kPage * printer->GetZoomY()) - 2; cPObjBreak::PageHeight() < kPage; ++h)
-            printer->SetSize(800, h);
+        test::PrintOn(*printer, kPage);
     }
     void TearDown() override {
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;

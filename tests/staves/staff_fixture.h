@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/music_base.h"
+#include "document/page_breaks.h"
 #include "midi/music_track_csv.h"
 #include "notation/clefs.h"
 #include "notation/symbol_catalogue.h"
@@ -40,6 +41,18 @@ constexpr int32_t kStaffTop = 100;
 // A staff's set-up as a part template stores it, and the list of them.
 using Template = cStaffBase::sTemplate;
 using TemplateList = cStaffBase::StaffTemplate;
+
+// The stand-in printer made the output device, its page `page` units high
+// in document units at the parts' zoom (which the score sets on it before
+// it paginates).  It is made before the score window: a window made after
+// the score window would be a child without a parent, which Windows
+// refuses.
+inline void PrintOn(cTestScoreWindow &printer, int32_t page) {
+    gOutputWindow = &printer;
+    cStaffBase::ApplyTemplateZoom();
+    for (int32_t h = int32_t(page * printer.GetZoomY()) - 2; cPObjBreak::PageHeight() < page; ++h)
+        printer.SetSize(800, h);
+}
 
 #if !defined(_WIN32)
 // A box grown to hold what was drawn; empty until something was.

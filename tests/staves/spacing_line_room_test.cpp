@@ -1,0 +1,316 @@
+// Format > Spacing keeps the lines of a score apart and on their pages: no
+// line reaches over another (a line made for the measures that no longer
+// fit stands below everything the line above reaches, whatever its own notes
+// reach above its staff, and the lines below it move down to make room),
+// and every system that fits a page stands on one page, also where the
+// staves box stacks a system's own staffs so far apart that the system with
+// the gap above it is taller than a page.  The scores are MIDI files the
+// tests write in the shapes real files have (notes high above the staff or
+// low below it, chords of sharps over three octaves, systems of one to nine
+// staffs), opened as File > Open opens them and spaced at every gap with
+// every box; what they play is the same after the pass and after a save and
+// a reopening.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "document/page_breaks.h"
+#include "foundation/text_util.h"
+#include "midi/midi_file.h"
+#include "notation/bar_lines.h"
+#include "notation/symbol_classes.h"
+#include "staves/midi_import.h"
+#include "staves/staff.h"
+#include "tests/staves/note_values.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using namespace test::notes;
+
+// Written pitches: five units a step from middle C, plus the alteration.
+constexpr int32_t kLowE1 = -95, kMiddleC = 0, kA5 = 60, kHighC7 = 105;
+constexpr int32_t kSharp = 1;
+
+// What the parts of a file play.
+enum class eShape {
+    kHigh,         // runs of eighths two octaves above the treble staff
+    kLow,          // runs of eighths below the bass staff
+    kSharpChords,  // chords of C sharp over three octaves, a quarter each
+    kHighAndLow,   // a measure high above, a measure low below, in turn
+};
+struct sShapeName {
+    eShape shape;
+    const char *name;
+};
+constexpr sShapeName kShapes[] = {
+    {eShape::kHigh, "high notes"},
+    {eShape::kLow, "low notes"},
+    {eShape::kSharpChords, "chords of sharps"},
+    {eShape::kHighAndLow, "high and low in turn"},
+};
+constexpr int kStaffCounts[] = {1, 2, 4, 8, 9};
+
+enum class eBoxes { kNotes, kStaves, kBoth };
+constexpr const char *kBoxNames[] = {"notes box", "staves box", "both boxes"};
+constexpr int32_t kLeastGap = -9, kMostGap = 99;
+
+struct sRoomCase {
+    const sShapeName *shape;
+    int staffs;
+    eBoxes boxes;
+    int32_t gap;
+    std::string Name() const {
+        return std::string(shape->name) + ", " + std::to_string(staffs) + " staff(s) a system, " +
+               kBoxNames[int(boxes)] + ", gap " + std::to_string(gap);
+    }
+};
+
+// Every gap in every box, the shapes and numbers of staffs in turn, so that
+// each box meets every gap and every kind of score.
+std::vector<sRoomCase> AllCases() {
+    std::vector<sRoomCase> cases;
+    constexpr int kinds = int(std::size(kShapes) * std::size(kStaffCounts));
+    for (int box = 0; box < 3; ++box)
+        for (int32_t gap = kLeastGap; gap <= kMostGap; ++gap) {
+            const int kind = int((gap - kLeastGap) * 7 + box) % kinds;
+            cases.push_back({&kShapes[kind % std::size(kShapes)], kStaffCounts[kind / std::size(kShapes)], eBoxes(box), gap});
+        }
+    return cases;
+}
+
+TEST(SpacingLineRoomTable, EachBoxMeetsEveryGapAndEveryKindOfScore) {
+    std::set<std::pair<int, int32_t>> gaps;
+    std::set<std::tuple<int, int, int>> kinds;
+    for (const sRoomCase &c : AllCases()) {
+        gaps.insert({int(c.boxes), c.gap});
+        kinds.insert({int(c.boxes), int(c.shape->shape), c.staffs});
+    }
+    EXPECT_EQ(gaps.size(), size_t(3 * (kMostGap - kLeastGap + 1)));
+    EXPECT_EQ(kinds.size(), 3 * std::size(kShapes) * std::size(kStaffCounts));
+}
+
+struct sFileNote {
+    int32_t pitch;
+    uint32_t start, length;
+};
+using tPart = std::vector<sFileNote>;
+
+// `measures` measures of 4/4 in the shape, for one part.
+tPart PartOf(eShape shape, int measures) {
+    tPart part;
+    for (uint32_t m = 0; m < uint32_t(measures); ++m) {
+        const uint32_t at = m * 1920;
+        const bool high = shape == eShape::kHigh || (shape == eShape::kHighAndLow && m % 2 == 0);
+        if (shape == eShape::kSharpChords) {
+            for (uint32_t q = 0; q < 4; ++q)
+                for (int32_t octave : {kMiddleC, kMiddleC + 35, kMiddleC + 70})
+                    part.push_back({octave + kSharp + 5 * int32_t(q), at + q * 480, 480});
+            continue;
+        }
+        // Steps up and down from the top (or the bottom) of the range.
+        for (uint32_t e = 0; e < 8; ++e) {
+            const int32_t step = 5 * int32_t(e % 4);
+            part.push_back({high ? kHighC7 - step - 5 * int32_t(m % 3) : kLowE1 + step + 5 * int32_t(m % 3), at + e * 240,
+                            240});
+        }
+    }
+    return part;
+}
+
+class SpacingLineRoom : public test::StaffTest {
+protected:
+    static constexpr int32_t kPage = 1100;
+    void SetUp() override {
+        // A stand-in printer of a page 1100 units high.
+        printer = std::make_unique<test::cTestScoreWindow>();
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        test::PrintOn(*printer, kPage);
+        folder = test::MakeTempFolder("spacing_line_room");
+    }
+    void TearDown() override {
+        EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
+        gOutputWindow = nullptr;
+        test::RemoveTree(folder);
+        StaffTest::TearDown();
+        printer.reset();
+    }
+    std::unique_ptr<test::cTestScoreWindow> printer;
+    std::u16string folder;
+
+    // A file of one track a part, each on a channel of its own (the drum
+    // channel left out), at 480 ticks a quarter in 4/4.
+    std::u16string WriteFile(const char *name, const std::vector<tPart> &parts) {
+        const std::u16string path = folder + WidenAscii(name);
+        cMidiFile file(path.c_str(), 480);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            cMusicTrack *track = file.NewTrack();
+            if (k == 0) track->PutTimeSignature(4, 4, 24, 8);
+            track->SetChannel(uint8_t(k < 9 ? k : k + 1));
+            for (const sFileNote &n : parts[k]) track->PutNote(n.pitch, n.start, n.length);
+            track->PutEndOfTrack();
+        }
+        EXPECT_GT(file.Write(), 0);
+        return path;
+    }
+    // Opened as File > Open opens it, the import's proposal taken.
+    void Open(const std::u16string &path) {
+        root->Clear(0);
+        EditSession().StartFresh();
+        cMidiImport import(path.c_str());
+        ASSERT_TRUE(import.HasMusic());
+        ASSERT_EQ(root->LoadMidi(import, import.Proposal()).result, 0);
+        root->Paginate();
+    }
+    void Reopen() {
+        const std::u16string path = folder + u"spaced.pmr";
+        ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+    }
+    void Space(eBoxes boxes, int32_t gap) {
+        root->SendCondense(boxes != eBoxes::kStaves ? gap : int32_t(kFailed),
+                           boxes != eBoxes::kNotes ? gap : int32_t(kFailed), nullptr);
+    }
+
+    std::vector<cPObjPoint *> Lines() {
+        std::vector<cPObjPoint *> lines;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
+            if (cPObjPoint *c = root->GetChild(i); IsStaffFamily(c)) lines.push_back(c);
+        return lines;
+    }
+    static bool Over(const cRectangl &a, const cRectangl &b) {
+        return a.Top() <= b.Bottom() && b.Top() <= a.Bottom() && a.Left() <= b.Right() && b.Left() <= a.Right();
+    }
+    static std::string Span(const cRectangl &r) {
+        return "y " + std::to_string(r.Top()) + ".." + std::to_string(r.Bottom());
+    }
+    // The lines whose bounds reach over another's, and the lines no taller
+    // than a page that stand across a page's end; empty for none.
+    std::string Misplaced() {
+        std::string out;
+        const std::vector<cPObjPoint *> lines = Lines();
+        std::vector<cRectangl> bounds;
+        for (cPObjPoint *line : lines) bounds.push_back(*line->GetBounds());
+        for (size_t i = 0; i < bounds.size(); ++i) {
+            for (size_t k = i + 1; k < bounds.size(); ++k)
+                if (Over(bounds[i], bounds[k]))
+                    out += "line " + std::to_string(k + 1) + " (" + Span(bounds[k]) + ") over line " +
+                           std::to_string(i + 1) + " (" + Span(bounds[i]) + "); ";
+            if (bounds[i].Height() <= kPage && bounds[i].Top() / kPage != bounds[i].Bottom() / kPage)
+                out += "line " + std::to_string(i + 1) + " (" + Span(bounds[i]) + ") across a page's end; ";
+        }
+        return out;
+    }
+    int32_t CountLines() { return int32_t(Lines().size()); }
+    static StaffObject *StaffOf(cPObjPoint *line) { return dynamic_cast<StaffObject *>(line); }
+};
+
+// The file of the first report: one line of high notes that the notes box
+// at gap 20 no longer holds.  The line made for its last measures reaches
+// as high above its staff as the first: it stood over the first line's
+// staff, set a fixed distance below the first line's bounds by its staff.
+TEST_F(SpacingLineRoom, ALineMadeForMeasuresStandsBelowAllTheLineAboveReaches) {
+    Open(WriteFile("high.mid", {PartOf(eShape::kHigh, 3)}));
+    ASSERT_EQ(CountLines(), 1);
+    ASSERT_EQ(Misplaced(), "");
+    const std::vector<std::string> played = SortedCsvRows();
+    Space(eBoxes::kNotes, 20);
+    ASSERT_GE(CountLines(), 2) << "the pass made a line";
+    EXPECT_EQ(Misplaced(), "");
+    EXPECT_EQ(SortedCsvRows(), played);
+}
+
+// A line made between two lines: the one below moves down by all the new
+// line takes, whatever its notes reach above its staff.
+TEST_F(SpacingLineRoom, TheLinesBelowAMadeLineMoveDownToMakeRoom) {
+    // Two lines of high notes; the first no longer holds its measures at
+    // the gap and hands them on to a line made after it.
+    Open(WriteFile("two.mid", {PartOf(eShape::kHigh, 4)}));
+    ASSERT_EQ(CountLines(), 2);
+    ASSERT_EQ(Misplaced(), "");
+    const int32_t before = CountLines();
+    const std::vector<std::string> played = SortedCsvRows();
+    Space(eBoxes::kNotes, 20);
+    ASSERT_GT(CountLines(), before) << "the pass made a line";
+    EXPECT_EQ(Misplaced(), "");
+    EXPECT_EQ(SortedCsvRows(), played);
+}
+
+// Measures brought back to the line before bring what they reach: a line
+// whose notes come to reach over the line above it moves down, and the
+// lines below it with it.  Four treble staffs: the first takes the second's
+// measures at the gap, the second then the third's, whose notes stand four
+// ledger lines above its staff; the second stands close below the first,
+// the third far enough below the second for its notes.
+TEST_F(SpacingLineRoom, ALineWhoseNewMeasuresReachOverTheLineAboveMovesDown) {
+    const struct {
+        int32_t y;
+        int measures;
+        bool high;
+    } lines[] = {{100, 6, false}, {170, 3, false}, {300, 1, true}, {380, 1, false}};
+    for (const auto &line : lines) {
+        StaffObject *s = AddTrebleStaffAt(line.y);
+        const int32_t half = s->LineSpacing() / 2;
+        PutOn(s, Time44::kClassId, 80, s->GetY() + 4 * half);
+        for (int32_t m = 0; m < line.measures; ++m) {
+            for (int32_t n = 0; n < 4; ++n) {
+                const int32_t step = line.high ? -9 - n % 2 : 5 + n % 3;
+                PutOn(s, kQuarter, 120 + m * 100 + n * 20, s->GetY() + step * half);
+            }
+            PutOn(s, Bar::kClassId, 120 + m * 100 + 90, s->GetY());
+        }
+    }
+    ASSERT_EQ(Misplaced(), "");
+    const std::vector<std::string> played = SortedCsvRows();
+    Space(eBoxes::kNotes, 3);
+    ASSERT_GE(CountLines(), 2);
+    // The high notes came to the second line, which stayed below the first.
+    EXPECT_LT(Lines()[1]->GetBounds()->Top(), StaffOf(Lines()[1])->GetY() - 4 * StaffOf(Lines()[1])->LineSpacing());
+    EXPECT_EQ(Misplaced(), "");
+    EXPECT_EQ(SortedCsvRows(), played);
+}
+
+// The file of the second report: seven parts, whose system the staves box
+// at gap 99 makes a little less tall than a page.  With the gap above it, it
+// counted as taller than a page and was left across the first page's end.
+TEST_F(SpacingLineRoom, ASystemThatFitsAPageOnlyWithoutTheGapStandsOnOnePage) {
+    tPart chords;
+    for (uint32_t q = 0; q < 16; ++q)
+        for (int32_t pitch : {kMiddleC + kSharp, kMiddleC + 35 + kSharp, kA5}) chords.push_back({pitch, q * 480, 480});
+    Open(WriteFile("seven.mid", std::vector<tPart>(7, chords)));
+    const std::vector<std::string> played = SortedCsvRows();
+    Space(eBoxes::kStaves, 99);
+    const cRectangl first = *Lines().front()->GetBounds();
+    ASSERT_LT(first.Height(), kPage);
+    ASSERT_GT(first.Height() + 99, kPage) << "a system as tall as the case needs";
+    EXPECT_EQ(Misplaced(), "");
+    // It starts the first page, which it would otherwise leave empty.
+    EXPECT_LT(first.Top(), 99);
+    EXPECT_EQ(SortedCsvRows(), played);
+}
+
+TEST_F(SpacingLineRoom, EveryKindOfScoreAtEveryGapInEveryBoxKeepsItsLinesApartAndOnTheirPages) {
+    for (const sRoomCase &c : AllCases()) {
+        SCOPED_TRACE(c.Name());
+        Open(WriteFile("case.mid", std::vector<tPart>(size_t(c.staffs), PartOf(c.shape->shape, 6))));
+        if (HasFatalFailure()) return;
+        const std::vector<std::string> played = SortedCsvRows();
+        Space(c.boxes, c.gap);
+        EXPECT_EQ(Misplaced(), "");
+        EXPECT_EQ(SortedCsvRows(), played);
+        Reopen();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Misplaced(), "") << "after reopening";
+        EXPECT_EQ(SortedCsvRows(), played) << "after reopening";
+    }
+}
+
+}  // namespace
