@@ -46,6 +46,9 @@ protected:
         win = std::make_unique<MusicWin>(frame.get());
     }
     void TearDown() override {
+        // The window's registry goes with it: its classes' data back to
+        // what the program starts with first (test::ResetSymbolState).
+        cPObjBase::ResetPrototypes();
         gOpSys->SetScriptedBoxAnswer(0);
         gOpSys->SetTranslateMode(false);
         gProgramStatus.SetDebugMode(false);
