@@ -65,9 +65,12 @@ check-lengths:
 	@scripts/check-function-length
 
 # The native and the Windows builds side by side: each ends on a few long
-# batches that leave cores idle, which the other's batches fill.
+# batches that leave cores idle, which the other's batches fill.  Each takes
+# half the jobs (at least two), so that no more batches compile at once
+# than the machine has memory for.
+SIDE_JOBS = $(shell n=$$(( ($(JOBS) + 1) / 2 )); [ $$n -lt 2 ] && n=2; echo $$n)
 test: check-layers check-lengths
-	@$(MAKE) --no-print-directory -j2 native testwin
+	@$(MAKE) --no-print-directory -j2 JOBS=$(SIDE_JOBS) native testwin
 	@scripts/run-tests $(NATIVE) $(TESTWIN)
 
 bench: setup
