@@ -6,7 +6,6 @@
 #include "document/commands.h"
 #include "document/document_root.h"
 #include "tests/test_support.h"
-#include "ui/font_table.h"
 #include "ui/graph_dvc.h"
 
 namespace test {
@@ -92,10 +91,6 @@ void ResetSymbolState() {
 
 void SymbolTest::SetUp() {
     ResetSymbolState();
-    // The font table as the first device makes it, the stock font alone:
-    // the fonts an earlier test's windows and files added would stand in
-    // this test's files and take other indexes.
-    cFontTable::ResetToStockFont();
     liveAtStart = gLiveSymbolCount;
 }
 
