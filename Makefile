@@ -15,15 +15,19 @@ TESTWIN  = $(if $(filter i686,$(TESTARCH)),$(WIN),$(WIN64))
 
 .PHONY: run test setup native win win64 testwin bench fuzz clean check-layers check-lengths
 
+# Once a run: the sub-make of testwin is told that it ran.
 setup:
-	@scripts/setup
+	@[ -n "$(PELMORA_SETUP_DONE)" ] || scripts/setup
 
 # Line tables only: a sanitizer's report still names every file and line,
 # and the test programs take a third of the disk (a CI machine may have
-# little room) and link quicker.
+# little room) and link quicker.  The program's code is optimised a little
+# (the sanitizers stay): the tests spend most of their time in it, about
+# three times as long unoptimised, for twice its one batch's compile time;
+# the test code itself compiles unoptimised (tests/CMakeLists.txt).
 native: setup
-	@cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-	    -DCMAKE_C_FLAGS_DEBUG=-g1 >/dev/null
+	@cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" \
+	    "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
 # The program as it ships: 32-bit Windows.
@@ -45,8 +49,8 @@ win64: setup
 # it: each library compiles as one batch on one core, so one after the other
 # would leave the other cores idle for the whole of the first.
 testwin: setup
-	@if [ "$(TESTARCH)" = i686 ]; then $(MAKE) --no-print-directory win; \
-	 else $(MAKE) --no-print-directory -j2 win win64; fi
+	@if [ "$(TESTARCH)" = i686 ]; then $(MAKE) --no-print-directory PELMORA_SETUP_DONE=1 win; \
+	 else $(MAKE) --no-print-directory PELMORA_SETUP_DONE=1 -j2 win win64; fi
 
 run: testwin
 	@scripts/run-program $(TESTWIN)/pelmora.exe
@@ -60,7 +64,13 @@ check-layers:
 check-lengths:
 	@scripts/check-function-length
 
-test: check-layers check-lengths native testwin
+# The native and the Windows builds side by side: each ends on a few long
+# batches that leave cores idle, which the other's batches fill.  Each takes
+# half the jobs (at least two), so that no more batches compile at once
+# than the machine has memory for.
+SIDE_JOBS = $(shell n=$$(( ($(JOBS) + 1) / 2 )); [ $$n -lt 2 ] && n=2; echo $$n)
+test: check-layers check-lengths
+	@$(MAKE) --no-print-directory -j2 JOBS=$(SIDE_JOBS) native testwin
 	@scripts/run-tests $(NATIVE) $(TESTWIN)
 
 bench: setup

@@ -1,5 +1,9 @@
 #include "document/registry.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "document/base_classes.h"
 #include "document/shape_images.h"
 #include "document/undo_list.h"
@@ -18,6 +22,44 @@ using sPointString = cPObjBase::sPointString;
 lcIndexSize<sPointString> *Registry() {
     if (!gClassRegistry) cPObjBase::ErrorInvalidObject();
     return gClassRegistry;
+}
+
+// Every change to the registry's entries counts here, so that what was
+// worked out from them is known to be out of date.
+uint32_t gRegistryChanges = 0;
+
+// The id of each class name, lowest id first where two classes share one:
+// a file names the class of every symbol it holds, and a walk of every
+// class for each would cost more than the reading.  Made again whenever the
+// registry, its entries or the id range it is read over changed.
+class cClassNames {
+public:
+    // The id of the name, or 0 for none.
+    int16_t IdOf(std::u16string_view name) {
+        if (OutOfDate()) Make();
+        const auto found = ids.find(name);
+        return found == ids.end() ? int16_t(0) : found->second;
+    }
+
+private:
+    struct sHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+    };
+    bool OutOfDate() const {
+        return registry != gClassRegistry || changes != gRegistryChanges || first != gFirstClassId || last != gLastClassId;
+    }
+    void Make();
+
+    std::unordered_map<std::u16string, int16_t, sHash, std::equal_to<>> ids;
+    const void *registry = nullptr;
+    uint32_t changes = 0;
+    int16_t first = 0, last = -1;
+};
+
+cClassNames &ClassNames() {
+    static cClassNames names;
+    return names;
 }
 
 // The entry of an id of the allocated range, without a report for a gap.
@@ -57,7 +99,20 @@ cPObjPoint *(*const kBaseClasses[])() = {
 
 }  // namespace
 
+void cClassNames::Make() {
+    ids.clear();
+    registry = gClassRegistry;
+    changes = gRegistryChanges;
+    first = gFirstClassId;
+    last = gLastClassId;
+    for (int32_t id = first; id <= last; ++id) {
+        const sPointString *entry = EntryAt(uint32_t(id));
+        if (entry && entry->prototype) ids.emplace(entry->prototype->GetTypeName(), int16_t(id));
+    }
+}
+
 void cPObjBase::InitRegistry() {
+    ++gRegistryChanges;
     if (!Registry()) return;
     gClassRegistry->Allocate();
     cEditSession &session = EditSession();
@@ -65,6 +120,7 @@ void cPObjBase::InitRegistry() {
 }
 
 void cPObjBase::FreeRegistry() {
+    ++gRegistryChanges;
     gCurrentScoreWindow = nullptr;
     ForEachPrototype([](sPointString &entry) {
         entry.prototype->FreeClassData();
@@ -88,6 +144,7 @@ void cPObjBase::ReserveRegistryIds(int16_t first, int16_t last) {
 // The registry takes the prototype: one that cannot be stored is destroyed,
 // and one that replaces another destroys the other.
 void cPObjBase::RegisterEntry(int16_t id, cPObjPoint *prototype, const char16_t *hint) {
+    ++gRegistryChanges;
     if (!Registry()) {
         delete prototype;
         return;
@@ -127,12 +184,8 @@ cPObjPoint *cPObjBase::NewById(int16_t id) {
 
 cPObjPoint *cPObjBase::PrototypeByName(const char16_t *name) {
     if (!Registry() || !name) return nullptr;
-    const std::u16string wanted(name);
-    for (int32_t id = gFirstClassId; id <= gLastClassId; ++id) {
-        cPObjPoint *prototype = PrototypeById(int16_t(id));
-        if (prototype && wanted == prototype->GetTypeName()) return prototype;
-    }
-    return nullptr;
+    const int16_t id = ClassNames().IdOf(name);
+    return id ? PrototypeById(id) : nullptr;
 }
 
 int32_t cPObjBase::ResetPrototypes() {

@@ -142,6 +142,20 @@ std::filesystem::path FsPath(const std::u16string &path) {
 #endif
 }
 
+bool RowInSlice(size_t row) {
+    static const std::pair<size_t, size_t> slice = [] {
+        const char *setting = std::getenv("PELMORA_TABLE_SLICE");
+        size_t every = 1, offset = 0;
+        if (setting && *setting) {
+            char *end = nullptr;
+            every = std::max<size_t>(1, size_t(std::strtoul(setting, &end, 10)));
+            if (end && *end == '+') offset = size_t(std::strtoul(end + 1, nullptr, 10)) % every;
+        }
+        return std::pair{every, offset};
+    }();
+    return row % slice.first == slice.second;
+}
+
 std::string Narrow(const std::u16string &s) { return ToUtf8(s); }
 
 }  // namespace test

@@ -92,6 +92,12 @@ int HexDigitValue(tChar c) {
 // A text the program answers, "<null>" for none: readable in an assertion.
 inline std::u16string S(const char16_t *text) { return text ? std::u16string(text) : std::u16string(u"<null>"); }
 
+// Whether the run takes the row of a long generated table.  Every row
+// natively; the Windows run, whose native twin took them all, takes every
+// n-th row where PELMORA_TABLE_SLICE=n is set (n > 1), starting at a row
+// that the setting's optional "+k" offset gives.
+bool RowInSlice(size_t row);
+
 // UTF-16 literal helpers for readable assertions.
 std::string Narrow(const std::u16string &s);
 

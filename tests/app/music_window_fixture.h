@@ -24,6 +24,7 @@
 #include "tests/support/main_menu_tree.h"
 #include "tests/support/score_window_host.h"
 #include "tests/test_support.h"
+#include "ui/font_table.h"
 #include "ui/status_bar.h"
 #include "ui/status_slider.h"
 #include "ui/win_print.h"
@@ -39,6 +40,10 @@ constexpr int32_t kNo = 7;
 class MusicWinTest : public StaffTest, protected cScoreWindowDevices {
 protected:
     void SetUp() override {
+        // The font table as the first device makes it, the stock font
+        // alone: the fonts an earlier test's windows and files added would
+        // stand in this test's files.
+        cFontTable::ResetToStockFont();
         StaffTest::SetUp();
         // A box that shows up is answered (and logged), never left waiting.
         gOpSys->SetScriptedBoxAnswer(kOk);
@@ -46,6 +51,9 @@ protected:
         win = std::make_unique<MusicWin>(frame.get());
     }
     void TearDown() override {
+        // The window's registry goes with it: its classes' data back to
+        // what the program starts with first (test::ResetSymbolState).
+        cPObjBase::ResetPrototypes();
         gOpSys->SetScriptedBoxAnswer(0);
         gOpSys->SetTranslateMode(false);
         gProgramStatus.SetDebugMode(false);

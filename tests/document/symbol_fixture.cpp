@@ -72,6 +72,10 @@ void BuildRangePrototypes() {
 int32_t BuildTestRegistry() { return cPObjBase::BuildRegistry(BuildRangePrototypes); }
 
 void ResetSymbolState() {
+    // Every class's data as the program starts with it (a text class's
+    // font, the staffs' defaults, the footer): what one test set class-wide
+    // reaches no later one.
+    cPObjBase::ResetPrototypes();
     cPObjBase::ShutDown();
     // The editing state as the program starts with it.
     cEditSession::Use(nullptr);

@@ -79,6 +79,40 @@ TEST_F(RegistryTest, NamesAreFoundExactly) {
     EXPECT_EQ(errors.Count(), 0);
 }
 
+// A class under another name.
+class cRenamedSymbol : public test::cRangeSymbol {
+public:
+    cRenamedSymbol(int16_t id, const char16_t *name) : cRangeSymbol(id), name(name) {}
+    const char16_t *GetTypeName() const override { return name; }
+    cPObjPoint *NewSameClass() const override { return new cRenamedSymbol(GetTypeId(), name); }
+
+private:
+    const char16_t *name;
+};
+
+// The lookup by name follows the registry as it is at each call: a class
+// registered since, the lowest id of two that share a name, the range of
+// ids that files are read over.
+TEST_F(RegistryTest, NamesFindTheClassesRegisteredUnderThemNow) {
+    test::BuildTestRegistry();
+    ASSERT_EQ(cPObjBase::PrototypeByName(u"Music186"), cPObjBase::PrototypeById(186));
+    ASSERT_EQ(cPObjBase::PrototypeByName(u"Music185"), cPObjBase::PrototypeById(185));
+    (new cRenamedSymbol(185, u"Music186"))->Register(nullptr);
+    EXPECT_EQ(cPObjBase::PrototypeByName(u"Music186"), cPObjBase::PrototypeById(185));
+    EXPECT_EQ(cPObjBase::PrototypeByName(u"Music185"), nullptr);
+    (new cRenamedSymbol(20, u"Renamed"))->Register(nullptr);
+    EXPECT_EQ(cPObjBase::PrototypeByName(u"Renamed"), cPObjBase::PrototypeById(20));
+    EXPECT_EQ(cPObjBase::PrototypeByName(u"Music20"), nullptr);
+    gLastClassId = 184;
+    EXPECT_EQ(cPObjBase::PrototypeByName(u"Music186"), nullptr);
+    EXPECT_EQ(cPObjBase::PrototypeByName(u"Music184"), cPObjBase::PrototypeById(184));
+    gLastClassId = 186;
+    EXPECT_EQ(cPObjBase::PrototypeByName(u"Music186"), cPObjBase::PrototypeById(185));
+    test::BuildTestRegistry();
+    EXPECT_EQ(cPObjBase::PrototypeByName(u"Music186"), cPObjBase::PrototypeById(186));
+    EXPECT_EQ(cPObjBase::PrototypeByName(u"Renamed"), nullptr);
+}
+
 TEST_F(RegistryTest, NewByIdMakesAnOwnerlessObjectOfTheClass) {
     test::BuildTestRegistry();
     for (int16_t id : {1, 7, 8, 11, 14, 17, 120, 186}) {

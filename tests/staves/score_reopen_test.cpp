@@ -445,17 +445,38 @@ TEST_F(ScoreReopen, SpacingWithEveryGapEndsKeepsEverySystemOnThePagesAndTheMusic
         bool notes, staves;
     };
     static constexpr sBoxes kBoxes[] = {{"notes", true, false}, {"staves", false, true}, {"both", true, true}};
+    auto space = [this](int32_t gap, const sBoxes &boxes) {
+        root->SendCondense(boxes.notes ? gap : int32_t(kFailed), boxes.staves ? (boxes.notes ? 3 : gap) : int32_t(kFailed),
+                           nullptr);
+    };
     for (const auto &[name, build] : ToolBuiltScores()) {
+        // Each score is built once and read back from its score file for
+        // every gap: the reading stands as the building did (the test of
+        // reading back in place above), and the first gap of each box
+        // spaces the built score itself and the one read back alike.
         NewScore();
         build();
         const std::string played = CsvList();
+        const std::string built = root->ComposeScoreFile();
+        ASSERT_FALSE(built.empty()) << name;
         for (int32_t gap = -9; gap <= 99; ++gap) {
+            if (gap > -9 && !test::RowInSlice(size_t(gap + 9))) continue;
             for (const sBoxes &boxes : kBoxes) {
                 SCOPED_TRACE(std::string(name) + ", gap " + std::to_string(gap) + ", " + boxes.name);
-                NewScore();
-                build();
-                root->SendCondense(boxes.notes ? gap : int32_t(kFailed), boxes.staves ? (boxes.notes ? 3 : gap) : int32_t(kFailed),
-                                   nullptr);
+                if (gap == -9) {
+                    NewScore();
+                    build();
+                    space(gap, boxes);
+                    const std::string spacedAsBuilt = root->ComposeScoreFile();
+                    NewScore();
+                    ASSERT_EQ(root->RestoreScoreFile(built), 0);
+                    space(gap, boxes);
+                    EXPECT_TRUE(root->ComposeScoreFile() == spacedAsBuilt) << "the score read back spaced otherwise";
+                } else {
+                    NewScore();
+                    ASSERT_EQ(root->RestoreScoreFile(built), 0);
+                    space(gap, boxes);
+                }
                 ExpectSystemsInReadingOrder();
                 EXPECT_EQ(CsvList(), played);
             }

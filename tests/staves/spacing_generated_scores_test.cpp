@@ -434,6 +434,7 @@ protected:
     template <typename tCheck>
     void SpaceEachCase(const std::vector<sSpacedScore> &cases, tCheck check) {
         for (size_t i = size_t(GetParam()); i < cases.size(); i += kShards) {
+            if (!test::RowInSlice(i)) continue;
             const sSpacedScore &c = cases[i];
             SCOPED_TRACE(c.Name());
             const std::vector<std::string> played = BuildAfresh(c);

@@ -33,6 +33,9 @@ protected:
     void SetUp() override {
         StaffTest::SetUp();
         Build();
+        // The text font a score window starts with: the pass measures with
+        // it, and the score's text form lists it, whatever ran before.
+        window->SetDefaultTextFont();
         cStaffBase::MakeDefaultTemplates();
         folder = test::MakeTempFolder("spacing_music");
     }

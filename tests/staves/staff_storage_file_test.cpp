@@ -84,6 +84,10 @@ protected:
         gProgramStatus.word = InitProgramStatus().GetVersion();
         gFileVersion = InitProgramStatus().GetVersion();
         Build();
+        // The text font a score window starts with, which a file read in
+        // takes: the text forms written before and after a reading list
+        // the same fonts, whatever ran before.
+        window->SetDefaultTextFont();
         cStaffBase::MakeDefaultTemplates();
         log = std::make_unique<test::LogCapture>("staff_storage_file_log");
         doc = root.get();

@@ -2817,21 +2817,39 @@ TEST_F(ReflowTest, SpacingFillsEveryLineAsFarAsTheMeasuresFit) {
     int32_t firstNote[4][2] = {};
     bool firstNoteSeen[4][2] = {};
     constexpr int32_t kGaps[] = {0, 3, 50, 99};
+    // The scores of a row are built once and read back from their score
+    // files for each gap.
+    auto readBack = [&](const std::string &bytes) {
+        fresh();
+        ASSERT_EQ(score->RestoreScoreFile(bytes), 0);
+    };
     for (int staffs = 1; staffs <= 3; ++staffs)
-        for (int g = 0; g < 4; ++g)
-            for (const bool signs : {false, true})
-                for (int perLine = 1; perLine <= 16; ++perLine) {
+        for (const bool signs : {false, true})
+            for (int perLine = 1; perLine <= 16; ++perLine) {
+                // The first note's gap below is met at one measure a line.
+                if (perLine > 1 && !test::RowInSlice(size_t(perLine - 1))) continue;
+                // The same measures typed on one line, and on kLines lines.
+                fresh();
+                const std::vector<StaffObject *> one = lineAt(staffs, 100);
+                const int perMeasure = notesOf(one[0], perLine);
+                fill(one, kLines * perLine, perMeasure, signs, perLine);
+                const std::string oneLine = score->ComposeScoreFile();
+                fresh();
+                for (int line = 0; line < kLines; ++line)
+                    fill(lineAt(staffs, 100 + line * 300), perLine, perMeasure, signs, perLine);
+                const std::vector<std::string> played = SortedCsvRows();
+                const std::string typed = score->ComposeScoreFile();
+                ASSERT_FALSE(oneLine.empty() || typed.empty());
+                for (int g = 0; g < 4; ++g) {
                     const int32_t gap = kGaps[g];
                     SCOPED_TRACE(std::to_string(perLine) + " measure(s) a line, " + std::to_string(staffs) +
                                  " staff(s), gap " + std::to_string(gap) + (signs ? ", lines open with 4/4" : ""));
-                    // The same measures typed on one line and spaced: on
-                    // one line still, with room to spare for placing each
+                    // The measures typed on one line and spaced: on one
+                    // line still, with room to spare for placing each
                     // joined measure within two units of where the pass
                     // spaces it in a line, or not.
-                    fresh();
-                    const std::vector<StaffObject *> one = lineAt(staffs, 100);
-                    const int perMeasure = notesOf(one[0], perLine);
-                    fill(one, kLines * perLine, perMeasure, signs, perLine);
+                    readBack(oneLine);
+                    if (HasFatalFailure()) return;
                     score->SendCondense(gap, kFailed, nullptr);
                     bool fitsOneLine = lines().size() == 1;
                     for (StaffObject *staff : AllStaffs())
@@ -2840,10 +2858,9 @@ TEST_F(ReflowTest, SpacingFillsEveryLineAsFarAsTheMeasuresFit) {
                                 fitsOneLine = fitsOneLine &&
                                               c->GetBounds()->Right() <= staff->GetRight() - 2 * kLines * perLine;
 
-                    fresh();
-                    for (int line = 0; line < kLines; ++line)
-                        fill(lineAt(staffs, 100 + line * 300), perLine, perMeasure, signs, perLine);
-                    const std::vector<std::string> played = SortedCsvRows();
+                    readBack(typed);
+                    if (HasFatalFailure()) return;
+                    EXPECT_EQ(SortedCsvRows(), played) << "read back otherwise";
                     score->SendCondense(gap, kFailed, nullptr);
                     EXPECT_EQ(SortedCsvRows(), played);
                     if (fitsOneLine) { EXPECT_EQ(lines().size(), 1u) << "music that fits one line on several"; }
@@ -2865,6 +2882,7 @@ TEST_F(ReflowTest, SpacingFillsEveryLineAsFarAsTheMeasuresFit) {
                             }
                         }
                 }
+            }
     for (int g = 0; g < 4; ++g) {
         SCOPED_TRACE("gap " + std::to_string(kGaps[g]));
         ASSERT_TRUE(firstNoteSeen[g][0] && firstNoteSeen[g][1]);
