@@ -13,6 +13,7 @@
 #include "document/block_mark.h"
 #include "document/commands.h"
 #include "document/music_state.h"
+#include "document/text_symbols.h"
 #include "foundation/remembered_cast.h"
 #include "midi/music_track.h"
 #include "notation/bar_lines.h"
@@ -1044,8 +1045,113 @@ int32_t MoveOwnerByOwner(cStaffBase &staff, const sBlockRect &r, int32_t dx, boo
     return width;
 }
 
+void StretchMusicOnly(cStaffBase &staff, int32_t end);
+
+// The time steps of a staff as the walk hears them: each timed member
+// (one that takes time, no text) either opens a step, standing its
+// tolerance or more right of the step before, or sounds with the step that
+// is open, at its distance from the step's opener.
+struct sStepMember {
+    cMusicBase *member;
+    cMusicBase *opener;  // the step it sounds with; null for an opener
+    cMusicBase *before;  // for an opener, the opener of the step before
+    int32_t offset;      // for one that sounds with a step, its distance from the opener
+};
+
+bool IsTimedMember(cMusicBase *music) {
+    return music && music->GetTimeStep() != 0 && music->GetSpacingToleranceX() > 0 &&
+           !RememberedCast<const TextObject>(music);
+}
+
+std::vector<sStepMember> TimeSteps(cStaffBase &staff) {
+    std::vector<sStepMember> steps;
+    cMusicBase *open = nullptr;
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cMusicBase *music = AsMusic(staff.GetChild(i));
+        if (!IsTimedMember(music)) continue;
+        const int32_t timeX = music->GetTimeX();
+        if (open && !cMusicBase::StartsTimeStep(timeX, open->GetTimeX(), music->GetSpacingToleranceX())) {
+            steps.push_back({music, open, nullptr, timeX - open->GetTimeX()});
+        } else {
+            steps.push_back({music, nullptr, open, 0});
+            open = music;
+        }
+    }
+    return steps;
+}
+
+// Puts the members of the staff's steps back in their steps after a
+// stretch scaled their distances: one that sounded with a step stands at
+// its distance from the step's opener again (a stretch would carry a
+// second's note its tolerance away, into a step of its own), and an opener
+// pressed into the step before stands its tolerance right of it.
+void KeepTimeSteps(cStaffBase &staff, const std::vector<sStepMember> &steps) {
+    for (const sStepMember &step : steps) {
+        if (!staff.HoldsChild(step.member)) continue;
+        const int32_t timeX = step.member->GetTimeX();
+        int64_t shift = 0;
+        if (step.opener) {
+            shift = int64_t(step.opener->GetTimeX()) + step.offset - timeX;
+        } else if (step.before && staff.HoldsChild(step.before)) {
+            const int32_t least = step.before->GetTimeX() + step.member->GetSpacingToleranceX();
+            if (timeX < least) shift = int64_t(least) - timeX;
+        }
+        if (shift == 0) continue;
+        step.member->MoveXY(Saturate(shift), 0);
+        staff.SetInsertHint(staff.FindChildIndex(step.member));
+        step.member->ReinsertInOwner();
+        staff.SetInsertHint(-1);
+    }
+}
+
+// The first bar line of the line at or right of x `from` that stands
+// closer to a timed member before it than that member's tolerance, and how
+// far it is to go right; false for none.
+bool BarLineTooClose(cStaffBase &line, int32_t from, int32_t &barX, int32_t &by) {
+    std::vector<std::pair<int32_t, int32_t>> reach;
+    EachMember(line, [&reach](cPObjPoint &c) {
+        if (cMusicBase *music = AsMusic(&c); !IsBarLine(&c) && IsTimedMember(music))
+            reach.emplace_back(c.GetX(), Saturate(int64_t(c.GetX()) + music->GetSpacingToleranceX()));
+    });
+    std::sort(reach.begin(), reach.end());
+    size_t k = 0;
+    int32_t clear = std::numeric_limits<int32_t>::min();
+    for (cPObjPoint *bar : BarLines(line)) {
+        for (; k < reach.size() && reach[k].first < bar->GetX(); ++k) clear = std::max(clear, reach[k].second);
+        if (bar->GetX() >= from && clear > bar->GetX()) {
+            barX = bar->GetX();
+            by = clear - bar->GetX();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each bar line, with all that follows it, goes right as far as a timed
+// member before it needs: a stretch scales the distances, and a pressed
+// one may bring a rest within reach of the bar line after it, where a
+// click takes the rest for the bar line.
+void KeepBarLinesClear(cStaffBase &line) {
+    int32_t from = std::numeric_limits<int32_t>::min(), barX = 0, by = 0;
+    while (BarLineTooClose(line, from, barX, by)) {
+        tBlock tail(line.NewBlockOverRange(barX, line.GetTotalBounds()->Right() + 1));
+        tail->MoveBlock(by, 0, 2);
+        from = barX + by + 1;
+    }
+}
+
 // The music from the first note on spread or pressed to end just before x.
 void StretchMusicTo(cStaffBase &staff, int32_t end) {
+    std::vector<std::pair<cStaffBase *, std::vector<sStepMember>>> steps;
+    for (cStaffBase *each : StaffsOfLine(staff)) steps.emplace_back(each, TimeSteps(*each));
+    StretchMusicOnly(staff, end);
+    for (const auto &[each, members] : steps) KeepTimeSteps(*each, members);
+    KeepBarLinesClear(staff);
+}
+
+// The stretch itself, every distance scaled.
+void StretchMusicOnly(cStaffBase &staff, int32_t end) {
     int32_t from = 0, to = 0;
     cRectangl total;
     if (!MusicSpan(staff, from, to, &total) || end <= from + 1 || end == to) return;

@@ -126,4 +126,131 @@ TEST_F(SpacingDenseMusic, ABlockFromTheNoteOnHoldsItsAccidentalWhoseGlyphLiesBef
     EXPECT_EQ(note->GetX(), before + 30);
 }
 
+// Notes typed a few units apart sound together (a second's heads side by
+// side, a voice's note a little off its chord).  Spreading a line scales
+// every distance: a note nine units right of its step's opener, spread by a
+// sixth, stands past the tolerance and plays a step later.  The line is
+// spread, and each note stays in its step at the distance it was typed.
+TEST_F(SpacingDenseMusic, ALineSpreadKeepsNotesTypedCloseInTheirStep) {
+    StaffObject *s = AddTrebleStaffAt(100);
+    PutOn(s, Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+    const int32_t from = s->GetContentLeft() + 40;
+    const int32_t tolerance = AsMusic(NoteAt(s, kQuarter, from, 6))->GetSpacingToleranceX();
+    std::vector<std::pair<cPObjPoint *, cPObjPoint *>> pairs;
+    for (int n = 0; n < 4; ++n) {
+        cPObjPoint *first = n == 0 ? s->GetChild(s->GetChildSlots() - 1) : NoteAt(s, kQuarter, from + n * 40, 6);
+        pairs.push_back({first, NoteAt(s, kQuarter, first->GetX() + tolerance - 1, 4 + n % 2)});
+    }
+    PutOn(s, Bar::kClassId, from + 160, s->GetY());
+    root->PutListsInOrder();
+    const std::vector<std::string> played = SortedCsvRows();
+    ASSERT_LT(from + 170, s->GetRight() / 2) << "the line spreads to twice its width";
+
+    s->AutoArrange();
+    for (const auto &[first, second] : pairs) EXPECT_EQ(second->GetX() - first->GetX(), tolerance - 1);
+    EXPECT_EQ(SortedCsvRows(), played);
+}
+
+// Format > Spacing over a line of such notes, with lines enough to take
+// what goes on: the pass is done at every gap (not taken back whole), and
+// the score plays as before.
+TEST_F(SpacingDenseMusic, NotesTypedCloseAreSpacedAtEveryGap) {
+    for (const int32_t gap : {0, 3, 20, 99}) {
+        SCOPED_TRACE("gap " + std::to_string(gap));
+        root->Clear(0);
+        StaffObject *s = AddTrebleStaffAt(100);
+        PutOn(s, Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+        const int32_t tolerance = AsMusic(NoteAt(s, kQuarter, s->GetContentLeft() + 40, 6))->GetSpacingToleranceX();
+        // Measures of four steps typed 14 to 20 units apart, each step's
+        // second note 6 to 9 units right of its first.
+        int32_t at = s->GetContentLeft() + 40;
+        for (int m = 0; m < 8; ++m) {
+            for (int n = 0; n < 4; ++n) {
+                if (m > 0 || n > 0) NoteAt(s, kQuarter, at, 6);
+                NoteAt(s, kQuarter, at + std::min(tolerance - 1, 6 + (m + n) % 4), 4);
+                at += 14 + (m * 4 + n) % 7;
+            }
+            PutOn(s, Bar::kClassId, at, s->GetY());
+            at += 12;
+        }
+        root->PutListsInOrder();
+        const std::vector<std::string> played = SortedCsvRows();
+        root->SendCondense(gap, kFailed, nullptr);
+        EXPECT_EQ(root->RunsTakenBack(), 0);
+        ASSERT_NO_FATAL_FAILURE(ExpectPlaysAfterKeyAndReopen(played));
+    }
+}
+
+// The timed members of the staff (notes and rests, their holders) that
+// stand left of one of its bar lines, or of its system's, closer than
+// the distance the walk keeps between time steps.
+std::vector<std::string> TooCloseToBarLines(cPObjOwnBase &line) {
+    std::vector<cPObjPoint *> bars, timed;
+    auto collect = [&](cPObjOwnBase &owner) {
+        for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) {
+            cPObjPoint *c = owner.GetChild(i);
+            if (!c || IsStaffFamily(c)) continue;
+            if (IsBarLine(c))
+                bars.push_back(c);
+            else if (c->GetTypeFlags(0) & (kTypeNote | kTypeRest | kTypeAccidental))
+                timed.push_back(c);
+        }
+    };
+    collect(line);
+    for (uint16_t i = 0; i < line.GetChildSlots(); ++i)
+        if (auto *staff = dynamic_cast<cPObjOwnBase *>(line.GetChild(i)); staff && IsStaffFamily(line.GetChild(i)))
+            collect(*staff);
+    std::vector<std::string> close;
+    for (cPObjPoint *bar : bars)
+        for (cPObjPoint *m : timed)
+            if (m->GetX() < bar->GetX() && m->GetX() + m->GetSpacingToleranceX() > bar->GetX())
+                close.push_back("class " + std::to_string(m->GetTypeId()) + " at " + std::to_string(m->GetX()) +
+                                ", bar line at " + std::to_string(bar->GetX()));
+    return close;
+}
+
+// A first measure wider than the line is spaced again narrower, down to
+// its columns over each other, and pressed in: a bar line then opened its
+// column a unit after the rest before it, where a click with no tool takes
+// the rest for the bar line and a drag re-times the measure.  Every note
+// and rest keeps its time-step distance from the bar line after it.
+TEST_F(SpacingDenseMusic, NoNoteOrRestStandsWithinItsStepDistanceOfABarLine) {
+    struct sCase {
+        const char *name;
+        int16_t last;  // what closes each measure
+        int notes;     // eighths before it
+    };
+    const sCase cases[] = {
+        {"a quarter rest", Rest14::kClassId, 6},
+        {"an eighth rest", Rest18::kClassId, 7},
+        {"a quarter note", kQuarter, 6},
+    };
+    for (const sCase &c : cases)
+        for (const int32_t gap : {0, 3, 20, 99}) {
+            SCOPED_TRACE(std::string(c.name) + ", gap " + std::to_string(gap));
+            root->Clear(0);
+            StaffObject *s = AddTrebleStaffAt(100);
+            PutOn(s, Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+            int32_t at = s->GetContentLeft() + 40;
+            // Three measures of sixteen steps each: wider than the line at
+            // every gap but the closest.
+            for (int m = 0; m < 3; ++m) {
+                for (int n = 0; n < 2 * c.notes; ++n, at += 30) NoteAt(s, kSixteenth, at, 4 + n % 3);
+                NoteAt(s, c.last, at, 4);
+                at += 30;
+                for (int n = 2 * c.notes + 2; n < 16; ++n, at += 30) NoteAt(s, kSixteenth, at, 5);
+                PutOn(s, Bar::kClassId, at, s->GetY());
+                at += 20;
+            }
+            root->PutListsInOrder();
+            const std::vector<std::string> played = SortedCsvRows();
+            root->SendCondense(gap, kFailed, nullptr);
+            EXPECT_EQ(root->RunsTakenBack(), 0);
+            for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
+                if (auto *line = dynamic_cast<cPObjOwnBase *>(root->GetChild(i)); line && IsStaffFamily(root->GetChild(i)))
+                    EXPECT_EQ(TooCloseToBarLines(*line), std::vector<std::string>());
+            ASSERT_NO_FATAL_FAILURE(ExpectPlaysAfterKeyAndReopen(played));
+        }
+}
+
 }  // namespace
