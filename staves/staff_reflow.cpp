@@ -174,20 +174,23 @@ bool LeftmostX(cStaffBase &staff, int32_t &leftmost) {
 
 // The x spans of the groups among the staff's members (and those of its
 // staffs) that a line must hold whole: all but ties, which go on into the
-// next line.  A span runs from its begin to its last link in the same
-// staff.
+// next line.  A span runs over the begin and every link on the line: a
+// beam in a system may join notes of two of its staffs, and a link may be
+// held by a note's holder (an accidental, a dot).
 std::vector<std::pair<int32_t, int32_t>> WholeGroups(cStaffBase &staff) {
     std::vector<std::pair<int32_t, int32_t>> spans;
-    auto collect = [&spans](cPObjOwnBase &owner) {
+    auto collect = [&spans, &staff](cPObjOwnBase &owner) {
         const uint16_t slots = owner.GetChildSlots();
         for (uint16_t i = 0; i < slots; ++i) {
             auto *group = RememberedCast<cDblEnd>(owner.GetChild(i));
             if (!group || (group->GetTypeFlags(0) & kTypeTie)) continue;
-            int32_t last = group->GetX();
+            int32_t first = group->GetX(), last = group->GetX();
             for (uint16_t k = 0; k < group->GetLinkCount(); ++k)
-                if (cDblEndLink *link = group->GetLink(int16_t(k)); link && link->FindOwner(0, 0) == &owner)
+                if (cDblEndLink *link = group->GetLink(int16_t(k)); link && link->FindAncestor(&staff)) {
+                    first = std::min(first, link->GetX());
                     last = std::max(last, link->GetX());
-            if (last > group->GetX()) spans.emplace_back(group->GetX(), last);
+                }
+            if (last > first) spans.emplace_back(first, last);
         }
     };
     collect(staff);
@@ -680,6 +683,9 @@ cStaffBase *PlanCutReference(cStaffBase &system, int32_t x, cStaffBase *together
 // a member.
 bool CutStaffsAtTime(cStaffBase &system, cStaffBase &reference, int32_t x, int32_t at, cPlayDuration &ends,
                      std::vector<sStaffTail> &tails, int32_t &cut) {
+    // A staff parted inside a beam or a tuplet would leave the group on one
+    // line and its notes on the other: the bar line before is tried instead.
+    const std::vector<std::pair<int32_t, int32_t>> groups = WholeGroups(system);
     // The left edge of what stands at x in the staff.
     auto edgeAt = [](cStaffBase &staff, int32_t px) {
         int32_t edge = px;
@@ -717,6 +723,7 @@ bool CutStaffsAtTime(cStaffBase &system, cStaffBase &reference, int32_t x, int32
                 *staff, tail < xs.size() ? xs[tail] : std::numeric_limits<int32_t>::max(), ends);
             if (walked.latest > at || (tail < xs.size() && walked.next != at)) return false;
         }
+        if (tail < xs.size() && CutBefore(groups, xs[tail]) != xs[tail]) return false;
         if (tail > 0) cut = std::max(cut, xs[tail - 1] + 1);
         if (tail < xs.size())
             tails.push_back({staff, true, xs[tail], edgeAt(*staff, xs[tail])});
@@ -1082,7 +1089,7 @@ std::vector<sStepMember> TimeSteps(cStaffBase &staff) {
 }
 
 // Puts the members of the staff's steps back in their steps after a
-// stretch scaled their distances: one that sounded with a step stands at
+// stretch scaled their distances: one carried out of its step stands at
 // its distance from the step's opener again (a stretch would carry a
 // second's note its tolerance away, into a step of its own), and an opener
 // pressed into the step before stands its tolerance right of it.
@@ -1092,7 +1099,9 @@ void KeepTimeSteps(cStaffBase &staff, const std::vector<sStepMember> &steps) {
         const int32_t timeX = step.member->GetTimeX();
         int64_t shift = 0;
         if (step.opener) {
-            shift = int64_t(step.opener->GetTimeX()) + step.offset - timeX;
+            // Only one carried out of its step goes back, to where it stood.
+            if (cMusicBase::StartsTimeStep(timeX, step.opener->GetTimeX(), step.member->GetSpacingToleranceX()))
+                shift = int64_t(step.opener->GetTimeX()) + step.offset - timeX;
         } else if (step.before && staff.HoldsChild(step.before)) {
             const int32_t least = step.before->GetTimeX() + step.member->GetSpacingToleranceX();
             if (timeX < least) shift = int64_t(least) - timeX;
@@ -1135,7 +1144,11 @@ bool BarLineTooClose(cStaffBase &line, int32_t from, int32_t &barX, int32_t &by)
 void KeepBarLinesClear(cStaffBase &line) {
     int32_t from = std::numeric_limits<int32_t>::min(), barX = 0, by = 0;
     while (BarLineTooClose(line, from, barX, by)) {
-        tBlock tail(line.NewBlockOverRange(barX, line.GetTotalBounds()->Right() + 1));
+        // Never past the line's end: what goes on from there is the next
+        // line's.
+        const int32_t right = line.GetTotalBounds()->Right() + 1;
+        if (int64_t(right) + by > int64_t(line.GetRight()) + 1) return;
+        tBlock tail(line.NewBlockOverRange(barX, right));
         tail->MoveBlock(by, 0, 2);
         from = barX + by + 1;
     }

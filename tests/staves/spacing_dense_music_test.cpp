@@ -12,7 +12,9 @@
 
 #include "document/block_mark.h"
 #include "notation/attachments.h"
+#include "notation/beams.h"
 #include "notation/symbol_classes.h"
+#include "staves/staff.h"
 #include "staves/staff.h"
 #include "tests/staves/note_values.h"
 #include "tests/staves/staff_fixture.h"
@@ -251,6 +253,88 @@ TEST_F(SpacingDenseMusic, NoNoteOrRestStandsWithinItsStepDistanceOfABarLine) {
                     EXPECT_EQ(TooCloseToBarLines(*line), std::vector<std::string>());
             ASSERT_NO_FATAL_FAILURE(ExpectPlaysAfterKeyAndReopen(played));
         }
+}
+
+// A beam over the notes on the staff, made as the beam builder makes one:
+// placed at the first note, each note taken out of the staff into it.
+void BeamOver(StaffObject *staff, const std::vector<cPObjPoint *> &notes) {
+    auto *beam = dynamic_cast<cBeam *>(cPObjBase::NewById(cBeam::kClassId));
+    ASSERT_NE(beam, nullptr);
+    beam->PlaceIn(staff, notes[0]->GetTimeX(), notes[0]->GetY());
+    ASSERT_TRUE(staff->InsertChild(beam));
+    for (cPObjPoint *note : notes) {
+        staff->RemoveChild(note);
+        note->SetOwner(nullptr);
+        ASSERT_TRUE(beam->InsertChild(note));
+    }
+    beam->AutoArrange();
+}
+
+// The beams of the score whose notes stand on another line than the beam.
+std::vector<std::string> BeamsAcrossLines(cPObjOwnBase &score) {
+    std::vector<std::string> split;
+    for (uint16_t i = 0; i < score.GetChildSlots(); ++i) {
+        auto *line = dynamic_cast<cStaffBase *>(score.GetChild(i));
+        if (!line) continue;
+        std::vector<cPObjOwnBase *> owners{line};
+        for (uint16_t k = 0; k < line->GetChildSlots(); ++k)
+            if (auto *staff = dynamic_cast<cStaffBase *>(line->GetChild(k))) owners.push_back(staff);
+        for (cPObjOwnBase *owner : owners)
+            for (uint16_t k = 0; k < owner->GetChildSlots(); ++k)
+                if (auto *group = dynamic_cast<cDblEnd *>(owner->GetChild(k)))
+                    for (uint16_t l = 0; l < group->GetLinkCount(); ++l)
+                        if (cDblEndLink *link = group->GetLink(int16_t(l)); link && !link->FindAncestor(line))
+                            split.push_back("group at " + std::to_string(group->GetX()) + " of line " +
+                                            std::to_string(i) + ", a note on another line");
+    }
+    return split;
+}
+
+// A piano system whose bar lines stand on its upper staff: the lower staff
+// parts where its music reaches the time of the bar line, and in one
+// measure a beam of two eighths runs across that time.  Measures go on to
+// a new line whole: the system is never parted inside that beam, the beam
+// and its notes stay on one line.
+TEST_F(SpacingDenseMusic, AMeasureGoesOnWithItsBeamWhole) {
+    for (const int32_t gap : {3, 20, 99}) {
+        SCOPED_TRACE("gap " + std::to_string(gap));
+        root->Clear(0);
+        auto *system = new cMObjBrace;
+        system->SetPosition(0, 100);
+        ASSERT_TRUE(root->InsertChild(system));
+        std::vector<StaffObject *> staffs = StaffsOf(system);
+        ASSERT_EQ(staffs.size(), size_t(2));
+        for (StaffObject *s : staffs)
+            PutOn(s, Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+        constexpr int kMeasures = 6, kSplit = 3;
+        const int32_t from = staffs[0]->GetContentLeft() + 40;
+        std::vector<cPObjPoint *> eighths;
+        for (int m = 0; m < kMeasures; ++m) {
+            const int32_t at = from + m * 180;
+            for (int n = 0; n < 4; ++n) NoteAt(staffs[0], kQuarter, at + n * 40, 4 + n % 3);
+            for (int n = 0; n < 8; ++n) eighths.push_back(NoteAt(staffs[1], kEighth, at + n * 20, 6 + n % 2));
+            PutOn(staffs[0], Bar::kClassId, at + 162, staffs[0]->GetY());
+        }
+        // Eighths beamed in pairs, those of the measures around the split
+        // a note later: one beam joins the last eighth of a measure to the
+        // first of the next, across the time of the bar line.
+        const size_t shiftedFrom = 8 * (kSplit - 1), shiftedTo = 8 * (kSplit + 1);
+        for (size_t i = 0; i + 1 < eighths.size();) {
+            const bool shifted = i >= shiftedFrom && i < shiftedTo;
+            if (i == shiftedFrom || (shifted && i + 1 == shiftedTo)) {
+                ++i;
+                continue;
+            }
+            ASSERT_NO_FATAL_FAILURE(BeamOver(staffs[1], {eighths[i], eighths[i + 1]}));
+            i += 2;
+        }
+        root->PutListsInOrder();
+        const std::vector<std::string> played = SortedCsvRows();
+        root->SendCondense(gap, kFailed, nullptr);
+        EXPECT_EQ(root->RunsTakenBack(), 0);
+        EXPECT_EQ(BeamsAcrossLines(*root), std::vector<std::string>());
+        ASSERT_NO_FATAL_FAILURE(ExpectPlaysAfterKeyAndReopen(played));
+    }
 }
 
 }  // namespace
