@@ -676,6 +676,16 @@ cStaffBase *PlanCutReference(cStaffBase &system, int32_t x, cStaffBase *together
     return nullptr;
 }
 
+// The largest time-step tolerance among the staff's members at x.
+int32_t ToleranceAt(cStaffBase &staff, int32_t px) {
+    int32_t tolerance = 0;
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = staff.GetChild(i); c && c->GetX() == px && !IsBarLine(c))
+            tolerance = std::max(tolerance, c->GetSpacingToleranceX());
+    return tolerance;
+}
+
 // Where each staff parts at time `at`: the reference at x, the others at
 // the first member the walk reaches at or after the time, past their own bar
 // line there.  The cut moves right past what comes earlier; false where a
@@ -719,6 +729,11 @@ bool CutStaffsAtTime(cStaffBase &system, cStaffBase &reference, int32_t x, int32
                 return false;
             };
             while (tail < xs.size() && barAt(xs[tail])) ++tail;
+            // A member standing within the tolerance of the one before
+            // sounds with that one's step (a second's other note): the
+            // staff parts after it, or not at this time at all.
+            while (tail > 0 && tail < xs.size() && int64_t(xs[tail]) - xs[tail - 1] < ToleranceAt(*staff, xs[tail]))
+                ++tail;
             const sWalkedTime walked = TimeWalkedBefore(
                 *staff, tail < xs.size() ? xs[tail] : std::numeric_limits<int32_t>::max(), ends);
             if (walked.latest > at || (tail < xs.size() && walked.next != at)) return false;
