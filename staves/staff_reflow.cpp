@@ -693,9 +693,6 @@ int32_t ToleranceAt(cStaffBase &staff, int32_t px) {
 // a member.
 bool CutStaffsAtTime(cStaffBase &system, cStaffBase &reference, int32_t x, int32_t at, cPlayDuration &ends,
                      std::vector<sStaffTail> &tails, int32_t &cut) {
-    // A staff parted inside a beam or a tuplet would leave the group on one
-    // line and its notes on the other: the bar line before is tried instead.
-    const std::vector<std::pair<int32_t, int32_t>> groups = WholeGroups(system);
     // The left edge of what stands at x in the staff.
     auto edgeAt = [](cStaffBase &staff, int32_t px) {
         int32_t edge = px;
@@ -738,7 +735,10 @@ bool CutStaffsAtTime(cStaffBase &system, cStaffBase &reference, int32_t x, int32
                 *staff, tail < xs.size() ? xs[tail] : std::numeric_limits<int32_t>::max(), ends);
             if (walked.latest > at || (tail < xs.size() && walked.next != at)) return false;
         }
-        if (tail < xs.size() && CutBefore(groups, xs[tail]) != xs[tail]) return false;
+        // A staff parted inside one of its beams or tuplets would leave the
+        // group on one line and its notes on the other: the bar line before
+        // is tried instead.
+        if (tail < xs.size() && CutBefore(WholeGroups(*staff), xs[tail]) != xs[tail]) return false;
         if (tail > 0) cut = std::max(cut, xs[tail - 1] + 1);
         if (tail < xs.size())
             tails.push_back({staff, true, xs[tail], edgeAt(*staff, xs[tail])});
