@@ -105,6 +105,9 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     // How far lastX stands right of the last symbol placed: the room a bar
     // line keeps after it before the next column opens.
     int32_t roomAfter = 0;
+    // The least x a bar line opens its column at: the timed symbols of the
+    // last column each keep their time-step distance from it.
+    int32_t barClearX = kFailed;
     int32_t lastY = kFailed;
     int32_t maxBottom = kFailed;
     int32_t lastOldY = kFailed;
@@ -184,6 +187,7 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
         maxRight = phase.maxRight;
         lastOldX = phase.lastOldX;
         roomAfter = phase.roomAfter;
+        barClearX = phase.barClearX;
         lastY = phase.lastY;
         maxBottom = phase.maxBottom;
         lastOldY = phase.lastOldY;

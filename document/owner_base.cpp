@@ -401,12 +401,18 @@ cRectangl *cPObjOwnBase::FindChildrenInRect(const cRectangl &rect, uint16_t *fir
     cRectangl area(0, 0, 0, 0);
     bool any = false;
     const uint16_t count = GetChildSlots();
+    // Asked by position, a member counts where it stands, whatever its
+    // extent: an accidental's glyph lies wholly left of the note it holds.
+    const bool byPosition = (flags & kRectPosition) && !(flags & kRectInside);
     for (uint16_t i = 0; i < count; ++i) {
         cPObjPoint *c = GetChild(i);
         if (!c) continue;
+        const int32_t top = byPosition ? std::min(c->GetTop(), c->GetY()) : c->GetTop();
+        const int32_t bottom = byPosition ? std::max(c->GetBottom(), c->GetY()) : c->GetBottom();
+        const int32_t right = byPosition ? std::max(c->GetRight(), c->GetX()) : c->GetRight();
         // The list runs top to bottom: below the rectangle nothing follows.
-        if (!(flags & kRectAnyOrder) && c->GetTop() > rect.Bottom()) break;
-        if (c->GetBottom() < rect.Top() || c->GetRight() < rect.Left()) continue;
+        if (!(flags & kRectAnyOrder) && top > rect.Bottom()) break;
+        if (bottom < rect.Top() || right < rect.Left()) continue;
         if (c->TestRect(rect, int16_t(flags & ~uint32_t(kRectAnyOrder))) != 0) continue;
         hi = i;
         if (lo == kNoChildIndex) lo = i;

@@ -345,6 +345,7 @@ tStatus cPObjOwnBase::SendCondenseRecord(sCmdCondense &record, int32_t gapX, int
     record.keepEmptySystems = keepEmptySystems;
     record.lastX = record.maxRight = x;
     record.lastOldX = kFailed;
+    record.barClearX = kFailed;
     record.lastY = record.maxBottom = y;
     record.lastOldY = kFailed;
     record.gapX = gapX;

@@ -224,6 +224,17 @@ void KeepTimeStep(cPObjBase::sCmdCondense &r, cMusicBase &symbol, int32_t timeX0
     if (opens) r.run->steps[staff] = {timeX0, symbol.GetTimeX()};
 }
 
+// Where the next bar line may stand at the earliest: every timed symbol
+// since the bar line before as far left of it as the walk keeps time steps
+// apart, so that the bar line is never taken for the symbol nor the symbol
+// read in the next measure.
+void NoteBarClearance(cPObjBase::sCmdCondense &r, bool bar, int32_t px, int32_t tolerance) {
+    if (bar) r.barClearX = kFailed;
+    if (bar || tolerance <= 0) return;
+    const int32_t clear = Saturate(int64_t(px) + tolerance);
+    r.barClearX = r.barClearX == kFailed ? clear : std::max(r.barClearX, clear);
+}
+
 // A column's tolerance for the symbol: its own, or the largest of what
 // holds it.
 int32_t ColumnToleranceX(cPObjBase &symbol, const cPObjBase::sCmdCondense &r) {
@@ -282,15 +293,21 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
     if (gapX != kFailed) {
         cMusicBase *music = AsMusic(this);
         const int32_t timeX0 = music ? music->GetTimeX() : x0;
-        if (StartsNew(r->lastOldX, tolX, x)) {
-            if (r->lastX != kFailed && r->maxRight != kFailed)
-                MoveXY(OpeningColumnX(*r, gapX, tolX, x0 - bounds().Left()) - x, 0);
+        const bool bar = (GetTypeFlags(0) & kTypeBar) != 0;
+        const bool opens = StartsNew(r->lastOldX, tolX, x);
+        if (opens) {
+            if (r->lastX != kFailed && r->maxRight != kFailed) {
+                int64_t at = OpeningColumnX(*r, gapX, tolX, x0 - bounds().Left());
+                if (bar && r->barClearX != kFailed) at = std::max<int64_t>(at, r->barClearX);
+                MoveXY(Saturate(at - x), 0);
+            }
             r->maxRight = GetSpacingRect()->Right();
         } else {
             MoveXY(r->lastX - r->lastOldX, 0);
             r->maxRight = std::max(r->maxRight, GetSpacingRect()->Right());
         }
         if (music) KeepTimeStep(*r, *music, timeX0, tolX);
+        NoteBarClearance(*r, bar, x, tolX);
         r->lastOldX = x0;
         r->lastX = x;
         r->roomAfter = 0;

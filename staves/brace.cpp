@@ -453,6 +453,8 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
     }
     const int32_t gapY = r->gapY;
     r->gapY = kFailed;
+    // The line before leaves no note the system's first bar line keeps clear of.
+    r->barClearX = kFailed;
     std::vector<size_t> next(lists.size(), 0);
     std::vector<void *> states(lists.size(), nullptr);
     cPObjPoint *previous = nullptr;

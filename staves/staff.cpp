@@ -570,6 +570,7 @@ tStatus StaffObject::BeforeChildCommand(int16_t commandId, sCommandMask *mask, s
         // stands, over the clef.
         condense->run->steps.erase(this);
         condense->lastOldX = kFailed;
+        condense->barClearX = kFailed;
     }
     if (header && condense->gapX != kFailed) {
         condense->lastX = header->GetX();

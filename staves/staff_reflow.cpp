@@ -13,6 +13,7 @@
 #include "document/block_mark.h"
 #include "document/commands.h"
 #include "document/music_state.h"
+#include "document/text_symbols.h"
 #include "foundation/remembered_cast.h"
 #include "midi/music_track.h"
 #include "notation/bar_lines.h"
@@ -173,20 +174,23 @@ bool LeftmostX(cStaffBase &staff, int32_t &leftmost) {
 
 // The x spans of the groups among the staff's members (and those of its
 // staffs) that a line must hold whole: all but ties, which go on into the
-// next line.  A span runs from its begin to its last link in the same
-// staff.
+// next line.  A span runs over the begin and every link on the line: a
+// beam in a system may join notes of two of its staffs, and a link may be
+// held by a note's holder (an accidental, a dot).
 std::vector<std::pair<int32_t, int32_t>> WholeGroups(cStaffBase &staff) {
     std::vector<std::pair<int32_t, int32_t>> spans;
-    auto collect = [&spans](cPObjOwnBase &owner) {
+    auto collect = [&spans, &staff](cPObjOwnBase &owner) {
         const uint16_t slots = owner.GetChildSlots();
         for (uint16_t i = 0; i < slots; ++i) {
             auto *group = RememberedCast<cDblEnd>(owner.GetChild(i));
             if (!group || (group->GetTypeFlags(0) & kTypeTie)) continue;
-            int32_t last = group->GetX();
+            int32_t first = group->GetX(), last = group->GetX();
             for (uint16_t k = 0; k < group->GetLinkCount(); ++k)
-                if (cDblEndLink *link = group->GetLink(int16_t(k)); link && link->FindOwner(0, 0) == &owner)
+                if (cDblEndLink *link = group->GetLink(int16_t(k)); link && link->FindAncestor(&staff)) {
+                    first = std::min(first, link->GetX());
                     last = std::max(last, link->GetX());
-            if (last > group->GetX()) spans.emplace_back(group->GetX(), last);
+                }
+            if (last > first) spans.emplace_back(first, last);
         }
     };
     collect(staff);
@@ -672,6 +676,16 @@ cStaffBase *PlanCutReference(cStaffBase &system, int32_t x, cStaffBase *together
     return nullptr;
 }
 
+// The largest time-step tolerance among the staff's members at x.
+int32_t ToleranceAt(cStaffBase &staff, int32_t px) {
+    int32_t tolerance = 0;
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = staff.GetChild(i); c && c->GetX() == px && !IsBarLine(c))
+            tolerance = std::max(tolerance, c->GetSpacingToleranceX());
+    return tolerance;
+}
+
 // Where each staff parts at time `at`: the reference at x, the others at
 // the first member the walk reaches at or after the time, past their own bar
 // line there.  The cut moves right past what comes earlier; false where a
@@ -712,10 +726,19 @@ bool CutStaffsAtTime(cStaffBase &system, cStaffBase &reference, int32_t x, int32
                 return false;
             };
             while (tail < xs.size() && barAt(xs[tail])) ++tail;
+            // A member standing within the tolerance of the one before
+            // sounds with that one's step (a second's other note): the
+            // staff parts after it, or not at this time at all.
+            while (tail > 0 && tail < xs.size() && int64_t(xs[tail]) - xs[tail - 1] < ToleranceAt(*staff, xs[tail]))
+                ++tail;
             const sWalkedTime walked = TimeWalkedBefore(
                 *staff, tail < xs.size() ? xs[tail] : std::numeric_limits<int32_t>::max(), ends);
             if (walked.latest > at || (tail < xs.size() && walked.next != at)) return false;
         }
+        // A staff parted inside one of its beams or tuplets would leave the
+        // group on one line and its notes on the other: the bar line before
+        // is tried instead.
+        if (tail < xs.size() && CutBefore(WholeGroups(*staff), xs[tail]) != xs[tail]) return false;
         if (tail > 0) cut = std::max(cut, xs[tail - 1] + 1);
         if (tail < xs.size())
             tails.push_back({staff, true, xs[tail], edgeAt(*staff, xs[tail])});
@@ -1044,8 +1067,119 @@ int32_t MoveOwnerByOwner(cStaffBase &staff, const sBlockRect &r, int32_t dx, boo
     return width;
 }
 
+void StretchMusicOnly(cStaffBase &staff, int32_t end);
+
+// The time steps of a staff as the walk hears them: each timed member
+// (one that takes time, no text) either opens a step, standing its
+// tolerance or more right of the step before, or sounds with the step that
+// is open, at its distance from the step's opener.
+struct sStepMember {
+    cMusicBase *member;
+    cMusicBase *opener;  // the step it sounds with; null for an opener
+    cMusicBase *before;  // for an opener, the opener of the step before
+    int32_t offset;      // for one that sounds with a step, its distance from the opener
+};
+
+bool IsTimedMember(cMusicBase *music) {
+    return music && music->GetTimeStep() != 0 && music->GetSpacingToleranceX() > 0 &&
+           !RememberedCast<const TextObject>(music);
+}
+
+std::vector<sStepMember> TimeSteps(cStaffBase &staff) {
+    std::vector<sStepMember> steps;
+    cMusicBase *open = nullptr;
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cMusicBase *music = AsMusic(staff.GetChild(i));
+        if (!IsTimedMember(music)) continue;
+        const int32_t timeX = music->GetTimeX();
+        if (open && !cMusicBase::StartsTimeStep(timeX, open->GetTimeX(), music->GetSpacingToleranceX())) {
+            steps.push_back({music, open, nullptr, timeX - open->GetTimeX()});
+        } else {
+            steps.push_back({music, nullptr, open, 0});
+            open = music;
+        }
+    }
+    return steps;
+}
+
+// Puts the members of the staff's steps back in their steps after a
+// stretch scaled their distances: one carried out of its step stands at
+// its distance from the step's opener again (a stretch would carry a
+// second's note its tolerance away, into a step of its own), and an opener
+// pressed into the step before stands its tolerance right of it.
+void KeepTimeSteps(cStaffBase &staff, const std::vector<sStepMember> &steps) {
+    for (const sStepMember &step : steps) {
+        if (!staff.HoldsChild(step.member)) continue;
+        const int32_t timeX = step.member->GetTimeX();
+        int64_t shift = 0;
+        if (step.opener) {
+            // Only one carried out of its step goes back, to where it stood.
+            if (cMusicBase::StartsTimeStep(timeX, step.opener->GetTimeX(), step.member->GetSpacingToleranceX()))
+                shift = int64_t(step.opener->GetTimeX()) + step.offset - timeX;
+        } else if (step.before && staff.HoldsChild(step.before)) {
+            const int32_t least = step.before->GetTimeX() + step.member->GetSpacingToleranceX();
+            if (timeX < least) shift = int64_t(least) - timeX;
+        }
+        if (shift == 0) continue;
+        step.member->MoveXY(Saturate(shift), 0);
+        staff.SetInsertHint(staff.FindChildIndex(step.member));
+        step.member->ReinsertInOwner();
+        staff.SetInsertHint(-1);
+    }
+}
+
+// The first bar line of the line at or right of x `from` that stands
+// closer to a timed member before it than that member's tolerance, and how
+// far it is to go right; false for none.
+bool BarLineTooClose(cStaffBase &line, int32_t from, int32_t &barX, int32_t &by) {
+    std::vector<std::pair<int32_t, int32_t>> reach;
+    EachMember(line, [&reach](cPObjPoint &c) {
+        if (cMusicBase *music = AsMusic(&c); !IsBarLine(&c) && IsTimedMember(music))
+            reach.emplace_back(c.GetX(), Saturate(int64_t(c.GetX()) + music->GetSpacingToleranceX()));
+    });
+    std::sort(reach.begin(), reach.end());
+    size_t k = 0;
+    int32_t clear = std::numeric_limits<int32_t>::min();
+    for (cPObjPoint *bar : BarLines(line)) {
+        for (; k < reach.size() && reach[k].first < bar->GetX(); ++k) clear = std::max(clear, reach[k].second);
+        if (bar->GetX() >= from && clear > bar->GetX()) {
+            barX = bar->GetX();
+            by = clear - bar->GetX();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each bar line, with all that follows it, goes right as far as a timed
+// member before it needs: a stretch scales the distances, and a pressed
+// one may bring a rest within reach of the bar line after it, where a
+// click takes the rest for the bar line.
+void KeepBarLinesClear(cStaffBase &line) {
+    int32_t from = std::numeric_limits<int32_t>::min(), barX = 0, by = 0;
+    while (BarLineTooClose(line, from, barX, by)) {
+        // Never past the line's end: what goes on from there is the next
+        // line's.
+        const int32_t right = line.GetTotalBounds()->Right() + 1;
+        if (int64_t(right) + by > int64_t(line.GetRight()) + 1) return;
+        tBlock tail(line.NewBlockOverRange(barX, right));
+        tail->MoveBlock(by, 0, 2);
+        from = barX + by + 1;
+    }
+}
+
 // The music from the first note on spread or pressed to end just before x.
 void StretchMusicTo(cStaffBase &staff, int32_t end) {
+    std::vector<std::pair<cStaffBase *, std::vector<sStepMember>>> steps;
+    for (cStaffBase *each : StaffsOfLine(staff)) steps.emplace_back(each, TimeSteps(*each));
+    StretchMusicOnly(staff, end);
+    for (const auto &[each, members] : steps) KeepTimeSteps(*each, members);
+    KeepBarLinesClear(staff);
+}
+
+// The stretch itself, every distance scaled.
+void StretchMusicOnly(cStaffBase &staff, int32_t end) {
     int32_t from = 0, to = 0;
     cRectangl total;
     if (!MusicSpan(staff, from, to, &total) || end <= from + 1 || end == to) return;

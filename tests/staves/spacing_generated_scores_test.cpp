@@ -4,8 +4,9 @@
 // channel), every clef on every staff, bar lines on the first staff or on
 // every staff of a system, staffs filled unequally, a fermata, a trill and other ornaments,
 // grace notes, tuplets, ties across bar lines, repeats with an ending, one
-// to sixteen measures a line; spaced with the notes box, the staves box and
-// both, at gaps from -9 to 99.  Whatever the pass moves, the CSV export is
+// to sixteen measures a line; chords with an accidental and notes typed a
+// few units apart; spaced with the notes box, the staves box and both, at
+// gaps from -9 to 99.  Whatever the pass moves, the CSV export is
 // the same after it; every member stands within its staff's right edge,
 // as stored and as drawn; the bar lines that close one measure in the
 // staffs of a system stand at one x;
@@ -25,6 +26,7 @@
 
 #include "document/page_breaks.h"
 #include "document/scaled_symbol.h"
+#include "notation/attachments.h"
 #include "notation/bar_lines.h"
 #include "notation/clefs.h"
 #include "notation/symbol_classes.h"
@@ -51,6 +53,8 @@ enum class eKind {
     kHalves,          // two halves in every staff
     kWholes,          // a whole note in every staff
     kTiesOverLines,   // ties across bar lines, and from each line's last note to the next line's first
+    kChords,          // quarters with a second note in the column, the first of each measure sharp
+    kCloseNotes,      // quarters with a second note typed 6 units right: both sound at once
 };
 struct sKindName {
     eKind kind;
@@ -322,6 +326,17 @@ protected:
             if (row({kHalf, kHalf}, 16)) return placed;
             break;
         case eKind::kWholes: row({kWhole}, 0); return placed;
+        case eKind::kChords:
+        case eKind::kCloseNotes:
+            if (row({kQuarter, kQuarter, kQuarter, kQuarter}, 24)) {
+                const int32_t apart = c.kind == eKind::kCloseNotes ? 6 : 0;
+                const size_t count = placed.size();
+                for (size_t i = 0; i < count; ++i)
+                    placed.push_back(Note(s, kQuarter, placed[i]->GetX() + apart, lower ? 9 : 8));
+                if (c.kind == eKind::kChords) Sign(AccidSharpObject::kClassId, placed[0]);
+                return placed;
+            }
+            break;
         case eKind::kOrnaments:
             if (!lower) {
                 // The grace note where there is room before the whole note.
@@ -562,14 +577,17 @@ std::vector<sSpacedScore> RespacedCases() {
 // for a row left out.  Whole notes of a measure that opened its own line
 // keep its width when joined back; piano and three-staff systems move by a
 // unit where a column's notes stand a unit or two apart; a line spaced at
-// the widest gaps gives or takes a measure on the second pass.
+// the widest gaps gives or takes a measure on the second pass; at gap 0 a
+// system of ten or so measures a line, whose bar lines keep the notes
+// before them their step distance away, is spread again a few units
+// otherwise.
 constexpr const char *kStillMoving[][3] = {
-    {".........x....xx", "..xxxxx.x.x.xxxx", "......xx.x.xxxxx"},  // quarters
-    {"..........xx..xx", "....xx........xx", "...xx.x.xx....xx"},  // halves
+    {".........x....xx", "..xxxxx.xxx.xxxx", "......xx.x.xxxxx"},  // quarters
+    {"..........xx..xx", "....xx........xx", "...xxxx.xx....xx"},  // halves
     {".xxxxxxxxxxxxxxx", ".xxxxxxxxxxxxxxx", ".xxxxxxxxxxxxxxx"},  // wholes
-    {".....x........xx", "........xx....xx", "..xx....x.x.xxxx"},  // ties across bar lines
-    {".......x......xx", ".x........xxx.xx", "...xxx........xx"},  // ties across bar lines and lines
-    {"....x....x....xx", "..xxxxx.x.x.xxxx", "..xxxxxx.x.xxxxx"},  // tuplets
+    {".....x........xx", "........xx....xx", "..xx....xxx.xxxx"},  // ties across bar lines
+    {".......x......xx", ".x........xxx.xx", "...xxx.....x..xx"},  // ties across bar lines and lines
+    {"....x....x....xx", "..xxxxx.xxx.xxxx", "..xxxxxx.x.xxxxx"},  // tuplets
 };
 bool StillMoves(size_t row) { return kStillMoving[row / 48][row / 16 % 3][row % 16] == 'x'; }
 
@@ -629,6 +647,50 @@ TEST_P(SpacingGenerated, SpacedAgainAtTheSameGapStandsAsItStood) {
         // Where the layout still moves, the music must not.
         if (!StillMoves(i)) { EXPECT_EQ(LayoutChange(once, LayoutRows(*root)), ""); }
     });
+}
+
+// Dense music as users type it: chords with an accidental in a column,
+// notes typed a few units apart that sound at once; staffs of their own
+// and piano systems, a few and many measures a line.  Each score is built
+// once and read back for each gap, which the notes box spaces it at.  The
+// pass is done (never taken back whole), and the score plays as before
+// right after it, after a key puts the lists in page order and after a
+// save and a reopening in both forms; nothing stands past a staff's edge.
+std::vector<sSpacedScore> DenseCases() {
+    constexpr sKindName kinds[] = {{eKind::kChords, "chords with a sharp"}, {eKind::kCloseNotes, "notes typed close"}};
+    std::vector<sSpacedScore> cases;
+    for (const sKindName &k : kinds)
+        for (int staffs = 1; staffs <= 2; ++staffs)
+            for (int perLine : {3, 8}) cases.push_back({k.kind, k.name, staffs, perLine, 0, eBoxes::kNotes, 0, 0, false});
+    return cases;
+}
+
+TEST_P(SpacingGenerated, DenseToolBuiltScoresPlayTheSameAfterAKeyAndReopening) {
+    const std::vector<sSpacedScore> cases = DenseCases();
+    const std::u16string folder = test::MakeTempFolder("spacing_dense_generated");
+    for (size_t i = size_t(GetParam()); i < cases.size(); i += kShards) {
+        sSpacedScore c = cases[i];
+        SCOPED_TRACE(c.Name());
+        const std::vector<std::string> played = BuildAfresh(c);
+        if (HasFatalFailure() || played.empty()) break;
+        const std::string built = root->ComposeScoreFile();
+        ASSERT_FALSE(built.empty());
+        for (const int32_t gap : {0, 3, 20, 99}) {
+            SCOPED_TRACE("gap " + std::to_string(gap));
+            ASSERT_EQ(root->RestoreScoreFile(built), 0);
+            c.gap = gap;
+            SpaceAsAnswered(c);
+            EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back whole";
+            EXPECT_EQ(Geometry(false), "");
+            EXPECT_EQ(PlayedLines(), played) << "right after the pass";
+            root->PutListsInOrder();
+            EXPECT_EQ(PlayedLines(), played) << "after a key";
+            SavedScore saved;
+            ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"dense", &saved));
+            ASSERT_NO_FATAL_FAILURE(ExpectOpensAsSaved(saved, played));
+        }
+    }
+    test::RemoveTree(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SpacingGenerated, ::testing::Range(0, kShards),

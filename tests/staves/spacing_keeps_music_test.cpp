@@ -106,6 +106,16 @@ struct sLoweringSeam {
     static inline int moves = 0;
 };
 
+// The stacking's seam: the first note of each line stacked goes a step
+// lower, in every pass of the staves box, whether measures move or not.
+struct sLoweringStack {
+    sLoweringStack() { ScoreObject::memberStacked = &Lower; }
+    ~sLoweringStack() { ScoreObject::memberStacked = nullptr; }
+    static void Lower(cPObjPoint &member) {
+        if (auto *line = dynamic_cast<cStaffBase *>(&member)) sLoweringSeam::Lower(*line);
+    }
+};
+
 // The scores, each spaced with the notes box and the gap it was spaced
 // with: the CSV export is the same after the pass, and after the spaced
 // score was saved and opened again.
@@ -469,9 +479,11 @@ TEST_F(SpacingKeepsMusic, APassTakenBackLeavesTheUndoListAsItWas) {
     for (const auto &c : kEdits) {
         SCOPED_TRACE(NarrowAscii(c.record));
         // A line of fourteen measures, past its end whichever gap it gets, over
-        // a line of one: every pass, the one kept on its lines too, sends
+        // a line of one: every pass but the one kept on its lines sends
         // measures on into the line below, and the seam makes each such
-        // move change the music, so the pass is taken back whole.
+        // move change the music; the stacking's seam changes it in every
+        // pass, the one kept on its lines too, so the pass is taken back
+        // whole.
         root->Clear(0);
         StaffObject *below = AddTrebleStaffAt(180);
         PutOn(below, Time44::kClassId, 80, below->GetY() + 2 * below->LineSpacing());
@@ -490,6 +502,7 @@ TEST_F(SpacingKeepsMusic, APassTakenBackLeavesTheUndoListAsItWas) {
             PutOn(s, Bar::kClassId, 120 + m * 200 + 185, s->GetY());
         }
         sLoweringSeam seam;
+        sLoweringStack stack;
         cPointUndo &undo = *EditSession().undo;
         undo.Clear();
         const std::string unedited = CsvList();
@@ -509,7 +522,7 @@ TEST_F(SpacingKeepsMusic, APassTakenBackLeavesTheUndoListAsItWas) {
         ASSERT_GT(records, 0);
         ASSERT_NE(CsvList(), unedited) << "the edit changed what plays";
         const std::string edited = CsvList(), before = Layout();
-        root->SendCondense(3, kFailed, nullptr);
+        root->SendCondense(3, 3, nullptr);
         ASSERT_GT(sLoweringSeam::moves, 0) << "the pass moved measures";
         ASSERT_NE(cPObjBase::GetLastCommand(), nullptr);
         EXPECT_EQ(cPObjBase::GetLastCommand()->commandId, kCmdCondense) << "Format > Repeat spaces again";

@@ -1,0 +1,340 @@
+// Format > Spacing over music as dense as users write it: chords whose
+// accidentals hold a note of the column, notes typed a few units apart,
+// groups at a line's end, rests close to a bar line.  Whatever the pass
+// leaves plays as the score did before it, right after the pass, after a
+// key puts the staffs' lists in page order, and after a save and a
+// reopening in either form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/block_mark.h"
+#include "notation/attachments.h"
+#include "notation/beams.h"
+#include "notation/symbol_classes.h"
+#include "staves/staff.h"
+#include "staves/staff.h"
+#include "tests/staves/note_values.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using namespace test::notes;
+
+class SpacingDenseMusic : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        folder = test::MakeTempFolder("spacing_dense");
+    }
+    void TearDown() override {
+        test::RemoveTree(folder);
+        StaffTest::TearDown();
+    }
+    // A note of the class at x on the step (half line spacings below the
+    // top line).
+    static cPObjPoint *NoteAt(StaffObject *s, int16_t id, int32_t px, int32_t step) {
+        return PutOn(s, id, px, s->GetY() + step * (s->LineSpacing() / 2));
+    }
+    // The score plays `played` after the pass, after the staffs' lists are
+    // put in page order as every key does, and saved and opened in both
+    // forms.
+    void ExpectPlaysAfterKeyAndReopen(const std::vector<std::string> &played) {
+        EXPECT_EQ(SortedCsvRows(), played) << "right after the pass";
+        root->PutListsInOrder();
+        EXPECT_EQ(SortedCsvRows(), played) << "after a key";
+        SavedScore saved;
+        ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"spaced", &saved));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpensAsSaved(saved, played));
+    }
+    std::u16string folder;
+};
+
+// The x of every member of a staff, by the x its note or holder stood at
+// before: a column of notes typed at one x stands at one x after the pass.
+std::vector<std::string> ColumnsApart(StaffObject *s, const std::vector<std::vector<cPObjPoint *>> &columns) {
+    std::vector<std::string> apart;
+    for (const std::vector<cPObjPoint *> &column : columns)
+        for (cPObjPoint *member : column)
+            if (member->GetX() != column.front()->GetX())
+                apart.push_back("class " + std::to_string(member->GetTypeId()) + " at " + std::to_string(member->GetX()) +
+                                ", its column at " + std::to_string(column.front()->GetX()));
+    (void)s;
+    return apart;
+}
+
+// A line whose first measure is far wider than the line at the gap (sixteen
+// sixteenths at 99) is pressed into it: the chord that opens it, one of its
+// notes held by a sharp whose glyph lies left of the notes, is pressed as
+// one column.  A sharp left a unit right of its column would, once the
+// list is in page order, be read after the other notes of its letter,
+// which then play without it.
+TEST_F(SpacingDenseMusic, AChordWithASharpPressedIntoTheLineStaysOneColumn) {
+    struct sCase {
+        const char *name;
+        int16_t accidental;
+        int32_t heldStep, otherStep;  // the note the accidental holds, the other note of its letter
+    };
+    const sCase cases[] = {
+        {"a sharp on the upper C", AccidSharpObject::kClassId, 3, 10},
+        {"a flat on the upper E", AccidFlatObject::kClassId, 1, 8},
+        {"a natural on the upper F of G major", AccidNaturalObject::kClassId, 0, 7},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        root->Clear(0);
+        StaffObject *s = AddTrebleStaffAt(100);
+        if (c.accidental == AccidNaturalObject::kClassId) s->SetStartKey(KeySig1Sharp::kClassId);
+        PutOn(s, Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+        const int32_t from = s->GetContentLeft() + 60;
+        cPObjPoint *held = NoteAt(s, kSixteenth, from, c.heldStep);
+        cPObjPoint *other = NoteAt(s, kSixteenth, from, c.otherStep);
+        cPObjPoint *sign = ClickOn(c.accidental, held);
+        ASSERT_NE(sign, nullptr);
+        ASSERT_EQ(sign->GetTypeId(), c.accidental);
+        for (int n = 1; n < 16; ++n) NoteAt(s, kSixteenth, from + n * 20, c.otherStep);
+        PutOn(s, Bar::kClassId, from + 16 * 20, s->GetY());
+        for (int n = 0; n < 4; ++n) NoteAt(s, kQuarter, from + 16 * 20 + 20 + n * 30, 6);
+        PutOn(s, Bar::kClassId, from + 16 * 20 + 140, s->GetY());
+        root->PutListsInOrder();
+        const std::vector<std::string> played = SortedCsvRows();
+
+        root->SendCondense(99, kFailed, nullptr);
+        EXPECT_EQ(root->RunsTakenBack(), 0);
+        EXPECT_EQ(ColumnsApart(s, {{other, held, sign}}), std::vector<std::string>());
+        ASSERT_NO_FATAL_FAILURE(ExpectPlaysAfterKeyAndReopen(played));
+    }
+}
+
+// A block over an x range holds what stands in it by position: an
+// accidental whose glyph lies wholly left of the range's start, holding a
+// note inside it, is in the block (and moves with its note).
+TEST_F(SpacingDenseMusic, ABlockFromTheNoteOnHoldsItsAccidentalWhoseGlyphLiesBefore) {
+    StaffObject *s = AddTrebleStaffAt(100);
+    cPObjPoint *note = NoteAt(s, kQuarter, 200, 3);
+    cPObjPoint *sign = ClickOn(AccidSharpObject::kClassId, note);
+    ASSERT_NE(sign, nullptr);
+    ASSERT_LT(sign->GetRight(), note->GetX() - 1) << "the glyph stands left of the note";
+    const int32_t before = sign->GetX();
+    cPObjBlockMark *block = s->NewBlockOverRange(note->GetX() - 1, note->GetX() + 50);
+    block->MoveBlock(30, 0, 2);
+    delete block->Detach(1);
+    EXPECT_EQ(sign->GetX(), before + 30);
+    EXPECT_EQ(note->GetX(), before + 30);
+}
+
+// Notes typed a few units apart sound together (a second's heads side by
+// side, a voice's note a little off its chord).  Spreading a line scales
+// every distance: a note nine units right of its step's opener, spread by a
+// sixth, stands past the tolerance and plays a step later.  The line is
+// spread, and each note stays in its step at the distance it was typed.
+TEST_F(SpacingDenseMusic, ALineSpreadKeepsNotesTypedCloseInTheirStep) {
+    StaffObject *s = AddTrebleStaffAt(100);
+    PutOn(s, Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+    const int32_t from = s->GetContentLeft() + 40;
+    const int32_t tolerance = AsMusic(NoteAt(s, kQuarter, from, 6))->GetSpacingToleranceX();
+    std::vector<std::pair<cPObjPoint *, cPObjPoint *>> pairs;
+    for (int n = 0; n < 4; ++n) {
+        cPObjPoint *first = n == 0 ? s->GetChild(s->GetChildSlots() - 1) : NoteAt(s, kQuarter, from + n * 40, 6);
+        pairs.push_back({first, NoteAt(s, kQuarter, first->GetX() + tolerance - 1, 4 + n % 2)});
+    }
+    PutOn(s, Bar::kClassId, from + 160, s->GetY());
+    root->PutListsInOrder();
+    const std::vector<std::string> played = SortedCsvRows();
+    ASSERT_LT(from + 170, s->GetRight() / 2) << "the line spreads to twice its width";
+
+    s->AutoArrange();
+    for (const auto &[first, second] : pairs) EXPECT_EQ(second->GetX() - first->GetX(), tolerance - 1);
+    EXPECT_EQ(SortedCsvRows(), played);
+}
+
+// Format > Spacing over a line of such notes, with lines enough to take
+// what goes on: the pass is done at every gap (not taken back whole), and
+// the score plays as before.
+TEST_F(SpacingDenseMusic, NotesTypedCloseAreSpacedAtEveryGap) {
+    for (const int32_t gap : {0, 3, 20, 99}) {
+        SCOPED_TRACE("gap " + std::to_string(gap));
+        root->Clear(0);
+        StaffObject *s = AddTrebleStaffAt(100);
+        PutOn(s, Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+        const int32_t tolerance = AsMusic(NoteAt(s, kQuarter, s->GetContentLeft() + 40, 6))->GetSpacingToleranceX();
+        // Measures of four steps typed 14 to 20 units apart, each step's
+        // second note 6 to 9 units right of its first.
+        int32_t at = s->GetContentLeft() + 40;
+        for (int m = 0; m < 8; ++m) {
+            for (int n = 0; n < 4; ++n) {
+                if (m > 0 || n > 0) NoteAt(s, kQuarter, at, 6);
+                NoteAt(s, kQuarter, at + std::min(tolerance - 1, 6 + (m + n) % 4), 4);
+                at += 14 + (m * 4 + n) % 7;
+            }
+            PutOn(s, Bar::kClassId, at, s->GetY());
+            at += 12;
+        }
+        root->PutListsInOrder();
+        const std::vector<std::string> played = SortedCsvRows();
+        root->SendCondense(gap, kFailed, nullptr);
+        EXPECT_EQ(root->RunsTakenBack(), 0);
+        ASSERT_NO_FATAL_FAILURE(ExpectPlaysAfterKeyAndReopen(played));
+    }
+}
+
+// The timed members of the staff (notes and rests, their holders) that
+// stand left of one of its bar lines, or of its system's, closer than
+// the distance the walk keeps between time steps.
+std::vector<std::string> TooCloseToBarLines(cPObjOwnBase &line) {
+    std::vector<cPObjPoint *> bars, timed;
+    auto collect = [&](cPObjOwnBase &owner) {
+        for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) {
+            cPObjPoint *c = owner.GetChild(i);
+            if (!c || IsStaffFamily(c)) continue;
+            if (IsBarLine(c))
+                bars.push_back(c);
+            else if (c->GetTypeFlags(0) & (kTypeNote | kTypeRest | kTypeAccidental))
+                timed.push_back(c);
+        }
+    };
+    collect(line);
+    for (uint16_t i = 0; i < line.GetChildSlots(); ++i)
+        if (auto *staff = dynamic_cast<cPObjOwnBase *>(line.GetChild(i)); staff && IsStaffFamily(line.GetChild(i)))
+            collect(*staff);
+    std::vector<std::string> close;
+    for (cPObjPoint *bar : bars)
+        for (cPObjPoint *m : timed)
+            if (m->GetX() < bar->GetX() && m->GetX() + m->GetSpacingToleranceX() > bar->GetX())
+                close.push_back("class " + std::to_string(m->GetTypeId()) + " at " + std::to_string(m->GetX()) +
+                                ", bar line at " + std::to_string(bar->GetX()));
+    return close;
+}
+
+// A first measure wider than the line is spaced again narrower, down to
+// its columns over each other, and pressed in: a bar line then opened its
+// column a unit after the rest before it, where a click with no tool takes
+// the rest for the bar line and a drag re-times the measure.  Every note
+// and rest keeps its time-step distance from the bar line after it.
+TEST_F(SpacingDenseMusic, NoNoteOrRestStandsWithinItsStepDistanceOfABarLine) {
+    struct sCase {
+        const char *name;
+        int16_t last;  // what closes each measure
+        int notes;     // eighths before it
+    };
+    const sCase cases[] = {
+        {"a quarter rest", Rest14::kClassId, 6},
+        {"an eighth rest", Rest18::kClassId, 7},
+        {"a quarter note", kQuarter, 6},
+    };
+    for (const sCase &c : cases)
+        for (const int32_t gap : {0, 3, 20, 99}) {
+            SCOPED_TRACE(std::string(c.name) + ", gap " + std::to_string(gap));
+            root->Clear(0);
+            StaffObject *s = AddTrebleStaffAt(100);
+            PutOn(s, Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+            int32_t at = s->GetContentLeft() + 40;
+            // Three measures of sixteen steps each: wider than the line at
+            // every gap but the closest.
+            for (int m = 0; m < 3; ++m) {
+                for (int n = 0; n < 2 * c.notes; ++n, at += 30) NoteAt(s, kSixteenth, at, 4 + n % 3);
+                NoteAt(s, c.last, at, 4);
+                at += 30;
+                for (int n = 2 * c.notes + 2; n < 16; ++n, at += 30) NoteAt(s, kSixteenth, at, 5);
+                PutOn(s, Bar::kClassId, at, s->GetY());
+                at += 20;
+            }
+            root->PutListsInOrder();
+            const std::vector<std::string> played = SortedCsvRows();
+            root->SendCondense(gap, kFailed, nullptr);
+            EXPECT_EQ(root->RunsTakenBack(), 0);
+            for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
+                if (auto *line = dynamic_cast<cPObjOwnBase *>(root->GetChild(i)); line && IsStaffFamily(root->GetChild(i)))
+                    EXPECT_EQ(TooCloseToBarLines(*line), std::vector<std::string>());
+            ASSERT_NO_FATAL_FAILURE(ExpectPlaysAfterKeyAndReopen(played));
+        }
+}
+
+// A beam over the notes on the staff, made as the beam builder makes one:
+// placed at the first note, each note taken out of the staff into it.
+void BeamOver(StaffObject *staff, const std::vector<cPObjPoint *> &notes) {
+    auto *beam = dynamic_cast<cBeam *>(cPObjBase::NewById(cBeam::kClassId));
+    ASSERT_NE(beam, nullptr);
+    beam->PlaceIn(staff, notes[0]->GetTimeX(), notes[0]->GetY());
+    ASSERT_TRUE(staff->InsertChild(beam));
+    for (cPObjPoint *note : notes) {
+        staff->RemoveChild(note);
+        note->SetOwner(nullptr);
+        ASSERT_TRUE(beam->InsertChild(note));
+    }
+    beam->AutoArrange();
+}
+
+// The beams of the score whose notes stand on another line than the beam.
+std::vector<std::string> BeamsAcrossLines(cPObjOwnBase &score) {
+    std::vector<std::string> split;
+    for (uint16_t i = 0; i < score.GetChildSlots(); ++i) {
+        auto *line = dynamic_cast<cStaffBase *>(score.GetChild(i));
+        if (!line) continue;
+        std::vector<cPObjOwnBase *> owners{line};
+        for (uint16_t k = 0; k < line->GetChildSlots(); ++k)
+            if (auto *staff = dynamic_cast<cStaffBase *>(line->GetChild(k))) owners.push_back(staff);
+        for (cPObjOwnBase *owner : owners)
+            for (uint16_t k = 0; k < owner->GetChildSlots(); ++k)
+                if (auto *group = dynamic_cast<cDblEnd *>(owner->GetChild(k)))
+                    for (uint16_t l = 0; l < group->GetLinkCount(); ++l)
+                        if (cDblEndLink *link = group->GetLink(int16_t(l)); link && !link->FindAncestor(line))
+                            split.push_back("group at " + std::to_string(group->GetX()) + " of line " +
+                                            std::to_string(i) + ", a note on another line");
+    }
+    return split;
+}
+
+// A piano system whose bar lines stand on its upper staff: the lower staff
+// parts where its music reaches the time of the bar line, and in one
+// measure a beam of two eighths runs across that time.  Measures go on to
+// a new line whole: the system is never parted inside that beam, the beam
+// and its notes stay on one line.
+TEST_F(SpacingDenseMusic, AMeasureGoesOnWithItsBeamWhole) {
+    for (const int32_t gap : {3, 20, 99}) {
+        SCOPED_TRACE("gap " + std::to_string(gap));
+        root->Clear(0);
+        auto *system = new cMObjBrace;
+        system->SetPosition(0, 100);
+        ASSERT_TRUE(root->InsertChild(system));
+        std::vector<StaffObject *> staffs = StaffsOf(system);
+        ASSERT_EQ(staffs.size(), size_t(2));
+        for (StaffObject *s : staffs)
+            PutOn(s, Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+        constexpr int kMeasures = 6, kSplit = 3;
+        const int32_t from = staffs[0]->GetContentLeft() + 40;
+        std::vector<cPObjPoint *> eighths;
+        for (int m = 0; m < kMeasures; ++m) {
+            const int32_t at = from + m * 180;
+            for (int n = 0; n < 4; ++n) NoteAt(staffs[0], kQuarter, at + n * 40, 4 + n % 3);
+            for (int n = 0; n < 8; ++n) eighths.push_back(NoteAt(staffs[1], kEighth, at + n * 20, 6 + n % 2));
+            PutOn(staffs[0], Bar::kClassId, at + 162, staffs[0]->GetY());
+        }
+        // Eighths beamed in pairs, those of the measures around the split
+        // a note later: one beam joins the last eighth of a measure to the
+        // first of the next, across the time of the bar line.
+        const size_t shiftedFrom = 8 * (kSplit - 1), shiftedTo = 8 * (kSplit + 1);
+        for (size_t i = 0; i + 1 < eighths.size();) {
+            const bool shifted = i >= shiftedFrom && i < shiftedTo;
+            if (i == shiftedFrom || (shifted && i + 1 == shiftedTo)) {
+                ++i;
+                continue;
+            }
+            ASSERT_NO_FATAL_FAILURE(BeamOver(staffs[1], {eighths[i], eighths[i + 1]}));
+            i += 2;
+        }
+        root->PutListsInOrder();
+        const std::vector<std::string> played = SortedCsvRows();
+        root->SendCondense(gap, kFailed, nullptr);
+        EXPECT_EQ(root->RunsTakenBack(), 0);
+        EXPECT_EQ(BeamsAcrossLines(*root), std::vector<std::string>());
+        ASSERT_NO_FATAL_FAILURE(ExpectPlaysAfterKeyAndReopen(played));
+    }
+}
+
+}  // namespace
