@@ -178,6 +178,9 @@ struct ScoreObject::sLoadMidiStaff {
     // The staff's music in time order, read and quantised before a symbol
     // is written.
     std::vector<sMidiChord> chords;
+    // Notes held on where a note of their step starts, which the staff
+    // cannot hold beside it: they end there.
+    uint32_t shortened = 0;
     std::vector<int16_t> pitches;
     // Beside each pitch: whether its note sounds on into the next chord.
     std::vector<uint8_t> soundsOn;
@@ -259,6 +262,7 @@ struct ScoreObject::sMidiSigns {
     uint32_t drumNotesJoined = 0;
     uint32_t notesRead = 0;
     uint32_t notesMerged = 0;
+    uint32_t notesShortened = 0;
 
     // Each list by time; of several values at one time the last read wins.
     void Order() {
@@ -598,6 +602,7 @@ tStatus ScoreObject::BuildFromMidi(cMidiImport::sScan &scan, const sMidiAnswer &
     report.staffs = uint32_t(staffsMade);
     report.notesRead = signs.notesRead;
     report.notesMerged = signs.notesMerged;
+    report.notesShortened = signs.notesShortened;
     report.drumKeysOutside = signs.drumKeysOutside;
     report.drumNotesJoined = signs.drumNotesJoined;
     report.nameShortened = signs.nameShortened;
@@ -719,6 +724,7 @@ void ScoreObject::ReadMidiTracks(cMidiImport::sScan &scan, int32_t resolution, u
         for (int32_t s = 0; s < t.staffCount; ++s) {
             sLoadMidiStaff &st = t.staffs[size_t(s)];
             signs.notesMerged += QuantiseStaff(st, signs.meters, grid);
+            signs.notesShortened += st.shortened;
             staffs.push_back(&st);
             if (signs.drumKeysOutside) signs.drumNotesJoined += DrumNotesJoined(st);
         }
@@ -759,6 +765,10 @@ std::u16string sMidiImportReport::Message() const {
     if (notesMerged)
         line(std::to_string(notesMerged) + (notesMerged == 1 ? " note" : " notes") +
              " repeated a key closer than the chosen note value and sounded as one with the note before.");
+    if (notesShortened)
+        line(std::to_string(notesShortened) + (notesShortened == 1 ? " note" : " notes") +
+             " held on where another note starts on the same line or space " +
+             (notesShortened == 1 ? "was" : "were") + " shortened to end there.");
     if (drumKeysOutside) {
         std::string drums = std::to_string(drumKeysOutside) +
                             " notes of the percussion channel play keys outside the drum keys 35 to 81: their part "
@@ -920,8 +930,10 @@ uint32_t ChordsOfStaff(std::vector<sTimedNote> &notes, ScoreObject::sLoadMidiSta
         chord.firstPitch = uint32_t(st.pitches.size());
         for (const sTimedNote &m : members) {
             if (chord.pitchCount && st.pitches.back() == m.pitch) continue;
-            const bool soundsOn = m.end > end && m.end - end > Leeway(m, grid) &&
-                                  m.channel != kGmPercussionChannel && !StrikesAt(notes, i, end, m.pitch);
+            const bool held = m.end > end && m.end - end > Leeway(m, grid) && m.channel != kGmPercussionChannel;
+            const bool struck = held && StrikesAt(notes, i, end, m.pitch);
+            st.shortened += struck;
+            const bool soundsOn = held && !struck;
             st.pitches.push_back(m.pitch);
             st.soundsOn.push_back(soundsOn);
             ++chord.pitchCount;
@@ -1240,6 +1252,7 @@ uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreO
         st.chords.clear();
         st.pitches.clear();
         st.soundsOn.clear();
+        st.shortened = 0;
         joined = ChordsOfStaff(notes, st, grid);
         std::vector<sTripletSpan> kept;
         size_t c = 0;

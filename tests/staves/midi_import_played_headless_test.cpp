@@ -344,6 +344,27 @@ TEST_F(PlayedImport, ChordTonesEnteredOneByOneAreHeldTogether) {
                 }
 }
 
+// A note held on where another note of its line or space starts (F sharp
+// held over F natural, in the melody's octave and below it) cannot stand
+// beside it: it ends there, and the message counts it.  The others hold.
+TEST_F(PlayedImport, ANoteHeldOverOneOfItsStepIsShortenedAndCounted) {
+    for (const bool below : {false, true}) {
+        SCOPED_TRACE(below ? "and F an octave below" : "");
+        std::vector<sPlayedNote> notes = {{66, 0, 3}, {48, 0, 3}, {65, 1, 1}};
+        if (below) notes.push_back({53, 0.25, 1});
+        ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, 0, 40)));
+        const std::vector<sSounded> heard = Sounded();
+        const auto fSharp = std::find_if(heard.begin(), heard.end(), [](const sSounded &n) { return n.key == 66; });
+        ASSERT_NE(fSharp, heard.end()) << Listed();
+        EXPECT_EQ(fSharp->start, 0u);
+        EXPECT_EQ(fSharp->length, 480u) << "ends where F natural starts: " << Listed();
+        std::vector<sPlayedNote> held(notes.begin() + 1, notes.end());
+        ExpectPlayedAsInFile(held);
+        EXPECT_EQ(test::Narrow(report.Message()),
+                  "1 note held on where another note starts on the same line or space was shortened to end there.");
+    }
+}
+
 // A drum part under a key signature and a key change: its percussion
 // staff takes neither, the other part both, and every drum stands on the
 // line the drum set gives it (the bass drum on the bottom line, the snare
