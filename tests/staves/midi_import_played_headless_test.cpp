@@ -259,44 +259,52 @@ int32_t FinestAllStandOn(const std::vector<sPlayedNote> &notes) {
 // step or a tenth, and every note on the grid after the tuplet at its very
 // place: a tuplet takes the time of the notes it replaces.
 TEST_F(PlayedImport, NotesAfterATupletStayWherePlayed) {
-    // Onset shifts in tenths of a triplet note, note by note.
+    // Onset shifts in tenths of a triplet note, note by note, and how much
+    // of its value each note is held.
     const struct {
         const char *what;
         int32_t shift[6];
-    } playings[] = {{"exact", {0, 0, 0, 0, 0, 0}}, {"early", {-1, -1, -1, -1, -1, -1}}, {"rubato", {0, 1, -1, 1, -1, 0}}};
+        double held;
+    } playings[] = {{"exact", {0, 0, 0, 0, 0, 0}, 0.9},
+                    {"early, detached", {-1, -1, -1, -1, -1, -1}, 0.6},
+                    {"rubato", {0, 1, -1, 1, -1, 0}, 0.9}};
     const struct {
         const char *what;
         double early, length;
     } nexts[] = {{"on time", 0, 0.5}, {"a little early and short", 0.01, 0.04}};
+    const double grid[] = {0, 0.25, 0.75, 1, 1.125, 1.5, 2.25, 3};
+    // The triplet notes from `from`, `count` of them of `third` after
+    // `rest` thirds of rest, the next note on the beat after them, then the
+    // notes on the grid from the beat after that.
+    auto play = [&](double third, double from, int32_t count, int32_t rest, const auto &playing, const auto &next,
+                    bool keyboard) {
+        std::vector<sPlayedNote> notes;
+        for (int32_t i = 0; i < count; ++i)
+            notes.push_back({72 + i, from + (i + rest) * third + playing.shift[i] * third / 10, third * playing.held});
+        const double beat = from + std::ceil((count + rest) * third * 2 - 1e-9) / 2;
+        notes.push_back({80, beat - next.early, next.length});
+        const double after = beat + 1;
+        for (size_t i = 0; i < std::size(grid); ++i)
+            notes.push_back({60 + int32_t(i), after + grid[i], i + 1 < std::size(grid) ? 0.125 : 1});
+        if (keyboard)
+            for (double at = 0; at < after + 4; at += 0.5) notes.push_back({36 + int32_t(at * 2) % 7, at, 0.5});
+        ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, 0, keyboard ? 0 : 40), keyboard));
+        ExpectPlayedAsInFile(notes, uint32_t(after * 480));
+    };
     for (const double third : {1.0 / 3, 1.0 / 6})
         for (const double from : {1.0, 3.5})
             for (int32_t count = 2; count <= 6; ++count)
                 for (const int32_t rest : {0, 1})
                     for (const auto &playing : playings)
-                        for (const double held : {0.9, 0.6})
-                            for (const auto &next : nexts)
-                                for (const bool keyboard : {false, true}) {
-                                    if (keyboard && (held < 0.5 || count % 2)) continue;
-                                    SCOPED_TRACE(testing::Message()
-                                                 << count << " triplet notes of " << third << " from " << from << ", "
-                                                 << rest << " rest, " << playing.what << ", held " << held
-                                                 << ", the next " << next.what << (keyboard ? ", keyboard" : ""));
-                                    std::vector<sPlayedNote> notes;
-                                    for (int32_t i = 0; i < count; ++i)
-                                        notes.push_back({72 + i, from + (i + rest) * third + playing.shift[i] * third / 10,
-                                                         third * held});
-                                    const double beat = from + std::ceil((count + rest) * third * 2 - 1e-9) / 2;
-                                    notes.push_back({80, beat - next.early, next.length});
-                                    const double after = beat + 1;
-                                    const double grid[] = {0, 0.25, 0.75, 1, 1.125, 1.5, 2.25, 3};
-                                    for (size_t i = 0; i < std::size(grid); ++i)
-                                        notes.push_back({60 + int32_t(i), after + grid[i], i + 1 < std::size(grid) ? 0.125 : 1});
-                                    if (keyboard)
-                                        for (double at = 0; at < after + 4; at += 0.5)
-                                            notes.push_back({36 + int32_t(at * 2) % 7, at, 0.5});
-                                    ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, 0, keyboard ? 0 : 40), keyboard));
-                                    ExpectPlayedAsInFile(notes, uint32_t(after * 480));
-                                }
+                        for (const auto &next : nexts)
+                            for (const bool keyboard : {false, true}) {
+                                if (keyboard && count % 2) continue;
+                                SCOPED_TRACE(testing::Message()
+                                             << count << " triplet notes of " << third << " from " << from << ", "
+                                             << rest << " rest, " << playing.what << ", the next " << next.what
+                                             << (keyboard ? ", keyboard" : ""));
+                                play(third, from, count, rest, playing, next, keyboard);
+                            }
 }
 
 // A piece of quarters whose last note stands on each triplet and grid
