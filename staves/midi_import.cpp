@@ -149,14 +149,18 @@ bool InsertKeepingPart(cMObjBrace *brace, StaffObject *staff) {
 
 // ---- Track and staff states ------------------------------------------------------
 
-// Notes that start together on one staff: written as one chord, held to the
-// longest of them but never past the staff's next onset.
+// The notes that sound together on one staff from one time to the staff's
+// next onset (or to the end of the shortest, where the others sound on):
+// written as one chord.  A note that sounds on into the next chord is
+// tied to its pitch there.
 struct ScoreObject::sMidiChord {
     uint32_t start = 0;
     uint32_t duration = 0;
     uint32_t firstPitch = 0;  // into the staff's pitches
     uint16_t pitchCount = 0;
     uint8_t channel = 0;
+    bool tiedIn = false;   // a note of the chord before sounds on in it
+    bool tiedOut = false;  // a note of it sounds on in the next chord
 };
 
 struct ScoreObject::sLoadMidiStaff {
@@ -174,14 +178,21 @@ struct ScoreObject::sLoadMidiStaff {
     // The staff's music in time order, read and quantised before a symbol
     // is written.
     std::vector<sMidiChord> chords;
+    // Notes held on where a note of their step starts, which the staff
+    // cannot hold beside it: they end there.
+    uint32_t shortened = 0;
     std::vector<int16_t> pitches;
+    // Beside each pitch: whether its note sounds on into the next chord.
+    std::vector<uint8_t> soundsOn;
     size_t next = 0;    // the next chord to write
     uint32_t time = 0;  // everything before is written
     // What is left of the chord being written when a piece of it reached
     // the bar line (or a length no single value spells): the rest follows,
-    // each note tied from the piece before, kept here by pitch.
+    // each note tied from the piece before.  The ties still open, by
+    // pitch: those of the piece before, and of the notes that sound on into
+    // the next chord.
     uint32_t held = 0;
-    std::vector<cTieBeg *> ties;
+    std::vector<std::pair<int16_t, cTieBeg *>> ties;
     // The spans whose notes are triplets, in time order: a quarter of
     // triplet eighths, an eighth of triplet sixteenths or a half of
     // triplet quarters, each starting on a beat or half a beat of its
@@ -251,6 +262,7 @@ struct ScoreObject::sMidiSigns {
     uint32_t drumNotesJoined = 0;
     uint32_t notesRead = 0;
     uint32_t notesMerged = 0;
+    uint32_t notesShortened = 0;
 
     // Each list by time; of several values at one time the last read wins.
     void Order() {
@@ -319,6 +331,27 @@ int32_t ResolutionOfTimes(std::vector<uint32_t> &times) {
         if (gap && (!closest || gap < closest)) closest = gap;
     }
     return closest ? ResolutionFor(closest) : 0;
+}
+
+// The finest value the onsets stand on (in the import's ticks), when the
+// music is written on a grid: more than half of them stand on its
+// sixty-fourths, to a tick of the file's rounding.  Those off that grid
+// (triplets, notes played in) ask for nothing; without a grid, nothing
+// does (0).  Chord tones entered a thirty-second apart stand apart on the
+// grid proposed, however close they are.
+int32_t ResolutionOnGrid(const std::vector<uint32_t> &times) {
+    constexpr uint32_t kFinest = kTicks >> kFinestResolution;
+    size_t on = 0;
+    int32_t finest = 0;
+    for (const uint32_t t : times) {
+        const uint32_t at = OnGrid(t, kFinest);
+        if ((at > t ? at - t : t - at) > 1) continue;
+        ++on;
+        int32_t k = 0;
+        while (k < kFinestProposal && at % (kTicks >> k) != 0) ++k;
+        finest = std::max(finest, k);
+    }
+    return on * 2 > times.size() ? finest : 0;
 }
 
 uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
@@ -409,7 +442,7 @@ void cMidiImport::sScan::ScanTracks() {
         t.track = dynamic_cast<cMidiTrackBase *>(file.GetTrack(int32_t(i)));
         if (t.track) ScanTrack(t, division, times);
     }
-    proposal = std::max(proposal, ResolutionOfTimes(times));
+    proposal = std::max({proposal, ResolutionOnGrid(times), ResolutionOfTimes(times)});
 }
 
 void cMidiImport::sScan::ScanTrack(ScoreObject::sLoadMidiTrack &t, uint32_t division, std::vector<uint32_t> &times) {
@@ -569,6 +602,7 @@ tStatus ScoreObject::BuildFromMidi(cMidiImport::sScan &scan, const sMidiAnswer &
     report.staffs = uint32_t(staffsMade);
     report.notesRead = signs.notesRead;
     report.notesMerged = signs.notesMerged;
+    report.notesShortened = signs.notesShortened;
     report.drumKeysOutside = signs.drumKeysOutside;
     report.drumNotesJoined = signs.drumNotesJoined;
     report.nameShortened = signs.nameShortened;
@@ -612,6 +646,8 @@ int32_t ScoreObject::MakeMidiStaffs(std::vector<sLoadMidiTrack> &tracks, bool sp
                 // settings hold a set of that name.
                 staff->SetTemplateChannel(kGmPercussionChannel);
                 if (cStaffBase::sTemplate *tp = staff->TemplateOf()) tp->percussionSet = cPercussionSetup::AddDrumSet();
+                // Drums sound at no pitch: their staff takes no key.
+                staff->SetStartKey(KeySigC::kClassId);
                 drums = true;
             }
             t.staffs[size_t(s)].staff = staff;
@@ -688,6 +724,7 @@ void ScoreObject::ReadMidiTracks(cMidiImport::sScan &scan, int32_t resolution, u
         for (int32_t s = 0; s < t.staffCount; ++s) {
             sLoadMidiStaff &st = t.staffs[size_t(s)];
             signs.notesMerged += QuantiseStaff(st, signs.meters, grid);
+            signs.notesShortened += st.shortened;
             staffs.push_back(&st);
             if (signs.drumKeysOutside) signs.drumNotesJoined += DrumNotesJoined(st);
         }
@@ -728,6 +765,10 @@ std::u16string sMidiImportReport::Message() const {
     if (notesMerged)
         line(std::to_string(notesMerged) + (notesMerged == 1 ? " note" : " notes") +
              " repeated a key closer than the chosen note value and sounded as one with the note before.");
+    if (notesShortened)
+        line(std::to_string(notesShortened) + (notesShortened == 1 ? " note" : " notes") +
+             " held on where another note starts on the same line or space " +
+             (notesShortened == 1 ? "was" : "were") + " shortened to end there.");
     if (drumKeysOutside) {
         std::string drums = std::to_string(drumKeysOutside) +
                             " notes of the percussion channel play keys outside the drum keys 35 to 81: their part "
@@ -831,30 +872,76 @@ uint32_t JoinTwins(std::vector<sTimedNote> &read) {
     return twins;
 }
 
-// The chords of one staff from its notes: notes starting together join one
-// chord; a chord lasts as long as its longest note, but ends where the
-// staff's next chord starts.  Answers the notes joined to others of their
-// key.
+// How far a note may be written shorter or longer than it sounds: a step
+// of the grid, or a tenth of a longer note.
+uint32_t Leeway(const sTimedNote &note, uint32_t grid) { return std::max(grid, (note.end - note.start) / 10); }
+
+// Whether a note of the pitch's step (the key again, or another spelled
+// on its line or space) starts at the time (from the note `i` on): a note
+// tied on would stand beside it at one height.
+bool StrikesAt(const std::vector<sTimedNote> &notes, size_t i, uint64_t time, int16_t pitch) {
+    const int32_t step = sPitch(pitch).RoundToStep();
+    for (; i < notes.size() && notes[i].start == time; ++i)
+        if (sPitch(notes[i].pitch).RoundToStep() == step) return true;
+    return false;
+}
+
+// Where a chord of the notes from `t` ends: at the staff's next onset, or
+// where its longest note ends, but not later than its leeway after any of
+// its notes ends (its longer notes sound on, tied, in the next chord).
+uint64_t ChordEnd(const std::vector<sTimedNote> &members, uint32_t t, uint64_t nextOnset, uint32_t grid) {
+    uint64_t end = t;
+    for (const sTimedNote &m : members) end = std::max<uint64_t>(end, m.end);
+    end = std::min(end, nextOnset);
+    uint64_t cut = end;
+    for (const sTimedNote &m : members)
+        if (m.end < end && end - m.end > Leeway(m, grid)) cut = std::min<uint64_t>(cut, m.end);
+    return cut;
+}
+
+// The chords of one staff from its notes.  A chord holds the notes that
+// start at its time and those that sound on into it (ChordEnd).  A note
+// sounds on past its chord's end, tied, when it would otherwise be cut by
+// more than its leeway, but not a drum (which sounds out whatever its
+// length) nor a note whose step strikes again there.  Answers the notes
+// joined to others of their key.
 uint32_t ChordsOfStaff(std::vector<sTimedNote> &notes, ScoreObject::sLoadMidiStaff &st, uint32_t grid) {
     const uint32_t joined = SpreadRepeatedKeys(notes, grid);
     std::sort(notes.begin(), notes.end(), [](const sTimedNote &a, const sTimedNote &b) {
         return a.start != b.start ? a.start < b.start : a.pitch < b.pitch;
     });
-    for (size_t i = 0; i < notes.size();) {
+    std::vector<sTimedNote> members, on;
+    uint32_t t = 0;
+    for (size_t i = 0; i < notes.size() || !on.empty();) {
+        if (on.empty()) t = notes[i].start;
+        members.swap(on);
+        on.clear();
         ScoreObject::sMidiChord chord;
-        chord.start = notes[i].start;
-        chord.channel = notes[i].channel;
+        chord.tiedIn = !members.empty();
+        for (; i < notes.size() && notes[i].start == t; ++i) members.push_back(notes[i]);
+        const uint64_t end = ChordEnd(members, t, i < notes.size() ? notes[i].start : UINT64_MAX, grid);
+        // By pitch, of one pitch the longest.
+        std::sort(members.begin(), members.end(), [](const sTimedNote &a, const sTimedNote &b) {
+            return a.pitch != b.pitch ? a.pitch < b.pitch : a.end > b.end;
+        });
+        chord.start = t;
+        chord.duration = uint32_t(end - t);
+        chord.channel = members[0].channel;
         chord.firstPitch = uint32_t(st.pitches.size());
-        uint32_t end = chord.start;
-        for (; i < notes.size() && notes[i].start == chord.start; ++i) {
-            end = std::max(end, notes[i].end);
-            if (chord.pitchCount && st.pitches.back() == notes[i].pitch) continue;
-            st.pitches.push_back(notes[i].pitch);
+        for (const sTimedNote &m : members) {
+            if (chord.pitchCount && st.pitches.back() == m.pitch) continue;
+            const bool held = m.end > end && m.end - end > Leeway(m, grid) && m.channel != kGmPercussionChannel;
+            const bool struck = held && StrikesAt(notes, i, end, m.pitch);
+            st.shortened += struck;
+            const bool soundsOn = held && !struck;
+            st.pitches.push_back(m.pitch);
+            st.soundsOn.push_back(soundsOn);
             ++chord.pitchCount;
+            if (soundsOn) on.push_back(m);
         }
-        if (i < notes.size()) end = std::min(end, notes[i].start);
-        chord.duration = end - chord.start;
+        chord.tiedOut = !on.empty();
         st.chords.push_back(chord);
+        t = uint32_t(end);
     }
     return joined;
 }
@@ -914,6 +1001,15 @@ struct sBeatFinder {
     }
 };
 
+// Whether a note lasts about a whole number of thirds: held as a member
+// of its span would write it.  A note of half a third (a triplet eighth
+// held in the span of triplet quarters) does not: its end would be moved
+// by as much as it lasts.
+bool LastsThirds(const sTimedNote &note, uint32_t third) {
+    const uint32_t length = note.end - note.start;
+    return length > third / 2 && Distance(length, third) <= third / 4;
+}
+
 // Whether the onsets from `i` on that fall in the span all stand on its
 // thirds, at least one off the grid, and, when `held`, every note lasts
 // more than half a third; `end` becomes the first onset past it.
@@ -923,7 +1019,7 @@ bool OnThirds(const std::vector<sTimedNote> &notes, size_t i, const sTripletSpan
     bool thirds = true, offGrid = false;
     for (end = i; end < notes.size() && notes[end].start < span.End(); ++end) {
         const uint32_t at = notes[end].start - span.start;
-        if (Distance(at, third) > near || (held && notes[end].end - notes[end].start <= third / 2))
+        if (Distance(at, third) > near || (held && !LastsThirds(notes[end], third)))
             thirds = false;
         else if (Distance(at, grid) > near)
             offGrid = true;
@@ -971,16 +1067,21 @@ std::vector<sTripletSpan> TripletSpans(const std::vector<sTimedNote> &notes,
 }
 
 // A time on the thirds of its span when a triplet span holds it, else on
-// the grid; `step` becomes the step it was rounded to.
+// the grid; `step` becomes the step of the time rounded to.  A time rounded
+// to its span's end stands past the triplet, on the grid: a note starting
+// there is not a member and must not take a third's length (a length no
+// value outside a tuplet spells, which would move every later note).
 uint32_t Snap(uint32_t t, const std::vector<sTripletSpan> &spans, uint32_t grid, uint32_t &step) {
     auto after = std::upper_bound(spans.begin(), spans.end(), t,
                                   [](uint32_t time, const sTripletSpan &s) { return time < s.start; });
+    step = grid;
     if (after != spans.begin() && t < (after - 1)->End()) {
         const sTripletSpan &span = *(after - 1);
-        step = span.length / 3;
-        return span.start + (t - span.start + step / 2) / step * step;
+        const uint32_t third = span.length / 3;
+        const uint32_t snapped = span.start + (t - span.start + third / 2) / third * third;
+        if (snapped < span.End()) step = third;
+        return snapped;
     }
-    step = grid;
     return OnGrid(t, grid);
 }
 
@@ -996,7 +1097,8 @@ bool TripletHolds(const ScoreObject::sLoadMidiStaff &st, size_t &c, const sTripl
     bool any = false;
     for (size_t i = c; i < chords.size() && chords[i].start < span.End(); ++i) {
         const ScoreObject::sMidiChord &chord = chords[i];
-        if (chord.pitchCount != 1 || (chord.start - span.start) % third != 0 || chord.duration % third != 0 ||
+        if (chord.pitchCount != 1 || chord.tiedIn || chord.tiedOut || (chord.start - span.start) % third != 0 ||
+            chord.duration % third != 0 ||
             uint64_t(chord.start) + chord.duration > span.End())
             return false;
         // Notes without a rest between them: tuplets with rests among the
@@ -1149,6 +1251,8 @@ uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreO
         }
         st.chords.clear();
         st.pitches.clear();
+        st.soundsOn.clear();
+        st.shortened = 0;
         joined = ChordsOfStaff(notes, st, grid);
         std::vector<sTripletSpan> kept;
         size_t c = 0;
@@ -1313,7 +1417,8 @@ private:
     uint32_t TakeChordPiece(sLoadMidiStaff &st, const sMidiChord &chord, uint32_t room, bool triplet);
     void WriteSymbols(sLoadMidiStaff &st, tEvent &event, const sMidiChord &chord, uint32_t piece, bool triplet,
                       uint32_t time);
-    static void TieOn(sLoadMidiStaff &st, uint16_t i, cPObjPoint *made);
+    static void TieOn(sLoadMidiStaff &st, int16_t pitch, bool onward, cPObjPoint *made,
+                      std::vector<std::pair<int16_t, cTieBeg *>> &open);
     static void JoinTuplet(sLoadMidiStaff &st, cPObjPoint *made);
 
     ScoreObject &score;
@@ -1385,9 +1490,11 @@ uint64_t ScoreObject::sMidiWalk::MeasureEnd() const {
 // left.  While the others go on, a staff whose music ended fills its
 // measure with rests: every staff of a system reaches the bar line.
 uint32_t ScoreObject::sMidiWalk::NextTime(uint64_t measureEnd, bool &musicLeft) const {
+    // A tuplet whose notes ended before its span does is filled with a
+    // rest: its members tell the ratio it plays at.
     uint32_t time = UINT32_MAX;
     for (sLoadMidiStaff *st : staffs)
-        if (st->HasMore()) time = std::min(time, st->time);
+        if (st->HasMore() || st->tuplet) time = std::min(time, st->time);
     musicLeft = time != UINT32_MAX;
     if (musicLeft)
         for (sLoadMidiStaff *st : staffs)
@@ -1502,6 +1609,7 @@ bool ScoreObject::sMidiWalk::WriteSigns(uint32_t time) {
 void ScoreObject::sMidiWalk::WriteKey(int32_t count) {
     for (sLoadMidiStaff *st : staffs) {
         st->inForce.Clear();
+        if (st->staff->PlaysPercussion()) continue;
         auto *sign = NewById(KeySignature::KeyIdOfCount(count));
         if (!sign) continue;
         sign->PlaceIn(st->staff, x, st->staff->GetY());
@@ -1537,7 +1645,6 @@ void ScoreObject::sMidiWalk::WriteStaff(sLoadMidiStaff &st, uint32_t time, uint3
         piece = TakeChordPiece(st, chord, room, beat.triplet);
     }
     WriteSymbols(st, event, chord, piece, beat.triplet, time);
-    if (!st.held) st.ties.clear();
     if (beat.triplet && time + piece >= beat.until) st.tuplet = nullptr;
     st.time = time + piece;
 }
@@ -1568,7 +1675,6 @@ uint32_t ScoreObject::sMidiWalk::TakeChordPiece(sLoadMidiStaff &st, const sMidiC
     const uint32_t piece = triplet ? unwritten : SpelledPiece(std::min(unwritten, room));
     st.held = unwritten - piece;
     if (!st.held) ++st.next;
-    st.ties.resize(chord.pitchCount, nullptr);
     return piece;
 }
 
@@ -1579,6 +1685,8 @@ void ScoreObject::sMidiWalk::WriteSymbols(sLoadMidiStaff &st, tEvent &event, con
     event.duration = written;
     event.start = time;
     const bool note = event.type == cMusicTrack::kTypeNote;
+    // The ties this piece opens: to its next piece, or to the next chord.
+    std::vector<std::pair<int16_t, cTieBeg *>> open;
     for (uint16_t i = 0; i < (note ? chord.pitchCount : 1); ++i) {
         // From the highest note down, each seeing the accidentals of
         // those above it at the same place, as playing reads them.
@@ -1594,20 +1702,26 @@ void ScoreObject::sMidiWalk::WriteSymbols(sLoadMidiStaff &st, tEvent &event, con
         if (!made) continue;
         if (note) st.inForce.Set(event.pitch);
         furthest = std::max(furthest, x + std::max(made->GetBounds()->Width(), kNarrowest));
-        if (note) TieOn(st, i, made);
+        if (note) TieOn(st, event.pitch, st.held || st.soundsOn[chord.firstPitch + chord.pitchCount - 1 - i], made, open);
         if (triplet && i == 0) JoinTuplet(st, made);
     }
+    st.ties.swap(open);
 }
 
-// The piece carries on the one before it and, with more to come, is tied
-// to the next: the ties are made on the newest symbol, which the staff's
-// context has not passed yet.
-void ScoreObject::sMidiWalk::TieOn(sLoadMidiStaff &st, uint16_t i, cPObjPoint *made) {
+// The note carries on the one of its pitch before it and, when it sounds
+// `onward` (more pieces to come, or into the next chord), is tied to the
+// next: the ties are made on the newest symbol, which the staff's context
+// has not passed yet.
+void ScoreObject::sMidiWalk::TieOn(sLoadMidiStaff &st, int16_t pitch, bool onward, cPObjPoint *made,
+                                   std::vector<std::pair<int16_t, cTieBeg *>> &open) {
+    const auto before = std::find_if(st.ties.begin(), st.ties.end(), [pitch](const auto &t) { return t.first == pitch; });
     // The tie's end stands off its note as the tie puts it: it goes to its
     // place in the staff's order, where opening the saved score puts it.
-    if (st.ties[i] && st.ties[i]->EndAt(made))
-        if (cDblEndLink *end = st.ties[i]->GetLink(int16_t(st.ties[i]->GetLinkCount() - 1))) end->ReinsertInOwner();
-    st.ties[i] = st.held ? GroupFrom<cTieBeg>(made) : nullptr;
+    if (before != st.ties.end() && before->second && before->second->EndAt(made))
+        if (cDblEndLink *end = before->second->GetLink(int16_t(before->second->GetLinkCount() - 1)))
+            end->ReinsertInOwner();
+    if (onward)
+        if (cTieBeg *tie = GroupFrom<cTieBeg>(made)) open.push_back({pitch, tie});
 }
 
 void ScoreObject::sMidiWalk::JoinTuplet(sLoadMidiStaff &st, cPObjPoint *made) {

@@ -34,6 +34,9 @@ struct sMidiImportReport {
     // closer than the chosen value with no free step before the key's next
     // note.
     uint32_t notesMerged = 0;
+    // Notes held on where another note starts on their line or space: a
+    // staff cannot hold both at one height, and they end there.
+    uint32_t notesShortened = 0;
     // Notes of the percussion channel on keys outside the drum keys, and
     // those of them that start with a note of the key they are played on.
     uint32_t drumKeysOutside = 0;

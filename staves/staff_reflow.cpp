@@ -1185,8 +1185,11 @@ void StretchMusicOnly(cStaffBase &staff, int32_t end) {
     if (!MusicSpan(staff, from, to, &total) || end <= from + 1 || end == to) return;
     // What stands before the first note (a time signature, a clef) stays:
     // the first note keeps its distance from it, and the rest is spread or
-    // pressed from there.
-    sBlockRect r = HeldBlockRect(from, total.Top() - 1, int64_t(to) - from + 1, int64_t(total.Height()) + 2);
+    // pressed from there.  The block starts at the first note's column, so
+    // that nothing of that column moves: its members, however far each
+    // reaches left (a tie's stub from the line before, an accidental), stay
+    // one column.
+    sBlockRect r = HeldBlockRect(from + 1, total.Top() - 1, int64_t(to) - from, int64_t(total.Height()) + 2);
     // Always a stretch, whatever mode the user left on: a move would carry
     // the whole line to the right edge instead, leaving the first notes far
     // from the time signature and no room at the end for the measures of

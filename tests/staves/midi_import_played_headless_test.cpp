@@ -1,0 +1,425 @@
+// Music played in rather than sequenced, opened as a score: notes a little
+// off the grid that make tuplets, a last note played early, chord tones
+// entered one after another and held together, drum parts.  Each file is
+// written here, byte by byte, and the score's export is compared with what
+// the file plays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/music_base.h"
+#include "foundation/text_util.h"
+#include "midi/music_track_csv.h"
+#include "notation/clefs.h"
+#include "notation/key_signatures.h"
+#include "notation/notes.h"
+#include "staves/midi_import.h"
+#include "staves/part_templates.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/test_support.h"
+
+namespace played_import {
+
+// A note as a file plays it, in quarters: key, start, length, channel.
+struct sPlayedNote {
+    int32_t key;
+    double start;
+    double length;
+    uint8_t channel = 0;
+};
+
+// A note of the score's export, at 480 ticks a quarter.
+struct sSounded {
+    int32_t key;
+    uint32_t start;
+    uint32_t length;
+};
+
+std::string VarNumber(uint32_t v) {
+    std::string out(1, char(v & 0x7F));
+    while (v >>= 7) out.insert(out.begin(), char(0x80 | (v & 0x7F)));
+    return out;
+}
+
+// A track's events at their ticks: at one tick the note-offs first, as
+// sequencers write them.
+std::string TrackChunk(std::vector<std::pair<uint64_t, std::string>> events) {
+    std::stable_sort(events.begin(), events.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::string body;
+    uint64_t last = 0;
+    for (const auto &[at, bytes] : events) {
+        body += VarNumber(uint32_t(at - last)) + bytes;
+        last = at;
+    }
+    body += std::string("\x00\xFF\x2F\x00", 4);
+    std::string chunk = "MTrk";
+    for (int shift : {24, 16, 8, 0}) chunk += char((body.size() >> shift) & 0xFF);
+    return chunk + body;
+}
+
+// A file of format 1: a track of the meter (4/4) and the tempo, then one
+// track of each list of notes (their times in quarters, at the division).
+std::string PlayedFile(uint16_t division, const std::vector<std::vector<sPlayedNote>> &tracks, int32_t key = 0,
+                       int32_t program = -1) {
+    std::string bytes("MThd\0\0\0\6\0\1", 10);
+    bytes += char((tracks.size() + 1) >> 8);
+    bytes += char((tracks.size() + 1) & 0xFF);
+    bytes += char(division >> 8);
+    bytes += char(division & 0xFF);
+    std::vector<std::pair<uint64_t, std::string>> meta = {{0, std::string("\xFF\x58\x04\x04\x02\x18\x08", 7)},
+                                                          {0, std::string("\xFF\x51\x03\x07\xA1\x20", 6)}};
+    if (key) meta.push_back({0, std::string("\xFF\x59\x02", 3) + char(key) + '\0'});
+    if (key) meta.push_back({1920 * division / 480, std::string("\xFF\x59\x02", 3) + char(-key) + '\0'});
+    bytes += TrackChunk(meta);
+    auto ticks = [division](double quarters) { return uint64_t(quarters * division + 0.5); };
+    for (const std::vector<sPlayedNote> &notes : tracks) {
+        std::vector<std::pair<uint64_t, std::string>> offs, ons;
+        if (program >= 0 && !notes.empty())
+            ons.push_back({0, std::string{char(0xC0 | notes[0].channel), char(program)}});
+        for (const sPlayedNote &n : notes) {
+            ons.push_back({ticks(n.start), std::string{char(0x90 | n.channel), char(n.key), char(80)}});
+            offs.push_back({ticks(n.start + n.length), std::string{char(0x80 | n.channel), char(n.key), char(0)}});
+        }
+        offs.insert(offs.end(), ons.begin(), ons.end());
+        bytes += TrackChunk(offs);
+    }
+    return bytes;
+}
+
+class PlayedImport : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        folder = test::MakeTempFolder("played_import");
+        log = std::make_unique<test::LogCapture>("played_import_log");
+    }
+    void TearDown() override {
+        log.reset();
+        test::RemoveTree(folder);
+        gOpSys->Settings().RemoveSection(u"Percussion", nullptr);
+        StaffTest::TearDown();
+    }
+
+    // Opens the file as File > Open does, the proposal taken (the keyboard
+    // box as proposed, or `split`).  Fatal when nothing is built.
+    void Open(const std::string &bytes, int32_t split = -1) {
+        root->Clear(0);
+        const std::u16string path = folder + u"played.mid";
+        test::WriteFileBytes(path, bytes);
+        cMidiImport import(path.c_str());
+        sMidiAnswer answer = import.Proposal();
+        proposal = answer.resolution;
+        if (split >= 0) answer.split = split != 0;
+        report = root->LoadMidi(import, answer);
+        ASSERT_EQ(report.result, 0) << log->Text();
+    }
+
+    // The score's notes as its CSV export lists them, by start and key.
+    std::vector<sSounded> Sounded() {
+        std::ostringstream out;
+        {
+            cMusicTrackCsv list(&out, 480, 1024, nullptr);
+            list.WriteHeader();
+            cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+        }
+        std::vector<sSounded> notes;
+        const std::vector<std::string> lines = test::SplitLines(out.str());
+        for (size_t i = 2; i < lines.size(); ++i) {
+            std::vector<std::string> f;
+            std::stringstream cells(lines[i]);
+            for (std::string cell; std::getline(cells, cell, ',');) f.push_back(cell);
+            if (f.size() < 6) continue;
+            notes.push_back({std::stoi(f[3]) + 60, uint32_t(std::stoul(f[4])), uint32_t(std::stoul(f[5]))});
+        }
+        std::sort(notes.begin(), notes.end(), [](const sSounded &a, const sSounded &b) {
+            return a.start != b.start ? a.start < b.start : a.key < b.key;
+        });
+        return notes;
+    }
+
+    std::string Listed() {
+        std::ostringstream text;
+        for (const sSounded &n : Sounded()) text << n.key << "@" << n.start << "+" << n.length << " ";
+        return text.str();
+    }
+
+    // The score's notes paired with the file's, key by key in time order
+    // (fatal when a key sounds a different number of times): each onset
+    // within one step of the proposed grid, each length within a step or a
+    // tenth of the note, and the notes from `exactFrom` (480 ticks a
+    // quarter) on at their very onsets.
+    void ExpectPlayedAsInFile(const std::vector<sPlayedNote> &played, uint32_t exactFrom = UINT32_MAX) {
+        const uint32_t step = 480u >> proposal;
+        std::map<int32_t, std::vector<sSounded>> in, out;
+        for (const sPlayedNote &n : played) {
+            const uint32_t start = uint32_t(n.start * 480 + 0.5);
+            in[n.key].push_back({n.key, start, uint32_t((n.start + n.length) * 480 + 0.5) - start});
+        }
+        for (const sSounded &n : Sounded()) out[n.key].push_back(n);
+        const std::string listed = Listed();
+        for (auto &[key, notes] : in) {
+            std::sort(notes.begin(), notes.end(), [](const sSounded &a, const sSounded &b) { return a.start < b.start; });
+            const std::vector<sSounded> &heard = out[key];
+            ASSERT_EQ(heard.size(), notes.size()) << "key " << key << ": " << listed;
+            for (size_t i = 0; i < notes.size(); ++i) {
+                const sSounded &a = notes[i], &b = heard[i];
+                SCOPED_TRACE(testing::Message() << "key " << key << " played at " << a.start << " for " << a.length
+                                                << ", proposal " << proposal << ": " << listed);
+                if (a.start >= exactFrom) {
+                    EXPECT_EQ(b.start, a.start) << "after the tuplet, at its grid position";
+                } else {
+                    EXPECT_LE(b.start > a.start ? b.start - a.start : a.start - b.start, step) << "onset";
+                }
+                const uint32_t off = b.length > a.length ? b.length - a.length : a.length - b.length;
+                EXPECT_LE(off, std::max(step, a.length / 10)) << "sounded " << b.length << " long";
+            }
+        }
+    }
+
+    std::u16string folder;
+    std::unique_ptr<test::LogCapture> log;
+    sMidiImportReport report;
+    int32_t proposal = -1;
+};
+
+// The files of the fault list: a pair of short notes read as a tuplet,
+// followed by notes on the grid, played and exact; the last note of a
+// piece, a triplet eighth played a little early; chord tones entered a
+// thirty-second apart and held together.
+TEST_F(PlayedImport, TheListedFilesSoundAsPlayed) {
+    for (const double first : {1.344, 4.0 / 3}) {
+        SCOPED_TRACE(testing::Message() << "the pair from " << first);
+        const double second = first == 1.344 ? 1.490 : 1.5;
+        const std::vector<sPlayedNote> pair = {{80, first, 0.120}, {92, second, 0.042}, {92, 2.125, 0.180},
+                                               {89, 2.250, 0.141}, {89, 2.750, 0.120}, {80, 4.000, 0.130},
+                                               {77, 4.125, 0.060}};
+        ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(384, {pair})));
+        EXPECT_EQ(proposal, 3);
+        // The played lengths of the short notes are below the grid step.
+        std::vector<sSounded> after;
+        for (const sSounded &n : Sounded())
+            if (n.start >= 960) after.push_back(n);
+        std::vector<uint32_t> starts;
+        for (const sSounded &n : after) starts.push_back(n.start);
+        EXPECT_EQ(starts, (std::vector<uint32_t>{1020, 1080, 1320, 1920, 1980})) << Listed();
+    }
+    {
+        const std::vector<sPlayedNote> last = {{60, 0, 1}, {60, 1, 1}, {60, 2, 1}, {60, 3, 1}, {62, 4.660, 0.340}};
+        ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {last})));
+        EXPECT_EQ(proposal, 2);
+        const std::vector<sSounded> notes = Sounded();
+        ASSERT_EQ(notes.size(), 5u);
+        EXPECT_TRUE(notes.back().start == 2240 || notes.back().start == 2280) << Listed();
+        EXPECT_LE(notes.back().length, 200u) << Listed();
+        ExpectPlayedAsInFile(last);
+    }
+    {
+        const int32_t keys[2][4] = {{48, 52, 57, 60}, {43, 47, 52, 55}};
+        std::vector<sPlayedNote> arpeggio;
+        for (int32_t chord = 0; chord < 2; ++chord)
+            for (int32_t tone = 0; tone < 4; ++tone)
+                arpeggio.push_back({keys[chord][tone], 5.0 * chord + tone / 8.0, 5 - tone / 8.0});
+        ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(960, {arpeggio})));
+        EXPECT_EQ(proposal, 3) << "the tones enter on thirty-seconds";
+        ExpectPlayedAsInFile(arpeggio);
+        EXPECT_EQ(report.Message(), u"");
+    }
+}
+
+// The coarsest resolution (at most sixty-fourths) on whose steps every
+// onset stands, at most the finest proposed; 0 when there is none.
+int32_t FinestAllStandOn(const std::vector<sPlayedNote> &notes) {
+    for (int32_t k = 0; k <= 4; ++k) {
+        const uint32_t step = 480u >> k;
+        if (std::all_of(notes.begin(), notes.end(), [step](const sPlayedNote &n) {
+                const double at = n.start * 480;
+                return std::abs(at - std::round(at / step) * step) < 0.5;
+            }))
+            return std::min(k, 3);
+    }
+    return 0;
+}
+
+// Notes in triplet time (triplet eighths and sixteenths), two to six of
+// them and a rest before them or not, played exactly and up to a tenth of
+// their value early or late, held or short, in a beat and over the bar
+// line; then a note on the beat after them, on time or a little early and
+// short or held; then notes on the grid: on one staff and in a keyboard
+// part split in two, its left hand playing eighths throughout.  Every
+// onset comes within a step of the grid proposed, every length within a
+// step or a tenth, and every note on the grid after the tuplet at its very
+// place: a tuplet takes the time of the notes it replaces.
+TEST_F(PlayedImport, NotesAfterATupletStayWherePlayed) {
+    // Onset shifts in tenths of a triplet note, note by note, and how much
+    // of its value each note is held.
+    const struct {
+        const char *what;
+        int32_t shift[6];
+        double held;
+    } playings[] = {{"exact", {0, 0, 0, 0, 0, 0}, 0.9},
+                    {"early, detached", {-1, -1, -1, -1, -1, -1}, 0.6},
+                    {"rubato", {0, 1, -1, 1, -1, 0}, 0.9}};
+    const struct {
+        const char *what;
+        double early, length;
+    } nexts[] = {{"on time", 0, 0.5}, {"a little early and short", 0.01, 0.04}};
+    const double grid[] = {0, 0.25, 0.75, 1, 1.125, 1.5, 2.25, 3};
+    // The triplet notes from `from`, `count` of them of `third` after
+    // `rest` thirds of rest, the next note on the beat after them, then the
+    // notes on the grid from the beat after that.
+    auto play = [&](double third, double from, int32_t count, int32_t rest, const auto &playing, const auto &next,
+                    bool keyboard) {
+        std::vector<sPlayedNote> notes;
+        for (int32_t i = 0; i < count; ++i)
+            notes.push_back({72 + i, from + (i + rest) * third + playing.shift[i] * third / 10, third * playing.held});
+        const double beat = from + std::ceil((count + rest) * third * 2 - 1e-9) / 2;
+        notes.push_back({80, beat - next.early, next.length});
+        const double after = beat + 1;
+        for (size_t i = 0; i < std::size(grid); ++i)
+            notes.push_back({60 + int32_t(i), after + grid[i], i + 1 < std::size(grid) ? 0.125 : 1});
+        if (keyboard)
+            for (double at = 0; at < after + 4; at += 0.5) notes.push_back({36 + int32_t(at * 2) % 7, at, 0.5});
+        ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, 0, keyboard ? 0 : 40), keyboard));
+        ExpectPlayedAsInFile(notes, uint32_t(after * 480));
+    };
+    for (const double third : {1.0 / 3, 1.0 / 6})
+        for (const double from : {1.0, 3.5})
+            for (int32_t count = 2; count <= 6; ++count)
+                for (const int32_t rest : {0, 1})
+                    for (const auto &playing : playings)
+                        for (const auto &next : nexts)
+                            for (const bool keyboard : {false, true}) {
+                                if (keyboard && count % 2) continue;
+                                SCOPED_TRACE(testing::Message()
+                                             << count << " triplet notes of " << third << " from " << from << ", "
+                                             << rest << " rest, " << playing.what << ", the next " << next.what
+                                             << (keyboard ? ", keyboard" : ""));
+                                play(third, from, count, rest, playing, next, keyboard);
+                            }
+}
+
+// A piece of quarters whose last note stands on each triplet and grid
+// place of a beat of its last measure, played on time and a little
+// early, a triplet eighth or a sixteenth long: it stays in its beat and
+// keeps its length.
+TEST_F(PlayedImport, TheLastNoteStaysInItsBeat) {
+    for (int32_t beat = 0; beat < 4; ++beat)
+        for (const double place : {0.0, 1.0 / 3, 2.0 / 3, 0.25, 0.5, 0.75})
+            for (const double early : {0.0, 0.006, 0.02}) {
+                // Held to the next third or step as played.
+                const double length = (place == 0.25 || place == 0.75 ? 0.25 : 1.0 / 3) + early;
+                SCOPED_TRACE(testing::Message() << "beat " << beat << " + " << place << ", " << early << " early");
+                std::vector<sPlayedNote> notes = {{60, 0, 1}, {62, 1, 1}, {64, 2, 1}, {65, 3, 1}};
+                notes.push_back({67, 4 + beat + place - early, length});
+                ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes})));
+                ExpectPlayedAsInFile(notes);
+            }
+}
+
+// Chords of two to six tones entering a 1/32 to 1/8 of a quarter one
+// after the other and held together for one to five quarters, alone,
+// under a melody on their staff, and as the left hand of a keyboard part:
+// each tone sounds from where it entered to where it was let go (tied
+// over the bar line and over the melody's notes), and the proposal stands
+// every onset on its grid.
+TEST_F(PlayedImport, ChordTonesEnteredOneByOneAreHeldTogether) {
+    const int32_t tones[] = {36, 40, 43, 47, 50, 53};
+    for (int32_t count = 2; count <= 6; ++count)
+        for (const double apart : {1.0 / 32, 1.0 / 16, 1.0 / 8})
+            for (int32_t held = 1; held <= 5; held += 2)
+                for (const int32_t under : {0, 1, 2}) {
+                    SCOPED_TRACE(testing::Message() << count << " tones " << apart << " apart, held " << held
+                                                    << (under == 1 ? ", under a melody" : under == 2 ? ", left hand" : ""));
+                    std::vector<sPlayedNote> notes;
+                    for (const double at : {0.5, 6.0})
+                        for (int32_t i = 0; i < count; ++i)
+                            notes.push_back({tones[i] + (at > 1 ? 2 : 0), at + i * apart, held - i * apart});
+                    if (under)
+                        for (double at = 0; at < 6 + held; at += 0.5) notes.push_back({72 + int32_t(at * 2) % 5, at, 0.5});
+                    ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, 0, under == 2 ? 0 : 40), under == 2));
+                    EXPECT_GE(proposal, FinestAllStandOn(notes));
+                    ExpectPlayedAsInFile(notes);
+                    EXPECT_EQ(report.Message(), u"");
+                }
+}
+
+// A note held on where another note of its line or space starts (F sharp
+// held over F natural, in the melody's octave and below it) cannot stand
+// beside it: it ends there, and the message counts it.  The others hold.
+TEST_F(PlayedImport, ANoteHeldOverOneOfItsStepIsShortenedAndCounted) {
+    for (const bool below : {false, true}) {
+        SCOPED_TRACE(below ? "and F an octave below" : "");
+        std::vector<sPlayedNote> notes = {{66, 0, 3}, {48, 0, 3}, {65, 1, 1}};
+        if (below) notes.push_back({53, 0.25, 1});
+        ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, 0, 40)));
+        const std::vector<sSounded> heard = Sounded();
+        const auto fSharp = std::find_if(heard.begin(), heard.end(), [](const sSounded &n) { return n.key == 66; });
+        ASSERT_NE(fSharp, heard.end()) << Listed();
+        EXPECT_EQ(fSharp->start, 0u);
+        EXPECT_EQ(fSharp->length, 480u) << "ends where F natural starts: " << Listed();
+        std::vector<sPlayedNote> held(notes.begin() + 1, notes.end());
+        ExpectPlayedAsInFile(held);
+        EXPECT_EQ(test::Narrow(report.Message()),
+                  "1 note held on where another note starts on the same line or space was shortened to end there.");
+    }
+}
+
+// A drum part under a key signature and a key change: its percussion
+// staff takes neither, the other part both, and every drum stands on the
+// line the drum set gives it (the bass drum on the bottom line, the snare
+// on the third space).
+TEST_F(PlayedImport, ADrumStaffTakesNoKey) {
+    std::vector<sPlayedNote> piano, drums;
+    for (int32_t i = 0; i < 16; ++i) {
+        piano.push_back({62 + i % 3, i * 0.5, 0.5});
+        drums.push_back({i % 2 ? 38 : 36, i * 0.5, 0.25, 9});
+    }
+    for (const int32_t key : {2, -3}) {
+        SCOPED_TRACE(key);
+        ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {piano, drums}, key)));
+        // Over all systems: the key signatures written in each part, the
+        // drum staffs' start keys and where each drum stands.
+        int32_t pianoSigns = 0, drumSigns = 0, drumStaffs = 0;
+        std::vector<int32_t> drumSteps;
+        for (uint16_t i = 0; i < root->GetChildCount(); ++i) {
+            auto *brace = dynamic_cast<cPObjOwnBase *>(root->GetChild(i));
+            for (uint16_t j = 0; brace && j < brace->GetChildCount(); ++j) {
+                auto *staff = dynamic_cast<StaffObject *>(brace->GetChild(j));
+                if (!staff) continue;
+                const bool drum = staff->PlaysPercussion();
+                if (drum) {
+                    ++drumStaffs;
+                    EXPECT_EQ(staff->GetStartKey(), KeySigC::kClassId);
+                } else if (i == 0) {
+                    EXPECT_EQ(staff->GetStartKey(), KeySignature::KeyIdOfCount(key));
+                } else if (staff->GetStartKey() == KeySignature::KeyIdOfCount(-key)) {
+                    ++pianoSigns;  // the change on a line of its own
+                }
+                for (uint16_t k = 0; k < staff->GetChildSlots(); ++k) {
+                    cPObjPoint *member = staff->GetChild(k);
+                    if (member && (member->GetTypeFlags(0) & kTypeKey)) ++(drum ? drumSigns : pianoSigns);
+                    while (auto *owner = dynamic_cast<cPObjOwnBase *>(member))
+                        member = owner->GetChildCount() > 0 ? owner->GetChild(0) : nullptr;
+                    if (auto *note = dynamic_cast<MusicBitMapNote *>(member); note && drum)
+                        drumSteps.push_back((note->GetY() - staff->GetY()) / (staff->LineSpacing() / 2));
+                }
+            }
+        }
+        EXPECT_GE(drumStaffs, 1);
+        EXPECT_EQ(drumSigns, 0);
+        EXPECT_GE(pianoSigns, 1) << "the key change";
+        ASSERT_EQ(drumSteps.size(), 16u);
+        for (size_t n = 0; n < drumSteps.size(); ++n) EXPECT_EQ(drumSteps[n], n % 2 ? 3 : 8) << n;
+    }
+}
+
+}  // namespace played_import
