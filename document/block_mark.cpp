@@ -544,9 +544,9 @@ namespace {
 // before the paste moved it over the clones.  The mark is only compared
 // until it is found to be the current one: a record outlives no current
 // mark, since making another mark current clears the list.
-class cUnpaste : public cPointUndo::cUndelete {
+class cUnpaste : public cPointUndo::cUnStep {
 public:
-    explicit cUnpaste(cPObjBlockMark *pastingMark) : cUndelete(nullptr), mark(pastingMark) {
+    explicit cUnpaste(cPObjBlockMark *pastingMark) : cUnStep(u"UnPaste"), mark(pastingMark) {
         if (!mark) return;
         markX = mark->GetX();
         markY = mark->GetY();
@@ -555,59 +555,17 @@ public:
     }
 
     void AddClones(const std::vector<cPObjPoint *> &clones) {
-        for (cPObjPoint *clone : clones) parts.push_back(std::make_unique<cPointUndo::cUncreate>(clone, true));
-    }
-    bool IsEmpty() const { return parts.empty(); }
-
-    const char16_t *TypeName() const override { return u"UnPaste"; }
-
-    cCharString Describe() const override {
-        cCharString text(TypeName());
-        text += u": ";
-        if (Validate() != 0) {
-            text += u"invalid";
-            return text;
-        }
-        text.AppendInt(int32_t(parts.size()));
-        text += u" symbols";
-        return text;
-    }
-
-    // The record's line of the undo dump: the type name as the other
-    // records write it, then how many symbols it takes out.
-    void Dump(std::ostream &stream) const override {
-        std::ostringstream line;
-        line << std::left << std::setw(13) << ("\"" + NarrowAscii(TypeName()) + "\"") << std::right;
-        if (Validate() != 0)
-            line << "invalid";
-        else
-            line << parts.size() << " symbols";
-        stream << line.str() << '\n';
-    }
-
-    tStatus RefersTo(const cPObjBase *obj) const override {
-        for (const auto &part : parts)
-            if (part->RefersTo(obj) == 0) return 0;
-        return kFailed;
-    }
-
-    // Valid while any clone still stands where the paste put it.
-    tStatus Validate() const override {
-        for (const auto &part : parts)
-            if (part->Validate() == 0) return 0;
-        return kFailed;
+        for (cPObjPoint *clone : clones) Add(std::make_unique<cPointUndo::cUncreate>(clone, true));
     }
 
     tStatus Apply() override {
         if (Validate() != 0) return 0;
-        for (auto part = parts.rbegin(); part != parts.rend(); ++part) (*part)->Apply();
-        parts.clear();
+        cUnStep::Apply();
         if (mark && mark == EditSession().blockMark) mark->ReturnTo(markX, markY, markWidth, markHeight);
         return 0;
     }
 
 private:
-    std::vector<std::unique_ptr<cPointUndo::cUncreate>> parts;
     cPObjBlockMark *mark;
     int32_t markX = 0;
     int32_t markY = 0;

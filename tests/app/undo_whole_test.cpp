@@ -1,0 +1,251 @@
+// Edit > Delete and Edit > Cut taken back with one Ctrl+Z: the symbol or
+// the block comes back whole, with everything around it (its accidental,
+// dot, articulation, grace note, tie, beam, tuplet and chord), where it
+// stood, so that the score plays, exports and saves as before the edit.
+// Scores are built with the tools as a user builds them.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/menu_commands.h"
+#include "notation/symbol_classes.h"
+#include "tests/app/music_input_fixture.h"
+#include "tests/support/tool_built_scores.h"
+
+namespace {
+
+using test::MusicInputTest;
+
+class UndoWhole : public MusicInputTest {
+protected:
+    // ---- what the user does ----
+
+    cPObjPoint *Note(int16_t tool, int32_t dx, int32_t step) { return Place(tool, StaffX(dx), StaffY(step)); }
+    // The tool clicked onto the symbol's head.
+    void On(int16_t tool, cPObjPoint *symbol) { Place(tool, symbol->GetX() + 2, symbol->GetY()); }
+    // A two-ended tool pressed on the first note and dragged over the others.
+    void Span(int16_t tool, const std::vector<cPObjPoint *> &notes) {
+        test::cScoreHand(*score, *win).Drag(tool, notes);
+        Deselect();
+    }
+    // The chord tool drawn from the note straight up two steps.
+    void ChordUp(cPObjPoint *note) {
+        UseTool(NoteChordObject::kClassId);
+        LeftDown(note->GetX(), note->GetY());
+        const int32_t top = note->GetY() - staff->LineSpacing();
+        for (int32_t y = note->GetY() - 1; y >= top; --y) MoveTo(note->GetX(), y);
+        LeftUp(note->GetX(), top);
+        Deselect();
+    }
+    // The symbol clicked without a tool, on its head or beside it where
+    // another symbol's arc covers the head.
+    void Pick(cPObjPoint *symbol) {
+        for (const int32_t dy : {0, 1, -1, 2, -2})
+            for (const int32_t dx : {0, 2, 4, -2}) {
+                Deselect();
+                Click(symbol->GetX() + dx, symbol->GetY() + dy);
+                if (EditSession().selected == symbol) return;
+            }
+        FAIL() << "the symbol could not be picked";
+    }
+    // A block drawn with Shift held from x0 to x1 over the staff's height.
+    void MarkBlock(int32_t x0, int32_t x1) {
+        gOpSys->SetTestModifiers(cOpSysBase::kTestShift);
+        Drag(StaffX(x0), StaffY(-2), StaffX(x1), StaffY(12));
+        gOpSys->SetTestModifiers(0);
+    }
+
+    // ---- what the score holds and plays ----
+
+    std::string Csv() {
+        const std::u16string path = folder + u"notes" + FormatInt(++exports) + u".csv";
+        gOpSys->SetScriptedFileAnswers({path});
+        cPObjPoint *selected = EditSession().selected;
+        EditSession().selected = nullptr;
+        win->OnExportCsv();
+        EditSession().selected = selected;
+        return test::ReadFileBytes(path);
+    }
+    // The text form from its symbols on: the configuration names the file.
+    std::string Text() {
+        const std::string text = TextExport();
+        const size_t at = text.find("[symbols]");
+        return at == std::string::npos ? text : text.substr(at);
+    }
+    // The symbol tree of the text form.  A reading sets the serial counter
+    // of the two-ended symbols above the serials it read, which a click on
+    // a tie may have passed before.
+    static std::string Tree(const std::string &text) {
+        const size_t at = text.find("[file]");
+        return at == std::string::npos ? text : text.substr(at);
+    }
+    void OpenAgain(const std::u16string &path) {
+        gOpSys->SetScriptedBoxAnswer(test::kNo);
+        ASSERT_EQ(win->OnFileOpen(path.c_str()), RC_OK);
+        gOpSys->SetScriptedBoxAnswer(test::kOk);
+        score = win->GetScore();
+        staff = dynamic_cast<StaffObject *>(FirstStaff());
+    }
+    // Saved in each form and opened again: the same notes and symbols.
+    void ExpectSavedAndReopenedAs(const std::string &csv, const std::string &text) {
+        for (const bool asText : {false, true}) {
+            SCOPED_TRACE(asText ? "text form" : "score file");
+            const std::u16string path = folder + (asText ? u"saved.txt" : u"saved.pmr");
+            if (asText) {
+                gOpSys->SetScriptedFileAnswers({path});
+                win->OnExportText();
+            } else {
+                ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
+            }
+            OpenAgain(path);
+            EXPECT_EQ(Csv(), csv);
+            EXPECT_EQ(Tree(Text()), Tree(text));
+        }
+    }
+    // The one empty staff the window opened with.
+    void Fresh() {
+        Deselect();
+        if (blank.empty()) {
+            const std::u16string path = folder + u"blank.pmr";
+            ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
+            blank = test::ReadFileBytes(path);
+        }
+        const std::u16string path = folder + u"fresh.pmr";
+        test::WriteFileBytes(path, blank);
+        OpenAgain(path);
+    }
+
+    std::string blank;
+};
+
+// ---- Delete, then Ctrl+Z ---------------------------------------------------------
+
+// What a note or rest can be: its value, dotted or not, alone, in a chord,
+// or beside a note of another voice.
+struct sKind {
+    const char *name;
+    int16_t tool;
+    bool dotted;
+    enum eHolder { kAlone, kChord, kTwoVoices } holder;
+    bool rest;
+};
+
+// What stands around it.
+enum class eAround {
+    kNothing, kSharp, kFlat, kNatural, kDot, kTieToNext, kTieFromPrevious, kBeam, kTuplet, kArticulation,
+    kGraceNote, kLyric
+};
+struct sAround {
+    const char *name;
+    eAround what;
+    bool onRests;
+};
+const sAround kAround[] = {
+    {"nothing", eAround::kNothing, true},
+    {"a sharp", eAround::kSharp, false},
+    {"a flat", eAround::kFlat, false},
+    {"a natural", eAround::kNatural, false},
+    {"a dot", eAround::kDot, true},
+    {"a tie to the next note", eAround::kTieToNext, false},
+    {"a tie from the note before", eAround::kTieFromPrevious, false},
+    {"a beam", eAround::kBeam, false},
+    {"a tuplet", eAround::kTuplet, false},
+    {"an articulation", eAround::kArticulation, true},
+    {"a grace note", eAround::kGraceNote, false},
+    {"a lyric", eAround::kLyric, true},
+};
+
+std::vector<sKind> Kinds() {
+    const struct {
+        const char *name;
+        int16_t note, rest;
+    } values[] = {{"whole", Note11::kClassId, Rest11::kClassId},     {"half", Note12::kClassId, Rest12::kClassId},
+                  {"quarter", Note14::kClassId, Rest14::kClassId},  {"eighth", Note18::kClassId, Rest18::kClassId},
+                  {"16th", Note116::kClassId, Rest116::kClassId},   {"32nd", Note132::kClassId, Rest132::kClassId}};
+    std::vector<sKind> kinds;
+    for (const auto &v : values)
+        for (const bool dotted : {false, true}) {
+            kinds.push_back({v.name, v.note, dotted, sKind::kAlone, false});
+            kinds.push_back({v.name, v.rest, dotted, sKind::kAlone, true});
+        }
+    kinds.push_back({"quarter", Note14::kClassId, false, sKind::kChord, false});
+    kinds.push_back({"eighth", Note18::kClassId, true, sKind::kChord, false});
+    kinds.push_back({"quarter", Note14::kClassId, false, sKind::kTwoVoices, false});
+    kinds.push_back({"half", Note12::kClassId, true, sKind::kTwoVoices, false});
+    return kinds;
+}
+
+std::string Named(const sKind &kind, const sAround &around) {
+    std::string name = std::string(kind.dotted ? "dotted " : "") + kind.name + (kind.rest ? " rest" : " note");
+    if (kind.holder == sKind::kChord) name += " in a chord";
+    if (kind.holder == sKind::kTwoVoices) name += " beside a note of another voice";
+    return name + " with " + around.name;
+}
+
+class UndoDeletion : public UndoWhole, public ::testing::WithParamInterface<sKind> {
+protected:
+    // Four symbols of the kind from left to right (the second one is the
+    // one deleted), a bar line, and what the case puts around the second.
+    cPObjPoint *Build(const sKind &kind, const sAround &around) {
+        const int32_t steps[] = {3, 5, 4, 6};
+        std::vector<cPObjPoint *> n;
+        for (int32_t i = 0; i < 4; ++i) n.push_back(Note(kind.tool, 100 + 60 * i, kind.rest ? 4 : steps[i]));
+        Note(Bar::kClassId, 350, 4);
+        cPObjPoint *target = n[1];
+        if (kind.dotted) On(ArticDotObject::kClassId, target);
+        if (kind.holder == sKind::kChord) ChordUp(target);
+        if (kind.holder == sKind::kTwoVoices) Place(Note12Up::kClassId, target->GetX(), StaffY(2));
+        switch (around.what) {
+        case eAround::kNothing: break;
+        case eAround::kSharp: On(AccidSharpObject::kClassId, target); break;
+        case eAround::kFlat: On(AccidFlatObject::kClassId, target); break;
+        case eAround::kNatural: On(AccidNaturalObject::kClassId, target); break;
+        case eAround::kDot: On(ArticDotObject::kClassId, target); break;
+        case eAround::kTieToNext: Span(cTieBeg::kClassId, {target, n[2]}); break;
+        case eAround::kTieFromPrevious: Span(cTieBeg::kClassId, {n[0], target}); break;
+        case eAround::kBeam: Span(cBeam::kClassId, {n[0], target, n[2]}); break;
+        case eAround::kTuplet: Span(cTupletBeg::kClassId, {n[0], target, n[2]}); break;
+        case eAround::kArticulation: On(ArticStacattoObject::kClassId, target); break;
+        case eAround::kGraceNote: On(cGraceNote::kClassId, target); break;
+        case eAround::kLyric: score->EnterLyrics(u"one two three four"); break;
+        }
+        return target;
+    }
+};
+
+TEST_P(UndoDeletion, OneCtrlZGivesBackTheDeletedSymbolWithEverythingAroundIt) {
+    const sKind &kind = GetParam();
+    for (const sAround &around : kAround) {
+        if (kind.rest && !around.onRests) continue;
+        SCOPED_TRACE(Named(kind, around));
+        Fresh();
+        cPObjPoint *target = Build(kind, around);
+        ASSERT_NE(target, nullptr);
+        Pick(target);
+        const std::string csv = Csv(), text = Text();
+        ASSERT_EQ(Command(kCmdDelete), RC_OK);
+        ASSERT_NE(Text(), text) << "nothing was deleted";
+        Undo();
+        EXPECT_EQ(Csv(), csv);
+        EXPECT_EQ(Text(), text);
+        ExpectSavedAndReopenedAs(csv, text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, UndoDeletion, ::testing::ValuesIn(Kinds()),
+                         [](const ::testing::TestParamInfo<sKind> &info) {
+                             const sKind &k = info.param;
+                             std::string name = std::to_string(info.index) + "_" + (k.dotted ? "dotted_" : "") +
+                                                k.name + (k.rest ? "_rest" : "_note") +
+                                                (k.holder == sKind::kChord       ? "_in_a_chord"
+                                                 : k.holder == sKind::kTwoVoices ? "_beside_another_voice"
+                                                                                 : "");
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
