@@ -15,6 +15,9 @@ cUnLayout::cUnLayout(PointWindowObject &doc) : cUndelete(nullptr), document(&doc
     if (!keptAsFile) kept = doc.ComposeTextForm();
 }
 
+cUnLayout::cUnLayout(PointWindowObject &doc, sAsText)
+    : cUndelete(nullptr), document(&doc), kept(doc.ComposeTextForm()) {}
+
 cCharString cUnLayout::Describe() const {
     cCharString text(TypeName());
     text += u": ";

@@ -51,11 +51,13 @@ protected:
             }
         FAIL() << "the symbol could not be picked";
     }
-    // A block drawn with Shift held from x0 to x1 over the staff's height.
-    void MarkBlock(int32_t x0, int32_t x1) {
+    // A block drawn with Shift held between the points.
+    void MarkBlock(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        Deselect();
         gOpSys->SetTestModifiers(cOpSysBase::kTestShift);
-        Drag(StaffX(x0), StaffY(-2), StaffX(x1), StaffY(12));
+        Drag(x0, y0, x1, y1);
         gOpSys->SetTestModifiers(0);
+        Deselect();
     }
 
     // ---- what the score holds and plays ----
@@ -247,5 +249,86 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, UndoDeletion, ::testing::ValuesIn(Kinds()),
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+// ---- Cut, then Ctrl+Z --------------------------------------------------------------
+
+class UndoCut : public UndoWhole {
+protected:
+    // A measure on the staff: a sharp, a dotted note, a chord, beamed
+    // eighths and a note tied to the first note of the next measure, which
+    // the block leaves out.
+    std::vector<cPObjPoint *> Measure(cStaffBase *on, int32_t dx) {
+        auto put = [&](int16_t tool, int32_t x, int32_t step) {
+            return Place(tool, on->GetContentLeft() + dx + x, on->GetY() + step * on->LineSpacing() / 2);
+        };
+        std::vector<cPObjPoint *> n;
+        n.push_back(put(Note14::kClassId, 30, 5));
+        On(AccidSharpObject::kClassId, n.back());
+        n.push_back(put(Note14::kClassId, 70, 4));
+        On(ArticDotObject::kClassId, n.back());
+        ChordUp(n.back());
+        n.push_back(put(Note18::kClassId, 110, 6));
+        n.push_back(put(Note18::kClassId, 135, 5));
+        Span(cBeam::kClassId, {n[2], n[3]});
+        n.push_back(put(Note14::kClassId, 160, 3));
+        put(Bar::kClassId, 190, 4);
+        n.push_back(put(Note14::kClassId, 215, 3));
+        Span(cTieBeg::kClassId, {n[4], n[5]});
+        put(Note12::kClassId, 250, 4);
+        return n;
+    }
+    // Cut with Ctrl+X; Edit > Undo is offered, and Ctrl+Z gives the score
+    // back as it stood with the mark current again, also saved and opened.
+    // (The copies on the block clipboard keep the serials of their ties, so
+    // the counter the text form states moves on past them.)
+    void ExpectCutTakenBack() {
+        ASSERT_NE(EditSession().blockMark, nullptr);
+        const std::string csv = Csv(), tree = Tree(Text());
+        Key(24);
+        ASSERT_NE(Csv(), csv) << "nothing was cut";
+        Paint();
+        EXPECT_TRUE(Enabled(kCmdUndo));
+        Key(kKeyUndo);
+        EXPECT_EQ(Csv(), csv);
+        EXPECT_EQ(Tree(Text()), tree);
+        ASSERT_NE(EditSession().blockMark, nullptr) << "the mark is current again";
+        // The block is cut again from the score read back.
+        Key(24);
+        EXPECT_NE(Csv(), csv);
+        Key(kKeyUndo);
+        EXPECT_EQ(Csv(), csv);
+        // Saving ends the block marks.
+        ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
+        ExpectSavedAndReopenedAs(csv, Text());
+    }
+};
+
+TEST_F(UndoCut, CtrlZGivesBackABlockCutFromAStaff) {
+    Measure(staff, 0);
+    score->EnterLyrics(u"one two three four five six seven");
+    MarkBlock(staff->GetContentLeft() + 10, staff->GetY() - 10, staff->GetContentLeft() + 180,
+              staff->GetY() + 5 * staff->LineSpacing());
+    ExpectCutTakenBack();
+}
+
+TEST_F(UndoCut, CtrlZGivesBackABlockCutFromASystemWithLyrics) {
+    // A brace clicked below the window's staff makes a system of two.
+    Place(cMObjBrace::kClassId, staff->GetX() + 40, staff->GetBounds()->Bottom() + 60);
+    std::vector<cStaffBase *> system;
+    for (uint16_t i = 0; i < score->GetChildSlots(); ++i)
+        if (auto *brace = dynamic_cast<cMObjBrace *>(score->GetChild(i)))
+            for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
+                if (auto *s = dynamic_cast<cStaffBase *>(brace->GetChild(k))) system.push_back(s);
+    ASSERT_GE(system.size(), 2u) << "no system";
+    for (cStaffBase *s : system) Measure(s, 0);
+    score->EnterLyrics(u"a b c d e f g\nla li lo lu le lay low");
+    const int32_t left = system.front()->GetContentLeft();
+    // Pressed just above the system's first staff, clear of the lyrics.
+    MarkBlock(left + 10, system.front()->GetY() - 5, left + 180,
+              system.back()->GetY() + 5 * system.back()->LineSpacing());
+    ASSERT_NE(EditSession().blockMark, nullptr);
+    EXPECT_GT(EditSession().blockMark->GetChildCount(), 1) << "the block covers the system's staffs";
+    ExpectCutTakenBack();
+}
 
 }  // namespace
