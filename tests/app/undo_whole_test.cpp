@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <algorithm>
 #include <functional>
+#include <ostream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -31,13 +34,11 @@ protected:
         test::cScoreHand(*score, *win).Drag(tool, notes);
         Deselect();
     }
-    // The chord tool drawn from the note straight up two steps.
+    // A quarter clicked a line above the note, and Format > Chords joins
+    // the column.
     void ChordUp(cPObjPoint *note) {
-        UseTool(NoteChordObject::kClassId);
-        LeftDown(note->GetX(), note->GetY());
-        const int32_t top = note->GetY() - staff->LineSpacing();
-        for (int32_t y = note->GetY() - 1; y >= top; --y) MoveTo(note->GetX(), y);
-        LeftUp(note->GetX(), top);
+        Place(Note14::kClassId, note->GetX(), note->GetY() - staff->LineSpacing());
+        win->OnChords();
         Deselect();
     }
     // The symbol clicked without a tool, on its head or beside it where
@@ -329,6 +330,91 @@ TEST_F(UndoCut, CtrlZGivesBackABlockCutFromASystemWithLyrics) {
     ASSERT_NE(EditSession().blockMark, nullptr);
     EXPECT_GT(EditSession().blockMark->GetChildCount(), 1) << "the block covers the system's staffs";
     ExpectCutTakenBack();
+}
+
+// ---- Paste, then Ctrl+Z -------------------------------------------------------------
+
+class PasteKeeps : public UndoWhole {
+protected:
+    struct sRow {
+        int32_t channel, pitch, start, duration;
+        bool operator<(const sRow &o) const {
+            return std::tie(channel, start, pitch, duration) < std::tie(o.channel, o.start, o.pitch, o.duration);
+        }
+        bool operator==(const sRow &o) const { return !(*this < o) && !(o < *this); }
+        friend void PrintTo(const sRow &r, std::ostream *out) {
+            *out << "{ch " << r.channel << " pitch " << r.pitch << " at " << r.start << " for " << r.duration << "}";
+        }
+    };
+    static std::vector<sRow> Rows(const std::string &csv) {
+        std::vector<sRow> rows;
+        const std::vector<std::string> lines = test::SplitLines(csv);
+        for (size_t i = 2; i < lines.size(); ++i) {
+            const std::vector<std::string> f = test::SplitFields(lines[i]);
+            if (f.size() < 6) continue;
+            rows.push_back({std::stoi(f[0]), std::stoi(f[2]), std::stoi(f[4]), std::stoi(f[5])});
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+};
+
+// A measure of a dotted note, two notes tied within it and a note tied
+// across the bar line into the next measure, copied by a block over that
+// measure and pasted into an empty measure: the pasted notes play their
+// values, dots and ties as the block holds them.  The tie the block cut off
+// at its edge does not come along as a tie to nothing, which would hold its
+// note on for a continuation that never comes: the note plays its own
+// value.  One Ctrl+Z takes the paste back.
+TEST_F(PasteKeeps, APastedDottedAndTiedMeasurePlaysAsCopiedAndOneCtrlZTakesItBack) {
+    const int32_t left = staff->GetContentLeft();
+    auto put = [&](int16_t tool, int32_t dx, int32_t step) { return Note(tool, dx + left - StaffX(0), step); };
+    On(ArticDotObject::kClassId, put(Note14::kClassId, 30, 5));
+    cPObjPoint *tiedA = put(Note14::kClassId, 70, 4);
+    cPObjPoint *tiedB = put(Note18::kClassId, 100, 4);
+    Span(cTieBeg::kClassId, {tiedA, tiedB});
+    cPObjPoint *across = put(Note14::kClassId, 130, 3);
+    put(Bar::kClassId, 160, 4);
+    cPObjPoint *after = put(Note18::kClassId, 185, 3);
+    Span(cTieBeg::kClassId, {across, after});
+    put(Note18::kClassId, 210, 6);
+    put(Note12::kClassId, 235, 5);
+    put(Note14::kClassId, 270, 4);
+    put(Bar::kClassId, 300, 4);
+    const std::vector<sRow> before = Rows(Csv());
+    ASSERT_EQ(before.size(), 6u);
+
+    MarkBlock(left + 10, staff->GetY() - 10, left + 155, staff->GetY() + 5 * staff->LineSpacing());
+    Key(3);
+    ASSERT_NE(gBlockClipboard, nullptr);
+    MarkBlock(left + 320, staff->GetY() - 10, left + 470, staff->GetY() + 5 * staff->LineSpacing());
+    const int32_t records = UndoRecords();
+    const std::string text = Text();
+    Key(22);
+    ASSERT_EQ(UndoRecords(), records + 1) << "the paste is one step";
+
+    // The third measure starts after two of 4/4.
+    constexpr int32_t kMeasure = 1920, kOffset = 2 * kMeasure;
+    std::vector<sRow> expected = before;
+    for (const sRow &row : before) {
+        if (row.start >= kMeasure) continue;
+        // The note tied over the bar line keeps its written quarter.
+        const int32_t duration = row.start + row.duration > kMeasure ? 480 : row.duration;
+        expected.push_back({row.channel, row.pitch, row.start + kOffset, duration});
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Rows(Csv()), expected);
+    // Every tie begin has its end: the one cut off stands as its note.
+    const std::string pasted = Text();
+    size_t begins = 0, ends = 0;
+    for (size_t at = 0; (at = pasted.find("TieSlur  ", at)) != std::string::npos; ++at) ++begins;
+    for (size_t at = 0; (at = pasted.find("Tied  ", at)) != std::string::npos; ++at) ++ends;
+    EXPECT_EQ(begins, 3u);
+    EXPECT_EQ(ends, 3u);
+
+    Key(kKeyUndo);
+    EXPECT_EQ(Rows(Csv()), before);
+    EXPECT_EQ(Tree(Text()), Tree(text));
 }
 
 }  // namespace
