@@ -80,10 +80,13 @@ protected:
     }
     // The symbol tree of the text form.  A reading sets the serial counter
     // of the two-ended symbols above the serials it read, which a click on
-    // a tie may have passed before.
+    // a tie may have passed before, and the font table of the session keeps
+    // the fonts other scores brought.
     static std::string Tree(const std::string &text) {
         const size_t at = text.find("[file]");
-        return at == std::string::npos ? text : text.substr(at);
+        if (at == std::string::npos) return text;
+        const size_t fonts = text.find("[fonts]", at);
+        return text.substr(at, fonts == std::string::npos ? std::string::npos : fonts - at);
     }
     void OpenAgain(const std::u16string &path) {
         gOpSys->SetScriptedBoxAnswer(test::kNo);
