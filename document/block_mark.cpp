@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "document/commands.h"
+#include "document/document_root.h"
+#include "document/layout_undo.h"
 #include "document/undo_list.h"
 #include "foundation/ascii_file.h"
 #include "foundation/text_util.h"
@@ -496,23 +498,83 @@ cPObjBlockGroup *cPObjBlockMark::CopyBlock(cPObjBlockMark *mark) {
     return group;
 }
 
+namespace {
+
+// A cut as one undo step.  What a block covers reaches into everything
+// around it (ties and beams to notes outside, lyrics, the systems' bar
+// lines), so the step keeps the score as it stood and reads it back; the
+// mark then is the current one again.
+class cUncut : public cUnLayout {
+public:
+    cUncut(PointWindowObject &document, const cPObjBlockMark &mark)
+        : cUnLayout(document, sAsText{}), markX(mark.GetX()), markY(mark.GetY()), markWidth(mark.GetSizeWidth()),
+          markHeight(mark.GetSizeHeight()) {}
+
+    const char16_t *TypeName() const override { return u"UnCut"; }
+
+    tStatus Apply() override {
+        if (Validate() != 0) return 0;
+        cUnLayout::Apply();
+        cPObjBlockMark *mark = gCurrentDocument ? MarkAt(*gCurrentDocument) : nullptr;
+        if (!mark) return 0;
+        cPObjBlockMark::SetCurrent(mark);
+        // Read back, it covers nothing until it collects again.
+        mark->ReturnTo(markX, markY, markWidth, markHeight);
+        return 0;
+    }
+
+private:
+    // The outermost mark read back with the cut mark's rectangle.
+    cPObjBlockMark *MarkAt(cPObjOwnBase &in) const {
+        const uint16_t count = in.GetChildSlots();
+        for (uint16_t i = 0; i < count; ++i) {
+            cPObjPoint *c = in.GetChild(i);
+            auto *mark = dynamic_cast<cPObjBlockMark *>(c);
+            if (mark && !mark->GetParentMark() && mark->GetX() == markX && mark->GetY() == markY &&
+                mark->GetSizeWidth() == markWidth && mark->GetSizeHeight() == markHeight)
+                return mark;
+            auto *owner = mark ? nullptr : AsOwner(c);
+            if (cPObjBlockMark *found = owner ? MarkAt(*owner) : nullptr) return found;
+        }
+        return nullptr;
+    }
+
+    int32_t markX, markY, markWidth, markHeight;
+};
+
+}  // namespace
+
 cPObjBlockGroup *cPObjBlockMark::CutBlock(cPObjBlockMark *mark, int32_t depth) {
     cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
     if (!m) return nullptr;
     cPObjBlockGroup *copy = depth == 0 ? CopyBlock(mark) : nullptr;
-    m->CutRun();
-    for (cPObjBlockMark *nested : NestedMarks(*m)) CutBlock(nested, depth + 1);
-    m->Clear(0);
-    m->InvalidateAfter();
+    // Only the current mark's cut is undone, as its paste is.
+    auto &undo = EditSession().undo;
+    std::unique_ptr<cUncut> record;
+    if (!mark && depth == 0 && undo && gCurrentDocument) record = std::make_unique<cUncut>(*gCurrentDocument, *m);
+    if (m->CutCovered() > 0 && record) {
+        // The score read back replaces every symbol older records name.
+        undo->Clear();
+        undo->Push(record.release());
+    }
     return copy;
 }
 
-void cPObjBlockMark::CutRun() {
+int32_t cPObjBlockMark::CutCovered() {
+    int32_t cut = CutRun();
+    for (cPObjBlockMark *nested : NestedMarks(*this)) cut += nested->CutCovered();
+    Clear(0);
+    InvalidateAfter();
+    return cut;
+}
+
+int32_t cPObjBlockMark::CutRun() {
     cPObjOwnBase *from = CoveredOwner();
-    if (!from) return;
+    if (!from) return 0;
     cPObjPoint *obj = selection.PopChild();
     uint16_t index = obj ? from->IndexOfChild(obj, 0, 0) : kNoChildIndex;
-    if (index == kNoChildIndex) return;
+    if (index == kNoChildIndex) return 0;
+    int32_t cut = 0;
     // The rectangle the covered symbols were collected in (the bounds hold
     // the handles too): a symbol just past its edge was not copied, and
     // cutting it would lose it.
@@ -531,10 +593,12 @@ void cPObjBlockMark::CutRun() {
             // No record may name it once it is gone.
             if (auto &undo = EditSession().undo) undo->Purge(obj);
             delete obj;
+            ++cut;
         }
         obj = index < kNoChildIndex ? from->NthChildOfKind(index, 0, 0) : nullptr;
         if (obj && IsNestedOwner(obj)) obj = nullptr;
     }
+    return cut;
 }
 
 namespace {
@@ -544,9 +608,9 @@ namespace {
 // before the paste moved it over the clones.  The mark is only compared
 // until it is found to be the current one: a record outlives no current
 // mark, since making another mark current clears the list.
-class cUnpaste : public cPointUndo::cUndelete {
+class cUnpaste : public cPointUndo::cUnStep {
 public:
-    explicit cUnpaste(cPObjBlockMark *pastingMark) : cUndelete(nullptr), mark(pastingMark) {
+    explicit cUnpaste(cPObjBlockMark *pastingMark) : cUnStep(u"UnPaste"), mark(pastingMark) {
         if (!mark) return;
         markX = mark->GetX();
         markY = mark->GetY();
@@ -555,59 +619,17 @@ public:
     }
 
     void AddClones(const std::vector<cPObjPoint *> &clones) {
-        for (cPObjPoint *clone : clones) parts.push_back(std::make_unique<cPointUndo::cUncreate>(clone, true));
-    }
-    bool IsEmpty() const { return parts.empty(); }
-
-    const char16_t *TypeName() const override { return u"UnPaste"; }
-
-    cCharString Describe() const override {
-        cCharString text(TypeName());
-        text += u": ";
-        if (Validate() != 0) {
-            text += u"invalid";
-            return text;
-        }
-        text.AppendInt(int32_t(parts.size()));
-        text += u" symbols";
-        return text;
-    }
-
-    // The record's line of the undo dump: the type name as the other
-    // records write it, then how many symbols it takes out.
-    void Dump(std::ostream &stream) const override {
-        std::ostringstream line;
-        line << std::left << std::setw(13) << ("\"" + NarrowAscii(TypeName()) + "\"") << std::right;
-        if (Validate() != 0)
-            line << "invalid";
-        else
-            line << parts.size() << " symbols";
-        stream << line.str() << '\n';
-    }
-
-    tStatus RefersTo(const cPObjBase *obj) const override {
-        for (const auto &part : parts)
-            if (part->RefersTo(obj) == 0) return 0;
-        return kFailed;
-    }
-
-    // Valid while any clone still stands where the paste put it.
-    tStatus Validate() const override {
-        for (const auto &part : parts)
-            if (part->Validate() == 0) return 0;
-        return kFailed;
+        for (cPObjPoint *clone : clones) Add(std::make_unique<cPointUndo::cUncreate>(clone, true));
     }
 
     tStatus Apply() override {
         if (Validate() != 0) return 0;
-        for (auto part = parts.rbegin(); part != parts.rend(); ++part) (*part)->Apply();
-        parts.clear();
+        cUnStep::Apply();
         if (mark && mark == EditSession().blockMark) mark->ReturnTo(markX, markY, markWidth, markHeight);
         return 0;
     }
 
 private:
-    std::vector<std::unique_ptr<cPointUndo::cUncreate>> parts;
     cPObjBlockMark *mark;
     int32_t markX = 0;
     int32_t markY = 0;

@@ -138,7 +138,8 @@ public:
     static cPObjBlockGroup *CopyBlock(cPObjBlockMark *mark);
     // Copies at depth 0, then destroys the run of consecutive covered
     // objects inside the mark; block marks are never removed.  Answers the
-    // copy (null at a depth above 0).
+    // copy (null at a depth above 0).  A cut through the current mark
+    // (mark null) is an undo step that gives the score back as it stood.
     static cPObjBlockGroup *CutBlock(cPObjBlockMark *mark, int32_t depth);
     // Pastes clones of the group (the clipboard when null) into the owners
     // the mark (the current one when null) covers, after previousTarget.
@@ -186,8 +187,12 @@ private:
     // The object line's part of the mark: the owner's fields and the follow
     // flags.
     tStatus ExportHead(sCmdExpAsc *record);
-    // Destroys the run of covered objects inside the mark from the first.
-    void CutRun();
+    // Destroys the run of covered objects inside the mark from the first;
+    // answers how many went.
+    int32_t CutRun();
+    // The same in this mark and every nested one, which then cover
+    // nothing; answers how many went.
+    int32_t CutCovered();
     // PasteBlock's work; each clone that goes into the score is added to
     // pasted when it is given.
     static cPObjOwnBase *PasteClones(cPObjBlockMark *mark, cPObjBlockGroup *group, cPObjOwnBase *previousTarget,

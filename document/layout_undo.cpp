@@ -14,6 +14,9 @@ cUnLayout::cUnLayout(PointWindowObject &doc) : cUndelete(nullptr), kept(doc) {}
 
 cUnLayout::cUnLayout(cKeptScore before) : cUndelete(nullptr), kept(std::move(before)) {}
 
+cUnLayout::cUnLayout(PointWindowObject &doc, sAsText)
+    : cUndelete(nullptr), document(&doc), kept(doc.ComposeTextForm()) {}
+
 cCharString cUnLayout::Describe() const {
     cCharString text(TypeName());
     text += u": ";

@@ -34,6 +34,12 @@ public:
     void Named(const std::function<void(const cPObjBase *)> &) const override {}
     bool Rename(const std::function<cPObjBase *(const cPObjBase *)> &) override { return true; }
 
+protected:
+    // The document kept as its text form, which keeps its block marks
+    // (writing the score file ends them).
+    struct sAsText {};
+    cUnLayout(PointWindowObject &document, sAsText);
+
 private:
     cKeptScore kept;
 };

@@ -127,7 +127,12 @@ void cPObjPoint::DeleteHilighted() {
     cPObjPoint *target = hover ? dynamic_cast<cPObjPoint *>(hover->GetEditTarget()) : nullptr;
     if (!target) return;
     if (hover->IsSelected()) hover->ClearSelection(0, 0);
-    target->Detach(1);
+    {
+        // The symbol leaves the units around it one by one, each a record;
+        // Ctrl+Z gives it back with all of them at once.
+        const cPointUndo::cOneStep step(EditSession().undo.get(), u"Undelete");
+        target->Detach(1);
+    }
     gDocumentFlags |= kDocumentRemoved;
     if (gCurrentScoreWindow) gCurrentScoreWindow->HideCaret();
 }

@@ -16,7 +16,7 @@ tStatus cPointUndo::RecordCreate(cPObjPoint *obj, bool madeWithMembers) {
 }
 
 tStatus cPointUndo::RecordMovedAlong(const cPObjBase *created, cPObjPoint *moved, int32_t dy) {
-    auto *creation = records.empty() ? nullptr : dynamic_cast<cUncreate *>(records.back());
+    auto *creation = dynamic_cast<cUncreate *>(Newest());
     if (!creation || creation->RefersTo(created) != 0 || !moved) return kFailed;
     creation->AddMovedAlong(moved, dy);
     return 0;
@@ -24,6 +24,10 @@ tStatus cPointUndo::RecordMovedAlong(const cPObjBase *created, cPObjPoint *moved
 
 tStatus cPointUndo::Push(cUndelete *record) {
     if (!record) return 0;
+    if (openStep) {
+        openStep->Add(std::unique_ptr<cUndelete>(record));
+        return 0;
+    }
     if (records.Size() >= kMaxRecords) records.Delete(records.front());
     records.push_back(record);
     return 0;
@@ -43,7 +47,18 @@ tStatus cPointUndo::Undo() {
     return 0;
 }
 
+void cPointUndo::Clear() {
+    records.DeleteAll();
+    if (openStep) openStep->TakeParts();
+}
+
+cPointUndo::cUndelete *cPointUndo::Newest() const {
+    if (openStep) return openStep->IsEmpty() ? nullptr : openStep->Newest();
+    return records.empty() ? nullptr : records.back();
+}
+
 tStatus cPointUndo::Purge(const cPObjBase *obj) {
+    if (openStep) openStep->PurgeParts(obj);
     for (int32_t i = records.Size() - 1; i >= 0; --i) {
         cUndelete *record = records[size_t(i)];
         if (record->RefersTo(obj) == 0) records.Delete(record);
@@ -249,4 +264,92 @@ tStatus cPointUndo::cUncreate::Apply() {
         if (cPObjOwnBase *holder = again->FindOwner(0, 0)) holder->Recalculate();
     }
     return 0;
+}
+
+// --- One step of several records ---------------------------------------------
+
+void cPointUndo::cUnStep::Add(std::unique_ptr<cUndelete> part) {
+    if (part) parts.push_back(std::move(part));
+}
+
+cCharString cPointUndo::cUnStep::Describe() const {
+    cCharString text(TypeName());
+    text += u": ";
+    if (Validate() != 0) {
+        text += u"invalid";
+        return text;
+    }
+    text.AppendInt(int32_t(parts.size()));
+    text += u" symbols";
+    return text;
+}
+
+void cPointUndo::cUnStep::Dump(std::ostream &stream) const {
+    std::ostringstream line;
+    line << std::left << std::setw(13) << ("\"" + NarrowAscii(TypeName()) + "\"") << std::right;
+    if (Validate() != 0)
+        line << "invalid";
+    else
+        line << parts.size() << " symbols";
+    stream << line.str() << '\n';
+}
+
+tStatus cPointUndo::cUnStep::RefersTo(const cPObjBase *obj) const {
+    for (const auto &part : parts)
+        if (part->RefersTo(obj) == 0) return 0;
+    return kFailed;
+}
+
+tStatus cPointUndo::cUnStep::Validate() const {
+    for (const auto &part : parts)
+        if (part->Validate() == 0) return 0;
+    return kFailed;
+}
+
+tStatus cPointUndo::cUnStep::Apply() {
+    if (Validate() != 0) return 0;
+    // Each part out of the step before it acts, newest first: a unit put
+    // back takes its member from where the newer part put it.
+    while (!parts.empty()) {
+        std::unique_ptr<cUndelete> part = std::move(parts.back());
+        parts.pop_back();
+        part->Apply();
+    }
+    return 0;
+}
+
+void cPointUndo::cUnStep::Named(const std::function<void(const cPObjBase *)> &visit) const {
+    for (const auto &part : parts) part->Named(visit);
+}
+
+bool cPointUndo::cUnStep::Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) {
+    bool followed = true;
+    for (auto &part : parts) followed = part->Rename(to) && followed;
+    return followed;
+}
+
+bool cPointUndo::cUnStep::PurgeParts(const cPObjBase *obj) {
+    const size_t before = parts.size();
+    for (size_t i = parts.size(); i-- > 0;)
+        if (parts[i]->RefersTo(obj) == 0) parts.erase(parts.begin() + std::ptrdiff_t(i));
+    return parts.size() != before;
+}
+
+cPointUndo::cUndelete *cPointUndo::CloseStep() {
+    std::unique_ptr<cUnStep> step = std::move(openStep);
+    if (!step || step->IsEmpty()) return nullptr;
+    if (step->PartCount() > 1) return step.release();
+    // A step of one record is that record.
+    std::vector<std::unique_ptr<cUndelete>> parts = step->TakeParts();
+    return parts.front().release();
+}
+
+cPointUndo::cOneStep::cOneStep(cPointUndo *undoList, const char16_t *name) : list(undoList) {
+    if (!list) return;
+    if (list->stepDepth++ == 0) list->openStep = std::make_unique<cUnStep>(name);
+}
+
+cPointUndo::cOneStep::~cOneStep() {
+    if (!list || --list->stepDepth > 0) return;
+    list->Push(list->CloseStep());
 }

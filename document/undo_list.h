@@ -26,6 +26,8 @@ public:
     class cUndelete;
     class cUnMove;
     class cUncreate;
+    class cUnStep;
+    class cOneStep;
 
     // The oldest record goes when a newer one would make more.
     static constexpr int32_t kMaxRecords = 500;
@@ -48,14 +50,15 @@ public:
     // newest record is not that creation.
     tStatus RecordMovedAlong(const cPObjBase *created, cPObjPoint *moved, int32_t dy);
 
-    // Takes the record; answers 0.
+    // Takes the record; answers 0.  While a step is open (cOneStep) the
+    // record joins that step instead.
     tStatus Push(cUndelete *record);
     // Applies the newest record and drops it; an empty list does nothing.
     tStatus Undo();
-    // Drops every record of the object.
+    // Drops every record of the object, in the open step as well.
     tStatus Purge(const cPObjBase *obj);
-    // Drops every record and what the records own.
-    void Clear() { records.DeleteAll(); }
+    // Drops every record and what the records own, the open step's too.
+    void Clear();
     // Drops the records past the oldest `count`, newest first: those of an
     // edit that was taken back whole.
     void KeepOldest(int32_t count) {
@@ -80,7 +83,17 @@ public:
     const cUndelete *GetRecord(int32_t index) const;
 
 private:
+    friend class cOneStep;
+    // The newest record: the open step's newest part while one is open.
+    cUndelete *Newest() const;
+    // The record pushed as the step closes: the open step, or its only
+    // part alone; null when nothing was recorded.
+    cUndelete *CloseStep();
+
     lcVectorPtr<cUndelete> records;
+    // The records of the edit under way (cOneStep); null outside one.
+    std::unique_ptr<cUnStep> openStep;
+    int32_t stepDepth = 0;
 };
 
 // A deletion: the object was taken out of its owner and lives only here
@@ -181,4 +194,51 @@ private:
     std::vector<sMovedAlong> movedAlong;
     // Undo removes the object with its members rather than dissolving it.
     bool whole = false;
+};
+
+// One step of the user made of several records: deleting a note takes it
+// out of the units around it (its sharp, its dot, its tie), each unit a
+// record of its own that hands its note back when it is put back; a paste
+// puts in many symbols.  One Ctrl+Z applies every part, newest first, so
+// that each unit finds again the member it held.
+class cPointUndo::cUnStep : public cUndelete {
+public:
+    explicit cUnStep(const char16_t *name = u"UnStep") : cUndelete(nullptr), typeName(name) {}
+
+    void Add(std::unique_ptr<cUndelete> part);
+    bool IsEmpty() const { return parts.empty(); }
+    int32_t PartCount() const { return int32_t(parts.size()); }
+    cUndelete *Newest() const { return parts.empty() ? nullptr : parts.back().get(); }
+    // The parts, oldest first, handed over; the step is left empty.
+    std::vector<std::unique_ptr<cUndelete>> TakeParts() { return std::move(parts); }
+
+    const char16_t *TypeName() const override { return typeName; }
+    // The type name and how many records the step holds.
+    cCharString Describe() const override;
+    void Dump(std::ostream &stream) const override;
+    tStatus RefersTo(const cPObjBase *obj) const override;
+    // Valid while any part can still be applied.
+    tStatus Validate() const override;
+    tStatus Apply() override;
+    void Named(const std::function<void(const cPObjBase *)> &visit) const override;
+    bool Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) override;
+    // Drops the parts about the object; answers whether any was dropped.
+    bool PurgeParts(const cPObjBase *obj);
+
+private:
+    std::vector<std::unique_ptr<cUndelete>> parts;
+    const char16_t *typeName;
+};
+
+// Every record pushed while it lives, nested steps included, becomes one
+// step of the list when the outermost one ends.
+class cPointUndo::cOneStep {
+public:
+    explicit cOneStep(cPointUndo *list, const char16_t *name = u"UnStep");
+    ~cOneStep();
+    cOneStep(const cOneStep &) = delete;
+    cOneStep &operator=(const cOneStep &) = delete;
+
+private:
+    cPointUndo *list;
 };

@@ -104,6 +104,10 @@ public:
     // A process-wide number no other begin ever had, by which pending
     // entries name the begin they were copied from.
     uint64_t Identity() const { return identity; }
+    // Pasted from a copy that took none of its end links (the block left
+    // them out): no group, the begin stands as its first note alone, as a
+    // link pasted without its begin does.
+    cPObjPoint *PastedInPlace() override;
 
     friend class cDblEndLink;
 

@@ -48,6 +48,22 @@ void cDblEnd::Assign(const cPObjBase &other) {
     table.Append(entry);
 }
 
+cPObjPoint *cDblEnd::PastedInPlace() {
+    // While measures move, the links come after their begin.
+    if (GetLinkCount() > 0 || cMeasureMove::IsOpen()) return this;
+    // The copy's entry counts the links the copy it came from held: none
+    // when the block took the begin without any of its ends (a tie across
+    // the block's edge).  Pasted so, a tie would hold its note on for a
+    // continuation that never comes, and a tuplet would shorten a note it
+    // no longer groups.
+    const sDblEnd *entry = gPendingDblEnds ? gPendingDblEnds->FirstByBegin(this) : nullptr;
+    cPObjPoint *note = FirstNote();
+    if (!entry || entry->linkCount > 0 || !note) return this;
+    Clear(3);
+    note->SetOwner(nullptr);
+    return note;
+}
+
 int32_t cDblEnd::Relink() {
     if (GetLinkCount() > 0 || !gPendingDblEnds) return 0;
     sDblEnd *entry = gPendingDblEnds->FirstByBegin(this);

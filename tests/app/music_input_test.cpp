@@ -343,21 +343,28 @@ TEST_F(MusicInputTest, CtrlZAfterAPasteTakesThePastedSymbolsOutAgain) {
     EXPECT_EQ(Notes(), placed);
 }
 
-// A pasted block cut again takes its undo step with it: no record names
-// symbols that are gone, and Ctrl+Z leaves what the cut left.
-TEST_F(MusicInputTest, CuttingAPastedBlockDropsItsUndoStep) {
+// A pasted block cut again: the cut is the one undo step left (no record
+// names symbols that are gone), and Ctrl+Z gives back the score as the cut
+// found it, the pasted copies with it; a second Ctrl+Z changes nothing.
+TEST_F(MusicInputTest, CuttingAPastedBlockLeavesOneStepThatGivesItBack) {
+    const std::vector<sNote> placed = {{35, 12, 0, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
     MarkTheFirstTwoOfThree();
     ASSERT_NE(EditSession().blockMark, nullptr);
     Key(3);
     const int32_t undoBefore = UndoRecords();
     Key(22);
     ASSERT_EQ(UndoRecords(), undoBefore + 1);
+    const uint32_t pasted = score->CountDescendants();
     Key(24);
-    EXPECT_EQ(UndoRecords(), undoBefore);
+    EXPECT_EQ(UndoRecords(), 1);
     const std::vector<sNote> left = {{25, 9, 0, 480}};
     ASSERT_EQ(Notes(), left);
     Key(kKeyUndo);
-    EXPECT_EQ(Notes(), left);
+    EXPECT_EQ(Notes(), placed);
+    EXPECT_EQ(score->CountDescendants(), pasted);
+    EXPECT_EQ(UndoRecords(), 0);
+    Key(kKeyUndo);
+    EXPECT_EQ(score->CountDescendants(), pasted);
 }
 
 TEST_F(MusicInputTest, ABlockOverAStaffTakesTheNotesOnEveryLineAndTheSpacesBeyond) {

@@ -12,6 +12,7 @@
 
 #include "document/music_commands.h"
 #include "tests/document/undo_check.h"
+#include "document/undo_list.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/recording_music_track.h"
 #include "ui/graph_dvc.h"
@@ -260,7 +261,9 @@ TEST_F(AttachmentsOnStaff, DeletingAnAccidentalLeavesTheNoteAndUndoPutsItBack) {
     EXPECT_EQ(Played(), std::vector<std::string>{"16 0 480"});
 }
 
-TEST_F(AttachmentsOnStaff, DeletingANoteStripsEachAttachmentWithItsOwnRecord) {
+// Each attachment leaves the note with a record of its own, and the three
+// are one step: one Ctrl+Z gives the note back inside both.
+TEST_F(AttachmentsOnStaff, DeletingANoteStripsEachAttachmentInOneUndoStep) {
     cPObjPoint *note = Note(Note14::kClassId, 100, 7);
     cPObjPoint *dot = ClickOn(ArticDotObject::kClassId, note);
     cPObjPoint *accent = ClickOn(ArticAccentObject::kClassId, note);
@@ -272,11 +275,14 @@ TEST_F(AttachmentsOnStaff, DeletingANoteStripsEachAttachmentWithItsOwnRecord) {
     EditSession().selected = EditSession().focus = note;
     note->DeleteFocused();
     EXPECT_EQ(staff->GetChildCount(), 0);
-    EXPECT_EQ(EditSession().undo->GetRecordCount(), 3);
+    ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
+    auto *step = dynamic_cast<const cPointUndo::cUnStep *>(EditSession().undo->GetRecord(0));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->PartCount(), 3);
     EXPECT_TRUE(Played().empty());
 
-    // Undone one by one, the note comes back inside both.
-    for (int i = 0; i < 3; ++i) EditSession().undo->Undo();
+    EditSession().undo->Undo();
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
     ASSERT_EQ(staff->GetChildCount(), 1);
     EXPECT_EQ(staff->GetChild(0), accent);
     EXPECT_EQ(Inside(accent), dot);
