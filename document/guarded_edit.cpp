@@ -65,6 +65,14 @@ cKeptScore::cKeptScore(PointWindowObject &doc, size_t expectedBytes)
     if (!asFile) kept = doc.ComposeTextForm();
 }
 
+cKeptScore cKeptScore::TextFormOf(PointWindowObject &doc) {
+    cKeptScore kept;
+    kept.document = &doc;
+    kept.kept = doc.ComposeTextForm();
+    kept.selectedPath = PathInTree(EditSession().selected);
+    return kept;
+}
+
 tStatus cKeptScore::Restore(bool selectAgain) {
     if (!document || kept.empty()) return kFailed;
     cEditSession &session = EditSession();

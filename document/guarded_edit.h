@@ -34,6 +34,9 @@ public:
     cKeptScore() = default;
     // The document as it stands now; room for `expectedBytes` at the start.
     explicit cKeptScore(PointWindowObject &document, size_t expectedBytes = 0);
+    // The document as it stands now, kept as its text form, which keeps
+    // what the score file leaves out (the block marks).
+    static cKeptScore TextFormOf(PointWindowObject &document);
 
     bool Empty() const { return kept.empty(); }
     size_t Size() const { return kept.size(); }

@@ -14,8 +14,7 @@ cUnLayout::cUnLayout(PointWindowObject &doc) : cUndelete(nullptr), kept(doc) {}
 
 cUnLayout::cUnLayout(cKeptScore before) : cUndelete(nullptr), kept(std::move(before)) {}
 
-cUnLayout::cUnLayout(PointWindowObject &doc, sAsText)
-    : cUndelete(nullptr), document(&doc), kept(doc.ComposeTextForm()) {}
+cUnLayout::cUnLayout(PointWindowObject &doc, sAsText) : cUndelete(nullptr), kept(cKeptScore::TextFormOf(doc)) {}
 
 cCharString cUnLayout::Describe() const {
     cCharString text(TypeName());
