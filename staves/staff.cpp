@@ -14,6 +14,7 @@
 #include "midi/midi_file.h"
 #include "midi/music_track.h"
 #include "notation/two_ended.h"
+#include "staves/key_room.h"
 #include "staves/part_templates.h"
 #include "ui/graph_dvc.h"
 
@@ -240,11 +241,16 @@ tStatus cStaffBase::HandleCommand(int16_t commandId, sCommandMask *mask, sComman
         return cPObjGroup::OnCommand(commandId, mask, record);
     case kCmdExportText:
     case kCmdSaveBinary: return cPObjGroup::OnCommand(commandId, mask, record);
-    case kCmdTranspose:
+    case kCmdTranspose: {
         // A drum part keeps its instruments: neither the staff's start nor
         // its members move.
         if (PlaysPercussion()) return 0;
-        [[fallthrough]];
+        cKeyRoom room(*this);
+        const tStatus own = OwnScoreStep(*this, commandId, mask, record);
+        const tStatus members = cPObjGroup::OnCommand(commandId, mask, record);
+        room.Make();
+        return std::min(own, members);
+    }
     default: {
         const tStatus own = OwnScoreStep(*this, commandId, mask, record);
         return std::min(own, cPObjGroup::OnCommand(commandId, mask, record));
