@@ -50,6 +50,20 @@ tStatus OwnScoreStep(cStaffBase &staff, int16_t commandId, sCommandMask *mask, s
     }
 }
 
+// The bar lines of a system end the measures of each of its staffs: a
+// transposition walking a staff passes them in x order among the staff's
+// members, as the export does, and starts the measure's alterations afresh.
+void PassSystemBars(cPObjOwnBase *system, cMusicBase::sCmdTranspose &record, cPObjPoint *child,
+                    cPObjPoint *previous) {
+    if (!child) return;
+    const bool inSystem = system && system->GetTypeId() == kBraceClassId;
+    if (!previous) record.pendingBar = inSystem ? system->FirstChildOfKind(0, kTypeBar) : nullptr;
+    while (record.pendingBar && record.pendingBar->GetX() < child->GetX()) {
+        record.NewMeasure();
+        record.pendingBar = record.pendingBar->NextSibling(record.pendingBar, 0, kTypeBar, 0);
+    }
+}
+
 // The part a template plays: staffs of templates of one name are one part,
 // numbered by the first template of the name.  The walk's record keeps the
 // numbers, made on its first staff.
@@ -462,7 +476,7 @@ tStatus StaffObject::OnTranspose(sCmdTranspose *record) {
     if (!record) return 0;
     record->clef = clef;
     record->key = key;
-    record->accidentals.Clear();
+    record->NewMeasure();
     if (record->targetClef) {
         clef = int16_t(record->targetClef);
         gStaffDefaultClef = clef;
@@ -512,6 +526,8 @@ tStatus StaffObject::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
                                     cPObjPoint *previous, void **state) {
     // A selection on a drum staff is sent to its member directly.
     if (commandId == kCmdTranspose && PlaysPercussion()) return 0;
+    if (commandId == kCmdTranspose && record)
+        PassSystemBars(owner, *static_cast<sCmdTranspose *>(record), child, previous);
     if (commandId != kCmdExport || !record)
         return cStaffBase::CommandToChild(commandId, mask, record, child, previous, state);
     if (!IsVisible() && !(mask && (mask->flags & kMaskEveryObject))) return 0;

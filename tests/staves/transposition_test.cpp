@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -91,6 +92,15 @@ protected:
         test::ExpectReopensAsSaved(*root, folder, text, [this] { return CsvList(); });
     }
     void Transpose(int32_t step, int32_t clef = 0) { cMusicBase::Transpose(root.get(), step, clef, nullptr); }
+
+    // A system dropped with the brace tool, its top line at the y: its
+    // staffs.
+    std::vector<StaffObject *> NewSystem(int32_t top) {
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, top);
+        EXPECT_TRUE(root->InsertChild(brace));
+        return StaffsOf(brace);
+    }
 
     // The class ids of the staff's members of the kind.
     static std::vector<int16_t> MembersOfKind(StaffObject *staff, uint32_t kind) {
@@ -284,6 +294,92 @@ TEST_F(Transposition, KeysThatGrowPushTheMusicAfterThemRight) {
     }
 }
 
+// Notes whose sound comes from an accidental earlier in their measure, on
+// staffs of their own and in a system (whose bar lines end the measures of
+// every staff), transposed by every step from every key and back: every
+// note sounds the step higher and then as at the start.  Kinds: each sign
+// followed by plain notes of its letter (also an octave lower), in a chord,
+// tied over the bar line, with a grace note; a drum part in a G clef and
+// one in the percussion clef beside them.
+TEST_F(Transposition, NotesAlteredByTheMeasureMoveByTheStepAndBack) {
+    const int16_t q = test::cToolBuiltScores::kQuarter, e = test::cToolBuiltScores::kEighth;
+    using tTools = test::cToolBuiltScores;
+    // Each sign, then a plain note of its letter and one an octave lower.
+    auto signsThenPlain = [&](tTools &tools, StaffObject *s, int32_t px) {
+        const int32_t steps[] = {6, 3, 5, 7, 4};
+        for (size_t i = 0; i < std::size(tTools::kAccidentals); ++i) {
+            tools.Hand().ClickOn(tTools::kAccidentals[i], tools.Note(s, e, px, steps[i]));
+            tools.Note(s, e, px + 25, steps[i]);
+            tools.Note(s, e, px + 50, steps[i] + 7);
+            tools.Bar(s, px + 70);
+            px += 90;
+        }
+    };
+    const struct {
+        const char *name;
+        std::function<void(tTools &, int16_t key)> build;
+    } scores[] = {
+        {"signs, then plain notes of their letters",
+         [&](tTools &tools, int16_t key) {
+             StaffObject *s = tools.NewStaff(100, u"Part 1", ClefG::kClassId, KeySigC::kClassId, false);
+             s->SetStartKey(key);
+             signsThenPlain(tools, s, s->GetContentLeft() + 60);
+         }},
+        {"in a chord, tied over the bar line, with a grace note, in the bass clef",
+         [&](tTools &tools, int16_t key) {
+             StaffObject *s = tools.NewStaff(100, u"Part 1", ClefF::kClassId, KeySigC::kClassId, false);
+             s->SetStartKey(key);
+             int32_t px = s->GetContentLeft() + 60;
+             for (const int16_t sign : tTools::kAccidentals) {
+                 tools.Hand().ClickOn(sign, tools.Note(s, q, px, 5));
+                 tools.Note(s, q, px, 2);  // the chord's other tone
+                 cPObjPoint *held = tools.Note(s, q, px + 30, 5);
+                 cPObjPoint *grace = tools.Note(s, q, px + 60, 12);
+                 tools.Hand().ClickOn(cGraceNote::kClassId, grace);
+                 tools.Bar(s, px + 85);
+                 cPObjPoint *over = tools.Note(s, q, px + 105, 5);
+                 tools.Hand().Drag(cTieBeg::kClassId, {held, over});
+                 tools.Note(s, q, px + 130, 5);
+                 tools.Bar(s, px + 150);
+                 px += 170;
+             }
+         }},
+        {"a system of two staffs and drums in a G clef and in the percussion clef",
+         [&](tTools &tools, int16_t key) {
+             const std::vector<StaffObject *> staffs = NewSystem(100);
+             ASSERT_EQ(staffs.size(), 2u);
+             staffs[1]->SetStartClef(ClefF::kClassId);
+             for (StaffObject *st : staffs) {
+                 st->SetStartKey(key);
+                 signsThenPlain(tools, st, st->GetContentLeft() + 60);
+             }
+             StaffObject *inG = tools.NewStaff(400, tTools::kDrumPart, ClefG::kClassId, KeySigC::kClassId, false);
+             inG->SetStartClef(ClefG::kClassId);
+             StaffObject *drums = tools.NewStaff(500, tTools::kDrumPart, ClefG::kClassId, KeySigC::kClassId, false);
+             for (StaffObject *st : {inG, drums}) tools.Notes(st, q, st->GetContentLeft() + 60, {2, 5, 9, -1}, 30);
+         }},
+    };
+    for (const auto &score : scores) {
+        for (int32_t count = -7; count <= 7; ++count) {
+            for (int32_t step = -12; step <= 12; ++step) {
+                SCOPED_TRACE(std::string(score.name) + ", " + std::to_string(count) + " sharps by " +
+                             std::to_string(step));
+                NewScore();
+                test::cToolBuiltScores tools(*root, *window);
+                score.build(tools, KeyOfCount(count));
+                const std::vector<sPlayed> before = Played(CsvList());
+                ASSERT_GE(before.size(), 12u);
+                Transpose(step);
+                EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+                Transpose(-step);
+                EXPECT_EQ(Played(CsvList()), before) << "transposed back";
+                if (count % 3 == 0 && step % 5 == 0)
+                    for (const bool text : {false, true}) ExpectReopensTheSame(text);
+            }
+        }
+    }
+}
+
 // The same for a clef clicked just right of the header, transposed to
 // each clef: the symbol becomes the target clef where it stands, or goes
 // when the staff already starts in it; the staff's start clef is the
@@ -448,12 +544,7 @@ TEST_F(Transposition, ANoteOfAnotherPartOnItsChannelNeitherJoinsNorShortensIt) {
     for (const auto &m : meetings) {
         SCOPED_TRACE(m.name);
         NewScore();
-        auto *brace = new cMObjBrace;
-        brace->SetPosition(0, 100);
-        ASSERT_TRUE(root->InsertChild(brace));
-        std::vector<StaffObject *> staffs;
-        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
-            if (auto *st = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(st);
+        const std::vector<StaffObject *> staffs = NewSystem(100);
         ASSERT_EQ(staffs.size(), 2u);
         staffs[0]->SetTemplateIndex(0);
         cStaffBase::AddTemplatesUpTo(staffs[1], 1);
