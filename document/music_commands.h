@@ -141,7 +141,16 @@ struct cMusicBase::sCmdTranspose : lcCommandRecord<sCmdTranspose> {
     int32_t targetClef;  // a clef class id, 0 keeps the clefs
     int16_t clef = 0;
     int16_t key = 0;
+    // The alterations in force in the measure: as written before the step,
+    // and as the step respells them.
     sKeyAccidentals accidentals;
+    sKeyAccidentals respelled;
+    // The next bar line of the system whose staff is being walked.
+    cPObjPoint *pendingBar = nullptr;
+    void NewMeasure() {
+        accidentals.Clear();
+        respelled.Clear();
+    }
 };
 
 // Command 19: the songbook text of the lyrics and music texts: the y of the

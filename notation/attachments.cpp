@@ -301,6 +301,49 @@ int16_t RestatingClass(int32_t keyAlteration, int16_t own) {
     }
 }
 
+// The accidental class of the alteration, -2..+2; 0 for any other.
+int16_t ClassOfAlteration(int32_t alteration) {
+    for (const sAccidentalRow &row : kAccidentals)
+        if (row.alteration == alteration) return row.classId;
+    return 0;
+}
+
+// The clef and key the transposed notes are read in.
+int16_t TransposedClef(const cMusicBase::sCmdTranspose &record) {
+    return int16_t(record.targetClef ? record.targetClef : record.clef);
+}
+int16_t TransposedKey(const cMusicBase::sCmdTranspose &record) {
+    KeySignature *key = KeyPrototype(record.key);
+    return key ? key->GetTransposedKeyId(record.semitones) : 0;
+}
+
+// The semitone a note without an accidental sounds at its height in the
+// clef and key: the measure's alteration of its letter, else the key's.
+int32_t SoundingSemitone(cMusicBase &note, cStaffServices &staff, const sKeyAccidentals &measure, int16_t key,
+                         int16_t clef) {
+    const int32_t step = staff.StepAtClef(note.GetHeadY(), note.GetHeadTypeId(), clef);
+    int32_t alteration = measure.Get(5 * step);
+    if (alteration == sKeyAccidentals::kUnset)
+        alteration = staff.AlterationAt(note.GetHeadY(), note.GetHeadTypeId(), key, clef);
+    return PitchToSemitone(5 * step + alteration);
+}
+
+// Moves `moved` (the note, or the unit around it) to a letter from which a
+// sign of at most two semitones brings the note to the semitone: the key's
+// respelling rules assume a plain letter under the sign, and a double sign,
+// or a key that wraps round the circle of fifths, may ask for more.
+// Answers the alteration the note then needs.
+int32_t MoveToSpellableStep(cPObjPoint &moved, cMusicBase &note, cStaffServices &staff, int32_t semitone,
+                            int16_t clef) {
+    const int32_t half = staff.LineSpacing() / 2;
+    int32_t needed = semitone - PitchToSemitone(5 * staff.StepAtClef(note.GetHeadY(), note.GetHeadTypeId(), clef));
+    for (int32_t tries = 0; half > 0 && (needed > 2 || needed < -2) && tries < 3; ++tries) {
+        moved.MoveY(needed > 0 ? -half : half);
+        needed = semitone - PitchToSemitone(5 * staff.StepAtClef(note.GetHeadY(), note.GetHeadTypeId(), clef));
+    }
+    return needed;
+}
+
 }  // namespace
 
 int32_t AccidSharpObject::GetAlteration() { return RowOf(GetTypeId()).alteration; }
@@ -342,8 +385,10 @@ tStatus AccidSharpObject::OnTranspose(sCmdTranspose *record) {
         const int32_t before = staff->AlterationAtCurrent(note->GetHeadY(), note->GetHeadTypeId());
         // What the note sounds now, in semitones: the transposed note sounds
         // that plus the semitones, whatever spelling gets it there.
-        const int32_t sounding =
-            PitchToSemitone(5 * staff->StepAt(note->GetHeadY(), note->GetHeadTypeId()) + GetAlteration());
+        const int32_t written = 5 * staff->StepAt(note->GetHeadY(), note->GetHeadTypeId()) + GetAlteration();
+        const int32_t sounding = PitchToSemitone(written);
+        // Later notes of the letter in the measure sound this alteration.
+        record->accidentals.Set(written);
         // The note moves to its transposed step (and anything around it
         // inside this accidental with it).
         attached->OnCommand(kCmdTranspose, nullptr, record);
@@ -366,6 +411,8 @@ tStatus AccidSharpObject::OnTranspose(sCmdTranspose *record) {
             target = GetRespelledTypeId(after);
         }
         target = SoundingClass(*staff, sounding + record->semitones, target, record);
+        record->respelled.Set(5 * staff->StepAtClef(note->GetHeadY(), note->GetHeadTypeId(), TransposedClef(*record)) +
+                              RowOf(target).alteration);
         // This object is gone once it has been exchanged.
         ExchangeFor(target);
     }
@@ -378,25 +425,32 @@ int16_t AccidSharpObject::SoundingClass(cStaffServices &staff, int32_t semitone,
                                         const sCmdTranspose *record) {
     cMusicBase *note = Held();
     if (!note || !attached) return spelled;
-    const int16_t clef = int16_t(record->targetClef ? record->targetClef : record->clef);
-    const int32_t half = staff.LineSpacing() / 2;
-    int32_t step = staff.StepAtClef(note->GetHeadY(), note->GetHeadTypeId(), clef);
-    int32_t needed = semitone - PitchToSemitone(5 * step);
-    // The key's respelling rules assume a plain letter under the sign; a
-    // double sign, or a key that wraps round the circle of fifths, may ask
-    // for more than a double sharp or flat on the new letter: the note then
-    // goes on to the next letter, which spells it.
-    for (int32_t tries = 0; half > 0 && (needed > 2 || needed < -2) && tries < 3; ++tries) {
-        const int32_t dir = needed > 0 ? 1 : -1;
-        attached->MoveY(-dir * half);
-        step = staff.StepAtClef(note->GetHeadY(), note->GetHeadTypeId(), clef);
-        needed = semitone - PitchToSemitone(5 * step);
-        Recalculate();
-    }
+    const int32_t needed = MoveToSpellableStep(*attached, *note, staff, semitone, TransposedClef(*record));
+    Recalculate();
     if (RowOf(spelled).alteration == needed && RowOf(spelled).classId == spelled) return spelled;
-    for (const sAccidentalRow &row : kAccidentals)
-        if (row.alteration == needed) return row.classId;
-    return spelled;
+    const int16_t sign = ClassOfAlteration(needed);
+    return sign ? sign : spelled;
+}
+
+void AccidSharpObject::SpellPlainNote(cPObjPoint &point, cStaffServices &staff, int32_t semitone,
+                                      sCmdTranspose &record) {
+    cMusicBase *music = point.AsMusicBase();
+    if (!music) return;
+    cMusicBase &note = *music;
+    const int16_t clef = TransposedClef(record);
+    if (SoundingSemitone(note, staff, record.respelled, TransposedKey(record), clef) == semitone) return;
+    const int32_t needed = MoveToSpellableStep(point, note, staff, semitone, clef);
+    const int16_t sign = ClassOfAlteration(needed);
+    cPObjOwnBase *holder = point.FindOwner(0, 0);
+    auto *made = sign && holder ? dynamic_cast<AccidSharpObject *>(NewById(sign)) : nullptr;
+    if (!made) return;
+    made->SetPosition(point.GetX(), point.GetY());
+    // A holder that takes only a plain note (a tie's far end) keeps it.
+    if (holder->AcceptsChild(made, kAcceptMember) != made || holder->ReplaceChild(&point, made, 1) != made) {
+        delete made;
+        return;
+    }
+    record.respelled.Set(5 * staff.StepAtClef(note.GetHeadY(), note.GetHeadTypeId(), clef) + needed);
 }
 
 bool AccidSharpObject::ExchangeFor(int16_t classId) {

@@ -153,6 +153,13 @@ public:
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
     tStatus OnTranspose(sCmdTranspose *record) override;
 
+    // A transposed note without an accidental that the new key and the
+    // measure's alterations (as the transposition respells them) do not
+    // bring to the semitone gets the accidental that does, stored among
+    // the respelled alterations; a note no sign brings there moves to the
+    // letter that spells it first.
+    static void SpellPlainNote(cPObjPoint &note, cStaffServices &staff, int32_t semitone, sCmdTranspose &record);
+
 private:
     // Puts a new accidental of the class in this one's place around the
     // note; the owner deletes this one.  False when nothing changed.

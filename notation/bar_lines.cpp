@@ -367,7 +367,7 @@ tStatus BaseBar::ActForSystemMarks(sCommandMask *mask, sCmdExport *record) {
 }
 
 tStatus BaseBar::OnTranspose(sCmdTranspose *record) {
-    if (record) record->accidentals.Clear();
+    if (record) record->NewMeasure();
     return 0;
 }
 

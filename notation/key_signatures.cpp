@@ -87,18 +87,21 @@ const int32_t *KeySignature::AccidentalPositions() { return gAccidentalPositions
 
 void KeySignature::ComputeAccidentalPositions() {
     const int32_t count = std::clamp(GetDrawCount(), 1, kMaxAccidentals);
-    int32_t h = kFreeHalfSpacing;
+    int32_t h = placedHalfSpacing;
+    int16_t clefId = placedClef;
     // The staff's context up to the key gives the clef in force; a query of
     // the bounds leaves the running context of a walk as it found it.
     const sMusicState before = gMusicState;
     if (cMusicOwner *staff = FindMusicOwner(kStaffTypeId)) {
         staff->RunContext(x, -1, nullptr);
         if (cStaffServices *services = StaffServicesOf(this)) h = services->GetCurrentHalfSpacing();
+        clefId = 0;
     }
     const int32_t d = GetAccidentalStep();
     const bool flats = d < 0;
     int32_t limit = flats ? -3 : -1;
-    if (MusicBitMapClef *clef = ClefPrototype()) limit = flats ? clef->GetFlatWrapLimit() : clef->GetSharpWrapLimit();
+    if (MusicBitMapClef *clef = ClefPrototype(clefId))
+        limit = flats ? clef->GetFlatWrapLimit() : clef->GetSharpWrapLimit();
     limit *= h;
     gMusicState = before;
 
@@ -142,6 +145,11 @@ bool KeySignature::Recalculate() {
 }
 
 void KeySignature::MoveBy(int32_t dx, int32_t dy) { ShapeObject::MoveBy(dx, 0); }
+
+void KeySignature::PlacedUnder(int16_t clefId, int32_t halfSpacing) {
+    placedClef = clefId;
+    placedHalfSpacing = halfSpacing > 0 ? halfSpacing : kFreeHalfSpacing;
+}
 
 cPObjPoint *KeySignature::Draw() {
     if (!gCurrentScoreWindow) {

@@ -72,6 +72,14 @@ public:
     bool OnInsert() override;
     // A key signature put into a staff becomes the key new staffs start with.
     void SetOwner(cPObjOwnBase *newOwner) override;
+    // A staff that places a key it does not hold (its start key, drawn in
+    // its header) names the clef and the half spacing that the accidentals
+    // are laid out in: those of the staff, not of a key on its own.
+    void PlacedUnder(int16_t clefId, int32_t halfSpacing);
+
+private:
+    int16_t placedClef = 0;  // 0: the running clef
+    int32_t placedHalfSpacing = kFreeHalfSpacing;
 };
 // The sharp answers are KeySignature's own; flats go the other way.
 class KeySharp : public KeySignature {};

@@ -14,6 +14,7 @@
 #include "foundation/binary_file.h"
 #include "midi/midi_track_base.h"
 #include "midi/music_track.h"
+#include "notation/attachments.h"
 #include "notation/chords.h"
 #include "notation/duration_spelling.h"
 #include "notation/key_signatures.h"
@@ -333,10 +334,14 @@ int32_t MusicBitMapNote::GetAttachY(int32_t side) {
 sPitch MusicBitMapNote::GetMidiPitch() {
     cStaffServices *staff = StaffServicesOf(this);
     if (!staff) return sPitch(0);
-    const int32_t pitch = 5 * staff->StepAt(y, headGlyph);
+    return GetMidiPitchIn(*staff, gMusicState.accidentals);
+}
+
+sPitch MusicBitMapNote::GetMidiPitchIn(cStaffServices &staff, const sKeyAccidentals &measure) {
+    const int32_t pitch = 5 * staff.StepAt(y, headGlyph);
     // An accidental earlier in the measure wins over the key.
-    int32_t alteration = gMusicState.accidentals.Get(pitch);
-    if (alteration == sKeyAccidentals::kUnset) alteration = staff->AlterationAtCurrent(y, headGlyph);
+    int32_t alteration = measure.Get(pitch);
+    if (alteration == sKeyAccidentals::kUnset) alteration = staff.AlterationAtCurrent(y, headGlyph);
     return sPitch(int16_t(pitch + alteration));
 }
 
@@ -346,13 +351,24 @@ tStatus MusicBitMapNote::OnTranspose(sCmdTranspose *record) {
     InvalidateBefore();
     SetRunningKey(record->key);
     SetRunningClef(record->clef);
+    // A note under an accidental is spelled by it; any other sounds by the
+    // key and the measure's alterations, which the step respells.
+    const bool spelledBySign = HeldByAccidental();
+    const int32_t sounded = spelledBySign ? 0 : PitchToSemitone(GetMidiPitchIn(*staff, record->accidentals).value);
     const int32_t steps = KeySignature::TransposeSteps(record->semitones, int16_t(record->targetClef));
     MoveY(-steps * (staff->LineSpacing() / 2));
+    if (!spelledBySign) AccidSharpObject::SpellPlainNote(*this, *staff, sounded + record->semitones, *record);
     // Groups that move as one (chords, attachments) fit themselves around
     // the moved note.
     for (cPObjOwnBase *unit = owner; unit && unit->IsUnit(); unit = unit->FindOwner(0, 0)) unit->Recalculate();
     InvalidateAfter();
     return 0;
+}
+
+bool MusicBitMapNote::HeldByAccidental() {
+    for (cPObjOwnBase *unit = owner; unit && unit->IsUnit(); unit = unit->FindOwner(0, 0))
+        if (unit->GetTypeFlags(0) & kTypeAccidental) return true;
+    return false;
 }
 
 // ---- stems ----

@@ -80,6 +80,12 @@ public:
     int32_t GetStemFlipY() override;
     void DrawStem(int32_t toY, int32_t direction) override;
     tStatus OnTranspose(sCmdTranspose *record) override;
+    // The pitch at the note's height in the running key, with the
+    // alterations of the measure given.
+    sPitch GetMidiPitchIn(cStaffServices &staff, const sKeyAccidentals &measure);
+    // Whether an accidental around the note (directly or around a unit
+    // that holds it) spells it.
+    bool HeldByAccidental();
     tStatus OnSetStem(sCmdStem *record) override;
     tStatus OnSetNoteHead(sCmdSetNoteHead *record) override;
 

@@ -25,7 +25,8 @@ void TakeRunningSigns(cMusicBase::sCmdTranspose &record) {
     const KeySignature *key = KeyPrototype();
     record.clef = clef ? clef->GetTypeId() : gMusicState.clef;
     record.key = key ? key->GetTypeId() : gMusicState.key;
-    record.accidentals.Clear();
+    record.NewMeasure();
+    record.pendingBar = nullptr;
 }
 
 // Chords and beams are made in the whole score, in a staff or in a block;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <set>
 
 #include "document/document_root.h"
 #include "document/music_state.h"
@@ -545,17 +546,36 @@ void RenumberParts(cPObjBase *node, const std::vector<uint16_t> &partOf) {
     }
 }
 
-// Every staff of a percussion part starts in the percussion clef.
-void GivePercussionClefs(cPObjBase *node) {
+// Calls the action on every staff below the node, systems' staffs too.
+template <typename Action>
+void EachStaffBelow(cPObjBase *node, const Action &action) {
     auto *owner = dynamic_cast<cPObjOwnBase *>(node);
     const uint16_t count = owner ? owner->GetChildSlots() : 0;
     for (uint16_t i = 0; i < count; ++i) {
         cPObjPoint *c = owner->GetChild(i);
         if (auto *staff = dynamic_cast<StaffObject *>(c))
-            staff->SetStartClef(staff->ClefForPart(staff->GetStartClef()));
+            action(*staff);
         else if (dynamic_cast<cMObjBrace *>(c))
-            GivePercussionClefs(c);
+            EachStaffBelow(c, action);
     }
+}
+
+// The staffs that play on the percussion channel now.
+std::set<const StaffObject *> PercussionStaffs(cPObjBase *node) {
+    std::set<const StaffObject *> staffs;
+    EachStaffBelow(node, [&](StaffObject &staff) {
+        if (staff.PlaysPercussion()) staffs.insert(&staff);
+    });
+    return staffs;
+}
+
+// A staff whose part was just put on the percussion channel starts in the
+// percussion clef.  A staff that played drums before keeps its clef: its
+// notes are read in it, and another clef would make them other drums.
+void GivePercussionClefs(cPObjBase *node, const std::set<const StaffObject *> &drummedBefore) {
+    EachStaffBelow(node, [&](StaffObject &staff) {
+        if (!drummedBefore.count(&staff)) staff.SetStartClef(staff.ClefForPart(staff.GetStartClef()));
+    });
 }
 
 // Staffs keep their part as an index into the list: after deletions each
@@ -588,6 +608,7 @@ tStatus cStaffBase::SetClassSetup(sCommandPrm *record) {
     if (!setup) return kFailed;
     gBarNumberMode = setup->barNumbers ? 2 : 0;
     UncollapseStaffs(gCurrentDocument);
+    const std::set<const StaffObject *> drummedBefore = PercussionStaffs(gCurrentDocument);
     if (setup->templates) {
         RenumberAfterDeletions(setup->partOf);
         delete gStaffTemplates;
@@ -596,7 +617,7 @@ tStatus cStaffBase::SetClassSetup(sCommandPrm *record) {
         // A part put on the percussion channel plays its set from now on,
         // and its staffs show the percussion clef.
         RebuildPercussionSets(gStaffTemplates);
-        GivePercussionClefs(gCurrentDocument);
+        GivePercussionClefs(gCurrentDocument, drummedBefore);
     }
     if (const sTemplate *first = gStaffTemplates ? gStaffTemplates->At(0) : nullptr) first->ApplyZoom();
     // Every staff takes its template's margin and width; hidden parts among
@@ -624,12 +645,13 @@ sCommandPrm *cStaffBase::GetObjectSetup(sCommandPrm *record) {
 tStatus cStaffBase::SetObjectSetup(sCommandPrm *record) {
     if (!record || record->familyId != kCmdStaffSetStat || !dynamic_cast<sCmdStaffSetStat *>(record)) return kFailed;
     UncollapseStaffs(GetRoot());
+    const std::set<const StaffObject *> drummedBefore = PercussionStaffs(gCurrentDocument);
     const tStatus result = SetClassSetup(record);
     templateIndex = static_cast<sCmdStaffSetStat *>(record)->templateIndex;
     ClampTemplateIndex();
     if (static_cast<sCmdStaffSetStat *>(record)->repeat) ApplyToFollowingStaffs(this, templateIndex);
     // A staff given a part of the percussion channel (and the staffs the
     // repeat gave it to) starts in the percussion clef like that part's others.
-    GivePercussionClefs(gCurrentDocument);
+    GivePercussionClefs(gCurrentDocument, drummedBefore);
     return result;
 }

@@ -14,6 +14,7 @@
 #include "midi/midi_file.h"
 #include "midi/music_track.h"
 #include "notation/two_ended.h"
+#include "staves/key_room.h"
 #include "staves/part_templates.h"
 #include "ui/graph_dvc.h"
 
@@ -46,6 +47,20 @@ tStatus OwnScoreStep(cStaffBase &staff, int16_t commandId, sCommandMask *mask, s
     case kCmdTranspose: return staff.OnTranspose(static_cast<cMusicBase::sCmdTranspose *>(record));
     case kCmdSongbook: return staff.OnSongbook(static_cast<cMusicBase::sCmdSongbook *>(record));
     default: return 0;
+    }
+}
+
+// The bar lines of a system end the measures of each of its staffs: a
+// transposition walking a staff passes them in x order among the staff's
+// members, as the export does, and starts the measure's alterations afresh.
+void PassSystemBars(cPObjOwnBase *system, cMusicBase::sCmdTranspose &record, cPObjPoint *child,
+                    cPObjPoint *previous) {
+    if (!child) return;
+    const bool inSystem = system && system->GetTypeId() == kBraceClassId;
+    if (!previous) record.pendingBar = inSystem ? system->FirstChildOfKind(0, kTypeBar) : nullptr;
+    while (record.pendingBar && record.pendingBar->GetX() < child->GetX()) {
+        record.NewMeasure();
+        record.pendingBar = record.pendingBar->NextSibling(record.pendingBar, 0, kTypeBar, 0);
     }
 }
 
@@ -240,11 +255,16 @@ tStatus cStaffBase::HandleCommand(int16_t commandId, sCommandMask *mask, sComman
         return cPObjGroup::OnCommand(commandId, mask, record);
     case kCmdExportText:
     case kCmdSaveBinary: return cPObjGroup::OnCommand(commandId, mask, record);
-    case kCmdTranspose:
+    case kCmdTranspose: {
         // A drum part keeps its instruments: neither the staff's start nor
         // its members move.
         if (PlaysPercussion()) return 0;
-        [[fallthrough]];
+        cKeyRoom room(*this);
+        const tStatus own = OwnScoreStep(*this, commandId, mask, record);
+        const tStatus members = cPObjGroup::OnCommand(commandId, mask, record);
+        room.Make();
+        return std::min(own, members);
+    }
     default: {
         const tStatus own = OwnScoreStep(*this, commandId, mask, record);
         return std::min(own, cPObjGroup::OnCommand(commandId, mask, record));
@@ -456,7 +476,7 @@ tStatus StaffObject::OnTranspose(sCmdTranspose *record) {
     if (!record) return 0;
     record->clef = clef;
     record->key = key;
-    record->accidentals.Clear();
+    record->NewMeasure();
     if (record->targetClef) {
         clef = int16_t(record->targetClef);
         gStaffDefaultClef = clef;
@@ -506,6 +526,8 @@ tStatus StaffObject::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
                                     cPObjPoint *previous, void **state) {
     // A selection on a drum staff is sent to its member directly.
     if (commandId == kCmdTranspose && PlaysPercussion()) return 0;
+    if (commandId == kCmdTranspose && record)
+        PassSystemBars(owner, *static_cast<sCmdTranspose *>(record), child, previous);
     if (commandId != kCmdExport || !record)
         return cStaffBase::CommandToChild(commandId, mask, record, child, previous, state);
     if (!IsVisible() && !(mask && (mask->flags & kMaskEveryObject))) return 0;

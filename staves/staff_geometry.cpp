@@ -6,6 +6,7 @@
 
 #include "midi/music_track.h"
 #include "midi/pitch.h"
+#include "notation/key_signatures.h"
 #include "staves/part_templates.h"
 #include "staves/percussion_sets.h"
 #include "staves/staff.h"
@@ -141,6 +142,10 @@ void cStaffBase::PlaceKey(cPObjBase *key, bool flat) {
     if (MusicBitMapClef *clef = ClefPrototype(0)) {
         const int32_t offset = flat ? clef->GetFirstFlatOffset() : clef->GetFirstSharpOffset();
         key->SetY(y + ((2 * clef->GetClefLine() + offset) * s) / 2);
+        // The start key drawn in the header is no member: it lays its
+        // accidentals out in this staff's clef and spacing all the same.
+        if (auto *signature = dynamic_cast<KeySignature *>(key); signature && signature->FindOwner(0, 0) != this)
+            signature->PlacedUnder(clef->GetTypeId(), s / 2);
     }
     gMusicState.SetClef(runningClef);
     gMusicState.SetKey(runningKey);

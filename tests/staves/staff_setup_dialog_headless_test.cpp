@@ -472,6 +472,54 @@ TEST_F(StaffSetupDialogTest, AStaffGivenAPercussionPartTakesThePercussionClef) {
     }
 }
 
+// A drum part's staff left in a G clef (as older imports left them) plays
+// the keys its notes stand for in that clef.  The set-up answered OK, with
+// no change or with only the sizes changed, from Setup > Draw or from the
+// staff's own Properties, leaves its clef and every drum it plays; so does
+// a drum staff in the percussion clef.
+TEST_F(StaffSetupDialogTest, SetupWithoutAChannelChangeKeepsTheDrumsADrumStaffPlays) {
+    const struct {
+        const char *name;
+        bool ownSetup;
+        const char16_t *width;  // null: nothing typed
+    } answers[] = {{"Draw, OK", false, nullptr}, {"Draw, width 6.5, OK", false, u"6.5"},
+                   {"Properties, OK", true, nullptr}, {"Properties, width 7, OK", true, u"7"}};
+    for (const int16_t clef : {int16_t(ClefG::kClassId), int16_t(ClefF::kClassId), kPercussionClef1Id}) {
+        for (const auto &answer : answers) {
+            SCOPED_TRACE(testing::Message() << answer.name << ", clef " << clef);
+            root->Clear(0);
+            UseParts({u"Flute", u"Drums"});
+            gStaffTemplates->At(1)->channel = 9;
+            gStaffTemplates->At(1)->percussionSet = u"Drums";
+            cStaffBase::RebuildPercussionSets(gStaffTemplates);
+            StaffObject *flute = AddStaffAt(100);
+            staff = AddStaffAt(250);
+            staff->SetTemplateIndex(1);
+            staff->SetStartClef(clef);
+            const int32_t half = staff->LineSpacing() / 2;
+            int32_t x = staff->GetContentLeft() + 20;
+            for (const int32_t below : {-2, 0, 3, 5, 7, 8, 10}) {
+                PutOn(staff, Note14::kClassId, x, staff->GetY() + below * half);
+                PutOn(flute, Note14::kClassId, x, flute->GetY() + below * half);
+                x += 20;
+            }
+            const std::vector<std::string> before = SortedCsvRows();
+            ASSERT_EQ(before.size(), 2 + 14u) << CsvList();
+            test::ScriptScope scope([&](cDialogBox &d) {
+                if (answer.width) Type(d, kWidthInput, answer.width);
+                d.Command(1);
+            });
+            if (answer.ownSetup)
+                EXPECT_EQ(staff->RunObjectSetup(nullptr), 0);
+            else
+                EXPECT_EQ(staff->RunClassSetup(nullptr), 0);
+            EXPECT_TRUE(gStaffTemplates->At(1)->IsPercussion());
+            EXPECT_EQ(staff->GetStartClef(), clef);
+            EXPECT_EQ(SortedCsvRows(), before) << "the drums play as before";
+        }
+    }
+}
+
 TEST_F(StaffSetupDialogTest, EveryPartSharesTheSizes) {
     struct sCase {
         const char16_t *width;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -92,6 +93,15 @@ protected:
     }
     void Transpose(int32_t step, int32_t clef = 0) { cMusicBase::Transpose(root.get(), step, clef, nullptr); }
 
+    // A system dropped with the brace tool, its top line at the y: its
+    // staffs.
+    std::vector<StaffObject *> NewSystem(int32_t top) {
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, top);
+        EXPECT_TRUE(root->InsertChild(brace));
+        return StaffsOf(brace);
+    }
+
     // The class ids of the staff's members of the kind.
     static std::vector<int16_t> MembersOfKind(StaffObject *staff, uint32_t kind) {
         std::vector<int16_t> ids;
@@ -153,6 +163,219 @@ TEST_F(Transposition, AKeyClickedOntoTheStaffIsExchangedWhereItStands) {
             else
                 EXPECT_EQ(keys, std::vector<int16_t>{transposed});
             for (const bool text : {false, true}) ExpectReopensTheSame(text);
+        }
+    }
+}
+
+// Every key by its count of sharps (flats below 0).
+int16_t KeyOfCount(int32_t count) { return KeySignature::KeyIdOfCount(count); }
+
+// The letters a key's accidentals stand for, in drawing order: C 0 .. B 6.
+constexpr int32_t kSharpLetters[7] = {3, 0, 4, 1, 5, 2, 6};
+constexpr int32_t kFlatLetters[7] = {6, 2, 5, 1, 4, 0, 3};
+
+// Each accidental of the key signature stands on a line or space of the
+// staff (the space just above or below it at most), on the letter it
+// alters.
+void ExpectAccidentalsOnTheirLetters(StaffObject &staff, KeySignature &key, int16_t clef) {
+    key.GetTop();  // lays the accidentals out
+    const int32_t *positions = KeySignature::AccidentalPositions();
+    const int32_t count = key.GetAccidentalCount();
+    const int32_t drawn = std::min(key.GetDrawCount(), 7);
+    const int32_t h = staff.LineSpacing() / 2;
+    for (int32_t i = 0; i < drawn; ++i) {
+        SCOPED_TRACE("accidental " + std::to_string(i));
+        const int32_t below = positions[i] - staff.GetY();
+        EXPECT_EQ(below % h, 0) << "between a line and a space";
+        EXPECT_GE(below, -h) << "above the staff";
+        EXPECT_LE(below, 9 * h) << "below the staff";
+        const int32_t step = staff.StepAtClef(positions[i], 0, clef);
+        EXPECT_EQ(((step % 7) + 7) % 7, count < 0 ? kFlatLetters[i] : kSharpLetters[i]) << "on another letter";
+    }
+}
+
+// The members of the staff that sound or stand in the music (not its
+// clefs, keys, times and bar lines).
+std::vector<cPObjPoint *> MusicOf(StaffObject &staff) {
+    std::vector<cPObjPoint *> music;
+    for (uint16_t i = 0; i < staff.GetChildSlots(); ++i)
+        if (cPObjPoint *c = staff.GetChild(i); c && !(c->GetTypeFlags(0) & (kTypeClef | kTypeKey | kTypeTime | kTypeBar)))
+            music.push_back(c);
+    return music;
+}
+
+// No note of the staff stands over the start key or over a key placed in
+// the staff before it.
+void ExpectNotesClearOfKeys(StaffObject &staff) {
+    staff.PlaceHeader();
+    const int32_t start = staff.GetContentLeft();
+    std::vector<std::pair<int32_t, int32_t>> keys;  // x and right edge
+    for (uint16_t i = 0; i < staff.GetChildSlots(); ++i)
+        if (cPObjPoint *c = staff.GetChild(i); c && (c->GetTypeFlags(0) & kTypeKey))
+            keys.push_back({c->GetX(), c->GetBounds()->Right()});
+    for (cPObjPoint *m : MusicOf(staff)) {
+        const int32_t left = m->GetBounds()->Left();
+        EXPECT_GT(left, start) << "a member at " << m->GetX() << " under the start key";
+        for (const auto &[kx, right] : keys) {
+            if (m->GetX() <= kx) continue;
+            EXPECT_GT(left, right) << "a member at " << m->GetX() << " under the key at " << kx;
+        }
+    }
+}
+
+// A key signature on a staff of each clef, clicked as the start key and
+// as a key further on, and each transposed from there by every step: each
+// accidental of every key stands on its letter's line or space.
+TEST_F(Transposition, KeyAccidentalsStandOnTheirLettersInEveryClef) {
+    constexpr int16_t kClefs[] = {ClefG::kClassId, ClefF::kClassId, ClefAlto::kClassId, ClefTenor::kClassId,
+                                  ClefG8::kClassId};
+    for (const int16_t clef : kClefs) {
+        for (int32_t count = -7; count <= 7; ++count) {
+            for (const int32_t step : {0, -12, -7, -5, -2, -1, 1, 2, 5, 6, 7, 12}) {
+                SCOPED_TRACE("clef " + std::to_string(clef) + ", " + std::to_string(count) + " sharps by " +
+                             std::to_string(step));
+                NewScore();
+                test::cToolBuiltScores tools(*root, *window);
+                StaffObject *staff = tools.NewStaff(100, u"Part 1", clef, KeyOfCount(count), false);
+                ASSERT_NE(staff, nullptr);
+                tools.Notes(staff, test::cToolBuiltScores::kQuarter, 170, {5, 3});
+                tools.Bar(staff, 230);
+                tools.Hand().Click(KeyOfCount(-count), 250, tools.StepY(staff, 4));
+                Transpose(step);
+                if (KeySignature *start = KeyPrototype(staff->GetStartKey()); start && staff->GetStartKey() != KeySigC::kClassId) {
+                    SCOPED_TRACE("the start key");
+                    staff->PlaceHeader();
+                    ExpectAccidentalsOnTheirLetters(*staff, *start, clef);
+                }
+                for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                    if (auto *key = dynamic_cast<KeySignature *>(staff->GetChild(i))) {
+                        SCOPED_TRACE("the key at " + std::to_string(key->GetX()));
+                        ExpectAccidentalsOnTheirLetters(*staff, *key, clef);
+                    }
+            }
+        }
+    }
+}
+
+// A score in each key, with notes close after its start key and after a
+// key further on (which differs from the one in force), transposed by
+// every step: the keys that grew push the music after them right, so that
+// no note stands under a key, and the music plays the step higher, also
+// after saving and opening it.
+TEST_F(Transposition, KeysThatGrowPushTheMusicAfterThemRight) {
+    for (int32_t count = -7; count <= 7; ++count) {
+        for (int32_t step = -12; step <= 12; ++step) {
+            SCOPED_TRACE(std::to_string(count) + " sharps by " + std::to_string(step));
+            NewScore();
+            test::cToolBuiltScores tools(*root, *window);
+            StaffObject *staff = tools.NewStaff(100, u"Part 1", ClefG::kClassId, KeySigC::kClassId, false);
+            ASSERT_NE(staff, nullptr);
+            staff->SetStartKey(KeyOfCount(count));
+            const int32_t first = staff->GetContentLeft() + 14;
+            tools.Notes(staff, test::cToolBuiltScores::kQuarter, first, {5, 3, 8}, 24);
+            tools.Bar(staff, first + 80);
+            const int16_t later = KeyOfCount(count > 0 ? count - 8 : count + 1);
+            cPObjPoint *placed = PutOn(staff, later, first + 100, tools.StepY(staff, 4));
+            ASSERT_NE(placed, nullptr);
+            cPObjPoint *afterKey = tools.Note(staff, test::cToolBuiltScores::kEighth, placed->GetBounds()->Right() + 14, 6);
+            tools.Hand().ClickOn(AccidSharpObject::kClassId, afterKey);
+            tools.Notes(staff, test::cToolBuiltScores::kEighth, afterKey->GetX() + 24, {4, 6, 2}, 20);
+            {
+                SCOPED_TRACE("as built");
+                ExpectNotesClearOfKeys(*staff);
+            }
+            const std::vector<sPlayed> before = Played(CsvList());
+            ASSERT_EQ(before.size(), 7u) << CsvList();
+            Transpose(step);
+            ExpectNotesClearOfKeys(*staff);
+            EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+            for (const bool text : {false, true}) ExpectReopensTheSame(text);
+        }
+    }
+}
+
+// Notes whose sound comes from an accidental earlier in their measure, on
+// staffs of their own and in a system (whose bar lines end the measures of
+// every staff), transposed by every step from every key and back: every
+// note sounds the step higher and then as at the start.  Kinds: each sign
+// followed by plain notes of its letter (also an octave lower), in a chord,
+// tied over the bar line, with a grace note; a drum part in a G clef and
+// one in the percussion clef beside them.
+TEST_F(Transposition, NotesAlteredByTheMeasureMoveByTheStepAndBack) {
+    const int16_t q = test::cToolBuiltScores::kQuarter, e = test::cToolBuiltScores::kEighth;
+    using tTools = test::cToolBuiltScores;
+    // Each sign, then a plain note of its letter and one an octave lower.
+    auto signsThenPlain = [&](tTools &tools, StaffObject *s, int32_t px) {
+        const int32_t steps[] = {6, 3, 5, 7, 4};
+        for (size_t i = 0; i < std::size(tTools::kAccidentals); ++i) {
+            tools.Hand().ClickOn(tTools::kAccidentals[i], tools.Note(s, e, px, steps[i]));
+            tools.Note(s, e, px + 25, steps[i]);
+            tools.Note(s, e, px + 50, steps[i] + 7);
+            tools.Bar(s, px + 70);
+            px += 90;
+        }
+    };
+    const struct {
+        const char *name;
+        std::function<void(tTools &, int16_t key)> build;
+    } scores[] = {
+        {"signs, then plain notes of their letters",
+         [&](tTools &tools, int16_t key) {
+             StaffObject *s = tools.NewStaff(100, u"Part 1", ClefG::kClassId, KeySigC::kClassId, false);
+             s->SetStartKey(key);
+             signsThenPlain(tools, s, s->GetContentLeft() + 60);
+         }},
+        {"in a chord, tied over the bar line, with a grace note, in the bass clef",
+         [&](tTools &tools, int16_t key) {
+             StaffObject *s = tools.NewStaff(100, u"Part 1", ClefF::kClassId, KeySigC::kClassId, false);
+             s->SetStartKey(key);
+             int32_t px = s->GetContentLeft() + 60;
+             for (const int16_t sign : tTools::kAccidentals) {
+                 tools.Hand().ClickOn(sign, tools.Note(s, q, px, 5));
+                 tools.Note(s, q, px, 2);  // the chord's other tone
+                 cPObjPoint *held = tools.Note(s, q, px + 30, 5);
+                 cPObjPoint *grace = tools.Note(s, q, px + 60, 12);
+                 tools.Hand().ClickOn(cGraceNote::kClassId, grace);
+                 tools.Bar(s, px + 85);
+                 cPObjPoint *over = tools.Note(s, q, px + 105, 5);
+                 tools.Hand().Drag(cTieBeg::kClassId, {held, over});
+                 tools.Note(s, q, px + 130, 5);
+                 tools.Bar(s, px + 150);
+                 px += 170;
+             }
+         }},
+        {"a system of two staffs and drums in a G clef and in the percussion clef",
+         [&](tTools &tools, int16_t key) {
+             const std::vector<StaffObject *> staffs = NewSystem(100);
+             ASSERT_EQ(staffs.size(), 2u);
+             staffs[1]->SetStartClef(ClefF::kClassId);
+             for (StaffObject *st : staffs) {
+                 st->SetStartKey(key);
+                 signsThenPlain(tools, st, st->GetContentLeft() + 60);
+             }
+             StaffObject *inG = tools.NewStaff(400, tTools::kDrumPart, ClefG::kClassId, KeySigC::kClassId, false);
+             inG->SetStartClef(ClefG::kClassId);
+             StaffObject *drums = tools.NewStaff(500, tTools::kDrumPart, ClefG::kClassId, KeySigC::kClassId, false);
+             for (StaffObject *st : {inG, drums}) tools.Notes(st, q, st->GetContentLeft() + 60, {2, 5, 9, -1}, 30);
+         }},
+    };
+    for (const auto &score : scores) {
+        for (int32_t count = -7; count <= 7; ++count) {
+            for (int32_t step = -12; step <= 12; ++step) {
+                SCOPED_TRACE(std::string(score.name) + ", " + std::to_string(count) + " sharps by " +
+                             std::to_string(step));
+                NewScore();
+                test::cToolBuiltScores tools(*root, *window);
+                score.build(tools, KeyOfCount(count));
+                const std::vector<sPlayed> before = Played(CsvList());
+                ASSERT_GE(before.size(), 12u);
+                Transpose(step);
+                EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
+                Transpose(-step);
+                EXPECT_EQ(Played(CsvList()), before) << "transposed back";
+                if (count % 3 == 0 && step % 5 == 0)
+                    for (const bool text : {false, true}) ExpectReopensTheSame(text);
+            }
         }
     }
 }
@@ -321,12 +544,7 @@ TEST_F(Transposition, ANoteOfAnotherPartOnItsChannelNeitherJoinsNorShortensIt) {
     for (const auto &m : meetings) {
         SCOPED_TRACE(m.name);
         NewScore();
-        auto *brace = new cMObjBrace;
-        brace->SetPosition(0, 100);
-        ASSERT_TRUE(root->InsertChild(brace));
-        std::vector<StaffObject *> staffs;
-        for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
-            if (auto *st = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(st);
+        const std::vector<StaffObject *> staffs = NewSystem(100);
         ASSERT_EQ(staffs.size(), 2u);
         staffs[0]->SetTemplateIndex(0);
         cStaffBase::AddTemplatesUpTo(staffs[1], 1);
