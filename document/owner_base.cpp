@@ -213,8 +213,18 @@ cPObjPoint *cPObjOwnBase::Detach(uint8_t deleteIt) {
         if (!placedFirst) {
             placedFirst = true;
             c->SetOwner(up);
+            const int32_t at = up->FindChildIndex(this);
+            cPObjPoint *next = at >= 0 ? up->GetChild(uint16_t(at + 1)) : nullptr;
             up->RemoveChild(this);
-            if (!up->AddChild(c)) c->SetOwner(this);
+            if (!up->AddChild(c)) {
+                c->SetOwner(this);
+            } else if (auto *group = dynamic_cast<cPObjGroup *>(up)) {
+                // Before the symbols that sort alike with it, as the unit
+                // stood: the walk reads them in list order, and a note put
+                // after a note of its place with an accidental would read
+                // that accidental.
+                group->PlaceBeforeAlike(c, next);
+            }
             continue;
         }
         for (cPObjOwnBase *o = up; o; o = o->FindOwner(0, 0)) {
@@ -284,6 +294,12 @@ cPObjPoint *cPObjOwnBase::ReplaceChild(cPObjPoint *oldChild, cPObjPoint *newChil
     const bool wrapped = wrapper && accepted;
     if (accepted) accepted = InsertChild(newChild);
     if (accepted) {
+        // The new child takes the old one's place among the symbols that
+        // sort alike with it: the walk reads them in list order, and a note
+        // turned past a note of its column with an accidental would read
+        // that accidental.
+        if (auto *group = dynamic_cast<cPObjGroup *>(this); group && newChild->FindOwner(0, 0) == this)
+            group->PlaceBeforeAlike(newChild, next);
         if (mode == 0 || mode == 4) DeleteChild(oldChild, 0);
     } else if (oldChild) {
         // The new child that took the old one lets it go again, so that the
@@ -634,15 +650,10 @@ tStatus cMusicOwner::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
 
 void cMusicOwner::CloseBuiltGroup(cPObjOwnBase *group, bool isBeam) {
     if (!group) return;
-    if (group->CheckNotEmpty() != 0) {
+    if (group->CheckNotEmpty() != 0 || !group->SettleAsBuilt())
         delete group->Detach(0);
-    } else if (isBeam) {
-        // A beam the builder made points its stems as its notes' place on
-        // the staff asks, whatever way they pointed alone.
-        cMusicBase::sCmdStem byPosition(kStemsByPosition);
-        group->OnCommand(kCmdStems, nullptr, &byPosition);
+    else if (isBeam)
         group->AutoArrange();
-    }
 }
 
 bool cMusicOwner::ChordsToChild(cMusicBase::sCmdChords *record, cPObjPoint *child, cPObjPoint *previous) {

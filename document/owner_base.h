@@ -152,6 +152,9 @@ public:
     virtual uint16_t CountMember(const cPObjBase *obj, uint32_t flags);
     // kFailed for a unit without children (it must go), else 0.
     virtual tStatus CheckNotEmpty();
+    // A group a builder filled lays itself out for good; false when it
+    // cannot stay without changing what its members play.
+    virtual bool SettleAsBuilt() { return true; }
     virtual uint16_t GetChildCount() { return 0; }
     virtual cPObjPoint *GetChild(uint16_t index) { return nullptr; }
     // The indexes the walks visit: the child count, except in a store that
@@ -334,8 +337,9 @@ public:
     virtual int32_t Reserved208() { return 0; }
 
     // Ends a chord or beam that a builder filled: one that may not stay
-    // (CheckNotEmpty non-zero) is detached, a unit handing its members back
-    // to its own owner, and deleted; a beam that stays is laid out again.
+    // (CheckNotEmpty non-zero, or it cannot settle without changing what
+    // its members play) is detached, a unit handing its members back to its
+    // own owner, and deleted; a beam that stays is laid out again.
     static void CloseBuiltGroup(cPObjOwnBase *group, bool isBeam);
 
 protected:

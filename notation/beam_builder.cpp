@@ -7,6 +7,7 @@
 using group_building::eMoved;
 using group_building::GroupPrototype;
 using group_building::InColumnOf;
+using group_building::KeepPlaceBefore;
 using group_building::MoveInto;
 using group_building::OpenGroup;
 using group_building::PutBack;
@@ -27,12 +28,19 @@ cPObjPoint *LastNoteOf(cPObjOwnBase *beam, int16_t beamEndId) {
     return last;
 }
 
-// Takes the note out of the beam and puts it into the owner.  The beam lets
-// it go: a two-ended beam drops the end link that held it.
+// Takes the note out of the beam and puts it into the owner where the beam
+// or the link that held it stood.  The beam lets it go: a two-ended beam
+// drops the end link that held it.
 void TakeOutOfBeam(cPObjPoint *note, cPObjOwnBase *beam, cPObjOwnBase *owner) {
+    cPObjOwnBase *holder = note->FindOwner(0, 0);
+    const int32_t at = holder ? owner->FindChildIndex(holder) : -1;
+    cPObjPoint *next = at >= 0 ? owner->GetChild(uint16_t(at + 1)) : nullptr;
     beam->RemoveChild(note);
     note->SetOwner(nullptr);
-    if (!owner->InsertChild(note)) PutBack(note, owner);
+    if (owner->InsertChild(note))
+        KeepPlaceBefore(owner, note, next);
+    else
+        PutBack(note, owner, next);
 }
 
 // Whether a note at the time still belongs to the open beam: the same

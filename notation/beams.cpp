@@ -50,22 +50,24 @@ bool HeadBeyondLine(cMusicBase *note, int32_t lineY) {
     return note->IsStemUp() ? ny < lineY : lineY < ny;
 }
 
-// The walk's step for a beamed note: after a note whose head lies beyond
-// the beam line, or a long one, the next note starts at most an eighth
-// (or its own step) later.  The note then exports itself.
+// The step a beamed note holds the walk for: after a note whose head lies
+// beyond the beam line, or a long one, the next note starts at most an
+// eighth (or its own step) later.  A next note of no duration (a picture
+// note of a file) would clear every pending end: it sets no limit.
+int32_t HeldStep(cMusicBase &note, int32_t lineY, cMusicBase *next) {
+    const int32_t step = note.GetTimeStep();
+    if (!next || !(HeadBeyondLine(&note, lineY) || step > kLongestPlainStep)) return step;
+    const int32_t nextStep = next->GetTimeStep();
+    return nextStep > 0 ? std::min(kEighthTicks, nextStep) : step;
+}
+
+// The walk's step for a beamed note (HeldStep); then the note exports
+// itself.
 tStatus ExportBeamed(cMusicBase &holder, cMusicBase &note, int32_t lineY, cMusicBase *next,
                      cMusicBase::sCmdExport *record) {
-    int32_t step = note.GetTimeStep();
-    holder.AssignTime(step);
-    if (next && (HeadBeyondLine(&note, lineY) || step > kLongestPlainStep)) {
-        const int32_t nextStep = next->GetTimeStep();
-        // A next note of no duration (a picture note of a file) would clear
-        // every pending end: it sets no limit.
-        if (nextStep > 0) {
-            step = std::min(kEighthTicks, nextStep);
-            holder.SetCurrentTime(holder.GetCurrentTime(), step);
-        }
-    }
+    holder.AssignTime(note.GetTimeStep());
+    const int32_t step = HeldStep(note, lineY, next);
+    if (step != note.GetTimeStep()) holder.SetCurrentTime(holder.GetCurrentTime(), step);
     if (record) record->timeStep = step;
     const tStatus result = note.OnCommand(kCmdExport, nullptr, record);
     if (record) record->timeStep = step;
@@ -515,16 +517,12 @@ tStatus cBeam::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *rec
                                                               lastLink ? home->FindChildIndex(lastLink) : -1)
                                  : std::pair<int32_t, int32_t>(0, -1);
     const std::vector<bool> steps = group_building::StepOpenings(home, from, to);
-    std::vector<bool> wasUp;
-    for (uint16_t i = 0; i < NoteCount(); ++i) wasUp.push_back(NoteAt(i) && NoteAt(i)->IsStemUp());
+    const std::vector<bool> wasUp = StemsUp();
     // The beam's own turn comes after its notes turned, once.
     turningNotes = true;
     const tStatus result = cDblEnd::OnCommand(commandId, mask, record);
     if (group_building::StepOpenings(home, from, to) != steps) {
-        sCmdStem back(1);
-        for (uint16_t i = 0; i < NoteCount() && i < wasUp.size(); ++i)
-            if (cMusicBase *note = NoteAt(i); note && note->IsStemUp() != wasUp[i])
-                note->OnCommand(kCmdStems, nullptr, &back);
+        TurnStemsBack(wasUp);
         turningNotes = false;
         Recalculate();
         return result;
@@ -536,6 +534,48 @@ tStatus cBeam::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *rec
         InvalidateAfter();
     }
     return result;
+}
+
+std::vector<bool> cBeam::StemsUp() {
+    std::vector<bool> up;
+    for (uint16_t i = 0; i < NoteCount(); ++i) up.push_back(NoteAt(i) && NoteAt(i)->IsStemUp());
+    return up;
+}
+
+void cBeam::TurnStemsBack(const std::vector<bool> &wasUp) {
+    sCmdStem back(1);
+    for (uint16_t i = 0; i < NoteCount() && i < wasUp.size(); ++i)
+        if (cMusicBase *note = NoteAt(i); note && note->IsStemUp() != wasUp[i])
+            note->OnCommand(kCmdStems, nullptr, &back);
+}
+
+bool cBeam::HoldsNoteSteps() {
+    const uint16_t n = NoteCount();
+    for (uint16_t i = 0; i + 1 < n; ++i) {
+        cMusicBase *note = NoteAt(i);
+        cMusicBase *holder = HolderAt(i);
+        if (!note || !holder) continue;
+        const int32_t lineY = i == 0 ? y : GetBeamYAt(holder->GetX());
+        if (HeldStep(*note, lineY, NoteAt(uint16_t(i + 1))) != note->GetTimeStep()) return false;
+    }
+    return true;
+}
+
+bool cBeam::SettleAsBuilt() {
+    // The stems point as the notes' place on the staff asks, whatever way
+    // they pointed alone.  A note that cannot turn with the others (one a
+    // tie's end holds turns only with its tie) would be left with its head
+    // beyond the line, and the walk would cut the note before it short, or
+    // hold on to an end no note has: the stems go back as they were, and a
+    // beam that still cannot lie so goes.
+    const std::vector<bool> wasUp = StemsUp();
+    sCmdStem byPosition(kStemsByPosition);
+    OnCommand(kCmdStems, nullptr, &byPosition);
+    AutoArrange();
+    if (HoldsNoteSteps()) return true;
+    TurnStemsBack(wasUp);
+    AutoArrange();
+    return HoldsNoteSteps();
 }
 
 tStatus cBeam::OnSetStem(sCmdStem *record) {

@@ -107,6 +107,12 @@ public:
     static constexpr int32_t kStemsAllUp = 0;
     static constexpr int32_t kStemsAllDown = 2;
     tStatus OnExport(sCmdExport *record) override;
+    // A beam the beam builder made points its stems by position and lies on
+    // them; false when it cannot lie so and keep its notes' steps.
+    bool SettleAsBuilt() override;
+    // Whether the walk times every note as its own step: no note but the
+    // last has its head beyond the line or is too long to set the pace.
+    bool HoldsNoteSteps();
 
     int32_t GetExtentBelow() const { return extentBelow; }
     int32_t GetExtentAbove() const { return extentAbove; }
@@ -126,6 +132,10 @@ protected:
 private:
     // The far-end drag over a note that is not yet a member adds it.
     void TakeNoteAtFarEnd();
+    // Whether each note's stem points up, in note order.
+    std::vector<bool> StemsUp();
+    // Turns the notes whose stems no longer point as they did back.
+    void TurnStemsBack(const std::vector<bool> &wasUp);
 
     int32_t extentBelow;
     int32_t extentAbove;

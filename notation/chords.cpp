@@ -70,12 +70,30 @@ std::pair<int32_t, int32_t> StepWindow(cPObjOwnBase *owner, int32_t from, int32_
     return {std::max<int32_t>(first, 0), std::min<int32_t>(last, count - 1)};
 }
 
-bool PutBack(cPObjPoint *symbol, cPObjOwnBase *home) {
+void KeepPlaceBefore(cPObjOwnBase *home, cPObjPoint *symbol, const cPObjBase *next) {
+    auto *group = dynamic_cast<cPObjGroup *>(home);
+    if (!group || !next) return;
+    cPObjPoint *child = symbol;
+    while (child && child->FindOwner(0, 0) != home) child = child->FindOwner(0, 0);
+    if (child) group->PlaceBeforeAlike(child, next);
+}
+
+bool PutBack(cPObjPoint *symbol, cPObjOwnBase *home, const cPObjBase *next) {
     symbol->SetOwner(home);
-    if (home->AddChild(symbol)) return true;
+    if (home->AddChild(symbol)) {
+        KeepPlaceBefore(home, symbol, next);
+        return true;
+    }
     symbol->SetOwner(nullptr);
     delete symbol;
     return false;
+}
+
+// The child after the symbol in its owner, which the symbol or what takes
+// its place stands before.
+cPObjPoint *ChildAfter(cPObjOwnBase *home, cPObjPoint *symbol) {
+    const int32_t at = home->FindChildIndex(symbol);
+    return at >= 0 ? home->GetChild(uint16_t(at + 1)) : nullptr;
 }
 
 eMoved MoveInto(cPObjPoint *symbol, cPObjOwnBase *group, bool detach) {
@@ -85,6 +103,7 @@ eMoved MoveInto(cPObjPoint *symbol, cPObjOwnBase *group, bool detach) {
     // the symbol itself put back) stands where it stood: the owner looks
     // for the place from there instead of from its first child.
     const int32_t at = home->FindChildIndex(symbol);
+    cPObjPoint *next = ChildAfter(home, symbol);
     // A unit (a note with its attachments) moves whole: detached, it would
     // dissolve into its owner and be gone.
     if (detach && !symbol->IsUnit()) {
@@ -95,7 +114,10 @@ eMoved MoveInto(cPObjPoint *symbol, cPObjOwnBase *group, bool detach) {
     }
     home->SetInsertHint(at);
     eMoved moved = eMoved::kIntoGroup;
-    if (!group->InsertChild(symbol)) moved = PutBack(symbol, home) ? eMoved::kStayed : eMoved::kGone;
+    if (!group->InsertChild(symbol))
+        moved = PutBack(symbol, home, next) ? eMoved::kStayed : eMoved::kGone;
+    else
+        KeepPlaceBefore(home, symbol, next);
     home->SetInsertHint(-1);
     return moved;
 }
@@ -118,6 +140,8 @@ eMoved OpenGroup(int16_t id, cPObjPoint *symbol, cPObjOwnBase **group) {
         delete opened;
         return eMoved::kStayed;
     }
+    // The group takes the symbol's place.
+    KeepPlaceBefore(home, opened, symbol);
     const eMoved moved = MoveInto(symbol, opened, true);
     if (moved == eMoved::kIntoGroup)
         *group = opened;

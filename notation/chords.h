@@ -132,8 +132,16 @@ std::vector<bool> StepOpenings(cPObjOwnBase *owner, int32_t first, int32_t last)
 // steps turning what stands between can change.
 std::pair<int32_t, int32_t> StepWindow(cPObjOwnBase *owner, int32_t from, int32_t to);
 // Stores a symbol that left its owner there again; one that even its owner
-// no longer takes would belong to nobody and goes (answers false).
-bool PutBack(cPObjPoint *symbol, cPObjOwnBase *home);
+// no longer takes would belong to nobody and goes (answers false).  With a
+// `next` (the child that followed it), it stands before that one again
+// where the two sort alike.
+bool PutBack(cPObjPoint *symbol, cPObjOwnBase *home, const cPObjBase *next = nullptr);
+// The owner's child that holds the symbol (the symbol itself, or the group
+// or link it went into) stands before `next` again, where everything between
+// them sorts alike with it: the walks read symbols of one place (a note and
+// a note of its place with an accidental) in list order, and a list sorted
+// anew would put the child after them.
+void KeepPlaceBefore(cPObjOwnBase *home, cPObjPoint *symbol, const cPObjBase *next);
 // Moves the symbol from its owner into the group; a group that refuses it
 // gives it back to the owner.
 eMoved MoveInto(cPObjPoint *symbol, cPObjOwnBase *group, bool detach);

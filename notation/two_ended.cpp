@@ -4,6 +4,7 @@
 // two_ended_file.cpp, copies and pastes in two_ended_paste.cpp, drags in
 // two_ended_drag.cpp; the beam builder of Format > Make beams is
 // beam_builder.cpp.
+
 #include "notation/two_ended.h"
 
 #include <algorithm>
@@ -322,6 +323,10 @@ cDblEndLink *cDblEnd::LinkNote(cPObjPoint *note, bool byDrag) {
         while (up && up->IsUnit()) up = up->FindOwner(0, 0);
         link->SetOwner(nullptr);
         placed = link->InsertChild(note);
+        // Taking the note stood the link on the note's head: it is sorted
+        // into its owner at its own height, where it stays, so that it
+        // stands before the symbols of the note's place as the note did.
+        link->y = note->GetY() + offsetY;
         if (placed && !(up && up->InsertChild(link))) {
             link->RemoveChild(note);
             note->SetOwner(nullptr);

@@ -1,0 +1,246 @@
+// Format > Beams, Stems and Chords rearrange symbols, never what they play:
+// on MIDI files opened as File > Open opens them (the proposal taken, a wide
+// part split on two staffs) each command, and Format > Repeat of it, leaves
+// the CSV export as it was, also after the score is saved and opened again
+// in either form.  The files hold what dense real music holds: a note and a
+// note of its place with an accidental in one column, a tied note under a
+// beam that turns its stems, on one staff, on a system of staffs and on a
+// keyboard part.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/music_base.h"
+#include "document/music_commands.h"
+#include "foundation/text_util.h"
+#include "midi/midi_file.h"
+#include "staves/midi_import.h"
+#include "tests/midi/real_files.h"
+#include "tests/midi/real_files.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// Written pitches: five units a diatonic step from middle C, one more for a
+// sharp.
+constexpr int32_t kC2 = -70, kG2 = -50, kC3 = -35, kE4 = 10, kF4 = 15, kGb4 = 19, kG4 = 20, kA4 = 25, kB4 = 30,
+                  kC5 = 35, kG5 = 55, kA5 = 60, kB5 = 65, kC6 = 70;
+
+struct sNote {
+    int32_t pitch;
+    uint32_t start;
+    uint32_t duration;
+};
+
+// A track of a fixture file: its notes, the meter and the key it starts
+// in (flats below 0).
+struct sTrack {
+    std::vector<sNote> notes;
+    int32_t numerator = 4;
+    int32_t key = 0;
+};
+
+// The music the commands met on real scores, each in a measure or two.
+struct sShape {
+    const char *name;
+    int32_t numerator;
+    int32_t key;
+    std::vector<sNote> notes;
+};
+
+const sShape kShapes[] = {
+    // Eighths in three flats, one of them beside a note of its place with
+    // a flat (G and G flat struck together, the plain one first): the beam
+    // takes the plain one, the flat one takes it out again, and turning a
+    // stem puts a new note in the old one's place; in the second measure
+    // the plain one opens a beam that gets no second note and goes again.
+    // Put after the flat one, the plain G read its flat.
+    {"a note beside a note of its place with an accidental",
+     4,
+     -3,
+     {{kC5, 0, 480},
+      {kE4, 480, 240},
+      {kG4, 720, 240},
+      {kGb4, 720, 240},
+      {kF4, 960, 240},
+      {kA4, 1200, 240},
+      {kB4, 1440, 480},
+      {kC5, 1920, 960},
+      {kG4, 2880, 240},
+      {kGb4, 2880, 240},
+      {kB4, 3120, 480},
+      {kC5, 3600, 240}}},
+    // High notes in 2/4: a quarter tied to a sixteenth, a sixteenth and an
+    // eighth.  The beam points its stems down by their place, the tie's end
+    // keeps its note's stem up, and the sixteenth's head stood beyond the
+    // beam line: the walk held on to an end an eighth after it, and the
+    // next measure came a sixteenth early.
+    {"a tied note under a beam that turns its stems",
+     2,
+     0,
+     {{kG5, 0, 600}, {kA5, 600, 120}, {kB5, 720, 240}, {kC6, 960, 480}, {kA5, 1440, 480}, {kG5, 1920, 960}}},
+};
+
+// The holders the music stands in: a staff of its own, a staff of a
+// system beside a second part, and a keyboard part split on two staffs.
+enum class eHolder { kStaff, kSystem, kKeyboard };
+
+struct sHolder {
+    const char *name;
+    eHolder kind;
+};
+
+const sHolder kHolders[] = {
+    {"one staff", eHolder::kStaff},
+    {"a system of staffs", eHolder::kSystem},
+    {"a keyboard part", eHolder::kKeyboard},
+};
+
+// A bass under the shape: held notes, so that the part is wide enough to
+// split and the system's second staff sounds beside it.
+std::vector<sNote> BassUnder(const std::vector<sNote> &notes) {
+    uint32_t end = 0;
+    for (const sNote &n : notes) end = std::max(end, n.start + n.duration);
+    std::vector<sNote> bass;
+    for (uint32_t at = 0; at < end; at += 960) bass.push_back({at % 1920 ? kG2 : kC2, at, 960});
+    bass.push_back({kC3, end, 960});
+    return bass;
+}
+
+class FormatCommandsKeepMusic : public test::StaffTest {
+protected:
+    void SetUp() override {
+        StaffTest::SetUp();
+        Build();
+        cStaffBase::MakeDefaultTemplates();
+        folder = test::MakeTempFolder("format_keeps_music");
+    }
+    void TearDown() override {
+        test::RemoveTree(folder);
+        StaffTest::TearDown();
+    }
+
+    std::u16string Write(const char *name, const std::vector<sTrack> &tracks) {
+        const std::u16string path = folder + WidenAscii(name);
+        cMidiFile file(path.c_str(), 480);
+        for (const sTrack &t : tracks) {
+            cMusicTrack *track = file.NewTrack();
+            track->PutTimeSignature(t.numerator, 4, 24, 8);
+            track->PutKeySignature(t.key, 0);
+            for (const sNote &n : t.notes) track->PutNote(n.pitch, n.start, n.duration);
+            track->PutEndOfTrack();
+        }
+        EXPECT_GT(file.Write(), 0);
+        return path;
+    }
+
+    // The shape in the holder, written and opened as File > Open does with
+    // the proposal taken.
+    void OpenShapeIn(const sShape &shape, const sHolder &holder) {
+        std::vector<sTrack> tracks{{shape.notes, shape.numerator, shape.key}};
+        if (holder.kind == eHolder::kSystem) tracks.push_back({BassUnder(shape.notes), shape.numerator, shape.key});
+        if (holder.kind == eHolder::kKeyboard)
+            for (const sNote &n : BassUnder(shape.notes)) tracks[0].notes.push_back(n);
+        const std::u16string path = Write("shape.mid", tracks);
+        root = std::make_unique<ScoreObject>(window.get());
+        cMidiImport import(path.c_str());
+        const sMidiAnswer answer = import.Proposal();
+        ASSERT_EQ(holder.kind == eHolder::kKeyboard, answer.split) << "a keyboard part is split where offered";
+        ASSERT_EQ(root->LoadMidi(import, answer).result, 0);
+    }
+
+    std::u16string folder;
+};
+
+// Format > Beams with the dialog's proposal in the meter the score starts
+// in (two beats of a 4/4 or a 2/4 measure), and the three choices of
+// Stems and Chords, each as the menu sends it.
+struct sCommand {
+    const char *name;
+    std::function<void(ScoreObject &)> send;
+};
+
+void Beams(ScoreObject &score) {
+    const uint16_t word = gMusicState.timeWord;
+    const int32_t beats = word >> 8;
+    const int32_t choice = beats > 3 ? (beats + 1) / 2 - 1 : beats - 1;
+    cMusicBase::MakeBeams(&score, 479, 2, (kTicksPerWhole >> (word & 0xFF)) * (choice + 1), nullptr);
+}
+
+const sCommand kCommands[] = {
+    {"Beams", Beams},
+    {"Stems up", [](ScoreObject &s) { cMusicBase::SetStems(&s, 0, nullptr); }},
+    {"Stems reversed", [](ScoreObject &s) { cMusicBase::SetStems(&s, 1, nullptr); }},
+    {"Stems down", [](ScoreObject &s) { cMusicBase::SetStems(&s, 2, nullptr); }},
+    {"Chords", [](ScoreObject &s) { cMusicBase::MakeChords(&s, nullptr); }},
+};
+
+// Each command, and the command followed by Format > Repeat, on each shape
+// in each holder: the CSV export as before, after the command and after the
+// score was saved and opened again in both forms.
+TEST_F(FormatCommandsKeepMusic, EveryCommandAndItsRepeatKeepTheCsvOfDenseMusicInEveryHolder) {
+    for (const sShape &shape : kShapes) {
+        for (const sHolder &holder : kHolders) {
+            for (const sCommand &command : kCommands) {
+                for (const bool repeated : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << shape.name << ", " << holder.name << ", " << command.name
+                                                    << (repeated ? " and Repeat" : ""));
+                    ASSERT_NO_FATAL_FAILURE(OpenShapeIn(shape, holder));
+                    const std::vector<std::string> played = SortedCsvRows();
+                    ASSERT_GE(played.size(), shape.notes.size()) << "the score plays the shape's notes";
+                    cPObjBase::SetLastCommand(nullptr);
+                    command.send(*root);
+                    if (repeated) {
+                        ASSERT_NE(cPObjBase::GetLastCommand(), nullptr);
+                        cPObjBase::SetRepeatCommand(cPObjBase::GetLastCommand());
+                        root->RepeatCommand(EditSession());
+                    }
+                    EXPECT_EQ(SortedCsvRows(), played) << "right after the command";
+                    SavedScore saved;
+                    ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"formatted", &saved));
+                    ASSERT_NO_FATAL_FAILURE(ExpectOpensAsSaved(saved, played));
+                }
+            }
+        }
+    }
+}
+
+// The example files of mma on this machine, a sample of them (the two
+// whose beams once put a note after a note of its place with an accidental,
+// and every ninth besides): each command keeps the CSV, also after the score
+// is saved and opened again.
+TEST_F(FormatCommandsKeepMusic, EveryCommandKeepsTheCsvOfTheMmaExamples) {
+    namespace fs = std::filesystem;
+    const std::vector<fs::path> all = test::FilesIn(test::kMmaExamples, {".mid"});
+    if (all.empty()) GTEST_SKIP() << "no MIDI files under " << test::kMmaExamples << " (package mma): skipped";
+    std::vector<fs::path> files;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string name = all[i].filename().string();
+        if (i % 9 == 0 || name == "riffs.mid" || name == "frankie2.mid") files.push_back(all[i]);
+    }
+    for (const fs::path &file : files) {
+        for (const sCommand &command : kCommands) {
+            SCOPED_TRACE(testing::Message() << file.string() << ", " << command.name);
+            root = std::make_unique<ScoreObject>(window.get());
+            cMidiImport import(FromUtf8(file.string()).c_str());
+            ASSERT_EQ(root->LoadMidi(import, import.Proposal()).result, 0);
+            const std::vector<std::string> played = SortedCsvRows();
+            command.send(*root);
+            EXPECT_EQ(SortedCsvRows(), played) << "right after the command";
+            SavedScore saved;
+            ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"example", &saved));
+            for (const std::u16string &path : {saved.text, saved.file}) {
+                root->Clear(0);
+                ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+                EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
+            }
+        }
+    }
+}
+
+}  // namespace
