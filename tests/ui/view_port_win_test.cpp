@@ -407,6 +407,27 @@ TEST(ViewPortMenus, AReplacedStatusBarTakesItsControlAlong) {
     EXPECT_EQ(controls(), 1);
 }
 
+// The popup menu a timer reads while the menu loop shows it.  A timer
+// procedure is a stdcall function on 32-bit Windows, which no lambda
+// converts to.
+struct sShownPopup {
+    HMENU menu = nullptr;
+    std::vector<std::u16string> texts;
+    std::vector<UINT> ids;
+};
+sShownPopup &ShownPopup() {
+    static sShownPopup shown;
+    return shown;
+}
+void CALLBACK ReadShownPopupAndEndIt(HWND, UINT, UINT_PTR, DWORD) {
+    sShownPopup &shown = ShownPopup();
+    for (int i = 0; i < GetMenuItemCount(shown.menu); ++i) {
+        shown.texts.push_back(MenuTextAt(shown.menu, UINT(i)));
+        shown.ids.push_back(GetMenuItemID(shown.menu, i));
+    }
+    EndMenu();
+}
+
 TEST(ViewPortMenus, APopupMenuIsRebuiltOverANewHandleAndShownWithItsItems) {
     cProbeView view(nullptr, WS_OVERLAPPEDWINDOW, u"Popups");
     const char16_t *keys[] = {u"Menu", u"File", u"File/New", u"File/Open"};
@@ -429,19 +450,11 @@ TEST(ViewPortMenus, APopupMenuIsRebuiltOverANewHandleAndShownWithItsItems) {
     EXPECT_EQ(std::u16string(item->GetKeyName()), u"ObjectRBtnFile/New");
 
     // The menu loop runs until the timer ends it; the items are in it then.
-    static HMENU shown;
-    static std::vector<std::u16string> texts;
-    static std::vector<UINT> ids;
-    shown = view.GetPopupHandle();
-    texts.clear();
-    ids.clear();
-    UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
-        for (int i = 0; i < GetMenuItemCount(shown); ++i) {
-            texts.push_back(MenuTextAt(shown, UINT(i)));
-            ids.push_back(GetMenuItemID(shown, i));
-        }
-        EndMenu();
-    });
+    ShownPopup() = {view.GetPopupHandle(), {}, {}};
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, ReadShownPopupAndEndIt);
+    const HMENU shown = ShownPopup().menu;
+    const std::vector<std::u16string> &texts = ShownPopup().texts;
+    const std::vector<UINT> &ids = ShownPopup().ids;
     EXPECT_EQ(view.TrackPopupMenu(10, 10, nullptr), RC_OK);
     KillTimer(nullptr, timer);
     EXPECT_EQ(texts, (std::vector<std::u16string>{u"New", u"Delete"}));
