@@ -452,7 +452,6 @@ TEST(ViewPortMenus, APopupMenuIsRebuiltOverANewHandleAndShownWithItsItems) {
     // The menu loop runs until the timer ends it; the items are in it then.
     ShownPopup() = {view.GetPopupHandle(), {}, {}};
     UINT_PTR timer = SetTimer(nullptr, 0, 100, ReadShownPopupAndEndIt);
-    const HMENU shown = ShownPopup().menu;
     const std::vector<std::u16string> &texts = ShownPopup().texts;
     const std::vector<UINT> &ids = ShownPopup().ids;
     EXPECT_EQ(view.TrackPopupMenu(10, 10, nullptr), RC_OK);
