@@ -415,21 +415,22 @@ bool SetScrollPosition(HWND dialog, uint32_t id, int32_t position) {
 
 namespace {
 
-// The first child window (at any depth) that matches; null when none.
+// The first child window (at any depth) that matches; null when none.  A
+// window enumeration calls back as stdcall on 32-bit Windows, which no
+// lambda converts to.
+struct sChildSearch {
+    const std::function<bool(HWND)> &matches;
+    HWND found;
+};
+BOOL CALLBACK StopAtMatchingChild(HWND child, LPARAM data) {
+    auto *s = reinterpret_cast<sChildSearch *>(data);
+    if (!s->matches(child)) return TRUE;
+    s->found = child;
+    return FALSE;
+}
 HWND FirstChild(HWND parent, const std::function<bool(HWND)> &matches) {
-    struct sSearch {
-        const std::function<bool(HWND)> &matches;
-        HWND found;
-    } search{matches, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto *s = reinterpret_cast<sSearch *>(data);
-            if (!s->matches(child)) return TRUE;
-            s->found = child;
-            return FALSE;
-        },
-        LPARAM(&search));
+    sChildSearch search{matches, nullptr};
+    EnumChildWindows(parent, StopAtMatchingChild, LPARAM(&search));
     return search.found;
 }
 

@@ -48,22 +48,24 @@ int CountColour(const std::string &bmp, uint8_t red, uint8_t green, uint8_t blue
     return count;
 }
 
-// The program's visible top-level windows of exactly that class.
+// The program's visible top-level windows of exactly that class.  A window
+// enumeration calls back as stdcall on 32-bit Windows, which no lambda
+// converts to.
+struct sClassSearch {
+    DWORD process;
+    std::u16string name;
+    int count = 0;
+};
+BOOL CALLBACK CountIfOfClass(HWND window, LPARAM data) {
+    auto &s = *reinterpret_cast<sClassSearch *>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == s.process && IsWindowVisible(window) && WindowClass(window) == s.name) ++s.count;
+    return TRUE;
+}
 int CountWindowsOfClass(DWORD processId, const char16_t *className) {
-    struct sSearch {
-        DWORD process;
-        std::u16string name;
-        int count = 0;
-    } search{processId, className};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto &s = *reinterpret_cast<sSearch *>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == s.process && IsWindowVisible(window) && WindowClass(window) == s.name) ++s.count;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    sClassSearch search{processId, className};
+    EnumWindows(CountIfOfClass, reinterpret_cast<LPARAM>(&search));
     return search.count;
 }
 

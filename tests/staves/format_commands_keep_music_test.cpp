@@ -24,7 +24,7 @@
 #include "tests/staves/staff_fixture.h"
 #include "tests/test_support.h"
 
-namespace {
+namespace format_commands_kept {
 
 // Written pitches: five units a diatonic step from middle C, one more for a
 // sharp.
@@ -243,4 +243,4 @@ TEST_F(FormatCommandsKeepMusic, EveryCommandKeepsTheCsvOfTheMmaExamples) {
     }
 }
 
-}  // namespace
+}  // namespace format_commands_kept

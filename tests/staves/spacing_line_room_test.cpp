@@ -30,7 +30,7 @@
 #include "tests/staves/staff_fixture.h"
 #include "tests/test_support.h"
 
-namespace {
+namespace line_room {
 
 using namespace test::notes;
 
@@ -313,4 +313,4 @@ TEST_F(SpacingLineRoom, EveryKindOfScoreAtEveryGapInEveryBoxKeepsItsLinesApartAn
     }
 }
 
-}  // namespace
+}  // namespace line_room
