@@ -302,10 +302,16 @@ TEST_F(SpacingInWindow, ScoresFromFilesKeepTheirLinesInPlaceAndTheirMusic) {
         // Every line on the pages the score has, below the one before.
         const auto lines = Lines();
         ASSERT_FALSE(lines.empty());
+        // A line takes a page, or the pages it is taller than (a damaged
+        // symbol can make a system taller than a page), and one more page
+        // may open for the stacking's gaps.
+        int64_t pages = 1;
+        for (const auto &[line, staffs] : lines)
+            pages += std::max<int64_t>(1, (int64_t(line->GetBounds()->Height()) + page - 1) / page);
         int32_t above = 0;
         for (const auto &[line, staffs] : lines) {
             EXPECT_GE(line->GetY(), above);
-            EXPECT_LT(line->GetY(), int64_t(lines.size() + 1) * page) << "a line sent far below the pages";
+            EXPECT_LT(line->GetY(), pages * page) << "a line sent far below the pages";
             above = line->GetY();
         }
         // Every note kept at its pitch (when each plays is the reflow's
