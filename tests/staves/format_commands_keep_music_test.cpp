@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,8 +17,9 @@
 #include "document/music_commands.h"
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
+#include "platform/ini_file.h"
+#include "platform/op_sys_base.h"
 #include "staves/midi_import.h"
-#include "tests/midi/real_files.h"
 #include "tests/midi/real_files.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/test_support.h"
@@ -122,6 +122,9 @@ protected:
     }
     void TearDown() override {
         test::RemoveTree(folder);
+        // An opened file's drum part puts its percussion set into the
+        // settings, which the tests after this one start without.
+        gOpSys->Settings().RemoveSection(u"Percussion", nullptr);
         StaffTest::TearDown();
     }
 
