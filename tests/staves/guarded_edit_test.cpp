@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/block_mark.h"
 #include "document/guarded_edit.h"
 #include "document/music_base.h"
 #include "document/undo_list.h"
@@ -263,3 +264,65 @@ TEST_F(GuardedEdit, SpacingThatLeavesASharpRightOfItsChordButFirstInTheListIsNot
 }
 
 }  // namespace
+
+namespace {
+
+// A block mark over the staff's first two quarters, selected as the user
+// selects it.
+cPObjBlockMark *MarkOverFirstQuarters(cPObjOwnBase &staff) {
+    auto *mark = new cPObjBlockMark;
+    mark->PlaceIn(&staff, 100, staff.GetY() - 20);
+    staff.AddChild(mark);
+    mark->Open(&staff, 100, staff.GetY() - 20, 100, 80);
+    EditSession().selected = mark;
+    return mark;
+}
+
+bool OwnerHoldsChild(cPObjOwnBase &owner, const cPObjPoint *symbol) {
+    for (uint16_t i = 0; i < owner.GetChildSlots(); ++i)
+        if (owner.GetChild(i) == symbol) return true;
+    return false;
+}
+
+}  // namespace
+
+// Keeping the score for a command must leave it as it stands: a block mark
+// (which a saved file does not keep) stays, and stays selected, whether the
+// command is done or taken back; the command itself may use it.
+TEST_F(GuardedEdit, ABlockMarkStandsThroughAGuardedCommandDoneOrTakenBack) {
+    const struct {
+        const char *name;
+        cMusicRule rule;
+        std::function<void()> command;
+        bool done;
+    } kCases[] = {
+        {"done", cMusicRule::Same(), [] {}, true},
+        {"taken back", cMusicRule::Same(), [this] { notes[1]->MoveXY(0, -staff->LineSpacing()); }, false},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        staff->Clear(0);
+        notes = Quarters({10, 10, 8, 7});
+        cPObjBlockMark *mark = MarkOverFirstQuarters(*staff);
+        const cRectangl area = *mark->GetBounds();
+        bool markSeen = false;
+        EXPECT_EQ(cGuardedEdit::Run(*root, c.rule,
+                                    [&] {
+                                        markSeen = OwnerHoldsChild(*staff, mark) && EditSession().selected == mark;
+                                        c.command();
+                                    }),
+                  c.done);
+        EXPECT_TRUE(markSeen) << "the command found the mark it was given";
+        // Taken back, the score is read anew: its staff too.
+        staff = dynamic_cast<StaffObject *>(root->GetChild(0));
+        ASSERT_NE(staff, nullptr);
+        cPObjPoint *selected = EditSession().selected;
+        ASSERT_NE(selected, nullptr);
+        EXPECT_NE(selected->GetTypeFlags(0) & kTypeBlockMark, 0u);
+        EXPECT_TRUE(OwnerHoldsChild(*staff, selected));
+        const cRectangl now = *selected->GetBounds();
+        EXPECT_EQ(std::vector<int32_t>({now.Left(), now.Top(), now.Width(), now.Height()}),
+                  std::vector<int32_t>({area.Left(), area.Top(), area.Width(), area.Height()}));
+        EditSession().commandTakenBack = false;
+    }
+}
