@@ -1,5 +1,8 @@
 #include "foundation/time_stamp.h"
 
+#include <ctime>
+#include <time.h>
+
 #include "foundation/char_string.h"
 #include "foundation/clock.h"
 #include "foundation/text_util.h"
@@ -84,9 +87,16 @@ std::u16string FormatCalendar(const std::tm &t, const char16_t *pattern, size_t 
 }
 
 std::tm LocalCalendar(int64_t seconds) {
+    // localtime's record is shared static storage: copy it at once.  The C
+    // library of 32-bit Windows keeps a 32-bit time_t, whose dates end in
+    // 2038: its 64-bit calendar is asked there instead.
+#if defined(_WIN32)
+    __time64_t t = seconds;
+    const std::tm *local = _localtime64(&t);
+#else
     std::time_t t = std::time_t(seconds);
-    // localtime's record is shared static storage: copy it at once.
     const std::tm *local = std::localtime(&t);
+#endif
     std::tm result = {};
     if (local)
         result = *local;
