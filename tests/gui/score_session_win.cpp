@@ -53,6 +53,21 @@ sStaffBox FirstStaff(const std::string &ascii) {
     return staff;
 }
 
+std::vector<sExportedStaff> ExportedStaffs(const std::string &ascii) {
+    std::vector<sExportedStaff> staffs;
+    for (const std::string &line : test::SplitLines(ascii)) {
+        const size_t first = line.find_first_not_of('\t');
+        if (first == std::string::npos || line.compare(first, 6, "Staff ") != 0) continue;
+        sExportedStaff s;
+        s.depth = int(first);
+        const size_t at = line.find('@');
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at + 1, "%d , %d size %d , %d", &s.x, &s.y, &s.width, &s.height) == 4)
+            staffs.push_back(s);
+    }
+    return staffs;
+}
+
 std::vector<sRow> Rows(const std::string &csv) {
     std::vector<sRow> rows;
     const std::vector<std::string> lines = test::SplitLines(csv);

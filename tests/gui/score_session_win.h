@@ -45,6 +45,16 @@ struct sStaffBox {
 };
 sStaffBox FirstStaff(const std::string &ascii);
 
+// A staff line of the export at any depth: 1 for a free staff, 2 for a
+// staff of a system ("\t\tStaff   @  25,  140 size 700,  25").
+struct sExportedStaff : sStaffBox {
+    int depth = 0;
+    // Half the space between two lines: a step of pitch.
+    int32_t Half() const { return (height - 1) / 8; }
+};
+// Every staff the export lists, in its order.
+std::vector<sExportedStaff> ExportedStaffs(const std::string &ascii);
+
 // The CSV's note rows (after its two header lines).
 std::vector<sRow> Rows(const std::string &csv);
 std::vector<sRow> Sorted(std::vector<sRow> rows);

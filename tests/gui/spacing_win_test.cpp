@@ -6,7 +6,6 @@
 // and every note plays at the time and for the length it did.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,27 +20,6 @@ using namespace gui;
 
 namespace {
 
-// A staff line of the ASCII export: "\t\tStaff   @  25,  140 size 700,  25".
-struct sSpacedStaff {
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    int depth = 0;
-};
-
-std::vector<sSpacedStaff> SpacedStaffs(const std::string &ascii) {
-    std::vector<sSpacedStaff> staffs;
-    for (const std::string &line : test::SplitLines(ascii)) {
-        const size_t first = line.find_first_not_of('\t');
-        if (first == std::string::npos || line.compare(first, 6, "Staff ") != 0) continue;
-        sSpacedStaff s;
-        s.depth = int(first);
-        const size_t at = line.find('@');
-        if (at != std::string::npos &&
-            std::sscanf(line.c_str() + at + 1, "%d , %d size %d , %d", &s.x, &s.y, &s.width, &s.height) == 4)
-            staffs.push_back(s);
-    }
-    return staffs;
-}
-
 class SpacingInProgram : public cFormatDialogSession {
 protected:
     static constexpr int32_t kSystems = 4, kMeasures = 4, kApart = 150;
@@ -51,31 +29,31 @@ protected:
         Settled();
     }
     // The staffs of the systems (those inside a brace), in reading order.
-    std::vector<sSpacedStaff> SystemStaffs() {
-        std::vector<sSpacedStaff> inside;
-        for (const sSpacedStaff &s : SpacedStaffs(Export(kCmdExportAscii)))
+    std::vector<sExportedStaff> SystemStaffs() {
+        std::vector<sExportedStaff> inside;
+        for (const sExportedStaff &s : ExportedStaffs(Export(kCmdExportAscii)))
             if (s.depth >= 2) inside.push_back(s);
         return inside;
     }
     // The four systems below the new score's staff, then their music, one
     // tool at a time as a user goes through the palette.
     void BuildPiece() {
-        const std::vector<sSpacedStaff> start = SpacedStaffs(Export(kCmdExportAscii));
+        const std::vector<sExportedStaff> start = ExportedStaffs(Export(kCmdExportAscii));
         ASSERT_FALSE(start.empty());
-        const sSpacedStaff &free = start.front();
+        const sExportedStaff &free = start.front();
         Page(kPalettePageStaff);
         PressTool("Brace");
         for (int32_t k = 0; k < kSystems; ++k) PostClick(score, free.x + 100, free.y + 100 + k * kApart);
         Settled();
-        const std::vector<sSpacedStaff> staffs = SystemStaffs();
+        const std::vector<sExportedStaff> staffs = SystemStaffs();
         ASSERT_EQ(staffs.size(), size_t(2 * kSystems));
-        auto half = [](const sSpacedStaff &s) { return (s.height - 1) / 8; };
+        auto half = [](const sExportedStaff &s) { return (s.height - 1) / 8; };
         // Where the music of a staff starts and how far a quarter takes it.
-        auto from = [](const sSpacedStaff &s) { return s.x + 80; };
-        auto step = [&](const sSpacedStaff &s) { return (s.x + s.width - 10 - from(s)) / (5 * kMeasures); };
+        auto from = [](const sExportedStaff &s) { return s.x + 80; };
+        auto step = [&](const sExportedStaff &s) { return (s.x + s.width - 10 - from(s)) / (5 * kMeasures); };
         Page(kPalettePageTime);
         PressTool("Time44");
-        for (const sSpacedStaff &s : staffs) PostClick(score, s.x + 40, s.y + 4 * half(s));
+        for (const sExportedStaff &s : staffs) PostClick(score, s.x + 40, s.y + 4 * half(s));
         Settled();
         Page(kPalettePageNotes);
         PressTool("Note14");
@@ -134,7 +112,7 @@ protected:
     // Each system's first staff no further below the one before than the
     // systems stood.
     void ExpectSystemsNoFurtherApart() {
-        const std::vector<sSpacedStaff> staffs = SystemStaffs();
+        const std::vector<sExportedStaff> staffs = SystemStaffs();
         ASSERT_GE(staffs.size(), 2u);
         for (size_t i = 2; i < staffs.size(); i += 2)
             EXPECT_LE(staffs[i].y - staffs[i - 2].y, kApart) << "system " << i / 2 << " at " << staffs[i].y
