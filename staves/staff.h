@@ -156,7 +156,7 @@ public:
     void ContinueAfter(cStaffBase *previous) { continued = previous; }
     cStaffBase *Continues() const { return continued; }
 
-    // --- Measure reflow (staff_reflow.cpp) ------------------------------------
+    // --- Measure reflow (staff_reflow*.cpp) -----------------------------------
     // A staff made for measures moved on stands this far below the one it
     // continues.
     static constexpr int32_t kNewStaffGap = 30;
