@@ -177,6 +177,15 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
         phase.gapY = onlyGapY;
         return phase;
     }
+    // Runs `step` with a record of one phase of the pass (only the gaps
+    // given) and takes on the edges it left.
+    template <typename tStep>
+    tStatus InPhase(int32_t onlyGapX, int32_t onlyGapY, tStep step) {
+        sCmdCondense phase = Phase(onlyGapX, onlyGapY);
+        const tStatus result = step(phase);
+        TakeEdgesFrom(phase);
+        return result;
+    }
     // Whether the measures of the line stay on it.
     bool KeepsMeasuresOf(const cPObjBase *line) const {
         return keepMeasures || (!run->keptLines.empty() && run->keptLines.count(line) != 0);

@@ -470,10 +470,9 @@ tStatus ScoreObject::CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCo
     // staff over the one above it in its system): they stay clear of each
     // other.
     const int32_t gapY = record->gapY == kFailed ? kFailed : std::max(record->gapY, kLeastStackGap);
-    sCmdCondense phase = vertical ? record->Phase(kFailed, gapY) : record->Phase(record->gapX, kFailed);
-    const tStatus result = PointWindowObject::CommandToChild(commandId, mask, &phase, child, previous, state);
-    record->TakeEdgesFrom(phase);
-    return result;
+    return record->InPhase(vertical ? kFailed : record->gapX, vertical ? gapY : kFailed, [&](sCmdCondense &phase) {
+        return PointWindowObject::CommandToChild(commandId, mask, &phase, child, previous, state);
+    });
 }
 
 tStatus ScoreObject::CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
