@@ -444,7 +444,7 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
         if (cPObjPoint *c = GetChild(i); IsBarLine(c)) lists[0].push_back({c, c->GetX()});
     for (cStaffBase *staff : Staffs(false)) {
         // Each staff's walk starts its time steps afresh.
-        r->run->steps.erase(staff);
+        r->Steps().erase(staff);
         owners.push_back(staff);
         lists.emplace_back();
         const uint16_t count = staff->GetChildSlots();

@@ -588,7 +588,7 @@ tStatus StaffObject::BeforeChildCommand(int16_t commandId, sCommandMask *mask, s
         // where that column stood (as in a staff made beside it for the
         // measures that went on) would join it and go where the header
         // stands, over the clef.
-        condense->run->steps.erase(this);
+        condense->Steps().erase(this);
         condense->lastOldX = kFailed;
         condense->barClearX = kFailed;
     }

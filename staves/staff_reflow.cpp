@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "document/commands.h"
+#include "staves/spacing_run.h"
 #include "staves/staff.h"
 #include "staves/staff_reflow_shared.h"
 
@@ -29,28 +30,30 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     // Measures move between whole staffs or systems, never between the
     // staffs of one system.
     if (record->gapX == kFailed || IsStaffFamily(owner)) return cPObjGroup::Condense(record);
+    const cSpacingRunHeld held(*record);
+    sSpacingRun &run = held.Run();
     const cPObjBase *target = record->target;
     // A staff this pass made continues one it re-spaces.
-    auto under = [target, record](cStaffBase *s) {
-        return !target || s == target || s->FindAncestor(target) || record->run->madeSystems.count(s) != 0;
+    auto under = [target, &run](cStaffBase *s) {
+        return !target || s == target || s->FindAncestor(target) || run.madeSystems.count(s) != 0;
     };
     cStaffBase *previous = PrevOfKind();
     // A line that took all the music of the line before this one waits
     // for this one's too; once none of it comes, it is full.
-    cStaffBase *waiting = AsStaffFamily(std::exchange(record->run->waitingLine, nullptr));
+    cStaffBase *waiting = AsStaffFamily(std::exchange(run.waitingLine, nullptr));
     // A pass that must keep the measures where they stand only spaces them:
     // a line kept neither gives measures nor takes them.
-    if (!record->KeepsMeasuresOf(this)) {
+    if (!KeepsMeasuresOf(*record, this)) {
         int32_t leftBefore = 0;
         const bool heldBefore = LeftmostX(*this, leftBefore);
-        if (previous && under(previous) && under(this) && !record->KeepsMeasuresOf(previous) &&
+        if (previous && under(previous) && under(this) && !KeepsMeasuresOf(*record, previous) &&
             PullBackInto(*this, *previous, false, false, record->gapX) == 0) {
             // Given all it held, this line goes: the next one may join the
             // previous line as well, which is spread only when it is full.
             if (HoldsSymbol())
                 previous->AutoArrange();
             else
-                record->run->waitingLine = previous;
+                run.waitingLine = previous;
             if (previous == waiting) waiting = nullptr;
             // What stays was spaced after what went and the signs dropped
             // with it: spaced again from the header, as the next pass
@@ -59,7 +62,7 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
             if (heldBefore && LeftmostX(*this, leftNow) && leftNow != leftBefore) SpaceAgain(record->gapX);
         }
         // Whatever reaches past the right edge moves on.
-        if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(*record);
+        if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(run);
     }
     if (waiting) waiting->AutoArrange();
     // What a line must keep (its first measure, wider than the line) is

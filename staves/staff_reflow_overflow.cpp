@@ -11,6 +11,7 @@
 #include "document/commands.h"
 #include "notation/page_marks.h"
 #include "notation/ties.h"
+#include "staves/spacing_run.h"
 #include "staves/staff.h"
 #include "staves/staff_reflow_shared.h"
 
@@ -193,7 +194,7 @@ tStatus cStaffBase::PushOverflowToNext(bool arrangeNext) {
     return 0;
 }
 
-tStatus cStaffBase::PushOverflowToNewStaff(sCmdCondense &record) {
+tStatus cStaffBase::PushOverflowToNewStaff(sSpacingRun &run) {
     int32_t cut = 0, end = 0;
     if (!OverflowRange(cut, end, true)) return kFailed;
     // The new staff waits one staff width to the right at this staff's
@@ -205,10 +206,10 @@ tStatus cStaffBase::PushOverflowToNewStaff(sCmdCondense &record) {
     if (!made) return kFailed;
     if (made->GetX() != beside) made->MoveXY(beside - made->GetX(), 0);
     // Its place is under the staff it continues.
-    auto &madeSystems = record.run->madeSystems;
+    auto &madeSystems = run.madeSystems;
     const auto continued = madeSystems.find(this);
     madeSystems[made] = continued != madeSystems.end() ? continued->second : x;
-    record.run->unspacedSystem = made;
+    run.unspacedSystem = made;
     if (made->CountStaffs(false) != CountStaffs(false) || !SameParts(*this, *made)) return kFailed;
     MoveOverflowInto(*made, cut, end, false);
     AutoArrange();
