@@ -14,6 +14,9 @@
 
 #include "document/symbol_base.h"
 
+// What a spacing pass over a score keeps while it runs (staves/).
+struct sSpacingRun;
+
 class cAsciiFile;
 
 enum : int16_t {
@@ -130,56 +133,49 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     // once they are stacked in turn (a system's staffs): the object is
     // moved, but what it reaches down to is not measured.
     bool membersSetBottom = false;
-    // What the whole pass keeps, shared by the records of its phases (a
-    // copy of the record works on the same).
-    struct sRun {
-        // Systems the pass made for the measures it moved on, each with the
-        // x it is to stand at: they wait beside the system they continue
-        // until the pass is done, and are then put under it.  The newest
-        // one is still to be spaced.
-        std::unordered_map<const cPObjBase *, int32_t> madeSystems;
-        cPObjPoint *unspacedSystem = nullptr;
-        // The bands of the systems the pass took out for being empty, by
-        // where each stood: what stands below one moves up by its band once
-        // the pass is done, every child once however many went.
-        struct sClosedBand {
-            int32_t y, x;
-            int64_t height;
-        };
-        std::vector<sClosedBand> closedBands;
-        // Where the current time step of each staff opened (the time x of
-        // the symbol that opened it), before the pass and after it moved:
-        // the pass keeps every symbol on the side of that step the walk
-        // heard it on.  A staff's entry goes when its members are spaced
-        // anew.
-        struct sStepX {
-            int32_t oldX, newX;
-        };
-        std::unordered_map<const cPObjBase *, sStepX> steps;
-        // Lines (systems or staffs of their own) whose measures stay where
-        // they are: none comes back into such a line from the next, nor
-        // goes from it to another line.
-        std::unordered_set<const cPObjBase *> keptLines;
-        // The line that took all the music of the line after it: the next
-        // line may join it too, so it is spread to its end only once no
-        // more music comes to it.
-        cPObjPoint *waitingLine = nullptr;
-        // The object the pass was sent to: nothing is placed after it, so
-        // the edges it would leave are not measured.
-        const cPObjBase *sentTo = nullptr;
+    // Where the current time step of each staff opened (the time x of the
+    // symbol that opened it), before the pass and after it moved: the pass
+    // keeps every symbol on the side of that step the walk heard it on.  A
+    // staff's entry goes when its members are spaced anew.
+    struct sStepX {
+        int32_t oldX, newX;
     };
-    std::shared_ptr<sRun> run = std::make_shared<sRun>();
-    // A record of one phase of the pass: this record's edges and run, with
-    // only the gaps given.
-    sCmdCondense Phase(int32_t onlyGapX, int32_t onlyGapY) const {
+    using tStepsX = std::unordered_map<const cPObjBase *, sStepX>;
+    // The object the pass was sent to: nothing is placed after it, so the
+    // edges it would leave are not measured.
+    const cPObjBase *sentTo = nullptr;
+    // What a spacing pass over a score keeps while it runs
+    // (staves/spacing_run.h): held by the pass's driver, which the records
+    // of the pass and of its phases point at; null where none holds one.
+    sSpacingRun *spacing = nullptr;
+    // The time steps of the pass's staffs: those of the record the pass was
+    // sent with, which its phases reach through it.
+    tStepsX &Steps() { return stepsOf ? *stepsOf : ownSteps.steps; }
+    // A record of one phase of the pass: this record's edges, run and time
+    // steps, with only the gaps given.
+    sCmdCondense Phase(int32_t onlyGapX, int32_t onlyGapY) {
         sCmdCondense phase(*this);
         phase.gapX = onlyGapX;
         phase.gapY = onlyGapY;
+        phase.stepsOf = &Steps();
         return phase;
     }
-    // Whether the measures of the line stay on it.
-    bool KeepsMeasuresOf(const cPObjBase *line) const {
-        return keepMeasures || (!run->keptLines.empty() && run->keptLines.count(line) != 0);
+    // Runs `step` with a record of one phase of the pass (only the gaps
+    // given) and takes on the edges it left.
+    template <typename tStep>
+    tStatus InPhase(int32_t onlyGapX, int32_t onlyGapY, tStep step) {
+        sCmdCondense phase = Phase(onlyGapX, onlyGapY);
+        const tStatus result = step(phase);
+        TakeEdgesFrom(phase);
+        return result;
+    }
+    // The command as it was asked for: a pass of its own, with none of this
+    // one's run or time steps.
+    sCommandPrm *Clone() const override {
+        auto *copy = new sCmdCondense(*this);
+        copy->spacing = nullptr;
+        copy->stepsOf = nullptr;
+        return copy;
     }
     // Where a phase left the edges, taken on.
     void TakeEdgesFrom(const sCmdCondense &phase) {
@@ -201,6 +197,20 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     uint32_t pass;
 
 private:
+    // A record's own time steps, which a copy of it does not take along.
+    struct sOwnSteps {
+        sOwnSteps() = default;
+        sOwnSteps(const sOwnSteps &) {}
+        sOwnSteps &operator=(const sOwnSteps &) {
+            steps.clear();
+            return *this;
+        }
+        tStepsX steps;
+    };
+    sOwnSteps ownSteps;
+    // For a phase, the time steps of its pass.
+    tStepsX *stepsOf = nullptr;
+
     static inline uint32_t lastPass = 0;
 };
 

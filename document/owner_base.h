@@ -15,6 +15,7 @@
 #include "document/scaled_symbol.h"
 
 class cMusicOwner;
+struct sSpacingRun;
 
 // What an AcceptsChild question is about (its flags).
 enum : uint32_t {
@@ -123,10 +124,10 @@ public:
     // keepMeasures no measure moves to another line.
     virtual tStatus SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems = false,
                                  bool keepMeasures = false);
-    // The same pass with the measures of the lines named kept where they
-    // stand, and the others moved as the pass finds room.
-    tStatus SendCondenseKeeping(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
-                                std::unordered_set<const cPObjBase *> keptLines);
+    // The same pass, its records pointing at the spacing run the caller
+    // holds for it.
+    tStatus SendCondenseIn(sSpacingRun &run, int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
+                           bool keepMeasures);
     // The objects a block operation covers: the owner itself when previous
     // is null, then null.
     virtual cPObjPoint *NextCovered(cPObjPoint *previous, const cPObjBase *source = nullptr);

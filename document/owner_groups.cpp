@@ -357,7 +357,7 @@ tStatus cPObjGroup::AfterChildCommand(int16_t commandId, sCommandMask *mask, sCo
     if (MatchesMask(mask) >= 0) Recalculate();
     // The edges for what is placed next; the object the pass was sent to
     // has nothing after it (its bounds are a walk over all it holds).
-    if (auto *r = static_cast<sCmdCondense *>(record); r && r->run->sentTo != this) {
+    if (auto *r = static_cast<sCmdCondense *>(record); r && r->sentTo != this) {
         const cRectangl bounds = *GetBounds();
         if (r->gapX != kFailed) r->maxRight = bounds.Right() + r->gapX;
         if (r->gapY != kFailed) r->maxBottom = bounds.Bottom() + r->gapY;

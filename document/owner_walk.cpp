@@ -333,10 +333,11 @@ tStatus cPObjOwnBase::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mas
     return SendCondenseRecord(record, gapX, gapY, mask, keepEmptySystems);
 }
 
-tStatus cPObjOwnBase::SendCondenseKeeping(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
-                                          std::unordered_set<const cPObjBase *> keptLines) {
+tStatus cPObjOwnBase::SendCondenseIn(sSpacingRun &run, int32_t gapX, int32_t gapY, sCommandMask *mask,
+                                     bool keepEmptySystems, bool keepMeasures) {
     sCmdCondense record;
-    record.run->keptLines = std::move(keptLines);
+    record.keepMeasures = keepMeasures;
+    record.spacing = &run;
     return SendCondenseRecord(record, gapX, gapY, mask, keepEmptySystems);
 }
 
@@ -354,13 +355,13 @@ tStatus cPObjOwnBase::SendCondenseRecord(sCmdCondense &record, int32_t gapX, int
     // child the pass would leave across a page's end starts the next page.
     const int32_t page = cPObjBreak::PageHeight();
     record.pageLimit = record.pageHeight = page > 0 ? page : kFailed;
-    record.run->sentTo = this;
+    record.sentTo = this;
     if (auto &undo = EditSession().undo) undo->Clear();
     cRedrawHold hold(this);
     // The walks the pass sends on its way are no command of the user's:
-    // the pass as it was asked for is the one Format > Repeat sends again.
-    sCmdCondense asked(record);
-    asked.run = std::make_shared<sCmdCondense::sRun>();
+    // the pass as it was asked for is the one Format > Repeat sends again
+    // (a clone of it, which starts a pass of its own).
+    const sCmdCondense asked(record);
     const tStatus result = SendCommand(this, kCmdCondense, mask, &record, EditSession().selected);
     SetLastCommand(&asked);
     return result;

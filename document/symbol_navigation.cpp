@@ -206,10 +206,10 @@ void KeepTimeStep(cPObjBase::sCmdCondense &r, cMusicBase &symbol, int32_t timeX0
     const cPObjBase *staff = symbol.FindOwner(cMusicBase::kStaffTypeId, 0);
     if (tolerance <= 0 || !staff || symbol.GetTimeStep() == 0) return;
     if (RememberedCast<const TextObject>(&symbol)) return;
-    const auto found = r.run->steps.find(staff);
-    const bool opens =
-        found == r.run->steps.end() || cMusicBase::StartsTimeStep(timeX0, found->second.oldX, tolerance);
-    if (found != r.run->steps.end()) {
+    cPObjBase::sCmdCondense::tStepsX &steps = r.Steps();
+    const auto found = steps.find(staff);
+    const bool opens = found == steps.end() || cMusicBase::StartsTimeStep(timeX0, found->second.oldX, tolerance);
+    if (found != steps.end()) {
         const int32_t timeX = symbol.GetTimeX(), stepX = found->second.newX;
         int64_t shift = 0;
         if (opens && !cMusicBase::StartsTimeStep(timeX, stepX, tolerance))
@@ -221,7 +221,7 @@ void KeepTimeStep(cPObjBase::sCmdCondense &r, cMusicBase &symbol, int32_t timeX0
             r.maxRight = std::max(r.maxRight, symbol.GetSpacingRect()->Right());
         }
     }
-    if (opens) r.run->steps[staff] = {timeX0, symbol.GetTimeX()};
+    if (opens) steps[staff] = {timeX0, symbol.GetTimeX()};
 }
 
 // Where the next bar line may stand at the earliest: every timed symbol

@@ -444,17 +444,17 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
         if (cPObjPoint *c = GetChild(i); IsBarLine(c)) lists[0].push_back({c, c->GetX()});
     for (cStaffBase *staff : Staffs(false)) {
         // Each staff's walk starts its time steps afresh.
-        r->run->steps.erase(staff);
+        r->Steps().erase(staff);
         owners.push_back(staff);
         lists.emplace_back();
         const uint16_t count = staff->GetChildSlots();
         for (uint16_t i = 0; i < count; ++i)
             if (cPObjPoint *c = staff->GetChild(i)) lists.back().push_back({c, c->GetX()});
     }
-    const int32_t gapY = r->gapY;
-    r->gapY = kFailed;
+    // The staffs are aligned along x only.
+    sCmdCondense along = r->Phase(r->gapX, kFailed);
     // The line before leaves no note the system's first bar line keeps clear of.
-    r->barClearX = kFailed;
+    along.barClearX = kFailed;
     std::vector<size_t> next(lists.size(), 0);
     std::vector<void *> states(lists.size(), nullptr);
     cPObjPoint *previous = nullptr;
@@ -470,12 +470,12 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
         // A symbol an earlier step took away (a chord's member) is passed
         // over.
         if (!owner->HoldsChild(symbol)) continue;
-        owner->CommandToChild(kCmdCondense, nullptr, r, symbol, previous, &states[chosen]);
+        owner->CommandToChild(kCmdCondense, nullptr, &along, symbol, previous, &states[chosen]);
         if (owner->HoldsChild(symbol)) previous = symbol;
     }
-    KeepStubsClearOfHeaders(*this, Staffs(false), r->gapX);
-    const tStatus own = cStaffBase::Condense(r);
-    r->gapY = gapY;
+    KeepStubsClearOfHeaders(*this, Staffs(false), along.gapX);
+    const tStatus own = cStaffBase::Condense(&along);
+    r->TakeEdgesFrom(along);
     return std::min<tStatus>(own, 0);
 }
 

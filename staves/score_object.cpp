@@ -33,6 +33,7 @@
 #include "platform/crash_report.h"
 #include "platform/version_word.h"
 #include "staves/part_templates.h"
+#include "staves/spacing_run.h"
 #include "staves/staff.h"
 #include "ui/disp_dvc.h"
 #include "ui/graph_dvc.h"
@@ -470,10 +471,9 @@ tStatus ScoreObject::CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCo
     // staff over the one above it in its system): they stay clear of each
     // other.
     const int32_t gapY = record->gapY == kFailed ? kFailed : std::max(record->gapY, kLeastStackGap);
-    sCmdCondense phase = vertical ? record->Phase(kFailed, gapY) : record->Phase(record->gapX, kFailed);
-    const tStatus result = PointWindowObject::CommandToChild(commandId, mask, &phase, child, previous, state);
-    record->TakeEdgesFrom(phase);
-    return result;
+    return record->InPhase(vertical ? kFailed : record->gapX, vertical ? gapY : kFailed, [&](sCmdCondense &phase) {
+        return PointWindowObject::CommandToChild(commandId, mask, &phase, child, previous, state);
+    });
 }
 
 tStatus ScoreObject::CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
@@ -489,6 +489,7 @@ tStatus ScoreObject::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
     // Inside a system only the horizontal pass runs; the systems are
     // stacked afterwards (AfterChildCommand).
     auto *r = static_cast<sCmdCondense *>(record);
+    const cSpacingRunHeld held(*r);
     const tStatus result = SpaceSystem(commandId, mask, r, child, previous, state);
     return std::min(result, SpaceMadeSystems(commandId, mask, r, HoldsChild(child) ? child : previous, state));
 }
@@ -502,7 +503,7 @@ tStatus ScoreObject::SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCond
     if (system && !r->keepEmptySystems && !system->HoldsSymbol() && !(brace && brace->HoldsLooseMembers())) {
         // An empty system goes, and the next one is placed as if it had
         // never been there.
-        r->run->madeSystems.erase(child);
+        r->spacing->madeSystems.erase(child);
         // Without the staves box nothing stacks the systems again.
         if (r->gapY == kFailed) NoteBandOf(child, *r);
         delete child->Detach(0);
@@ -519,7 +520,7 @@ tStatus ScoreObject::SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCond
 tStatus ScoreObject::SpaceMadeSystems(int16_t commandId, sCommandMask *mask, sCmdCondense *r, cPObjPoint *after,
                                       void **state) {
     tStatus least = 0;
-    while (cPObjPoint *made = std::exchange(r->run->unspacedSystem, nullptr)) {
+    while (cPObjPoint *made = std::exchange(r->spacing->unspacedSystem, nullptr)) {
         if (!HoldsChild(made)) break;
         least = std::min(least, SpaceSystem(commandId, mask, r, made, after, state));
         if (HoldsChild(made)) after = made;
@@ -562,15 +563,15 @@ void ScoreObject::NoteBandOf(cPObjPoint *system, sCmdCondense &r) {
     for (uint16_t i = uint16_t(at + 1); i < GetChildSlots(); ++i)
         if (cPObjPoint *c = GetChild(i); c && IsStaffFamily(c)) {
             const int64_t band = int64_t(c->GetY()) - system->GetY();
-            if (band > 0) r.run->closedBands.push_back({system->GetY(), system->GetX(), band});
+            if (band > 0) r.spacing->closedBands.push_back({system->GetY(), system->GetX(), band});
             return;
         }
 }
 
 void ScoreObject::CloseBands(sCmdCondense &r) {
-    if (r.run->closedBands.empty()) return;
-    std::vector<sCmdCondense::sRun::sClosedBand> bands = std::move(r.run->closedBands);
-    r.run->closedBands.clear();
+    if (r.spacing->closedBands.empty()) return;
+    std::vector<sSpacingRun::sClosedBand> bands = std::move(r.spacing->closedBands);
+    r.spacing->closedBands.clear();
     // In the score's order, by y then x: each child rises by the bands of
     // the systems that stood before it.
     std::stable_sort(bands.begin(), bands.end(),
@@ -595,7 +596,7 @@ void ScoreObject::CloseBands(sCmdCondense &r) {
 // each goes under its predecessor, and everything below moves down by the
 // room they take, every child once.
 void ScoreObject::PlaceMadeSystems(sCmdCondense &r) {
-    if (r.run->madeSystems.empty()) return;
+    if (r.spacing->madeSystems.empty()) return;
     struct sMove {
         cPObjPoint *child;
         int32_t dx, dy;
@@ -607,8 +608,8 @@ void ScoreObject::PlaceMadeSystems(sCmdCondense &r) {
     for (uint16_t i = 0; i < GetChildSlots(); ++i) {
         cPObjPoint *c = GetChild(i);
         if (!c) continue;
-        const auto made = r.run->madeSystems.find(c);
-        if (made != r.run->madeSystems.end() && above) {
+        const auto made = r.spacing->madeSystems.find(c);
+        if (made != r.spacing->madeSystems.end() && above) {
             // Its staff the gap below what the line above reaches down to,
             // and further where its own notes reach that far up.
             const sExtent extent = StackExtent(*c, page);
@@ -627,7 +628,7 @@ void ScoreObject::PlaceMadeSystems(sCmdCondense &r) {
             above = true;
         }
     }
-    r.run->madeSystems.clear();
+    r.spacing->madeSystems.clear();
     // From the last: a child moved down never passes one not yet moved, so
     // that the list stays in order at every step.
     for (auto it = moves.rbegin(); it != moves.rend(); ++it) it->child->MoveXY(it->dx, it->dy);
@@ -639,7 +640,9 @@ void (*ScoreObject::memberStacked)(cPObjPoint &member) = nullptr;
 tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                                        cPObjPoint *previous, void **state) {
     auto *r = commandId == kCmdCondense ? static_cast<sCmdCondense *>(record) : nullptr;
+    std::optional<cSpacingRunHeld> held;
     if (r) {
+        held.emplace(*r);
         CloseBands(*r);
         PlaceMadeSystems(*r);
     }
@@ -713,7 +716,7 @@ void ScoreObject::FinishLines(const sCmdCondense &r) {
         if (cPObjPoint *c = GetChild(i); IsStaffFamily(c)) last = dynamic_cast<cStaffBase *>(c);
     // A line still waiting for more music when the lines ran out is full
     // unless it is the last one, which is spread as the last below.
-    if (cStaffBase *waiting = AsStaffFamily(std::exchange(r.run->waitingLine, nullptr)); waiting && waiting != last)
+    if (cStaffBase *waiting = AsStaffFamily(std::exchange(r.spacing->waitingLine, nullptr)); waiting && waiting != last)
         waiting->AutoArrange();
     // The last line, which the measures need not fill, keeps them as far
     // apart as the line before, which they do.

@@ -18,6 +18,7 @@
 #include "document/undo_list.h"
 #include "midi/music_track_csv.h"
 #include "staves/score_object.h"
+#include "staves/spacing_run.h"
 #include "staves/staff.h"
 
 size_t ScoreObject::LineMembers() {
@@ -110,14 +111,19 @@ bool ScoreObject::HoldsLooseMembers() {
 tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask, bool keepEmptySystems,
                                   bool keepMeasures) {
     runsTakenBack = 0;
+    // Each pass holds its own run, its lines kept as named.
+    auto pass = [&](bool keep, std::unordered_set<const cPObjBase *> keptLines = {}) {
+        sSpacingRun run;
+        run.keptLines = std::move(keptLines);
+        return SendCondenseIn(run, gapX, gapY, mask, keepEmptySystems, keep);
+    };
     // A pass over a masked part of the score is the caller's to check.  The
     // staves box alone moves no measure and moves each line whole, but
     // stacking moves the members loose in the score or in a system among
     // the lines, and the walk plays them in the score's order: such a score
     // is checked too.  Without them the check would cost the pass more than
     // the pass itself.
-    if (mask || (gapX == kFailed && !HoldsLooseMembers()))
-        return PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
+    if (mask || (gapX == kFailed && !HoldsLooseMembers())) return pass(keepMeasures);
     cEditSession &session = EditSession();
     // A pass starts the history afresh: its moves are no edits Ctrl+Z could
     // take back one by one.  The history before it waits: a pass taken back
@@ -132,7 +138,7 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     // time, which costs more than the rows themselves.  A symbol plays
     // about one note.
     cGuardedEdit guard(*this, cMusicRule::Same(), LineMembers());
-    tStatus result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, keepMeasures);
+    tStatus result = pass(keepMeasures);
     // Format > Repeat sends the command as given, which the reading back
     // below would replace.
     const std::unique_ptr<sCommandPrm> sent(GetLastCommand() ? GetLastCommand()->Clone() : nullptr);
@@ -156,13 +162,13 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
                 std::unordered_set<const cPObjBase *> keptLines;
                 for (const std::vector<int32_t> &path : keptPaths)
                     if (cPObjPoint *line = AtPathInTree(*this, path)) keptLines.insert(line);
-                result = SendCondenseKeeping(gapX, gapY, mask, keepEmptySystems, std::move(keptLines));
+                result = pass(false, std::move(keptLines));
                 spaced = guard.Holds();
                 if (!spaced) restore();
             }
             // Then with every measure on its line.
             if (!spaced) {
-                result = PointWindowObject::SendCondense(gapX, gapY, mask, keepEmptySystems, true);
+                result = pass(true);
                 spaced = guard.Holds();
                 if (!spaced) restore();
             }

@@ -241,9 +241,9 @@ tStatus cStaffBase::HandleCommand(int16_t commandId, sCommandMask *mask, sComman
         // height and two gaps lower than it stood.  The row is kept from the
         // walk, so that the staff goes below the one before it.
         auto *condense = static_cast<sCmdCondense *>(record);
-        const int32_t gapY = condense ? std::exchange(condense->gapY, kFailed) : kFailed;
-        const tStatus members = cPObjGroup::OnCommand(commandId, mask, record);
-        if (condense) condense->gapY = gapY;
+        const auto walk = [&](sCmdCondense &along) { return cPObjGroup::OnCommand(commandId, mask, &along); };
+        const tStatus members = condense ? condense->InPhase(condense->gapX, kFailed, walk)
+                                         : cPObjGroup::OnCommand(commandId, mask, record);
         const tStatus own = MatchesMask(mask) >= 0 ? Condense(condense) : 0;
         return std::min(members, own);
     }
@@ -342,11 +342,9 @@ tStatus cStaffBase::CommandToChild(int16_t commandId, sCommandMask *mask, sComma
     if (commandId == kCmdCondense && child && record) {
         // The members are spaced along the staff only.
         auto *condense = static_cast<sCmdCondense *>(record);
-        const int32_t gapY = condense->gapY;
-        condense->gapY = kFailed;
-        const tStatus result = cPObjGroup::CommandToChild(commandId, mask, record, child, previous, state);
-        condense->gapY = gapY;
-        return result;
+        return condense->InPhase(condense->gapX, kFailed, [&](sCmdCondense &along) {
+            return cPObjGroup::CommandToChild(commandId, mask, &along, child, previous, state);
+        });
     }
     return cPObjGroup::CommandToChild(commandId, mask, record, child, previous, state);
 }
@@ -590,7 +588,7 @@ tStatus StaffObject::BeforeChildCommand(int16_t commandId, sCommandMask *mask, s
         // where that column stood (as in a staff made beside it for the
         // measures that went on) would join it and go where the header
         // stands, over the clef.
-        condense->run->steps.erase(this);
+        condense->Steps().erase(this);
         condense->lastOldX = kFailed;
         condense->barClearX = kFailed;
     }

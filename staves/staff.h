@@ -31,6 +31,7 @@
 class cMessageDvcBase;
 class cMusicTrack;
 class cPObjBlockMark;
+struct sSpacingRun;
 
 // A staff of any kind (the family's type flag).
 inline bool IsStaffFamily(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeStaff) != 0; }
@@ -156,7 +157,7 @@ public:
     void ContinueAfter(cStaffBase *previous) { continued = previous; }
     cStaffBase *Continues() const { return continued; }
 
-    // --- Measure reflow (staff_reflow.cpp) ------------------------------------
+    // --- Measure reflow (staff_reflow*.cpp) -----------------------------------
     // A staff made for measures moved on stands this far below the one it
     // continues.
     static constexpr int32_t kNewStaffGap = 30;
@@ -175,7 +176,7 @@ public:
     // Re-spacing: the measures past the right edge go to a new staff of the
     // same kind made right after this one, which the pass spaces next; the
     // staffs after it keep their music, so that a measure moves once.
-    tStatus PushOverflowToNewStaff(sCmdCondense &record);
+    tStatus PushOverflowToNewStaff(sSpacingRun &run);
     // The first measures go back to the end of the previous staff of the
     // same kind as far as there is room (forced: at least the first).
     tStatus PullBackToPrevious(bool arrangeThis, bool force) override;

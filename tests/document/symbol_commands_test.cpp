@@ -202,6 +202,39 @@ TEST_F(CommandTest, TheKeptCopiesAreCopiesOfTheirRecords) {
     EXPECT_EQ(cPObjBase::GetRepeatCommand(), nullptr);
 }
 
+// A phase of a pass (its record with only some of the gaps) works on the
+// time steps of the pass, however deep the phases go; the copy kept for
+// Format > Repeat is the command as asked, a pass of its own.
+TEST_F(CommandTest, APhaseWorksOnItsPassAndTheKeptCopyStartsAfresh) {
+    cPObjPoint staff;
+    cPObjBase::sCmdCondense record;
+    record.gapX = 4;
+    record.gapY = 6;
+    record.Steps()[&staff] = {10, 12};
+    {
+        cPObjBase::sCmdCondense along = record.Phase(record.gapX, kFailed);
+        EXPECT_EQ(along.gapX, 4);
+        EXPECT_EQ(along.gapY, kFailed);
+        ASSERT_EQ(along.Steps().count(&staff), 1u);
+        EXPECT_EQ(along.Steps().at(&staff).newX, 12);
+        along.Steps()[&staff] = {20, 25};
+        cPObjBase::sCmdCondense deeper = along.Phase(kFailed, kFailed);
+        EXPECT_EQ(deeper.Steps().at(&staff).newX, 25);
+        deeper.Steps().erase(&staff);
+    }
+    EXPECT_EQ(record.Steps().count(&staff), 0u);
+    record.Steps()[&staff] = {30, 31};
+
+    cPObjBase::SetLastCommand(&record);
+    auto *kept = dynamic_cast<cPObjBase::sCmdCondense *>(cPObjBase::GetLastCommand());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->gapY, 6);
+    EXPECT_TRUE(kept->Steps().empty());
+    kept->Steps()[&staff] = {1, 2};
+    EXPECT_EQ(record.Steps().at(&staff).newX, 31);
+    cPObjBase::FreeCommandCopies();
+}
+
 TEST_F(CommandTest, RecordsCarryTheirLogicalSizes) {
     struct sCase {
         sCommandPrm *record;

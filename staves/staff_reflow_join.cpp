@@ -1,0 +1,539 @@
+// Joining back: the first measures of a line go back to the end of the
+// previous one where there is room, without the signs they start with that
+// only say again what is in force there, and placed as the pass spaces the
+// measures inside a line.  A line is then spread to its edge (the last
+// line of a score like the full line before it), its time steps and bar
+// lines kept clear.
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "document/commands.h"
+#include "notation/page_marks.h"
+#include "notation/ties.h"
+#include "notation/time_signatures.h"
+#include "staves/staff.h"
+#include "staves/staff_reflow_shared.h"
+
+namespace staff_reflow {
+
+sSigns SignsAt(cStaffBase &staff, int32_t px) {
+    const cKeptContext kept;
+    staff.RunContext(px, -1, nullptr);
+    return {gMusicState.clef, gMusicState.key, gMusicState.timeWord};
+}
+
+namespace {
+
+sSigns SignsAtEnd(cStaffBase &staff) { return SignsAt(staff, std::numeric_limits<int32_t>::max()); }
+
+}  // namespace
+
+std::vector<cPObjPoint *> RestatedSigns(cStaffBase &staff, int32_t from, int32_t to, sSigns inForce) {
+    std::vector<cPObjPoint *> restated;
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = staff.GetChild(i);
+        if (!c || (c->GetTypeFlags(0) & kTypeBlockMark) || c->GetX() < from) continue;
+        if (c->GetX() > to) break;
+        const uint32_t flags = c->GetTypeFlags(0);
+        bool same = false;
+        if (flags & kTypeClef) {
+            same = c->GetTypeId() == inForce.clef;
+            inForce.clef = c->GetTypeId();
+        } else if (flags & kTypeKey) {
+            same = c->GetTypeId() == inForce.key;
+            inForce.key = c->GetTypeId();
+        } else if (auto *time = (flags & kTypeTime) ? dynamic_cast<TimeC *>(c) : nullptr) {
+            same = time->GetTimeWord() == inForce.timeWord && time->GetTempo() == 0;
+            inForce.timeWord = time->GetTimeWord();
+        } else {
+            break;
+        }
+        if (same) restated.push_back(c);
+    }
+    return restated;
+}
+
+namespace {
+
+// The left edge of the line's music from x `from` on without the signs it
+// starts with that only restate what is in force at the end of `before`:
+// joined there they go, and what comes back is measured without them.
+// INT32_MAX for nothing else.
+int32_t LeftEdgeBesidesRestated(cStaffBase &before, cStaffBase &line, int32_t from) {
+    const std::vector<cStaffBase *> ends = StaffsOfLine(before), starts = StaffsOfLine(line);
+    std::vector<cPObjPoint *> restated;
+    for (size_t i = 0; i < starts.size() && ends.size() == starts.size(); ++i) {
+        const std::vector<cPObjPoint *> more =
+            RestatedSigns(*starts[i], from, std::numeric_limits<int32_t>::max(), SignsAtEnd(*ends[i]));
+        restated.insert(restated.end(), more.begin(), more.end());
+    }
+    int32_t edge = std::numeric_limits<int32_t>::max();
+    EachMember(line, [&](cPObjPoint &c) {
+        if (c.GetX() >= from && std::find(restated.begin(), restated.end(), &c) == restated.end())
+            edge = std::min(edge, c.GetBounds()->Left());
+    });
+    return edge;
+}
+
+// The same for music joined to the end of `before`: what is in force at the
+// end of each of its staffs.
+bool DropSignsRestatingEnd(cStaffBase &before, cStaffBase &line, int32_t from, int32_t to) {
+    const std::vector<cStaffBase *> ends = StaffsOfLine(before);
+    if (ends.size() != StaffsOfLine(line).size()) return false;
+    return DropRestatedSigns(line, from, to, [&](size_t i) { return SignsAtEnd(*ends[i]); });
+}
+
+}  // namespace
+
+int32_t ContinueStartOf(cStaffBase &before, cStaffBase &line) {
+    const std::vector<cStaffBase *> ends = StaffsOfLine(before), starts = StaffsOfLine(line);
+    if (ends.size() != starts.size()) return 0;
+    int32_t grown = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const int32_t left = starts[i]->GetContentLeft();
+        {
+            const cKeptContext kept;
+            starts[i]->TakeSettingsFrom(ends[i]);
+        }
+        grown = std::max(grown, starts[i]->GetContentLeft() - left);
+    }
+    if (grown > 0 && line.FindLastOfKind(0, 0)) {
+        tBlock all(line.NewBlockOverStaff());
+        all->MoveBlock(grown, 0, 2);
+    }
+    return grown;
+}
+
+namespace {
+
+// The condense record's edges as the pass leaves them after the line's last
+// column (its members at its greatest x, a system's bar lines), and the
+// column's first member: where the pass at the gap opens the next one.
+// Null for a line without members.
+cPObjPoint *EdgesAfterLastColumn(cStaffBase &line, int32_t gapX, cPObjBase::sCmdCondense &edges) {
+    cPObjPoint *opener = nullptr;
+    EachMember(line, [&](cPObjPoint &c) {
+        if (!opener || c.GetX() > opener->GetX()) opener = &c;
+    });
+    if (!opener) return nullptr;
+    const int32_t columnX = opener->GetX();
+    int32_t reach = opener->GetSpacingRect()->Right();
+    EachMember(line, [&](cPObjPoint &c) {
+        if (c.GetX() == columnX) reach = std::max(reach, c.GetSpacingRect()->Right());
+    });
+    edges.gapX = gapX;
+    edges.lastX = columnX + (IsBarLine(opener) ? BaseBar::kSpaceAfter : 0);
+    edges.maxRight = reach;
+    return opener;
+}
+
+bool IsNoteOrRest(const cPObjPoint &c) { return (c.GetTypeFlags(0) & (kTypeNote | kTypeRest)) != 0; }
+
+// How far right of its bar line the first note or rest of the line's last
+// measure stands (the first of any of its staffs), where the line ends on
+// the bar line `close` and that measure starts on a bar line of the same
+// staff: the pass puts it after the bar line where it stood when typed,
+// close to it or a column apart.  False where the line shows no such
+// measure.
+bool LastMeasureOpening(cStaffBase &line, cPObjPoint &close, int32_t &distance) {
+    auto *owner = dynamic_cast<cStaffBase *>(close.FindOwner(0, 0));
+    if (!owner) return false;
+    int32_t open = 0;
+    bool found = false;
+    const uint16_t slots = owner->GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = owner->GetChild(i); IsBarLine(c) && c->GetX() < close.GetX() && (!found || c->GetX() > open)) {
+            open = c->GetX();
+            found = true;
+        }
+    if (!found) return false;
+    cPObjPoint *first = nullptr;
+    auto earliest = [&](cPObjPoint &c) {
+        if (c.GetX() > open && c.GetX() < close.GetX() && (!first || c.GetX() < first->GetX())) first = &c;
+    };
+    EachMember(line, earliest);
+    if (!first || !IsNoteOrRest(*first)) return false;
+    distance = first->GetX() - open;
+    return true;
+}
+
+// Where the music of `staff` from x `from` (up to x `to`) goes, joined to
+// the end of `line` by a pass at the gap: the x that `from` goes to, or
+// kFailed.  A first note or rest after the line's closing bar line stands as
+// far from it as the first note of the line's last measure stands from its
+// own, so that the measure joined looks like the others of the line; any
+// other first member (a sign that changes the meter) opens a column where
+// the pass opens one after a bar line.
+int32_t JoinedAt(cStaffBase &line, cStaffBase &staff, int32_t from, int32_t to, int32_t gapX) {
+    cPObjBase::sCmdCondense edges;
+    cPObjPoint *last = gapX == kFailed ? nullptr : EdgesAfterLastColumn(line, gapX, edges);
+    if (!last) return kFailed;
+    cPObjPoint *first = nullptr;
+    EachMember(staff, [&](cPObjPoint &c) {
+        if (c.GetBounds()->Left() >= from && c.GetX() <= to && (!first || c.GetX() < first->GetX())) first = &c;
+    });
+    if (!first) return kFailed;
+    const int32_t reach = first->GetX() - first->GetBounds()->Left();
+    int64_t at = cPObjBase::OpeningColumnX(edges, gapX, first->GetSpacingToleranceX(), reach);
+    // A tie into the music joined is made whole again where it lands; its
+    // note keeps the pass's own opening.
+    bool tiedInto = false;
+    EachMember(line, [&](cPObjPoint &c) {
+        if (auto *tie = dynamic_cast<cTieBeg *>(&c); tie && tie->EndsOnOtherStaff()) tiedInto = true;
+    });
+    if (int32_t distance = 0; !tiedInto && IsBarLine(last) && IsNoteOrRest(*first) &&
+                              LastMeasureOpening(line, *last, distance)) {
+        // Never onto the bar line, nor within the reach of the line's last
+        // note or rest (or what holds it) of anything of the first column:
+        // it would sound with that note.
+        int64_t least = int64_t(edges.maxRight) + 1 + reach;
+        int32_t tolerance = 0;
+        EachMember(staff, [&](cPObjPoint &c) {
+            if (c.GetX() >= first->GetX() && c.GetX() <= first->GetX() + first->GetSpacingToleranceX())
+                tolerance = std::max(tolerance, c.GetSpacingToleranceX());
+        });
+        EachMember(line, [&](cPObjPoint &c) {
+            if (c.GetX() < last->GetX())
+                least = std::max(least, int64_t(c.GetX()) + std::max(tolerance, c.GetSpacingToleranceX()) + 1);
+        });
+        at = std::max(int64_t(last->GetX()) + distance, least);
+    }
+    return Saturate(at - (int64_t(first->GetX()) - from));
+}
+
+}  // namespace
+
+tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force, int32_t gapX) {
+    if (previous.CountStaffs(false) != staff.CountStaffs(false) || !SameParts(previous, staff)) return kFailed;
+    if (ReplayMayLeaveApart(previous, std::numeric_limits<int32_t>::max())) return kFailed;
+    int32_t left = 0;
+    if (!ContentLeft(staff, left)) return kFailed;
+
+    const int32_t head = staff.GetHeadWidth();
+    int32_t roomEnd = previous.GetRight() + 1;
+    cPObjPoint *previousLast = previous.FindLastOfKind(0, 0);
+    // The room the music takes is measured from its first member that
+    // stays once the signs restating what is in force went.
+    const int32_t signsFrom = left - 1;
+    const int32_t staying = LeftEdgeBesidesRestated(previous, staff, signsFrom);
+    const int32_t from = staying != std::numeric_limits<int32_t>::max() ? std::max(signsFrom, staying - 1) : signsFrom;
+    const int32_t spaced = JoinedAt(previous, staff, from, std::numeric_limits<int32_t>::max(), gapX);
+    int32_t roomStart = spaced != kFailed ? spaced
+                        : previousLast   ? previousLast->GetBounds()->Right() + 2 * head
+                                         : previous.GetContentLeft();
+    int32_t room = roomEnd - roomStart;
+    int32_t to = from + room;
+    const std::vector<cPObjPoint *> bars = BarLines(staff);
+    sSystemCut plan;
+    if (!bars.empty()) {
+        to = from;
+        const int32_t firstRight = bars.front()->GetBounds()->Right();
+        size_t chosen = bars.size();
+        if (force || firstRight - from <= room) {
+            for (size_t i = 0; i < bars.size(); ++i) {
+                to = bars[i]->GetBounds()->Right() + 1;
+                chosen = i;
+                if (force && i == 0 && to - from > room) {
+                    room = to - from;
+                    roomEnd = to - from + roomStart;
+                }
+                if (i + 1 >= bars.size() || bars[i + 1]->GetBounds()->Right() - from >= room) break;
+            }
+        }
+        // The staffs of a system come back up to where each reaches the
+        // time of the bar line, and join the previous system's staffs only
+        // where those all end together; a bar line with a note sounding
+        // across it in another staff gives way to the one before it.
+        bool cutFound = false;
+        for (size_t k = chosen; k < bars.size() && !cutFound && chosen - k < size_t(kCutTries); --k) {
+            const int32_t barTo = bars[k]->GetBounds()->Right() + 1;
+            if (!PlanSystemCut(staff, barTo, plan, &previous)) continue;
+            // What stands from the planned cut on stays.
+            const int32_t planned = plan.cut == barTo ? barTo : plan.cut - 1;
+            if (planned - from > room) {
+                if (!force || k != 0) continue;
+                room = planned - from;
+                roomEnd = planned - from + roomStart;
+            }
+            to = planned;
+            cutFound = true;
+        }
+        if (!cutFound || to - from > room) {
+            to = from;
+            plan.shifts.clear();
+        }
+    }
+    // A beam or a tuplet comes back whole or not at all.
+    const int32_t planned = to;
+    to = CutBefore(WholeGroups(staff), to + 1) - 1;
+    if (to != planned) plan.shifts.clear();
+    if (!force && bars.empty() && PartsASoundingStaff(staff, to + 1)) to = from;
+    if (to > from && !JoinsInTime(previous, staff, from, to)) to = from;
+    if (room > 0 && to > from && to - from <= room) {
+        cMovingMeasures moving;
+        ShiftStaffTails(plan);
+        // The music joined starts at what stands first once the signs went,
+        // not where they stood; what stays still closes up the whole way.
+        int32_t takenFrom = from;
+        if (DropSignsRestatingEnd(previous, staff, signsFrom, to)) {
+            int32_t joinedLeft = 0;
+            if (ContentLeft(staff, joinedLeft)) takenFrom = std::clamp(joinedLeft - 1, from, to);
+            if (const int32_t at = JoinedAt(previous, staff, takenFrom, to, gapX); at != kFailed) roomStart = at;
+        }
+        tBlock taken(staff.NewBlockOverRange(takenFrom, to));
+        const int32_t takenHeight = taken->GetSizeHeight();
+        tBlock at(OpenBlock(&previous, roomStart, previous.GetY() - takenHeight / 2, roomEnd - roomStart + 1,
+                            takenHeight));
+        CutAndPaste(taken.get(), at.get());
+        PartTiesLeavingLine(previous);
+        taken.reset();
+        at.reset();
+        if (cStaffBase::measuresMoved) cStaffBase::measuresMoved(previous);
+        {
+            tBlock rest(staff.NewBlockOverStaff());
+            rest->MoveBlock(-(to - from), 0, 2);
+        }
+        ContinueStartOf(previous, staff);
+        if (arrangeThis) staff.AutoArrange();
+    }
+    return 0;
+}
+
+namespace {
+
+// The first measures of the staff pulled back into the previous line, which
+// is arranged again when they went.
+tStatus PullBackAndArrange(cStaffBase &staff, cStaffBase &previous, int32_t gapX, bool arrangeThis = false,
+                           bool force = false) {
+    const tStatus result = PullBackInto(staff, previous, arrangeThis, force, gapX);
+    if (result == 0) previous.AutoArrange();
+    return result;
+}
+
+// The x just before the first note and just after the last member; false
+// without music.  The members' bounds it measured go to *total, where
+// asked: over a system of many staffs they are a walk worth taking once.
+// A first note found is a member held: no walk asks that apart.
+bool MusicSpan(cStaffBase &staff, int32_t &from, int32_t &to, cRectangl *total = nullptr) {
+    int32_t first = 0;
+    cRectangl members;
+    // A system's first note is looked for in the walk that measures its
+    // staffs, each staff taken once.
+    if (auto *system = dynamic_cast<cMObjBrace *>(&staff)) {
+        cFirstMusic music;
+        members = system->TotalBoundsVisiting([&music](cPObjPoint &c) { music.Member(c); });
+        if (!music.Found(first)) return false;
+    } else {
+        if (!FirstMusicX(staff, first)) return false;
+        members = *staff.GetTotalBounds();
+    }
+    from = first - 1;
+    to = members.Right() + 1;
+    if (total) *total = members;
+    return to > from + 1;
+}
+
+// Moves (or stretches) what a block over the rectangle in the staff covers
+// by dx, as one block would, but an owner it covers at a time (the staff,
+// then each staff of a system): each owner's members are collected, moved
+// and let go before the next owner's are collected, so that over a system
+// of many staffs each is walked once, while it is at hand.  Answers the
+// block's width after the move.
+int32_t MoveOwnerByOwner(cStaffBase &staff, const sBlockRect &r, int32_t dx, bool move) {
+    int32_t width = r.w;
+    for (cPObjPoint *next = staff.NextCovered(nullptr, nullptr); next; next = staff.NextCovered(next, nullptr)) {
+        cPObjOwnBase *owner = AsOwner(next);
+        if (!owner) continue;
+        tBlock block(new cMusicBlock);
+        block->PlaceOverOwnMembers(owner, r.x, r.y, r.w, r.h);
+        block->MoveOrStretch(dx, 0, move);
+        width = block->GetSizeWidth();
+    }
+    return width;
+}
+
+void StretchMusicOnly(cStaffBase &staff, int32_t end);
+
+// Puts the members of the staff's steps back in their steps after a
+// stretch scaled their distances: one carried out of its step stands at
+// its distance from the step's opener again (a stretch would carry a
+// second's note its tolerance away, into a step of its own), and an opener
+// pressed into the step before stands its tolerance right of it.
+void KeepTimeSteps(cStaffBase &staff, const std::vector<sStepMember> &steps) {
+    for (const sStepMember &step : steps) {
+        if (!staff.HoldsChild(step.member)) continue;
+        const int32_t timeX = step.member->GetTimeX();
+        int64_t shift = 0;
+        if (step.opener) {
+            // Only one carried out of its step goes back, to where it stood.
+            if (cMusicBase::StartsTimeStep(timeX, step.opener->GetTimeX(), step.member->GetSpacingToleranceX()))
+                shift = int64_t(step.opener->GetTimeX()) + step.offset - timeX;
+        } else if (step.before && staff.HoldsChild(step.before)) {
+            const int32_t least = step.before->GetTimeX() + step.member->GetSpacingToleranceX();
+            if (timeX < least) shift = int64_t(least) - timeX;
+        }
+        if (shift == 0) continue;
+        step.member->MoveXY(Saturate(shift), 0);
+        staff.SetInsertHint(staff.FindChildIndex(step.member));
+        step.member->ReinsertInOwner();
+        staff.SetInsertHint(-1);
+    }
+}
+
+// The first bar line of the line at or right of x `from` that stands
+// closer to a timed member before it than that member's tolerance, and how
+// far it is to go right; false for none.
+bool BarLineTooClose(cStaffBase &line, int32_t from, int32_t &barX, int32_t &by) {
+    std::vector<std::pair<int32_t, int32_t>> reach;
+    EachMember(line, [&reach](cPObjPoint &c) {
+        if (cMusicBase *music = AsMusic(&c); !IsBarLine(&c) && IsTimedMember(music))
+            reach.emplace_back(c.GetX(), Saturate(int64_t(c.GetX()) + music->GetSpacingToleranceX()));
+    });
+    std::sort(reach.begin(), reach.end());
+    size_t k = 0;
+    int32_t clear = std::numeric_limits<int32_t>::min();
+    for (cPObjPoint *bar : BarLines(line)) {
+        for (; k < reach.size() && reach[k].first < bar->GetX(); ++k) clear = std::max(clear, reach[k].second);
+        if (bar->GetX() >= from && clear > bar->GetX()) {
+            barX = bar->GetX();
+            by = clear - bar->GetX();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each bar line, with all that follows it, goes right as far as a timed
+// member before it needs: a stretch scales the distances, and a pressed
+// one may bring a rest within reach of the bar line after it, where a
+// click takes the rest for the bar line.
+void KeepBarLinesClear(cStaffBase &line) {
+    int32_t from = std::numeric_limits<int32_t>::min(), barX = 0, by = 0;
+    while (BarLineTooClose(line, from, barX, by)) {
+        // Never past the line's end: what goes on from there is the next
+        // line's.
+        const int32_t right = line.GetTotalBounds()->Right() + 1;
+        if (int64_t(right) + by > int64_t(line.GetRight()) + 1) return;
+        tBlock tail(line.NewBlockOverRange(barX, right));
+        tail->MoveBlock(by, 0, 2);
+        from = barX + by + 1;
+    }
+}
+
+// The music from the first note on spread or pressed to end just before x.
+void StretchMusicTo(cStaffBase &staff, int32_t end) {
+    std::vector<std::pair<cStaffBase *, std::vector<sStepMember>>> steps;
+    for (cStaffBase *each : StaffsOfLine(staff)) steps.emplace_back(each, TimeSteps(*each));
+    StretchMusicOnly(staff, end);
+    for (const auto &[each, members] : steps) KeepTimeSteps(*each, members);
+    KeepBarLinesClear(staff);
+}
+
+// The stretch itself, every distance scaled.
+void StretchMusicOnly(cStaffBase &staff, int32_t end) {
+    int32_t from = 0, to = 0;
+    cRectangl total;
+    if (!MusicSpan(staff, from, to, &total) || end <= from + 1 || end == to) return;
+    // What stands before the first note (a time signature, a clef) stays:
+    // the first note keeps its distance from it, and the rest is spread or
+    // pressed from there.  The block starts at the first note's column, so
+    // that nothing of that column moves: its members, however far each
+    // reaches left (a tie's stub from the line before, an accidental), stay
+    // one column.
+    sBlockRect r = HeldBlockRect(from + 1, total.Top() - 1, int64_t(to) - from, int64_t(total.Height()) + 2);
+    // Always a stretch, whatever mode the user left on: a move would carry
+    // the whole line to the right edge instead, leaving the first notes far
+    // from the time signature and no room at the end for the measures of
+    // the next line.
+    r.w = MoveOwnerByOwner(staff, r, end - (r.x + r.w - 1), false);
+    // The stretch spreads each member's distance from the block's left edge,
+    // the first note's unit as well: the music goes back by what that grew.
+    if (int32_t first = 0; FirstMusicX(staff, first) && first != from + 1)
+        MoveOwnerByOwner(staff, r, from + 1 - first, true);
+}
+
+// The usual distance between the columns of the line's music (the median
+// step between the distinct x of its members, of all its staffs, from its
+// first note on): what a line holds more or less of, whole measures and
+// bar lines, weighs the same.
+double ColumnStep(cStaffBase &line) {
+    int32_t first = 0;
+    if (!FirstMusicX(line, first)) return 0;
+    std::vector<int32_t> xs = MemberXs(line);
+    for (cStaffBase *staff : StaffsOfSystem(line)) {
+        const std::vector<int32_t> more = MemberXs(*staff);
+        xs.insert(xs.end(), more.begin(), more.end());
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    xs.erase(xs.begin(), std::lower_bound(xs.begin(), xs.end(), first));
+    if (xs.size() < 2) return 0;
+    std::vector<int64_t> steps;
+    for (size_t i = 1; i < xs.size(); ++i) steps.push_back(int64_t(xs[i]) - xs[i - 1]);
+    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+    return double(steps[steps.size() / 2]);
+}
+
+// The bar lines that close the line with its last member (in a system the
+// other staffs' and the system's own at its x), and how far they go right
+// to stand at the edge together, the widest within it; none where the
+// line does not end on a bar line.
+std::vector<cPObjPoint *> ClosingBarLines(cStaffBase &line, int32_t right, int64_t &shift) {
+    std::vector<cPObjPoint *> closing;
+    // The bar lines are gathered in the search for the last member: over
+    // a system the search goes through every staff's members, and a walk
+    // of its own would fetch them all again.  Those at the closing x keep
+    // the order they are gathered in, as BarLines sorts them.
+    sBarLinesGathered gathered;
+    cPObjPoint *last = line.FindLastOfKindVisiting(0, 0, [&gathered](cPObjPoint &c) { gathered.Member(&c); });
+    if (!IsBarLine(last)) return closing;
+    const int32_t closeX = last->GetX();
+    shift = int64_t(right) - 1 - last->GetBounds()->Right();
+    for (cPObjPoint *bar : gathered.Gathered())
+        if (bar->GetX() == closeX) {
+            closing.push_back(bar);
+            shift = std::min(shift, int64_t(right) - 1 - bar->GetBounds()->Right());
+        }
+    return closing;
+}
+
+}  // namespace
+
+}  // namespace staff_reflow
+
+using namespace staff_reflow;
+
+tStatus cStaffBase::PullBackToPrevious(bool arrangeThis, bool force) {
+    cStaffBase *previous = PrevOfKind();
+    if (!previous) return kFailed;
+    return PullBackAndArrange(*this, *previous, kFailed, arrangeThis, force);
+}
+
+void cStaffBase::SpreadLike(cStaffBase &full) {
+    int32_t fullFrom = 0, fullTo = 0, from = 0, to = 0;
+    if (!MusicSpan(full, fullFrom, fullTo) || !MusicSpan(*this, from, to)) return;
+    // Only a line the measures fill sets the measure.
+    if (int64_t(fullTo) < int64_t(full.GetRight()) - 2 * full.GetHeadWidth()) return;
+    const double fullStep = ColumnStep(full), step = ColumnStep(*this);
+    if (fullStep <= 0 || step <= 0 || step >= fullStep) return;
+    const double wide = double(from) + double(int64_t(to) - from) * (fullStep / step);
+    const int32_t end = int32_t(std::min<double>(wide, double(GetRight())));
+    if (end > to) StretchMusicTo(*this, end);
+}
+
+int32_t cStaffBase::AutoArrange() {
+    // A line without members has no music to spread and no last member.
+    const int32_t right = GetRight() + 1;
+    // A line arranged already ends on its bar line at the edge, which
+    // stands a unit further right than the music is spread to: spread
+    // again, the music would be pressed by that unit each time.
+    int64_t shift = 0;
+    if (ClosingBarLines(*this, right, shift).empty() || shift != 0) StretchMusicTo(*this, right - 1);
+    // The line ends on its last bar line, and in a system on each bar line
+    // that closes the last measure with it: they go to the right edge.
+    for (cPObjPoint *bar : ClosingBarLines(*this, right, shift)) bar->MoveXY(int32_t(shift), 0);
+    return 0;
+}
