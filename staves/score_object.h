@@ -65,7 +65,7 @@ public:
     // the call.
     uint16_t TempoDialog(uint16_t newTempo);
 
-    // --- MIDI import (midi_import.cpp) ----------------------------------------
+    // --- MIDI import (midi_import*.cpp) ---------------------------------------
     // The tempo of an imported file until its first tempo event, or
     // throughout without one: the file format's own.
     static constexpr uint16_t kImportTempo = 120;
