@@ -83,6 +83,11 @@ public:
     // is drawn, also where that music changed while the staff was out of
     // view.  A bare document has no staffs.
     virtual void SettleStaffStarts() {}
+    // The members of the document's lines (staffs, and the staffs of
+    // systems), as the lines count them: about as many as the notes it
+    // plays, which a walk makes room for at its start.  A bare document has
+    // no lines.
+    virtual size_t LineMembers() { return 0; }
     // Ends a mouse edit; answers the edited object, or null when it went.
     virtual cPObjPoint *OnMouseUp(cEditSession &session);
     // What the last load has for the user to read, in order: a caption and

@@ -20,7 +20,7 @@ std::vector<cPlayedMusic::tRow> WalkRows(cPObjGroup &root, size_t expectedRows) 
     {
         cMusicTrackCsv list(nullptr, kTicksPerQuarter, 1024, nullptr);
         list.KeepRowsIn(&rows);
-        list.ExpectLines(expectedRows);
+        list.ExpectNotes(expectedRows);
         cMusicBase::ExportMidi(&root, &list, nullptr, nullptr);
     }
     return rows;

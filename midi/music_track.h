@@ -137,6 +137,9 @@ public:
     virtual void PutPositionMark(uint32_t tag, uint32_t time) {}
     virtual void BreakChunk() {}
     virtual int32_t PutNote(int32_t pitch, uint32_t start, uint32_t duration) { return 0; }
+    // Room for about as many notes as the walk starting is to put; a track
+    // that keeps no note for later has no use for it.
+    virtual void ExpectNotes(size_t count) {}
     virtual uint8_t PutProgramChange(uint8_t newPatch, uint32_t time);
     virtual uint8_t SetChannel(uint8_t newChannel);
     // A tempo from the time on; kAppendTime puts it after every event so far.

@@ -40,7 +40,9 @@ void AppendCsvNumber(std::string &text, int64_t value, char separator) {
 
 }  // namespace
 
-void cMusicTrackCsv::ExpectLines(size_t count) {
+void cMusicTrackCsv::ExpectNotes(size_t count) {
+    // A list that writes nothing holds no line (PutNote).
+    if (!out && !rows) return;
     try {
         held.reserve(count);
         heldKeys.reserve(count);

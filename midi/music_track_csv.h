@@ -61,9 +61,10 @@ public:
     // when the lines would be written: a comparison of what plays that has
     // no use for the text.
     void KeepRowsIn(std::vector<sLine> *into) { rows = into; }
-    // Room for as many lines as a walk is expected to hold; without the
-    // memory for it, the lines make room as they come.
-    void ExpectLines(size_t count);
+    // Room for as many lines as a walk is expected to hold (they are held
+    // until its end); without the memory for it, the lines make room as
+    // they come.
+    void ExpectNotes(size_t count) override;
 
 private:
     void WriteHeldLines();

@@ -124,6 +124,9 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
     std::map<std::u16string, cMusicTrack *> trackMap;
     if (sink) {
         sink->Reset();
+        // A sink that holds its notes until the walk ends (the CSV list)
+        // makes room for them once, not note by note as they come.
+        if (document) sink->ExpectNotes(document->LineMembers());
         sink->PutTempo(ScoreTempo());
         if (cStaffServices *staff = selected ? StaffAbove(selected) : nullptr)
             staff->ApplyMidiSetup(root, sink, 0);

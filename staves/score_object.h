@@ -60,12 +60,13 @@ public:
     // The defaults of new staffs, which every staff's context run sets.
     std::unique_ptr<sWalkKept> KeepForWalk() override;
     void SettleStaffStarts() override;
+    size_t LineMembers() override;
     // With a tempo other than 0 the score simply takes it; with 0 the "Set
     // Tempo" dialog runs (tempo_dialog.cpp).  Answers the tempo from before
     // the call.
     uint16_t TempoDialog(uint16_t newTempo);
 
-    // --- MIDI import (midi_import.cpp) ----------------------------------------
+    // --- MIDI import (midi_import*.cpp) ---------------------------------------
     // The tempo of an imported file until its first tempo event, or
     // throughout without one: the file format's own.
     static constexpr uint16_t kImportTempo = 120;
@@ -273,9 +274,6 @@ private:
     // The state of that walk and its steps.
     struct sMidiWalk;
     cStaffBase *NewMidiSystem(std::vector<sLoadMidiTrack> &tracks, cStaffBase *old, int32_t bottom);
-    // The members of the score's lines (staffs, and the staffs of systems),
-    // as the lines count them: about as many as the notes the score plays.
-    size_t LineMembers();
     // Where the walk starts to play each line of the score (a system or a
     // staff of its own), by the line's place in the tree, in the order
     // played.

@@ -290,7 +290,7 @@ TEST(MusicTrackCsv, KeptRowsStayInTheRoomMadeForThem) {
     std::vector<cMusicTrackCsv::sLine> rows;
     cMusicTrackCsv t(nullptr, 480, 64, nullptr);
     t.KeepRowsIn(&rows);
-    t.ExpectLines(1000);
+    t.ExpectNotes(1000);
     t.Reset();  // as the export walk starts
     t.PutNote(5, 480, 240);
     t.PutNote(0, 0, 480);
@@ -313,7 +313,7 @@ TEST(MusicTrackCsv, RoomThatCannotBeMadeLeavesTheRowsToMakeTheirOwn) {
     std::vector<cMusicTrackCsv::sLine> rows;
     cMusicTrackCsv t(nullptr, 480, 64, nullptr);
     t.KeepRowsIn(&rows);
-    EXPECT_NO_THROW(t.ExpectLines(std::numeric_limits<size_t>::max()));
+    EXPECT_NO_THROW(t.ExpectNotes(std::numeric_limits<size_t>::max()));
     t.Reset();
     t.PutNote(0, 0, 480);
     t.PutEndOfTrack();

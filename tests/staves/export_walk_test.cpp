@@ -184,6 +184,45 @@ TEST_F(ExportWalkTest, TheGoldenScoreWritesThreeNoteLinesIntoTheCsvList) {
     EXPECT_EQ(lines[4], "0,Acoustic grand piano,10,4,960,960,4,2,0");
 }
 
+// The CSV list holds its lines until the walk ends: the walk tells it at
+// its start how many to make room for (as many as the score's lines hold
+// members), so that no line is moved for room while the walk puts them.
+// Two staffs, one with a chord and the other with two notes at one time.
+TEST_F(ExportWalkTest, TheWalkMakesRoomInTheCsvListForEveryNoteBeforeTheFirst) {
+    class cToldList : public cMusicTrackCsv {
+    public:
+        using cMusicTrackCsv::cMusicTrackCsv;
+        void ExpectNotes(size_t count) override {
+            if (notes == 0) told = std::max(told, count);
+            cMusicTrackCsv::ExpectNotes(count);
+        }
+        int32_t PutNote(int32_t pitch, uint32_t start, uint32_t duration) override {
+            ++notes;
+            return cMusicTrackCsv::PutNote(pitch, start, duration);
+        }
+        size_t told = 0, notes = 0;
+    };
+    GoldenStaff(40);
+    StaffObject *lower = GoldenStaff(140);
+    Put(lower, Note14::kClassId, 100, 8);
+    Put(lower, Note14::kClassId, 100, 6);
+    std::vector<cMusicTrackCsv::sLine> rows;
+    size_t told = 0, notes = 0;
+    {
+        cToldList list(nullptr, 480, 1024, nullptr);
+        list.KeepRowsIn(&rows);
+        cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+        told = list.told;
+        notes = list.notes;
+    }
+    EXPECT_EQ(told, root->LineMembers());
+    EXPECT_GE(notes, 8u);
+    EXPECT_GE(told, notes);
+    // The room made is the room the rows are handed in.
+    EXPECT_EQ(rows.size(), notes);
+    EXPECT_GE(rows.capacity(), told);
+}
+
 // ---- The first track ---------------------------------------------------------------
 
 // A file of one track is written in format 0.
