@@ -582,12 +582,12 @@ std::vector<sSpacedScore> RespacedCases() {
 // before them their step distance away, is spread again a few units
 // otherwise.
 constexpr const char *kStillMoving[][3] = {
-    {".........x....xx", "..xxxxx.xxx.xxxx", "......xx.x.xxxxx"},  // quarters
-    {"..........xx..xx", "....xx........xx", "...xxxx.xx....xx"},  // halves
+    {"..............xx", "........xxx.xxxx", "...........xxxxx"},  // quarters
+    {"..............xx", "....xx........xx", "...xxx..xx....xx"},  // halves
     {".xxxxxxxxxxxxxxx", ".xxxxxxxxxxxxxxx", ".xxxxxxxxxxxxxxx"},  // wholes
-    {".....x........xx", "........xx....xx", "..xx....xxx.xxxx"},  // ties across bar lines
-    {".......x......xx", ".x........xxx.xx", "...xxx.....x..xx"},  // ties across bar lines and lines
-    {"....x....x....xx", "..xxxxx.xxx.xxxx", "..xxxxxx.x.xxxxx"},  // tuplets
+    {"..............xx", "........xx....xx", "........xxx.xxxx"},  // ties across bar lines
+    {"..............xx", ".x............xx", "...x.x.....x..xx"},  // ties across bar lines and lines
+    {"....x.........xx", "..xxxx..xxx.xxxx", "..xxxx.....xxxxx"},  // tuplets
 };
 bool StillMoves(size_t row) { return kStillMoving[row / 48][row / 16 % 3][row % 16] == 'x'; }
 
