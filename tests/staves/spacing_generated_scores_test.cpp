@@ -799,17 +799,14 @@ constexpr sKindName kRealKinds[] = {
     {eKind::kPickup, "pickup"},              {eKind::kChords, "chords with a sharp"},
     {eKind::kTwoVoices, "two voices"},       {eKind::kTypedApart, "notes typed 6 to 14 apart"},
     {eKind::kTiesOverLines, "ties across lines"}, {eKind::kHairpins, "hairpins"},
-    {eKind::kTuplets, "tuplets"},
+    {eKind::kTuplets, "tuplets"},            {eKind::kKeyChange, "key change"},
 };
 // Kinds the pass still fails on, run by the disabled test below until it
-// is mended: a key changed mid-line, whose later measures the pass joins
-// to the line before after its own key change without saying the line's
-// key again (the pass is taken back whole: they would play sharps); and a
-// D.S. al Coda at sixteen measures a line, whose second line the notes box
-// leaves with each whole note 14 units left of its bar line, within the
-// distance that makes one time step.
+// is mended: a D.S. al Coda at sixteen measures a line, whose second line
+// the notes box leaves with each whole note 14 to 16 units left of its bar
+// line, within the distance that makes one time step, and whose bar line
+// under the words stands past the staff's right edge.
 constexpr sKindName kFaultKinds[] = {
-    {eKind::kKeyChange, "key change"},
     {eKind::kCodaJump, "D.S. al Coda"},
 };
 constexpr int kRealStaffs[] = {1, 2, 4};
@@ -892,7 +889,7 @@ std::string PartedGroupsAndCrowdedBars(const std::vector<std::vector<StaffObject
 // and tuplet whole on one line, and no note or rest within a time step of
 // a bar line.
 TEST_P(SpacingGenerated, RealShapedScoresKeepTheMusicAndTheirShape) { SpaceRealShaped(RealCases(kRealKinds)); }
-TEST_P(SpacingGenerated, DISABLED_RealShapedScoresWithAKeyChangeOrACodaJump) { SpaceRealShaped(RealCases(kFaultKinds)); }
+TEST_P(SpacingGenerated, DISABLED_RealShapedScoresWithACodaJump) { SpaceRealShaped(RealCases(kFaultKinds)); }
 
 void SpacingGenerated::SpaceRealShaped(const std::vector<sSpacedScore> &cases) {
     const std::u16string folder = test::MakeTempFolder("spacing_real_generated");
