@@ -786,11 +786,11 @@ TEST_P(SpacingGenerated, DenseToolBuiltScoresPlayTheSameAfterAKeyAndReopening) {
     test::RemoveTree(folder);
 }
 
-// Scores shaped as real arrangements are: four-staff systems (two parts
-// and a piano), meters changing to 3/4 and 6/8, a key changing mid-line, a
-// pickup, chords and a second voice, notes typed 6 to 14 units apart, ties
-// across line ends, hairpins, a D.S. al Coda with its coda and tuplets;
-// one, two and four staffs, four and sixteen measures a line (12 and 48
+// Scores shaped as real arrangements are: four-staff systems (a
+// percussion part among them), meters changing to 3/4 and 6/8, a key
+// changing mid-line, a pickup, chords and a second voice, notes typed 6
+// to 14 units apart, ties across line ends, hairpins and tuplets; one,
+// two and four staffs, four and sixteen measures a line (12 and 48
 // measures).  Each score is built once and spaced at a few of the gaps
 // -9..99 with each choice of boxes, read back from what was built for
 // each.
