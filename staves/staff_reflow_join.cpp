@@ -309,7 +309,11 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
     to = CutBefore(WholeGroups(staff), to + 1) - 1;
     if (to != planned) plan.shifts.clear();
     if (!force && bars.empty() && PartsASoundingStaff(staff, to + 1)) to = from;
-    if (to > from && (!JoinsInTime(previous, staff, from, to) || !JoinsInSigns(previous, staff, from, to))) to = from;
+    if (to > from && !JoinsInTime(previous, staff, from, to)) to = from;
+    // The spacing pass joins no measure that would be read in another clef,
+    // key or meter: it spaces the rest of the score around the line.  A
+    // drag that would is taken back whole and the user told.
+    if (to > from && gapX != kFailed && !JoinsInSigns(previous, staff, from, to)) to = from;
     if (room > 0 && to > from && to - from <= room) {
         cMovingMeasures moving;
         ShiftStaffTails(plan);
