@@ -30,8 +30,19 @@ sSigns SignsAtEnd(cStaffBase &staff) { return SignsAt(staff, std::numeric_limits
 
 }  // namespace
 
-std::vector<cPObjPoint *> RestatedSigns(cStaffBase &staff, int32_t from, int32_t to, sSigns inForce) {
+namespace {
+
+// The clefs, keys and time signatures a staff's music from x `from` to `to`
+// opens with, read over `inForce`: what is in force after them, those of
+// them that only say again what was in force, and the x of the first other
+// member (past `to` for none).
+struct sOpening {
+    sSigns after;
     std::vector<cPObjPoint *> restated;
+    int32_t musicX = std::numeric_limits<int32_t>::max();
+};
+sOpening ReadOpening(cStaffBase &staff, int32_t from, int32_t to, sSigns inForce) {
+    sOpening opening;
     const uint16_t slots = staff.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *c = staff.GetChild(i);
@@ -49,11 +60,19 @@ std::vector<cPObjPoint *> RestatedSigns(cStaffBase &staff, int32_t from, int32_t
             same = time->GetTimeWord() == inForce.timeWord && time->GetTempo() == 0;
             inForce.timeWord = time->GetTimeWord();
         } else {
+            opening.musicX = c->GetX();
             break;
         }
-        if (same) restated.push_back(c);
+        if (same) opening.restated.push_back(c);
     }
-    return restated;
+    opening.after = inForce;
+    return opening;
+}
+
+}  // namespace
+
+std::vector<cPObjPoint *> RestatedSigns(cStaffBase &staff, int32_t from, int32_t to, sSigns inForce) {
+    return ReadOpening(staff, from, to, inForce).restated;
 }
 
 namespace {
@@ -76,6 +95,25 @@ int32_t LeftEdgeBesidesRestated(cStaffBase &before, cStaffBase &line, int32_t fr
             edge = std::min(edge, c.GetBounds()->Left());
     });
     return edge;
+}
+
+// Whether the music of `line` from x `from` to `to`, joined to the end of
+// `before`, is read in the clef, key and meter it is read in where it
+// stands: those in force at the end of each staff of `before`, changed by
+// the signs the music opens with, against those in force at its first
+// other member.  A key changed in the middle of the line before would
+// otherwise go on over music written in the key its own line starts with.
+bool JoinsInSigns(cStaffBase &before, cStaffBase &line, int32_t from, int32_t to) {
+    const std::vector<cStaffBase *> ends = StaffsOfLine(before), starts = StaffsOfLine(line);
+    if (ends.size() != starts.size()) return false;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const sOpening opening = ReadOpening(*starts[i], from, to, SignsAtEnd(*ends[i]));
+        if (opening.musicX > to) continue;
+        const sSigns read = SignsAt(*starts[i], opening.musicX);
+        if (read.clef != opening.after.clef || read.key != opening.after.key || read.timeWord != opening.after.timeWord)
+            return false;
+    }
+    return true;
 }
 
 // The same for music joined to the end of `before`: what is in force at the
@@ -272,6 +310,10 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
     if (to != planned) plan.shifts.clear();
     if (!force && bars.empty() && PartsASoundingStaff(staff, to + 1)) to = from;
     if (to > from && !JoinsInTime(previous, staff, from, to)) to = from;
+    // The spacing pass joins no measure that would be read in another clef,
+    // key or meter: it spaces the rest of the score around the line.  A
+    // drag that would is taken back whole and the user told.
+    if (to > from && gapX != kFailed && !JoinsInSigns(previous, staff, from, to)) to = from;
     if (room > 0 && to > from && to - from <= room) {
         cMovingMeasures moving;
         ShiftStaffTails(plan);

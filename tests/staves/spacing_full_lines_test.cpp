@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "staves/staff.h"
 #include "tests/staves/note_values.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/test_support.h"
 
 namespace spacing_full_lines {
 
@@ -42,12 +44,20 @@ struct sFillRow {
     // of a piano system); else every staff holds its own bar lines and the
     // marks stand over this staff's only.
     int markedStaff = -1;
+    // The measures typed on each line, and the notes of each measure of the
+    // upper staff (halves, quarters or eighths; the lower staff holds
+    // halves).
+    int perLine = 4;
+    int perMeasure = 4;
     std::string Name() const {
         return std::string(bars) + (overfull >= 0 ? ", measure " + std::to_string(overfull + 1) + " overfull" : "") +
                (holder == eHolder::kPiano ? ", piano" : ", 1 staff") +
                (lines != kFillLines ? ", " + std::to_string(lines) + " lines" : "") + ", gap " +
                std::to_string(gap) + (staves ? ", both boxes" : "") +
-               (markedStaff >= 0 ? ", bar lines on each staff, marks on staff " + std::to_string(markedStaff + 1) : "");
+               (markedStaff >= 0 ? ", bar lines on each staff, marks on staff " + std::to_string(markedStaff + 1) : "") +
+               (perLine != 4 || perMeasure != 4
+                    ? ", " + std::to_string(perLine) + " measures a line of " + std::to_string(perMeasure) + " notes"
+                    : "");
     }
 };
 
@@ -121,15 +131,20 @@ protected:
                 const int32_t half = s->LineSpacing() / 2;
                 const bool lower = s != staffs.front();
                 Click(Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 4 * half);
-                const int perMeasure = lower ? 2 : 4;
+                const int notes = lower ? 2 : row.perMeasure;
+                // A unit for each note of the upper staff and one for the
+                // bar line, spread as a user types them.
                 const int32_t from = s->GetContentLeft() + 40;
-                const int32_t step = (s->GetRight() - 10 - from) / (5 * kMeasuresALine);
-                int32_t px = from;
-                for (int m = 0; m < kMeasuresALine; ++m, px += step) {
-                    for (int n = 0; n < perMeasure; ++n, px += step * (4 / perMeasure)) {
-                        Click(lower ? kHalf : kQuarter, px, s->GetY() + (6 + n % 3) * half);
+                const int32_t unit = (s->GetRight() - 10 - from) / ((row.perMeasure + 1) * row.perLine);
+                const int16_t value = lower || row.perMeasure == 2 ? kHalf : row.perMeasure == 4 ? kQuarter : kEighth;
+                for (int m = 0; m < row.perLine; ++m) {
+                    const int32_t opens = from + m * (row.perMeasure + 1) * unit;
+                    const int32_t px = opens + row.perMeasure * unit;
+                    for (int n = 0; n < notes; ++n) {
+                        const int32_t nx = opens + n * unit * (row.perMeasure / notes);
+                        Click(value, nx, s->GetY() + (6 + n % 3) * half);
                         if (!lower && measure + m == row.overfull && n == 1)
-                            Click(kEighth, px + step / 2, s->GetY() + 7 * half);
+                            Click(kEighth, nx + unit / 2, s->GetY() + 7 * half);
                     }
                     const bool own = row.markedStaff >= 0;
                     if (lower && !own) continue;
@@ -153,7 +168,7 @@ protected:
                         }
                 }
             }
-            measure += kMeasuresALine;
+            measure += row.perLine;
         }
         root->Paginate();
     }
@@ -407,6 +422,152 @@ TEST_F(SpacingFillsLines, AJumpBackOverASystemEndingApartKeepsTheMusic) {
                     BuildAndSpace(row);
                     if (HasFatalFailure()) return;
                 }
+}
+
+// Pieces of 12 to 32 measures typed four a line with the tools, on a staff
+// of its own and on piano systems, in halves, quarters and eighths, spaced
+// at the dialog's gap of 3: the pass fills the lines, and the last line
+// holds no more measures than fit at the density of the full lines before
+// it.
+std::vector<sFillRow> LongPieceRows() {
+    // The notes of a measure and the measures typed on a line: eighths
+    // typed eight measures a line would stand closer than the distance
+    // that parts two times.
+    constexpr std::pair<int, int> kShapes[] = {{2, 4}, {4, 4}, {8, 4}, {2, 8}, {4, 8}};
+    std::vector<sFillRow> rows;
+    // Each holder meets two of the lengths: the piano 16 and 32 measures,
+    // the staff 12 and 24.
+    for (const eHolder holder : {eHolder::kPiano, eHolder::kStaff})
+        for (const int twice : {1, 2})
+            for (const auto &[notes, typed] : kShapes) {
+                const int measures = twice * (holder == eHolder::kPiano ? 16 : 12);
+                sFillRow row{"single bars", -1, -1, -1, holder, 3};
+                row.lines = measures / typed;
+                row.perLine = typed;
+                row.perMeasure = notes;
+                rows.push_back(row);
+            }
+    return rows;
+}
+
+class SpacingLastLine : public SpacingFillsLines {
+protected:
+    // The staffs of a piano system stand a unit apart, and their notes of
+    // one time with them.
+    static constexpr int32_t kOneColumn = 2;
+    // The x of the line's columns of notes and rests, of every staff, in
+    // order, each once.
+    static std::vector<int32_t> Columns(const std::vector<StaffObject *> &staffs) {
+        std::vector<int32_t> xs;
+        for (StaffObject *s : staffs)
+            for (uint16_t k = 0; k < s->GetChildSlots(); ++k)
+                if (cPObjPoint *m = s->GetChild(k); m && (m->GetTypeFlags(0) & (kTypeNote | kTypeRest)))
+                    xs.push_back(m->GetX());
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end(), [](int32_t a, int32_t b) { return b - a <= kOneColumn; }), xs.end());
+        return xs;
+    }
+    // The x of the line's bar lines (the upper staff's and the system's).
+    static std::vector<int32_t> Bars(const std::vector<StaffObject *> &staffs) {
+        std::vector<int32_t> xs;
+        for (cPObjOwnBase *owner : {static_cast<cPObjOwnBase *>(staffs.front()), staffs.front()->FindOwner(0, 0)})
+            for (uint16_t k = 0; owner && IsStaffFamily(owner) && k < owner->GetChildSlots(); ++k)
+                if (cPObjPoint *m = owner->GetChild(k); IsBarLine(m)) xs.push_back(m->GetX());
+        std::sort(xs.begin(), xs.end());
+        return xs;
+    }
+    // The mean step between the line's columns within a measure (no bar
+    // line between them); 0 for none.
+    static double MeanStep(const std::vector<StaffObject *> &staffs) {
+        const std::vector<int32_t> xs = Columns(staffs), bars = Bars(staffs);
+        int64_t sum = 0, count = 0;
+        for (size_t i = 1; i < xs.size(); ++i) {
+            const auto bar = std::upper_bound(bars.begin(), bars.end(), xs[i - 1]);
+            if (bar != bars.end() && *bar < xs[i]) continue;
+            sum += xs[i] - xs[i - 1];
+            ++count;
+        }
+        return count ? double(sum) / double(count) : 0;
+    }
+    // The first pair of the staff's notes, rests and bar lines (the
+    // system's bar lines with the first staff's) whose bounds touch or
+    // overlap, where they stand in different columns; and the first note
+    // or rest where it stands on the header the clef opens; empty for none.
+    static std::string Crowded(const std::vector<StaffObject *> &staffs) {
+        std::string out;
+        auto *system = dynamic_cast<cMObjBrace *>(staffs.front()->FindOwner(0, 0));
+        for (StaffObject *s : staffs) {
+            std::vector<cPObjPoint *> members;
+            auto take = [&](cPObjOwnBase *owner) {
+                for (uint16_t k = 0; owner && k < owner->GetChildSlots(); ++k)
+                    if (cPObjPoint *m = owner->GetChild(k);
+                        m && ((m->GetTypeFlags(0) & (kTypeNote | kTypeRest)) || IsBarLine(m)))
+                        members.push_back(m);
+            };
+            take(s);
+            if (s == staffs.front()) take(system);
+            std::stable_sort(members.begin(), members.end(),
+                             [](cPObjPoint *a, cPObjPoint *b) { return a->GetX() < b->GetX(); });
+            for (cPObjPoint *m : members)
+                if (!IsBarLine(m)) {
+                    if (m->GetBounds()->Left() <= s->GetContentLeft())
+                        out += "a note at x " + std::to_string(m->GetX()) + " on the header ending at " +
+                               std::to_string(s->GetContentLeft()) + "; ";
+                    break;
+                }
+            for (size_t i = 1; i < members.size(); ++i)
+                for (size_t j = i; j-- > 0;) {
+                    if (members[j]->GetX() == members[i]->GetX()) continue;
+                    if (members[j]->GetBounds()->Right() >= members[i]->GetBounds()->Left())
+                        out += "class " + std::to_string(members[j]->GetTypeId()) + " at x " +
+                               std::to_string(members[j]->GetX()) + " touches class " +
+                               std::to_string(members[i]->GetTypeId()) + " at x " + std::to_string(members[i]->GetX()) +
+                               "; ";
+                    break;
+                }
+        }
+        return out;
+    }
+};
+
+// Every line's notes stand at least nine tenths as far apart as those of
+// the full lines on the mean: a full line is its measures at the gap
+// stretched to the edge, and holds as many as fit, so that the full lines
+// differ from one another by less than one measure's share of a line (a
+// fourth of the measures of a line at most at four measures a line);
+// spread like them the last line comes within a unit of their steps.  A
+// last line pressed to take measures that did not fit at that density
+// stands much closer (a fourth and more).  No two notes, rests or bar
+// lines of a staff touch where they stand apart, nor does the first note
+// touch the clef; the music is kept right after the pass, after a key
+// and after a save and a reopening in both forms.
+TEST_F(SpacingLastLine, NoLineIsDenserThanTheFullLinesBeforeIt) {
+    constexpr double kShare = 0.9;
+    const std::u16string folder = test::MakeTempFolder("spacing_last_line");
+    for (const sFillRow &row : LongPieceRows()) {
+        SCOPED_TRACE(row.Name());
+        BuildPiece(row);
+        if (HasFatalFailure()) break;
+        const std::vector<std::string> played = SortedCsvRows();
+        root->SendCondense(row.gap, kFailed, nullptr);
+        EXPECT_EQ(SortedCsvRows(), played) << "right after the pass";
+        EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back";
+        const std::vector<std::vector<StaffObject *>> lines = Lines();
+        std::vector<double> steps;
+        for (const std::vector<StaffObject *> &staffs : lines) steps.push_back(MeanStep(staffs));
+        if (lines.size() > 1) {
+            const double full = std::accumulate(steps.begin(), steps.end() - 1, 0.0) / double(lines.size() - 1);
+            for (size_t i = 0; i < lines.size(); ++i)
+                EXPECT_GE(steps[i], full * kShare) << "line " << i + 1 << " of " << lines.size() << ", full lines' mean " << full;
+        }
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Crowded(lines[i]), "") << "line " << i + 1;
+        root->PutListsInOrder();
+        EXPECT_EQ(SortedCsvRows(), played) << "after a key";
+        SavedScore saved;
+        ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"long", &saved));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpensAsSaved(saved, played));
+    }
+    test::RemoveTree(folder);
 }
 
 }  // namespace spacing_full_lines
