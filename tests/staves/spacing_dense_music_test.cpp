@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -337,4 +338,109 @@ TEST_F(SpacingDenseMusic, AMeasureGoesOnWithItsBeamWhole) {
     }
 }
 
+// ---- Steps of every kind, pressed and spread ---------------------------------------
+
+// One time step of a kind dense music is written in, put at x; answers its
+// members, which sound together and stand in one column.
+struct sStepKind {
+    const char *name;
+    std::function<std::vector<cPObjPoint *>(SpacingDenseMusic &, StaffObject *, int32_t x, int n)> put;
+};
+
+class SpacingDenseKinds : public SpacingDenseMusic {
+public:
+    cPObjPoint *Note(StaffObject *s, int16_t id, int32_t px, int32_t step) { return NoteAt(s, id, px, step); }
+    cPObjPoint *Sign(int16_t tool, cPObjPoint *on) { return ClickOn(tool, on); }
+
+    static std::vector<sStepKind> Kinds() {
+        return {
+            {"a chord",
+             [](SpacingDenseMusic &t, StaffObject *s, int32_t x, int n) -> std::vector<cPObjPoint *> {
+                 auto &k = static_cast<SpacingDenseKinds &>(t);
+                 return {k.Note(s, kQuarter, x, 4 + n % 3), k.Note(s, kQuarter, x, 8 + n % 3)};
+             }},
+            {"a chord and a second voice",
+             [](SpacingDenseMusic &t, StaffObject *s, int32_t x, int n) -> std::vector<cPObjPoint *> {
+                 auto &k = static_cast<SpacingDenseKinds &>(t);
+                 // A half note under every other quarter: the voices end
+                 // the measure together.
+                 if (n % 2 == 1) return {k.Note(s, kQuarterUp, x, 3 + n % 3)};
+                 return {k.Note(s, kHalf, x, 9), k.Note(s, kQuarterUp, x, 3 + n % 3)};
+             }},
+            {"a chord with a sharp",
+             [](SpacingDenseMusic &t, StaffObject *s, int32_t x, int n) -> std::vector<cPObjPoint *> {
+                 auto &k = static_cast<SpacingDenseKinds &>(t);
+                 cPObjPoint *held = k.Note(s, kQuarter, x, 3);
+                 cPObjPoint *other = k.Note(s, kQuarter, x, 10 - n % 2);
+                 cPObjPoint *sign = k.Sign(AccidSharpObject::kClassId, held);
+                 EXPECT_NE(sign, nullptr);
+                 return {other, held};
+             }},
+            {"notes at the tolerance's edge",
+             [](SpacingDenseMusic &t, StaffObject *s, int32_t x, int n) -> std::vector<cPObjPoint *> {
+                 auto &k = static_cast<SpacingDenseKinds &>(t);
+                 cPObjPoint *first = k.Note(s, kQuarter, x, 6 + n % 2);
+                 const int32_t tolerance = first->GetSpacingToleranceX();
+                 return {first, k.Note(s, kQuarter, x + tolerance - 1, 4)};
+             }},
+            {"sixteenths typed 6 to 14 units apart",
+             [](SpacingDenseMusic &t, StaffObject *s, int32_t x, int n) -> std::vector<cPObjPoint *> {
+                 // Two sixteenths: a step of their own or, closer than the
+                 // tolerance, one; the measure plays shorter than the other
+                 // staffs' and their bar lines part.
+                 auto &k = static_cast<SpacingDenseKinds &>(t);
+                 cPObjPoint *first = k.Note(s, kSixteenth, x, 2 + n % 5);
+                 k.Note(s, kSixteenth, x + 6 + (n * 5) % 9, 3 + n % 4);
+                 return {first};
+             }},
+        };
+    }
+};
+
+// The members of each column that no longer sound with its first: left of
+// it (the page's order reads them first) or their tolerance right of it.
+std::vector<std::string> StepsParted(const std::vector<std::vector<cPObjPoint *>> &columns) {
+    std::vector<std::string> parted;
+    for (const std::vector<cPObjPoint *> &column : columns) {
+        const int32_t opener = column.front()->GetX();
+        for (cPObjPoint *member : column)
+            if (member->GetX() < opener || member->GetX() >= opener + member->GetSpacingToleranceX())
+                parted.push_back("class " + std::to_string(member->GetTypeId()) + " at " +
+                                 std::to_string(member->GetX()) + ", its step at " + std::to_string(opener));
+    }
+    return parted;
+}
+
+// A line pressed to end at its edge brings steps within their tolerance of
+// the step before, and each is set clear of it again: the whole step goes,
+// the chord's other notes and the other voice with its opener.  A note
+// left behind stood left of the note that opened its step, the page's
+// order read it first, and it sounded with the step before.
+TEST_F(SpacingDenseKinds, AStepPressedIntoTheStepBeforeGoesClearOfItWhole) {
+    for (const sStepKind &kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        root->Clear(0);
+        StaffObject *s = AddTrebleStaffAt(100);
+        PutOn(s, Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+        // Steps typed twice the tolerance apart, three times as wide as
+        // the line: pressed, they stand closer than the tolerance.
+        std::vector<std::vector<cPObjPoint *>> columns;
+        int32_t at = s->GetContentLeft() + 40;
+        for (int n = 0; at < s->GetContentLeft() + 3 * (s->GetRight() - s->GetContentLeft()); ++n) {
+            columns.push_back(kind.put(*this, s, at, n));
+            at += 22;
+            if (n % 4 == 3) {
+                PutOn(s, Bar::kClassId, at, s->GetY());
+                at += 12;
+            }
+        }
+        root->PutListsInOrder();
+        const std::vector<std::string> played = SortedCsvRows();
+        s->AutoArrange();
+        EXPECT_EQ(StepsParted(columns), std::vector<std::string>());
+        ASSERT_NO_FATAL_FAILURE(ExpectPlaysAfterKeyAndReopen(played));
+    }
+}
+
 }  // namespace
+
