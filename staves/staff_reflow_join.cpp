@@ -403,20 +403,31 @@ void StretchMusicOnly(cStaffBase &staff, int32_t end);
 // stretch scaled their distances: one carried out of its step stands at
 // its distance from the step's opener again (a stretch would carry a
 // second's note its tolerance away, into a step of its own), and an opener
-// pressed into the step before stands its tolerance right of it.
+// pressed into the step before stands its tolerance right of it and right
+// of all that step holds (the page's order reads it after them), its own
+// step going right with it (a note of its chord left behind would open the
+// step in that order, and sound with the step before).
 void KeepTimeSteps(cStaffBase &staff, const std::vector<sStepMember> &steps) {
+    constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
+    int64_t lift = 0, reached = kNone;
     for (const sStepMember &step : steps) {
         if (!staff.HoldsChild(step.member)) continue;
-        const int32_t timeX = step.member->GetTimeX();
+        const int32_t timeX = step.member->GetTimeX(), tolerance = step.member->GetSpacingToleranceX();
         int64_t shift = 0;
         if (step.opener) {
-            // Only one carried out of its step goes back, to where it stood.
-            if (cMusicBase::StartsTimeStep(timeX, step.opener->GetTimeX(), step.member->GetSpacingToleranceX()))
-                shift = int64_t(step.opener->GetTimeX()) + step.offset - timeX;
-        } else if (step.before && staff.HoldsChild(step.before)) {
-            const int32_t least = step.before->GetTimeX() + step.member->GetSpacingToleranceX();
-            if (timeX < least) shift = int64_t(least) - timeX;
+            shift = lift;
+            const int32_t openX = step.opener->GetTimeX();
+            if (int64_t(timeX) + shift < openX || int64_t(timeX) + shift >= int64_t(openX) + tolerance)
+                shift = int64_t(openX) + step.offset - timeX;
+        } else {
+            int64_t least = reached == kNone ? kNone : reached + 1;
+            if (step.before && staff.HoldsChild(step.before))
+                least = std::max<int64_t>(least, int64_t(step.before->GetTimeX()) + tolerance);
+            if (timeX < least) shift = least - timeX;
+            lift = shift;
+            reached = kNone;
         }
+        reached = std::max(reached, int64_t(timeX) + shift);
         if (shift == 0) continue;
         step.member->MoveXY(Saturate(shift), 0);
         staff.SetInsertHint(staff.FindChildIndex(step.member));
@@ -448,6 +459,33 @@ bool BarLineTooClose(cStaffBase &line, int32_t from, int32_t &barX, int32_t &by)
     return false;
 }
 
+// Where a move of all the staff holds from x `from` on starts: at the
+// opener of a time step whose members reach `from`, so that the move parts
+// no step (its members would play a step later).
+int32_t StepOpenerBefore(cStaffBase &staff, int32_t from) {
+    int32_t at = from;
+    for (const sStepMember &step : TimeSteps(staff))
+        if (step.opener && step.opener->GetX() < from && step.member->GetX() >= from)
+            at = std::min(at, step.opener->GetX());
+    return at;
+}
+
+// Moves all the line holds from x `from` on by dx, each staff's from where
+// its own steps allow.
+void MoveTailsFrom(cStaffBase &line, int32_t from, int32_t dx) {
+    const cRectangl total = *line.GetTotalBounds();
+    const int64_t right = int64_t(total.Right()) + 1;
+    auto tail = [&](cStaffBase &owner, int32_t at) {
+        const sBlockRect r = HeldBlockRect(at, total.Top() - 1, right - at + 1, int64_t(total.Height()) + 2);
+        tBlock block(new cMusicBlock);
+        block->PlaceOverOwnMembers(&owner, r.x, r.y, r.w, r.h);
+        block->MoveOrStretch(dx, 0, true);
+    };
+    const std::vector<cStaffBase *> staffs = StaffsOfSystem(line);
+    tail(line, staffs.empty() ? StepOpenerBefore(line, from) : from);
+    for (cStaffBase *staff : staffs) tail(*staff, StepOpenerBefore(*staff, from));
+}
+
 // Each bar line, with all that follows it, goes right as far as a timed
 // member before it needs: a stretch scales the distances, and a pressed
 // one may bring a rest within reach of the bar line after it, where a
@@ -459,8 +497,7 @@ void KeepBarLinesClear(cStaffBase &line) {
         // line's.
         const int32_t right = line.GetTotalBounds()->Right() + 1;
         if (int64_t(right) + by > int64_t(line.GetRight()) + 1) return;
-        tBlock tail(line.NewBlockOverRange(barX, right));
-        tail->MoveBlock(by, 0, 2);
+        MoveTailsFrom(line, barX, by);
         from = barX + by + 1;
     }
 }

@@ -296,12 +296,6 @@ protected:
     // The step run from the window, judged by its rule; the guard did not
     // take it back; saved and opened in both forms, the score plays what
     // the step left.
-    bool IsOpenSpacingFault(const sStep &step) const {
-        const bool spacesNotes = step.name.find("Spacing, notes box") != std::string::npos ||
-                                 step.name.find("Spacing, both boxes") != std::string::npos;
-        return spacesNotes && GetParam().name.rfind("built, 8 staffs", 0) == 0;
-    }
-
     void Check(const sStep &step, const cPlayedMusic &before) {
         test::LogCapture log("music_kept_step");
         step.run(*win);
@@ -309,15 +303,7 @@ protected:
         const cPlayedMusic after = cPlayedMusic::Of(Score());
         EXPECT_TRUE(step.rule.Keeps(before, after)) << "plays otherwise; first change at tick "
                                                      << before.FirstDifference(after);
-        // Still open: the notes box's pass over the dense eight-staff score
-        // moves notes that sound together apart, and its own check takes
-        // it back (the music is kept, the lines are not spaced).  Counted,
-        // so that the row shows when it is mended.
-        const size_t toldNotDone = test::Occurrences(log.Text(), kToldNotDone);
-        if (IsOpenSpacingFault(step))
-            RecordProperty("spacing_taken_back", int(toldNotDone));
-        else
-            EXPECT_EQ(toldNotDone, 0u) << "the guard took the command back";
+        EXPECT_EQ(test::Occurrences(log.Text(), kToldNotDone), 0u) << "the guard took the command back";
         for (const char16_t *name : {u"kept.pmr", u"kept.txt"}) {
             const std::u16string path = folder + name;
             if (std::u16string(name).ends_with(u".txt"))
