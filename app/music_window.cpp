@@ -180,15 +180,17 @@ tStatus MusicWin::OnSize(int32_t width, int32_t height, sWinMessage &record) {
 }
 
 void MusicWin::SetScoreExtent() {
-    const cRectangl &bounds = *score->GetBounds();
-    const int32_t right = bounds.Right();
-    const int32_t bottom = bounds.Bottom();
+    const bool measuring = !extentBounds;
+    if (measuring) extentBounds = *score->GetBounds();
+    const int32_t right = extentBounds->Right();
+    const int32_t bottom = extentBounds->Bottom();
     int32_t page = right;
     if (printer) {
         const float zoom = printer->GetZoomX();
         page = zoom != 0 ? int32_t(float(printer->GetWidth()) / zoom) : right;
     }
     SetScrollExtent((right > page ? right : page) + 25, bottom + 3 * GetHeight() / 4);
+    if (measuring) extentBounds.reset();
 }
 
 void MusicWin::UpdateScrollExtent() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/menu_commands.h"
@@ -241,6 +242,11 @@ private:
     ScoreObject *score = nullptr;           // owned
     cPaletteHost *paletteHost = nullptr;    // the frame's palette, not owned
     bool nameTaken = false;                 // the score's name is another file's
+    // The score's bounds while SetScoreExtent sets the extent: measuring
+    // them walks every symbol, and a scroll bar that the new extent shows or
+    // hides resizes the window, whose size handler sets the extent again
+    // from within, of the same score.
+    std::optional<cRectangl> extentBounds;
     // The editing state of the open score: the symbol layer works in it
     // while the window is open, and each new score starts a fresh one.
     cEditSession session;

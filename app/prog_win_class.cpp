@@ -97,6 +97,11 @@ tStatus ProgWinClass::Open() {
     OpenStaticPalette();
     scoreWin->TakeFocus();
     Layout();
+    // The frame takes its final size before the score is read: the score
+    // window measures the score for its scroll extent at each new size, a
+    // walk over every symbol, and the same size again costs nothing.
+    RestoreWindowSize();
+    LayOutOnClientSize();
     if (!opSys->GetCommandLine().empty()) {
         if (ScoreObject *score = scoreWin->GetScore()) {
             score->Clear(0);
@@ -165,14 +170,19 @@ void ProgWinClass::OpenScoreWindow() {
     scoreWin->UpdateStatusText();
 }
 
+void ProgWinClass::RestoreWindowSize() {
+    cOpSysVirtual *opSys = OpSys();
+    if (!opSys) return;
+    if (const char16_t *size = opSys->Settings().GetValue(kWindowSizeKey)) {
+        SetRectFromText(size);
+        SetSize(GetWidth(), GetHeight());
+    }
+}
+
 void ProgWinClass::RestoreSetup() {
     cOpSysVirtual *opSys = OpSys();
     if (!opSys) return;
     cIniFile &settings = opSys->Settings();
-    if (const char16_t *size = settings.GetValue(kWindowSizeKey)) {
-        SetRectFromText(size);
-        SetSize(GetWidth(), GetHeight());
-    }
     if (const char16_t *tools = settings.GetValue(kWindowToolsKey)) ShowAllToolsWindow(std::u16string(tools).c_str());
     if (const char16_t *printer = settings.GetValue(kPrinterKey))
         if (scoreWin) scoreWin->OnPrinterSetup(std::u16string(printer).c_str());

@@ -147,8 +147,12 @@ protected:
     void OpenScoreWindow();
     // The static palette on its first page, Notes.
     void OpenStaticPalette();
-    // "WindowSize", "WindowTools" and "Printer" from the settings, then the
-    // view settings and the recent-file menu.
+    // The frame's size, "WindowSize" from the settings.
+    void RestoreWindowSize();
+    // The children laid out on the hidden frame's real client size.
+    void LayOutOnClientSize();
+    // "WindowTools" and "Printer" from the settings, then the view settings
+    // and the recent-file menu.
     void RestoreSetup();
     // Shows the frame, made hidden, in its show mode and paints the score
     // window, then makes the status bar's control and paints the frame and

@@ -8,6 +8,10 @@
 // at the same step as in the shown program.
 void ProgWinClass::ShowAndPaint() { OpenStatusControl(); }
 
+// Without a window system the frame's size is its client's: the layout
+// stands.
+void ProgWinClass::LayOutOnClientSize() {}
+
 void ProgWinClass::PostToolSelected() {
     sWinMessage record(kMsgToolSelected, 0, 0);
     OnMessage(kMsgToolSelected, record);

@@ -160,10 +160,13 @@ private:
     // as one vector.
     std::vector<cPObjPoint *> &Joined();
     // How often the child is held.  A short list (most owners: a chord, a
-    // staff of one part of a tall system) is counted by going through it,
-    // which reads what a walk reads anyway; a longer one keeps a table of
-    // counts, built when the list grows past kCountedFrom entries.
-    static constexpr size_t kCountedFrom = 8;
+    // staff of a line of a few measures) is counted by going through it,
+    // which reads what a walk reads anyway and costs about what a look-up
+    // in a table does; a longer one keeps a table of counts, built when the
+    // list grows past kCountedFrom entries.  The table costs an allocation
+    // for each entry, which a score of many short staffs pays at every
+    // symbol when it is read.
+    static constexpr size_t kCountedFrom = 32;
     uint32_t CountOf(const cPObjBase *child) const;
     // After an entry for the child was added (change > 0) or before one
     // goes (change < 0).

@@ -23,7 +23,10 @@ tTo *RememberedCast(tFrom *from) {
         bool is = false;
     };
     constexpr std::size_t kSlots = 16;
-    thread_local sAnswer answers[kSlots];
+    // One table for the program, as the symbols are one: they are walked on
+    // one thread.  Per-thread storage would cost the 32-bit program a call
+    // into the threads library, and its lock, at every cast.
+    static sAnswer answers[kSlots];
     const std::type_info &type = typeid(*from);
     sAnswer &answer = answers[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kSlots];
     using tByte = std::conditional_t<std::is_const_v<tFrom>, const char, char>;

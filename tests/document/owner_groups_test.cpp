@@ -254,7 +254,8 @@ void ExpectCountsOf(cPObjGroup &group, const std::vector<cPObjPoint *> &model, c
 // and twice, grown one by one, rebuilt in one go and emptied again, answers
 // as a plain list would.
 TEST_F(GroupTest, CountsHoldAtEveryLengthAChildHeldTwiceIncluded) {
-    for (size_t length = 1; length <= 20; ++length) {
+    // The table is built past 32 entries.
+    for (size_t length = 1; length <= 40; ++length) {
         SCOPED_TRACE(testing::Message() << "length " << length);
         cRebuiltGroup group;
         std::vector<cPObjPoint *> model, made;
