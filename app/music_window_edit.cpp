@@ -57,6 +57,7 @@ void MusicWin::OnCut() {
 void MusicWin::OnPaste() {
     if (!session.blockMark || !gBlockClipboard) return;
     cPObjBlockMark::PasteBlock(nullptr, nullptr, nullptr);
+    TellIfTakenBack();
     InvalidateAll();
     UpdateStatusText();
 }
@@ -64,6 +65,7 @@ void MusicWin::OnPaste() {
 void MusicWin::OnDelete() {
     if (busy || !score) return;
     score->DeleteFocused();
+    TellIfTakenBack();
     // The deleted symbol lives on only in the undo list.
     session.hover = nullptr;
     InvalidateAll();

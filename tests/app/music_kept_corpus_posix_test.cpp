@@ -35,8 +35,6 @@ namespace fs = std::filesystem;
 using test::ScriptScope;
 
 constexpr const char *kToldNotDone = "Box: Music kept:";
-// The Spacing dialog's gap inputs.
-constexpr uint32_t kSpacingNoteGapInput = 102, kSpacingStaffGapInput = 103;
 
 // ---- The scores -------------------------------------------------------------------------
 
@@ -190,18 +188,7 @@ void Transpose(MusicWin &win, int32_t semitones) {
 }
 
 void Spacing(MusicWin &win, const char16_t *noteGap, const char16_t *staffGap) {
-    ScriptScope scope([noteGap, staffGap](cDialogBox &d) {
-        if (noteGap) {
-            d.Command(kSpacingNotesBox);
-            d.SetControlText(kSpacingNoteGapInput, noteGap);
-        }
-        if (staffGap) {
-            d.Command(kSpacingStavesBox);
-            d.SetControlText(kSpacingStaffGapInput, staffGap);
-        }
-        d.Command(kDialogOk);
-    });
-    win.OnSpacing();
+    test::RunSpacing(win, noteGap, staffGap);
 }
 
 std::vector<sStep> Steps() {

@@ -13,6 +13,7 @@
 #include "staves/percussion_sets.h"
 #include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
+#include "tests/support/percussion_settings.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ class DrumLetterTest : public KeyEntryTest {
 protected:
     void TearDown() override {
         // The drum part brought the program's drum set into the settings.
-        gOpSys->Settings().RemoveSection(u"Percussion", nullptr);
+        test::ForgetPercussionSettings();
         KeyEntryTest::TearDown();
     }
     // The staff becomes one of a part on the percussion channel playing

@@ -29,8 +29,6 @@ using test::MusicInputTest;
 using test::ScriptScope;
 using test::sNote;
 
-constexpr uint32_t kSpacingOk = 1, kSpacingNoteGapInput = 102, kSpacingStaffGapInput = 103;
-
 class SpacingInWindow : public MusicInputTest {
 protected:
     // A press and a release of the tool at the point, nothing left
@@ -99,20 +97,7 @@ protected:
     void Spacing(const char16_t *staffGap) { Spacing(u"3", staffGap); }
     // The same with the gap between notes typed too (none: the notes box
     // left as it is).
-    void Spacing(const char16_t *noteGap, const char16_t *staffGap) {
-        ScriptScope scope([noteGap, staffGap](cDialogBox &d) {
-            if (noteGap) {
-                d.Command(kSpacingNotesBox);
-                d.SetControlText(kSpacingNoteGapInput, noteGap);
-            }
-            if (staffGap) {
-                d.Command(kSpacingStavesBox);
-                d.SetControlText(kSpacingStaffGapInput, staffGap);
-            }
-            d.Command(kSpacingOk);
-        });
-        win->OnSpacing();
-    }
+    void Spacing(const char16_t *noteGap, const char16_t *staffGap) { test::RunSpacing(*win, noteGap, staffGap); }
     // Where the lines stand after a pass: every member of a staff (and of a
     // system) within its right edge (after the notes were spaced), each
     // line's staffs below the last staff line of the line before, and each

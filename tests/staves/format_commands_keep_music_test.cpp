@@ -22,6 +22,7 @@
 #include "staves/midi_import.h"
 #include "tests/midi/real_files.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/support/percussion_settings.h"
 #include "tests/test_support.h"
 
 namespace format_commands_kept {
@@ -122,9 +123,7 @@ protected:
     }
     void TearDown() override {
         test::RemoveTree(folder);
-        // An opened file's drum part puts its percussion set into the
-        // settings, which the tests after this one start without.
-        gOpSys->Settings().RemoveSection(u"Percussion", nullptr);
+        test::ForgetPercussionSettings();
         StaffTest::TearDown();
     }
 

@@ -39,6 +39,7 @@
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/percussion_settings.h"
 #include "tests/support/recording_music_track.h"
 #include "tests/test_support.h"
 #include "ui/dialog_box.h"
@@ -169,9 +170,7 @@ protected:
     void TearDown() override {
         log.reset();
         test::RemoveTree(folder);
-        // A drum part brings the program's drum set into the settings, as
-        // Staff Setup does: the next test starts without it.
-        gOpSys->Settings().RemoveSection(u"Percussion", nullptr);
+        test::ForgetPercussionSettings();
         StaffTest::TearDown();
     }
 
@@ -2828,7 +2827,7 @@ TEST_F(DrumImport, EveryDrumStandsWhereATypedNoteForItStands) {
             for (const bool ownTrack : {false, true}) {
                 SCOPED_TRACE((ownTrack ? "format 1, a drum track, " : "format 0, ") + std::to_string(length) + " ticks");
                 root->Clear(0);
-                gOpSys->Settings().RemoveSection(u"Percussion", nullptr);
+                test::ForgetPercussionSettings();
                 std::vector<sRawEvent> first = {{0, std::string("\xC0\x00", 2)}}, second;
                 AddNotes(first, {{0, 60, 0, 1920}});
                 AddNotes(ownTrack ? second : first, {{9, row.key, 0, length}});
@@ -2869,7 +2868,7 @@ TEST_F(DrumImport, TypedDrumsKeepTheirKeysAndLinesWhenSavedAndOpened) {
     for (const std::u16string &path : {saved.file, saved.text}) {
         SCOPED_TRACE(test::Narrow(path));
         root->Clear(0);
-        if (path == saved.file) gOpSys->Settings().RemoveSection(u"Percussion", nullptr);
+        if (path == saved.file) test::ForgetPercussionSettings();
         gPercussionSets.DeleteAll();
         ASSERT_EQ(root->LoadFile(path.c_str()), 0);
         std::vector<StaffObject *> staffs = Staffs();

@@ -23,6 +23,7 @@
 #include "staves/part_templates.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/percussion_settings.h"
 #include "tests/test_support.h"
 
 namespace played_import {
@@ -105,7 +106,7 @@ protected:
     void TearDown() override {
         log.reset();
         test::RemoveTree(folder);
-        gOpSys->Settings().RemoveSection(u"Percussion", nullptr);
+        test::ForgetPercussionSettings();
         StaffTest::TearDown();
     }
 
