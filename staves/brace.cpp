@@ -762,12 +762,15 @@ void cMObjBrace::BuildStaffs() {
         CopyFrom(*above);
         y = ownY;
         for (cStaffBase *from : above->Staffs(false)) {
-            cPObjPoint *made = NewSameClassNamed(from);
+            std::unique_ptr<cStaffBase> made(dynamic_cast<cStaffBase *>(NewSameClassNamed(from)));
             if (!made) continue;
             made->CopyFrom(*from);
             made->PlaceIn(this, x, y + (from->GetY() - above->GetY()));
-            if (!Adopt(std::unique_ptr<cPObjPoint>(made))) continue;
-            made->TakeSettingsFrom(from);
+            // The staff goes on with the part of the staff it continues: the
+            // system is not in the score yet and would count as the first,
+            // whose staffs take the parts in their order.
+            if (!InsertStaffOfPart(made.get(), from->GetTemplateIndex())) continue;
+            made.release()->TakeSettingsFrom(from);
         }
         return;
     }
