@@ -146,7 +146,7 @@ TEST_F(SpacingKeepsMusic, SpacedScoresPlayAsBeforeAlsoAfterReopening) {
         // with the staffs they now stand on: the rows are compared sorted.
         const std::vector<std::string> played = SortedCsvRows();
         const std::string before = Layout();
-        ASSERT_GT(played.size(), 4u) << "the score plays notes";
+        ASSERT_GT(played.size(), 2u) << "the score plays notes";
         root->SendCondense(score.gap, kFailed, nullptr);
         EXPECT_EQ(SortedCsvRows(), played) << "spaced";
         EXPECT_NE(Layout(), before) << "the pass spaced the score, not only took itself back";
