@@ -225,20 +225,16 @@ void PointWindowObject::Paginate() {
             walked.push_back(c);
             const bool last = i + 1 >= tail;
             const int64_t at = last ? c->GetBounds()->Bottom() : c->GetY();
-            if (at < limit) continue;
-            // One break per child, even when it lies pages further down.
-            cPObjPoint *next = NewById(cPObjBreak::kClassId);
-            if (!next) continue;
-            next->PlaceIn(this, 0, Saturate(limit));
-            if (auto *b = dynamic_cast<cPObjBreak *>(next)) b->SetPageNumber(page);
-            if (!next->OnInsert()) {
-                next->SetOwner(nullptr);
-                delete next;
-                continue;
+            // Every page end the child lies past gets its break: the pass
+            // that stacks the lines counts a page at every page height, and
+            // a page left out would be printed taller than the paper.
+            while (at >= limit) {
+                cPObjPoint *next = NewAutomaticBreak(limit, page);
+                if (!next) break;
+                made.push_back(next);
+                ++page;
+                limit += h;
             }
-            made.push_back(next);
-            ++page;
-            limit += h;
         }
 
         // The new breaks merged in where sorted insertions, one after the
@@ -268,6 +264,17 @@ void PointWindowObject::Paginate() {
         cPObjBreak::SetPageTotal(int32_t(page));
     }
     gDocumentFlags = kept & ~uint32_t(kDocumentNeedsPagination);
+}
+
+cPObjPoint *PointWindowObject::NewAutomaticBreak(int64_t at, uint32_t page) {
+    cPObjPoint *made = NewById(cPObjBreak::kClassId);
+    if (!made) return nullptr;
+    made->PlaceIn(this, 0, Saturate(at));
+    if (auto *b = dynamic_cast<cPObjBreak *>(made)) b->SetPageNumber(page);
+    if (made->OnInsert()) return made;
+    made->SetOwner(nullptr);
+    delete made;
+    return nullptr;
 }
 
 // A break ends its page: its footer is drawn, the next page starts at it.

@@ -233,6 +233,9 @@ protected:
     // The line at the page's right edge, from the top of the visible area to
     // its bottom; only with an output device.
     void DrawPageEdge();
+    // An automatic break at y `at` ending page `page`, placed in the
+    // document but not yet in its list; null when it cannot be made.
+    cPObjPoint *NewAutomaticBreak(int64_t at, uint32_t page);
     // The steps of a mouse-down: what the click hits for the tool (the
     // selected object first); taking the hit out of its owner into the
     // document (relocate mode); and choosing the object to edit with its

@@ -396,38 +396,66 @@ tStatus cMObjBrace::Condense(sCmdCondense *r) {
         least = std::min(least, cStaffBase::Condense(&stack));
         stackMeasure.reset();
         stack.membersSetBottom = false;
-        bool first = true;
-        stacking = true;
-        for (const sStackedStaff &stacked : stackedStaffs) {
-            cStaffBase *staff = stacked.staff;
-            const int32_t y0 = staff->GetY();
-            if (first) {
-                stack.lastY = y0;
-                stack.lastOldY = y0;
-                stack.maxBottom = staff->GetBounds()->Bottom();
-                first = false;
-            } else {
-                least = std::min(least, staff->Condense(&stack));
-            }
-            // What stands loose in the system after a staff plays on from
-            // where that staff ended: it goes down with the staff, and the
-            // next staff stacks below it, so that it stays between the two.
-            const int32_t dy = staff->GetY() - y0;
-            for (cPObjPoint *loose : stacked.loose) {
-                if (dy != 0) {
-                    loose->MoveXY(0, dy);
-                    SetInsertHint(FindChildIndex(loose));
-                    loose->ReinsertInOwner();
-                    SetInsertHint(-1);
-                }
-                stack.maxBottom = std::max(stack.maxBottom, loose->GetSpacingRect()->Bottom());
-            }
+        least = std::min(least, StackStaffs(stackedStaffs, stack));
+        // At the gap asked for, a system that would fit a page at a smaller
+        // one would stand across a page's end: its staffs close up to fit.
+        if (const int32_t fitting = GapFittingPage(stackedStaffs, stack); fitting != stack.gapY) {
+            stack.gapY = fitting;
+            least = std::min(least, StackStaffs(stackedStaffs, stack));
+            stack.gapY = r->gapY;
         }
-        stacking = false;
         OnChildMoved(nullptr, 0, 0);
         r->TakeEdgesFrom(stack);
     }
     return least;
+}
+
+tStatus cMObjBrace::StackStaffs(const std::vector<sStackedStaff> &stackedStaffs, sCmdCondense &stack) {
+    tStatus least = 0;
+    bool first = true;
+    stacking = true;
+    for (const sStackedStaff &stacked : stackedStaffs) {
+        cStaffBase *staff = stacked.staff;
+        const int32_t y0 = staff->GetY();
+        if (first) {
+            stack.lastY = y0;
+            stack.lastOldY = y0;
+            stack.maxBottom = staff->GetBounds()->Bottom();
+            first = false;
+        } else {
+            least = std::min(least, staff->Condense(&stack));
+        }
+        // What stands loose in the system after a staff plays on from
+        // where that staff ended: it goes down with the staff, and the
+        // next staff stacks below it, so that it stays between the two.
+        const int32_t dy = staff->GetY() - y0;
+        for (cPObjPoint *loose : stacked.loose) {
+            if (dy != 0) {
+                loose->MoveXY(0, dy);
+                SetInsertHint(FindChildIndex(loose));
+                loose->ReinsertInOwner();
+                SetInsertHint(-1);
+            }
+            stack.maxBottom = std::max(stack.maxBottom, loose->GetSpacingRect()->Bottom());
+        }
+    }
+    stacking = false;
+    return least;
+}
+
+int32_t cMObjBrace::GapFittingPage(const std::vector<sStackedStaff> &stackedStaffs, const sCmdCondense &stack) {
+    const int64_t page = stack.pageHeight == kFailed ? 0 : stack.pageHeight;
+    const int64_t gaps = int64_t(stackedStaffs.size()) - 1;
+    if (page <= 0 || gaps <= 0 || stack.gapY <= ScoreObject::kLeastStackGap) return stack.gapY;
+    // Told by the first staff's top and the bottom the stacking left, and
+    // only where that is a page or more by the system's whole bounds.
+    if (int64_t(stack.maxBottom) - stackedStaffs.front().staff->GetBounds()->Top() < page - 1) return stack.gapY;
+    const int64_t over = int64_t(GetBounds()->Height()) - (page - 1);
+    if (over <= 0) return stack.gapY;
+    // Each gap gives up an even share; a system too tall for a page even
+    // with its staffs at the least gap keeps the gap asked for.
+    const int64_t fitting = stack.gapY - (over + gaps - 1) / gaps;
+    return fitting >= ScoreObject::kLeastStackGap ? int32_t(fitting) : stack.gapY;
 }
 
 tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
@@ -734,12 +762,15 @@ void cMObjBrace::BuildStaffs() {
         CopyFrom(*above);
         y = ownY;
         for (cStaffBase *from : above->Staffs(false)) {
-            cPObjPoint *made = NewSameClassNamed(from);
+            std::unique_ptr<cStaffBase> made(dynamic_cast<cStaffBase *>(NewSameClassNamed(from)));
             if (!made) continue;
             made->CopyFrom(*from);
             made->PlaceIn(this, x, y + (from->GetY() - above->GetY()));
-            if (!Adopt(std::unique_ptr<cPObjPoint>(made))) continue;
-            made->TakeSettingsFrom(from);
+            // The staff goes on with the part of the staff it continues: the
+            // system is not in the score yet and would count as the first,
+            // whose staffs take the parts in their order.
+            if (!InsertStaffOfPart(made.get(), from->GetTemplateIndex())) continue;
+            made.release()->TakeSettingsFrom(from);
         }
         return;
     }

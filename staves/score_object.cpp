@@ -654,6 +654,9 @@ tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sC
             // staves box, or the number of a bracket at a line's last bar
             // line would be drawn past the line's end.
             UpdateBarNumbers();
+            // Lines made and moved down for the measures moved on: the
+            // pages are cut again.
+            Paginate();
         }
         return PointWindowObject::AfterChildCommand(commandId, mask, record, child, previous, state);
     }
@@ -703,10 +706,9 @@ tStatus ScoreObject::AfterChildCommand(int16_t commandId, sCommandMask *mask, sC
     }
 
     FinishLines(*r);
-    if (gDocumentFlags & kDocumentBarsChanged) {
-        UpdateBarNumbers();
-        Paginate();
-    }
+    if (gDocumentFlags & kDocumentBarsChanged) UpdateBarNumbers();
+    // The lines stacked anew: the pages are cut again where they stand.
+    Paginate();
     return std::min(least, PointWindowObject::AfterChildCommand(commandId, mask, record, child, previous, state));
 }
 
@@ -774,15 +776,17 @@ int64_t PlaceLine(cStaffBase &line, int64_t move, sLineKeeping &keep, std::optio
         const int64_t by = linesOver ? above + keep.gap - reach().top : DownToClear(reach().top, above, keep.gap);
         if (by > 0) down(by);
     }
-    // On one page when it fits one.
-    if (keep.page > 0 && reach().bottom - reach().top < keep.page) {
-        const int64_t top = reach().top, bottom = reach().bottom;
-        if (top >= keep.limit) keep.limit += ((top - keep.limit) / keep.page + 1) * keep.page;
-        if (bottom >= keep.limit) {
-            const int64_t to = cPObjBreak::TopOnOnePage(top, bottom, keep.limit, keep.page, keep.gap, keep.above);
-            down(to - top);
-            if (to >= keep.limit) keep.limit += keep.page;
-        }
+    if (keep.page <= 0) return move;
+    const int64_t top = reach().top, bottom = reach().bottom;
+    if (top >= keep.limit) keep.limit += ((top - keep.limit) / keep.page + 1) * keep.page;
+    // On one page when it fits one.  One taller than a page crosses page
+    // ends wherever it stands: it starts a page, the next one unless
+    // nothing stands before it on its own.
+    const bool fits = bottom - top < keep.page;
+    if (fits ? bottom >= keep.limit : keep.above > keep.limit - keep.page) {
+        const int64_t to = cPObjBreak::TopOnOnePage(top, bottom, keep.limit, keep.page, keep.gap, keep.above);
+        down(to - top);
+        if (to >= keep.limit) keep.limit += keep.page;
     }
     return move;
 }

@@ -218,6 +218,10 @@ public:
     // window sets it before it hands over a key (0: no tool).
     void SetKeyTool(int16_t classId) { keyTool = classId; }
 
+    // The least gap the lines and the staffs of a system are stacked at:
+    // none would lay one over the one before it.
+    static constexpr int32_t kLeastStackGap = 1;
+
 private:
     // The y of the syllables under the staff: an 'M' of the text font below
     // its bounds.
@@ -294,7 +298,6 @@ private:
     // switched off; stacked, at least this far below what stands above.
     tStatus CondenseChild(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,
                           cPObjPoint *previous, void **state, bool vertical);
-    static constexpr int32_t kLeastStackGap = 1;
     // The horizontal pass over one system; an empty one is taken out.
     tStatus SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCondense *record, cPObjPoint *child,
                         cPObjPoint *previous, void **state);

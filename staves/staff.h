@@ -653,6 +653,13 @@ private:
     // of the first staff that has some.
     cPObjPoint *BarsPassedBy(sCmdLocalBrace &local, cPObjPoint *staff);
     tStatus AlignStaffs(sCmdCondense *record);
+    // Stacks the staffs, each with what stands loose after it, from where
+    // the first stands, at the stack record's gap.
+    tStatus StackStaffs(const std::vector<sStackedStaff> &stackedStaffs, sCmdCondense &stack);
+    // The gap the stacked staffs keep so that the system fits a page: the
+    // record's, or a smaller one where the system stands taller than a page
+    // at the record's gap and would fit one at the smaller.
+    int32_t GapFittingPage(const std::vector<sStackedStaff> &stackedStaffs, const sCmdCondense &stack);
     void BuildStaffs();
 
 protected:

@@ -142,13 +142,16 @@ TEST_F(SpacingKeepsMusic, SpacedScoresPlayAsBeforeAlsoAfterReopening) {
     for (const auto &score : kScores) {
         SCOPED_TRACE(score.file);
         Open(test::SourcePath((std::string("tests/data/staves/spacing/") + score.file).c_str()));
-        const std::string played = CsvList(), before = Layout();
-        ASSERT_GT(std::count(played.begin(), played.end(), '\n'), 2) << "the score plays notes";
+        // Measures moved on into a system made for them list their notes
+        // with the staffs they now stand on: the rows are compared sorted.
+        const std::vector<std::string> played = SortedCsvRows();
+        const std::string before = Layout();
+        ASSERT_GT(played.size(), 2u) << "the score plays notes";
         root->SendCondense(score.gap, kFailed, nullptr);
-        EXPECT_EQ(CsvList(), played) << "spaced";
+        EXPECT_EQ(SortedCsvRows(), played) << "spaced";
         EXPECT_NE(Layout(), before) << "the pass spaced the score, not only took itself back";
         Reopen();
-        EXPECT_EQ(CsvList(), played) << "spaced, saved and opened";
+        EXPECT_EQ(SortedCsvRows(), played) << "spaced, saved and opened";
     }
 }
 

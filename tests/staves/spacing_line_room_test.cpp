@@ -297,6 +297,91 @@ TEST_F(SpacingLineRoom, ASystemThatFitsAPageOnlyWithoutTheGapStandsOnOnePage) {
     EXPECT_EQ(SortedCsvRows(), played);
 }
 
+// What is wrong with the pages of a score printed on pages `page` units
+// high, or empty: the breaks numbered in order and counted, no page taller
+// than a page, pages to the end of the score, every line that fits a page
+// on one page and one taller than a page at the top of its page (within
+// the gap the pass keeps there).
+std::string PagesWrong(cPObjOwnBase &score, int64_t page, int64_t gap) {
+    std::string out;
+    std::vector<int64_t> ends;
+    std::vector<cRectangl> lines;
+    for (uint16_t i = 0; i < score.GetChildSlots(); ++i) {
+        cPObjPoint *c = score.GetChild(i);
+        if (auto *b = dynamic_cast<cPObjBreak *>(c)) {
+            ends.push_back(b->GetY());
+            if (b->GetPageNumber() != ends.size())
+                out += "the break at y " + std::to_string(b->GetY()) + " ends page " + std::to_string(b->GetPageNumber()) +
+                       "; ";
+        } else if (IsStaffFamily(c)) {
+            lines.push_back(*c->GetBounds());
+        }
+    }
+    if (!std::is_sorted(ends.begin(), ends.end())) out += "breaks out of order; ";
+    if (cPObjBreak::GetPageTotal() != int32_t(ends.size() + 1))
+        out += "page total " + std::to_string(cPObjBreak::GetPageTotal()) + "; ";
+    int64_t start = 0, bottom = 0;
+    for (const int64_t end : ends) {
+        if (end - start > page) out += "a page from y " + std::to_string(start) + " to " + std::to_string(end) + "; ";
+        start = end;
+    }
+    for (const cRectangl &line : lines) {
+        bottom = std::max<int64_t>(bottom, line.Bottom());
+        const auto after = std::upper_bound(ends.begin(), ends.end(), int64_t(line.Top()));
+        const int64_t pageTop = after == ends.begin() ? 0 : *(after - 1);
+        const int64_t pageEnd = after == ends.end() ? pageTop + page : *after;
+        if (line.Height() < page && line.Bottom() >= pageEnd)
+            out += "a line at y " + std::to_string(line.Top()) + ".." + std::to_string(line.Bottom()) +
+                   " across the page end at " + std::to_string(pageEnd) + "; ";
+        if (line.Height() >= page && line.Top() - pageTop > gap)
+            out += "a line taller than a page at y " + std::to_string(line.Top()) + ", below its page's top at " +
+                   std::to_string(pageTop) + "; ";
+    }
+    if (bottom >= start + page) out += "the score runs to y " + std::to_string(bottom) + " past the last page; ";
+    return out;
+}
+
+// Imported files of 2 to 12 parts, 24 measures, at every gap of the staves
+// box alone and with the notes box, printed on pages shorter than a system
+// of eight staffs 99 apart: pagination went on one break per line and
+// stopped short, pages cut through the lines, and the staves box made
+// systems taller than a page that would fit one at a smaller gap.  A system
+// of notes far above and below its staffs is taller than a page at any
+// gap: it starts a page.
+TEST_F(SpacingLineRoom, StackedSystemsStandOnTheirPagesAndThePagesRunToTheEndOfTheScore) {
+    constexpr int32_t kShortPage = 750;
+    // The printer's page grows to the height asked for.
+    printer->SetSize(800, 1);
+    test::PrintOn(*printer, kShortPage);
+    ASSERT_EQ(cPObjBreak::PageHeight(), kShortPage);
+    tPart plain;
+    for (uint32_t q = 0; q < 24 * 4; ++q) plain.push_back({kMiddleC + 5 * int32_t(q % 5), q * 480, 480});
+    const struct {
+        const char *shape;
+        tPart part;
+        std::vector<int> staffs;
+        bool fits;  // every system fits a page at the least gap
+    } kinds[] = {{"plain", plain, {2, 4, 8, 12}, true}, {"high and low", PartOf(eShape::kHighAndLow, 24), {8, 12}, false}};
+    for (const auto &kind : kinds)
+        for (const int staffs : kind.staffs)
+            for (const int32_t gap : {0, 20, 99})
+                for (const eBoxes boxes : {eBoxes::kStaves, eBoxes::kBoth}) {
+                    SCOPED_TRACE(std::string(kind.shape) + ", " + std::to_string(staffs) + " staffs, gap " +
+                                 std::to_string(gap) + (boxes == eBoxes::kBoth ? ", both boxes" : ", staves box"));
+                    Open(WriteFile("pages.mid", std::vector<tPart>(size_t(staffs), kind.part)));
+                    if (HasFatalFailure()) return;
+                    const std::vector<std::string> played = SortedCsvRows();
+                    Space(boxes, gap);
+                    EXPECT_EQ(PagesWrong(*root, kShortPage, std::max(gap, 1)), "");
+                    for (cPObjPoint *line : Lines()) {
+                        if (kind.fits) {
+                            EXPECT_LT(line->GetBounds()->Height(), kShortPage) << "line at y " << line->GetY();
+                        }
+                    }
+                    EXPECT_EQ(SortedCsvRows(), played);
+                }
+}
+
 TEST_F(SpacingLineRoom, EveryKindOfScoreAtEveryGapInEveryBoxKeepsItsLinesApartAndOnTheirPages) {
     for (const sRoomCase &c : AllCases()) {
         SCOPED_TRACE(c.Name());

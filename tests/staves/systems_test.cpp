@@ -369,6 +369,62 @@ TEST_F(SystemsTest, ABraceDroppedBelowASystemCopiesItsStaffsInTheSettingsAtTheir
     EXPECT_EQ(lower[0]->GetChildCount(), 0);
 }
 
+// A system made below another, by the Brace tool or by Spacing for the
+// measures it moves on, continues the parts of the system above staff by
+// staff.  Two single-staff parts let go above a piano system stand as parts
+// 4 and 3 over parts 1 and 2: a system that took its parts by its staffs'
+// order would play the melody with the piano's instrument.
+TEST_F(SystemsTest, ASystemMadeBelowAnotherTakesThePartsOfTheStaffsAboveIt) {
+    constexpr int16_t kQuarter = Note14::kClassId;
+    auto dropStaffAbove = [&](cMObjBrace *system) {
+        const int32_t px = system->GetX() + 200, py = StaffsOf(system).front()->GetY() - 20;
+        window->StoreMousePos(px, py);
+        cPObjPoint *made =
+            root->AddObject(EditSession(), cPObjBase::NewById(StaffObject::kClassId), px, py, PointWindowObject::kDragNew);
+        Release();
+        return made;
+    };
+    for (const bool bySpacing : {false, true}) {
+        SCOPED_TRACE(bySpacing ? "a system Spacing made" : "a system of the Brace tool");
+        score->Clear(0);
+        EditSession().undo->Clear();
+        cMObjBrace *first = DropBrace(100);
+        ASSERT_NE(dropStaffAbove(first), nullptr);
+        ASSERT_NE(dropStaffAbove(first), nullptr);
+        const std::vector<StaffObject *> upper = StaffsOf(first);
+        ASSERT_EQ(upper.size(), 4u);
+        std::vector<uint16_t> parts;
+        for (StaffObject *staff : upper) parts.push_back(staff->GetTemplateIndex());
+        ASSERT_EQ(parts, (std::vector<uint16_t>{3, 2, 0, 1}));
+        // Every part its own channel and instrument.
+        for (uint16_t part = 0; part < 4; ++part) {
+            gStaffTemplates->At(part)->channel = part;
+            gStaffTemplates->At(part)->program = uint16_t(10 * part + 1);
+        }
+        std::vector<std::string> played;
+        if (bySpacing) {
+            for (StaffObject *staff : upper) Line(staff, kQuarter, 30, 48, 40, 4);
+            played = SortedCsvRows();
+            score->SendCondense(3, 3, nullptr);
+            EXPECT_EQ(SortedCsvRows(), played);
+        } else {
+            DropBrace(first->GetBounds()->Bottom() + 60);
+        }
+        std::vector<cMObjBrace *> systems;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
+            if (auto *system = dynamic_cast<cMObjBrace *>(root->GetChild(i))) systems.push_back(system);
+        ASSERT_GE(systems.size(), 2u);
+        for (size_t k = 1; k < systems.size(); ++k) {
+            const std::vector<StaffObject *> above = StaffsOf(systems[k - 1]), staffs = StaffsOf(systems[k]);
+            ASSERT_EQ(staffs.size(), above.size()) << "system " << k;
+            for (size_t i = 0; i < staffs.size(); ++i) {
+                EXPECT_EQ(staffs[i]->GetTemplateIndex(), above[i]->GetTemplateIndex()) << "system " << k << ", staff " << i;
+                EXPECT_EQ(staffs[i]->GetStartClef(), upper[i]->GetStartClef()) << "system " << k << ", staff " << i;
+            }
+        }
+    }
+}
+
 // Drawn, a staff of a system starts in the meter its own part's staff in
 // the system above ended in, and a staff of the first system keeps its own:
 // the staffs of one system run side by side, so the staff above it in the
