@@ -57,7 +57,6 @@ void MusicWin::OnCut() {
 void MusicWin::OnPaste() {
     if (!session.blockMark || !gBlockClipboard) return;
     cPObjBlockMark::PasteBlock(nullptr, nullptr, nullptr);
-    TellIfTakenBack();
     InvalidateAll();
     UpdateStatusText();
 }
@@ -65,7 +64,6 @@ void MusicWin::OnPaste() {
 void MusicWin::OnDelete() {
     if (busy || !score) return;
     score->DeleteFocused();
-    TellIfTakenBack();
     // The deleted symbol lives on only in the undo list.
     session.hover = nullptr;
     InvalidateAll();

@@ -11,7 +11,6 @@
 
 #include "document/commands.h"
 #include "document/document_root.h"
-#include "document/guarded_edit.h"
 #include "document/layout_undo.h"
 #include "document/undo_list.h"
 #include "foundation/ascii_file.h"
@@ -646,18 +645,7 @@ cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *
     cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
     auto record = std::make_unique<cUnpaste>(m);
     std::vector<cPObjPoint *> pasted;
-    cPObjOwnBase *target = nullptr;
-    auto paste = [&] {
-        target = PasteClones(m, group, nullptr, &pasted);
-        return pasted;
-    };
-    // What plays after is what played before and what the clones play; a
-    // paste taken back read the score back, and its mark with it.
-    if (!mark && gCurrentDocument) {
-        if (!cGuardedEdit::RunPuttingIn(*gCurrentDocument, paste)) return nullptr;
-    } else {
-        paste();
-    }
+    cPObjOwnBase *target = PasteClones(m, group, nullptr, &pasted);
     auto &undo = EditSession().undo;
     if (!target || !undo) return target;
     record->AddClones(pasted);

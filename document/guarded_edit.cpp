@@ -1,6 +1,5 @@
 #include "document/guarded_edit.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "document/document_root.h"
@@ -151,35 +150,5 @@ bool cGuardedEdit::Finish() {
 bool cGuardedEdit::Run(PointWindowObject &document, const cMusicRule &rule, const std::function<void()> &command) {
     cGuardedEdit guard(document, rule);
     command();
-    return guard.Finish();
-}
-
-bool cGuardedEdit::RunTakingOut(PointWindowObject &document, const std::vector<cPObjPoint *> &symbols,
-                                const std::function<void()> &command) {
-    cGuardedEdit guard(document, cMusicRule::Same());
-    // A holder of one symbol lets it go one of two ways as it comes apart:
-    // it leaves its owner's list (an accidental, a dot, a beam's link), or
-    // it stays listed with nothing in it (a tuplet's link, which its
-    // tuplet no longer counts).  Either way only the symbols' share goes.
-    std::vector<cMusicRule> ways;
-    for (const bool emptyHolders : {false, true}) {
-        cPlayedMusic::sShare share = cPlayedMusic::ShareOf(document, symbols, guard.before, emptyHolders);
-        ways.push_back(cMusicRule::AllBut(std::move(share.with), std::move(share.without)));
-    }
-    guard.rule = cMusicRule::Own([ways = std::move(ways)](const cPlayedMusic &before, const cPlayedMusic &after) {
-        return std::any_of(ways.begin(), ways.end(), [&](const cMusicRule &way) { return way.Keeps(before, after); });
-    });
-    command();
-    return guard.Finish();
-}
-
-bool cGuardedEdit::RunPuttingIn(PointWindowObject &document,
-                                const std::function<std::vector<cPObjPoint *>()> &command) {
-    cGuardedEdit guard(document, cMusicRule::Same());
-    const std::vector<cPObjPoint *> symbols = command();
-    cPlayedMusic::sShare share =
-        cPlayedMusic::ShareOf(document, symbols, cPlayedMusic::Of(document, guard.before.Size()), false);
-    // Put in, the symbols bring their rows and end those they hide.
-    guard.rule = cMusicRule::AllBut(std::move(share.without), std::move(share.with));
     return guard.Finish();
 }

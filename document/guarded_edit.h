@@ -104,14 +104,6 @@ public:
     // The whole road: the command run under a guard by the rule.  True when
     // it was done, false when it was taken back.
     static bool Run(PointWindowObject &document, const cMusicRule &rule, const std::function<void()> &command);
-    // A command that takes symbols out of the score (Delete): what
-    // plays after is what played before less the symbols' share in it
-    // (cPlayedMusic::ShareOf), taken before the command.
-    static bool RunTakingOut(PointWindowObject &document, const std::vector<cPObjPoint *> &symbols,
-                             const std::function<void()> &command);
-    // A command that puts symbols into the score (Paste) and answers them:
-    // what plays after is what played before and their share in it.
-    static bool RunPuttingIn(PointWindowObject &document, const std::function<std::vector<cPObjPoint *>()> &command);
 
     // Told of the document when a guarded command has run, before Finish
     // judges it: a seam through which a test spoils a command, which the

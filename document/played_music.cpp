@@ -1,7 +1,6 @@
 #include "document/played_music.h"
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -120,29 +119,6 @@ cPlayedMusic cPlayedMusic::Of(cPObjGroup &root, size_t expectedRows) {
 
 cPlayedMusic cPlayedMusic::InListOrder(cPObjGroup &root, size_t expectedRows) {
     return cPlayedMusic(WalkRows(root, expectedRows));
-}
-
-cPlayedMusic::sShare cPlayedMusic::ShareOf(cPObjGroup &root, const std::vector<cPObjPoint *> &symbols,
-                                           const cPlayedMusic &with, bool emptyHolders) {
-    std::vector<cPObjGroup::sListOrder> was;
-    std::vector<std::pair<SingleOwnerObject *, cPObjPoint *>> letGo;
-    root.PutListsInOrder(&was);
-    for (cPObjPoint *symbol : symbols) {
-        cPObjOwnBase *owner = symbol ? symbol->FindOwner(0, 0) : nullptr;
-        if (auto *group = dynamic_cast<cPObjGroup *>(owner)) group->LeaveOutForWalk(symbol, was);
-        auto *holder = emptyHolders ? dynamic_cast<SingleOwnerObject *>(owner) : nullptr;
-        if (holder && holder->GetAttached() == symbol)
-            letGo.emplace_back(holder, holder->LetGoForWalk());
-    }
-    const cPlayedMusic without(WalkRows(root, with.Size()));
-    for (auto at = letGo.rbegin(); at != letGo.rend(); ++at) at->first->HoldAgainAfterWalk(at->second);
-    cPObjGroup::GiveBackListOrders(was);
-    sShare share;
-    std::set_difference(with.rows.begin(), with.rows.end(), without.rows.begin(), without.rows.end(),
-                        std::back_inserter(share.with));
-    std::set_difference(without.rows.begin(), without.rows.end(), with.rows.begin(), with.rows.end(),
-                        std::back_inserter(share.without));
-    return share;
 }
 
 uint32_t cPlayedMusic::FirstDifference(const cPlayedMusic &other) const {

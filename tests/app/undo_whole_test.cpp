@@ -191,14 +191,6 @@ std::string Named(const sKind &kind, const sAround &around) {
     return name + " with " + around.name;
 }
 
-// The deletion the guard takes back, as it would change what the score
-// plays beyond the note: one note of a two-note chord of quarters in a
-// tuplet takes the chord's other note out of the tuplet, which then plays
-// two notes in the time of three and moves every note after it.
-bool TakenBack(const sKind &kind, const sAround &around) {
-    return kind.holder == sKind::kChord && kind.tool == Note14::kClassId && around.what == eAround::kTuplet;
-}
-
 class UndoDeletion : public UndoWhole, public ::testing::WithParamInterface<sKind> {
 protected:
     // Four symbols of the kind from left to right (the second one is the
@@ -241,11 +233,6 @@ TEST_P(UndoDeletion, OneCtrlZGivesBackTheDeletedSymbolWithEverythingAroundIt) {
         Pick(target);
         const std::string csv = Csv(), text = Text();
         ASSERT_EQ(Command(kCmdDelete), RC_OK);
-        if (TakenBack(kind, around)) {
-            EXPECT_EQ(Text(), text) << "the score as it was";
-            EXPECT_EQ(Csv(), csv);
-            continue;
-        }
         ASSERT_NE(Text(), text) << "nothing was deleted";
         Undo();
         EXPECT_EQ(Csv(), csv);
