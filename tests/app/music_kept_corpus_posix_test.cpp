@@ -24,6 +24,7 @@
 #include "staves/part_templates.h"
 #include "tests/app/music_window_fixture.h"
 #include "tests/midi/real_files.h"
+#include "tests/app/spacing_dialog_headless.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/run_tool_posix.h"

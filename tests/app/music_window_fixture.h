@@ -19,14 +19,11 @@
 #include "platform/version_word.h"
 #include "tests/midi/fake_midi_driver.h"
 #include "tests/staves/staff_fixture.h"
-#include "app/menu_commands.h"
-#include "tests/support/dialog_script.h"
 #include "tests/support/fake_spooler.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/main_menu_tree.h"
 #include "tests/support/score_window_host.h"
 #include "tests/test_support.h"
-#include "ui/dialog_box.h"
 #include "ui/font_table.h"
 #include "ui/status_bar.h"
 #include "ui/status_slider.h"
@@ -84,24 +81,5 @@ protected:
     std::unique_ptr<cTestFrame> frame;
     std::unique_ptr<MusicWin> win;
 };
-
-// Format > Spacing answered as the user does: the notes box checked with
-// its gap typed, and the staves box with its own (none: that box left as
-// it is), then OK.
-inline void RunSpacing(MusicWin &win, const char16_t *noteGap, const char16_t *staffGap) {
-    constexpr uint32_t kNoteGapInput = 102, kStaffGapInput = 103;
-    ScriptScope scope([noteGap, staffGap](cDialogBox &d) {
-        if (noteGap) {
-            d.Command(kSpacingNotesBox);
-            d.SetControlText(kNoteGapInput, noteGap);
-        }
-        if (staffGap) {
-            d.Command(kSpacingStavesBox);
-            d.SetControlText(kStaffGapInput, staffGap);
-        }
-        d.Command(kDialogOk);
-    });
-    win.OnSpacing();
-}
 
 }  // namespace test

@@ -21,6 +21,7 @@
 #include "notation/symbol_classes.h"
 #include "staves/staff.h"
 #include "tests/app/music_input_fixture.h"
+#include "tests/app/spacing_dialog_headless.h"
 #include "tests/support/dialog_script.h"
 
 namespace {
