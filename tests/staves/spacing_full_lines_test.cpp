@@ -201,6 +201,16 @@ protected:
         std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
         return steps[steps.size() / 2];
     }
+    // The x of the notes and rests of the line's staffs, in order.
+    static std::vector<int32_t> NoteXs(const std::vector<StaffObject *> &staffs) {
+        std::vector<int32_t> xs;
+        for (StaffObject *s : staffs)
+            for (uint16_t k = 0; k < s->GetChildSlots(); ++k)
+                if (cPObjPoint *m = s->GetChild(k); m && (m->GetTypeFlags(0) & (kTypeNote | kTypeRest)))
+                    xs.push_back(m->GetX());
+        std::sort(xs.begin(), xs.end());
+        return xs;
+    }
 };
 
 // The pieces spaced with the notes box: the CSV export is the same, the
@@ -272,15 +282,6 @@ protected:
         };
         take(staffs.front());
         take(dynamic_cast<cMObjBrace *>(staffs.front()->FindOwner(0, 0)));
-        std::sort(xs.begin(), xs.end());
-        return xs;
-    }
-    static std::vector<int32_t> NoteXs(const std::vector<StaffObject *> &staffs) {
-        std::vector<int32_t> xs;
-        for (StaffObject *s : staffs)
-            for (uint16_t k = 0; k < s->GetChildSlots(); ++k)
-                if (cPObjPoint *m = s->GetChild(k); m && (m->GetTypeFlags(0) & (kTypeNote | kTypeRest)))
-                    xs.push_back(m->GetX());
         std::sort(xs.begin(), xs.end());
         return xs;
     }
@@ -458,12 +459,7 @@ protected:
     // The x of the line's columns of notes and rests, of every staff, in
     // order, each once.
     static std::vector<int32_t> Columns(const std::vector<StaffObject *> &staffs) {
-        std::vector<int32_t> xs;
-        for (StaffObject *s : staffs)
-            for (uint16_t k = 0; k < s->GetChildSlots(); ++k)
-                if (cPObjPoint *m = s->GetChild(k); m && (m->GetTypeFlags(0) & (kTypeNote | kTypeRest)))
-                    xs.push_back(m->GetX());
-        std::sort(xs.begin(), xs.end());
+        std::vector<int32_t> xs = NoteXs(staffs);
         xs.erase(std::unique(xs.begin(), xs.end(), [](int32_t a, int32_t b) { return b - a <= kOneColumn; }), xs.end());
         return xs;
     }
