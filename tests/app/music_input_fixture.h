@@ -170,18 +170,32 @@ protected:
     int32_t StaffY(int32_t halfLines) { return staff->GetY() + halfLines * staff->LineSpacing() / 2; }
     int32_t StaffX(int32_t x) { return staff->GetX() + x; }
 
-    // The score's notes as the CSV export lists them, by a scripted dialog.
+    // The CSV export of the whole score, as written, by a scripted dialog.
     // The export plays from the selected symbol on: for the whole score the
     // selection is put aside while it runs.
-    std::vector<sNote> Notes() {
+    std::string Csv() {
         const std::u16string path = folder + u"notes" + FormatInt(++exports) + u".csv";
         gOpSys->SetScriptedFileAnswers({path});
         cPObjPoint *selected = EditSession().selected;
         EditSession().selected = nullptr;
         win->OnExportCsv();
         EditSession().selected = selected;
+        return test::ReadFileBytes(path);
+    }
+    // The symbol tree of the text form.  A reading sets the serial counter
+    // of the two-ended symbols above the serials it read, which a click on
+    // a tie may have passed before, and the font table of the session keeps
+    // the fonts other scores brought.
+    static std::string Tree(const std::string &text) {
+        const size_t at = text.find("[file]");
+        if (at == std::string::npos) return text;
+        const size_t fonts = text.find("[fonts]", at);
+        return text.substr(at, fonts == std::string::npos ? std::string::npos : fonts - at);
+    }
+    // The score's notes as the CSV export lists them.
+    std::vector<sNote> Notes() {
         std::vector<sNote> notes;
-        const std::vector<std::string> lines = test::SplitLines(test::ReadFileBytes(path));
+        const std::vector<std::string> lines = test::SplitLines(Csv());
         EXPECT_GE(lines.size(), 2u) << "the two heading lines";
         for (size_t i = 2; i < lines.size(); ++i) {
             const std::vector<std::string> fields = test::SplitFields(lines[i]);
@@ -222,6 +236,122 @@ protected:
         Click(StaffX(140), StaffY(9));
         Click(StaffX(180), StaffY(8));
     }
+    // The symbol clicked without a tool, on its head or beside it where
+    // another symbol's arc covers the head.
+    bool Picked(cPObjPoint *symbol) {
+        for (const int32_t dy : {0, 1, -1, 2, -2})
+            for (const int32_t dx : {0, 2, 4, -2}) {
+                Deselect();
+                Click(symbol->GetX() + dx, symbol->GetY() + dy);
+                if (EditSession().selected == symbol) return true;
+            }
+        return false;
+    }
+    void Pick(cPObjPoint *symbol) {
+        if (!Picked(symbol)) FAIL() << "the symbol could not be picked";
+    }
+    // A block drawn with Shift held between the points.
+    void MarkBlock(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        Deselect();
+        gOpSys->SetTestModifiers(cOpSysBase::kTestShift);
+        Drag(x0, y0, x1, y1);
+        gOpSys->SetTestModifiers(0);
+        Deselect();
+    }
+
+    // ---- bar lines ----
+
+    // How a bar line is dragged: Edit > Resize (F7), which stretches and
+    // squeezes its measures, with Move All (F9) for the whole staff, or
+    // Edit > Move (F8), which moves the bar line alone.
+    enum class eBarDrag { kResize, kResizeAll, kMoveAlone };
+    // The bar line clicked with no tool at the staff's middle line, the
+    // mode chosen, then pressed again and dragged `dx` units.
+    void DragBar(cPObjPoint *bar, int32_t dx, eBarDrag how) {
+        Deselect();
+        // A system's bar line is pressed at its top staff's middle line.
+        cStaffBase *on = nullptr;
+        if (auto *brace = dynamic_cast<cMObjBrace *>(bar->FindOwner(0, 0)))
+            for (uint16_t k = 0; !on && k < brace->GetChildSlots(); ++k)
+                on = dynamic_cast<cStaffBase *>(brace->GetChild(k));
+        if (!on) on = StaffOf(bar);
+        const int32_t px = bar->GetX();
+        // At the middle line, or where a tie's arc over the bar line leaves
+        // it free, from the top line down.
+        const int32_t top = on ? on->GetY() : bar->GetY(), spacing = on ? on->LineSpacing() : 0;
+        std::vector<int32_t> ys{top + 2 * spacing};
+        for (int32_t py = top; py <= top + 4 * spacing; ++py) ys.push_back(py);
+        int32_t middle = ys.front();
+        for (const int32_t py : ys) {
+            Deselect();
+            Click(px, py);
+            middle = py;
+            if (EditSession().selected == bar) break;
+        }
+        ASSERT_EQ(EditSession().selected, bar) << "the bar line could not be pressed";
+        const bool all = how == eBarDrag::kResizeAll;
+        ASSERT_EQ(Command(how == eBarDrag::kMoveAlone ? kCmdMove : kCmdResize), RC_OK);
+        if (all) {
+            ASSERT_EQ(Command(kCmdMoveAll), RC_OK);
+        }
+        LeftDown(px, middle);
+        MoveTo(px + dx / 2, middle);
+        MoveTo(px + dx, middle);
+        LeftUp(px + dx, middle);
+        if (all) {
+            ASSERT_EQ(Command(kCmdMoveAll), RC_OK);
+        }
+        Deselect();
+    }
+    static const char *DragNamed(eBarDrag how) {
+        switch (how) {
+        case eBarDrag::kResize: return "Resize";
+        case eBarDrag::kResizeAll: return "Resize All";
+        case eBarDrag::kMoveAlone: return "Move";
+        }
+        return "";
+    }
+    static cStaffBase *StaffOf(cPObjPoint *p) {
+        return dynamic_cast<cStaffBase *>(p->FindOwner(cMusicBase::kStaffTypeId, 0));
+    }
+
+    // Every staff of the score in order, a system's staffs in its order.
+    std::vector<cStaffBase *> Staffs() {
+        std::vector<cStaffBase *> staffs;
+        for (uint16_t i = 0; i < score->GetChildSlots(); ++i) {
+            cPObjPoint *c = score->GetChild(i);
+            if (auto *s = dynamic_cast<cStaffBase *>(c); s && !dynamic_cast<cMObjBrace *>(c)) staffs.push_back(s);
+            if (auto *brace = dynamic_cast<cMObjBrace *>(c))
+                for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
+                    if (auto *s = dynamic_cast<cStaffBase *>(brace->GetChild(k))) staffs.push_back(s);
+        }
+        return staffs;
+    }
+    // Every bar line of a staff or a system, left to right.
+    static std::vector<cPObjPoint *> BarsOf(cPObjOwnBase *s) {
+        std::vector<cPObjPoint *> bars;
+        for (uint16_t i = 0; i < s->GetChildSlots(); ++i)
+            if (cPObjPoint *c = s->GetChild(i); c && (c->GetTypeFlags(0) & kTypeBar)) bars.push_back(c);
+        return bars;
+    }
+    // What holds bar lines: each system and then its staffs, each staff of
+    // its own, in the score's order.
+    std::vector<cPObjOwnBase *> BarHolders() {
+        std::vector<cPObjOwnBase *> holders;
+        for (uint16_t i = 0; i < score->GetChildSlots(); ++i) {
+            cPObjPoint *c = score->GetChild(i);
+            if (auto *brace = dynamic_cast<cMObjBrace *>(c)) {
+                holders.push_back(brace);
+                for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
+                    if (auto *s = dynamic_cast<cStaffBase *>(brace->GetChild(k))) holders.push_back(s);
+            } else if (auto *s = dynamic_cast<cStaffBase *>(c)) {
+                holders.push_back(s);
+            }
+        }
+        return holders;
+    }
+
+
     std::vector<sItem> PopupItems() {
         std::vector<sItem> items;
         cSubMenuBase *popup = frame->GetPopupMenu();

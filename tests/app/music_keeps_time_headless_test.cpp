@@ -69,107 +69,7 @@ protected:
         ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
         win->OnBeams();
     }
-    // How a bar line is dragged: Edit > Resize (F7), which stretches and
-    // squeezes its measures, with Move All (F9) for the whole staff, or
-    // Edit > Move (F8), which moves the bar line alone.
-    enum class eBarDrag { kResize, kResizeAll, kMoveAlone };
-    // The bar line clicked with no tool at the staff's middle line, the
-    // mode chosen, then pressed again and dragged `dx` units.
-    void DragBar(cPObjPoint *bar, int32_t dx, eBarDrag how) {
-        Deselect();
-        // A system's bar line is pressed at its top staff's middle line.
-        cStaffBase *on = nullptr;
-        if (auto *brace = dynamic_cast<cMObjBrace *>(bar->FindOwner(0, 0)))
-            for (uint16_t k = 0; !on && k < brace->GetChildSlots(); ++k)
-                on = dynamic_cast<cStaffBase *>(brace->GetChild(k));
-        if (!on) on = StaffOf(bar);
-        const int32_t px = bar->GetX();
-        // At the middle line, or where a tie's arc over the bar line leaves
-        // it free, from the top line down.
-        const int32_t top = on ? on->GetY() : bar->GetY(), spacing = on ? on->LineSpacing() : 0;
-        std::vector<int32_t> ys{top + 2 * spacing};
-        for (int32_t py = top; py <= top + 4 * spacing; ++py) ys.push_back(py);
-        int32_t middle = ys.front();
-        for (const int32_t py : ys) {
-            Deselect();
-            Click(px, py);
-            middle = py;
-            if (EditSession().selected == bar) break;
-        }
-        ASSERT_EQ(EditSession().selected, bar) << "the bar line could not be pressed";
-        const bool all = how == eBarDrag::kResizeAll;
-        ASSERT_EQ(Command(how == eBarDrag::kMoveAlone ? kCmdMove : kCmdResize), RC_OK);
-        if (all) {
-            ASSERT_EQ(Command(kCmdMoveAll), RC_OK);
-        }
-        LeftDown(px, middle);
-        MoveTo(px + dx / 2, middle);
-        MoveTo(px + dx, middle);
-        LeftUp(px + dx, middle);
-        if (all) {
-            ASSERT_EQ(Command(kCmdMoveAll), RC_OK);
-        }
-        Deselect();
-    }
-    static const char *Named(eBarDrag how) {
-        switch (how) {
-        case eBarDrag::kResize: return "Resize";
-        case eBarDrag::kResizeAll: return "Resize All";
-        case eBarDrag::kMoveAlone: return "Move";
-        }
-        return "";
-    }
-    static cStaffBase *StaffOf(cPObjPoint *p) {
-        return dynamic_cast<cStaffBase *>(p->FindOwner(cMusicBase::kStaffTypeId, 0));
-    }
-
     // ---- what the score holds and plays ----
-
-    // The CSV export of the whole score, as written.
-    std::string Csv() {
-        const std::u16string path = folder + u"notes" + FormatInt(++exports) + u".csv";
-        gOpSys->SetScriptedFileAnswers({path});
-        cPObjPoint *selected = EditSession().selected;
-        EditSession().selected = nullptr;
-        win->OnExportCsv();
-        EditSession().selected = selected;
-        return test::ReadFileBytes(path);
-    }
-    // Every staff of the score in order, a system's staffs in its order.
-    std::vector<cStaffBase *> Staffs() {
-        std::vector<cStaffBase *> staffs;
-        for (uint16_t i = 0; i < score->GetChildSlots(); ++i) {
-            cPObjPoint *c = score->GetChild(i);
-            if (auto *s = dynamic_cast<cStaffBase *>(c); s && !dynamic_cast<cMObjBrace *>(c)) staffs.push_back(s);
-            if (auto *brace = dynamic_cast<cMObjBrace *>(c))
-                for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
-                    if (auto *s = dynamic_cast<cStaffBase *>(brace->GetChild(k))) staffs.push_back(s);
-        }
-        return staffs;
-    }
-    // Every bar line of a staff or a system, left to right.
-    static std::vector<cPObjPoint *> BarsOf(cPObjOwnBase *s) {
-        std::vector<cPObjPoint *> bars;
-        for (uint16_t i = 0; i < s->GetChildSlots(); ++i)
-            if (cPObjPoint *c = s->GetChild(i); c && (c->GetTypeFlags(0) & kTypeBar)) bars.push_back(c);
-        return bars;
-    }
-    // What holds bar lines: each system and then its staffs, each staff of
-    // its own, in the score's order.
-    std::vector<cPObjOwnBase *> BarHolders() {
-        std::vector<cPObjOwnBase *> holders;
-        for (uint16_t i = 0; i < score->GetChildSlots(); ++i) {
-            cPObjPoint *c = score->GetChild(i);
-            if (auto *brace = dynamic_cast<cMObjBrace *>(c)) {
-                holders.push_back(brace);
-                for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
-                    if (auto *s = dynamic_cast<cStaffBase *>(brace->GetChild(k))) holders.push_back(s);
-            } else if (auto *s = dynamic_cast<cStaffBase *>(c)) {
-                holders.push_back(s);
-            }
-        }
-        return holders;
-    }
 
     // The pitches each channel plays, in the order the notes start, from the
     // CSV list: what a bar line moved alone keeps, while the notes it moves
@@ -526,7 +426,7 @@ protected:
                     for (const sBarDrag &drag : drags) {
                         if (drag.how == eBarDrag::kResizeAll && b + 1 == barCounts[k]) continue;
                         SCOPED_TRACE("staff " + std::to_string(k) + ", bar " + std::to_string(b) + ", " +
-                                     Named(drag.how) + ", by " + std::to_string(drag.dx));
+                                     DragNamed(drag.how) + ", by " + std::to_string(drag.dx));
                         OpenBytes(built);
                         const std::vector<cPObjOwnBase *> holders = BarHolders();
                         ASSERT_EQ(holders.size(), barCounts.size());
@@ -686,7 +586,7 @@ TEST_F(KeepsTime, BarLinesDraggedInTheScoresThatLostTimeKeepIt) {
         {"tests/app/data/bar_stretch_rest_of_piece.pmr", 1, eBarDrag::kResizeAll},
     };
     for (const auto &d : drags) {
-        SCOPED_TRACE(std::string(d.file) + ", bar " + std::to_string(d.bar) + ", " + Named(d.how));
+        SCOPED_TRACE(std::string(d.file) + ", bar " + std::to_string(d.bar) + ", " + DragNamed(d.how));
         OpenCopy(d.file);
         const std::string before = Csv();
         ASSERT_GT(test::SplitLines(before).size(), 20u);

@@ -12,9 +12,11 @@
 
 #include <filesystem>
 #include <cctype>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/menu_commands.h"
@@ -22,7 +24,8 @@
 #include "foundation/text_util.h"
 #include "staves/midi_import.h"
 #include "staves/part_templates.h"
-#include "tests/app/music_window_fixture.h"
+#include "tests/app/music_input_fixture.h"
+#include "tests/staves/key_signature_checks.h"
 #include "tests/midi/real_files.h"
 #include "tests/app/spacing_dialog_headless.h"
 #include "tests/support/dialog_script.h"
@@ -247,18 +250,18 @@ std::vector<sSource> Sources() {
     return sources;
 }
 
-class MusicKeptCorpus : public test::MusicWinTest, public ::testing::WithParamInterface<sSource> {
+void PrintTo(const sSource &source, std::ostream *out) { *out << source.name; }
+
+class MusicKeptCorpus : public test::MusicInputTest, public ::testing::WithParamInterface<sSource> {
 protected:
     void SetUp() override {
-        MusicWinTest::SetUp();
-        ASSERT_EQ(win->Open(), RC_OK);
-        folder = test::MakeTempFolder("music_kept_corpus");
+        MusicInputTest::SetUp();
         cPObjBase::SetRepeatCommand(nullptr);
     }
     void TearDown() override {
         cPObjBase::SetRepeatCommand(nullptr);
-        test::RemoveTree(folder);
-        MusicWinTest::TearDown();
+        cPObjBase::SetEditFlags(0);
+        MusicInputTest::TearDown();
     }
     ScoreObject &Score() { return *win->GetScore(); }
     void Open() {
@@ -266,6 +269,8 @@ protected:
         if (source.file.empty()) {
             ASSERT_NO_FATAL_FAILURE(BuildShape(Score(), source.shape));
             Score().PutListsInOrder();
+            // Its pages, as the window finds them at its first edit.
+            Score().Paginate();
             return;
         }
         fs::path file = source.file;
@@ -281,29 +286,153 @@ protected:
         cMidiImport import(FromUtf8(file.string()).c_str());
         ASSERT_EQ(Score().LoadMidi(import, import.Proposal()).result, 0);
     }
-    // The step run from the window, judged by its rule; the guard did not
-    // take it back; saved and opened in both forms, the score plays what
-    // the step left.
-    void Check(const sStep &step, const cPlayedMusic &before) {
+    // The score saved in the form the name's ending says, and read back.
+    void SaveAndOpen(const char16_t *name) {
+        const std::u16string path = folder + name;
+        if (std::u16string(name).ends_with(u".txt"))
+            ASSERT_EQ(Score().ExportTextFile(path.c_str(), nullptr), RC_OK);
+        else
+            ASSERT_EQ(cPObjPoint::SaveFile(&Score(), path.c_str(), nullptr), 0);
+        ASSERT_EQ(Score().LoadFile(path.c_str()), 0);
+    }
+    // The step run from the window, judged by its rule; saved and opened
+    // in both forms, the score plays what the step left.  `told` counts
+    // the times the guard said it took the command back.
+    void Run(const sStep &step, const cPlayedMusic &before, size_t &told) {
         test::LogCapture log("music_kept_step");
         step.run(*win);
         EditSession().selected = nullptr;
         const cPlayedMusic after = cPlayedMusic::Of(Score());
         EXPECT_TRUE(step.rule.Keeps(before, after)) << "plays otherwise; first change at tick "
                                                      << before.FirstDifference(after);
-        EXPECT_EQ(test::Occurrences(log.Text(), kToldNotDone), 0u) << "the guard took the command back";
+        told = test::Occurrences(log.Text(), kToldNotDone);
         for (const char16_t *name : {u"kept.pmr", u"kept.txt"}) {
-            const std::u16string path = folder + name;
-            if (std::u16string(name).ends_with(u".txt"))
-                ASSERT_EQ(Score().ExportTextFile(path.c_str(), nullptr), RC_OK);
-            else
-                ASSERT_EQ(cPObjPoint::SaveFile(&Score(), path.c_str(), nullptr), 0);
-            ASSERT_EQ(Score().LoadFile(path.c_str()), 0);
+            ASSERT_NO_FATAL_FAILURE(SaveAndOpen(name));
             EXPECT_EQ(cPlayedMusic::InListOrder(Score()), after) << "saved and opened as " << NarrowAscii(name);
         }
     }
+    // As Run, and the guard never had to take the command back.
+    void Check(const sStep &step, const cPlayedMusic &before) {
+        size_t told = 0;
+        ASSERT_NO_FATAL_FAILURE(Run(step, before, told));
+        EXPECT_EQ(told, 0u) << "the guard took the command back";
+    }
+    // The text form's symbol tree, as File > Export > ASCII writes it.
+    std::string TextForm() { return Tree(TextExport()); }
+    // Saved in each form and opened again: the same CSV and text form.
+    void ExpectSavedAndReopenedAs(const std::string &csv, const std::string &text) {
+        for (const char16_t *name : {u"again.pmr", u"again.txt"}) {
+            SCOPED_TRACE(NarrowAscii(name));
+            ASSERT_NO_FATAL_FAILURE(SaveAndOpen(name));
+            EXPECT_EQ(Csv(), csv);
+            EXPECT_EQ(TextForm(), text);
+        }
+    }
 
-    std::u16string folder;
+    // ---- the first system ----
+
+    // The first system's staffs, or the first staff where the score has no
+    // system before it.
+    std::vector<cStaffBase *> FirstSystem() {
+        cPObjOwnBase *first = BarHolders().front();
+        if (auto *staff = dynamic_cast<cStaffBase *>(first); staff && !dynamic_cast<cMObjBrace *>(first)) return {staff};
+        std::vector<cStaffBase *> staffs;
+        for (uint16_t k = 0; k < first->GetChildSlots(); ++k)
+            if (auto *staff = dynamic_cast<cStaffBase *>(first->GetChild(k))) staffs.push_back(staff);
+        return staffs;
+    }
+    // What holds the first system's bar lines: the system, or, where each
+    // staff holds its own, its top staff.
+    cPObjOwnBase *FirstBarHolder() {
+        const std::vector<cPObjOwnBase *> holders = BarHolders();
+        if (BarsOf(holders.front()).empty() && holders.size() > 1 && dynamic_cast<cMObjBrace *>(holders.front()))
+            return holders[1];
+        return holders.front();
+    }
+    // The staff below the first system's top staff on the next line.
+    cStaffBase *NextLineStaff() {
+        const std::vector<cPObjOwnBase *> holders = BarHolders();
+        const bool systems = dynamic_cast<cMObjBrace *>(holders.front()) != nullptr;
+        for (size_t i = 1; i < holders.size(); ++i) {
+            if (systems != (dynamic_cast<cMObjBrace *>(holders[i]) != nullptr)) continue;
+            if (!systems) return dynamic_cast<cStaffBase *>(holders[i]);
+            return i + 1 < holders.size() ? dynamic_cast<cStaffBase *>(holders[i + 1]) : nullptr;
+        }
+        return nullptr;
+    }
+    // How far a bar line of the first system is dragged: 20 units either
+    // way, past the staff's end by half its measure, which sends the
+    // measure on to the next line, or back over most of the next line's
+    // first measure, which pulls that measure back.
+    enum class eReach { kLeft, kRight, kPastTheEnd, kIntoTheNextLine };
+    struct sBarStep {
+        size_t bar;
+        eBarDrag how;
+        eReach reach;
+    };
+    static std::string Named(const sBarStep &d) {
+        const char *reach[] = {"20 left", "20 right", "past the staff's end", "into the next line's first measure"};
+        return "bar line " + std::to_string(d.bar) + ", " + DragNamed(d.how) + ", " +
+               reach[int(d.reach)];
+    }
+    // Every bar line of the first system dragged each way in Resize (F7)
+    // and in Resize All (F7 and F9), and its last past the staff's end and
+    // into the next line in Resize All.
+    std::vector<sBarStep> FirstSystemDrags() {
+        std::vector<sBarStep> drags;
+        const size_t count = BarsOf(FirstBarHolder()).size();
+        for (size_t b = 0; b < count; ++b)
+            for (const eBarDrag how : {eBarDrag::kResize, eBarDrag::kResizeAll})
+                for (const eReach reach : {eReach::kLeft, eReach::kRight}) drags.push_back({b, how, reach});
+        if (count > 0)
+            for (const eReach reach : {eReach::kPastTheEnd, eReach::kIntoTheNextLine})
+                drags.push_back({count - 1, eBarDrag::kResizeAll, reach});
+        return drags;
+    }
+    int32_t Reach(const sBarStep &d) {
+        const std::vector<cPObjPoint *> bars = BarsOf(FirstBarHolder());
+        cStaffBase *top = FirstSystem().front();
+        const int32_t x = bars[d.bar]->GetX();
+        switch (d.reach) {
+        case eReach::kLeft: return -20;
+        case eReach::kRight: return 20;
+        case eReach::kPastTheEnd:
+            return top->GetRight() - x + (x - (d.bar > 0 ? bars[d.bar - 1]->GetX() : top->GetContentLeft())) / 2;
+        case eReach::kIntoTheNextLine: {
+            cStaffBase *next = NextLineStaff();
+            const std::vector<cPObjPoint *> nextBars = next ? BarsOf(next) : std::vector<cPObjPoint *>{};
+            if (nextBars.empty()) return -20;
+            const int32_t measure = nextBars.front()->GetBounds()->Right() - next->GetX();
+            return next->GetRight() - 3 * measure / 4 - 5 - x;
+        }
+        }
+        return 0;
+    }
+    // A sample of the notes and rests of the score: the first of each kind
+    // met, a kind being its class, its holder's class and whether anything
+    // is attached to it.
+    std::vector<cPObjPoint *> NotesAndRestsOfEachKind() {
+        std::vector<cPObjPoint *> sample;
+        std::vector<std::tuple<int16_t, int16_t, bool>> met;
+        std::function<void(cPObjOwnBase *)> walk = [&](cPObjOwnBase *owner) {
+            for (uint16_t i = 0; i < owner->GetChildSlots(); ++i) {
+                cPObjPoint *c = owner->GetChild(i);
+                if (!c) continue;
+                auto *holder = dynamic_cast<cPObjOwnBase *>(c);
+                if (c->GetTypeFlags(0) & (kTypeNote | kTypeRest)) {
+                    const auto kind = std::make_tuple(c->GetTypeId(), owner->GetTypeId(),
+                                                      holder && holder->GetChildCount() > 0);
+                    if (std::find(met.begin(), met.end(), kind) == met.end()) {
+                        met.push_back(kind);
+                        sample.push_back(c);
+                    }
+                }
+                if (holder) walk(holder);
+            }
+        };
+        for (cStaffBase *staff : Staffs()) walk(staff);
+        return sample;
+    }
 };
 
 // Every step on the score as opened, then Format > Repeat of it; a
@@ -339,6 +468,137 @@ TEST_P(MusicKeptCorpus, EveryCommandKeepsTheMusicByItsRuleAlsoAfterReopening) {
                 << "plays as it did at first";
         }
     }
+}
+
+// Every drag of a bar line of the first system in Resize and Resize All,
+// each on the score as opened: what plays stays the same, and a drag the
+// guard took back (measures moved between lines where the next line
+// starts in another clef or key than this one ends in) leaves the score
+// as it was.
+TEST_P(MusicKeptCorpus, EveryBarLineOfTheFirstSystemDraggedInResizeKeepsTheMusic) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_EQ(Score().RestoreScoreFile(Score().ComposeScoreFile()), 0);
+    const std::string opened = Score().ComposeScoreFile();
+    const cPlayedMusic original = cPlayedMusic::Of(Score());
+    const std::vector<sBarStep> drags = FirstSystemDrags();
+    ASSERT_FALSE(drags.empty()) << "the first system has no bar line";
+    for (size_t i = GetParam().first; i < drags.size(); i += GetParam().stride) {
+        const sBarStep &d = drags[i];
+        SCOPED_TRACE(Named(d));
+        ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
+        std::string left;
+        const sStep step{Named(d),
+                         [&](MusicWin &) {
+                             DragBar(BarsOf(FirstBarHolder())[d.bar], Reach(d), d.how);
+                             left = Score().ComposeScoreFile();
+                         },
+                         cMusicRule::Same()};
+        size_t told = 0;
+        ASSERT_NO_FATAL_FAILURE(Run(step, original, told));
+        if (told > 0) EXPECT_EQ(left, opened) << "the drag taken back left the score otherwise";
+    }
+}
+
+// A block marked with Shift over the first staff's first measures, and
+// one over the whole first system, cut with Ctrl+X and given back with
+// Ctrl+Z: the score's text form and its CSV are those it had, also saved
+// and opened again in both forms.
+TEST_P(MusicKeptCorpus, ABlockCutFromAStaffOrASystemComesBackWithCtrlZ) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string opened = Score().ComposeScoreFile();
+    ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
+    const std::string csv = Csv(), text = TextForm();
+    for (const bool wholeSystem : {false, true}) {
+        SCOPED_TRACE(wholeSystem ? "over the first system" : "over the first staff");
+        ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
+        const std::vector<cStaffBase *> staffs = FirstSystem();
+        cStaffBase *top = staffs.front(), *bottom = wholeSystem ? staffs.back() : top;
+        const std::vector<cPObjPoint *> bars = BarsOf(FirstBarHolder());
+        const int32_t from = top->GetContentLeft() + 10;
+        const int32_t to = bars.size() > 1 ? bars[1]->GetX() - 2 : top->GetRight() - 10;
+        MarkBlock(from, top->GetY() - 5, to, bottom->GetY() + 4 * bottom->LineSpacing() + 5);
+        ASSERT_NE(EditSession().blockMark, nullptr);
+        if (wholeSystem && staffs.size() > 1) {
+            EXPECT_EQ(EditSession().blockMark->GetChildCount(), int32_t(staffs.size())) << "the block covers the system";
+        }
+        Key(24);
+        ASSERT_NE(Csv(), csv) << "nothing was cut";
+        Key(kKeyUndo);
+        EXPECT_EQ(Csv(), csv);
+        ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
+        EXPECT_EQ(TextForm(), text);
+        ExpectSavedAndReopenedAs(csv, text);
+    }
+}
+
+// A note or rest of each kind the score holds, with what is attached to
+// it, deleted with Edit > Delete and given back with Ctrl+Z: the score's
+// text form and its CSV are those it had.
+TEST_P(MusicKeptCorpus, ADeletedNoteOrRestOfEachKindComesBackWithCtrlZ) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string opened = Score().ComposeScoreFile();
+    ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
+    const std::string csv = Csv(), text = TextForm();
+    const size_t kinds = NotesAndRestsOfEachKind().size();
+    ASSERT_GT(kinds, 0u);
+    size_t picked = 0;
+    for (size_t k = GetParam().first; k < kinds; k += GetParam().stride) {
+        ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
+        cPObjPoint *symbol = NotesAndRestsOfEachKind()[k];
+        SCOPED_TRACE("class " + std::to_string(symbol->GetTypeId()) + " at " + std::to_string(symbol->GetX()) + "," +
+                     std::to_string(symbol->GetY()));
+        // Where another symbol covers it, it cannot be picked alone.
+        if (!Picked(symbol)) continue;
+        ++picked;
+        ASSERT_EQ(Command(kCmdDelete), RC_OK);
+        ASSERT_NE(TextForm(), text) << "nothing was deleted";
+        Undo();
+        EXPECT_EQ(Csv(), csv);
+        EXPECT_EQ(TextForm(), text);
+    }
+    EXPECT_GT(picked, 0u) << "no note or rest of the sample could be picked";
+}
+
+// Transposed from the score as opened to every other key, up and down in
+// turn: each accidental of every key signature stands on its letter's line
+// or space, and no note stands under a key: the music after a key that
+// grew moved right with it, so that it reaches over the header no further
+// than it did as opened.
+TEST_P(MusicKeptCorpus, TransposedToEveryKeyTheKeysStandInPlaceClearOfTheMusic) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string opened = Score().ComposeScoreFile();
+    ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
+    std::vector<int32_t> reaches;
+    for (cStaffBase *staff : Staffs())
+        reaches.push_back(dynamic_cast<StaffObject *>(staff) ? test::ReachOverHeader(*static_cast<StaffObject *>(staff)) : 0);
+    for (int32_t step = int32_t(GetParam().first) + 1; step < 12; step += int32_t(GetParam().stride)) {
+        const int32_t semitones = step % 2 ? step : step - 12;
+        SCOPED_TRACE("by " + std::to_string(semitones));
+        ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
+        Transpose(*win, semitones);
+        const std::vector<cStaffBase *> staffs = Staffs();
+        ASSERT_EQ(staffs.size(), reaches.size());
+        for (size_t i = 0; i < staffs.size(); ++i)
+            if (auto *object = dynamic_cast<StaffObject *>(staffs[i])) {
+                SCOPED_TRACE("the staff at " + std::to_string(object->GetY()));
+                test::ExpectKeysInPlace(*object, reaches[i]);
+            }
+    }
+}
+
+// The import places a staff's first note 3 units after its header, and a
+// note's bounds begin up to 14 units left of its x (its accidental, dot or
+// flag): as opened, the first notes of after.mid and of what abc2midi
+// makes of araber.abc reach 3 to 11 units over the clef, and after a
+// transposition to a key with sharps or flats, over the start key.  The
+// transposition keeps that reach (the test above); the import leaves it.
+TEST_P(MusicKeptCorpus, DISABLED_AsOpenedNoNoteReachesOverItsStaffsHeader) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    for (cStaffBase *staff : Staffs())
+        if (auto *object = dynamic_cast<StaffObject *>(staff)) {
+            SCOPED_TRACE("the staff at " + std::to_string(object->GetY()));
+            test::ExpectKeysInPlace(*object);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MusicKeptCorpus, ::testing::ValuesIn(Sources()),

@@ -41,52 +41,14 @@ protected:
         win->OnChords();
         Deselect();
     }
-    // The symbol clicked without a tool, on its head or beside it where
-    // another symbol's arc covers the head.
-    void Pick(cPObjPoint *symbol) {
-        for (const int32_t dy : {0, 1, -1, 2, -2})
-            for (const int32_t dx : {0, 2, 4, -2}) {
-                Deselect();
-                Click(symbol->GetX() + dx, symbol->GetY() + dy);
-                if (EditSession().selected == symbol) return;
-            }
-        FAIL() << "the symbol could not be picked";
-    }
-    // A block drawn with Shift held between the points.
-    void MarkBlock(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-        Deselect();
-        gOpSys->SetTestModifiers(cOpSysBase::kTestShift);
-        Drag(x0, y0, x1, y1);
-        gOpSys->SetTestModifiers(0);
-        Deselect();
-    }
 
     // ---- what the score holds and plays ----
 
-    std::string Csv() {
-        const std::u16string path = folder + u"notes" + FormatInt(++exports) + u".csv";
-        gOpSys->SetScriptedFileAnswers({path});
-        cPObjPoint *selected = EditSession().selected;
-        EditSession().selected = nullptr;
-        win->OnExportCsv();
-        EditSession().selected = selected;
-        return test::ReadFileBytes(path);
-    }
     // The text form from its symbols on: the configuration names the file.
     std::string Text() {
         const std::string text = TextExport();
         const size_t at = text.find("[symbols]");
         return at == std::string::npos ? text : text.substr(at);
-    }
-    // The symbol tree of the text form.  A reading sets the serial counter
-    // of the two-ended symbols above the serials it read, which a click on
-    // a tie may have passed before, and the font table of the session keeps
-    // the fonts other scores brought.
-    static std::string Tree(const std::string &text) {
-        const size_t at = text.find("[file]");
-        if (at == std::string::npos) return text;
-        const size_t fonts = text.find("[fonts]", at);
-        return text.substr(at, fonts == std::string::npos ? std::string::npos : fonts - at);
     }
     void OpenAgain(const std::u16string &path) {
         gOpSys->SetScriptedBoxAnswer(test::kNo);

@@ -13,6 +13,7 @@
 
 #include "document/music_commands.h"
 #include "platform/version_word.h"
+#include "tests/staves/key_signature_checks.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/score_files.h"
 #include "tests/support/tool_built_scores.h"
@@ -170,59 +171,6 @@ TEST_F(Transposition, AKeyClickedOntoTheStaffIsExchangedWhereItStands) {
 // Every key by its count of sharps (flats below 0).
 int16_t KeyOfCount(int32_t count) { return KeySignature::KeyIdOfCount(count); }
 
-// The letters a key's accidentals stand for, in drawing order: C 0 .. B 6.
-constexpr int32_t kSharpLetters[7] = {3, 0, 4, 1, 5, 2, 6};
-constexpr int32_t kFlatLetters[7] = {6, 2, 5, 1, 4, 0, 3};
-
-// Each accidental of the key signature stands on a line or space of the
-// staff (the space just above or below it at most), on the letter it
-// alters.
-void ExpectAccidentalsOnTheirLetters(StaffObject &staff, KeySignature &key, int16_t clef) {
-    key.GetTop();  // lays the accidentals out
-    const int32_t *positions = KeySignature::AccidentalPositions();
-    const int32_t count = key.GetAccidentalCount();
-    const int32_t drawn = std::min(key.GetDrawCount(), 7);
-    const int32_t h = staff.LineSpacing() / 2;
-    for (int32_t i = 0; i < drawn; ++i) {
-        SCOPED_TRACE("accidental " + std::to_string(i));
-        const int32_t below = positions[i] - staff.GetY();
-        EXPECT_EQ(below % h, 0) << "between a line and a space";
-        EXPECT_GE(below, -h) << "above the staff";
-        EXPECT_LE(below, 9 * h) << "below the staff";
-        const int32_t step = staff.StepAtClef(positions[i], 0, clef);
-        EXPECT_EQ(((step % 7) + 7) % 7, count < 0 ? kFlatLetters[i] : kSharpLetters[i]) << "on another letter";
-    }
-}
-
-// The members of the staff that sound or stand in the music (not its
-// clefs, keys, times and bar lines).
-std::vector<cPObjPoint *> MusicOf(StaffObject &staff) {
-    std::vector<cPObjPoint *> music;
-    for (uint16_t i = 0; i < staff.GetChildSlots(); ++i)
-        if (cPObjPoint *c = staff.GetChild(i); c && !(c->GetTypeFlags(0) & (kTypeClef | kTypeKey | kTypeTime | kTypeBar)))
-            music.push_back(c);
-    return music;
-}
-
-// No note of the staff stands over the start key or over a key placed in
-// the staff before it.
-void ExpectNotesClearOfKeys(StaffObject &staff) {
-    staff.PlaceHeader();
-    const int32_t start = staff.GetContentLeft();
-    std::vector<std::pair<int32_t, int32_t>> keys;  // x and right edge
-    for (uint16_t i = 0; i < staff.GetChildSlots(); ++i)
-        if (cPObjPoint *c = staff.GetChild(i); c && (c->GetTypeFlags(0) & kTypeKey))
-            keys.push_back({c->GetX(), c->GetBounds()->Right()});
-    for (cPObjPoint *m : MusicOf(staff)) {
-        const int32_t left = m->GetBounds()->Left();
-        EXPECT_GT(left, start) << "a member at " << m->GetX() << " under the start key";
-        for (const auto &[kx, right] : keys) {
-            if (m->GetX() <= kx) continue;
-            EXPECT_GT(left, right) << "a member at " << m->GetX() << " under the key at " << kx;
-        }
-    }
-}
-
 // A key signature on a staff of each clef, clicked as the start key and
 // as a key further on, and each transposed from there by every step: each
 // accidental of every key stands on its letter's line or space.
@@ -245,12 +193,12 @@ TEST_F(Transposition, KeyAccidentalsStandOnTheirLettersInEveryClef) {
                 if (KeySignature *start = KeyPrototype(staff->GetStartKey()); start && staff->GetStartKey() != KeySigC::kClassId) {
                     SCOPED_TRACE("the start key");
                     staff->PlaceHeader();
-                    ExpectAccidentalsOnTheirLetters(*staff, *start, clef);
+                    test::ExpectAccidentalsOnTheirLetters(*staff, *start, clef);
                 }
                 for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
                     if (auto *key = dynamic_cast<KeySignature *>(staff->GetChild(i))) {
                         SCOPED_TRACE("the key at " + std::to_string(key->GetX()));
-                        ExpectAccidentalsOnTheirLetters(*staff, *key, clef);
+                        test::ExpectAccidentalsOnTheirLetters(*staff, *key, clef);
                     }
             }
         }
@@ -282,12 +230,12 @@ TEST_F(Transposition, KeysThatGrowPushTheMusicAfterThemRight) {
             tools.Notes(staff, test::cToolBuiltScores::kEighth, afterKey->GetX() + 24, {4, 6, 2}, 20);
             {
                 SCOPED_TRACE("as built");
-                ExpectNotesClearOfKeys(*staff);
+                test::ExpectNotesClearOfKeys(*staff);
             }
             const std::vector<sPlayed> before = Played(CsvList());
             ASSERT_EQ(before.size(), 7u) << CsvList();
             Transpose(step);
-            ExpectNotesClearOfKeys(*staff);
+            test::ExpectNotesClearOfKeys(*staff);
             EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
             for (const bool text : {false, true}) ExpectReopensTheSame(text);
         }
