@@ -49,11 +49,17 @@ inline std::vector<cPObjPoint *> MusicOf(StaffObject &staff) {
     return music;
 }
 
+// The right edge of the staff's header as drawn: its start key's, or its
+// clef's where it starts in C; the staff's content start without either.
+inline int32_t HeaderRight(StaffObject &staff) {
+    cPObjPoint *header = staff.PlaceHeader();
+    return header ? header->GetBounds()->Right() : staff.GetContentLeft();
+}
+
 // How far the staff's music reaches left over its header: 0 where all of
 // it clears the header.
 inline int32_t ReachOverHeader(StaffObject &staff) {
-    staff.PlaceHeader();
-    const int32_t start = staff.GetContentLeft();
+    const int32_t start = HeaderRight(staff);
     int32_t reach = 0;
     for (cPObjPoint *m : MusicOf(staff)) reach = std::max(reach, start + 1 - m->GetBounds()->Left());
     return reach;
@@ -63,8 +69,7 @@ inline int32_t ReachOverHeader(StaffObject &staff) {
 // its music had over the header before, or over a key placed in the
 // staff before it.
 inline void ExpectNotesClearOfKeys(StaffObject &staff, int32_t reach = 0) {
-    staff.PlaceHeader();
-    const int32_t start = staff.GetContentLeft() - reach;
+    const int32_t start = HeaderRight(staff) - reach;
     std::vector<std::pair<int32_t, int32_t>> keys;  // x and right edge
     for (uint16_t i = 0; i < staff.GetChildSlots(); ++i)
         if (cPObjPoint *c = staff.GetChild(i); c && (c->GetTypeFlags(0) & kTypeKey))
