@@ -483,6 +483,7 @@ TEST_P(MusicKeptCorpus, EveryBarLineOfTheFirstSystemDraggedInResizeKeepsTheMusic
     const cPlayedMusic original = cPlayedMusic::Of(Score());
     const std::vector<sBarStep> drags = FirstSystemDrags();
     ASSERT_FALSE(drags.empty()) << "the first system has no bar line";
+    size_t moved = 0;
     for (size_t i = GetParam().first; i < drags.size(); i += GetParam().stride) {
         const sBarStep &d = drags[i];
         SCOPED_TRACE(Named(d));
@@ -497,7 +498,9 @@ TEST_P(MusicKeptCorpus, EveryBarLineOfTheFirstSystemDraggedInResizeKeepsTheMusic
         size_t told = 0;
         ASSERT_NO_FATAL_FAILURE(Run(step, original, told));
         if (told > 0) EXPECT_EQ(left, opened) << "the drag taken back left the score otherwise";
+        if (left != opened) ++moved;
     }
+    EXPECT_GT(moved, 0u) << "no drag moved a bar line";
 }
 
 // A block marked with Shift over the first staff's first measures, and
