@@ -21,6 +21,7 @@
 #include "notation/notes.h"
 #include "staves/midi_import.h"
 #include "staves/part_templates.h"
+#include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/percussion_settings.h"
@@ -248,6 +249,44 @@ int32_t FinestAllStandOn(const std::vector<sPlayedNote> &notes) {
             return std::min(k, 3);
     }
     return 0;
+}
+
+// The files of the fault list as they were played in (checked in beside
+// the tests): opened with the proposal, each note comes where the file
+// plays it, within a step of the grid and a step or a tenth of its length;
+// the notes after a pair read as a tuplet at their very places; the last
+// note of a piece in its own beat, about as long as played.
+TEST_F(PlayedImport, ThePlayedFilesOpenAsTheyPlay) {
+    const struct {
+        const char *file;
+        int32_t proposal;
+        uint32_t exactFrom;  // 480 ticks a quarter
+        bool lastEarly;      // the last note a triplet eighth played early
+    } files[] = {{"import-tuplet-pair-then-grid.mid", 3, 960, false},
+                 {"import-tuplet-pair-exact-then-grid.mid", 3, 960, false},
+                 {"import-last-note-triplet-early.mid", 2, UINT32_MAX, true},
+                 {"import-arpeggio-held-chord.mid", 3, UINT32_MAX, false}};
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.file);
+        const std::string bytes = test::ReadFileBytes(test::SourcePath((std::string("tests/data/staves/") + f.file).c_str()));
+        const test::sFileMusic music = test::ReadFileMusic(bytes);
+        ASSERT_TRUE(music.read);
+        ASSERT_FALSE(music.notes.empty());
+        std::vector<sPlayedNote> played;
+        for (const test::sHeardNote &n : music.notes)
+            played.push_back({n.key, n.start / 480.0, n.length / 480.0, uint8_t(n.channel)});
+        ASSERT_NO_FATAL_FAILURE(Open(bytes));
+        EXPECT_EQ(proposal, f.proposal);
+        EXPECT_GE(proposal, FinestAllStandOn(played));
+        ExpectPlayedAsInFile(played, f.exactFrom);
+        EXPECT_EQ(report.Message(), u"");
+        if (f.lastEarly) {
+            const sSounded last = Sounded().back();
+            EXPECT_TRUE(last.start == 2240 || last.start == 2280) << Listed();
+            EXPECT_GE(last.length, 120u) << Listed();
+            EXPECT_LE(last.length, 200u) << Listed();
+        }
+    }
 }
 
 // Notes in triplet time (triplet eighths and sixteenths), two to six of
