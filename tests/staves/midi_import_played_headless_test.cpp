@@ -157,7 +157,8 @@ protected:
     // The score's notes paired with the file's, key by key in time order
     // (fatal when a key sounds a different number of times): each onset
     // within one step of the proposed grid, each length within a step or a
-    // tenth of the note, and the notes from `exactFrom` (480 ticks a
+    // tenth of the note or shorter, as many such as the import's message
+    // counts shortened, and the notes from `exactFrom` (480 ticks a
     // quarter) on at their very onsets.
     void ExpectPlayedAsInFile(const std::vector<sPlayedNote> &played, uint32_t exactFrom = UINT32_MAX) {
         const uint32_t step = 480u >> proposal;
@@ -168,6 +169,7 @@ protected:
         }
         for (const sSounded &n : Sounded()) out[n.key].push_back(n);
         const std::string listed = Listed();
+        uint32_t shortened = 0;
         for (auto &[key, notes] : in) {
             std::sort(notes.begin(), notes.end(), [](const sSounded &a, const sSounded &b) { return a.start < b.start; });
             const std::vector<sSounded> &heard = out[key];
@@ -182,9 +184,13 @@ protected:
                     EXPECT_LE(b.start > a.start ? b.start - a.start : a.start - b.start, step) << "onset";
                 }
                 const uint32_t off = b.length > a.length ? b.length - a.length : a.length - b.length;
-                EXPECT_LE(off, std::max(step, a.length / 10)) << "sounded " << b.length << " long";
+                if (off > std::max(step, a.length / 10) && b.length < a.length)
+                    ++shortened;
+                else
+                    EXPECT_LE(off, std::max(step, a.length / 10)) << "sounded " << b.length << " long";
             }
         }
+        EXPECT_EQ(shortened, report.notesShortened) << "notes shorter than played, as the message counts them: " << listed;
     }
 
     std::u16string folder;
@@ -290,11 +296,12 @@ TEST_F(PlayedImport, ThePlayedFilesOpenAsTheyPlay) {
 }
 
 // Notes in triplet time (triplet eighths and sixteenths), two to six of
-// them and a rest before them or not, played exactly and up to a tenth of
-// their value early or late, held or short, in a beat and over the bar
-// line; then a note on the beat after them, on time or a little early and
-// short or held; then notes on the grid: on one staff and in a keyboard
-// part split in two, its left hand playing eighths throughout.  Every
+// them, a rest before them, among them or none, played exactly and up to a
+// tenth of their value early or late, held, short or legato, in a beat and
+// over the bar line; then a note on the beat after them, on time or a
+// little early and short or held; then notes on the grid: on one staff and
+// in a keyboard part split in two, its left hand playing eighths
+// throughout.  Every
 // onset comes within a step of the grid proposed, every length within a
 // step or a tenth, and every note on the grid after the tuplet at its very
 // place: a tuplet takes the time of the notes it replaces.
@@ -307,21 +314,30 @@ TEST_F(PlayedImport, NotesAfterATupletStayWherePlayed) {
         double held;
     } playings[] = {{"exact", {0, 0, 0, 0, 0, 0}, 0.9},
                     {"early, detached", {-1, -1, -1, -1, -1, -1}, 0.6},
-                    {"rubato", {0, 1, -1, 1, -1, 0}, 0.9}};
+                    {"rubato", {0, 1, -1, 1, -1, 0}, 0.9},
+                    {"late, legato", {1, 1, 1, 1, 1, 1}, 1.05}};
+    // Thirds of rest before the first note and after it.
+    const struct {
+        const char *what;
+        int32_t before, among;
+    } rests[] = {{"no rest", 0, 0}, {"a rest before", 1, 0}, {"a rest after the first", 0, 1}};
     const struct {
         const char *what;
         double early, length;
     } nexts[] = {{"on time", 0, 0.5}, {"a little early and short", 0.01, 0.04}};
     const double grid[] = {0, 0.25, 0.75, 1, 1.125, 1.5, 2.25, 3};
-    // The triplet notes from `from`, `count` of them of `third` after
-    // `rest` thirds of rest, the next note on the beat after them, then the
-    // notes on the grid from the beat after that.
-    auto play = [&](double third, double from, int32_t count, int32_t rest, const auto &playing, const auto &next,
+    // The triplet notes from `from`, `count` of them of `third` with their
+    // rests, the next note on the beat after them, then the notes on the
+    // grid from the beat after that.
+    auto play = [&](double third, double from, int32_t count, const auto &rest, const auto &playing, const auto &next,
                     bool keyboard) {
         std::vector<sPlayedNote> notes;
-        for (int32_t i = 0; i < count; ++i)
-            notes.push_back({72 + i, from + (i + rest) * third + playing.shift[i] * third / 10, third * playing.held});
-        const double beat = from + std::ceil((count + rest) * third * 2 - 1e-9) / 2;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t at = i + rest.before + (i > 0 ? rest.among : 0);
+            notes.push_back({72 + i, from + at * third + playing.shift[i] * third / 10, third * playing.held});
+        }
+        const int32_t thirds = count + rest.before + rest.among;
+        const double beat = from + std::ceil(thirds * third * 2 - 1e-9) / 2;
         notes.push_back({80, beat - next.early, next.length});
         const double after = beat + 1;
         for (size_t i = 0; i < std::size(grid); ++i)
@@ -334,29 +350,40 @@ TEST_F(PlayedImport, NotesAfterATupletStayWherePlayed) {
     for (const double third : {1.0 / 3, 1.0 / 6})
         for (const double from : {1.0, 3.5})
             for (int32_t count = 2; count <= 6; ++count)
-                for (const int32_t rest : {0, 1})
+                for (const auto &rest : rests)
                     for (const auto &playing : playings)
                         for (const auto &next : nexts)
                             for (const bool keyboard : {false, true}) {
-                                if (keyboard && count % 2) continue;
+                                // Legato playing on one staff, odd tuplets on the keyboard and
+                                // rests among the notes played exactly, each with the next
+                                // note on time only: the table stays light.
+                                const bool onTime = &next == &nexts[0], exact = &playing == &playings[0];
+                                const bool legato = &playing == &playings[3];
+                                if (legato && (keyboard || !onTime)) continue;
+                                if (keyboard && count % 2 && !(onTime && exact)) continue;
+                                if (rest.among && (count < 3 || keyboard || !onTime || !exact)) continue;
                                 SCOPED_TRACE(testing::Message()
                                              << count << " triplet notes of " << third << " from " << from << ", "
-                                             << rest << " rest, " << playing.what << ", the next " << next.what
+                                             << rest.what << ", " << playing.what << ", the next " << next.what
                                              << (keyboard ? ", keyboard" : ""));
                                 play(third, from, count, rest, playing, next, keyboard);
                             }
 }
 
 // A piece of quarters whose last note stands on each triplet and grid
-// place of a beat of its last measure, played on time and a little
-// early, a triplet eighth or a sixteenth long: it stays in its beat and
-// keeps its length.
+// place of a beat of its last measure, played on time, a little early or
+// late, a triplet eighth, a triplet sixteenth or a sixteenth long: it
+// stays in its beat and keeps its length.
 TEST_F(PlayedImport, TheLastNoteStaysInItsBeat) {
+    const struct {
+        double place, length;
+    } places[] = {{0, 1.0 / 3},    {1.0 / 6, 1.0 / 6}, {1.0 / 3, 1.0 / 3}, {0.5, 1.0 / 6}, {2.0 / 3, 1.0 / 3},
+                  {5.0 / 6, 1.0 / 6}, {0.25, 0.25},   {0.5, 1.0 / 3},     {0.75, 0.25}};
     for (int32_t beat = 0; beat < 4; ++beat)
-        for (const double place : {0.0, 1.0 / 3, 2.0 / 3, 0.25, 0.5, 0.75})
-            for (const double early : {0.0, 0.006, 0.02}) {
+        for (const auto [place, held] : places)
+            for (const double early : {0.0, 0.006, 0.02, -0.02}) {
                 // Held to the next third or step as played.
-                const double length = (place == 0.25 || place == 0.75 ? 0.25 : 1.0 / 3) + early;
+                const double length = held + early;
                 SCOPED_TRACE(testing::Message() << "beat " << beat << " + " << place << ", " << early << " early");
                 std::vector<sPlayedNote> notes = {{60, 0, 1}, {62, 1, 1}, {64, 2, 1}, {65, 3, 1}};
                 notes.push_back({67, 4 + beat + place - early, length});
@@ -378,13 +405,16 @@ TEST_F(PlayedImport, ChordTonesEnteredOneByOneAreHeldTogether) {
             for (int32_t held = 1; held <= 5; held += 2)
                 for (const int32_t under : {0, 1, 2}) {
                     SCOPED_TRACE(testing::Message() << count << " tones " << apart << " apart, held " << held
-                                                    << (under == 1 ? ", under a melody" : under == 2 ? ", left hand" : ""));
+                                                    << (under == 1   ? ", under a melody"
+                                                        : under == 2 ? ", left hand"
+                                                                     : ""));
                     std::vector<sPlayedNote> notes;
                     for (const double at : {0.5, 6.0})
                         for (int32_t i = 0; i < count; ++i)
                             notes.push_back({tones[i] + (at > 1 ? 2 : 0), at + i * apart, held - i * apart});
                     if (under)
-                        for (double at = 0; at < 6 + held; at += 0.5) notes.push_back({72 + int32_t(at * 2) % 5, at, 0.5});
+                        for (double at = 0; at < 6 + held; at += 0.5)
+                            notes.push_back({72 + int32_t(at * 2) % 5, at, 0.5});
                     ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, 0, under == 2 ? 0 : 40), under == 2));
                     EXPECT_GE(proposal, FinestAllStandOn(notes));
                     ExpectPlayedAsInFile(notes);
@@ -406,8 +436,7 @@ TEST_F(PlayedImport, ANoteHeldOverOneOfItsStepIsShortenedAndCounted) {
         ASSERT_NE(fSharp, heard.end()) << Listed();
         EXPECT_EQ(fSharp->start, 0u);
         EXPECT_EQ(fSharp->length, 480u) << "ends where F natural starts: " << Listed();
-        std::vector<sPlayedNote> held(notes.begin() + 1, notes.end());
-        ExpectPlayedAsInFile(held);
+        ExpectPlayedAsInFile(notes);
         EXPECT_EQ(test::Narrow(report.Message()),
                   "1 note held on where another note starts on the same line or space was shortened to end there.");
     }
