@@ -21,6 +21,7 @@
 #include "notation/notes.h"
 #include "staves/midi_import.h"
 #include "staves/part_templates.h"
+#include "staves/percussion_sets.h"
 #include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/log_capture.h"
@@ -191,6 +192,28 @@ protected:
             }
         }
         EXPECT_EQ(shortened, report.notesShortened) << "notes shorter than played, as the message counts them: " << listed;
+    }
+
+    // The note of a drum staff drawn: its head (the first glyph it draws)
+    // on the line the staff's drum set gives the key, and no ledger line
+    // (a level line) when that line lies in the staff.
+    void ExpectDrawnOnTheSetsLine(StaffObject &staff, MusicBitMapNote &note, int32_t key) {
+        const cPercussionSetup::sPlace place =
+            cPercussionSetup::PlaceOfKey(key, staff.TemplateOf()->percussionSet.c_str(), note.GetTypeId());
+        MusicBitMapClef *clef = ClefPrototype(staff.GetStartClef());
+        ASSERT_NE(clef, nullptr);
+        const int32_t half = staff.LineSpacing() / 2;
+        const int32_t step = clef->GetMiddleCPosition() - place.position;
+        window->ClearRecords();
+        note.Draw();
+        const std::vector<sDrawRecord> &drawn = window->Records();
+        const auto head = std::find_if(drawn.begin(), drawn.end(), [](const sDrawRecord &r) { return r.op == "DrawChars"; });
+        ASSERT_NE(head, drawn.end()) << "key " << key;
+        EXPECT_EQ(head->args[1], staff.GetY() + step * half) << "key " << key << " drawn off its line";
+        if (step >= 0 && step <= 8)
+            EXPECT_FALSE(std::any_of(drawn.begin(), drawn.end(), [](const sDrawRecord &r) {
+                return r.op == "DrawLine" && r.args[1] == r.args[3];
+            })) << "key " << key << " drawn with ledger lines";
     }
 
     std::u16string folder;
@@ -445,7 +468,9 @@ TEST_F(PlayedImport, ANoteHeldOverOneOfItsStepIsShortenedAndCounted) {
 // A drum part under a key signature and a key change: its percussion
 // staff takes neither, the other part both, and every drum stands on the
 // line the drum set gives it (the bass drum on the bottom line, the snare
-// on the third space).
+// on the third space).  As drawn: the drum staff shows none of the key's
+// accidentals where the other part does, and each drum's head is drawn on
+// the set's line without ledger lines.
 TEST_F(PlayedImport, ADrumStaffTakesNoKey) {
     std::vector<sPlayedNote> piano, drums;
     for (int32_t i = 0; i < 16; ++i) {
@@ -455,6 +480,20 @@ TEST_F(PlayedImport, ADrumStaffTakesNoKey) {
     for (const int32_t key : {2, -3}) {
         SCOPED_TRACE(key);
         ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {piano, drums}, key)));
+        // The glyphs the key's accidentals are drawn with.
+        window->ClearRecords();
+        KeyPrototype(KeySignature::KeyIdOfCount(key))->Draw();
+        std::vector<std::u16string> keyGlyphs;
+        for (const sDrawRecord &r : window->Records())
+            if (r.op == "DrawChars") keyGlyphs.push_back(r.text);
+        ASSERT_FALSE(keyGlyphs.empty());
+        auto keyGlyphsDrawn = [&](cPObjPoint *symbol) {
+            window->ClearRecords();
+            symbol->Draw();
+            return std::count_if(window->Records().begin(), window->Records().end(), [&](const sDrawRecord &r) {
+                return r.op == "DrawChars" && std::find(keyGlyphs.begin(), keyGlyphs.end(), r.text) != keyGlyphs.end();
+            });
+        };
         // Over all systems: the key signatures written in each part, the
         // drum staffs' start keys and where each drum stands.
         int32_t pianoSigns = 0, drumSigns = 0, drumStaffs = 0;
@@ -468,8 +507,10 @@ TEST_F(PlayedImport, ADrumStaffTakesNoKey) {
                 if (drum) {
                     ++drumStaffs;
                     EXPECT_EQ(staff->GetStartKey(), KeySigC::kClassId);
+                    EXPECT_EQ(keyGlyphsDrawn(staff), 0) << "a key's accidental drawn on the drum staff";
                 } else if (i == 0) {
                     EXPECT_EQ(staff->GetStartKey(), KeySignature::KeyIdOfCount(key));
+                    EXPECT_GE(keyGlyphsDrawn(staff), std::abs(key)) << "the key drawn on the piano's staff";
                 } else if (staff->GetStartKey() == KeySignature::KeyIdOfCount(-key)) {
                     ++pianoSigns;  // the change on a line of its own
                 }
@@ -478,8 +519,10 @@ TEST_F(PlayedImport, ADrumStaffTakesNoKey) {
                     if (member && (member->GetTypeFlags(0) & kTypeKey)) ++(drum ? drumSigns : pianoSigns);
                     while (auto *owner = dynamic_cast<cPObjOwnBase *>(member))
                         member = owner->GetChildCount() > 0 ? owner->GetChild(0) : nullptr;
-                    if (auto *note = dynamic_cast<MusicBitMapNote *>(member); note && drum)
-                        drumSteps.push_back((note->GetY() - staff->GetY()) / (staff->LineSpacing() / 2));
+                    auto *note = dynamic_cast<MusicBitMapNote *>(member);
+                    if (!note || !drum) continue;
+                    drumSteps.push_back((note->GetY() - staff->GetY()) / (staff->LineSpacing() / 2));
+                    ExpectDrawnOnTheSetsLine(*staff, *note, drumSteps.size() % 2 ? 36 : 38);
                 }
             }
         }
