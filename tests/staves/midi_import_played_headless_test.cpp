@@ -393,6 +393,49 @@ TEST_F(PlayedImport, NotesAfterATupletStayWherePlayed) {
                             }
 }
 
+// A pair of notes in triplet time in a beat (short ones on a third and its
+// half, and ones held about their value on its thirds and on two sixths),
+// played exactly or a tenth of a sixth early or late, in every measure of a piece and each followed by notes on
+// the grid: on one staff, in the right hand and in the left hand of a
+// keyboard part.  No tuplet moves what follows it, so nothing adds up: every
+// note on the grid stays at its very place to the end.
+TEST_F(PlayedImport, PairAfterPairNothingAddsUp) {
+    const struct {
+        const char *what;
+        double first, second, firstLength, secondLength;
+    } pairs[] = {{"a third and the half", 1.0 / 3, 0.5, 0.12, 0.042},
+                 {"thirds", 1.0 / 3, 2.0 / 3, 0.3, 0.3},
+                 {"two sixths", 1.0 / 6, 1.0 / 3, 0.15, 0.15}};
+    for (const auto &pair : pairs)
+        for (const int32_t shift : {-1, 0, 1})
+            for (const int32_t hand : {0, 1, 2}) {
+                SCOPED_TRACE(testing::Message() << pair.what << ", " << shift << " tenths off"
+                                                << (hand == 1 ? ", right hand" : hand == 2 ? ", left hand" : ""));
+                const int32_t base = hand == 2 ? 40 : 72;
+                std::vector<sPlayedNote> notes;
+                for (int32_t m = 0; m < 6; ++m) {
+                    const double from = 4.0 * m + 1 + shift / 60.0;
+                    notes.push_back({base, from + pair.first, pair.firstLength});
+                    notes.push_back({base + 2, from + pair.second, pair.secondLength});
+                    for (const double at : {1.125, 1.25, 1.75, 3.0, 3.125})
+                        notes.push_back({base + int32_t(at * 8) % 7, 4.0 * m + 1 + at, 0.1});
+                }
+                if (hand)
+                    for (double at = 0; at < 26; at += 0.5)
+                        notes.push_back({(hand == 2 ? 76 : 36) + int32_t(at * 2) % 5, at, 0.5});
+                ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, 0, hand ? 0 : 40), hand != 0));
+                ExpectPlayedAsInFile(notes);
+                const std::vector<sSounded> heard = Sounded();
+                for (const sPlayedNote &n : notes) {
+                    const uint32_t at = uint32_t(n.start * 480 + 0.5);
+                    if (at % 60) continue;  // on the grid of thirty-seconds
+                    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(),
+                                            [&](const sSounded &h) { return h.key == n.key && h.start == at; }))
+                        << n.key << " played at " << at << ": " << Listed();
+                }
+            }
+}
+
 // A piece of quarters whose last note stands on each triplet and grid
 // place of a beat of its last measure, played on time, a little early or
 // late, a triplet eighth, a triplet sixteenth or a sixteenth long: it
