@@ -21,6 +21,8 @@
 #include "notation/notes.h"
 #include "staves/midi_import.h"
 #include "staves/part_templates.h"
+#include "staves/percussion_sets.h"
+#include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/percussion_settings.h"
@@ -156,7 +158,8 @@ protected:
     // The score's notes paired with the file's, key by key in time order
     // (fatal when a key sounds a different number of times): each onset
     // within one step of the proposed grid, each length within a step or a
-    // tenth of the note, and the notes from `exactFrom` (480 ticks a
+    // tenth of the note or shorter, as many such as the import's message
+    // counts shortened, and the notes from `exactFrom` (480 ticks a
     // quarter) on at their very onsets.
     void ExpectPlayedAsInFile(const std::vector<sPlayedNote> &played, uint32_t exactFrom = UINT32_MAX) {
         const uint32_t step = 480u >> proposal;
@@ -167,6 +170,7 @@ protected:
         }
         for (const sSounded &n : Sounded()) out[n.key].push_back(n);
         const std::string listed = Listed();
+        uint32_t shortened = 0;
         for (auto &[key, notes] : in) {
             std::sort(notes.begin(), notes.end(), [](const sSounded &a, const sSounded &b) { return a.start < b.start; });
             const std::vector<sSounded> &heard = out[key];
@@ -181,9 +185,35 @@ protected:
                     EXPECT_LE(b.start > a.start ? b.start - a.start : a.start - b.start, step) << "onset";
                 }
                 const uint32_t off = b.length > a.length ? b.length - a.length : a.length - b.length;
-                EXPECT_LE(off, std::max(step, a.length / 10)) << "sounded " << b.length << " long";
+                if (off > std::max(step, a.length / 10) && b.length < a.length)
+                    ++shortened;
+                else
+                    EXPECT_LE(off, std::max(step, a.length / 10)) << "sounded " << b.length << " long";
             }
         }
+        EXPECT_EQ(shortened, report.notesShortened) << "notes shorter than played, as the message counts them: " << listed;
+    }
+
+    // The note of a drum staff drawn: its head (the first glyph it draws)
+    // on the line the staff's drum set gives the key, and no ledger line
+    // (a level line) when that line lies in the staff.
+    void ExpectDrawnOnTheSetsLine(StaffObject &staff, MusicBitMapNote &note, int32_t key) {
+        const cPercussionSetup::sPlace place =
+            cPercussionSetup::PlaceOfKey(key, staff.TemplateOf()->percussionSet.c_str(), note.GetTypeId());
+        MusicBitMapClef *clef = ClefPrototype(staff.GetStartClef());
+        ASSERT_NE(clef, nullptr);
+        const int32_t half = staff.LineSpacing() / 2;
+        const int32_t step = clef->GetMiddleCPosition() - place.position;
+        window->ClearRecords();
+        note.Draw();
+        const std::vector<sDrawRecord> &drawn = window->Records();
+        const auto head = std::find_if(drawn.begin(), drawn.end(), [](const sDrawRecord &r) { return r.op == "DrawChars"; });
+        ASSERT_NE(head, drawn.end()) << "key " << key;
+        EXPECT_EQ(head->args[1], staff.GetY() + step * half) << "key " << key << " drawn off its line";
+        if (step >= 0 && step <= 8)
+            EXPECT_FALSE(std::any_of(drawn.begin(), drawn.end(), [](const sDrawRecord &r) {
+                return r.op == "DrawLine" && r.args[1] == r.args[3];
+            })) << "key " << key << " drawn with ledger lines";
     }
 
     std::u16string folder;
@@ -250,12 +280,51 @@ int32_t FinestAllStandOn(const std::vector<sPlayedNote> &notes) {
     return 0;
 }
 
+// The files of the fault list as they were played in (checked in beside
+// the tests): opened with the proposal, each note comes where the file
+// plays it, within a step of the grid and a step or a tenth of its length;
+// the notes after a pair read as a tuplet at their very places; the last
+// note of a piece in its own beat, about as long as played.
+TEST_F(PlayedImport, ThePlayedFilesOpenAsTheyPlay) {
+    const struct {
+        const char *file;
+        int32_t proposal;
+        uint32_t exactFrom;  // 480 ticks a quarter
+        bool lastEarly;      // the last note a triplet eighth played early
+    } files[] = {{"import-tuplet-pair-then-grid.mid", 3, 960, false},
+                 {"import-tuplet-pair-exact-then-grid.mid", 3, 960, false},
+                 {"import-last-note-triplet-early.mid", 2, UINT32_MAX, true},
+                 {"import-arpeggio-held-chord.mid", 3, UINT32_MAX, false}};
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.file);
+        const std::string bytes = test::ReadFileBytes(test::SourcePath((std::string("tests/data/staves/") + f.file).c_str()));
+        const test::sFileMusic music = test::ReadFileMusic(bytes);
+        ASSERT_TRUE(music.read);
+        ASSERT_FALSE(music.notes.empty());
+        std::vector<sPlayedNote> played;
+        for (const test::sHeardNote &n : music.notes)
+            played.push_back({n.key, n.start / 480.0, n.length / 480.0, uint8_t(n.channel)});
+        ASSERT_NO_FATAL_FAILURE(Open(bytes));
+        EXPECT_EQ(proposal, f.proposal);
+        EXPECT_GE(proposal, FinestAllStandOn(played));
+        ExpectPlayedAsInFile(played, f.exactFrom);
+        EXPECT_EQ(report.Message(), u"");
+        if (f.lastEarly) {
+            const sSounded last = Sounded().back();
+            EXPECT_TRUE(last.start == 2240 || last.start == 2280) << Listed();
+            EXPECT_GE(last.length, 120u) << Listed();
+            EXPECT_LE(last.length, 200u) << Listed();
+        }
+    }
+}
+
 // Notes in triplet time (triplet eighths and sixteenths), two to six of
-// them and a rest before them or not, played exactly and up to a tenth of
-// their value early or late, held or short, in a beat and over the bar
-// line; then a note on the beat after them, on time or a little early and
-// short or held; then notes on the grid: on one staff and in a keyboard
-// part split in two, its left hand playing eighths throughout.  Every
+// them, a rest before them, among them or none, played exactly and up to a
+// tenth of their value early or late, held, short or legato, in a beat and
+// over the bar line; then a note on the beat after them, on time or a
+// little early and short or held; then notes on the grid: on one staff and
+// in a keyboard part split in two, its left hand playing eighths
+// throughout.  Every
 // onset comes within a step of the grid proposed, every length within a
 // step or a tenth, and every note on the grid after the tuplet at its very
 // place: a tuplet takes the time of the notes it replaces.
@@ -268,21 +337,30 @@ TEST_F(PlayedImport, NotesAfterATupletStayWherePlayed) {
         double held;
     } playings[] = {{"exact", {0, 0, 0, 0, 0, 0}, 0.9},
                     {"early, detached", {-1, -1, -1, -1, -1, -1}, 0.6},
-                    {"rubato", {0, 1, -1, 1, -1, 0}, 0.9}};
+                    {"rubato", {0, 1, -1, 1, -1, 0}, 0.9},
+                    {"late, legato", {1, 1, 1, 1, 1, 1}, 1.05}};
+    // Thirds of rest before the first note and after it.
+    const struct {
+        const char *what;
+        int32_t before, among;
+    } rests[] = {{"no rest", 0, 0}, {"a rest before", 1, 0}, {"a rest after the first", 0, 1}};
     const struct {
         const char *what;
         double early, length;
     } nexts[] = {{"on time", 0, 0.5}, {"a little early and short", 0.01, 0.04}};
     const double grid[] = {0, 0.25, 0.75, 1, 1.125, 1.5, 2.25, 3};
-    // The triplet notes from `from`, `count` of them of `third` after
-    // `rest` thirds of rest, the next note on the beat after them, then the
-    // notes on the grid from the beat after that.
-    auto play = [&](double third, double from, int32_t count, int32_t rest, const auto &playing, const auto &next,
+    // The triplet notes from `from`, `count` of them of `third` with their
+    // rests, the next note on the beat after them, then the notes on the
+    // grid from the beat after that.
+    auto play = [&](double third, double from, int32_t count, const auto &rest, const auto &playing, const auto &next,
                     bool keyboard) {
         std::vector<sPlayedNote> notes;
-        for (int32_t i = 0; i < count; ++i)
-            notes.push_back({72 + i, from + (i + rest) * third + playing.shift[i] * third / 10, third * playing.held});
-        const double beat = from + std::ceil((count + rest) * third * 2 - 1e-9) / 2;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t at = i + rest.before + (i > 0 ? rest.among : 0);
+            notes.push_back({72 + i, from + at * third + playing.shift[i] * third / 10, third * playing.held});
+        }
+        const int32_t thirds = count + rest.before + rest.among;
+        const double beat = from + std::ceil(thirds * third * 2 - 1e-9) / 2;
         notes.push_back({80, beat - next.early, next.length});
         const double after = beat + 1;
         for (size_t i = 0; i < std::size(grid); ++i)
@@ -295,29 +373,83 @@ TEST_F(PlayedImport, NotesAfterATupletStayWherePlayed) {
     for (const double third : {1.0 / 3, 1.0 / 6})
         for (const double from : {1.0, 3.5})
             for (int32_t count = 2; count <= 6; ++count)
-                for (const int32_t rest : {0, 1})
+                for (const auto &rest : rests)
                     for (const auto &playing : playings)
                         for (const auto &next : nexts)
                             for (const bool keyboard : {false, true}) {
-                                if (keyboard && count % 2) continue;
+                                // Legato playing on one staff, odd tuplets on the keyboard and
+                                // rests among the notes played exactly, each with the next
+                                // note on time only: the table stays light.
+                                const bool onTime = &next == &nexts[0], exact = &playing == &playings[0];
+                                const bool legato = &playing == &playings[3];
+                                if (legato && (keyboard || !onTime)) continue;
+                                if (keyboard && count % 2 && !(onTime && exact)) continue;
+                                if (rest.among && (count < 3 || keyboard || !onTime || !exact)) continue;
                                 SCOPED_TRACE(testing::Message()
                                              << count << " triplet notes of " << third << " from " << from << ", "
-                                             << rest << " rest, " << playing.what << ", the next " << next.what
+                                             << rest.what << ", " << playing.what << ", the next " << next.what
                                              << (keyboard ? ", keyboard" : ""));
                                 play(third, from, count, rest, playing, next, keyboard);
                             }
 }
 
+// A pair of notes in triplet time in a beat (short ones on a third and its
+// half, and ones held about their value on its thirds and on two sixths),
+// played exactly or a tenth of a sixth early or late, in every measure of a piece and each followed by notes on
+// the grid: on one staff, in the right hand and in the left hand of a
+// keyboard part.  No tuplet moves what follows it, so nothing adds up: every
+// note on the grid stays at its very place to the end.
+TEST_F(PlayedImport, PairAfterPairNothingAddsUp) {
+    const struct {
+        const char *what;
+        double first, second, firstLength, secondLength;
+    } pairs[] = {{"a third and the half", 1.0 / 3, 0.5, 0.12, 0.042},
+                 {"thirds", 1.0 / 3, 2.0 / 3, 0.3, 0.3},
+                 {"two sixths", 1.0 / 6, 1.0 / 3, 0.15, 0.15}};
+    for (const auto &pair : pairs)
+        for (const int32_t shift : {-1, 0, 1})
+            for (const int32_t hand : {0, 1, 2}) {
+                SCOPED_TRACE(testing::Message() << pair.what << ", " << shift << " tenths off"
+                                                << (hand == 1 ? ", right hand" : hand == 2 ? ", left hand" : ""));
+                const int32_t base = hand == 2 ? 40 : 72;
+                std::vector<sPlayedNote> notes;
+                for (int32_t m = 0; m < 6; ++m) {
+                    const double from = 4.0 * m + 1 + shift / 60.0;
+                    notes.push_back({base, from + pair.first, pair.firstLength});
+                    notes.push_back({base + 2, from + pair.second, pair.secondLength});
+                    for (const double at : {1.125, 1.25, 1.75, 3.0, 3.125})
+                        notes.push_back({base + int32_t(at * 8) % 7, 4.0 * m + 1 + at, 0.1});
+                }
+                if (hand)
+                    for (double at = 0; at < 26; at += 0.5)
+                        notes.push_back({(hand == 2 ? 76 : 36) + int32_t(at * 2) % 5, at, 0.5});
+                ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, 0, hand ? 0 : 40), hand != 0));
+                ExpectPlayedAsInFile(notes);
+                const std::vector<sSounded> heard = Sounded();
+                for (const sPlayedNote &n : notes) {
+                    const uint32_t at = uint32_t(n.start * 480 + 0.5);
+                    if (at % 60) continue;  // on the grid of thirty-seconds
+                    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(),
+                                            [&](const sSounded &h) { return h.key == n.key && h.start == at; }))
+                        << n.key << " played at " << at << ": " << Listed();
+                }
+            }
+}
+
 // A piece of quarters whose last note stands on each triplet and grid
-// place of a beat of its last measure, played on time and a little
-// early, a triplet eighth or a sixteenth long: it stays in its beat and
-// keeps its length.
+// place of a beat of its last measure, played on time, a little early or
+// late, a triplet eighth, a triplet sixteenth or a sixteenth long: it
+// stays in its beat and keeps its length.
 TEST_F(PlayedImport, TheLastNoteStaysInItsBeat) {
+    const struct {
+        double place, length;
+    } places[] = {{0, 1.0 / 3},    {1.0 / 6, 1.0 / 6}, {1.0 / 3, 1.0 / 3}, {0.5, 1.0 / 6}, {2.0 / 3, 1.0 / 3},
+                  {5.0 / 6, 1.0 / 6}, {0.25, 0.25},   {0.5, 1.0 / 3},     {0.75, 0.25}};
     for (int32_t beat = 0; beat < 4; ++beat)
-        for (const double place : {0.0, 1.0 / 3, 2.0 / 3, 0.25, 0.5, 0.75})
-            for (const double early : {0.0, 0.006, 0.02}) {
+        for (const auto [place, held] : places)
+            for (const double early : {0.0, 0.006, 0.02, -0.02}) {
                 // Held to the next third or step as played.
-                const double length = (place == 0.25 || place == 0.75 ? 0.25 : 1.0 / 3) + early;
+                const double length = held + early;
                 SCOPED_TRACE(testing::Message() << "beat " << beat << " + " << place << ", " << early << " early");
                 std::vector<sPlayedNote> notes = {{60, 0, 1}, {62, 1, 1}, {64, 2, 1}, {65, 3, 1}};
                 notes.push_back({67, 4 + beat + place - early, length});
@@ -339,13 +471,16 @@ TEST_F(PlayedImport, ChordTonesEnteredOneByOneAreHeldTogether) {
             for (int32_t held = 1; held <= 5; held += 2)
                 for (const int32_t under : {0, 1, 2}) {
                     SCOPED_TRACE(testing::Message() << count << " tones " << apart << " apart, held " << held
-                                                    << (under == 1 ? ", under a melody" : under == 2 ? ", left hand" : ""));
+                                                    << (under == 1   ? ", under a melody"
+                                                        : under == 2 ? ", left hand"
+                                                                     : ""));
                     std::vector<sPlayedNote> notes;
                     for (const double at : {0.5, 6.0})
                         for (int32_t i = 0; i < count; ++i)
                             notes.push_back({tones[i] + (at > 1 ? 2 : 0), at + i * apart, held - i * apart});
                     if (under)
-                        for (double at = 0; at < 6 + held; at += 0.5) notes.push_back({72 + int32_t(at * 2) % 5, at, 0.5});
+                        for (double at = 0; at < 6 + held; at += 0.5)
+                            notes.push_back({72 + int32_t(at * 2) % 5, at, 0.5});
                     ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, 0, under == 2 ? 0 : 40), under == 2));
                     EXPECT_GE(proposal, FinestAllStandOn(notes));
                     ExpectPlayedAsInFile(notes);
@@ -367,8 +502,7 @@ TEST_F(PlayedImport, ANoteHeldOverOneOfItsStepIsShortenedAndCounted) {
         ASSERT_NE(fSharp, heard.end()) << Listed();
         EXPECT_EQ(fSharp->start, 0u);
         EXPECT_EQ(fSharp->length, 480u) << "ends where F natural starts: " << Listed();
-        std::vector<sPlayedNote> held(notes.begin() + 1, notes.end());
-        ExpectPlayedAsInFile(held);
+        ExpectPlayedAsInFile(notes);
         EXPECT_EQ(test::Narrow(report.Message()),
                   "1 note held on where another note starts on the same line or space was shortened to end there.");
     }
@@ -377,7 +511,9 @@ TEST_F(PlayedImport, ANoteHeldOverOneOfItsStepIsShortenedAndCounted) {
 // A drum part under a key signature and a key change: its percussion
 // staff takes neither, the other part both, and every drum stands on the
 // line the drum set gives it (the bass drum on the bottom line, the snare
-// on the third space).
+// on the third space).  As drawn: the drum staff shows none of the key's
+// accidentals where the other part does, and each drum's head is drawn on
+// the set's line without ledger lines.
 TEST_F(PlayedImport, ADrumStaffTakesNoKey) {
     std::vector<sPlayedNote> piano, drums;
     for (int32_t i = 0; i < 16; ++i) {
@@ -387,6 +523,20 @@ TEST_F(PlayedImport, ADrumStaffTakesNoKey) {
     for (const int32_t key : {2, -3}) {
         SCOPED_TRACE(key);
         ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {piano, drums}, key)));
+        // The glyphs the key's accidentals are drawn with.
+        window->ClearRecords();
+        KeyPrototype(KeySignature::KeyIdOfCount(key))->Draw();
+        std::vector<std::u16string> keyGlyphs;
+        for (const sDrawRecord &r : window->Records())
+            if (r.op == "DrawChars") keyGlyphs.push_back(r.text);
+        ASSERT_FALSE(keyGlyphs.empty());
+        auto keyGlyphsDrawn = [&](cPObjPoint *symbol) {
+            window->ClearRecords();
+            symbol->Draw();
+            return std::count_if(window->Records().begin(), window->Records().end(), [&](const sDrawRecord &r) {
+                return r.op == "DrawChars" && std::find(keyGlyphs.begin(), keyGlyphs.end(), r.text) != keyGlyphs.end();
+            });
+        };
         // Over all systems: the key signatures written in each part, the
         // drum staffs' start keys and where each drum stands.
         int32_t pianoSigns = 0, drumSigns = 0, drumStaffs = 0;
@@ -400,8 +550,10 @@ TEST_F(PlayedImport, ADrumStaffTakesNoKey) {
                 if (drum) {
                     ++drumStaffs;
                     EXPECT_EQ(staff->GetStartKey(), KeySigC::kClassId);
+                    EXPECT_EQ(keyGlyphsDrawn(staff), 0) << "a key's accidental drawn on the drum staff";
                 } else if (i == 0) {
                     EXPECT_EQ(staff->GetStartKey(), KeySignature::KeyIdOfCount(key));
+                    EXPECT_GE(keyGlyphsDrawn(staff), std::abs(key)) << "the key drawn on the piano's staff";
                 } else if (staff->GetStartKey() == KeySignature::KeyIdOfCount(-key)) {
                     ++pianoSigns;  // the change on a line of its own
                 }
@@ -410,8 +562,10 @@ TEST_F(PlayedImport, ADrumStaffTakesNoKey) {
                     if (member && (member->GetTypeFlags(0) & kTypeKey)) ++(drum ? drumSigns : pianoSigns);
                     while (auto *owner = dynamic_cast<cPObjOwnBase *>(member))
                         member = owner->GetChildCount() > 0 ? owner->GetChild(0) : nullptr;
-                    if (auto *note = dynamic_cast<MusicBitMapNote *>(member); note && drum)
-                        drumSteps.push_back((note->GetY() - staff->GetY()) / (staff->LineSpacing() / 2));
+                    auto *note = dynamic_cast<MusicBitMapNote *>(member);
+                    if (!note || !drum) continue;
+                    drumSteps.push_back((note->GetY() - staff->GetY()) / (staff->LineSpacing() / 2));
+                    ExpectDrawnOnTheSetsLine(*staff, *note, drumSteps.size() % 2 ? 36 : 38);
                 }
             }
         }
