@@ -12,6 +12,7 @@
 #include "platform/op_sys_base.h"
 #include "staves/part_templates.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/support/percussion_settings.h"
 
 namespace {
 
@@ -210,7 +211,9 @@ class TemplateSetupTest : public PartTemplateTest {
 protected:
     void SetUp() override {
         PartTemplateTest::SetUp();
-        // The sets of this test are the only ones in the settings.
+        // The sets of this test are the only ones in the settings, whatever
+        // a test before it left there.
+        test::ForgetPercussionSettings();
         cIniFile &settings = gOpSys->Settings();
         ASSERT_EQ(settings.FindSection(u"Percussion", nullptr), nullptr);
         for (const char16_t *name : kSetNames) settings.GetSection(u"Percussion", name);
