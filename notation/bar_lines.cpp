@@ -222,6 +222,25 @@ void BaseBar::StandClearOfMarks(cPObjPoint &mark) {
     }
 }
 
+void BaseBar::KeepMarksLeftOf(int32_t right) {
+    // Gathered first: a mark moved is put back in the order by x.
+    std::vector<std::pair<cPObjPoint *, int64_t>> over;
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *mark = GetChild(i);
+        // An ending's bracket is laid out by the bar numbering.
+        if (!mark || (mark->GetTypeFlags(0) & kTypeEnding) || !mark->IsVisible()) continue;
+        if (const int64_t by = int64_t(mark->GetBounds()->Right()) - right; by > 0) over.emplace_back(mark, by);
+    }
+    for (auto [mark, by] : over) {
+        mark->MoveXY(Saturate(-by), 0);
+        SetInsertHint(FindChildIndex(mark));
+        mark->ReinsertInOwner();
+        SetInsertHint(-1);
+        StandClearOfMarks(*mark);
+    }
+}
+
 tStatus BaseBar::SupportsControl(uint32_t controlId) {
     return controlId == kExtraSpaceControl1 || controlId == kExtraSpaceControl2 ? 0 : kFailed;
 }

@@ -95,6 +95,11 @@ public:
     // it would meet, above or below each as it was put, so that a coda put
     // at a "D.S. al Coda" is never drawn over the text.
     void StandClearOfMarks(cPObjPoint &mark);
+    // The marks the bar line holds that reach right of x `right` (words
+    // such as "D.S. al Coda" at a bar line near a line's end) move left to
+    // end there: the line's edge bounds what it draws, and a mark plays by
+    // its bar line, not by where it stands.
+    void KeepMarksLeftOf(int32_t right);
 
     // Plays a stretch of the score again during the export walk, from the
     // start object (the beginning of the score when null or the walk's

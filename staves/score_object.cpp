@@ -724,6 +724,10 @@ void ScoreObject::FinishLines(const sCmdCondense &r) {
     // apart as the line before, which they do.
     if (last && r.gapX != kFailed)
         if (cStaffBase *full = last->PrevOfKind()) last->SpreadLike(*full);
+    // Words on a bar line near a line's end may reach past it, however the
+    // measures after them were spaced.
+    for (uint16_t i = 0; i < GetChildSlots(); ++i)
+        if (cStaffBase *line = AsStaffFamily(GetChild(i))) line->KeepBarMarksWithinEdge();
     KeepLinesOnPages(r);
 }
 

@@ -186,6 +186,9 @@ public:
     // The music spread as far apart as that of `full`, a line the measures
     // fill, as far as the right edge lets it: the last line of a piece.
     void SpreadLike(cStaffBase &full);
+    // The marks on the line's bar lines (of a system's staffs too) kept
+    // within the right edge of what holds each bar line.
+    void KeepBarMarksWithinEdge();
     // Told of the staff (or system) that measures were just moved into: a
     // seam through which a test makes a move that changes the music, which
     // the re-spacing pass must then take back.

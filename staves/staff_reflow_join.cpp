@@ -603,6 +603,12 @@ void cStaffBase::SpreadLike(cStaffBase &full) {
     if (end > to) StretchMusicTo(*this, end);
 }
 
+void cStaffBase::KeepBarMarksWithinEdge() {
+    for (cPObjPoint *bar : BarLines(*this))
+        if (auto *base = dynamic_cast<BaseBar *>(bar))
+            if (auto *holder = dynamic_cast<cStaffBase *>(bar->FindOwner(0, 0))) base->KeepMarksLeftOf(holder->GetRight());
+}
+
 int32_t cStaffBase::AutoArrange() {
     // A line without members has no music to spread and no last member.
     const int32_t right = GetRight() + 1;

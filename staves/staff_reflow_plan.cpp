@@ -283,6 +283,26 @@ struct sStaffTail {
     int32_t tailLeft, tailEdge;
 };
 
+// Whether the staffs of a system that hold music before x all reach x at
+// one time, no note of theirs sounding past it.  A staff with more music
+// in its measures than the others reaches its bar lines later: the music
+// parted there would start on the next line when the longest staff ends,
+// later than written in the others.
+bool StaffsReachTogether(const std::vector<cStaffBase *> &staffs, int32_t x) {
+    cPlayDuration *ends = staffs.empty() ? nullptr : PendingEndsAbove(*staffs.front());
+    if (!ends) return true;
+    bool any = false;
+    int32_t at = 0;
+    for (cStaffBase *staff : staffs) {
+        if (!HoldsMusicIn(*staff, std::numeric_limits<int32_t>::min(), x - 1)) continue;
+        const sWalkedTime walked = TimeWalkedBefore(*staff, x, *ends);
+        if (walked.latest != walked.next || (any && walked.next != at)) return false;
+        at = walked.next;
+        any = true;
+    }
+    return true;
+}
+
 // The staff whose time the cut at the bar line takes: the staff holding the
 // bar line, or for a bar line of the system the first staff with music
 // before x.  Null where the cut is taken as it is: at no bar line, at one
@@ -300,9 +320,13 @@ cStaffBase *PlanCutReference(cStaffBase &system, int32_t x, cStaffBase *together
             if (cPObjOwnBase *up = b->FindOwner(0, 0); up != &system) barred.push_back(up);
         }
     if (!bar) return nullptr;
-    // Each staff's own bar line marks where its measure ends.
+    // Each staff's own bar line marks where its measure ends: the cut is
+    // taken there where the staffs reach it together.
     std::sort(barred.begin(), barred.end());
-    if (std::unique(barred.begin(), barred.end()) - barred.begin() >= std::ptrdiff_t(staffs.size())) return nullptr;
+    if (std::unique(barred.begin(), barred.end()) - barred.begin() >= std::ptrdiff_t(staffs.size())) {
+        refused = !StaffsReachTogether(staffs, x);
+        return nullptr;
+    }
     if (together && !SystemEndsTogether(*together)) {
         refused = true;
         return nullptr;

@@ -228,5 +228,59 @@ TEST_F(SpacingBarLinesTest, AnEndingAtTheLastBarLineOfALineIsDrawnWithinTheStaff
     }
 }
 
+// Systems whose staffs reach their bar lines at other times: one staff
+// plays five quarters in each measure of 4/4 where the others play four,
+// every staff with bar lines of its own at one x, three full lines.  No
+// bar line is a time all the staffs reach together, so no measure moves
+// between the systems; the pass still spaces each line (it is never taken
+// back whole), and the piece plays as before.
+TEST_F(SpacingBarLinesTest, SystemsWhoseStaffsDriftApartAreSpacedInPlace) {
+    constexpr int kMeasures = 6, kPerMeasure = 4, kLines = 3;
+    struct sDriftRow {
+        int staffs;
+        int drifting;  // the staff of five quarters a measure
+        int32_t gap;
+        bool bothBoxes;
+    };
+    constexpr sDriftRow kRows[] = {{2, 1, 0, false}, {2, 0, 50, true}, {3, 1, 3, true}, {3, 2, 99, false}};
+    for (const sDriftRow &row : kRows) {
+        SCOPED_TRACE(std::to_string(row.staffs) + " staffs, staff " + std::to_string(row.drifting) +
+                     " drifting, gap " + std::to_string(row.gap) + (row.bothBoxes ? ", both boxes" : ", notes box"));
+        root->Clear(0);
+        cPObjBase::ResetPrototypes();
+        std::vector<std::vector<StaffObject *>> lines(kLines);
+        for (int line = 0; line < kLines; ++line)
+            ASSERT_NO_FATAL_FAILURE(AddLineOfStaffs(row.staffs, line, &lines[size_t(line)]));
+        for (const std::vector<StaffObject *> &staffs : lines) {
+            StaffObject *drifting = staffs[size_t(row.drifting)];
+            std::vector<StaffObject *> steady;
+            for (StaffObject *staff : staffs)
+                if (staff != drifting) steady.push_back(staff);
+            int32_t measureLeft = drifting->GetContentLeft() + 40;
+            ASSERT_NO_FATAL_FAILURE(WriteQuarterMeasures(steady, kMeasures, kPerMeasure, [&](int, int32_t bar) {
+                // Five quarters spread over the measure the others fill with four.
+                const int32_t width = bar + 6 - measureLeft;
+                for (int k = 0; k < 5; ++k)
+                    ASSERT_NE(PutOn(drifting, Note14::kClassId, measureLeft + k * width / 5,
+                                    drifting->GetY() + (6 + k % 4) * drifting->LineSpacing() / 2),
+                              nullptr);
+                for (StaffObject *staff : staffs) ASSERT_NE(PutOn(staff, Bar::kClassId, bar, staff->GetY()), nullptr);
+                measureLeft = bar + 6;
+            }));
+        }
+        const std::vector<std::string> played = SortedCsvRows();
+        const int32_t secondNoteX = lines[0][0]->GetChild(2) ? lines[0][0]->GetChild(2)->GetX() : 0;
+        cPObjPoint *secondNote = lines[0][0]->GetChild(2);
+        root->SendCondense(row.gap, row.bothBoxes ? row.gap : kFailed, nullptr);
+        EXPECT_EQ(SortedCsvRows(), played);
+        EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back";
+        // The first line was spaced: its notes stand elsewhere.
+        ASSERT_TRUE(lines[0][0]->HoldsChild(secondNote));
+        EXPECT_NE(secondNote->GetX(), secondNoteX);
+        for (StaffObject *staff : AllStaffs())
+            EXPECT_EQ(PastTheEdge(staff, staff->GetRight()), "") << "staff at y " << staff->GetY();
+    }
+}
+
 }  // namespace
 #endif

@@ -801,12 +801,10 @@ constexpr sKindName kRealKinds[] = {
     {eKind::kTiesOverLines, "ties across lines"}, {eKind::kHairpins, "hairpins"},
     {eKind::kTuplets, "tuplets"},            {eKind::kKeyChange, "key change"},
 };
-// Kinds the pass still fails on, run by the disabled test below until it
-// is mended: a D.S. al Coda at sixteen measures a line, whose second line
-// the notes box leaves with each whole note 14 to 16 units left of its bar
-// line, within the distance that makes one time step, and whose bar line
-// under the words stands past the staff's right edge.
-constexpr sKindName kFaultKinds[] = {
+// A D.S. al Coda, whose words a measure before a line's end reach past the
+// line's edge at sixteen measures a line however its last measure is
+// spaced: a table of its own, sharing the checks.
+constexpr sKindName kCodaKinds[] = {
     {eKind::kCodaJump, "D.S. al Coda"},
 };
 constexpr int kRealStaffs[] = {1, 2, 4};
@@ -889,7 +887,7 @@ std::string PartedGroupsAndCrowdedBars(const std::vector<std::vector<StaffObject
 // and tuplet whole on one line, and no note or rest within a time step of
 // a bar line.
 TEST_P(SpacingGenerated, RealShapedScoresKeepTheMusicAndTheirShape) { SpaceRealShaped(RealCases(kRealKinds)); }
-TEST_P(SpacingGenerated, DISABLED_RealShapedScoresWithACodaJump) { SpaceRealShaped(RealCases(kFaultKinds)); }
+TEST_P(SpacingGenerated, RealShapedScoresWithACodaJump) { SpaceRealShaped(RealCases(kCodaKinds)); }
 
 void SpacingGenerated::SpaceRealShaped(const std::vector<sSpacedScore> &cases) {
     const std::u16string folder = test::MakeTempFolder("spacing_real_generated");
