@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "document/commands.h"
+#include "foundation/remembered_cast.h"
 
 namespace {
 
@@ -418,10 +419,11 @@ void cPObjGroup::PutListsInOrder(std::vector<sListOrder> *was) {
         ReplaceFirstChildren(count, std::move(next));
     }
     // Only an owner can be a group: the notes, most of a score, are passed
-    // by a virtual call instead of a failed cast each.
+    // by a virtual call instead of a failed cast each, and the owners (a bar
+    // line of every measure) by a cast remembered for their class.
     for (cPObjPoint *child : Joined())
         if (child && child->IsOwner())
-            if (auto *group = dynamic_cast<cPObjGroup *>(child)) group->PutListsInOrder(was);
+            if (auto *group = RememberedCast<cPObjGroup>(child)) group->PutListsInOrder(was);
 }
 
 void cPObjGroup::GiveBackListOrders(std::vector<sListOrder> &was) {

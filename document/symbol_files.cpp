@@ -21,8 +21,7 @@ bool WritesVarIntByRange() { return MaskVersion(gFileVersion) >= kVersionVarInt;
 }  // namespace
 
 bool cPObjBase::ReadBytes(cBinaryFileBase *file, void *buffer, uint32_t n) {
-    const uint32_t before = file->GetPosition();
-    return file->Read(buffer, n) >= 0 && file->GetPosition() - before == n;
+    return ReadFieldBytes(file, buffer, n);
 }
 
 uint8_t cPObjBase::VarIntSize(int32_t value) {
@@ -60,21 +59,21 @@ tStatus cPObjBase::ReadPosition(cBinaryFileBase *file, int32_t &value) {
     const uint32_t version = MaskVersion(gFileVersion);
     uint8_t b[4] = {};
     if (version < kVersionPositions32) {
-        if (!ReadBytes(file, b, 2)) return kFailed;
+        if (!ReadFieldBytes(file, b, 2)) return kFailed;
         value = int16_t(b[0] | b[1] << 8);
         return 0;
     }
     if (version < kVersionVarInt) {
-        if (!ReadBytes(file, b, 4)) return kFailed;
+        if (!ReadFieldBytes(file, b, 4)) return kFailed;
         value = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
         return 0;
     }
     uint8_t byte = 0;
-    if (!ReadBytes(file, &byte, 1)) return kFailed;
+    if (!file->ReadFieldByte(byte)) return kFailed;
     // The first group carries the sign in its bit 6.
     int32_t v = (byte & 0x40) ? int32_t(byte & 0x7F) - 0x80 : byte & 0x7F;
     for (int i = 1; i < 4 && (byte & 0x80); ++i) {
-        if (!ReadBytes(file, &byte, 1)) return kFailed;
+        if (!file->ReadFieldByte(byte)) return kFailed;
         v = int32_t(uint32_t(v) << 7) | (byte & 0x7F);
     }
     value = v;

@@ -62,15 +62,14 @@ tStatus cBinaryFileBase::WriteU32(uint32_t value) {
 
 tStatus cBinaryFileBase::ReadU16(uint16_t &value) {
     uint8_t b[2] = {};
-    tStatus r = Read(b, 2);
+    tStatus r = ReadField(b, 2);
     value = uint16_t(b[0] | (b[1] << 8));
     return r;
 }
 
 bool ReadU16(cBinaryFileBase *file, uint16_t &value) {
     uint8_t b[2] = {};
-    const uint32_t at = file->GetPosition();
-    if (file->Read(b, 2) < 0 || file->GetPosition() - at != 2) return false;
+    if (!ReadFieldBytes(file, b, 2)) return false;
     value = uint16_t(b[0] | b[1] << 8);
     return true;
 }
@@ -86,7 +85,7 @@ bool WriteU16(cBinaryFileBase *file, uint16_t value) { return file->WriteU16(val
 
 tStatus cBinaryFileBase::ReadU32(uint32_t &value) {
     uint8_t b[4] = {};
-    tStatus r = Read(b, 4);
+    tStatus r = ReadField(b, 4);
     value = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
     return r;
 }

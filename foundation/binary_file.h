@@ -18,6 +18,7 @@ class cWideStream;
 class cFileReplacement;
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,26 @@ public:
     // The whole text of a wide stream, as WriteStdString writes it.
     virtual tStatus WriteStream(const cWideStream &stream);
     virtual tStatus Read(void *buffer, uint32_t count) = 0;
+    // Read, for the few bytes of one field: a file whose bytes are held in
+    // memory gives them here without a call through its class.  A score
+    // file is read a field at a time, a million fields for a long score.
+    tStatus ReadField(void *buffer, uint32_t count) {
+        if (!held || position >= size || count > size - position) return Read(buffer, count);
+        // Within the bytes: Read would leave the end bit as it is.
+        std::memcpy(buffer, held + position, count);
+        position += count;
+        return tStatus(count);
+    }
+    // One byte as ReadField takes it, true when it was in: a score file's
+    // positions are read a byte at a time.
+    bool ReadFieldByte(uint8_t &byte) {
+        if (held && position < size) {
+            byte = uint8_t(held[position++]);
+            return true;
+        }
+        const uint32_t before = position;
+        return Read(&byte, 1) >= 0 && position - before == 1;
+    }
     // Moves to a position from the start; sets the end bit when a file open
     // only for reading stands at its size, clears it otherwise.
     virtual tStatus Seek(uint32_t position);
@@ -102,7 +123,17 @@ protected:
     uint32_t mode;
     uint32_t position = 0;
     uint32_t size = 0;
+    // The bytes of a file read from memory, which ReadField takes; null for
+    // any other file.
+    const char *held = nullptr;
 };
+
+// A whole field of `count` bytes: false when the file ends or fails before
+// all of them are in.
+inline bool ReadFieldBytes(cBinaryFileBase *file, void *buffer, uint32_t count) {
+    const uint32_t before = file->GetPosition();
+    return file->ReadField(buffer, count) >= 0 && file->GetPosition() - before == count;
+}
 
 // A whole little-endian 16-bit field: false, with the value untouched, when
 // the file ends or fails before both bytes are in.

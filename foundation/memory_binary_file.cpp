@@ -8,6 +8,8 @@
 cMemoryBinaryFile::cMemoryBinaryFile(const char16_t *name, std::string content, uint32_t modeWord)
     : cBinaryFileBase(name, (modeWord & (kRead | kWrite)) | kOpened), bytes(std::move(content)) {
     size = uint32_t(bytes.size());
+    // A file opened for writing may move its bytes as it grows.
+    if (!(mode & kWrite)) held = bytes.data();
 }
 
 std::unique_ptr<cMemoryBinaryFile> cMemoryBinaryFile::ReadWhole(cBinaryFileBase &file) {
@@ -26,6 +28,7 @@ std::unique_ptr<cMemoryBinaryFile> cMemoryBinaryFile::ReadWhole(cBinaryFileBase 
 }
 
 std::string cMemoryBinaryFile::TakeBytes() {
+    held = nullptr;
     size = 0;
     position = 0;
     return std::move(bytes);
@@ -34,6 +37,7 @@ std::string cMemoryBinaryFile::TakeBytes() {
 void cMemoryBinaryFile::Reserve(size_t count) {
     try {
         bytes.reserve(count);
+        if (held) held = bytes.data();
     } catch (const std::length_error &) {
     } catch (const std::bad_alloc &) {
     }

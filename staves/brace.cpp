@@ -400,9 +400,9 @@ tStatus cMObjBrace::Condense(sCmdCondense *r) {
         // At the gap asked for, a system that would fit a page at a smaller
         // one would stand across a page's end: its staffs close up to fit.
         if (const int32_t fitting = GapFittingPage(stackedStaffs, stack); fitting != stack.gapY) {
-            stack.gapY = fitting;
-            least = std::min(least, StackStaffs(stackedStaffs, stack));
-            stack.gapY = r->gapY;
+            least = std::min(least, stack.InPhase(kFailed, fitting, [&](sCmdCondense &fit) {
+                return StackStaffs(stackedStaffs, fit);
+            }));
         }
         OnChildMoved(nullptr, 0, 0);
         r->TakeEdgesFrom(stack);

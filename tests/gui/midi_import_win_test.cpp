@@ -97,20 +97,14 @@ TEST_F(MidiImportInProgram, APianoFileOpensAsABraceOfTrebleAndBassWithItsNotes) 
     how.dataFolder = folder;
     ASSERT_TRUE(program.Start(how));
 
-    HWND dialog = program.WaitForWindowOf(u"#32770", u"MIDI Resolution");
-    ASSERT_NE(dialog, nullptr) << "no resolution dialog";
-    HWND split = DialogItem(dialog, 26730);
-    ASSERT_NE(split, nullptr);
-    EXPECT_TRUE(IsWindowEnabled(split)) << "a wide piano part can be split";
-    EXPECT_EQ(SendMessageW(split, BM_GETCHECK, 0, 0), BST_CHECKED) << "and the split is proposed";
-    EXPECT_EQ(SendMessageW(DialogItem(dialog, 101), BM_GETCHECK, 0, 0), BST_CHECKED) << "quarters: no finer value";
-    SaveScreenshot(dialog, folder + u"resolution.bmp");
-    ASSERT_TRUE(PressButton(dialog, IDOK));
-    ASSERT_TRUE(WaitUntilClosed(dialog));
-    frame = program.WaitForFrame();
-    ASSERT_NE(frame, nullptr);
-    Settled();
-    score = ScoreWindow();
+    ASSERT_NO_FATAL_FAILURE(AcceptMidiResolution([&](HWND dialog) {
+        HWND split = DialogItem(dialog, 26730);
+        ASSERT_NE(split, nullptr);
+        EXPECT_TRUE(IsWindowEnabled(split)) << "a wide piano part can be split";
+        EXPECT_EQ(SendMessageW(split, BM_GETCHECK, 0, 0), BST_CHECKED) << "and the split is proposed";
+        EXPECT_EQ(SendMessageW(DialogItem(dialog, 101), BM_GETCHECK, 0, 0), BST_CHECKED) << "quarters: no finer value";
+        SaveScreenshot(dialog, folder + u"resolution.bmp");
+    }));
     EXPECT_EQ(ToUtf8(WindowTitle(frame)), ToUtf8(folder + u"piano.pmr"));
     Screenshot(u"imported.png");
 

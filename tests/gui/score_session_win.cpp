@@ -102,6 +102,20 @@ void cScoreSession::StartNewScore(const char *name) {
     Settled();
 }
 
+void cScoreSession::AcceptMidiResolution(const std::function<void(HWND dialog)> &look) {
+    HWND dialog = program.WaitForWindowOf(u"#32770", u"MIDI Resolution");
+    ASSERT_NE(dialog, nullptr) << "no resolution dialog";
+    if (look) look(dialog);
+    if (testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(PressButton(dialog, IDOK));
+    ASSERT_TRUE(WaitUntilClosed(dialog));
+    frame = program.WaitForFrame();
+    ASSERT_NE(frame, nullptr);
+    Settled();
+    score = ScoreWindow();
+    ASSERT_NE(score, nullptr);
+}
+
 void cScoreSession::OpenScore(const char *name, const char *source, const std::u16string &as, bool onCommandLine) {
     Use(name);
     sStart how;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +71,10 @@ protected:
     // The program started on a fresh data folder with the new score it
     // opens with, its exports answered.
     void StartNewScore(const char *name);
+    // A MIDI file being opened: its "MIDI Resolution" dialog, once it shows,
+    // is looked at by `look` (when given) and answered with OK; then the
+    // frame and score window of the imported score, settled.
+    void AcceptMidiResolution(const std::function<void(HWND dialog)> &look = nullptr);
     // Walks the buttons of the static palette's page from the left until the
     // log names the tool: "(Tool=<name>)".
     void PressTool(const char *toolName);

@@ -398,15 +398,7 @@ TEST_F(MidiScreens, DISABLED_EightPartFileOpenedAndSpacedEachWay) {
     SpaceEachWay("midi8", [&](const std::string &name) {
         Begin(name, u"eight.mid", EightPartFile());
         PostCommand(frame, kCmdOpen);
-        HWND dialog = program.WaitForWindowOf(u"#32770", u"MIDI Resolution");
-        ASSERT_NE(dialog, nullptr) << "no resolution dialog";
-        ASSERT_TRUE(PressButton(dialog, IDOK));
-        ASSERT_TRUE(WaitUntilClosed(dialog));
-        frame = program.WaitForFrame();
-        ASSERT_NE(frame, nullptr);
-        Settled();
-        score = ScoreWindow();
-        ASSERT_NE(score, nullptr);
+        ASSERT_NO_FATAL_FAILURE(AcceptMidiResolution());
         const std::string ascii = Ask(kCmdExportAscii);
         ASSERT_EQ(FirstSystemSize(ascii), size_t(kParts)) << "a staff for each part\n" << ascii;
     });
