@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <utility>
 
 #include "document/music_commands.h"
 #include "document/owner_base.h"
@@ -342,15 +343,25 @@ tStatus cGraceNote::OnLoaded(sCmdLoaded *record) {
 }
 
 tStatus cGraceNote::OnExport(sCmdExport *) {
+    // Its link, walked first, sent the grace note as the place stood there:
+    // a repeat that walks them again sends it so again.
+    if (std::exchange(sentBeforeGroup, false)) return 0;
     gracePitch = GetMidiPitch().value;
     return 0;
+}
+
+void cGraceNote::ForgetWalk() {
+    gracePitch = kNoPitch;
+    sentBeforeGroup = false;
 }
 
 void cGraceNote::ExportGrace(sCommandPrm *record, int32_t time) {
     if (time > kGraceTicks - 1) time -= kGraceTicks;
     auto *exportRecord = dynamic_cast<sCmdExport *>(record);
-    const int16_t pitch = gracePitch != kNoPitch ? gracePitch : GetMidiPitch().value;
+    const bool taken = gracePitch != kNoPitch;
+    const int16_t pitch = taken ? gracePitch : GetMidiPitch().value;
     gracePitch = kNoPitch;
+    sentBeforeGroup = !taken;
     if (pitch == kNoPitch || !exportRecord || !exportRecord->sink) return;
     exportRecord->sink->PutNote(pitch, uint32_t(time), kGraceTicks);
 }

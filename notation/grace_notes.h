@@ -36,6 +36,10 @@ public:
     // when the walk did not pass the group (the main note played alone, a
     // link walked first), as it stands now.  The pitch taken is used once.
     virtual void ExportGrace(sCommandPrm *record, int32_t time);
+    // A walk starts with no pitch taken: one that an earlier walk took and
+    // no link used (the group walked after its link, the walk stopped
+    // between them) would sound in this walk and in no file reopened.
+    void ForgetWalk() override;
 
     // A new grace head (a GraceNoteHead), not yet anyone's child.
     static cPObjPoint *NewGraceHead();
@@ -129,6 +133,9 @@ private:
     bool TakeNewHead();
 
     int16_t gracePitch = kNoPitch;
+    // The link sent the grace note before the walk reached the group: the
+    // group, walked after it, takes no pitch for a link of a later pass.
+    bool sentBeforeGroup = false;
 };
 
 // The end link of a grace-note group: holds the main note, which plays as
