@@ -544,8 +544,15 @@ TEST_P(MusicKeptCorpus, ABlockCutFromAStaffOrASystemComesBackWithCtrlZ) {
 // back comes back tied (a new tie 7) to the eighth of its pitch that ends
 // the line before, so that channel 15 plays one note of 420 ticks at 3600
 // where it played two (240 at 3600, 180 at 3840): first change at tick
-// 3600.  In macros.mid no note of the sample can be picked alone with a
-// click (another symbol covers each).
+// 3600.  The note stands alone in the staff, not in a chord: its sharp
+// holds its dot, which holds the note; the tied lower note stands beside
+// it in its own link.  The deletion leaves one record (4 symbols) and its
+// undo puts the sharp back inside a new link (7) whose begin now holds
+// the eighth at 700,582 that ends the line before.  Within one line the
+// same deletion beside a tied tone comes back exact (UndoChordTone), so
+// the re-tie comes from a tie across the line end.  In macros.mid no
+// note of the sample can be picked alone with a click (another symbol
+// covers each).
 TEST_P(MusicKeptCorpus, DISABLED_ADeletedNoteOrRestOfEachKindComesBackWithCtrlZ) {
     ASSERT_NO_FATAL_FAILURE(Open());
     const std::string opened = Score().ComposeScoreFile();

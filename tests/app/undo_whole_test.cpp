@@ -382,4 +382,74 @@ TEST_F(PasteKeeps, APastedDottedAndTiedMeasurePlaysAsCopiedAndOneCtrlZTakesItBac
     EXPECT_EQ(Tree(Text()), Tree(text));
 }
 
+
+// ---- A chord tone deleted beside a tied tone -------------------------------------
+
+// A tone of a chord whose other tone is tied in or out: deleted and given
+// back, it comes back as it stood, tied to nothing, whatever tone of the
+// chord before or after has its pitch.
+struct sChordTie {
+    const char *name;
+    bool deleteTop;   // the top tone is deleted and the bottom one tied, or the other way
+    bool tiedIn;      // the kept tone is tied from the chord before, or to the chord after
+    bool sharp;       // the deleted tone carries a sharp
+};
+
+class UndoChordTone : public UndoWhole, public ::testing::WithParamInterface<sChordTie> {
+protected:
+    // The symbols the file holds, without the class defaults the tools set.
+    static std::string Symbols(const std::string &text) {
+        const size_t at = text.find("[file]");
+        return at == std::string::npos ? text : text.substr(at);
+    }
+    // Three chords of two quarters each, two lines apart, and a bar line: the
+    // kept tone of each placed first and tied in or out, then the other
+    // tone put on and the column joined.  Returns the middle chord's other
+    // tone.
+    cPObjPoint *Build(const sChordTie &c) {
+        const bool keptTop = !c.deleteTop;
+        std::vector<cPObjPoint *> kept, other;
+        for (int32_t i = 0; i < 3; ++i) kept.push_back(Note(Note14::kClassId, 100 + 60 * i, keptTop ? 3 : 7));
+        Note(Bar::kClassId, 350, 4);
+        if (c.tiedIn)
+            Span(cTieBeg::kClassId, {kept[0], kept[1]});
+        else
+            Span(cTieBeg::kClassId, {kept[1], kept[2]});
+        // Two lines apart: the other tone's head stands clear of the arc.
+        const int32_t dy = (keptTop ? 2 : -2) * staff->LineSpacing();
+        for (cPObjPoint *note : kept) {
+            other.push_back(Place(Note14::kClassId, note->GetX(), note->GetY() + dy));
+            win->OnChords();
+            Deselect();
+        }
+        if (c.sharp) On(AccidSharpObject::kClassId, other[1]);
+        return other[1];
+    }
+};
+
+TEST_P(UndoChordTone, ADeletedChordToneBesideATiedOneComesBackUntied) {
+    const sChordTie &c = GetParam();
+    Fresh();
+    cPObjPoint *target = Build(c);
+    ASSERT_NE(target, nullptr);
+    const std::string csv = Csv(), text = Text();
+    ASSERT_NE(text.find("Tied "), std::string::npos) << "no tie was drawn";
+    Pick(target);
+    ASSERT_EQ(Command(kCmdDelete), RC_OK);
+    ASSERT_NE(Text(), text) << "nothing was deleted";
+    Undo();
+    EXPECT_EQ(Csv(), csv);
+    EXPECT_EQ(Symbols(Text()), Symbols(text));
+}
+
+const sChordTie kChordTies[] = {
+    {"top_beside_tie_in", true, true, false},      {"top_beside_tie_out", true, false, false},
+    {"bottom_beside_tie_in", false, true, false},  {"bottom_beside_tie_out", false, false, false},
+    {"sharp_top_beside_tie_in", true, true, true}, {"sharp_top_beside_tie_out", true, false, true},
+    {"sharp_bottom_beside_tie_in", false, true, true}, {"sharp_bottom_beside_tie_out", false, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryTone, UndoChordTone, ::testing::ValuesIn(kChordTies),
+                         [](const ::testing::TestParamInfo<sChordTie> &info) { return std::string(info.param.name); });
+
 }  // namespace
