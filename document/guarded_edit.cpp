@@ -1,5 +1,8 @@
 #include "document/guarded_edit.h"
 
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include "document/document_root.h"
@@ -150,5 +153,55 @@ bool cGuardedEdit::Finish() {
 bool cGuardedEdit::Run(PointWindowObject &document, const cMusicRule &rule, const std::function<void()> &command) {
     cGuardedEdit guard(document, rule);
     command();
+    return guard.Finish();
+}
+
+namespace {
+
+// Whether a symbol among `symbols`, or held by one, ends a group whose
+// other end is not among them.
+bool CutsAGroup(const std::vector<cPObjPoint *> &symbols) {
+    std::unordered_set<const cPObjBase *> inside;
+    std::vector<cPObjBase *> ends;
+    auto collect = [&](auto &&self, cPObjPoint *symbol) -> void {
+        if (!symbol || !inside.insert(symbol).second) return;
+        ends.push_back(symbol);
+        if (cPObjOwnBase *owner = AsOwner(symbol))
+            for (uint16_t i = 0; i < owner->GetChildSlots(); ++i) self(self, owner->GetChild(i));
+    };
+    for (cPObjPoint *symbol : symbols) collect(collect, symbol);
+    bool cut = false;
+    for (cPObjBase *end : ends)
+        end->ForEachOtherEnd([&](cPObjBase *other) { cut = cut || !inside.count(other); });
+    return cut;
+}
+
+}  // namespace
+
+bool cGuardedEdit::RunTakingOut(PointWindowObject &document, const std::vector<cPObjPoint *> &symbols,
+                                const std::function<void()> &command) {
+    cGuardedEdit guard(document, cMusicRule::Same());
+    std::vector<cMusicRule> ways;
+    uint32_t first = std::numeric_limits<uint32_t>::max();
+    for (const bool emptyHolders : {false, true}) {
+        cPlayedMusic::sShare share = cPlayedMusic::ShareOf(document, symbols, guard.before, emptyHolders);
+        for (const auto *rows : {&share.with, &share.without})
+            if (!rows->empty()) first = std::min(first, rows->front().start);
+        ways.push_back(cMusicRule::AllBut(std::move(share.with), std::move(share.without)));
+    }
+    if (CutsAGroup(symbols)) ways.push_back(cMusicRule::SameBefore(first));
+    guard.rule = cMusicRule::AnyOf(std::move(ways));
+    command();
+    return guard.Finish();
+}
+
+bool cGuardedEdit::RunPuttingIn(PointWindowObject &document,
+                                const std::function<std::vector<cPObjPoint *>()> &command) {
+    cGuardedEdit guard(document, cMusicRule::Same());
+    const std::vector<cPObjPoint *> symbols = command();
+    cPlayedMusic::sShare share =
+        cPlayedMusic::ShareOf(document, symbols, cPlayedMusic::Of(document, guard.before.Size()), false);
+    // Put in, the symbols bring their rows and move those after them.
+    guard.rule = cMusicRule::AllBut(std::move(share.without), std::move(share.with));
     return guard.Finish();
 }

@@ -463,7 +463,11 @@ cPObjPoint *NoteChordObject::ResolveAttachTarget(cPObjPoint *obj) {
 
 cPObjPoint *NoteChordObject::GetRemovalTarget(cPObjPoint *member) {
     const bool held = member && CountMember(member, 0) > 0;
-    return held && GetChildCount() > 2 ? member : RemovalInOwner();
+    if (held && GetChildCount() > 2) return member;
+    // Of two, the member that stays takes the chord's place in what holds
+    // it (a tie, a beam, a tuplet), which stays as it was: the chord alone
+    // comes apart.
+    return held && GetChildCount() == 2 ? this : RemovalInOwner();
 }
 
 bool NoteChordObject::InsertChild(cPObjPoint *child) {

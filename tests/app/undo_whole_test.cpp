@@ -8,6 +8,7 @@
 #include <cctype>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <tuple>
 #include <string>
@@ -253,6 +254,59 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, UndoDeletion, ::testing::ValuesIn(Kinds()),
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+// One note of a chord deleted: the other notes stay where they stood, in
+// the tie, beam or tuplet the chord was in, and play as they did; only the
+// deleted note's row goes.  Ctrl+Z gives the chord back whole.
+TEST_F(UndoWhole, DeletingOneNoteOfAChordLeavesTheOthersPlayingAsTheyDid) {
+    const struct {
+        const char *name;
+        eAround what;
+    } holders[] = {{"a tuplet", eAround::kTuplet}, {"a beam", eAround::kBeam}, {"a tie", eAround::kTieToNext}};
+    const struct {
+        const char *name;
+        int32_t notes;
+        int32_t deleted;  // from the bottom
+    } chords[] = {{"the bottom of two", 2, 0}, {"the top of two", 2, 1},   {"the bottom of three", 3, 0},
+                  {"the middle of three", 3, 1}, {"the top of three", 3, 2}};
+    auto lines = [](const std::string &csv) {
+        std::vector<std::string> rows = test::SplitLines(csv);
+        rows.erase(rows.begin(), rows.begin() + std::min<size_t>(2, rows.size()));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    for (const auto &holder : holders)
+        for (const auto &chord : chords) {
+            SCOPED_TRACE(std::string(chord.name) + " in " + holder.name);
+            Fresh();
+            std::vector<cPObjPoint *> n;
+            for (int32_t i = 0; i < 4; ++i) n.push_back(Note(Note14::kClassId, 100 + 60 * i, 6 - i % 2));
+            Note(Bar::kClassId, 350, 4);
+            // The chord is built from the bottom up, a line apart.
+            std::vector<cPObjPoint *> members{n[1]};
+            for (int32_t k = 1; k < chord.notes; ++k) {
+                members.push_back(Place(Note14::kClassId, n[1]->GetX(), n[1]->GetY() - k * staff->LineSpacing()));
+                win->OnChords();
+                Deselect();
+            }
+            if (holder.what == eAround::kTuplet) Span(cTupletBeg::kClassId, {n[0], n[1], n[2]});
+            if (holder.what == eAround::kBeam) Span(cBeam::kClassId, {n[0], n[1], n[2]});
+            if (holder.what == eAround::kTieToNext) Span(cTieBeg::kClassId, {n[0], n[1]});
+            const std::string csv = Csv(), text = Text();
+            const std::vector<std::string> before = lines(csv);
+            Pick(members[size_t(chord.deleted)]);
+            ASSERT_EQ(Command(kCmdDelete), RC_OK);
+            const std::vector<std::string> after = lines(Csv());
+            std::vector<std::string> gone, came;
+            std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+            std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(came));
+            EXPECT_EQ(gone.size(), 1u) << "only the deleted note's row goes";
+            EXPECT_EQ(came, std::vector<std::string>()) << "no other note plays otherwise";
+            Undo();
+            EXPECT_EQ(Csv(), csv);
+            EXPECT_EQ(Text(), text);
+        }
+}
 
 // ---- Cut, then Ctrl+Z --------------------------------------------------------------
 
