@@ -196,7 +196,7 @@ cSelectionColours::~cSelectionColours() {
     window->SetColour(pen);
 }
 
-cPObjPoint *cPObjOwnBase::Detach(uint8_t deleteIt) {
+cPObjPoint *cPObjOwnBase::DetachLeaving(const cPObjPoint *leaving, uint8_t deleteIt) {
     const uint16_t count = GetChildSlots();
     if (GetChildCount() == 0) return cPObjPoint::Detach(deleteIt);
     cPObjOwnBase *up = owner;
@@ -210,7 +210,7 @@ cPObjPoint *cPObjOwnBase::Detach(uint8_t deleteIt) {
     for (uint16_t i = 0; i < count; ++i) {
         cPObjPoint *c = GetChild(i);
         if (!c) continue;
-        if (!placedFirst) {
+        if (!placedFirst && c != leaving) {
             placedFirst = true;
             c->SetOwner(up);
             const int32_t at = up->FindChildIndex(this);

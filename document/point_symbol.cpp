@@ -201,11 +201,17 @@ int32_t cPObjPoint::ReachY(int32_t farY) const {
 
 cPObjPoint *cPObjPoint::Detach(uint8_t deleteIt) {
     cPObjPoint *target = owner ? owner->GetRemovalTarget(this) : this;
-    // A holder of others too that comes apart (a chord of two) is left
-    // first, so that a member that stays, not this one, takes its place.
-    cPObjOwnBase *comesApart = target && target == owner && owner->GetChildCount() > 1 ? owner : nullptr;
-    if (target && target != this && !comesApart) {
-        target->Detach(deleteIt);
+    if (target && target != this) {
+        // A chord that comes apart leaves a member that stays, not the one
+        // on the way to this symbol, in its place.
+        cPObjPoint *leaving = this;
+        while (leaving->owner && leaving->owner != target) leaving = leaving->owner;
+        const bool chord = target->GetTypeFlags(0) & kTypeChord;
+        auto *apart = chord && leaving->owner == target ? AsOwner(target) : nullptr;
+        if (apart && apart->GetChildCount() > 1)
+            apart->DetachLeaving(leaving, deleteIt);
+        else
+            target->Detach(deleteIt);
         return Detach(deleteIt);
     }
     InvalidateBefore();
@@ -215,7 +221,6 @@ cPObjPoint *cPObjPoint::Detach(uint8_t deleteIt) {
     if (deleteIt && undo) undo->RecordDelete(this);
     if (cPObjOwnBase *direct = FindOwner(0, 0)) direct->RemoveChild(this);
     SetOwner(nullptr);
-    if (comesApart) comesApart->Detach(deleteIt);
     if (destroy) {
         delete this;
         return nullptr;

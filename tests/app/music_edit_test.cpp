@@ -372,6 +372,9 @@ TEST_F(MusicEditTest, DeleteCutAndPasteThatWouldChangeOtherMusicAreTakenBackAndT
                 EXPECT_NE(Notes(), before) << "the command was done";
                 EXPECT_EQ(test::Occurrences(log.Text(), kEditToldNotDone), 0u) << log.Text();
                 Key(kKeyUndo);
+                // The undo of a cut reads the score back.
+                staff = dynamic_cast<StaffObject *>(score->FirstChildOfKind(0, kTypeStaff));
+                ASSERT_NE(staff, nullptr);
                 EXPECT_EQ(Notes(), before) << "Ctrl+Z gives the score back";
             }
         }

@@ -17,6 +17,7 @@
 #include "app/menu_commands.h"
 #include "notation/symbol_classes.h"
 #include "tests/app/music_input_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/tool_built_scores.h"
 
 namespace {
@@ -306,6 +307,54 @@ TEST_F(UndoWhole, DeletingOneNoteOfAChordLeavesTheOthersPlayingAsTheyDid) {
             EXPECT_EQ(Csv(), csv);
             EXPECT_EQ(Text(), text);
         }
+}
+
+// The symbols that are no note or rest, deleted: the guard lets each go
+// (it plays only what leaving it out plays: the notes after a signature or
+// a clef read anew, a group's notes as notes of no group), nothing says the
+// command was not done, and one Ctrl+Z gives the score back as it was.
+TEST_F(UndoWhole, DeletingASymbolOfEveryOtherKindIsDoneAndOneCtrlZGivesItBack) {
+    enum class eKind { kPlaced, kTupletBegin, kBeamBegin, kTieBegin };
+    const struct {
+        const char *name;
+        eKind kind;
+        int16_t tool;
+        int32_t dx;
+    } cases[] = {
+        {"a bar line", eKind::kPlaced, Bar::kClassId, 190},
+        {"a meter", eKind::kPlaced, Time34::kClassId, 70},
+        {"a key signature", eKind::kPlaced, KeySig2Sharp::kClassId, 70},
+        {"a key signature in the line", eKind::kPlaced, KeySig3Flat::kClassId, 190},
+        {"a clef in the line", eKind::kPlaced, ClefF::kClassId, 190},
+        {"a tuplet's begin", eKind::kTupletBegin, 0, 0},
+        {"a beam's begin", eKind::kBeamBegin, 0, 0},
+        {"a tie's begin", eKind::kTieBegin, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        std::vector<cPObjPoint *> n;
+        for (int32_t i = 0; i < 4; ++i) n.push_back(Note(Note18::kClassId, 100 + 60 * i, 5 - (i == 3)));
+        On(AccidSharpObject::kClassId, n[2]);
+        cPObjPoint *doomed = nullptr;
+        if (c.kind == eKind::kPlaced) doomed = Note(c.tool, c.dx, 4);
+        if (c.kind == eKind::kTupletBegin) Span(cTupletBeg::kClassId, {n[0], n[1], n[2]});
+        if (c.kind == eKind::kBeamBegin) Span(cBeam::kClassId, {n[0], n[1], n[2]});
+        if (c.kind == eKind::kTieBegin) Span(cTieBeg::kClassId, {n[0], n[1]});
+        if (c.kind != eKind::kPlaced) doomed = n[0]->FindOwner(0, 0);
+        ASSERT_NE(doomed, nullptr);
+        ASSERT_NE(score->FindChild(doomed), nullptr);
+        const std::string csv = Csv(), text = Text();
+        test::LogCapture log("other_kinds");
+        Deselect();
+        EditSession().focus = doomed;
+        ASSERT_EQ(Command(kCmdDelete), RC_OK);
+        EXPECT_EQ(log.Text().find("was not done"), std::string::npos) << log.Text();
+        ASSERT_NE(Text(), text) << "nothing was deleted";
+        Undo();
+        EXPECT_EQ(Csv(), csv);
+        EXPECT_EQ(Text(), text);
+    }
 }
 
 // ---- Cut, then Ctrl+Z --------------------------------------------------------------
