@@ -196,7 +196,7 @@ cSelectionColours::~cSelectionColours() {
     window->SetColour(pen);
 }
 
-cPObjPoint *cPObjOwnBase::DetachLeaving(const cPObjPoint *leaving, uint8_t deleteIt) {
+cPObjPoint *cPObjOwnBase::Detach(uint8_t deleteIt) {
     const uint16_t count = GetChildSlots();
     if (GetChildCount() == 0) return cPObjPoint::Detach(deleteIt);
     cPObjOwnBase *up = owner;
@@ -210,7 +210,7 @@ cPObjPoint *cPObjOwnBase::DetachLeaving(const cPObjPoint *leaving, uint8_t delet
     for (uint16_t i = 0; i < count; ++i) {
         cPObjPoint *c = GetChild(i);
         if (!c) continue;
-        if (!placedFirst && c != leaving) {
+        if (!placedFirst) {
             placedFirst = true;
             c->SetOwner(up);
             const int32_t at = up->FindChildIndex(this);

@@ -98,12 +98,7 @@ public:
     bool IsUnit() override { return unit != 0; }
     // A plain owner (or a unit without children) detaches as a point; a unit
     // with children dissolves into its owner (answers null).
-    cPObjPoint *Detach(uint8_t deleteIt) override { return DetachLeaving(nullptr, deleteIt); }
-    // The same for a unit that comes apart because `leaving`, one of its
-    // children, goes: the first of the others takes the unit's place, so
-    // that what holds the unit (a tie, a beam, a tuplet) keeps holding
-    // what stays.
-    cPObjPoint *DetachLeaving(const cPObjPoint *leaving, uint8_t deleteIt);
+    cPObjPoint *Detach(uint8_t deleteIt) override;
     cBlockPoint *SaveToBlockPoint(cBlockPoint *node) override { return SaveToBlockPoint(node, 0, 0); }
     // As a scaled symbol; then the node's child nodes are replaced by one
     // for each child of the kind (0, 0: every child).

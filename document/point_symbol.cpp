@@ -202,16 +202,7 @@ int32_t cPObjPoint::ReachY(int32_t farY) const {
 cPObjPoint *cPObjPoint::Detach(uint8_t deleteIt) {
     cPObjPoint *target = owner ? owner->GetRemovalTarget(this) : this;
     if (target && target != this) {
-        // A chord that comes apart leaves a member that stays, not the one
-        // on the way to this symbol, in its place.
-        cPObjPoint *leaving = this;
-        while (leaving->owner && leaving->owner != target) leaving = leaving->owner;
-        const bool chord = target->GetTypeFlags(0) & kTypeChord;
-        auto *apart = chord && leaving->owner == target ? AsOwner(target) : nullptr;
-        if (apart && apart->GetChildCount() > 1)
-            apart->DetachLeaving(leaving, deleteIt);
-        else
-            target->Detach(deleteIt);
+        target->Detach(deleteIt);
         return Detach(deleteIt);
     }
     InvalidateBefore();

@@ -463,11 +463,7 @@ cPObjPoint *NoteChordObject::ResolveAttachTarget(cPObjPoint *obj) {
 
 cPObjPoint *NoteChordObject::GetRemovalTarget(cPObjPoint *member) {
     const bool held = member && CountMember(member, 0) > 0;
-    if (held && GetChildCount() > 2) return member;
-    // Of two, the member that stays takes the chord's place in what holds
-    // it (a tie, a beam, a tuplet), which stays as it was: the chord alone
-    // comes apart.
-    return held && GetChildCount() == 2 ? this : RemovalInOwner();
+    return held && GetChildCount() > 2 ? member : RemovalInOwner();
 }
 
 bool NoteChordObject::InsertChild(cPObjPoint *child) {
