@@ -194,11 +194,11 @@ std::string Named(const sKind &kind, const sAround &around) {
 }
 
 // The deletion the guard takes back, as it would change what the score
-// plays beyond the note: one note of a two-note chord in a tuplet takes the
-// chord's other note out of the tuplet, which then plays at its full value
-// and moves every note after it.
+// plays beyond the note: one note of a two-note chord of quarters in a
+// tuplet takes the chord's other note out of the tuplet, which then plays
+// at its full value and moves every note after it.
 bool TakenBack(const sKind &kind, const sAround &around) {
-    return kind.holder == sKind::kChord && around.what == eAround::kTuplet;
+    return kind.holder == sKind::kChord && kind.tool == Note14::kClassId && around.what == eAround::kTuplet;
 }
 
 class UndoDeletion : public UndoWhole, public ::testing::WithParamInterface<sKind> {
