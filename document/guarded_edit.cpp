@@ -158,9 +158,10 @@ bool cGuardedEdit::Run(PointWindowObject &document, const cMusicRule &rule, cons
 
 namespace {
 
-// Whether a symbol among `symbols`, or held by one, ends a group whose
-// other end is not among them.
-bool CutsAGroup(const std::vector<cPObjPoint *> &symbols) {
+// The other ends of the groups (ties, beams, tuplets) that a symbol among
+// `symbols`, or one held by them, ends, where those ends are not among
+// them: the groups the taking out cuts.
+std::vector<cPObjPoint *> OtherEndsCut(const std::vector<cPObjPoint *> &symbols) {
     std::unordered_set<const cPObjBase *> inside;
     std::vector<cPObjBase *> ends;
     auto collect = [&](auto &&self, cPObjPoint *symbol) -> void {
@@ -170,10 +171,22 @@ bool CutsAGroup(const std::vector<cPObjPoint *> &symbols) {
             for (uint16_t i = 0; i < owner->GetChildSlots(); ++i) self(self, owner->GetChild(i));
     };
     for (cPObjPoint *symbol : symbols) collect(collect, symbol);
-    bool cut = false;
+    std::vector<cPObjPoint *> cut;
+    std::unordered_set<const cPObjBase *> told;
     for (cPObjBase *end : ends)
-        end->ForEachOtherEnd([&](cPObjBase *other) { cut = cut || !inside.count(other); });
+        end->ForEachOtherEnd([&](cPObjBase *other) {
+            auto *point = dynamic_cast<cPObjPoint *>(other);
+            if (point && !inside.count(other) && told.insert(other).second) cut.push_back(point);
+        });
     return cut;
+}
+
+// The earliest start among the rows a share tells, or the largest time.
+uint32_t FirstStartOf(const cPlayedMusic::sShare &share) {
+    uint32_t first = std::numeric_limits<uint32_t>::max();
+    for (const auto *rows : {&share.with, &share.without})
+        if (!rows->empty()) first = std::min(first, rows->front().start);
+    return first;
 }
 
 }  // namespace
@@ -182,14 +195,20 @@ bool cGuardedEdit::RunTakingOut(PointWindowObject &document, const std::vector<c
                                 const std::function<void()> &command) {
     cGuardedEdit guard(document, cMusicRule::Same());
     std::vector<cMusicRule> ways;
-    uint32_t first = std::numeric_limits<uint32_t>::max();
     for (const bool emptyHolders : {false, true}) {
         cPlayedMusic::sShare share = cPlayedMusic::ShareOf(document, symbols, guard.before, emptyHolders);
-        for (const auto *rows : {&share.with, &share.without})
-            if (!rows->empty()) first = std::min(first, rows->front().start);
         ways.push_back(cMusicRule::AllBut(std::move(share.with), std::move(share.without)));
     }
-    if (CutsAGroup(symbols)) ways.push_back(cMusicRule::SameBefore(first));
+    // A cut group's notes that stay may play otherwise from the group's
+    // first note on, however early it starts: the cut-off is the earliest
+    // row of the share of the symbols and the cut groups' other ends.
+    if (std::vector<cPObjPoint *> reach = OtherEndsCut(symbols); !reach.empty()) {
+        reach.insert(reach.end(), symbols.begin(), symbols.end());
+        uint32_t first = std::numeric_limits<uint32_t>::max();
+        for (const bool emptyHolders : {false, true})
+            first = std::min(first, FirstStartOf(cPlayedMusic::ShareOf(document, reach, guard.before, emptyHolders)));
+        ways.push_back(cMusicRule::SameBefore(first));
+    }
     guard.rule = cMusicRule::AnyOf(std::move(ways));
     command();
     return guard.Finish();

@@ -118,9 +118,11 @@ public:
     // ends a group (a tie, a beam, a tuplet) whose other end stays, as a
     // staff holding a tuplet's begin whose link stands on another staff,
     // cuts the group: its other notes then play as notes of no group, which
-    // leaving the symbol out does not tell.  For such a cut the command
-    // keeps the music when every row that starts before the first row of
-    // the symbols' share plays as it did.
+    // leaving the symbol out does not tell, and those notes may start before
+    // any of the symbols' own.  For such a cut the command keeps the music
+    // when every row that starts before the first row of the share of the
+    // symbols and the cut groups' other ends (heard without all of them)
+    // plays as it did.
     static bool RunTakingOut(PointWindowObject &document, const std::vector<cPObjPoint *> &symbols,
                              const std::function<void()> &command);
     // A command that puts symbols into the score (Ctrl+V) and answers them:

@@ -330,7 +330,7 @@ TEST_F(UndoWhole, DISABLED_DeletingOneNoteOfAChordLeavesTheOthersPlayingAsTheyDi
 // a clef read anew, a group's notes as notes of no group), nothing says the
 // command was not done, and one Ctrl+Z gives the score back as it was.
 TEST_F(UndoWhole, DeletingASymbolOfEveryOtherKindIsDoneAndOneCtrlZGivesItBack) {
-    enum class eKind { kPlaced, kBeamBegin, kTieBegin };
+    enum class eKind { kPlaced, kBeamBegin, kTieBegin, kTupletBegin };
     const struct {
         const char *name;
         eKind kind;
@@ -339,8 +339,11 @@ TEST_F(UndoWhole, DeletingASymbolOfEveryOtherKindIsDoneAndOneCtrlZGivesItBack) {
     } cases[] = {
         {"a bar line", eKind::kPlaced, Bar::kClassId, 190},
         {"a meter", eKind::kPlaced, Time34::kClassId, 70},
+        {"a key signature", eKind::kPlaced, KeySig2Sharp::kClassId, 70},
+        {"a clef in the line", eKind::kPlaced, ClefF::kClassId, 190},
         {"a beam's begin", eKind::kBeamBegin, 0, 0},
         {"a tie's begin", eKind::kTieBegin, 0, 0},
+        {"a tuplet's begin", eKind::kTupletBegin, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,6 +355,7 @@ TEST_F(UndoWhole, DeletingASymbolOfEveryOtherKindIsDoneAndOneCtrlZGivesItBack) {
         if (c.kind == eKind::kPlaced) doomed = Note(c.tool, c.dx, 4);
         if (c.kind == eKind::kBeamBegin) Span(cBeam::kClassId, {n[0], n[1], n[2]});
         if (c.kind == eKind::kTieBegin) Span(cTieBeg::kClassId, {n[0], n[1]});
+        if (c.kind == eKind::kTupletBegin) Span(cTupletBeg::kClassId, {n[0], n[1], n[2]});
         if (c.kind != eKind::kPlaced) doomed = n[0]->FindOwner(0, 0);
         ASSERT_NE(doomed, nullptr);
         ASSERT_NE(score->FindChild(doomed), nullptr);
