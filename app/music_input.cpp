@@ -127,6 +127,7 @@ tStatus MusicWin::OnRightDown(int32_t x, int32_t y, sWinMessage &record) {
     if (busy || !score) return RC_OK;
     if (record.key & kMouseLeftButtonBit) {
         score->DeleteHilighted();
+        TellIfTakenBack();
         // The deleted symbol lives on only in the undo list: the rest of the
         // drag and the release must not edit it there.
         session.hover = nullptr;
@@ -164,6 +165,8 @@ tStatus MusicWin::OnKey(uint16_t key, const sWinMessage *record) {
         cMusicToolBarItem *tool = GetCurrentTool();
         score->SetKeyTool(tool ? tool->GetClassId() : 0);
         score->OnDocumentKey(session, int16_t(key));
+        // The Delete key goes through the guard as Edit > Delete does.
+        TellIfTakenBack();
     }
     // Arrow keys may have moved the pointer.
     mouseX = GetMouseX();

@@ -47,6 +47,7 @@ void MusicWin::OnCopy() {
 void MusicWin::OnCut() {
     if (!session.blockMark) return;
     cPObjBlockMark::CutBlock(nullptr, 0);
+    TellIfTakenBack();
     InvalidateAll();
     UpdateStatusText();
     EnablePasteForBlock();
@@ -57,6 +58,7 @@ void MusicWin::OnCut() {
 void MusicWin::OnPaste() {
     if (!session.blockMark || !gBlockClipboard) return;
     cPObjBlockMark::PasteBlock(nullptr, nullptr, nullptr);
+    TellIfTakenBack();
     InvalidateAll();
     UpdateStatusText();
 }
@@ -64,6 +66,7 @@ void MusicWin::OnPaste() {
 void MusicWin::OnDelete() {
     if (busy || !score) return;
     score->DeleteFocused();
+    TellIfTakenBack();
     // The deleted symbol lives on only in the undo list.
     session.hover = nullptr;
     InvalidateAll();

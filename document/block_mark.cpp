@@ -11,6 +11,7 @@
 
 #include "document/commands.h"
 #include "document/document_root.h"
+#include "document/guarded_edit.h"
 #include "document/layout_undo.h"
 #include "document/undo_list.h"
 #include "foundation/ascii_file.h"
@@ -500,32 +501,14 @@ cPObjBlockGroup *cPObjBlockMark::CopyBlock(cPObjBlockMark *mark) {
 
 namespace {
 
-// A cut as one undo step.  What a block covers reaches into everything
-// around it (ties and beams to notes outside, lyrics, the systems' bar
-// lines), so the step keeps the score as it stood and reads it back; the
-// mark then is the current one again.
-class cUncut : public cUnLayout {
+// Where a mark stood and how big it was: the mark read back with the score
+// is found by it, the outermost with that rectangle.
+class cMarkPlace {
 public:
-    cUncut(PointWindowObject &document, const cPObjBlockMark &mark)
-        : cUnLayout(document, sAsText{}), markX(mark.GetX()), markY(mark.GetY()), markWidth(mark.GetSizeWidth()),
-          markHeight(mark.GetSizeHeight()) {}
+    explicit cMarkPlace(const cPObjBlockMark &mark)
+        : markX(mark.GetX()), markY(mark.GetY()), markWidth(mark.GetSizeWidth()), markHeight(mark.GetSizeHeight()) {}
 
-    const char16_t *TypeName() const override { return u"UnCut"; }
-
-    tStatus Apply() override {
-        if (Validate() != 0) return 0;
-        cUnLayout::Apply();
-        cPObjBlockMark *mark = gCurrentDocument ? MarkAt(*gCurrentDocument) : nullptr;
-        if (!mark) return 0;
-        cPObjBlockMark::SetCurrent(mark);
-        // Read back, it covers nothing until it collects again.
-        mark->ReturnTo(markX, markY, markWidth, markHeight);
-        return 0;
-    }
-
-private:
-    // The outermost mark read back with the cut mark's rectangle.
-    cPObjBlockMark *MarkAt(cPObjOwnBase &in) const {
+    cPObjBlockMark *MarkIn(cPObjOwnBase &in) const {
         const uint16_t count = in.GetChildSlots();
         for (uint16_t i = 0; i < count; ++i) {
             cPObjPoint *c = in.GetChild(i);
@@ -534,12 +517,46 @@ private:
                 mark->GetSizeWidth() == markWidth && mark->GetSizeHeight() == markHeight)
                 return mark;
             auto *owner = mark ? nullptr : AsOwner(c);
-            if (cPObjBlockMark *found = owner ? MarkAt(*owner) : nullptr) return found;
+            if (cPObjBlockMark *found = owner ? MarkIn(*owner) : nullptr) return found;
         }
         return nullptr;
     }
+    // Read back, the mark covers nothing until it collects again.
+    void ReturnTo(cPObjBlockMark &mark) const { mark.ReturnTo(markX, markY, markWidth, markHeight); }
+    // The mark read back is the current one again, after a command the
+    // guard took back; the undo history the guard kept stays.
+    void CurrentAgainIn(cPObjOwnBase &in) const {
+        cPObjBlockMark *mark = MarkIn(in);
+        EditSession().blockMark = mark;
+        if (mark) ReturnTo(*mark);
+    }
 
+private:
     int32_t markX, markY, markWidth, markHeight;
+};
+
+// A cut as one undo step.  What a block covers reaches into everything
+// around it (ties and beams to notes outside, lyrics, the systems' bar
+// lines), so the step keeps the score as it stood and reads it back; the
+// mark then is the current one again.
+class cUncut : public cUnLayout {
+public:
+    cUncut(PointWindowObject &document, const cPObjBlockMark &mark) : cUnLayout(document, sAsText{}), place(mark) {}
+
+    const char16_t *TypeName() const override { return u"UnCut"; }
+
+    tStatus Apply() override {
+        if (Validate() != 0) return 0;
+        cUnLayout::Apply();
+        cPObjBlockMark *mark = gCurrentDocument ? place.MarkIn(*gCurrentDocument) : nullptr;
+        if (!mark) return 0;
+        cPObjBlockMark::SetCurrent(mark);
+        place.ReturnTo(*mark);
+        return 0;
+    }
+
+private:
+    cMarkPlace place;
 };
 
 }  // namespace
@@ -552,7 +569,21 @@ cPObjBlockGroup *cPObjBlockMark::CutBlock(cPObjBlockMark *mark, int32_t depth) {
     auto &undo = EditSession().undo;
     std::unique_ptr<cUncut> record;
     if (!mark && depth == 0 && undo && gCurrentDocument) record = std::make_unique<cUncut>(*gCurrentDocument, *m);
-    if (m->CutCovered() > 0 && record) {
+    int32_t cut = 0;
+    if (!mark && gCurrentDocument) {
+        // The user's cut runs under the guard; taken back, the score and
+        // its mark are read back, and the cut is no step of the undo list.
+        std::vector<cPObjPoint *> covered;
+        m->CollectRun(covered);
+        const cMarkPlace place(*m);
+        if (!cGuardedEdit::RunTakingOut(*gCurrentDocument, covered, [&] { cut = m->CutCovered(); })) {
+            place.CurrentAgainIn(*gCurrentDocument);
+            return copy;
+        }
+    } else {
+        cut = m->CutCovered();
+    }
+    if (cut > 0 && record) {
         // The score read back replaces every symbol older records name.
         undo->Clear();
         undo->Push(record.release());
@@ -568,37 +599,47 @@ int32_t cPObjBlockMark::CutCovered() {
     return cut;
 }
 
-int32_t cPObjBlockMark::CutRun() {
+int32_t cPObjBlockMark::WalkRun(bool cutting, const std::function<void(cPObjPoint *)> &each) {
     cPObjOwnBase *from = CoveredOwner();
     if (!from) return 0;
-    cPObjPoint *obj = selection.PopChild();
+    cPObjPoint *obj = cutting ? selection.PopChild() : selection.ChildObject(0);
     uint16_t index = obj ? from->IndexOfChild(obj, 0, 0) : kNoChildIndex;
     if (index == kNoChildIndex) return 0;
-    int32_t cut = 0;
+    int32_t walked = 0;
     // The rectangle the covered symbols were collected in (the bounds hold
     // the handles too): a symbol just past its edge was not copied, and
     // cutting it would lose it.
     const cRectangl rect(x, y, width, height);
     while (obj && obj->TestRect(rect, kRectPosition) == 0) {
-        if (IsBlockMark(obj)) {
-            // The mark's own point lies inside its bounds, and so may
-            // another mark's: marks are stepped over, never cut.
-            ++index;
-        } else {
-            cPObjOwnBase *holder = obj->FindOwner(0, 0);
-            if (holder) {
-                holder->RemoveChild(obj);
-                holder->Recalculate();
-            }
-            // No record may name it once it is gone.
-            if (auto &undo = EditSession().undo) undo->Purge(obj);
-            delete obj;
-            ++cut;
+        // The mark's own point lies inside its bounds, and so may another
+        // mark's: marks are stepped over, never cut.  A symbol cut leaves
+        // its place to the next.
+        if (IsBlockMark(obj) || !cutting) ++index;
+        if (!IsBlockMark(obj)) {
+            each(obj);
+            ++walked;
         }
         obj = index < kNoChildIndex ? from->NthChildOfKind(index, 0, 0) : nullptr;
         if (obj && IsNestedOwner(obj)) obj = nullptr;
     }
-    return cut;
+    return walked;
+}
+
+int32_t cPObjBlockMark::CutRun() {
+    return WalkRun(true, [](cPObjPoint *obj) {
+        if (cPObjOwnBase *holder = obj->FindOwner(0, 0)) {
+            holder->RemoveChild(obj);
+            holder->Recalculate();
+        }
+        // No record may name it once it is gone.
+        if (auto &undo = EditSession().undo) undo->Purge(obj);
+        delete obj;
+    });
+}
+
+void cPObjBlockMark::CollectRun(std::vector<cPObjPoint *> &into) {
+    WalkRun(false, [&into](cPObjPoint *obj) { into.push_back(obj); });
+    for (cPObjBlockMark *nested : NestedMarks(*this)) nested->CollectRun(into);
 }
 
 namespace {
@@ -645,7 +686,23 @@ cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *
     cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
     auto record = std::make_unique<cUnpaste>(m);
     std::vector<cPObjPoint *> pasted;
-    cPObjOwnBase *target = PasteClones(m, group, nullptr, &pasted);
+    cPObjOwnBase *target = nullptr;
+    auto paste = [&] {
+        target = PasteClones(m, group, nullptr, &pasted);
+        return pasted;
+    };
+    // The user's paste (through the current mark) runs under the guard; a
+    // paste taken back read the score back, its mark with it, and is no
+    // step of the undo list.
+    if (!mark && gCurrentDocument) {
+        const cMarkPlace place(*m);
+        if (!cGuardedEdit::RunPuttingIn(*gCurrentDocument, paste)) {
+            place.CurrentAgainIn(*gCurrentDocument);
+            return nullptr;
+        }
+    } else {
+        paste();
+    }
     auto &undo = EditSession().undo;
     if (!target || !undo) return target;
     record->AddClones(pasted);

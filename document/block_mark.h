@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -190,6 +191,11 @@ private:
     // Destroys the run of covered objects inside the mark from the first;
     // answers how many went.
     int32_t CutRun();
+    // The run CutRun destroys, each symbol told to `each` (before it goes
+    // when `cutting`); answers how many.
+    int32_t WalkRun(bool cutting, const std::function<void(cPObjPoint *)> &each);
+    // The symbols a cut of this mark and every nested one destroys, in turn.
+    void CollectRun(std::vector<cPObjPoint *> &into);
     // The same in this mark and every nested one, which then cover
     // nothing; answers how many went.
     int32_t CutCovered();

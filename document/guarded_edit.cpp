@@ -1,5 +1,8 @@
 #include "document/guarded_edit.h"
 
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include "document/document_root.h"
@@ -150,5 +153,74 @@ bool cGuardedEdit::Finish() {
 bool cGuardedEdit::Run(PointWindowObject &document, const cMusicRule &rule, const std::function<void()> &command) {
     cGuardedEdit guard(document, rule);
     command();
+    return guard.Finish();
+}
+
+namespace {
+
+// The other ends of the groups (ties, beams, tuplets) that a symbol among
+// `symbols`, or one held by them, ends, where those ends are not among
+// them: the groups the taking out cuts.
+std::vector<cPObjPoint *> OtherEndsCut(const std::vector<cPObjPoint *> &symbols) {
+    std::unordered_set<const cPObjBase *> inside;
+    std::vector<cPObjBase *> ends;
+    auto collect = [&](auto &&self, cPObjPoint *symbol) -> void {
+        if (!symbol || !inside.insert(symbol).second) return;
+        ends.push_back(symbol);
+        if (cPObjOwnBase *owner = AsOwner(symbol))
+            for (uint16_t i = 0; i < owner->GetChildSlots(); ++i) self(self, owner->GetChild(i));
+    };
+    for (cPObjPoint *symbol : symbols) collect(collect, symbol);
+    std::vector<cPObjPoint *> cut;
+    std::unordered_set<const cPObjBase *> told;
+    for (cPObjBase *end : ends)
+        end->ForEachOtherEnd([&](cPObjBase *other) {
+            auto *point = dynamic_cast<cPObjPoint *>(other);
+            if (point && !inside.count(other) && told.insert(other).second) cut.push_back(point);
+        });
+    return cut;
+}
+
+// The earliest start among the rows a share tells, or the largest time.
+uint32_t FirstStartOf(const cPlayedMusic::sShare &share) {
+    uint32_t first = std::numeric_limits<uint32_t>::max();
+    for (const auto *rows : {&share.with, &share.without})
+        if (!rows->empty()) first = std::min(first, rows->front().start);
+    return first;
+}
+
+}  // namespace
+
+bool cGuardedEdit::RunTakingOut(PointWindowObject &document, const std::vector<cPObjPoint *> &symbols,
+                                const std::function<void()> &command) {
+    cGuardedEdit guard(document, cMusicRule::Same());
+    std::vector<cMusicRule> ways;
+    for (const bool emptyHolders : {false, true}) {
+        cPlayedMusic::sShare share = cPlayedMusic::ShareOf(document, symbols, guard.before, emptyHolders);
+        ways.push_back(cMusicRule::AllBut(std::move(share.with), std::move(share.without)));
+    }
+    // A cut group's notes that stay may play otherwise from the group's
+    // first note on, however early it starts: the cut-off is the earliest
+    // row of the share of the symbols and the cut groups' other ends.
+    if (std::vector<cPObjPoint *> reach = OtherEndsCut(symbols); !reach.empty()) {
+        reach.insert(reach.end(), symbols.begin(), symbols.end());
+        uint32_t first = std::numeric_limits<uint32_t>::max();
+        for (const bool emptyHolders : {false, true})
+            first = std::min(first, FirstStartOf(cPlayedMusic::ShareOf(document, reach, guard.before, emptyHolders)));
+        ways.push_back(cMusicRule::SameBefore(first));
+    }
+    guard.rule = cMusicRule::AnyOf(std::move(ways));
+    command();
+    return guard.Finish();
+}
+
+bool cGuardedEdit::RunPuttingIn(PointWindowObject &document,
+                                const std::function<std::vector<cPObjPoint *>()> &command) {
+    cGuardedEdit guard(document, cMusicRule::Same());
+    const std::vector<cPObjPoint *> symbols = command();
+    cPlayedMusic::sShare share =
+        cPlayedMusic::ShareOf(document, symbols, cPlayedMusic::Of(document, guard.before.Size()), false);
+    // Put in, the symbols bring their rows and move those after them.
+    guard.rule = cMusicRule::AllBut(std::move(share.without), std::move(share.with));
     return guard.Finish();
 }

@@ -105,6 +105,33 @@ public:
     // it was done, false when it was taken back.
     static bool Run(PointWindowObject &document, const cMusicRule &rule, const std::function<void()> &command);
 
+    // A command that takes symbols out of the score (Edit > Delete, the
+    // Delete key, Ctrl+X): only the rows of those symbols may differ.  The
+    // score heard without them (cPlayedMusic::ShareOf, before the command:
+    // each symbol left out of its owner's list, its holder either left out
+    // with it or holding nothing) tells which rows are theirs: the rows
+    // that then go, and the rows that then come (the later notes of the
+    // staff, which start earlier, and what an accidental, a dot or a
+    // signature gone makes of the notes it reached).  The command keeps the
+    // music when what plays after is what played before less the first and
+    // with the second, by either way of hearing the holders.  A symbol that
+    // ends a group (a tie, a beam, a tuplet) whose other end stays, as a
+    // staff holding a tuplet's begin whose link stands on another staff,
+    // cuts the group: its other notes then play as notes of no group, which
+    // leaving the symbol out does not tell, and those notes may start before
+    // any of the symbols' own.  For such a cut the command keeps the music
+    // when every row that starts before the first row of the share of the
+    // symbols and the cut groups' other ends (heard without all of them)
+    // plays as it did.
+    static bool RunTakingOut(PointWindowObject &document, const std::vector<cPObjPoint *> &symbols,
+                             const std::function<void()> &command);
+    // A command that puts symbols into the score (Ctrl+V) and answers them:
+    // the score heard without them after the command plays as it did
+    // before, so that only their rows, and the later notes of their staffs,
+    // differ.
+    static bool RunPuttingIn(PointWindowObject &document,
+                             const std::function<std::vector<cPObjPoint *>()> &command);
+
     // Told of the document when a guarded command has run, before Finish
     // judges it: a seam through which a test spoils a command, which the
     // guard must then take back.

@@ -434,6 +434,16 @@ void cPObjGroup::GiveBackListOrders(std::vector<sListOrder> &was) {
     was.clear();
 }
 
+void cPObjGroup::LeaveOutForWalk(const cPObjPoint *child, std::vector<sListOrder> &was) {
+    std::vector<cPObjPoint *> &v = Joined();
+    const auto at = std::find(v.begin(), v.end(), child);
+    if (at == v.end()) return;
+    was.push_back({this, v});
+    std::vector<cPObjPoint *> next = v;
+    next.erase(next.begin() + (at - v.begin()));
+    ReplaceFirstChildren(v.size(), std::move(next));
+}
+
 void cPObjGroup::BeginChildLoad() {
     if (loadDepth++ > 0) return;
     // The quick insertion needs the list in order to begin with.

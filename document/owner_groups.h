@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/owner_base.h"
@@ -37,6 +38,10 @@ public:
     uint32_t GetHitTestFlags() override { return 2; }
 
     cPObjPoint *GetAttached() const { return attached; }
+    // The attached object let go for one walk that hears the score without
+    // it, which nothing else notices (it keeps its owner), and held again.
+    cPObjPoint *LetGoForWalk() { return std::exchange(attached, nullptr); }
+    void HoldAgainAfterWalk(cPObjPoint *held) { attached = held; }
 
 protected:
     cPObjPoint *attached = nullptr;
@@ -121,6 +126,10 @@ public:
     // innermost first: a walk that judges the page's order leaves the
     // document as it found it.
     static void GiveBackListOrders(std::vector<sListOrder> &was);
+    // The child out of this list, the list as it stood kept in `was` for
+    // GiveBackListOrders: a walk that hears the score without it, which
+    // nothing else notices (the child keeps its owner).
+    void LeaveOutForWalk(const cPObjPoint *child, std::vector<sListOrder> &was);
 
     uint16_t CountMember(const cPObjBase *obj, uint32_t flags) override;
     int32_t FindChildIndex(const cPObjBase *child) override;

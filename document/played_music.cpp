@@ -1,6 +1,7 @@
 #include "document/played_music.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -121,6 +122,29 @@ cPlayedMusic cPlayedMusic::InListOrder(cPObjGroup &root, size_t expectedRows) {
     return cPlayedMusic(WalkRows(root, expectedRows));
 }
 
+cPlayedMusic::sShare cPlayedMusic::ShareOf(cPObjGroup &root, const std::vector<cPObjPoint *> &symbols,
+                                           const cPlayedMusic &with, bool emptyHolders) {
+    std::vector<cPObjGroup::sListOrder> was;
+    std::vector<std::pair<SingleOwnerObject *, cPObjPoint *>> letGo;
+    root.PutListsInOrder(&was);
+    for (cPObjPoint *symbol : symbols) {
+        cPObjOwnBase *owner = symbol ? symbol->FindOwner(0, 0) : nullptr;
+        if (auto *group = dynamic_cast<cPObjGroup *>(owner)) group->LeaveOutForWalk(symbol, was);
+        auto *holder = emptyHolders ? dynamic_cast<SingleOwnerObject *>(owner) : nullptr;
+        if (holder && holder->GetAttached() == symbol)
+            letGo.emplace_back(holder, holder->LetGoForWalk());
+    }
+    const cPlayedMusic without(WalkRows(root, with.Size()));
+    for (auto at = letGo.rbegin(); at != letGo.rend(); ++at) at->first->HoldAgainAfterWalk(at->second);
+    cPObjGroup::GiveBackListOrders(was);
+    sShare share;
+    std::set_difference(with.rows.begin(), with.rows.end(), without.rows.begin(), without.rows.end(),
+                        std::back_inserter(share.with));
+    std::set_difference(without.rows.begin(), without.rows.end(), with.rows.begin(), with.rows.end(),
+                        std::back_inserter(share.without));
+    return share;
+}
+
 uint32_t cPlayedMusic::FirstDifference(const cPlayedMusic &other) const {
     const auto [mine, theirs] = std::mismatch(rows.begin(), rows.end(), other.rows.begin(), other.rows.end());
     uint32_t at = std::numeric_limits<uint32_t>::max();
@@ -188,6 +212,26 @@ cMusicRule cMusicRule::AllBut(std::vector<cPlayedMusic::tRow> removed, std::vect
         expected.reserve(kept.size() + added.size());
         std::merge(kept.begin(), kept.end(), added.begin(), added.end(), std::back_inserter(expected));
         return expected == after.Rows();
+    });
+}
+
+cMusicRule cMusicRule::AnyOf(std::vector<cMusicRule> rules) {
+    return cMusicRule([rules = std::move(rules)](const cPlayedMusic &before, const cPlayedMusic &after) {
+        return std::any_of(rules.begin(), rules.end(),
+                           [&](const cMusicRule &rule) { return rule.Keeps(before, after); });
+    });
+}
+
+cMusicRule cMusicRule::SameBefore(uint32_t time) {
+    return cMusicRule([time](const cPlayedMusic &before, const cPlayedMusic &after) {
+        // The rows are sorted by start first: those before `time` lead.
+        auto lead = [time](const cPlayedMusic &music) {
+            return std::vector<cPlayedMusic::tRow>(
+                music.Rows().begin(),
+                std::find_if(music.Rows().begin(), music.Rows().end(),
+                             [time](const cPlayedMusic::tRow &row) { return row.start >= time; }));
+        };
+        return lead(before) == lead(after);
     });
 }
 

@@ -19,6 +19,7 @@
 #include "midi/music_track_csv.h"
 
 class cPObjGroup;
+class cPObjPoint;
 
 class cPlayedMusic {
 public:
@@ -35,6 +36,20 @@ public:
     // What the document plays with its lists as they stand: what the player
     // plays before anything puts them in order.
     static cPlayedMusic InListOrder(cPObjGroup &root, size_t expectedRows = 0);
+
+    // The share of some symbols in what the document plays (`with`, as Of
+    // takes it): the rows it plays with them and not without them, and the
+    // rows it plays only without them (the notes after a deleted one, which
+    // start earlier).  Heard without them by leaving them out of their
+    // owners' lists for one walk; a holder of one symbol (an accidental, a
+    // dot, a link of a tie, a beam or a tuplet) plays it through itself,
+    // and with `emptyHolders` such a holder holds nothing for the walk.
+    // The document is left as it was.
+    struct sShare {
+        std::vector<tRow> with, without;
+    };
+    static sShare ShareOf(cPObjGroup &root, const std::vector<cPObjPoint *> &symbols, const cPlayedMusic &with,
+                          bool emptyHolders);
 
     // The rows by start, then channel, pitch and the rest: the walk lists
     // the notes line by line, and a measure that moves to another line
@@ -81,6 +96,12 @@ public:
     // what plays after is what played before without the `removed` rows
     // and with the `added` ones, each row counted as often as it plays.
     static cMusicRule AllBut(std::vector<cPlayedMusic::tRow> removed, std::vector<cPlayedMusic::tRow> added);
+    // Any one of the rules: a command whose outcome may take one of a few
+    // shapes, each sound, keeps the music when it took one of them.
+    static cMusicRule AnyOf(std::vector<cMusicRule> rules);
+    // Every row that starts before `time` as it was, and no other row
+    // starting before it; from `time` on anything may change.
+    static cMusicRule SameBefore(uint32_t time);
     // A rule of the command's own.
     static cMusicRule Own(tJudge judge);
 

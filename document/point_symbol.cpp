@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "document/document_root.h"
+#include "document/guarded_edit.h"
 #include "document/owner_base.h"
 #include "document/shape_images.h"
 #include "document/symbol_tags.h"
@@ -127,11 +129,26 @@ void cPObjPoint::DeleteHilighted() {
     cPObjPoint *target = hover ? dynamic_cast<cPObjPoint *>(hover->GetEditTarget()) : nullptr;
     if (!target) return;
     if (hover->IsSelected()) hover->ClearSelection(0, 0);
-    {
+    auto detach = [target] {
         // The symbol leaves the units around it one by one, each a record;
         // Ctrl+Z gives it back with all of them at once.
         const cPointUndo::cOneStep step(EditSession().undo.get(), u"Undelete");
         target->Detach(1);
+    };
+    // Only what the symbol played may change, and with it what each holder
+    // it alone fills played (its accidental, its dot, its link in a tie, a
+    // beam or a tuplet).  A holder of others too (a chord) comes apart and
+    // leaves them where they stood.  Taken back, the score is read anew:
+    // nothing here names a symbol after this, `this` and `target` among them.
+    PointWindowObject *document = gCurrentDocument;
+    if (document && document->FindChild(target)) {
+        std::vector<cPObjPoint *> out{target};
+        for (cPObjOwnBase *up = target->FindOwner(0, 0); up && up != document && up->GetChildCount() == 1;
+             up = up->FindOwner(0, 0))
+            out.push_back(up);
+        cGuardedEdit::RunTakingOut(*document, out, detach);
+    } else {
+        detach();
     }
     gDocumentFlags |= kDocumentRemoved;
     if (gCurrentScoreWindow) gCurrentScoreWindow->HideCaret();

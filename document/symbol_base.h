@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -316,6 +317,9 @@ public:
     // Whether the object, taken out of the document, still names symbols
     // that stayed there (those DeleteDependents would reach).
     virtual bool NamesOthersWhenDetached() { return false; }
+    // The other ends of the group (a tie, a beam, a tuplet) the object is
+    // one end of, each told to `each`; none for an object that ends none.
+    virtual void ForEachOtherEnd(const std::function<void(cPObjBase *)> &each) {}
 
     // The "PointObj" errors.
     static void Error(uint32_t code);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "document/base_classes.h"
+#include "document/document_root.h"
 #include "foundation/text_util.h"
 
 tStatus cPointUndo::RecordDelete(cPObjPoint *obj) { return Push(new cUndelete(obj)); }
@@ -39,6 +40,10 @@ tStatus cPointUndo::Undo() {
     // the list meets it no more.
     std::unique_ptr<cUndelete> newest(records.back());
     records.pop_back();
+    // A symbol put back is no symbol the user placed: a clef or key
+    // signature taken into its staff again leaves the clef and key of new
+    // staffs as they stand.
+    const auto kept = gCurrentDocument ? gCurrentDocument->KeepForWalk() : nullptr;
     newest->Apply();
     // The bar numbering lays out the endings' brackets and the bar numbers
     // from the bar lines and the marks, and what a record puts or moves back

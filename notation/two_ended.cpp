@@ -642,6 +642,10 @@ tStatus cDblEnd::Condense(sCmdCondense *record) {
     return result;
 }
 
+void cDblEnd::ForEachOtherEnd(const std::function<void(cPObjBase *)> &each) {
+    for (uint16_t i = 0; i < GetLinkCount(); ++i) each(GetLink(int16_t(i)));
+}
+
 // ---- cDblEndLink ------------------------------------------------------------------
 
 cDblEndLink::~cDblEndLink() {

@@ -192,6 +192,7 @@ public:
     bool NamesOthersWhenDetached() override {
         return GetLinkCount() > 0 || AttachedMusicBitMap::NamesOthersWhenDetached();
     }
+    void ForEachOtherEnd(const std::function<void(cPObjBase *)> &each) override;
     int32_t AutoArrange() override { return 0; }
 
     // Re-spacing, stems and transposition as two-ended symbols take them;
@@ -306,6 +307,9 @@ public:
     // The begin while it lives: a link kept by the undo list may outlast
     // its begin, and is never led to the address the begin had.
     cDblEnd *GetBegin() const;
+    void ForEachOtherEnd(const std::function<void(cPObjBase *)> &each) override {
+        if (cDblEnd *b = GetBegin()) each(b);
+    }
     tDblEndSerial GetSerial() const { return serial; }
 
     // The first pending entry that matches: by source when given, else by

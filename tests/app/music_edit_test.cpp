@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "document/guarded_edit.h"
 #include "foundation/clipboard_text.h"
 #include "tests/app/music_input_fixture.h"
+#include "tests/support/log_capture.h"
 #include "ui/font_table.h"
 #include "ui/music_font_metrics.h"
 
@@ -298,6 +300,85 @@ TEST_F(MusicEditTest, MoveAndResizeTellTheFocusSymbol) {
     EXPECT_EQ(Command(kCmdResize), RC_OK);
     EXPECT_EQ(EditSession().editMode, uint32_t(kEditResize));
     EditSession().focus = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char *kEditToldNotDone =
+    "Box: Music kept: The command was not done: it would have changed what the score plays.";
+
+// The guard's seam: the last note of the staff a step lower once the
+// command has run, a change no deletion, cut or paste of other notes makes.
+void LowerLastNote(PointWindowObject &document) {
+    for (uint16_t i = 0; i < document.GetChildSlots(); ++i)
+        if (auto *on = dynamic_cast<StaffObject *>(document.GetChild(i)))
+            for (uint16_t j = on->GetChildSlots(); j-- > 0;)
+                if (cPObjPoint *c = on->GetChild(j); c && (c->GetTypeFlags(0) & kTypeNote)) {
+                    c->MoveXY(0, on->LineSpacing() / 2);
+                    return;
+                }
+}
+
+// Edit > Delete, Ctrl+X and Ctrl+V run under the guard: only what the
+// symbols they take out or put in played may change.  Spoiled through the
+// seam, each is taken back whole (the score and its notes as they were, the
+// mark current again) and the window says so once; as it is, each is done,
+// nothing is said, and Ctrl+Z gives the score back.
+TEST_F(MusicEditTest, DeleteCutAndPasteThatWouldChangeOtherMusicAreTakenBackAndTold) {
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        uint32_t command;
+    } kCommands[] = {
+        {"Edit > Delete of the middle note",
+         [this] {
+             ClickThreeNotes();
+             EditSession().focus = staff->NthChildOfKind(1, 0, kTypeNote);
+             ASSERT_NE(EditSession().focus, nullptr);
+         },
+         kCmdDelete},
+        {"Ctrl+X of the first two notes", [this] { MarkTheFirstTwoOfThree(); }, kCmdCut},
+        {"Ctrl+V of the first two notes right of the third",
+         [this] {
+             MarkTheFirstTwoOfThree();
+             ASSERT_EQ(Command(kCmdCopy), RC_OK);
+             MarkBlock(220, 300);
+         },
+         kCmdPaste},
+    };
+    for (const auto &c : kCommands)
+        for (const bool spoiled : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (spoiled ? ", spoiled" : ", as it is"));
+            staff->Clear(0);
+            EditSession().blockMark = nullptr;
+            EditSession().undo->Clear();
+            ASSERT_NO_FATAL_FAILURE(c.prepare());
+            const bool marked = EditSession().blockMark != nullptr;
+            const std::vector<sNote> before = Notes();
+            test::LogCapture log("edit_kept");
+            cGuardedEdit::commandRan = spoiled ? &LowerLastNote : nullptr;
+            EXPECT_EQ(Command(c.command), RC_OK);
+            cGuardedEdit::commandRan = nullptr;
+            staff = dynamic_cast<StaffObject *>(score->FirstChildOfKind(0, kTypeStaff));
+            ASSERT_NE(staff, nullptr);
+            EXPECT_FALSE(win->GetSession().commandTakenBack) << "told and forgotten";
+            EXPECT_EQ(EditSession().blockMark != nullptr, marked) << "the mark stays current";
+            if (spoiled) {
+                EXPECT_EQ(Notes(), before) << "the score as it was";
+                EXPECT_EQ(test::Occurrences(log.Text(), kEditToldNotDone), 1u) << log.Text();
+            } else {
+                EXPECT_NE(Notes(), before) << "the command was done";
+                EXPECT_EQ(test::Occurrences(log.Text(), kEditToldNotDone), 0u) << log.Text();
+                Key(kKeyUndo);
+                // The undo of a cut reads the score back.
+                staff = dynamic_cast<StaffObject *>(score->FirstChildOfKind(0, kTypeStaff));
+                ASSERT_NE(staff, nullptr);
+                EXPECT_EQ(Notes(), before) << "Ctrl+Z gives the score back";
+            }
+        }
+    EditSession().blockMark = nullptr;
 }
 
 }  // namespace

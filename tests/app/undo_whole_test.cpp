@@ -8,6 +8,7 @@
 #include <cctype>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <tuple>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/menu_commands.h"
 #include "notation/symbol_classes.h"
 #include "tests/app/music_input_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/tool_built_scores.h"
 
 namespace {
@@ -153,6 +155,14 @@ std::string Named(const sKind &kind, const sAround &around) {
     return name + " with " + around.name;
 }
 
+// The deletion the guard takes back, as it would change what the score
+// plays beyond the note: one note of a two-note chord of quarters in a
+// tuplet takes the chord's other note out of the tuplet, which then plays
+// at its full value and moves every note after it.
+bool TakenBack(const sKind &kind, const sAround &around) {
+    return kind.holder == sKind::kChord && kind.tool == Note14::kClassId && around.what == eAround::kTuplet;
+}
+
 class UndoDeletion : public UndoWhole, public ::testing::WithParamInterface<sKind> {
 protected:
     // Four symbols of the kind from left to right (the second one is the
@@ -195,6 +205,11 @@ TEST_P(UndoDeletion, OneCtrlZGivesBackTheDeletedSymbolWithEverythingAroundIt) {
         Pick(target);
         const std::string csv = Csv(), text = Text();
         ASSERT_EQ(Command(kCmdDelete), RC_OK);
+        if (TakenBack(kind, around)) {
+            EXPECT_EQ(Csv(), csv) << "the score as it was";
+            EXPECT_EQ(Tree(Text()), Tree(text));
+            continue;
+        }
         ASSERT_NE(Text(), text) << "nothing was deleted";
         Undo();
         EXPECT_EQ(Csv(), csv);
@@ -215,6 +230,109 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, UndoDeletion, ::testing::ValuesIn(Kinds()),
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+// One note of a chord deleted: the other notes stay where they stood, in
+// the tie, beam or tuplet the chord was in, and play as they did; only the
+// deleted note's row goes.  Ctrl+Z gives the chord back whole.  Disabled
+// while the fault stands: a chord of two comes apart by its first member
+// taking its place, so that the note that stays leaves the tuplet, and the
+// guard takes the deletion back.
+TEST_F(UndoWhole, DISABLED_DeletingOneNoteOfAChordLeavesTheOthersPlayingAsTheyDid) {
+    const struct {
+        const char *name;
+        eAround what;
+    } holders[] = {{"a tuplet", eAround::kTuplet}, {"a beam", eAround::kBeam}, {"a tie", eAround::kTieToNext}};
+    const struct {
+        const char *name;
+        int32_t notes;
+        int32_t deleted;  // from the bottom
+    } chords[] = {{"the bottom of two", 2, 0}, {"the top of two", 2, 1},   {"the bottom of three", 3, 0},
+                  {"the middle of three", 3, 1}, {"the top of three", 3, 2}};
+    auto lines = [](const std::string &csv) {
+        std::vector<std::string> rows = test::SplitLines(csv);
+        rows.erase(rows.begin(), rows.begin() + std::min<size_t>(2, rows.size()));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    for (const auto &holder : holders)
+        for (const auto &chord : chords) {
+            SCOPED_TRACE(std::string(chord.name) + " in " + holder.name);
+            Fresh();
+            std::vector<cPObjPoint *> n;
+            for (int32_t i = 0; i < 4; ++i) n.push_back(Note(Note14::kClassId, 100 + 60 * i, 6 - i % 2));
+            Note(Bar::kClassId, 350, 4);
+            // The chord is built from the bottom up, a line apart.
+            std::vector<cPObjPoint *> members{n[1]};
+            for (int32_t k = 1; k < chord.notes; ++k) {
+                members.push_back(Place(Note14::kClassId, n[1]->GetX(), n[1]->GetY() - k * staff->LineSpacing()));
+                win->OnChords();
+                Deselect();
+            }
+            if (holder.what == eAround::kTuplet) Span(cTupletBeg::kClassId, {n[0], n[1], n[2]});
+            if (holder.what == eAround::kBeam) Span(cBeam::kClassId, {n[0], n[1], n[2]});
+            if (holder.what == eAround::kTieToNext) Span(cTieBeg::kClassId, {n[0], n[1]});
+            const std::string csv = Csv(), text = Text();
+            const std::vector<std::string> before = lines(csv);
+            Pick(members[size_t(chord.deleted)]);
+            ASSERT_EQ(Command(kCmdDelete), RC_OK);
+            const std::vector<std::string> after = lines(Csv());
+            std::vector<std::string> gone, came;
+            std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+            std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(came));
+            EXPECT_EQ(gone.size(), 1u) << "only the deleted note's row goes";
+            EXPECT_EQ(came, std::vector<std::string>()) << "no other note plays otherwise";
+            Undo();
+            EXPECT_EQ(Csv(), csv);
+            EXPECT_EQ(Text(), text);
+        }
+}
+
+// The symbols that are no note or rest, deleted: the guard lets each go
+// (it plays only what leaving it out plays: the notes after a signature or
+// a clef read anew, a group's notes as notes of no group), nothing says the
+// command was not done, and one Ctrl+Z gives the score back as it was.
+TEST_F(UndoWhole, DeletingASymbolOfEveryOtherKindIsDoneAndOneCtrlZGivesItBack) {
+    enum class eKind { kPlaced, kBeamBegin, kTieBegin, kTupletBegin };
+    const struct {
+        const char *name;
+        eKind kind;
+        int16_t tool;
+        int32_t dx;
+    } cases[] = {
+        {"a bar line", eKind::kPlaced, Bar::kClassId, 190},
+        {"a meter", eKind::kPlaced, Time34::kClassId, 70},
+        {"a key signature", eKind::kPlaced, KeySig2Sharp::kClassId, 70},
+        {"a clef in the line", eKind::kPlaced, ClefF::kClassId, 190},
+        {"a beam's begin", eKind::kBeamBegin, 0, 0},
+        {"a tie's begin", eKind::kTieBegin, 0, 0},
+        {"a tuplet's begin", eKind::kTupletBegin, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        std::vector<cPObjPoint *> n;
+        for (int32_t i = 0; i < 4; ++i) n.push_back(Note(Note18::kClassId, 100 + 60 * i, 5 - (i == 3)));
+        On(AccidSharpObject::kClassId, n[2]);
+        cPObjPoint *doomed = nullptr;
+        if (c.kind == eKind::kPlaced) doomed = Note(c.tool, c.dx, 4);
+        if (c.kind == eKind::kBeamBegin) Span(cBeam::kClassId, {n[0], n[1], n[2]});
+        if (c.kind == eKind::kTieBegin) Span(cTieBeg::kClassId, {n[0], n[1]});
+        if (c.kind == eKind::kTupletBegin) Span(cTupletBeg::kClassId, {n[0], n[1], n[2]});
+        if (c.kind != eKind::kPlaced) doomed = n[0]->FindOwner(0, 0);
+        ASSERT_NE(doomed, nullptr);
+        ASSERT_NE(score->FindChild(doomed), nullptr);
+        const std::string csv = Csv(), text = Text();
+        test::LogCapture log("other_kinds");
+        Deselect();
+        EditSession().focus = doomed;
+        ASSERT_EQ(Command(kCmdDelete), RC_OK);
+        EXPECT_EQ(log.Text().find("was not done"), std::string::npos) << log.Text();
+        ASSERT_NE(Text(), text) << "nothing was deleted";
+        Undo();
+        EXPECT_EQ(Csv(), csv);
+        EXPECT_EQ(Text(), text);
+    }
+}
 
 // ---- Cut, then Ctrl+Z --------------------------------------------------------------
 
