@@ -379,6 +379,9 @@ uint16_t cPObjGroup::CountMember(const cPObjBase *obj, uint32_t flags) {
 // once has no earlier entry to miss.
 int32_t cPObjGroup::FindChildIndex(const cPObjBase *child) {
     if (!child) return -1;
+    // A short list is gone through once: counting it first would read it
+    // twice.
+    if (!counted) return IndexInListOrder(child);
     const uint32_t held = CountOf(child);
     if (held == 0) return -1;
     const size_t n = EntryCount();
@@ -389,7 +392,11 @@ int32_t cPObjGroup::FindChildIndex(const cPObjBase *child) {
                 for (int64_t i : {near + d, near - d})
                     if (i >= 0 && size_t(i) < n && i < 0xFFFF && Entry(size_t(i)) == child) return int32_t(i);
     }
-    // Both parts are searched in list order without moving the split.
+    return IndexInListOrder(child);
+}
+
+// Both parts are searched in list order without moving the split.
+int32_t cPObjGroup::IndexInListOrder(const cPObjBase *child) const {
     const std::vector<cPObjPoint *> &front = children;
     for (size_t i = 0; i < front.size() && i < 0xFFFF; ++i)
         if (front[i] == child) return int32_t(i);
@@ -400,6 +407,7 @@ int32_t cPObjGroup::FindChildIndex(const cPObjBase *child) {
 
 bool cPObjGroup::HoldsChild(const cPObjBase *child) {
     if (!child) return false;
+    if (!counted) return IndexInListOrder(child) >= 0;
     if (CountOf(child) == 0) return false;
     // Entries past the 16-bit index range are out of every walk's reach.
     return EntryCount() < 0xFFFF || FindChildIndex(child) >= 0;

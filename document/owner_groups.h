@@ -177,6 +177,8 @@ private:
     // symbol when it is read.
     static constexpr size_t kCountedFrom = 32;
     uint32_t CountOf(const cPObjBase *child) const;
+    // The index of the child's first entry within the 16-bit range, or -1.
+    int32_t IndexInListOrder(const cPObjBase *child) const;
     // After an entry for the child was added (change > 0) or before one
     // goes (change < 0).
     void CountEntry(const cPObjBase *child, int32_t change);
