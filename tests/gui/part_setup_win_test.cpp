@@ -53,26 +53,6 @@ std::vector<sPart> Parts(const std::string &ascii) {
     return parts;
 }
 
-// Every staff line of the export with its depth: 1 for a free staff, 2 for
-// a staff of a system.
-struct sStaffLine {
-    int depth = 0;
-    sStaffBox box;
-};
-std::vector<sStaffLine> StaffLines(const std::string &ascii) {
-    std::vector<sStaffLine> staffs;
-    for (const std::string &line : test::SplitLines(ascii)) {
-        const size_t first = line.find_first_not_of('\t');
-        if (first == std::string::npos || line.compare(first, 6, "Staff ") != 0) continue;
-        sStaffLine s;
-        s.depth = int(first);
-        if (std::sscanf(line.c_str() + line.find('@') + 1, "%d , %d size %d , %d", &s.box.x, &s.box.y,
-                        &s.box.width, &s.box.height) == 4)
-            staffs.push_back(s);
-    }
-    return staffs;
-}
-
 class PartSetup : public cScoreSession {
 protected:
     void StartEmpty(const char *name) {
@@ -154,8 +134,9 @@ protected:
     }
     static std::vector<sStaffBox> SystemStaffs(const std::string &ascii) {
         std::vector<sStaffBox> boxes;
-        for (const sStaffLine &s : StaffLines(ascii))
-            if (s.depth == 2) boxes.push_back(s.box);
+        // A staff of a system stands one level deeper than a free staff.
+        for (const sExportedStaff &s : ExportedStaffs(ascii))
+            if (s.depth == 2) boxes.push_back(s);
         return boxes;
     }
 };
