@@ -125,6 +125,7 @@ tStatus ScoreObject::BuildFromMidi(cMidiImport::sScan &scan, const sMidiAnswer &
     report.notesRead = signs.notesRead;
     report.notesMerged = signs.notesMerged;
     report.notesShortened = signs.notesShortened;
+    report.notesTupletChanged = signs.notesTupletChanged;
     report.drumKeysOutside = signs.drumKeysOutside;
     report.drumNotesJoined = signs.drumNotesJoined;
     report.nameShortened = signs.nameShortened;

@@ -37,6 +37,10 @@ struct sMidiImportReport {
     // Notes held on where another note starts on their line or space: a
     // staff cannot hold both at one height, and they end there.
     uint32_t notesShortened = 0;
+    // Notes in triplet time whose tuplet's values are longer or shorter
+    // than they were played by more than a step of the grid (staccato
+    // notes in a triplet, whose tuplet holds no rest among its notes).
+    uint32_t notesTupletChanged = 0;
     // Notes of the percussion channel on keys outside the drum keys, and
     // those of them that start with a note of the key they are played on.
     uint32_t drumKeysOutside = 0;

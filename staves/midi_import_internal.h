@@ -74,6 +74,8 @@ struct ScoreObject::sLoadMidiStaff {
     // Notes held on where a note of their step starts, which the staff
     // cannot hold beside it: they end there.
     uint32_t shortened = 0;
+    // Notes a tuplet's values write longer or shorter than their leeway.
+    uint32_t tupletChanged = 0;
     std::vector<int16_t> pitches;
     // Beside each pitch: whether its note sounds on into the next chord.
     std::vector<uint8_t> soundsOn;
@@ -156,6 +158,7 @@ struct ScoreObject::sMidiSigns {
     uint32_t notesRead = 0;
     uint32_t notesMerged = 0;
     uint32_t notesShortened = 0;
+    uint32_t notesTupletChanged = 0;
 
     // Each list by time; of several values at one time the last read wins.
     void Order() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "document/music_state.h"
@@ -192,6 +193,44 @@ namespace {
 
 using sTripletSpan = ScoreObject::sLoadMidiStaff::sTripletSpan;
 
+// The span that holds the time, of spans in time order; none when none does.
+const sTripletSpan *SpanHolding(uint32_t t, const std::vector<sTripletSpan> &spans) {
+    auto after = std::upper_bound(spans.begin(), spans.end(), t,
+                                  [](uint32_t time, const sTripletSpan &s) { return time < s.start; });
+    return after != spans.begin() && t < (after - 1)->End() ? &*(after - 1) : nullptr;
+}
+
+// A time on the thirds of `span` when it holds the time, else on the grid;
+// `step` becomes the step of the time rounded to.  A time rounded to its
+// span's end stands past the triplet, on the grid: a note starting there
+// is not a member and must not take a third's length (a length no value
+// outside a tuplet spells, which would move every later note).
+uint32_t Snap(uint32_t t, const sTripletSpan *span, uint32_t grid, uint32_t &step) {
+    step = grid;
+    if (!span) return OnGrid(t, grid);
+    const uint32_t third = span->length / 3;
+    const uint32_t snapped = span->start + (t - span->start + third / 2) / third * third;
+    if (snapped < span->End()) step = third;
+    return snapped;
+}
+
+// A note as the spans write it: its onset and end on the thirds of the
+// spans that hold them (`from`, `to`; none for the grid), a step at least.
+sTimedNote Placed(const sTimedNote &n, const sTripletSpan *from, const sTripletSpan *to, uint32_t grid) {
+    uint32_t step = grid, unused = grid;
+    const uint32_t start = Snap(n.start, from, grid, step);
+    uint32_t end = Snap(n.end, to, grid, unused);
+    if (end <= start) end = start + step;
+    return {start, end, n.pitch, n.channel, n.start};
+}
+
+// Whether the note as written lasts what it was played within its leeway:
+// a third far longer than a note played short in it (staccato) is not.
+bool KeepsLength(const sTimedNote &played, const sTimedNote &written, uint32_t grid) {
+    const uint32_t was = played.end - played.start, is = written.end - written.start;
+    return (is > was ? is - was : was - is) <= Leeway(played, grid);
+}
+
 // The spans triplets fill: a half (triplet quarters), a quarter (triplet
 // eighths) and an eighth (triplet sixteenths), each a third of it a member.
 constexpr uint32_t kTripletSpans[] = {2 * kTicks, kTicks, kTicks / 2};
@@ -235,15 +274,24 @@ bool LastsThirds(const sTimedNote &note, uint32_t third) {
 }
 
 // Whether the onsets from `i` on that fall in the span all stand on its
-// thirds, at least one off the grid, and, when `held`, every note lasts
-// more than half a third; `end` becomes the first onset past it.
+// thirds, at least one off the grid; when `held`, every note lasts more
+// than half a third; when `kept`, every note written there keeps its
+// length within its leeway, ends inside the span and reaches the next
+// one's onset (a tuplet holds no rest among its notes, nor a note past its
+// end).  `end` becomes the first onset past it.
 bool OnThirds(const std::vector<sTimedNote> &notes, size_t i, const sTripletSpan &span, uint32_t grid, bool held,
-              size_t &end) {
+              bool kept, size_t &end) {
     const uint32_t third = span.length / 3, near = Tolerance(grid);
     bool thirds = true, offGrid = false;
+    uint32_t reached = 0;
     for (end = i; end < notes.size() && notes[end].start < span.End(); ++end) {
-        const uint32_t at = notes[end].start - span.start;
-        if (Distance(at, third) > near || (held && !LastsThirds(notes[end], third)))
+        const sTimedNote &n = notes[end];
+        const uint32_t at = n.start - span.start;
+        const sTimedNote written = Placed(n, &span, n.end < span.End() ? &span : nullptr, grid);
+        const bool fits = (end == i || written.start <= reached) && written.end <= span.End() &&
+                          KeepsLength(n, written, grid);
+        reached = std::max(reached, written.end);
+        if (Distance(at, third) > near || (held && !LastsThirds(n, third)) || (kept && !fits))
             thirds = false;
         else if (Distance(at, grid) > near)
             offGrid = true;
@@ -251,13 +299,23 @@ bool OnThirds(const std::vector<sTimedNote> &notes, size_t i, const sTripletSpan
     return thirds && offGrid;
 }
 
+// The order the spans are tried in (OnThirds' `held` and `kept`): notes
+// held as thirds, first where they keep their lengths, then onsets alone,
+// first where the notes keep their lengths.
+constexpr std::pair<bool, bool> kTripletChoices[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+
 // The spans that hold triplets, from the onsets alone: every onset of the
 // span stands on a third of it and at least one off the grid.  A span
 // starts on the grid at a beat of its measure (a half from any beat, an
 // eighth also half a beat in) and ends inside the measure; the longest
 // span whose notes are held as its thirds are is taken, else the longest
 // whose onsets fit (short notes on the thirds of a half may be triplet
-// eighths with rests).  Only at a resolution of eighths or finer.
+// eighths with rests); of each kind first one whose notes keep their
+// lengths as written.  So notes played far shorter than a third
+// (staccato) take the thirds of a shorter span where that holds them
+// without a rest among them; where none does, their tuplet's values
+// lengthen them and the message counts them.  Only at a resolution of
+// eighths or finer.
 std::vector<sTripletSpan> TripletSpans(const std::vector<sTimedNote> &notes,
                                        const std::vector<ScoreObject::sMidiSigns::sAt> &meters, uint32_t grid) {
     std::vector<sTripletSpan> spans;
@@ -268,14 +326,14 @@ std::vector<sTripletSpan> TripletSpans(const std::vector<sTimedNote> &notes,
         const uint32_t beat = finder.BeatAt(notes[i].start, measureEnd);
         size_t next = i;
         bool found = false;
-        for (const bool held : {true, false})
+        for (const auto &[held, kept] : kTripletChoices)
             for (const uint32_t length : kTripletSpans) {
                 for (uint32_t from = beat; !found && from < uint64_t(beat) + kTicks; from += length) {
                     const sTripletSpan span{from, length};
                     if (from % grid != 0 || span.End() > measureEnd || notes[i].start < from) continue;
                     if (!spans.empty() && from < spans.back().End()) continue;
                     size_t end = i;
-                    if (notes[i].start < span.End() && OnThirds(notes, i, span, grid, held, end)) {
+                    if (notes[i].start < span.End() && OnThirds(notes, i, span, grid, held, kept, end)) {
                         spans.push_back(span);
                         next = end;
                         found = true;
@@ -288,25 +346,6 @@ std::vector<sTripletSpan> TripletSpans(const std::vector<sTimedNote> &notes,
         i = std::max(next, i + 1);
     }
     return spans;
-}
-
-// A time on the thirds of its span when a triplet span holds it, else on
-// the grid; `step` becomes the step of the time rounded to.  A time rounded
-// to its span's end stands past the triplet, on the grid: a note starting
-// there is not a member and must not take a third's length (a length no
-// value outside a tuplet spells, which would move every later note).
-uint32_t Snap(uint32_t t, const std::vector<sTripletSpan> &spans, uint32_t grid, uint32_t &step) {
-    auto after = std::upper_bound(spans.begin(), spans.end(), t,
-                                  [](uint32_t time, const sTripletSpan &s) { return time < s.start; });
-    step = grid;
-    if (after != spans.begin() && t < (after - 1)->End()) {
-        const sTripletSpan &span = *(after - 1);
-        const uint32_t third = span.length / 3;
-        const uint32_t snapped = span.start + (t - span.start + third / 2) / third * third;
-        if (snapped < span.End()) step = third;
-        return snapped;
-    }
-    return OnGrid(t, grid);
 }
 
 // Whether the chords of a triplet span can be written as one tuplet: single
@@ -342,10 +381,8 @@ bool TripletHolds(const ScoreObject::sLoadMidiStaff &st, size_t &c, const sTripl
 // its own steps, the thirds of a triplet span that holds the time, else
 // the grid.
 bool PartsAt(const ScoreObject::sLoadMidiStaff &st, uint32_t t, uint32_t grid) {
-    auto after = std::upper_bound(st.triplets.begin(), st.triplets.end(), t,
-                                  [](uint32_t time, const sTripletSpan &s) { return time < s.start; });
-    if (after == st.triplets.begin() || t >= (after - 1)->End()) return t % grid == 0;
-    return (t - (after - 1)->start) % ((after - 1)->length / 3) == 0;
+    const sTripletSpan *span = SpanHolding(t, st.triplets);
+    return span ? (t - span->start) % (span->length / 3) == 0 : t % grid == 0;
 }
 
 namespace {
@@ -471,13 +508,13 @@ uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreO
         // Each pass drops spans; a few passes, then the grid alone.
         if (pass == 3) spans.clear();
         notes.clear();
+        // The grid keeps every length within its leeway; a tuplet's values
+        // may not.
+        st.tupletChanged = 0;
         for (const sTimedNote &n : st.read) {
-            uint32_t step = grid;
-            const uint32_t start = Snap(n.start, spans, grid, step);
-            uint32_t unused = grid;
-            uint32_t end = Snap(n.end, spans, grid, unused);
-            if (end <= start) end = start + step;
-            notes.push_back({start, end, n.pitch, n.channel, n.start});
+            const sTripletSpan *in = SpanHolding(n.start, spans);
+            notes.push_back(Placed(n, in, SpanHolding(n.end, spans), grid));
+            st.tupletChanged += in && !KeepsLength(n, notes.back(), grid);
         }
         st.chords.clear();
         st.pitches.clear();

@@ -283,6 +283,7 @@ void ScoreObject::ReadMidiTracks(cMidiImport::sScan &scan, int32_t resolution, u
             sLoadMidiStaff &st = t.staffs[size_t(s)];
             signs.notesMerged += QuantiseStaff(st, signs.meters, grid);
             signs.notesShortened += st.shortened;
+            signs.notesTupletChanged += st.tupletChanged;
             staffs.push_back(&st);
             if (signs.drumKeysOutside) signs.drumNotesJoined += DrumNotesJoined(st);
         }

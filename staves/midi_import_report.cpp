@@ -38,6 +38,10 @@ std::u16string sMidiImportReport::Message() const {
         line(std::to_string(notesShortened) + (notesShortened == 1 ? " note" : " notes") +
              " held on where another note starts on the same line or space " +
              (notesShortened == 1 ? "was" : "were") + " shortened to end there.");
+    if (notesTupletChanged)
+        line(std::to_string(notesTupletChanged) + (notesTupletChanged == 1 ? " note" : " notes") +
+             " in triplet time could not keep the length played: " + (notesTupletChanged == 1 ? "it takes" : "they take") +
+             " the value of a triplet note.");
     if (drumKeysOutside) {
         std::string drums = std::to_string(drumKeysOutside) +
                             " notes of the percussion channel play keys outside the drum keys 35 to 81: their part "

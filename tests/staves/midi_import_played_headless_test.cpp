@@ -158,9 +158,10 @@ protected:
     // The score's notes paired with the file's, key by key in time order
     // (fatal when a key sounds a different number of times): each onset
     // within one step of the proposed grid, each length within a step or a
-    // tenth of the note or shorter, as many such as the import's message
-    // counts shortened, and the notes from `exactFrom` (480 ticks a
-    // quarter) on at their very onsets.
+    // tenth of the note, or else counted in the import's message (shortened
+    // where another note of its step starts, or changed by its tuplet's
+    // values), and the notes from `exactFrom` (480 ticks a quarter) on at
+    // their very onsets.
     void ExpectPlayedAsInFile(const std::vector<sPlayedNote> &played, uint32_t exactFrom = UINT32_MAX) {
         const uint32_t step = 480u >> proposal;
         std::map<int32_t, std::vector<sSounded>> in, out;
@@ -170,7 +171,7 @@ protected:
         }
         for (const sSounded &n : Sounded()) out[n.key].push_back(n);
         const std::string listed = Listed();
-        uint32_t shortened = 0;
+        uint32_t changed = 0;
         for (auto &[key, notes] : in) {
             std::sort(notes.begin(), notes.end(), [](const sSounded &a, const sSounded &b) { return a.start < b.start; });
             const std::vector<sSounded> &heard = out[key];
@@ -185,13 +186,27 @@ protected:
                     EXPECT_LE(b.start > a.start ? b.start - a.start : a.start - b.start, step) << "onset";
                 }
                 const uint32_t off = b.length > a.length ? b.length - a.length : a.length - b.length;
-                if (off > std::max(step, a.length / 10) && b.length < a.length)
-                    ++shortened;
-                else
-                    EXPECT_LE(off, std::max(step, a.length / 10)) << "sounded " << b.length << " long";
+                changed += off > std::max(step, a.length / 10);
             }
         }
-        EXPECT_EQ(shortened, report.notesShortened) << "notes shorter than played, as the message counts them: " << listed;
+        EXPECT_EQ(changed, report.notesShortened + report.notesTupletChanged)
+            << "notes not as long as played, as the message counts them: " << listed;
+    }
+
+    // The notes of a tuplet and what follows it, then notes on the grid from
+    // `after` (quarters) on, their places in the beat `grid` lists: on one
+    // staff, or as the right hand of a keyboard part whose left hand plays
+    // eighths throughout.  Every note as played, and those from `exactFrom`
+    // (quarters; by default those on the grid after the tuplet) at their
+    // very places.
+    void ExpectTupletThenGridAsPlayed(std::vector<sPlayedNote> notes, double after, const std::vector<double> &grid,
+                                      bool keyboard, double exactFrom = -1) {
+        for (size_t i = 0; i < grid.size(); ++i)
+            notes.push_back({60 + int32_t(i), after + grid[i], i + 1 < grid.size() ? 0.125 : 1});
+        if (keyboard)
+            for (double at = 0; at < after + 4; at += 0.5) notes.push_back({36 + int32_t(at * 2) % 7, at, 0.5});
+        ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, 0, keyboard ? 0 : 40), keyboard));
+        ExpectPlayedAsInFile(notes, uint32_t((exactFrom < 0 ? after : exactFrom) * 480));
     }
 
     // The note of a drum staff drawn: its head (the first glyph it draws)
@@ -348,7 +363,7 @@ TEST_F(PlayedImport, NotesAfterATupletStayWherePlayed) {
         const char *what;
         double early, length;
     } nexts[] = {{"on time", 0, 0.5}, {"a little early and short", 0.01, 0.04}};
-    const double grid[] = {0, 0.25, 0.75, 1, 1.125, 1.5, 2.25, 3};
+    const std::vector<double> grid = {0, 0.25, 0.75, 1, 1.125, 1.5, 2.25, 3};
     // The triplet notes from `from`, `count` of them of `third` with their
     // rests, the next note on the beat after them, then the notes on the
     // grid from the beat after that.
@@ -362,13 +377,7 @@ TEST_F(PlayedImport, NotesAfterATupletStayWherePlayed) {
         const int32_t thirds = count + rest.before + rest.among;
         const double beat = from + std::ceil(thirds * third * 2 - 1e-9) / 2;
         notes.push_back({80, beat - next.early, next.length});
-        const double after = beat + 1;
-        for (size_t i = 0; i < std::size(grid); ++i)
-            notes.push_back({60 + int32_t(i), after + grid[i], i + 1 < std::size(grid) ? 0.125 : 1});
-        if (keyboard)
-            for (double at = 0; at < after + 4; at += 0.5) notes.push_back({36 + int32_t(at * 2) % 7, at, 0.5});
-        ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, 0, keyboard ? 0 : 40), keyboard));
-        ExpectPlayedAsInFile(notes, uint32_t(after * 480));
+        ExpectTupletThenGridAsPlayed(notes, beat + 1, grid, keyboard);
     };
     for (const double third : {1.0 / 3, 1.0 / 6})
         for (const double from : {1.0, 3.5})
@@ -391,6 +400,58 @@ TEST_F(PlayedImport, NotesAfterATupletStayWherePlayed) {
                                              << (keyboard ? ", keyboard" : ""));
                                 play(third, from, count, rest, playing, next, keyboard);
                             }
+}
+
+// Notes in triplet time (triplet eighths and sixteenths), two to six of
+// them from a beat, played staccato (a tenth to a half of their value),
+// legato, or some short and some held, exactly, a tenth of their value
+// early or late, or unevenly; then notes on the grid of thirty-seconds or
+// of sixteenths from the beat after them; on one staff and as the right
+// hand of a keyboard part.  A tuplet writes its members a third or more
+// long, far longer than a note played short: such a note takes the value
+// of a shorter tuplet where that holds no rest among its notes, else its
+// tuplet's value, and the message counts it.  Every onset comes within a
+// step of the grid proposed, every length within a step or a tenth or
+// counted in the message, the notes after the tuplet at their very places,
+// and notes played exactly on their thirds stay there.
+TEST_F(PlayedImport, ShortNotesInATupletKeepTheirLength) {
+    // Onset shifts in tenths of a triplet note, and how much of its value
+    // each note is held, note by note.
+    const struct {
+        const char *what;
+        int32_t shift[6];
+        double held[6];
+    } playings[] = {{"staccato, exact", {0, 0, 0, 0, 0, 0}, {0.1, 0.1, 0.1, 0.1, 0.1, 0.1}},
+                    {"staccato, early", {-1, -1, -1, -1, -1, -1}, {0.3, 0.3, 0.3, 0.3, 0.3, 0.3}},
+                    {"staccato, late", {1, 1, 1, 1, 1, 1}, {0.5, 0.5, 0.5, 0.5, 0.5, 0.5}},
+                    {"staccato, uneven", {0, 1, -1, 1, -1, 0}, {0.1, 0.5, 0.3, 0.2, 0.4, 0.1}},
+                    {"legato, early", {-1, -1, -1, -1, -1, -1}, {1.05, 1.05, 1.05, 1.05, 1.05, 1.05}},
+                    {"held and short, exact", {0, 0, 0, 0, 0, 0}, {1, 0.2, 1, 0.1, 0.9, 0.3}},
+                    {"short and held, late", {1, 1, 1, 1, 1, 1}, {0.2, 1, 0.4, 1, 0.1, 0.95}}};
+    const struct {
+        const char *what;
+        std::vector<double> places;
+    } grids[] = {{"thirty-seconds", {0, 0.25, 0.75, 1, 1.125, 1.5, 2.25, 3}},
+                 {"sixteenths", {0, 0.25, 0.75, 1, 1.25, 1.5, 2.25, 3}}};
+    for (const double third : {1.0 / 3, 1.0 / 6})
+        for (int32_t count = 2; count <= 6; ++count)
+            for (const auto &playing : playings)
+                for (const auto &grid : grids)
+                    for (const bool keyboard : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << count << " triplet notes of " << third << ", "
+                                                        << playing.what << ", then " << grid.what
+                                                        << (keyboard ? ", keyboard" : ""));
+                        const double from = 1;
+                        std::vector<sPlayedNote> notes;
+                        for (int32_t i = 0; i < count; ++i)
+                            notes.push_back(
+                                {72 + i, from + (i + playing.shift[i] / 10.0) * third, third * playing.held[i]});
+                        const double beat = from + std::ceil(count * third - 1e-9);
+                        notes.push_back({80, beat, 0.5});
+                        const bool exact = std::all_of(std::begin(playing.shift), std::end(playing.shift),
+                                                       [](int32_t shift) { return shift == 0; });
+                        ExpectTupletThenGridAsPlayed(notes, beat + 1, grid.places, keyboard, exact ? from : -1);
+                    }
 }
 
 // A pair of notes in triplet time in a beat (short ones on a third and its
