@@ -409,8 +409,6 @@ int32_t cPObjGroup::IndexInListOrder(const cPObjBase *child) const {
 
 bool cPObjGroup::HoldsChild(const cPObjBase *child) {
     if (!child) return false;
-    // Most often asked of the child just fetched.
-    if (lastFetched < 0xFFFF && lastFetched < EntryCount() && Entry(lastFetched) == child) return true;
     if (!counted) return IndexInListOrder(child) >= 0;
     if (CountOf(child) == 0) return false;
     // Entries past the 16-bit index range are out of every walk's reach.

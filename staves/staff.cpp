@@ -286,19 +286,13 @@ std::vector<cPObjPoint *> StaffMembersNow(cStaffBase &staff) {
     return members;
 }
 
-// Whether the i-th member of the list taken before the walk is still held:
-// most stay where they stood, found there without a look-up.
-bool StillHeld(cStaffBase &staff, const std::vector<cPObjPoint *> &members, size_t i) {
-    return members[i] && (staff.GetChild(uint16_t(i)) == members[i] || staff.HoldsChild(members[i]));
-}
-
 }  // namespace
 
 tStatus cStaffBase::TellMembersLoaded(sCommandMask *mask, sCmdLoaded *record) {
     const std::vector<cPObjPoint *> members = StaffMembersNow(*this);
     tStatus result = members.empty() ? kFailed : 0;
     for (size_t i = 0; i < members.size(); ++i)
-        if (StillHeld(*this, members, i)) result = std::min(result, members[i]->OnCommand(kCmdLoaded, mask, record));
+        if (HoldsChildAt(members[i], uint16_t(i))) result = std::min(result, members[i]->OnCommand(kCmdLoaded, mask, record));
     return result;
 }
 
@@ -309,7 +303,7 @@ tStatus cStaffBase::NumberBarsOfMembers(sCommandMask *mask, sCommandPrm *record)
     void *state = nullptr;
     for (size_t i = 0; i < members.size(); ++i) {
         cPObjPoint *member = members[i];
-        if (!member || !member->IsOwner() || !StillHeld(*this, members, i)) continue;
+        if (!member || !member->IsOwner() || !HoldsChildAt(member, uint16_t(i))) continue;
         result = std::min(previous ? result : 0,
                           CommandToChild(kCmdBarNumbers, mask, record, member, previous, &state));
         previous = member;
