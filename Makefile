@@ -30,9 +30,12 @@ native: setup
 	    "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
-# The program as it ships: 32-bit Windows.
+# The program as it ships: 32-bit Windows, optimised as programs usually
+# ship (-O2): -O3 makes its one batch compile nearly three times as long, for a
+# program that spends its time waiting on its user.
 win: setup
 	@cmake -S . -B $(WIN) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_WIN_ARCH=i686 \
+	    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake >/dev/null
 	@if [ "$(TESTARCH)" = i686 ]; then cmake --build $(WIN) -j $(JOBS); \
 	 else cmake --build $(WIN) -j $(JOBS) --target pelmora; fi

@@ -16,14 +16,15 @@ using bench::NewScore;
 using bench::PathOf;
 using bench::PrepareScores;
 
-// Writes the score of `notes` notes once (a score file, or its text form
-// for a ".txt" name) and opens it into a new score per iteration, timing
-// the opening alone.
-void OpenWritten(benchmark::State &state, const char16_t *name) {
+// Writes the score `made` makes once (a score file, or its text form for a
+// ".txt" name) and opens it into a new score per iteration, timing the
+// opening alone.
+template <class Make>
+void OpenWritten(benchmark::State &state, const char16_t *name, Make made) {
     PrepareScores();
     const std::u16string path = PathOf(name);
     {
-        std::unique_ptr<ScoreObject> written = NewScore(state.range(0));
+        std::unique_ptr<ScoreObject> written = made();
         const tStatus saved = std::u16string(name).find(u".txt") != std::u16string::npos
                                   ? written->ExportTextFile(path.c_str(), nullptr)
                                   : cPObjPoint::SaveFile(written.get(), path.c_str(), nullptr);
@@ -47,10 +48,23 @@ void OpenWritten(benchmark::State &state, const char16_t *name) {
     state.SetComplexityN(state.range(0));
 }
 
-void BM_OpenScoreFile(benchmark::State &state) { OpenWritten(state, u"bench_score_open.pmr"); }
+void BM_OpenScoreFile(benchmark::State &state) {
+    OpenWritten(state, u"bench_score_open.pmr", [&] { return NewScore(state.range(0)); });
+}
 BENCHMARK(BM_OpenScoreFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-void BM_OpenTextForm(benchmark::State &state) { OpenWritten(state, u"bench_score_open.txt"); }
+void BM_OpenTextForm(benchmark::State &state) {
+    OpenWritten(state, u"bench_score_open.txt", [&] { return NewScore(state.range(0)); });
+}
 BENCHMARK(BM_OpenTextForm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The piano score of that many notes the start-up benchmark opens
+// (bench/write_score.cpp): systems of two short staffs, four measures of
+// quarters each, so that nearly every list a load fills is a short one.
+void BM_OpenPianoScore(benchmark::State &state) {
+    const int64_t notes = state.range(0);
+    OpenWritten(state, u"bench_piano_open.pmr", [&] { return bench::NewPianoScore(notes + notes / 4, 4); });
+}
+BENCHMARK(BM_OpenPianoScore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

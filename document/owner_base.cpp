@@ -631,6 +631,10 @@ int32_t cPObjOwnBase::FindChildIndex(const cPObjBase *child) {
 
 bool cPObjOwnBase::HoldsChild(const cPObjBase *child) { return IndexOfChild(child, 0, 0) != kNoChildIndex; }
 
+bool cPObjOwnBase::HoldsChildAt(const cPObjBase *child, uint16_t index) {
+    return child && (GetChild(index) == child || HoldsChild(child));
+}
+
 tStatus cMusicOwner::CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,
                                     cPObjPoint *previous, void **state) {
     switch (commandId) {

@@ -227,6 +227,9 @@ public:
     virtual int32_t FindChildIndex(const cPObjBase *child);
     // Whether the child is held (IndexOfChild of it is not 0xFFFF).
     virtual bool HoldsChild(const cPObjBase *child);
+    // HoldsChild, tried first at the index where a walk found the child:
+    // most children stay where they stood, held without a look-up.
+    bool HoldsChildAt(const cPObjBase *child, uint16_t index);
     // Whether no child is held twice; the sibling walks take their quick
     // path only then.  The base cannot tell.
     virtual bool HasUniqueChildren() { return false; }

@@ -152,16 +152,15 @@ uint32_t cPObjGroup::CountOf(const cPObjBase *child) const {
         auto at = counts.find(child);
         return at == counts.end() ? 0 : at->second;
     }
-    uint32_t n = 0;
-    for (size_t i = 0, count = EntryCount(); i < count; ++i)
-        if (Entry(i) == child) ++n;
-    return n;
+    // Both parts whole, in no order: a count needs no index.
+    return uint32_t(std::count(children.begin(), children.end(), child) + std::count(after.begin(), after.end(), child));
 }
 
 void cPObjGroup::CountEntry(const cPObjBase *child, int32_t change) {
     if (!counted) {
-        // The entry is in the list: just added, or about to go.
-        if (CountOf(child) > 1) duplicates += change > 0 ? 1 : -1;
+        // The entry is in the list: just added, or about to go.  A list
+        // without repeated entries keeps none when one goes.
+        if ((change > 0 || duplicates > 0) && CountOf(child) > 1) duplicates += change > 0 ? 1 : -1;
         if (change > 0 && EntryCount() > kCountedFrom) CountAll();
         return;
     }
@@ -269,7 +268,10 @@ bool cPObjGroup::AddChild(cPObjPoint *child) {
 }
 
 cPObjPoint *cPObjGroup::RemoveChild(cPObjPoint *child) {
-    if (const uint32_t held = child ? CountOf(child) : 0; held > 0) {
+    if (child && !counted && duplicates == 0) {
+        // A short list holds it once at most: one pass finds its entry.
+        if (const int32_t at = IndexInListOrder(child); at >= 0) EraseEntry(size_t(at));
+    } else if (const uint32_t held = child ? CountOf(child) : 0; held > 0) {
         // Held once, the first entry is also the last one.
         const int32_t at = held == 1 ? FindChildIndex(child) : -1;
         if (at >= 0) {

@@ -61,7 +61,7 @@ constexpr tStatus kPointLeft = static_cast<tStatus>(0x80000008u);
 // A rectangle anchored at x, y.  A negative width runs left from x (x is
 // then the right edge), a negative height runs up from y; edges are
 // inclusive, so a width of w covers |w| columns.
-class cRectangl : public cShapes {
+class cRectangl final : public cShapes {
 public:
     // The single point 0,0.
     cRectangl() : width(1), height(1) {}

@@ -462,6 +462,7 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
     struct sEntry {
         cPObjPoint *symbol;
         int32_t x;
+        uint16_t index;
     };
     // List 0 holds the system's bar lines, then one list per staff, each in
     // child order with the x each symbol had before the pass.
@@ -469,7 +470,7 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
     std::vector<std::vector<sEntry>> lists(1);
     const uint16_t slots = GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i)
-        if (cPObjPoint *c = GetChild(i); IsBarLine(c)) lists[0].push_back({c, c->GetX()});
+        if (cPObjPoint *c = GetChild(i); IsBarLine(c)) lists[0].push_back({c, c->GetX(), i});
     for (cStaffBase *staff : Staffs(false)) {
         // Each staff's walk starts its time steps afresh.
         r->Steps().erase(staff);
@@ -477,7 +478,7 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
         lists.emplace_back();
         const uint16_t count = staff->GetChildSlots();
         for (uint16_t i = 0; i < count; ++i)
-            if (cPObjPoint *c = staff->GetChild(i)) lists.back().push_back({c, c->GetX()});
+            if (cPObjPoint *c = staff->GetChild(i)) lists.back().push_back({c, c->GetX(), i});
     }
     // The staffs are aligned along x only.
     sCmdCondense along = r->Phase(r->gapX, kFailed);
@@ -493,13 +494,14 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
             if (chosen == lists.size() || lists[i][next[i]].x < lists[chosen][next[chosen]].x) chosen = i;
         }
         if (chosen == lists.size()) break;
-        cPObjPoint *symbol = lists[chosen][next[chosen]++].symbol;
+        const sEntry &entry = lists[chosen][next[chosen]++];
+        cPObjPoint *symbol = entry.symbol;
         cPObjOwnBase *owner = owners[chosen];
         // A symbol an earlier step took away (a chord's member) is passed
         // over.
-        if (!owner->HoldsChild(symbol)) continue;
+        if (!owner->HoldsChildAt(symbol, entry.index)) continue;
         owner->CommandToChild(kCmdCondense, nullptr, &along, symbol, previous, &states[chosen]);
-        if (owner->HoldsChild(symbol)) previous = symbol;
+        if (owner->HoldsChildAt(symbol, entry.index)) previous = symbol;
     }
     KeepStubsClearOfHeaders(*this, Staffs(false), along.gapX);
     const tStatus own = cStaffBase::Condense(&along);

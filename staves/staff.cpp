@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "document/symbol_tags.h"
 #include "foundation/clipboard_text.h"
@@ -252,7 +253,10 @@ tStatus cStaffBase::HandleCommand(int16_t commandId, sCommandMask *mask, sComman
         return 0;
     case kCmdBarNumbers:
         if (record) static_cast<sCmdBarNum *>(record)->staffShown = 0;
-        return cPObjGroup::OnCommand(commandId, mask, record);
+        return NumberBarsOfMembers(mask, record);
+    case kCmdLoaded:
+        OnLoaded(static_cast<sCmdLoaded *>(record));
+        return TellMembersLoaded(mask, static_cast<sCmdLoaded *>(record));
     case kCmdExportText:
     case kCmdSaveBinary: return cPObjGroup::OnCommand(commandId, mask, record);
     case kCmdTranspose: {
@@ -270,6 +274,42 @@ tStatus cStaffBase::HandleCommand(int16_t commandId, sCommandMask *mask, sComman
         return std::min(own, cPObjGroup::OnCommand(commandId, mask, record));
     }
     }
+}
+
+namespace {
+
+// The staff's members as they stand before a walk: members may leave (or
+// delete themselves) while they hear it.
+std::vector<cPObjPoint *> StaffMembersNow(cStaffBase &staff) {
+    std::vector<cPObjPoint *> members(staff.GetChildSlots());
+    for (uint16_t i = 0; i < members.size(); ++i) members[i] = staff.GetChild(i);
+    return members;
+}
+
+}  // namespace
+
+tStatus cStaffBase::TellMembersLoaded(sCommandMask *mask, sCmdLoaded *record) {
+    const std::vector<cPObjPoint *> members = StaffMembersNow(*this);
+    tStatus result = members.empty() ? kFailed : 0;
+    for (size_t i = 0; i < members.size(); ++i)
+        if (HoldsChildAt(members[i], uint16_t(i))) result = std::min(result, members[i]->OnCommand(kCmdLoaded, mask, record));
+    return result;
+}
+
+tStatus cStaffBase::NumberBarsOfMembers(sCommandMask *mask, sCommandPrm *record) {
+    const std::vector<cPObjPoint *> members = StaffMembersNow(*this);
+    tStatus result = kFailed;
+    cPObjPoint *previous = nullptr;
+    void *state = nullptr;
+    for (size_t i = 0; i < members.size(); ++i) {
+        cPObjPoint *member = members[i];
+        if (!member || !member->IsOwner() || !HoldsChildAt(member, uint16_t(i))) continue;
+        result = std::min(previous ? result : 0,
+                          CommandToChild(kCmdBarNumbers, mask, record, member, previous, &state));
+        previous = member;
+    }
+    if (previous) result = std::min(result, CommandToChild(kCmdBarNumbers, mask, record, nullptr, previous, &state));
+    return result;
 }
 
 void cStaffBase::OnStaffHide(sCmdStfHide *record) {

@@ -346,6 +346,14 @@ protected:
     // templates and bar numbers here, the score commands of the music layer
     // on the staff itself, then its members.
     tStatus HandleCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record, tStatus match);
+    // A loaded score's news and its bar numbering, which run over every
+    // member of every staff once a file is opened.  Neither needs the steps
+    // the staff takes around each member for the walks that read or move
+    // music: the news goes straight to each member; the numbering reaches
+    // owners only, bar lines being owners and only an owner holding one.
+    // A member that left meanwhile is passed over, as by the walk.
+    tStatus TellMembersLoaded(sCommandMask *mask, sCmdLoaded *record);
+    tStatus NumberBarsOfMembers(sCommandMask *mask, sCommandPrm *record);
     // Command 17: back to the stored y (flags 0), the y kept while hidden
     // parts collapse (flag 1), the template's margin and width (flag 2).
     void OnStaffHide(sCmdStfHide *record);

@@ -411,7 +411,7 @@ void KeepTimeSteps(cStaffBase &staff, const std::vector<sStepMember> &steps) {
     constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
     int64_t lift = 0, reached = kNone;
     for (const sStepMember &step : steps) {
-        if (!staff.HoldsChild(step.member)) continue;
+        if (!staff.HoldsChildAt(step.member, step.index)) continue;
         const int32_t timeX = step.member->GetTimeX(), tolerance = step.member->GetSpacingToleranceX();
         int64_t shift = 0;
         if (step.opener) {
@@ -421,7 +421,7 @@ void KeepTimeSteps(cStaffBase &staff, const std::vector<sStepMember> &steps) {
                 shift = int64_t(openX) + step.offset - timeX;
         } else {
             int64_t least = reached == kNone ? kNone : reached + 1;
-            if (step.before && staff.HoldsChild(step.before))
+            if (step.before && staff.HoldsChildAt(step.before, step.beforeIndex))
                 least = std::max<int64_t>(least, int64_t(step.before->GetTimeX()) + tolerance);
             if (timeX < least) shift = least - timeX;
             lift = shift;

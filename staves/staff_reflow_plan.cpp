@@ -464,16 +464,18 @@ bool IsTimedMember(cMusicBase *music) {
 std::vector<sStepMember> TimeSteps(cStaffBase &staff) {
     std::vector<sStepMember> steps;
     cMusicBase *open = nullptr;
+    uint16_t openIndex = 0;
     const uint16_t slots = staff.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
         cMusicBase *music = AsMusic(staff.GetChild(i));
         if (!IsTimedMember(music)) continue;
         const int32_t timeX = music->GetTimeX();
         if (open && !cMusicBase::StartsTimeStep(timeX, open->GetTimeX(), music->GetSpacingToleranceX())) {
-            steps.push_back({music, open, nullptr, timeX - open->GetTimeX()});
+            steps.push_back({music, open, nullptr, timeX - open->GetTimeX(), i, openIndex});
         } else {
-            steps.push_back({music, nullptr, open, 0});
+            steps.push_back({music, nullptr, open, 0, i, openIndex});
             open = music;
+            openIndex = i;
         }
     }
     return steps;

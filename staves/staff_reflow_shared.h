@@ -205,6 +205,9 @@ struct sStepMember {
     cMusicBase *opener;  // the step it sounds with; null for an opener
     cMusicBase *before;  // for an opener, the opener of the step before
     int32_t offset;      // for one that sounds with a step, its distance from the opener
+    // Where the member and the opener before stood among the staff's
+    // children (for HoldsChildAt).
+    uint16_t index = 0, beforeIndex = 0;
 };
 
 bool IsTimedMember(cMusicBase *music);

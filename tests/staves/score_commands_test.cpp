@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/music_commands.h"
@@ -63,6 +64,22 @@ public:
 
 private:
     cPObjBase *text;
+};
+
+// Notes each time it hears that the score is loaded, by its name; may take
+// a sibling out of its owner (deleting it) when it does, as a group an
+// older file stored does when it is replaced.
+class cLoadedProbe : public cPObjPoint {
+public:
+    cLoadedProbe(std::vector<std::string> &heard, std::string name) : heard(heard), name(std::move(name)) {}
+    tStatus OnLoaded(sCmdLoaded *) override {
+        heard.push_back(name);
+        if (doomed) delete owner->RemoveChild(std::exchange(doomed, nullptr));
+        return 0;
+    }
+    std::vector<std::string> &heard;
+    std::string name;
+    cPObjPoint *doomed = nullptr;
 };
 
 using namespace test::notes;
@@ -258,6 +275,45 @@ TEST_F(ScoreCommandTest, BarNumbersSkipALeadingRepeatAndShowOncePerStaff) {
     EXPECT_EQ(lower[0]->GetBarNumber(), 4);
     EXPECT_EQ(lower[1]->GetBarNumber(), kNoBarNumber);
     EXPECT_FALSE(gDocumentFlags & 0x40);
+}
+
+// A loaded score's news goes to every member of every staff once, those
+// held by a member too; one taken out by a member that heard it before is
+// passed over, wherever it stood.
+TEST_F(ScoreCommandTest, EveryStaffMemberHearsTheScoreIsLoadedOnce) {
+    const struct {
+        const char *name;
+        int doomed;  // the probe the first takes out, -1 for none
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"none leaves", -1, {"a", "b", "c", "held"}},
+        {"the next leaves", 1, {"a", "c", "held"}},
+        {"the last leaves", 2, {"a", "b", "held"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StaffObject *staff = AddStaff(300);
+        std::vector<std::string> heard;
+        std::vector<cLoadedProbe *> probes;
+        for (const char *name : {"a", "b", "c"}) {
+            probes.push_back(new cLoadedProbe(heard, name));
+            probes.back()->SetPosition(staff->GetContentLeft() + 20 * int32_t(probes.size()), staff->GetY() + 8);
+            ASSERT_TRUE(staff->InsertChild(probes.back()));
+        }
+        if (c.doomed >= 0) probes[0]->doomed = probes[size_t(c.doomed)];
+        // A member that holds members of its own hands the news on.
+        auto *holder = new cPObjGroup;
+        holder->SetPosition(staff->GetContentLeft() + 100, staff->GetY() + 8);
+        auto *held = new cLoadedProbe(heard, "held");
+        held->SetPosition(holder->GetX(), holder->GetY());
+        ASSERT_TRUE(holder->InsertChild(held));
+        ASSERT_TRUE(staff->InsertChild(holder));
+        cPObjBase::sCmdLoaded loaded;
+        sCommandMask mask(score, 0);
+        cPObjBase::SendCommand(score, kCmdLoaded, &mask, &loaded, nullptr);
+        EXPECT_EQ(heard, c.heard);
+        delete score->RemoveChild(staff);
+    }
 }
 
 TEST_F(ScoreCommandTest, TheSongbookGoesOnTheClipboard) {
