@@ -630,12 +630,10 @@ TEST_P(MusicKeptCorpus, DISABLED_TransposedToEveryKeyTheMusicReachesOverTheStart
     }
 }
 
-// The import places a staff's first note 3 units after its header's
-// content start, and a note's bounds begin up to 14 units left of its x
-// (its accidental, dot or flag): as opened, the first notes of after.mid
-// and of what abc2midi makes of araber.abc reach 1 to 11 units over the
-// clef's or the start key's bounds.
-TEST_P(MusicKeptCorpus, DISABLED_AsOpenedNoNoteReachesOverItsStaffsHeader) {
+// As opened, no note reaches over its staff's header: the import starts a
+// system's music where none of its first column (an accidental, a dot or a
+// flag left of its note) reaches over the clef or start key of any staff.
+TEST_P(MusicKeptCorpus, AsOpenedNoNoteReachesOverItsStaffsHeader) {
     ASSERT_NO_FATAL_FAILURE(Open());
     for (cStaffBase *staff : Staffs())
         if (auto *object = dynamic_cast<StaffObject *>(staff)) {
