@@ -33,7 +33,7 @@ bool IsStaff(const cPObjBase *obj) { return obj && obj->GetTypeId() == kStaffId;
 // measure: the system's music goes right as far as it takes for every such
 // stub to keep the gap after its staff's header.
 void KeepStubsClearOfHeaders(cMObjBrace &system, int32_t gapX) {
-    system.MoveAllRight(system.ReachOverHeaders(gapX, [](cPObjPoint &c) {
+    system.MoveAllRight(system.ReachOverHeaders(cStaffBase::eHeaderEnd::kContent, gapX, [](cPObjPoint &c) {
         auto *link = dynamic_cast<cDblEndLink *>(&c);
         cDblEnd *begin = link ? link->GetBegin() : nullptr;
         return begin && (begin->GetTypeFlags(0) & kTypeTie) && begin->FindOwner(0, 0) != c.FindOwner(0, 0);
