@@ -40,7 +40,8 @@ int32_t ReachOverKey(cStaffBase &staff, int32_t x, int32_t right) {
 // drawn, each staff's apart.
 std::vector<int32_t> ReachesOverHeaders(const std::vector<cStaffBase *> &staffs) {
     std::vector<int32_t> reaches;
-    for (cStaffBase *s : staffs) reaches.push_back(s->ReachOverHeaders(cStaffBase::eHeaderEnd::kDrawn, 0, IsMusicMember));
+    for (cStaffBase *s : staffs)
+        reaches.push_back(s->ReachOverHeaders(cStaffBase::eHeaderEnd::kDrawn, 0, IsMusicMember));
     return reaches;
 }
 

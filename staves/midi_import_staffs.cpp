@@ -430,7 +430,8 @@ void ScoreObject::sMidiWalk::WriteTime(uint32_t time, uint64_t measureEnd) {
 // note's accidental, dot or flag stands left of its x.  The columns after it
 // are at least a narrowest symbol further on, out of such reach.
 void ScoreObject::sMidiWalk::ClearHeaders() {
-    const int32_t by = system->ReachOverHeaders(cStaffBase::eHeaderEnd::kContent, kHeaderGap, [](cPObjPoint &) { return true; });
+    const int32_t by =
+        system->ReachOverHeaders(cStaffBase::eHeaderEnd::kContent, kHeaderGap, [](cPObjPoint &) { return true; });
     if (by <= 0) return;
     system->MoveAllRight(by);
     x += by;
