@@ -32,21 +32,12 @@ bool IsStaff(const cPObjBase *obj) { return obj && obj->GetTypeId() == kStaffId;
 // the column the note stands in with the other staffs' notes does not
 // measure: the system's music goes right as far as it takes for every such
 // stub to keep the gap after its staff's header.
-void KeepStubsClearOfHeaders(cMObjBrace &system, const std::vector<cStaffBase *> &staffs, int32_t gapX) {
-    int64_t lacking = 0;
-    for (cStaffBase *staff : staffs) {
-        const uint16_t slots = staff->GetChildSlots();
-        for (uint16_t i = 0; i < slots; ++i) {
-            auto *link = dynamic_cast<cDblEndLink *>(staff->GetChild(i));
-            cDblEnd *begin = link ? link->GetBegin() : nullptr;
-            if (!begin || !(begin->GetTypeFlags(0) & kTypeTie) || begin->FindOwner(0, 0) == staff) continue;
-            lacking = std::max(lacking, int64_t(staff->GetContentLeft()) + gapX - link->GetBounds()->Left());
-        }
-    }
-    if (lacking <= 0 || lacking > INT32_MAX) return;
-    cPObjBlockMark *all = system.NewBlockOverStaff();
-    all->MoveBlock(int32_t(lacking), 0, 2);
-    delete all->Detach(1);
+void KeepStubsClearOfHeaders(cMObjBrace &system, int32_t gapX) {
+    system.MoveAllRight(system.ReachOverHeaders(cStaffBase::eHeaderEnd::kContent, gapX, [](cPObjPoint &c) {
+        auto *link = dynamic_cast<cDblEndLink *>(&c);
+        cDblEnd *begin = link ? link->GetBegin() : nullptr;
+        return begin && (begin->GetTypeFlags(0) & kTypeTie) && begin->FindOwner(0, 0) != c.FindOwner(0, 0);
+    }));
 }
 
 // Where the bracket's thick line stands left of the thin one, and its width.
@@ -503,7 +494,7 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
         owner->CommandToChild(kCmdCondense, nullptr, &along, symbol, previous, &states[chosen]);
         if (owner->HoldsChildAt(symbol, entry.index)) previous = symbol;
     }
-    KeepStubsClearOfHeaders(*this, Staffs(false), along.gapX);
+    KeepStubsClearOfHeaders(*this, along.gapX);
     const tStatus own = cStaffBase::Condense(&along);
     r->TakeEdgesFrom(along);
     return std::min<tStatus>(own, 0);

@@ -36,6 +36,11 @@ constexpr int32_t kSystemGap = 50;
 constexpr int32_t kStaffGap = 40;
 constexpr int32_t kNarrowest = 25;  // what a symbol takes at least on the line
 constexpr int32_t kTempoMarkRise = 20;  // a metronome mark stands this far above its staff
+// A line's music starts at least this far after the content start of every
+// staff's header: a plain note stays where the walk writes it, one with an
+// accidental, a dot or a flag reaching further left goes right with its
+// whole line.
+constexpr int32_t kHeaderGap = 2;
 // Silent measures are written as rests, but the import stops after this
 // many measures without a note (a note hours after the others would
 // otherwise fill the score with empty measures) and says so; after fewer
@@ -229,6 +234,7 @@ private:
     // Everything that starts at the time, each staff's rest or piece of a
     // chord with what is left of the measure.
     void WriteTime(uint32_t time, uint64_t measureEnd);
+    void ClearHeaders();
     bool WriteSigns(uint32_t time);
     void WriteKey(int32_t count);
     void WriteTempo(const sMidiSigns::sAt &change);
@@ -257,6 +263,7 @@ private:
     bool sounded = false;  // a chord started in the measure
     uint32_t mostSilent;
     bool stopped = false;
+    bool lineStarts = true;  // the next time written opens the line
     // The next key and tempo of the file to write.
     size_t key = 0, tempoAt = 0;
     std::vector<uint32_t> times;  // LeastMeasureWidth's storage
@@ -393,6 +400,7 @@ bool ScoreObject::sMidiWalk::BreakSystem(bool musicLeft) {
     system = score.NewMidiSystem(tracks, system, bottom);
     if (!system) return false;
     x = furthest = system->GetContentLeft() + 10;
+    lineStarts = true;
     return true;
 }
 
@@ -412,6 +420,24 @@ void ScoreObject::sMidiWalk::WriteTime(uint32_t time, uint64_t measureEnd) {
     if (WriteSigns(time)) x = furthest;
     for (sLoadMidiStaff *st : staffs)
         if (st->time == time) WriteStaff(*st, time, uint32_t(NextTempoBefore(*st, time, measureEnd) - time));
+    if (lineStarts) ClearHeaders();
+    lineStarts = false;
+}
+
+// The line's first column written (with the signs before it), the line goes
+// right as far as the most any of it reaches over a staff's header: the
+// headers differ from staff to staff (a key, a drum staff's none), and a
+// note's accidental, dot or flag stands left of its x.  The columns after it
+// are at least a narrowest symbol further on, out of such reach.
+void ScoreObject::sMidiWalk::ClearHeaders() {
+    const int32_t by =
+        system->ReachOverHeaders(cStaffBase::eHeaderEnd::kContent, kHeaderGap, [](cPObjPoint &) { return true; });
+    if (by <= 0) return;
+    system->MoveAllRight(by);
+    x += by;
+    furthest += by;
+    // The staffs' contexts stood where their members no longer do.
+    for (sLoadMidiStaff *st : staffs) st->context.trail.reset();
 }
 
 // The keys and tempi of the file from here on, before the music of their

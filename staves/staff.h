@@ -169,6 +169,16 @@ public:
     // caller deletes them.
     cPObjBlockMark *NewBlockOverStaff();
     cPObjBlockMark *NewBlockOverRange(int32_t fromX, int32_t toX);
+    // Where a staff's header ends: at its content start (which leaves the
+    // room a key is given), or right of what it draws.
+    enum class eHeaderEnd { kContent, kDrawn };
+    // How far the members `counted` picks of each of the line's staffs
+    // reach left of `gap` units after that staff's header: 0 where all
+    // stand clear of it.
+    int32_t ReachOverHeaders(eHeaderEnd end, int32_t gap, const std::function<bool(cPObjPoint &)> &counted);
+    // All the line holds moved right by dx, every staff alike, so that what
+    // sounds together stays one column; nothing for dx <= 0.
+    void MoveAllRight(int32_t dx);
     // The measures past the right edge go to the start of the next staff of
     // the same kind (made when missing): 0 when measures moved, kFailed
     // otherwise.

@@ -103,6 +103,26 @@ cPObjBlockMark *cStaffBase::NewBlockOverStaff() {
     return OpenBlock(this, total.Left() - 1, total.Top() - 1, int64_t(total.Width()) + 2, int64_t(total.Height()) + 2);
 }
 
+int32_t cStaffBase::ReachOverHeaders(eHeaderEnd end, int32_t gap, const std::function<bool(cPObjPoint &)> &counted) {
+    int64_t reach = 0;
+    for (cStaffBase *staff : StaffsOfLine(*this)) {
+        int64_t clear = int64_t(staff->GetContentLeft()) + gap;
+        if (auto *object = dynamic_cast<StaffObject *>(staff); object && end == eHeaderEnd::kDrawn)
+            if (cPObjPoint *header = object->PlaceHeader()) clear = int64_t(header->GetBounds()->Right()) + 1 + gap;
+        const uint16_t slots = staff->GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i)
+            if (cPObjPoint *c = staff->GetChild(i); c && !(c->GetTypeFlags(0) & kTypeBlockMark) && counted(*c))
+                reach = std::max(reach, clear - c->GetBounds()->Left());
+    }
+    return Saturate(reach);
+}
+
+void cStaffBase::MoveAllRight(int32_t dx) {
+    if (dx <= 0 || !FindLastOfKind(0, 0)) return;
+    tBlock all(NewBlockOverStaff());
+    all->MoveBlock(dx, 0, 2);
+}
+
 cPObjBlockMark *cStaffBase::NewBlockOverRange(int32_t fromX, int32_t toX) {
     // As high as all the staff holds: a tuplet's bracket or a beam below
     // the lines moves with its notes.

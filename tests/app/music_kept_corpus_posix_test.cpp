@@ -600,13 +600,9 @@ TEST_P(MusicKeptCorpus, TransposedToEveryKeyTheKeysStandOnTheirLettersClearOfThe
 }
 
 // The same transpositions, and the music after the start key reaches over
-// it no further than it reached over the header as opened.  What abc2midi
-// makes of araber.abc fails: transposed by 11 and by -4 (also -10), a
-// note (an eighth, stem up) that stood 8 units after the header reaches
-// one unit over the start key: the key room moved it a unit less than the
-// key grew, or its own look (a ledger line at the new pitch) reaches a
-// unit further left.
-TEST_P(MusicKeptCorpus, DISABLED_TransposedToEveryKeyTheMusicReachesOverTheStartKeyNoFurtherThanAsOpened) {
+// it no further than it reached over the header as opened, though a key
+// grew or a note's new pitch gave it an accidental or a ledger line.
+TEST_P(MusicKeptCorpus, TransposedToEveryKeyTheMusicReachesOverTheStartKeyNoFurtherThanAsOpened) {
     ASSERT_NO_FATAL_FAILURE(Open());
     const std::string opened = Score().ComposeScoreFile();
     ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
@@ -630,12 +626,10 @@ TEST_P(MusicKeptCorpus, DISABLED_TransposedToEveryKeyTheMusicReachesOverTheStart
     }
 }
 
-// The import places a staff's first note 3 units after its header's
-// content start, and a note's bounds begin up to 14 units left of its x
-// (its accidental, dot or flag): as opened, the first notes of after.mid
-// and of what abc2midi makes of araber.abc reach 1 to 11 units over the
-// clef's or the start key's bounds.
-TEST_P(MusicKeptCorpus, DISABLED_AsOpenedNoNoteReachesOverItsStaffsHeader) {
+// As opened, no note reaches over its staff's header: the import starts a
+// system's music where none of its first column (an accidental, a dot or a
+// flag left of its note) reaches over the clef or start key of any staff.
+TEST_P(MusicKeptCorpus, AsOpenedNoNoteReachesOverItsStaffsHeader) {
     ASSERT_NO_FATAL_FAILURE(Open());
     for (cStaffBase *staff : Staffs())
         if (auto *object = dynamic_cast<StaffObject *>(staff)) {

@@ -22,6 +22,7 @@
 #include "staves/midi_import.h"
 #include "staves/part_templates.h"
 #include "staves/percussion_sets.h"
+#include "tests/staves/key_signature_checks.h"
 #include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/log_capture.h"
@@ -635,6 +636,57 @@ TEST_F(PlayedImport, ADrumStaffTakesNoKey) {
         EXPECT_GE(pianoSigns, 1) << "the key change";
         ASSERT_EQ(drumSteps.size(), 16u);
         for (size_t n = 0; n < drumSteps.size(); ++n) EXPECT_EQ(drumSteps[n], n % 2 ? 3 : 8) << n;
+    }
+}
+
+// Every line's first notes in keys of many sharps and flats: a note of
+// each of the twelve keys first, with the accidental, dot or flag its key
+// and length give it (standing left of the note), alone on its staff and
+// in a column of several staffs beside a drum staff, whose header (no key)
+// is narrower.  No note of any line reaches over its staff's clef or start
+// key, and the file plays as it did.
+TEST_F(PlayedImport, NoLineStartsWithANoteOverItsStaffsHeader) {
+    const double lengths[] = {1.5, 0.5, 0.75, 0.25};
+    // From the first note on, quarters to the end of a few lines' worth.
+    auto part = [](int32_t first, double length, uint8_t channel) {
+        std::vector<sPlayedNote> notes = {{first, 0, length, channel}};
+        for (double at = length; at < 24; at += 1) notes.push_back({60 + int32_t(at) % 7, at, 1, channel});
+        return notes;
+    };
+    auto expectClear = [this] {
+        int32_t lines = 0;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+            auto *line = dynamic_cast<cPObjOwnBase *>(root->GetChild(i));
+            std::vector<StaffObject *> held;
+            if (auto *staff = dynamic_cast<StaffObject *>(line)) held.push_back(staff);
+            for (uint16_t j = 0; !dynamic_cast<StaffObject *>(line) && line && j < line->GetChildSlots(); ++j)
+                if (auto *staff = dynamic_cast<StaffObject *>(line->GetChild(j))) held.push_back(staff);
+            lines += !held.empty();
+            for (StaffObject *staff : held) {
+                SCOPED_TRACE(testing::Message() << "the staff at " << staff->GetY());
+                test::ExpectNotesClearOfKeys(*staff);
+            }
+        }
+        EXPECT_GE(lines, 2) << "the first notes of a line after the first";
+    };
+    for (const int32_t key : {0, 5, 7, -4, -7}) {
+        SCOPED_TRACE(testing::Message() << "key " << key);
+        std::vector<std::vector<sPlayedNote>> column;
+        for (int32_t k = 0; k < 12; ++k) {
+            SCOPED_TRACE(testing::Message() << "alone, first key " << 60 + k << " for " << lengths[k % 4]);
+            const std::vector<sPlayedNote> notes = part(60 + k, lengths[k % 4], 0);
+            ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {notes}, key)));
+            expectClear();
+            ExpectPlayedAsInFile(notes);
+            column.push_back(part(60 + k, lengths[(k + 1) % 4], uint8_t(k < 9 ? k : k + 1)));
+        }
+        SCOPED_TRACE("twelve staffs and drums");
+        column.push_back(part(38, 0.5, 9));
+        std::vector<sPlayedNote> all;
+        for (const std::vector<sPlayedNote> &notes : column) all.insert(all.end(), notes.begin(), notes.end());
+        ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, column, key)));
+        expectClear();
+        ExpectPlayedAsInFile(all);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -238,6 +239,96 @@ TEST_F(Transposition, KeysThatGrowPushTheMusicAfterThemRight) {
             test::ExpectNotesClearOfKeys(*staff);
             EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
             for (const bool text : {false, true}) ExpectReopensTheSame(text);
+        }
+    }
+}
+
+// A note of each kind (plain, stem up with a flag, with an accidental,
+// dotted, on a ledger line) standing one unit clear of its staff's start
+// key and of a key further on, in every key, transposed to every other
+// key: no note reaches over a key once transposed, whether the key grew or
+// the note's new pitch gave it another look (an accidental, a ledger line),
+// and the music plays the step higher.
+TEST_F(Transposition, NotesJustClearOfAKeyStayClearOfItInEveryKey) {
+    using tTools = test::cToolBuiltScores;
+    const struct sKind {
+        const char *name;
+        int16_t tool;
+        int32_t step;
+        int16_t sign;
+        bool dotted;
+    } kinds[] = {
+        {"a quarter", tTools::kQuarter, 4, 0, false},
+        {"an eighth, stem up", tTools::kEighth, 7, 0, false},
+        {"a sixteenth, stem up", Note116::kClassId, 8, 0, false},
+        {"an eighth with a sharp", tTools::kEighth, 6, AccidSharpObject::kClassId, false},
+        {"a quarter with a flat", tTools::kQuarter, 3, AccidFlatObject::kClassId, false},
+        {"an eighth with a natural", tTools::kEighth, 5, AccidNaturalObject::kClassId, false},
+        {"a dotted eighth", tTools::kEighth, 7, 0, true},
+        {"a dotted quarter with a sharp", tTools::kQuarter, 2, AccidSharpObject::kClassId, true},
+        {"an eighth on a ledger line above", tTools::kEighth, -2, 0, false},
+        {"an eighth just below the staff", tTools::kEighth, 9, 0, false},
+    };
+    // The kind's note clicked at x; answers the x of the note.
+    auto put = [](tTools &tools, StaffObject *staff, const sKind &kind, int32_t px) {
+        cPObjPoint *note = tools.Note(staff, kind.tool, px, kind.step);
+        if (kind.sign) tools.Hand().ClickOn(kind.sign, note);
+        if (kind.dotted) tools.Hand().ClickOn(ArticDotObject::kClassId, note);
+        return note->GetX();
+    };
+    // The left edge of what stands at x on the staff.
+    auto leftAt = [](StaffObject *staff, int32_t px) {
+        int32_t left = INT32_MAX;
+        for (cPObjPoint *m : test::MusicOf(*staff))
+            if (m->GetX() == px) left = std::min(left, m->GetBounds()->Left());
+        return left;
+    };
+    // A staff of each kind in the key, a note of its kind first and one
+    // after a key further on; with `shift`, each goes as far as it takes
+    // to stand one unit clear of the key before it, as the build without
+    // it measured.
+    std::vector<std::pair<int32_t, int32_t>> shifts(std::size(kinds));
+    auto build = [&](int32_t count, bool shift) {
+        NewScore();
+        tTools tools(*root, *window);
+        for (size_t k = 0; k < std::size(kinds); ++k) {
+            StaffObject *staff =
+                tools.NewStaff(100 + 80 * int32_t(k), u"Part 1", ClefG::kClassId, KeySigC::kClassId, false);
+            ASSERT_NE(staff, nullptr);
+            staff->SetStartKey(KeyOfCount(count));
+            const int32_t first = staff->GetContentLeft() + 14 + (shift ? shifts[k].first : 0);
+            const int32_t firstX = put(tools, staff, kinds[k], first);
+            tools.Notes(staff, tTools::kQuarter, firstX + 30, {5, 3}, 24);
+            tools.Bar(staff, firstX + 90);
+            const int16_t later = KeyOfCount(count > 0 ? count - 8 : count + 1);
+            cPObjPoint *key = PutOn(staff, later, firstX + 110, tools.StepY(staff, 4));
+            ASSERT_NE(key, nullptr);
+            const int32_t after = key->GetBounds()->Right() + 14 + (shift ? shifts[k].second : 0);
+            const int32_t afterX = put(tools, staff, kinds[k], after);
+            tools.Notes(staff, tTools::kEighth, afterX + 30, {4, 6}, 24);
+            if (!shift)
+                shifts[k] = {test::HeaderRight(*staff) + 1 - leftAt(staff, firstX),
+                             key->GetBounds()->Right() + 1 - leftAt(staff, afterX)};
+        }
+    };
+    for (int32_t count = -7; count <= 7; ++count) {
+        ASSERT_NO_FATAL_FAILURE(build(count, false));
+        // To every other key.
+        for (int32_t step = -6; step < 6; ++step) {
+            if (step == 0) continue;
+            SCOPED_TRACE(std::to_string(count) + " sharps by " + std::to_string(step));
+            ASSERT_NO_FATAL_FAILURE(build(count, true));
+            for (size_t k = 0; k < std::size(kinds); ++k) {
+                SCOPED_TRACE(kinds[k].name);
+                EXPECT_EQ(test::ReachOverHeader(*StaffAt(uint16_t(k))), 0) << "as built";
+            }
+            const std::vector<sPlayed> before = Played(CsvList());
+            Transpose(step);
+            for (size_t k = 0; k < std::size(kinds); ++k) {
+                SCOPED_TRACE(kinds[k].name);
+                test::ExpectNotesClearOfKeys(*StaffAt(uint16_t(k)));
+            }
+            EXPECT_EQ(Played(CsvList()), MovedBy(before, step));
         }
     }
 }
