@@ -75,6 +75,18 @@ protected:
             EXPECT_EQ(Tree(Text()), Tree(text));
         }
     }
+    // The symbol picked, deleted with Edit > Delete and given back with one
+    // Ctrl+Z: the score plays and reads as before, also saved and opened.
+    void ExpectDeletedAndGivenBack(cPObjPoint *target) {
+        Pick(target);
+        const std::string csv = Csv(), text = Text();
+        ASSERT_EQ(Command(kCmdDelete), RC_OK);
+        ASSERT_NE(Text(), text) << "nothing was deleted";
+        Undo();
+        EXPECT_EQ(Csv(), csv);
+        EXPECT_EQ(Text(), text);
+        ExpectSavedAndReopenedAs(csv, text);
+    }
     // The one empty staff the window opened with.
     void Fresh() {
         Deselect();
@@ -194,14 +206,7 @@ TEST_P(UndoDeletion, OneCtrlZGivesBackTheDeletedSymbolWithEverythingAroundIt) {
         Fresh();
         cPObjPoint *target = Build(kind, around);
         ASSERT_NE(target, nullptr);
-        Pick(target);
-        const std::string csv = Csv(), text = Text();
-        ASSERT_EQ(Command(kCmdDelete), RC_OK);
-        ASSERT_NE(Text(), text) << "nothing was deleted";
-        Undo();
-        EXPECT_EQ(Csv(), csv);
-        EXPECT_EQ(Text(), text);
-        ExpectSavedAndReopenedAs(csv, text);
+        ExpectDeletedAndGivenBack(target);
     }
 }
 
@@ -365,14 +370,7 @@ TEST_F(UndoWhole, ANoteTiedOrSlurredOverTheLineEndComesBackInTheGroup) {
             for (cPObjOwnBase *up = target->FindOwner(0, 0); up && up != next; up = up->FindOwner(0, 0))
                 linked = linked || dynamic_cast<cDblEndLink *>(up);
             ASSERT_TRUE(linked) << "the group does not run on into the next line";
-            const std::string csv = Csv(), text = Text();
-            Pick(target);
-            ASSERT_EQ(Command(kCmdDelete), RC_OK);
-            ASSERT_NE(Text(), text) << "nothing was deleted";
-            Undo();
-            EXPECT_EQ(Csv(), csv);
-            EXPECT_EQ(Text(), text);
-            ExpectSavedAndReopenedAs(csv, text);
+            ExpectDeletedAndGivenBack(target);
         }
 }
 
