@@ -337,7 +337,7 @@ int32_t cPObjGroup::AttachTo(cPObjOwnBase *newOwner) {
     std::vector<cPObjPoint *> &v = Joined();
     for (size_t i = v.size(); i-- > 0;)
         if (!newOwner || !newOwner->FindChild(v[i])) EraseEntry(i);
-    if (!newOwner || CheckNotEmpty() == kFailed) {
+    if (!newOwner || !StandsAgain()) {
         Clear(3);
         delete this;
         return 0;
@@ -350,6 +350,9 @@ int32_t cPObjGroup::AttachTo(cPObjOwnBase *newOwner) {
     }
     SetOwner(newOwner);
     newOwner->AddChild(this);
+    // A holder unit (a link of a tie, a beam or a tuplet) stands at what it
+    // holds: it goes back where it stood with the group.
+    if (newOwner->IsUnit()) newOwner->OnChildMoved(this, 0, 0);
     return 0;
 }
 

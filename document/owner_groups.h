@@ -105,6 +105,9 @@ public:
     void Clear(int32_t mode) override;
     // A unit group takes the place of its members in the target.
     int32_t AttachTo(cPObjOwnBase *newOwner) override;
+    // Whether the group, put back from the undo list, stands with the
+    // members it found again.
+    virtual bool StandsAgain() { return CheckNotEmpty() != kFailed; }
     // Command 7: the group recalculates and the condense record continues
     // from its bounds; every other command as the owner's.
     tStatus AfterChildCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record, cPObjPoint *child,

@@ -210,8 +210,15 @@ cPObjPoint *cPObjPoint::Detach(uint8_t deleteIt) {
     auto &undo = EditSession().undo;
     const bool destroy = deleteIt && !undo;
     if (deleteIt && undo) undo->RecordDelete(this);
-    if (cPObjOwnBase *direct = FindOwner(0, 0)) direct->RemoveChild(this);
+    cPObjOwnBase *direct = FindOwner(0, 0);
+    if (direct) direct->RemoveChild(this);
     SetOwner(nullptr);
+    // A unit left with too few members to stand (a chord of one) comes
+    // apart after: what stays takes its place in its holder (a tie, a beam,
+    // a tuplet), where it plays as it did.  The undo puts the unit back
+    // around it first, then this member into the unit.
+    if (deleteIt && direct && direct->IsUnit() && direct->GetChildCount() > 0 && direct->CheckNotEmpty() != 0)
+        direct->Detach(deleteIt);
     if (destroy) {
         delete this;
         return nullptr;

@@ -96,6 +96,8 @@ cPointUndo::cUndelete::cUndelete(cPObjPoint *obj) : object(obj), owner(obj ? obj
         ownerX = owner->GetX();
         ownerY = owner->GetY();
         ownerTypeId = owner->GetTypeId();
+        const int32_t at = owner->FindChildIndex(obj);
+        if (at >= 0 && at < 0xFFFE) next = owner->GetChild(uint16_t(at + 1));
     }
 }
 
@@ -136,12 +138,18 @@ tStatus cPointUndo::cUndelete::Apply() {
     cPObjPoint *handed = object;
     object = nullptr;
     handed->AttachTo(into);
+    // A member sorts after those alike with it (a chord's member beside a
+    // tied one at its height): it goes back before the one it preceded.
+    // Only pointers are compared until the owner is found to hold it.
+    if (auto *group = dynamic_cast<cPObjGroup *>(into); group && group->HoldsChild(handed))
+        group->PlaceBeforeAlike(handed, next);
     into->InvalidateAfter();
     return 0;
 }
 
 void cPointUndo::cUndelete::Named(const std::function<void(const cPObjBase *)> &visit) const {
     if (owner) visit(owner);
+    if (next) visit(next);
 }
 
 bool cPointUndo::cUndelete::Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) {
@@ -153,6 +161,7 @@ bool cPointUndo::cUndelete::Rename(const std::function<cPObjBase *(const cPObjBa
 
 void cPointUndo::cUndelete::RenameOwner(const std::function<cPObjBase *(const cPObjBase *)> &to) {
     if (owner && owner != gCurrentDocument) owner = dynamic_cast<cPObjOwnBase *>(to(owner));
+    if (next) next = to(next);
 }
 
 cCharString cPointUndo::cUndelete::Describe() const {
@@ -185,8 +194,6 @@ void cPointUndo::cUndelete::Dump(std::ostream &stream) const {
 }
 
 cPointUndo::cUnMove::cUnMove(cPObjPoint *obj) : cUndelete(obj), copy(cPObjPoint::NewSameClassNamed(obj)) {
-    const int32_t at = owner ? owner->FindChildIndex(obj) : -1;
-    if (at >= 0 && at < 0xFFFE) next = owner->GetChild(uint16_t(at + 1));
     if (!copy) return;
     copy->Assign(*obj);
     copy->SetOwner(nullptr);
@@ -197,14 +204,12 @@ cPointUndo::cUnMove::~cUnMove() { object = nullptr; }
 void cPointUndo::cUnMove::Named(const std::function<void(const cPObjBase *)> &visit) const {
     cUndelete::Named(visit);
     if (object) visit(object);
-    if (next) visit(next);
 }
 
 bool cPointUndo::cUnMove::Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) {
     // The object belongs to the document: only its copy is held here.
     RenameOwner(to);
     if (object) object = dynamic_cast<cPObjPoint *>(to(object));
-    if (next) next = to(next);
     return true;
 }
 

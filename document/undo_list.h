@@ -142,6 +142,10 @@ protected:
     int32_t ownerY = kNoPosition;
     int16_t objectTypeId = 0;
     int16_t ownerTypeId = 0;
+    // The sibling that followed the object, so that it goes back before it
+    // among the symbols that sort alike.  Compared only, never read: it may
+    // have been deleted since.  Null when the object came last.
+    const cPObjBase *next = nullptr;
 };
 
 // A move, or any change of state that a drag can make: the record keeps a
@@ -163,9 +167,6 @@ private:
     void RestoreOrder();
 
     std::unique_ptr<cPObjPoint> copy;
-    // Compared only, never read: it may have been deleted since.  Null when
-    // the object came last.
-    const cPObjBase *next = nullptr;
 };
 
 // A creation: the object lives in the document, and undo removes it, and

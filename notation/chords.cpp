@@ -463,7 +463,13 @@ cPObjPoint *NoteChordObject::ResolveAttachTarget(cPObjPoint *obj) {
 
 cPObjPoint *NoteChordObject::GetRemovalTarget(cPObjPoint *member) {
     const bool held = member && CountMember(member, 0) > 0;
-    return held && GetChildCount() > 2 ? member : RemovalInOwner();
+    if (held && GetChildCount() > 2) return member;
+    // Of two, in a holder (a link of a tie, a beam or a tuplet) the member
+    // goes alone and the chord comes apart after: the note that stays takes
+    // its place there and plays as it did.  Standing in the staff, the chord
+    // goes and gives its notes to the staff.
+    if (held && GetChildCount() == 2 && owner && owner->IsUnit()) return member;
+    return RemovalInOwner();
 }
 
 bool NoteChordObject::InsertChild(cPObjPoint *child) {

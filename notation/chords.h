@@ -84,8 +84,14 @@ public:
     cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
     tStatus CheckNotEmpty() override;
     cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;
-    // A member of a chord of three or more goes alone; of two, the chord goes.
+    // A member of a chord of three or more goes alone; of two, the chord
+    // goes, but in a tie, a beam or a tuplet the member goes alone and the
+    // chord comes apart after.
     cPObjPoint *GetRemovalTarget(cPObjPoint *member) override;
+    // A chord that came apart when one of its two members was deleted comes
+    // back around the one that stayed: the same undo step gives the other
+    // back into it next.
+    bool StandsAgain() override { return GetChildCount() > 0; }
     // Checks the kind of the note, not whether it fits: callers ask
     // AcceptsChild first.
     bool InsertChild(cPObjPoint *child) override;

@@ -48,6 +48,8 @@ cPObjOwnBase *StaffOf(cPObjOwnBase *o) {
     return o->GetTypeId() == cMusicBase::kStaffTypeId ? o : o->FindOwner(cMusicBase::kStaffTypeId, 0);
 }
 
+cPObjOwnBase *ScoreOf(cPObjOwnBase *o) { return o ? AsOwner(o->GetRoot()) : nullptr; }
+
 }  // namespace two_ended_shared
 
 using namespace two_ended_shared;
@@ -543,9 +545,11 @@ bool cDblEnd::ReturnFromAside(cPObjOwnBase &score) {
 }
 
 bool cDblEnd::RestoreLinks(cPObjOwnBase *newOwner) {
-    cPObjOwnBase *staff = StaffOf(newOwner);
+    // A tie runs on over the line end into the next line's staff: a link's
+    // note is looked for in the whole score the begin comes back to.
+    cPObjOwnBase *score = ScoreOf(newOwner);
     for (cDblEndLink *link : LinksCopy()) {
-        if (staff && link->Note() && staff->FindChild(link->Note())) continue;
+        if (score && link->Note() && score->FindChild(link->Note())) continue;
         FreeLink(link);
     }
     DropEmptyList();
@@ -762,8 +766,8 @@ cPObjPoint *cDblEndLink::Detach(uint8_t deleteIt) {
 
 int32_t cDblEndLink::AttachTo(cPObjOwnBase *newOwner) {
     cDblEnd *b = GetBegin();
-    cPObjOwnBase *staff = StaffOf(newOwner);
-    cPObjOwnBase *within = staff ? staff : newOwner;
+    // The begin may stand on the line before, in another staff.
+    cPObjOwnBase *within = ScoreOf(newOwner);
     cPObjPoint *note = Note();
     cPObjOwnBase *holder = note ? note->FindOwner(0, 0) : nullptr;
     if (b && within && within->FindChild(b) && holder && newOwner->FindChild(note)) {

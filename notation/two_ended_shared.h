@@ -163,5 +163,7 @@ tDblEndSerial TakeSerial();
 
 // The staff an owner stands in (the owner itself when it is one).
 cPObjOwnBase *StaffOf(cPObjOwnBase *o);
+// The outermost owner: the score, or the undo list's or clipboard's holder.
+cPObjOwnBase *ScoreOf(cPObjOwnBase *o);
 
 }  // namespace two_ended_shared

@@ -537,45 +537,43 @@ TEST_P(MusicKeptCorpus, ABlockCutFromAStaffOrASystemComesBackWithCtrlZ) {
 
 // A note or rest of each kind the score holds, with what is attached to
 // it, deleted with Edit > Delete and given back with Ctrl+Z: the score's
-// text form and its CSV are those it had.  after.mid fails: in its second
-// system the staff "Chord" starts with a chord of two dotted sixteenths
-// (stem up, x 103), the lower one tied from the line before (tie 8) and
-// the upper one, with a sharp, not tied; the upper one deleted and given
-// back comes back tied (a new tie 7) to the eighth of its pitch that ends
-// the line before, so that channel 15 plays one note of 420 ticks at 3600
-// where it played two (240 at 3600, 180 at 3840): first change at tick
-// 3600.  The note stands alone in the staff, not in a chord: its sharp
-// holds its dot, which holds the note; the tied lower note stands beside
-// it in its own link.  The deletion leaves one record (4 symbols) and its
-// undo puts the sharp back inside a new link (7) whose begin now holds
-// the eighth at 700,582 that ends the line before.  Within one line the
-// same deletion beside a tied tone comes back exact (UndoChordTone), so
-// the re-tie comes from a tie across the line end.  In macros.mid no
-// note of the sample can be picked alone with a click (another symbol
-// covers each).
-TEST_P(MusicKeptCorpus, DISABLED_ADeletedNoteOrRestOfEachKindComesBackWithCtrlZ) {
+// text form and its CSV are those it had.  after.mid pins a tie over the
+// line end: in its second system the staff "Chord" starts with a dotted
+// sixteenth with a sharp tied from the eighth that ends the line before
+// (tie 7), beside another tied one; given back, the tie had been lost, as
+// its begin came back looking for its link's note in its own staff only,
+// and channel 15 played 240 and 180 ticks at 3600 and 3840 for the 420 at
+// 3600.  Where another symbol covers the note, a click cannot pick it
+// alone: it is selected as the program selects a symbol.  A deletion the
+// guard takes back (an accidental's, which would change what its note
+// plays) leaves the score as it was.
+TEST_P(MusicKeptCorpus, ADeletedNoteOrRestOfEachKindComesBackWithCtrlZ) {
     ASSERT_NO_FATAL_FAILURE(Open());
     const std::string opened = Score().ComposeScoreFile();
     ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
     const std::string csv = Csv(), text = TextForm();
     const size_t kinds = NotesAndRestsOfEachKind().size();
     ASSERT_GT(kinds, 0u);
-    size_t picked = 0;
+    size_t deleted = 0;
     for (size_t k = GetParam().first; k < kinds; k += GetParam().stride) {
         ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
         cPObjPoint *symbol = NotesAndRestsOfEachKind()[k];
         SCOPED_TRACE("class " + std::to_string(symbol->GetTypeId()) + " at " + std::to_string(symbol->GetX()) + "," +
                      std::to_string(symbol->GetY()));
-        // Where another symbol covers it, it cannot be picked alone.
-        if (!Picked(symbol)) continue;
-        ++picked;
+        if (!Picked(symbol)) {
+            Deselect();
+            symbol->Select();
+        }
         ASSERT_EQ(Command(kCmdDelete), RC_OK);
-        ASSERT_NE(TextForm(), text) << "nothing was deleted";
-        Undo();
+        if (TextForm() != text) {
+            ++deleted;
+            Undo();
+        }
         EXPECT_EQ(Csv(), csv);
         EXPECT_EQ(TextForm(), text);
     }
-    EXPECT_GT(picked, 0u) << "no note or rest of the sample could be picked";
+    // The sample is shared out among the sources: a small one leaves none.
+    EXPECT_TRUE(deleted > 0 || GetParam().first >= kinds) << "the guard took back every deletion";
 }
 
 // Transposed from the score as opened to every other key, up and down in

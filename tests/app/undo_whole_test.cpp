@@ -75,6 +75,18 @@ protected:
             EXPECT_EQ(Tree(Text()), Tree(text));
         }
     }
+    // The symbol picked, deleted with Edit > Delete and given back with one
+    // Ctrl+Z: the score plays and reads as before, also saved and opened.
+    void ExpectDeletedAndGivenBack(cPObjPoint *target) {
+        Pick(target);
+        const std::string csv = Csv(), text = Text();
+        ASSERT_EQ(Command(kCmdDelete), RC_OK);
+        ASSERT_NE(Text(), text) << "nothing was deleted";
+        Undo();
+        EXPECT_EQ(Csv(), csv);
+        EXPECT_EQ(Text(), text);
+        ExpectSavedAndReopenedAs(csv, text);
+    }
     // The one empty staff the window opened with.
     void Fresh() {
         Deselect();
@@ -155,14 +167,6 @@ std::string Named(const sKind &kind, const sAround &around) {
     return name + " with " + around.name;
 }
 
-// The deletion the guard takes back, as it would change what the score
-// plays beyond the note: one note of a two-note chord of quarters in a
-// tuplet takes the chord's other note out of the tuplet, which then plays
-// at its full value and moves every note after it.
-bool TakenBack(const sKind &kind, const sAround &around) {
-    return kind.holder == sKind::kChord && kind.tool == Note14::kClassId && around.what == eAround::kTuplet;
-}
-
 class UndoDeletion : public UndoWhole, public ::testing::WithParamInterface<sKind> {
 protected:
     // Four symbols of the kind from left to right (the second one is the
@@ -202,19 +206,7 @@ TEST_P(UndoDeletion, OneCtrlZGivesBackTheDeletedSymbolWithEverythingAroundIt) {
         Fresh();
         cPObjPoint *target = Build(kind, around);
         ASSERT_NE(target, nullptr);
-        Pick(target);
-        const std::string csv = Csv(), text = Text();
-        ASSERT_EQ(Command(kCmdDelete), RC_OK);
-        if (TakenBack(kind, around)) {
-            EXPECT_EQ(Csv(), csv) << "the score as it was";
-            EXPECT_EQ(Tree(Text()), Tree(text));
-            continue;
-        }
-        ASSERT_NE(Text(), text) << "nothing was deleted";
-        Undo();
-        EXPECT_EQ(Csv(), csv);
-        EXPECT_EQ(Text(), text);
-        ExpectSavedAndReopenedAs(csv, text);
+        ExpectDeletedAndGivenBack(target);
     }
 }
 
@@ -233,11 +225,11 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, UndoDeletion, ::testing::ValuesIn(Kinds()),
 
 // One note of a chord deleted: the other notes stay where they stood, in
 // the tie, beam or tuplet the chord was in, and play as they did; only the
-// deleted note's row goes.  Ctrl+Z gives the chord back whole.  Disabled
-// while the fault stands: a chord of two comes apart by its first member
-// taking its place, so that the note that stays leaves the tuplet, and the
-// guard takes the deletion back.
-TEST_F(UndoWhole, DISABLED_DeletingOneNoteOfAChordLeavesTheOthersPlayingAsTheyDid) {
+// deleted note's row goes.  Ctrl+Z gives the chord back whole.  A chord
+// of two had come apart by its first member taking its place: the note
+// that stayed left the tuplet and played at its full value, and the guard
+// took the deletion back.
+TEST_F(UndoWhole, DeletingOneNoteOfAChordLeavesTheOthersPlayingAsTheyDid) {
     const struct {
         const char *name;
         eAround what;
@@ -245,9 +237,9 @@ TEST_F(UndoWhole, DISABLED_DeletingOneNoteOfAChordLeavesTheOthersPlayingAsTheyDi
     const struct {
         const char *name;
         int32_t notes;
-        int32_t deleted;  // from the bottom
-    } chords[] = {{"the bottom of two", 2, 0}, {"the top of two", 2, 1},   {"the bottom of three", 3, 0},
-                  {"the middle of three", 3, 1}, {"the top of three", 3, 2}};
+        int32_t deleted;  // from the top
+    } chords[] = {{"the bottom of two", 2, 1}, {"the top of two", 2, 0},   {"the bottom of three", 3, 2},
+                  {"the middle of three", 3, 1}, {"the top of three", 3, 0}};
     auto lines = [](const std::string &csv) {
         std::vector<std::string> rows = test::SplitLines(csv);
         rows.erase(rows.begin(), rows.begin() + std::min<size_t>(2, rows.size()));
@@ -261,13 +253,15 @@ TEST_F(UndoWhole, DISABLED_DeletingOneNoteOfAChordLeavesTheOthersPlayingAsTheyDi
             std::vector<cPObjPoint *> n;
             for (int32_t i = 0; i < 4; ++i) n.push_back(Note(Note14::kClassId, 100 + 60 * i, 6 - i % 2));
             Note(Bar::kClassId, 350, 4);
-            // The chord is built from the bottom up, a line apart.
+            // The chord's notes put a line apart from the top down, below
+            // the middle line (the lower voice, stems up), and the column
+            // joined with Format > Chords.
             std::vector<cPObjPoint *> members{n[1]};
-            for (int32_t k = 1; k < chord.notes; ++k) {
-                members.push_back(Place(Note14::kClassId, n[1]->GetX(), n[1]->GetY() - k * staff->LineSpacing()));
-                win->OnChords();
-                Deselect();
-            }
+            for (int32_t k = 1; k < chord.notes; ++k)
+                members.push_back(Place(Note14::kClassId, n[1]->GetX(), n[1]->GetY() + k * staff->LineSpacing()));
+            win->OnChords();
+            Deselect();
+            ASSERT_EQ(members.back()->FindOwner(0, 0), members.front()->FindOwner(0, 0)) << "no chord";
             if (holder.what == eAround::kTuplet) Span(cTupletBeg::kClassId, {n[0], n[1], n[2]});
             if (holder.what == eAround::kBeam) Span(cBeam::kClassId, {n[0], n[1], n[2]});
             if (holder.what == eAround::kTieToNext) Span(cTieBeg::kClassId, {n[0], n[1]});
@@ -332,6 +326,52 @@ TEST_F(UndoWhole, DeletingASymbolOfEveryOtherKindIsDoneAndOneCtrlZGivesItBack) {
         EXPECT_EQ(Csv(), csv);
         EXPECT_EQ(Text(), text);
     }
+}
+
+// A tie, or a slur, from the last note of a line to the first of the
+// next line's staff.  That note, alone or with its sharp or its dot,
+// deleted and given back with one Ctrl+Z, comes back in the group, whose
+// begin stands on the line before, and plays as before: the tie was lost,
+// its begin looking for its link's note in its own staff only, and the two
+// notes played apart.  (Beams and tuplets take no note left of their
+// first: their tools never reach over a line end.)
+TEST_F(UndoWhole, ANoteTiedOrSlurredOverTheLineEndComesBackInTheGroup) {
+    const struct {
+        const char *name;
+        int32_t step;  // of the next line's note: the pitch of the note before, or another
+    } groups[] = {{"a tie", 5}, {"a slur", 3}};
+    const struct {
+        const char *name;
+        bool sharp, dot;
+    } attached[] = {{"alone", false, false}, {"with a sharp", true, false}, {"with a dot", false, true},
+                    {"with a sharp and a dot", true, true}};
+    for (const auto &g : groups)
+        for (const auto &a : attached) {
+            SCOPED_TRACE(std::string(g.name) + ", the note " + a.name);
+            Fresh();
+            const int32_t left = staff->GetContentLeft() - staff->GetX();
+            Note(Note14::kClassId, left + 40, 4);
+            cPObjPoint *last = Note(Note18::kClassId, left + 100, 5);
+            // A staff dropped under the window's: the next line.
+            Place(StaffObject::kClassId, staff->GetX() + 40, staff->GetBounds()->Bottom() + 60);
+            cStaffBase *next = nullptr;
+            for (uint16_t i = 0; i < score->GetChildSlots(); ++i)
+                if (auto *s = dynamic_cast<cStaffBase *>(score->GetChild(i)); s && s != staff) next = s;
+            ASSERT_NE(next, nullptr) << "no next line";
+            auto onNext = [&](int32_t dx, int32_t step) {
+                return Place(Note18::kClassId, next->GetContentLeft() + dx, next->GetY() + step * next->LineSpacing() / 2);
+            };
+            cPObjPoint *target = onNext(30, g.step);
+            onNext(80, 6);
+            if (a.dot) On(ArticDotObject::kClassId, target);
+            if (a.sharp) On(AccidSharpObject::kClassId, target);
+            Span(cTieBeg::kClassId, {last, target});
+            bool linked = false;
+            for (cPObjOwnBase *up = target->FindOwner(0, 0); up && up != next; up = up->FindOwner(0, 0))
+                linked = linked || dynamic_cast<cDblEndLink *>(up);
+            ASSERT_TRUE(linked) << "the group does not run on into the next line";
+            ExpectDeletedAndGivenBack(target);
+        }
 }
 
 // ---- Cut, then Ctrl+Z --------------------------------------------------------------
