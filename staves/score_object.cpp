@@ -504,6 +504,7 @@ tStatus ScoreObject::SpaceSystem(int16_t commandId, sCommandMask *mask, sCmdCond
         // An empty system goes, and the next one is placed as if it had
         // never been there.
         r->spacing->madeSystems.erase(child);
+        r->spacing->placedSystems.erase(child);
         // Without the staves box nothing stacks the systems again.
         if (r->gapY == kFailed) NoteBandOf(child, *r);
         delete child->Detach(0);
@@ -628,6 +629,7 @@ void ScoreObject::PlaceMadeSystems(sCmdCondense &r) {
             above = true;
         }
     }
+    for (const auto &made : r.spacing->madeSystems) r.spacing->placedSystems.insert(made.first);
     r.spacing->madeSystems.clear();
     // From the last: a child moved down never passes one not yet moved, so
     // that the list stays in order at every step.
@@ -721,9 +723,10 @@ void ScoreObject::FinishLines(const sCmdCondense &r) {
     if (cStaffBase *waiting = AsStaffFamily(std::exchange(r.spacing->waitingLine, nullptr)); waiting && waiting != last)
         waiting->AutoArrange();
     // The last line, which the measures need not fill, keeps them as far
-    // apart as the line before, which they do.
-    if (last && r.gapX != kFailed)
-        if (cStaffBase *full = last->PrevOfKind()) last->SpreadLike(*full);
+    // apart as the line before, which they do, and its first notes clear
+    // of the signs as every spread line's; a line the pass left as it
+    // stood (below the line chosen) stays so.
+    if (last && r.gapX != kFailed && SpacesLine(r, last)) last->SpreadLike(last->PrevOfKind());
     // Words on a bar line near a line's end may reach past it, however the
     // measures after them were spaced.
     for (uint16_t i = 0; i < GetChildSlots(); ++i)

@@ -21,6 +21,9 @@ struct sSpacingRun {
     // to be spaced.
     std::unordered_map<const cPObjBase *, int32_t> madeSystems;
     cPObjPoint *unspacedSystem = nullptr;
+    // The systems the pass made, once put under the ones they continue:
+    // the pass spaces them as it spaces those, to its end.
+    std::unordered_set<const cPObjBase *> placedSystems;
     // The bands of the systems the pass took out for being empty, by where
     // each stood: what stands below one moves up by its band once the pass
     // is done, every child once however many went.
@@ -42,6 +45,14 @@ struct sSpacingRun {
 // Whether the measures of the line stay on it in the record's pass.
 inline bool KeepsMeasuresOf(const cPObjBase::sCmdCondense &r, const cPObjBase *line) {
     return r.keepMeasures || (r.spacing && !r.spacing->keptLines.empty() && r.spacing->keptLines.count(line) != 0);
+}
+
+// Whether the record's pass spaces the line: every line where it was sent
+// to the score, else the line it was sent to, one under it, and the lines
+// it made to continue them.
+inline bool SpacesLine(const cPObjBase::sCmdCondense &r, const cPObjBase *line) {
+    if (!r.target || line == r.target || line->FindAncestor(r.target)) return true;
+    return r.spacing && (r.spacing->madeSystems.count(line) != 0 || r.spacing->placedSystems.count(line) != 0);
 }
 
 // The run of the record's pass while this lives: the one its driver holds,

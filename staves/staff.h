@@ -194,8 +194,10 @@ public:
     // line standing there.
     int32_t AutoArrange() override;
     // The music spread as far apart as that of `full`, a line the measures
-    // fill, as far as the right edge lets it: the last line of a piece.
-    void SpreadLike(cStaffBase &full);
+    // fill (none: left as far apart as it stands), as far as the right edge
+    // lets it, its first notes given room after the signs: the last line of
+    // a piece.
+    void SpreadLike(cStaffBase *full);
     // The marks on the line's bar lines (of a system's staffs too) kept
     // within the right edge of what holds each bar line.
     void KeepBarMarksWithinEdge();

@@ -32,11 +32,8 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     if (record->gapX == kFailed || IsStaffFamily(owner)) return cPObjGroup::Condense(record);
     const cSpacingRunHeld held(*record);
     sSpacingRun &run = held.Run();
-    const cPObjBase *target = record->target;
     // A staff this pass made continues one it re-spaces.
-    auto under = [target, &run](cStaffBase *s) {
-        return !target || s == target || s->FindAncestor(target) || run.madeSystems.count(s) != 0;
-    };
+    auto under = [record](cStaffBase *s) { return SpacesLine(*record, s); };
     cStaffBase *previous = PrevOfKind();
     // A line that took all the music of the line before this one waits
     // for this one's too; once none of it comes, it is full.

@@ -399,6 +399,55 @@ int32_t MoveOwnerByOwner(cStaffBase &staff, const sBlockRect &r, int32_t dx, boo
 
 void StretchMusicOnly(cStaffBase &staff, int32_t end);
 
+// How far the first notes of the line stand clear of the signs before them
+// (the header's clef and key, and a clef, key, time signature or bar line
+// the staff starts with), the least over its staffs: a note's left edge,
+// its accidental's included, from the right edge of the last sign.  False
+// where no staff holds a note.
+bool RoomAfterSigns(cStaffBase &line, int64_t &room) {
+    constexpr uint32_t kSigns = kTypeClef | kTypeKey | kTypeTime | kTypeBar;
+    bool any = false;
+    for (cStaffBase *staff : StaffsOfLine(line)) {
+        int64_t signs = staff->GetContentLeft(), left = 0;
+        cMusicBase *first = nullptr;
+        const uint16_t slots = staff->GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i) {
+            cPObjPoint *c = staff->GetChild(i);
+            if (!c) continue;
+            cMusicBase *music = AsMusic(c);
+            if (!first) {
+                if (c->GetTypeFlags(0) & kSigns) {
+                    signs = std::max<int64_t>(signs, c->GetBounds()->Right());
+                } else if (IsTimedMember(music)) {
+                    first = music;
+                    left = c->GetBounds()->Left();
+                }
+                continue;
+            }
+            if (!IsTimedMember(music)) continue;
+            // The members of the first time step: the list is in page
+            // order, so the first beyond it ends them.
+            if (int64_t(c->GetX()) >= int64_t(first->GetX()) + first->GetSpacingToleranceX()) break;
+            left = std::min<int64_t>(left, c->GetBounds()->Left());
+        }
+        if (!first) continue;
+        room = any ? std::min(room, left - signs) : left - signs;
+        any = true;
+    }
+    return any;
+}
+
+// How much further right a spread would take the line's first notes to
+// stand a note head's width clear of the signs before them: a line spread
+// to its edge from a first note the pass set its gap after a time
+// signature would keep it pressed against the signs, however wide the
+// rest of the line came out.
+int64_t RoomWanted(cStaffBase &line) {
+    int64_t room = 0;
+    if (!RoomAfterSigns(line, room)) return 0;
+    return std::max<int64_t>(0, int64_t(line.GetHeadWidth()) - room);
+}
+
 // Puts the members of the staff's steps back in their steps after a
 // stretch scaled their distances: one carried out of its step stands at
 // its distance from the step's opener again (a stretch would carry a
@@ -523,15 +572,20 @@ void StretchMusicOnly(cStaffBase &staff, int32_t end) {
     // reaches left (a tie's stub from the line before, an accidental), stay
     // one column.
     sBlockRect r = HeldBlockRect(from + 1, total.Top() - 1, int64_t(to) - from, int64_t(total.Height()) + 2);
+    // A spread first gives the first notes room after the signs, out of
+    // what it adds: the music moves right by that and is spread over the
+    // rest, never pressed for it.
+    const int32_t room = end > to ? int32_t(std::min<int64_t>(RoomWanted(staff), int64_t(end) - to)) : 0;
     // Always a stretch, whatever mode the user left on: a move would carry
     // the whole line to the right edge instead, leaving the first notes far
     // from the time signature and no room at the end for the measures of
     // the next line.
-    r.w = MoveOwnerByOwner(staff, r, end - (r.x + r.w - 1), false);
+    r.w = MoveOwnerByOwner(staff, r, end - room - (r.x + r.w - 1), false);
     // The stretch spreads each member's distance from the block's left edge,
-    // the first note's unit as well: the music goes back by what that grew.
-    if (int32_t first = 0; FirstMusicX(staff, first) && first != from + 1)
-        MoveOwnerByOwner(staff, r, from + 1 - first, true);
+    // the first note's unit as well: the music goes back by what that grew,
+    // and on by the room.
+    if (int32_t first = 0; FirstMusicX(staff, first) && first != from + 1 + room)
+        MoveOwnerByOwner(staff, r, from + 1 + room - first, true);
 }
 
 // The usual distance between the columns of the line's music (the median
@@ -591,15 +645,18 @@ tStatus cStaffBase::PullBackToPrevious(bool arrangeThis, bool force) {
     return PullBackAndArrange(*this, *previous, kFailed, arrangeThis, force);
 }
 
-void cStaffBase::SpreadLike(cStaffBase &full) {
-    int32_t fullFrom = 0, fullTo = 0, from = 0, to = 0;
-    if (!MusicSpan(full, fullFrom, fullTo) || !MusicSpan(*this, from, to)) return;
+void cStaffBase::SpreadLike(cStaffBase *full) {
+    int32_t from = 0, to = 0;
+    if (!MusicSpan(*this, from, to)) return;
+    double wide = double(to);
+    int32_t fullFrom = 0, fullTo = 0;
     // Only a line the measures fill sets the measure.
-    if (int64_t(fullTo) < int64_t(full.GetRight()) - 2 * full.GetHeadWidth()) return;
-    const double fullStep = ColumnStep(full), step = ColumnStep(*this);
-    if (fullStep <= 0 || step <= 0 || step >= fullStep) return;
-    const double wide = double(from) + double(int64_t(to) - from) * (fullStep / step);
-    const int32_t end = int32_t(std::min<double>(wide, double(GetRight())));
+    if (full && MusicSpan(*full, fullFrom, fullTo) &&
+        int64_t(fullTo) >= int64_t(full->GetRight()) - 2 * full->GetHeadWidth()) {
+        const double fullStep = ColumnStep(*full), step = ColumnStep(*this);
+        if (fullStep > 0 && step > 0 && step < fullStep) wide = double(from) + double(int64_t(to) - from) * (fullStep / step);
+    }
+    const int32_t end = int32_t(std::min<double>(wide + double(RoomWanted(*this)), double(GetRight())));
     if (end > to) StretchMusicTo(*this, end);
 }
 

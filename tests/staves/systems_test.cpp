@@ -18,6 +18,7 @@
 #include "document/commands.h"
 #include "document/music_commands.h"
 #include "document/undo_list.h"
+#include "notation/attachments.h"
 #include "notation/chords.h"
 #include "notation/dynamics.h"
 #include "notation/notes.h"
@@ -2597,11 +2598,13 @@ TEST_F(ReflowTest, SpacingSpreadsALineFromItsFirstNoteInEitherEditMode) {
                 cPObjPoint *note = staff->FirstChildOfKind(kQuarter, 0);
                 ASSERT_NE(time, nullptr);
                 ASSERT_NE(note, nullptr);
+                // The spread gives the first note a note head's room
+                // after the time signature, out of what it adds.
                 const int32_t gap = note->GetBounds()->Left() - time->GetBounds()->Right();
-                EXPECT_GE(gap, kGap - 1);
+                EXPECT_GE(gap, staff->GetHeadWidth() - 1) << "the first note pressed against the time signature";
                 // A system lines its columns up across its staffs: a
                 // note head's width more at most.
-                EXPECT_LE(gap, kGap + 1 + (piano ? staff->GetHeadWidth() : 0))
+                EXPECT_LE(gap, staff->GetHeadWidth() + 1 + (piano ? staff->GetHeadWidth() : 0))
                     << "the line carried away from its time signature";
             }
             // The line took the next lines' measures and ends at its edge.
@@ -2609,6 +2612,67 @@ TEST_F(ReflowTest, SpacingSpreadsALineFromItsFirstNoteInEitherEditMode) {
             ASSERT_NE(last, nullptr);
             EXPECT_TRUE(last->GetTypeFlags(0) & kTypeBar);
             EXPECT_EQ(last->GetBounds()->Right(), line->GetRight());
+        }
+    }
+}
+
+// Format > Spacing spreads a line into the room it has and gives its first
+// notes a note head's room after the signs before them (the header, a time
+// signature), whatever the first symbol is and however small the gap: the
+// gap alone left them pressed against the signs, however wide the rest of
+// the line came out.  The piece plays as before.
+TEST_F(ReflowTest, SpacingGivesTheFirstNotesRoomAfterTheSigns) {
+    const struct {
+        const char *name;
+        int16_t classId;
+        bool sharp;
+    } firsts[] = {{"quarter", Note14::kClassId, false},
+                  {"quarter with a sharp", Note14::kClassId, true},
+                  {"eighth", Note18::kClassId, false},
+                  {"quarter rest", Rest14::kClassId, false}};
+    for (const auto &first : firsts) {
+        for (const bool piano : {false, true}) {
+            for (const bool time : {false, true}) {
+                for (const int32_t gap : {0, 3}) {
+                    SCOPED_TRACE(std::string(first.name) + (piano ? ", piano" : ", melody") +
+                                 (time ? ", after a time signature" : ", after the header") + ", gap " +
+                                 std::to_string(gap));
+                    score->Clear(0);
+                    cPObjBase::ResetPrototypes();
+                    const std::vector<StaffObject *> staffs =
+                        piano ? StaffsOf(DropBrace(100)) : std::vector{AddTrebleStaffAt(100)};
+                    ASSERT_FALSE(staffs.empty());
+                    for (StaffObject *staff : staffs) {
+                        if (time) Put(staff, Time44::kClassId, staff->GetContentLeft() + 10, 4);
+                        cPObjPoint *opening = Put(staff, first.classId, staff->GetContentLeft() + 40, 7);
+                        ASSERT_NE(opening, nullptr);
+                        if (first.sharp) UseTool(AccidSharpObject::kClassId, {opening});
+                        Line(staff, Note14::kClassId, 62, 7, 22, 4);
+                    }
+                    const std::vector<std::string> played = SortedCsvRows();
+                    score->SendCondense(gap, kFailed, nullptr);
+                    EXPECT_EQ(SortedCsvRows(), played);
+                    for (StaffObject *staff : staffs) {
+                        // What the signs reach to, and the first timed
+                        // member's left edge, its sharp's included.
+                        int32_t signs = staff->GetContentLeft();
+                        cPObjPoint *note = nullptr;
+                        for (uint16_t k = 0; k < staff->GetChildSlots() && !note; ++k)
+                            if (cPObjPoint *c = staff->GetChild(k)) {
+                                if (c->GetTypeFlags(0) & (kTypeTime | kTypeBar))
+                                    signs = std::max(signs, c->GetBounds()->Right());
+                                else
+                                    note = c;
+                            }
+                        ASSERT_NE(note, nullptr);
+                        EXPECT_GE(note->GetBounds()->Left() - signs, staff->GetHeadWidth() - 1)
+                            << "the first note pressed against the signs";
+                        // Nothing past the edge: the room came out of what
+                        // the line had to spread into.
+                        EXPECT_LE(staff->GetTotalBounds()->Right(), staff->GetRight());
+                    }
+                }
+            }
         }
     }
 }
@@ -2622,7 +2686,8 @@ TEST_F(ReflowTest, SpacingSpreadsALineFromItsFirstNoteInEitherEditMode) {
 // past it, no line stands further below the one before than it stood, the
 // last line's notes stand at least as far apart as the same notes on the
 // full lines, every first note keeps the pass's gap after the time
-// signature, and the piece plays as before.
+// signature (the last line's a note head's width), and the piece plays as
+// before.
 TEST_F(ReflowTest, SpacingAPieceTypedAtTheMouseFillsItsLinesToTheEdge) {
     constexpr int16_t kQuarter = Note14::kClassId, kHalf = Note12::kClassId;
     constexpr int32_t kGap = 3, kLines = 4;
@@ -2759,7 +2824,13 @@ TEST_F(ReflowTest, SpacingAPieceTypedAtTheMouseFillsItsLinesToTheEdge) {
                                     note = c;
                             }
                         ASSERT_NE(note, nullptr);
-                        EXPECT_GE(note->GetBounds()->Left() - before, kGap - 1) << "the first note too close";
+                        // The last line, spread into room it has, gives its
+                        // first note a note head's room after the signs; a
+                        // full line as much as its spread adds, the gap at
+                        // least.
+                        EXPECT_GE(note->GetBounds()->Left() - before,
+                                  i + 1 == lines.size() ? staff->GetHeadWidth() - 1 : kGap - 1)
+                            << "the first note pressed against the signs";
                     }
                 }
               }
