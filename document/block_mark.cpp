@@ -295,9 +295,13 @@ void cPObjBlockMark::MoveBy(int32_t dx, int32_t dy) {
     MoveOrStretch(dx, dy, (EditSession().editMode & kEditModeMask) == kEditMove);
 }
 
-void cPObjBlockMark::MoveOrStretch(int32_t dx, int32_t dy, bool move) {
+void cPObjBlockMark::MoveOrStretch(int32_t dx, int32_t dy, bool move) { Transform(dx, dy, move, 0); }
+
+void cPObjBlockMark::StretchAndShiftX(int32_t dx, int32_t shift) { Transform(dx, 0, false, shift); }
+
+void cPObjBlockMark::Transform(int32_t dx, int32_t dy, bool move, int32_t shift) {
     InvalidateBefore();
-    if (!followX) dx = 0;
+    if (!followX) dx = shift = 0;
     if (!followY) dy = 0;
     if (move) {
         x += dx;
@@ -307,6 +311,9 @@ void cPObjBlockMark::MoveOrStretch(int32_t dx, int32_t dy, bool move) {
         if (height + dy < kBlockMinExtent) dy = 0;
         width += dx;
         height += dy;
+        // Each object's place is scaled from the moved left edge, with the
+        // shift added to it first: the two cancel in the distance scaled.
+        x += shift;
     }
     cPObjOwnBase *from = CoveredOwner();
     for (cBlockPoint *node : selection.children) {
@@ -320,11 +327,11 @@ void cPObjBlockMark::MoveOrStretch(int32_t dx, int32_t dy, bool move) {
         if (move)
             obj->ScaleTo(node, x, y, dx, dy, width, height, width, height);
         else
-            obj->ScaleTo(node, x, y, 0, 0, selection.factorX, selection.factorY, width, height);
+            obj->ScaleTo(node, x, y, shift, 0, selection.factorX, selection.factorY, width, height);
         obj->InvalidateAfter();
     }
     gDocumentFlags |= kDocumentModified;
-    for (cPObjBlockMark *nested : NestedMarks(*this)) nested->MoveOrStretch(dx, dy, move);
+    for (cPObjBlockMark *nested : NestedMarks(*this)) nested->Transform(dx, dy, move, shift);
     InvalidateAfter();
 }
 

@@ -95,6 +95,10 @@ public:
     // The same whatever the edit mode: the mark and what it covers moved,
     // or stretched from the top-left corner.
     void MoveOrStretch(int32_t dx, int32_t dy, bool move);
+    // Stretched sideways by dx from its left edge and moved right by
+    // `shift`, in one pass over what it covers: as a stretch and then a
+    // move, each rounded once.
+    void StretchAndShiftX(int32_t dx, int32_t shift);
     // Solid while current, else dotted, with a handle on each corner.
     cPObjPoint *Draw() override;
     // The handle is the far corner, as for scaled symbols.
@@ -174,6 +178,9 @@ protected:
     uint8_t followY = 1;
 
 private:
+    // Moved (by dx, dy) or stretched (by them, and moved right by `shift`)
+    // with what it covers and its nested marks.
+    void Transform(int32_t dx, int32_t dy, bool move, int32_t shift);
     // The covered owner, when it still is one.
     cPObjOwnBase *CoveredOwner() const;
     // Whether the object is the owner a nested mark collects in.

@@ -383,15 +383,19 @@ bool MusicSpan(cStaffBase &staff, int32_t &from, int32_t &to, cRectangl *total =
 // then each staff of a system): each owner's members are collected, moved
 // and let go before the next owner's are collected, so that over a system
 // of many staffs each is walked once, while it is at hand.  Answers the
-// block's width after the move.
-int32_t MoveOwnerByOwner(cStaffBase &staff, const sBlockRect &r, int32_t dx, bool move) {
+// block's width after the move.  A stretch may move right by `shift` too,
+// in the same pass.
+int32_t MoveOwnerByOwner(cStaffBase &staff, const sBlockRect &r, int32_t dx, bool move, int32_t shift = 0) {
     int32_t width = r.w;
     for (cPObjPoint *next = staff.NextCovered(nullptr, nullptr); next; next = staff.NextCovered(next, nullptr)) {
         cPObjOwnBase *owner = AsOwner(next);
         if (!owner) continue;
         tBlock block(new cMusicBlock);
         block->PlaceOverOwnMembers(owner, r.x, r.y, r.w, r.h);
-        block->MoveOrStretch(dx, 0, move);
+        if (shift != 0 && !move)
+            block->StretchAndShiftX(dx, shift);
+        else
+            block->MoveOrStretch(dx, 0, move);
         width = block->GetSizeWidth();
     }
     return width;
@@ -580,10 +584,11 @@ void StretchMusicOnly(cStaffBase &staff, int32_t end) {
     // the whole line to the right edge instead, leaving the first notes far
     // from the time signature and no room at the end for the measures of
     // the next line.
-    r.w = MoveOwnerByOwner(staff, r, end - room - (r.x + r.w - 1), false);
+    // The room is given in the same pass: the music moves as it spreads.
+    r.w = MoveOwnerByOwner(staff, r, end - room - (r.x + r.w - 1), false, room);
+    r.x += room;
     // The stretch spreads each member's distance from the block's left edge,
-    // the first note's unit as well: the music goes back by what that grew,
-    // and on by the room.
+    // the first note's unit as well: the music goes back by what that grew.
     if (int32_t first = 0; FirstMusicX(staff, first) && first != from + 1 + room)
         MoveOwnerByOwner(staff, r, from + 1 + room - first, true);
 }
