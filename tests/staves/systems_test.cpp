@@ -535,7 +535,8 @@ TEST_F(SystemsTest, ABlockInASystemCoversTheSystemThenEachStaff) {
 // Marks placed one covered owner at a time, each over its own members,
 // stretch and move what one block over the whole system would: every kind
 // of member a system holds lands where the one block puts it, and nothing
-// is moved twice or left behind.
+// is moved twice or left behind.  A stretch that moves right in the same
+// pass puts each where a stretch and then a move put it.
 TEST_F(SystemsTest, MarksOwnerByOwnerMoveEachMemberAsOneBlockOverTheSystem) {
     struct sMember {
         int16_t classId;
@@ -589,6 +590,23 @@ TEST_F(SystemsTest, MarksOwnerByOwnerMoveEachMemberAsOneBlockOverTheSystem) {
             own->MoveOrStretch(dx, 0, move);
             delete own->Detach(1);
         }
+        for (size_t i = 0; i < members.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "member " << i);
+            EXPECT_EQ(placed[1][i]->GetX(), placed[0][i]->GetX());
+            EXPECT_EQ(placed[1][i]->GetY(), placed[0][i]->GetY() + below);
+        }
+    }
+    for (auto [dx, shift] : {std::pair<int32_t, int32_t>{90, 11}, {7, 3}, {0, 5}, {-20, 9}}) {
+        SCOPED_TRACE(testing::Message() << "stretched by " << dx << " and moved by " << shift);
+        auto *twice = new cMusicBlock;
+        twice->Place(braces[0], from, rectTop(0), 140, height);
+        twice->MoveOrStretch(dx, 0, false);
+        twice->MoveOrStretch(shift, 0, true);
+        delete twice->Detach(1);
+        auto *once = new cMusicBlock;
+        once->Place(braces[1], from, rectTop(1), 140, height);
+        once->StretchAndShiftX(dx, shift);
+        delete once->Detach(1);
         for (size_t i = 0; i < members.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "member " << i);
             EXPECT_EQ(placed[1][i]->GetX(), placed[0][i]->GetX());
