@@ -142,7 +142,7 @@ void cPObjBlockMark::ForgetCurrent(cPObjBlockMark *mark) {
 }
 
 void cPObjBlockMark::CopyFrom(const cPObjBase &other) {
-    auto *mark = dynamic_cast<const cPObjBlockMark *>(&other);
+    auto *mark = RememberedCast<const cPObjBlockMark>(&other);
     if (!mark || other.GetTypeId() != GetTypeId()) {
         ErrorInvalidObject();
         return;

@@ -122,7 +122,7 @@ namespace {
 
 // The clef's picture when it is a glyph of the music font; null for a
 // bitmap or without a picture.
-cShapeBmpFont *FontPictureOf(int16_t id) { return dynamic_cast<cShapeBmpFont *>(cShapeImg::FindForClass(id)); }
+cShapeBmpFont *FontPictureOf(int16_t id) { return RememberedCast<cShapeBmpFont>(cShapeImg::FindForClass(id)); }
 
 }  // namespace
 

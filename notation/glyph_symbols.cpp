@@ -15,6 +15,6 @@ cPObjPoint *MusicBitMap::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
 }
 
 bool MusicBitMapCentered::OnInsert() {
-    if (auto *staff = dynamic_cast<cMusicOwner *>(FindOwner(kStaffClassId, 0))) staff->PlaceCentered(this);
+    if (auto *staff = RememberedCast<cMusicOwner>(FindOwner(kStaffClassId, 0))) staff->PlaceCentered(this);
     return MusicBitMap::OnInsert();
 }

@@ -186,7 +186,7 @@ void TimeC::TakeRunningTime() { SetRunningTimeSignature(GetNumerator(), GetLog2D
 
 void TimeC::LayoutTime(cPObjBase *staff, int32_t, uint8_t) {
     TakeRunningTime();
-    if (auto *services = dynamic_cast<cStaffServices *>(staff))
+    if (cStaffServices *services = ServicesOfStaff(staff))
         services->SetDefaultTime(GetNumerator(), GetLog2Denominator());
 }
 
@@ -214,7 +214,7 @@ cPObjPoint *TimeC::Draw() {
 void TimeC::SetOwner(cPObjOwnBase *newOwner) {
     MusicBitMapCentered::SetOwner(newOwner);
     if (!newOwner || newOwner->GetTypeId() != kStaffClassId) return;
-    if (auto *staff = dynamic_cast<cStaffServices *>(newOwner)) staff->SetDefaultTime(GetNumerator(), GetLog2Denominator());
+    if (cStaffServices *staff = ServicesOfStaff(newOwner)) staff->SetDefaultTime(GetNumerator(), GetLog2Denominator());
 }
 
 // ---- The tempo dialog ---------------------------------------------------------

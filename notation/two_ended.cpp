@@ -61,8 +61,8 @@ void CollectGroupParts(cPObjOwnBase &holder, std::vector<cDblEnd *> &begins, std
     const uint16_t count = holder.GetChildSlots();
     for (uint16_t i = 0; i < count; ++i) {
         cPObjPoint *child = holder.GetChild(i);
-        if (auto *begin = dynamic_cast<cDblEnd *>(child)) begins.push_back(begin);
-        else if (auto *link = dynamic_cast<cDblEndLink *>(child)) ends.push_back(link);
+        if (auto *begin = RememberedCast<cDblEnd>(child)) begins.push_back(begin);
+        else if (auto *link = RememberedCast<cDblEndLink>(child)) ends.push_back(link);
         if (cPObjOwnBase *o = AsOwner(child)) CollectGroupParts(*o, begins, ends);
     }
 }

@@ -34,7 +34,7 @@ bool IsStaff(const cPObjBase *obj) { return obj && obj->GetTypeId() == kStaffId;
 // stub to keep the gap after its staff's header.
 void KeepStubsClearOfHeaders(cMObjBrace &system, int32_t gapX) {
     system.MoveAllRight(system.ReachOverHeaders(cStaffBase::eHeaderEnd::kContent, gapX, [](cPObjPoint &c) {
-        auto *link = dynamic_cast<cDblEndLink *>(&c);
+        auto *link = RememberedCast<cDblEndLink>(&c);
         cDblEnd *begin = link ? link->GetBegin() : nullptr;
         return begin && (begin->GetTypeFlags(0) & kTypeTie) && begin->FindOwner(0, 0) != c.FindOwner(0, 0);
     }));
@@ -114,7 +114,7 @@ std::vector<cMObjBrace::sStackedStaff> cMObjBrace::StackedStaffsMeasured(cRectan
         acts = acts || c.ZeroMoveXActs();
         // The staff's visibility was just asked for its bounds: at hand.
         if (IsBarLine(&c) || (IsStaff(&c) && !c.IsVisible())) return;
-        if (auto *staff = IsStaff(&c) ? dynamic_cast<cStaffBase *>(&c) : nullptr)
+        if (auto *staff = IsStaff(&c) ? RememberedCast<cStaffBase>(&c) : nullptr)
             stacked.push_back({staff, {}});
         else if (!stacked.empty())
             stacked.back().loose.push_back(&c);
@@ -313,7 +313,7 @@ std::vector<cMusicBase::sCmdExport::sSystemMark> cMObjBrace::SystemMarks() {
     for (cStaffBase *staff : Staffs(true)) {
         const uint16_t slots = staff->GetChildSlots();
         for (uint16_t i = 0; i < slots; ++i)
-            if (auto *bar = IsBarLine(staff->GetChild(i)) ? dynamic_cast<BaseBar *>(staff->GetChild(i)) : nullptr) {
+            if (auto *bar = IsBarLine(staff->GetChild(i)) ? RememberedCast<BaseBar>(staff->GetChild(i)) : nullptr) {
                 const std::vector<int16_t> held = bar->MarksHeld();
                 if (held.empty()) continue;
                 const int32_t measure = bar->MeasureClosed();

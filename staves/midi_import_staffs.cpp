@@ -682,7 +682,7 @@ cPObjPoint *ScoreObject::MidiEventToSymbol(ScoreObject *score, tEvent &event, cS
         cPObjPoint *symbol = note;
         int32_t alteration = gMusicState.accidentals.Get(p);
         if (alteration == sKeyAccidentals::kUnset) {
-            auto *music = dynamic_cast<cMusicBase *>(note);
+            cMusicBase *music = AsMusic(note);
             alteration = staff->AlterationAtCurrent(note->GetY(), music ? music->GetHeadTypeId() : kHeadClass);
         }
         if (alteration != p - r) {

@@ -220,7 +220,7 @@ int32_t JoinedAt(cStaffBase &line, cStaffBase &staff, int32_t from, int32_t to, 
     // note keeps the pass's own opening.
     bool tiedInto = false;
     EachMember(line, [&](cPObjPoint &c) {
-        if (auto *tie = dynamic_cast<cTieBeg *>(&c); tie && tie->EndsOnOtherStaff()) tiedInto = true;
+        if (auto *tie = RememberedCast<cTieBeg>(&c); tie && tie->EndsOnOtherStaff()) tiedInto = true;
     });
     if (int32_t distance = 0; !tiedInto && IsBarLine(last) && IsNoteOrRest(*first) &&
                               LastMeasureOpening(line, *last, distance)) {
@@ -667,8 +667,8 @@ void cStaffBase::SpreadLike(cStaffBase *full) {
 
 void cStaffBase::KeepBarMarksWithinEdge() {
     for (cPObjPoint *bar : BarLines(*this))
-        if (auto *base = dynamic_cast<BaseBar *>(bar))
-            if (auto *holder = dynamic_cast<cStaffBase *>(bar->FindOwner(0, 0))) base->KeepMarksLeftOf(holder->GetRight());
+        if (auto *base = RememberedCast<BaseBar>(bar))
+            if (auto *holder = RememberedCast<cStaffBase>(bar->FindOwner(0, 0))) base->KeepMarksLeftOf(holder->GetRight());
 }
 
 int32_t cStaffBase::AutoArrange() {

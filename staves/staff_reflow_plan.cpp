@@ -256,10 +256,10 @@ bool ReplayMayLeaveApart(cStaffBase &system, int32_t x) {
     eFrom from = eFrom::kNone;
     auto close = bars.rbegin();
     for (; close != bars.rend() && from == eFrom::kNone; ++close)
-        if (auto *base = dynamic_cast<BaseBar *>(*close); base && base->GetX() < x) from = base->ReplayFrom();
+        if (auto *base = RememberedCast<BaseBar>(*close); base && base->GetX() < x) from = base->ReplayFrom();
     if (from == eFrom::kNone) return false;
     auto startsStretch = [from](cPObjPoint *bar) {
-        auto *base = dynamic_cast<BaseBar *>(bar);
+        auto *base = RememberedCast<BaseBar>(bar);
         return base && base->StartsReplayFrom(from);
     };
     // A stretch that starts in the system itself starts it in step.
