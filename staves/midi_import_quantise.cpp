@@ -278,25 +278,31 @@ bool LastsThirds(const sTimedNote &note, uint32_t third) {
 // than half a third; when `kept`, every note written there keeps its
 // length within its leeway, ends inside the span and reaches the next
 // one's onset (a tuplet holds no rest among its notes, nor a note past its
-// end).  `end` becomes the first onset past it.
+// end).  `end` becomes the first onset past it where the span holds.
 bool OnThirds(const std::vector<sTimedNote> &notes, size_t i, const sTripletSpan &span, uint32_t grid, bool held,
               bool kept, size_t &end) {
     const uint32_t third = span.length / 3, near = Tolerance(grid);
-    bool thirds = true, offGrid = false;
-    uint32_t reached = 0;
+    // The onsets alone refuse most spans (every span of every beat is
+    // tried, four ways): they are asked first, before any note is placed.
+    bool offGrid = false;
     for (end = i; end < notes.size() && notes[end].start < span.End(); ++end) {
-        const sTimedNote &n = notes[end];
-        const uint32_t at = n.start - span.start;
+        const uint32_t at = notes[end].start - span.start;
+        if (Distance(at, third) > near) return false;
+        offGrid = offGrid || Distance(at, grid) > near;
+    }
+    if (!offGrid) return false;
+    uint32_t reached = 0;
+    for (size_t k = i; k < end; ++k) {
+        const sTimedNote &n = notes[k];
+        if (held && !LastsThirds(n, third)) return false;
+        if (!kept) continue;
         const sTimedNote written = Placed(n, &span, n.end < span.End() ? &span : nullptr, grid);
-        const bool fits = (end == i || written.start <= reached) && written.end <= span.End() &&
+        const bool fits = (k == i || written.start <= reached) && written.end <= span.End() &&
                           KeepsLength(n, written, grid);
         reached = std::max(reached, written.end);
-        if (Distance(at, third) > near || (held && !LastsThirds(n, third)) || (kept && !fits))
-            thirds = false;
-        else if (Distance(at, grid) > near)
-            offGrid = true;
+        if (!fits) return false;
     }
-    return thirds && offGrid;
+    return true;
 }
 
 // The order the spans are tried in (OnThirds' `held` and `kept`): notes
