@@ -19,12 +19,12 @@ namespace {
 // stands for the note it holds.
 cPObjPoint *LastNoteOf(cPObjOwnBase *beam, int16_t beamEndId) {
     cPObjPoint *last = nullptr;
-    if (auto *begin = dynamic_cast<cDblEnd *>(beam))
+    if (auto *begin = RememberedCast<cDblEnd>(beam))
         last = begin->GetLastNote();
     else
         for (uint16_t i = beam->GetChildSlots(); i > 0 && !last; --i) last = beam->GetChild(uint16_t(i - 1));
     if (last && last->GetTypeId() == beamEndId)
-        if (auto *link = dynamic_cast<cPObjOwnBase *>(last)) return link->GetChild(0);
+        if (cPObjOwnBase *link = AsOwner(last)) return link->GetChild(0);
     return last;
 }
 
@@ -59,7 +59,7 @@ void CloseBeam(cMusicBase::sCmdBeams &record) { record.CloseOpenBeam(); }
 // ---- The beam builder ----------------------------------------------------------------
 
 tStatus cMusicBase::OnMakeBeams(sCmdBeams *record) {
-    auto *self = dynamic_cast<cPObjPoint *>(this);
+    auto *self = RememberedCast<cPObjPoint>(this);
     cPObjOwnBase *home = self ? self->FindOwner(0, 0) : nullptr;
     if (!record || !home) return 0;
     // Untimed symbols (clefs, bar lines) leave the beam open and are never

@@ -202,7 +202,7 @@ cPObjPoint *cBeam::AcceptsChild(cPObjBase *obj, uint32_t) {
     cMusicBase *own = Held();
     if (own && !group_building::FollowsColumnOf(AsMusic(obj), own)) return nullptr;
     if (!TakesBeamNote(obj, attached, GetTypeId())) return nullptr;
-    return dynamic_cast<cPObjPoint *>(obj);
+    return AsPoint(obj);
 }
 
 uint16_t cBeam::CountMember(const cPObjBase *obj, uint32_t flags) {
@@ -604,7 +604,7 @@ tStatus cBeam::OnExport(sCmdExport *record) {
 
 cPObjPoint *cBeamEnd::AcceptsChild(cPObjBase *obj, uint32_t) {
     if (Note() || !TakesBeamNote(obj, Note(), GetTypeId())) return nullptr;
-    return dynamic_cast<cPObjPoint *>(obj);
+    return AsPoint(obj);
 }
 
 cPObjPoint *cBeamEnd::ResolveAttachTarget(cPObjPoint *obj) {

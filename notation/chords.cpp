@@ -17,7 +17,7 @@
 
 namespace group_building {
 
-cPObjOwnBase *GroupPrototype(int16_t id) { return dynamic_cast<cPObjOwnBase *>(cPObjBase::PrototypeById(id)); }
+cPObjOwnBase *GroupPrototype(int16_t id) { return AsOwner(cPObjBase::PrototypeById(id)); }
 
 bool InColumnOf(cMusicBase *symbol, cMusicBase *other) {
     if (!symbol || !other) return false;
@@ -71,7 +71,7 @@ std::pair<int32_t, int32_t> StepWindow(cPObjOwnBase *owner, int32_t from, int32_
 }
 
 void KeepPlaceBefore(cPObjOwnBase *home, cPObjPoint *symbol, const cPObjBase *next) {
-    auto *group = dynamic_cast<cPObjGroup *>(home);
+    auto *group = RememberedCast<cPObjGroup>(home);
     if (!group || !next) return;
     cPObjPoint *child = symbol;
     while (child && child->FindOwner(0, 0) != home) child = child->FindOwner(0, 0);
@@ -126,7 +126,7 @@ eMoved OpenGroup(int16_t id, cPObjPoint *symbol, cPObjOwnBase **group) {
     *group = nullptr;
     cPObjOwnBase *home = symbol->FindOwner(0, 0);
     cPObjPoint *made = home ? cPObjBase::NewById(id) : nullptr;
-    auto *opened = dynamic_cast<cPObjOwnBase *>(made);
+    cPObjOwnBase *opened = AsOwner(made);
     if (!opened) {
         delete made;
         return eMoved::kStayed;
@@ -160,7 +160,7 @@ using group_building::OpenGroup;
 // ---- The chord builder ------------------------------------------------------------
 
 tStatus cMusicBase::OnMakeChords(sCmdChords *record) {
-    auto *self = dynamic_cast<cPObjPoint *>(this);
+    auto *self = RememberedCast<cPObjPoint>(this);
     // Untimed symbols have no column in time to share.
     if (!record || !self || !self->FindOwner(0, 0) || GetTimeStep() == 0) return 0;
     cPObjOwnBase *prototype = GroupPrototype(kChordTypeId);
@@ -417,14 +417,14 @@ tStatus NoteChordObject::CommandToChild(int16_t commandId, sCommandMask *mask, s
 }
 
 bool NoteChordObject::IsCandidate(cPObjBase *obj, uint32_t flags) {
-    auto *music = dynamic_cast<cMusicBase *>(obj);
+    cMusicBase *music = AsMusic(obj);
     return music && HasNoteFlags(obj) && music->GetBaseDuration() < kWholeNoteTicks &&
            obj->GetTypeId() != GetTypeId() && CountMember(obj, flags) == 0;
 }
 
 cPObjPoint *NoteChordObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
     if (!obj || !IsCandidate(obj, flags)) return nullptr;
-    auto *note = dynamic_cast<cPObjPoint *>(obj);
+    cPObjPoint *note = AsPoint(obj);
     cMusicBase *first = FirstMember();
     if (!first || !note) return note;
     cMusicBase *last = LastMember();

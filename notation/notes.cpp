@@ -413,7 +413,7 @@ MusicBitMapNote *MusicBitMapNote::TurnToTwin() {
     const int16_t id = GetTypeId();
     const bool up = stemLength <= 0;
     cPObjPoint *made = NewById(int16_t(up ? id - 1 : id + 1));
-    auto *twin = dynamic_cast<MusicBitMapNote *>(made);
+    auto *twin = RememberedCast<MusicBitMapNote>(made);
     if (!twin) {
         delete made;
         return nullptr;

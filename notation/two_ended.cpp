@@ -248,7 +248,7 @@ void cDblEnd::RemoveLink(cDblEndLink *link) {
 
 cDblEndLink *cDblEnd::NewLink() {
     cPObjPoint *made = NewById(GetLinkTypeId());
-    auto *link = dynamic_cast<cDblEndLink *>(made);
+    auto *link = RememberedCast<cDblEndLink>(made);
     if (!link) delete made;
     return link;
 }
