@@ -97,13 +97,33 @@ bool ScoreObject::KeepLineAt(uint32_t at, const std::vector<sLineStart> &starts,
     return false;
 }
 
+namespace {
+
+// Whether the staff holds a staff or a system among its members.
+bool NestsALine(cPObjPoint *staff) {
+    cPObjOwnBase *owner = AsOwner(staff);
+    const uint16_t slots = owner ? owner->GetChildSlots() : 0;
+    for (uint16_t i = 0; i < slots; ++i)
+        if (IsStaffFamily(owner->GetChild(i))) return true;
+    return false;
+}
+
+}  // namespace
+
 bool ScoreObject::HoldsLooseMembers() {
     const uint16_t slots = GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *c = GetChild(i);
         if (!c || (c->GetTypeFlags(0) & kTypePageBreak)) continue;
         if (!IsStaffFamily(c)) return true;
-        if (auto *brace = dynamic_cast<cMObjBrace *>(c); brace && brace->HoldsLooseMembers()) return true;
+        auto *brace = dynamic_cast<cMObjBrace *>(c);
+        if (!brace) {
+            if (NestsALine(c)) return true;
+            continue;
+        }
+        if (brace->HoldsLooseMembers()) return true;
+        for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
+            if (cPObjPoint *staff = brace->GetChild(k); IsStaffFamily(staff) && NestsALine(staff)) return true;
     }
     return false;
 }

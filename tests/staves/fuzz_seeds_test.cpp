@@ -10,12 +10,15 @@
 // tests/fuzz/corpus; then run this test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/ascii_file.h"
 #include "foundation/text_util.h"
+#include "midi/music_track_csv.h"
 #include "tests/foundation/raised_errors.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/support/log_capture.h"
@@ -31,6 +34,19 @@ std::vector<std::pair<std::string, std::string>> Seeds(const char *corpus) {
     for (const std::u16string &name : test::FolderEntries(folder))
         seeds.emplace_back(test::Narrow(name), test::ReadFileBytes(folder + name));
     return seeds;
+}
+
+// What Export > csv writes of the score, its rows sorted: a measure moved
+// to another line lists its notes with the staff it now stands on.
+std::vector<std::string> SortedCsvOf(ScoreObject &score) {
+    std::ostringstream out;
+    {
+        cMusicTrackCsv list(&out, 480, 1024, nullptr);
+        cMusicBase::ExportMidi(&score, &list, nullptr, nullptr);
+    }
+    std::vector<std::string> rows = test::SplitLines(out.str());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 class FuzzSeeds : public test::StaffTest {
@@ -107,6 +123,51 @@ TEST_F(FuzzSeeds, TheSeedsOfTheScoreTargetOpen) {
         ASSERT_FALSE(bytes.empty()) << name;
         ExpectOpens(*root, "music_score/" + name, bytes.substr(1), bytes[0] % 2 != 0, true);
     }
+}
+
+// The seeds of the Spacing target, several of them scores it found the pass
+// changing: each is spaced as the target spaces it (byte 0 the boxes, 0
+// notes, 1 staves, 2 both; bytes 1 and 2 the note and staff gaps, -9..99;
+// then the text form) and plays what it played, right after the pass and
+// once saved and opened again, where it kept its music through a save
+// before the pass.
+TEST_F(FuzzSeeds, EverySpacingSeedPlaysTheSameSpacedAndReopened) {
+    Build();
+    const auto seeds = Seeds("spacing");
+    EXPECT_FALSE(seeds.empty());
+    auto gap = [](char byte) { return int32_t(uint8_t(byte) % 109) - 9; };
+    const std::u16string saved = folder + u"spaced.pmr";
+    auto reopened = [&]() {
+        std::vector<std::string> rows;
+        if (cPObjPoint::SaveFile(root.get(), saved.c_str(), nullptr) != 0) return rows;
+        auto again = std::make_unique<ScoreObject>(window.get());
+        if (again->LoadFile(saved.c_str()) == 0) rows = SortedCsvOf(*again);
+        return rows;
+    };
+    int spaced = 0;
+    for (const auto &[name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        ASSERT_GE(bytes.size(), 3u);
+        EditSession().StartFresh();
+        cFontTable::ResetToStockFont();
+        gFileVersion = 0x1000000;
+        root = std::make_unique<ScoreObject>(window.get());
+        cAsciiFile reader(bytes.data() + 3, bytes.size() - 3);
+        // A few seeds are damaged on purpose and refused whole.
+        if (root->LoadText(reader, (folder + u"seed.txt").c_str()) < 0) continue;
+        const int boxes = uint8_t(bytes[0]) % 3;
+        const int32_t gapX = boxes == 1 ? int32_t(kFailed) : gap(bytes[1]);
+        const int32_t gapY = boxes == 0 ? int32_t(kFailed) : gap(bytes[2]);
+        const std::vector<std::string> played = SortedCsvOf(*root);
+        const bool keepsThroughSave = reopened() == played;
+        root->SendCondense(gapX, gapY, nullptr);
+        EXPECT_EQ(SortedCsvOf(*root), played) << "spaced";
+        if (keepsThroughSave) {
+            EXPECT_EQ(reopened(), played) << "spaced, saved and opened";
+        }
+        ++spaced;
+    }
+    EXPECT_GT(spaced, int(seeds.size()) / 2);
 }
 
 }  // namespace
