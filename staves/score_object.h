@@ -292,9 +292,9 @@ private:
     static bool KeepLineAt(uint32_t at, const std::vector<sLineStart> &starts, std::set<std::vector<int32_t>> &kept);
     // Whether the score holds a member beside its lines and page breaks, or
     // a system one beside its staffs and bar lines: what stacking the lines
-    // may move among them.  So does a staff that holds a staff or a system
-    // (only a damaged file nests one): its members play otherwise once the
-    // lines are stacked.
+    // may move among them.  So does a staff that holds what only a damaged
+    // file puts there (a staff or a system, a bar line holding notes): its
+    // members play otherwise once the lines are stacked.
     bool HoldsLooseMembers();
     // The re-spacing of one child with the horizontal or the vertical gap
     // switched off; stacked, at least this far below what stands above.

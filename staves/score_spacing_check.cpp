@@ -17,6 +17,7 @@
 #include "document/symbol_tags.h"
 #include "document/undo_list.h"
 #include "midi/music_track_csv.h"
+#include "notation/bar_lines.h"
 #include "staves/score_object.h"
 #include "staves/spacing_run.h"
 #include "staves/staff.h"
@@ -99,12 +100,31 @@ bool ScoreObject::KeepLineAt(uint32_t at, const std::vector<sLineStart> &starts,
 
 namespace {
 
-// Whether the staff holds a staff or a system among its members.
-bool NestsALine(cPObjPoint *staff) {
+// Whether the owner holds, at any depth, a note, a rest, a chord, a staff
+// or a system.
+bool HoldsMusicOrLines(cPObjOwnBase &owner) {
+    constexpr uint32_t kPlayedOrLine = kTypeNote | kTypeRest | kTypeChord | kTypeStaff;
+    const uint16_t slots = owner.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = owner.GetChild(i);
+        if (!c) continue;
+        if (c->GetTypeFlags(0) & kPlayedOrLine) return true;
+        if (cPObjOwnBase *inner = AsOwner(c); inner && HoldsMusicOrLines(*inner)) return true;
+    }
+    return false;
+}
+
+// Whether the staff holds what only a damaged file puts there: a staff or a
+// system among its members, or a bar line holding music or lines (its
+// marks are laid out as marks, and notes among them would move).
+bool HoldsLinesOddly(cPObjPoint *staff) {
     cPObjOwnBase *owner = AsOwner(staff);
     const uint16_t slots = owner ? owner->GetChildSlots() : 0;
-    for (uint16_t i = 0; i < slots; ++i)
-        if (IsStaffFamily(owner->GetChild(i))) return true;
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = owner->GetChild(i);
+        if (IsStaffFamily(c)) return true;
+        if (cPObjOwnBase *bar = IsBarLine(c) ? AsOwner(c) : nullptr; bar && HoldsMusicOrLines(*bar)) return true;
+    }
     return false;
 }
 
@@ -118,12 +138,12 @@ bool ScoreObject::HoldsLooseMembers() {
         if (!IsStaffFamily(c)) return true;
         auto *brace = dynamic_cast<cMObjBrace *>(c);
         if (!brace) {
-            if (NestsALine(c)) return true;
+            if (HoldsLinesOddly(c)) return true;
             continue;
         }
         if (brace->HoldsLooseMembers()) return true;
         for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
-            if (cPObjPoint *staff = brace->GetChild(k); IsStaffFamily(staff) && NestsALine(staff)) return true;
+            if (cPObjPoint *staff = brace->GetChild(k); IsStaffFamily(staff) && HoldsLinesOddly(staff)) return true;
     }
     return false;
 }
