@@ -26,15 +26,26 @@ const char16_t kCreatedBy[] = u"Created by Pelmora";
 constexpr int32_t kClocksPerClick = 24;
 constexpr int32_t kThirtySecondsPerQuarter = 8;
 
-uint16_t ScoreTempo() { return gCurrentDocument ? gCurrentDocument->GetTempo() : 120; }
+// The score whose tempo and repeats a walk follows: the document that
+// holds what it walks, whichever score is current meanwhile (another one
+// opened, or one made and gone, leaves the current one elsewhere); the
+// current one for what no document holds.
+const PointWindowObject *ScoreOfWalk(cPObjBase &root) {
+    cPObjBase *top = &root;
+    while (cPObjBase *above = top->FindOwner(0, 0)) top = above;
+    if (auto *document = dynamic_cast<const PointWindowObject *>(top)) return document;
+    return gCurrentDocument;
+}
 
-bool ScorePlaysRepeats() { return gCurrentDocument ? gCurrentDocument->GetPlayRepeats() != 0 : true; }
+uint16_t ScoreTempo(const PointWindowObject *score) { return score ? score->GetTempo() : 120; }
+
+bool ScorePlaysRepeats(const PointWindowObject *score) { return score ? score->GetPlayRepeats() != 0 : true; }
 
 // The score-wide events at time 0 of the first track, from the running
 // context as the walk finds it.
-void PutScoreHeader(cMusicTrack &track) {
+void PutScoreHeader(cMusicTrack &track, const PointWindowObject *score) {
     track.PutText(kCreatedBy);
-    track.PutTempo(ScoreTempo());
+    track.PutTempo(ScoreTempo(score));
     // The running word may come from anywhere: one that sets no measure
     // would shift by more than the word can mean.
     const uint16_t word = IsUsableTimeWord(gMusicState.timeWord) ? gMusicState.timeWord : kDefaultTimeWord;
@@ -110,6 +121,7 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
     if (!root) return kFailed;
     auto *music = dynamic_cast<cMusicBase *>(root);
     auto *document = dynamic_cast<PointWindowObject *>(root);
+    const PointWindowObject *score = ScoreOfWalk(*root);
     const auto kept = document ? document->KeepForWalk() : nullptr;
     std::optional<sCommandMask> wholeScore;
     if (!mask) mask = &wholeScore.emplace(root, 0);
@@ -127,13 +139,13 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
         // A sink that holds its notes until the walk ends (the CSV list)
         // makes room for them once, not note by note as they come.
         if (document) sink->ExpectNotes(document->LineMembers());
-        sink->PutTempo(ScoreTempo());
+        sink->PutTempo(ScoreTempo(score));
         if (cStaffServices *staff = selected ? StaffAbove(selected) : nullptr)
             staff->ApplyMidiSetup(root, sink, 0);
     } else if (midiFile) {
         record.trackMap = &trackMap;
         midiFile->SetTicksPerQuarter(kTicksPerQuarter);
-        if (cMusicTrack *first = midiFile->NewTrack()) PutScoreHeader(*first);
+        if (cMusicTrack *first = midiFile->NewTrack()) PutScoreHeader(*first, score);
     }
 
     // The walk starts at time 0 with no note sounding.
@@ -146,7 +158,7 @@ tStatus cMusicBase::ExportMidi(cPObjBase *root, cMusicTrack *sink, cMidiFile *mi
     record.states[2] = record.states[0] = record.states[1] = gMusicState;
     record.segno = record.repeatStart = root;
     // Playing a selection plays it once; a file always follows the score.
-    record.playRepeats = (sink && selected) ? 0 : uint8_t(ScorePlaysRepeats());
+    record.playRepeats = (sink && selected) ? 0 : uint8_t(ScorePlaysRepeats(score));
 
     cTieBeg::ForgetHeldNotes();
     cDblEnd::ForgetWalks();

@@ -271,6 +271,61 @@ TEST_F(ExportWalkTest, TheFirstTrackTakesTheRunningContextAndTheScoreTempo) {
     }
 }
 
+// A score plays with its own tempo and its own choice of repeats, in the
+// player, the CSV list and the MIDI file, whatever score is current: one
+// made after it (the score of a file being opened) or none (that score
+// gone again).  Before, the walk asked the current score, and a score
+// saved, opened again elsewhere and closed came back playing its repeats
+// at 120.
+TEST_F(ExportWalkTest, AScorePlaysItsOwnTempoAndRepeatsWhicheverScoreIsCurrent) {
+    StaffObject *staff = NewStaff(40);
+    Put(staff, Note14::kClassId, 100, 10);
+    Put(staff, BarRightRepeat::kClassId, 130, 0);
+    Put(staff, Note14::kClassId, 160, 9);
+    const std::vector<std::string> once{"0 0 480", "5 480 480"}, twice{"0 0 480", "0 480 480", "5 960 480"};
+    enum eCurrent { kItself, kAnother, kNone };
+    for (const int32_t repeats : {0, 1})
+        for (const uint16_t tempo : {uint16_t(90), uint16_t(140)})
+            for (const eCurrent current : {kItself, kAnother, kNone}) {
+                const std::string label = "repeats " + std::to_string(repeats) + ", tempo " +
+                                          std::to_string(tempo) + ", current " + std::to_string(int(current));
+                root->SetPlayRepeats(repeats);
+                root->SetTempo(tempo);
+                std::unique_ptr<ScoreObject> other;
+                if (current != kItself) {
+                    other = std::make_unique<ScoreObject>(window.get());
+                    other->SetPlayRepeats(1 - repeats);
+                    other->SetTempo(uint16_t(tempo + 17));
+                    if (current == kNone) other.reset();
+                }
+                ASSERT_EQ(gCurrentDocument, current == kItself ? root.get() : other.get()) << label;
+                const std::vector<std::string> events = Play();
+                EXPECT_EQ(LinesStartingWith(events, "tempo"), std::vector<std::string>{"tempo " + std::to_string(tempo)})
+                    << label;
+                test::cRecordingMusicTrack player;
+                player.events = events;
+                EXPECT_EQ(player.Notes(), repeats ? twice : once) << label;
+                std::ostringstream out;
+                {
+                    cMusicTrackCsv list(&out, 480, 1024, nullptr);
+                    cMusicBase::ExportMidi(root.get(), &list, nullptr, nullptr);
+                }
+                const size_t rows = test::SplitLines(out.str()).size();
+                EXPECT_EQ(rows, repeats ? 3u : 2u) << label << "\n" << out.str();
+                // The file's first track states the score's tempo.
+                const sMidiBytes file = Split(ExportFile("own.mid"));
+                ASSERT_TRUE(file.whole) << label;
+                const uint32_t micros = (60000000u + tempo / 2) / tempo;
+                const std::string tempoEvent{char(0xFF), char(0x51), char(0x03), char(micros >> 16),
+                                             char(micros >> 8), char(micros)};
+                EXPECT_NE(file.tracks[0].find(tempoEvent), std::string::npos) << label;
+                // The next row starts from the score current again, as the
+                // window makes its score when a file it opened is closed.
+                other.reset();
+                gCurrentDocument = root.get();
+            }
+}
+
 // ---- What the staffs write ---------------------------------------------------------
 
 TEST_F(ExportWalkTest, ARestDelaysTheNextNoteAndWritesNothing) {
