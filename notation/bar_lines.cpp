@@ -75,6 +75,19 @@ constexpr uint32_t kMeasureContent = ~uint32_t(kTypeClef | kTypeKey | kTypeTime)
 // The first member that is an ending bracket; null without one.
 cPObjPoint *EndingOf(cPObjOwnBase &bar) { return bar.FirstChildOfKind(0, kTypeEnding); }
 
+// Whether the mark and everything it holds still stand within the range of
+// a position once moved down by dy: a damaged file may put a member of a
+// mark far from it.
+bool MovesWithinRange(cPObjPoint &mark, int64_t dy) {
+    const int64_t y = int64_t(mark.GetY()) + dy;
+    if (y < INT32_MIN || y > INT32_MAX) return false;
+    cPObjOwnBase *owner = AsOwner(&mark);
+    const uint16_t slots = owner ? owner->GetChildSlots() : 0;
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = owner->GetChild(i); c && !MovesWithinRange(*c, dy)) return false;
+    return true;
+}
+
 }  // namespace
 
 BaseBar::BaseBar() {
@@ -217,7 +230,7 @@ void BaseBar::StandClearOfMarks(cPObjPoint &mark) {
             const bool below = 2 * int64_t(mark.GetY()) > int64_t(held.Top()) + held.Bottom();
             dy = below ? int64_t(held.Bottom()) + kMarkGap - box.Top() : int64_t(held.Top()) - kMarkGap - box.Bottom();
         }
-        if (dy == 0 || dy < INT32_MIN || dy > INT32_MAX) return;
+        if (dy == 0 || dy < INT32_MIN || dy > INT32_MAX || !MovesWithinRange(mark, dy)) return;
         mark.MoveXY(0, int32_t(dy));
     }
 }

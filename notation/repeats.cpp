@@ -505,14 +505,16 @@ void BaseBar::LayOutEnding(sCmdBarNum *record) {
         // Every bracket keeps the height above its staff that the mark has
         // above its own.
         cPObjOwnBase *markStaff = mark->FindOwner(0, kTypeStaff);
-        drawn->SetY(markStaff ? staff->GetY() + (mark->GetY() - markStaff->GetY()) : staff->GetY() - mark->GetHeight());
+        // Saturated: a damaged file may place the mark anywhere.
+        drawn->SetY(Saturate(markStaff ? int64_t(staff->GetY()) + mark->GetY() - markStaff->GetY()
+                                       : int64_t(staff->GetY()) - mark->GetHeight()));
     }
     drawn->SetX(previous ? previous->GetX() : x0);
-    drawn->SetSize(x - drawn->GetX() + 1, h);
+    drawn->SetSize(Saturate(int64_t(x) - drawn->GetX() + 1), h);
     // A mark dropped on the staff would put the bracket and its number over
     // the lines and the notes: the bracket stands above them.
     if (staff) {
         const int32_t floor = EndingFloor(*staff, drawn->GetX(), x);
-        if (int64_t(drawn->GetY()) + h > floor) drawn->SetY(floor - h);
+        if (int64_t(drawn->GetY()) + h > floor) drawn->SetY(Saturate(int64_t(floor) - h));
     }
 }

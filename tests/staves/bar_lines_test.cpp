@@ -3,6 +3,8 @@
 // export and transposition steps, and the records of old and new files.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +12,11 @@
 #include "document/music_commands.h"
 #include "foundation/memory_binary_file.h"
 #include "midi/music_track.h"
+#include "notation/chords.h"
+#include "notation/old_groups.h"
+#include "notation/repeats.h"
 #include "notation/symbol_classes.h"
+#include "notation/ties.h"
 #include "platform/version_word.h"
 #include "staves/score_object.h"
 #include "tests/staves/staff_fixture.h"
@@ -347,6 +353,88 @@ TEST_F(BarLineTest, ClassWordFromVersion212) {
     EXPECT_EQ(gBarClassWord, 0x1234);
     EXPECT_EQ(cPObjBase::PrototypeById(166)->GetClassDataSize(), 2);
     gBarClassWord = int16_t(0x8000);
+}
+
+
+// Only a damaged file puts on a bar line a mark that stands far above the
+// staff while a member of it stands far below, or the other way round.
+// Kept left of the line's edge and clear of the other marks, such a mark
+// stays where it stands: the move that would clear it of a mark by the
+// staff took the mark past the range of a position (an overflow).  Every
+// kind of owner a file can put there, each way round.
+TEST_F(BarLineTest, AMarkReachingFromFarAboveToFarBelowStaysWhereItStands) {
+    struct sCase {
+        const char *what;
+        std::function<cPObjOwnBase *()> make;
+        // Where the mark and its member are put.  A tie and a chord stand
+        // at their first note once it is in; a beam group keeps its own
+        // point and measures itself by its members alone.
+        int32_t markY, memberY;
+        // Whether every move that clears it leaves the range.
+        bool stays;
+    };
+    constexpr int32_t kFar = 1200000000, kFarther = 2000000000, kLessFar = 900000000;
+    const sCase cases[] = {
+        {"tie far above", [] { return new TieSlur; }, -kFar, kLessFar, true},
+        {"tie far below", [] { return new TieSlur; }, kFar, -kLessFar, false},
+        {"chord far above", [] { return new NoteChordObject; }, -kFar, kLessFar, false},
+        {"chord far below", [] { return new NoteChordObject; }, kFar, -kLessFar, false},
+        {"beam group far above", [] { return new NoteBeamObject; }, -kFarther, kLessFar, true},
+        {"beam group far below", [] { return new NoteBeamObject; }, kFarther, -kLessFar, true},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bar *bar = Put<Bar>(200, 100);
+        Coda *other = new Coda;
+        other->SetPosition(205, 110);
+        ASSERT_TRUE(bar->InsertChild(other));
+        cPObjOwnBase *mark = c.make();
+        mark->SetPosition(205, c.markY);
+        ASSERT_TRUE(bar->InsertChild(mark));
+        Note14 *member = new Note14;
+        member->SetPosition(205, c.memberY);
+        ASSERT_TRUE(mark->InsertChild(member));
+        const int32_t markY = mark->GetY(), memberY = member->GetY();
+        // Both past the edge: each moves left, and is then kept clear of
+        // the other.
+        bar->KeepMarksLeftOf(100);
+        EXPECT_EQ(int64_t(member->GetY()) - mark->GetY(), int64_t(memberY) - markY) << "moved as one";
+        if (c.stays) {
+            EXPECT_EQ(mark->GetY(), markY);
+        }
+        EXPECT_LE(member->GetBounds()->Right(), 100);
+        delete bar->Detach(0);
+    }
+}
+
+// An ending mark a damaged file put at the far top of the page still has
+// its brackets laid out by the numbering, above the staff, without an
+// overflow.
+TEST_F(BarLineTest, AnEndingMarkAtTheEdgeOfThePositionsLaysOutItsBrackets) {
+    for (const int32_t markY : {INT32_MIN, INT32_MIN + 13, INT32_MAX}) {
+        SCOPED_TRACE(markY);
+        root = std::make_unique<ScoreObject>(window.get());
+        staff = AddStaffAt(100);
+        Quarters(100, 4);
+        Bar *first = Put<Bar>(230, 100);
+        auto *mark = new RepeatEnding12;
+        mark->SetPosition(230, markY);
+        ASSERT_TRUE(first->InsertChild(mark));
+        Quarters(260, 4);
+        Put<BarRightRepeat>(390, 100);
+        Quarters(420, 4);
+        Put<Bar>(550, 100);
+        ASSERT_EQ(cMusicBase::NumberBars(root.get(), nullptr), 0);
+        int drawn = 0;
+        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+            if (auto *bar = dynamic_cast<cPObjOwnBase *>(staff->GetChild(i)))
+                for (uint16_t k = 0; k < bar->GetChildSlots(); ++k)
+                    if (auto *bracket = dynamic_cast<RepeatDrawEnding *>(bar->GetChild(k))) {
+                        ++drawn;
+                        EXPECT_LT(int64_t(bracket->GetY()), staff->GetY()) << "above the staff";
+                    }
+        EXPECT_GT(drawn, 0);
+    }
 }
 
 }  // namespace
