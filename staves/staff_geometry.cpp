@@ -64,7 +64,12 @@ int32_t cStaffBase::StepAtClef(int32_t py, int16_t headGlyph, int16_t clef) {
     MusicBitMapClef *prototype = ClefPrototype(clef);
     if (!prototype) return 0;
     const int32_t middleC = prototype->GetMiddleCPosition();
-    const int32_t step = (h * middleC + y - py) / h;
+    // Only a damaged file puts a note thousands of lines off its staff:
+    // its step is held where five pitch units a step, and an alteration,
+    // still fit a pitch.
+    constexpr int64_t kFurthestStep = 6000;
+    const int32_t step =
+        int32_t(std::clamp<int64_t>((int64_t(h) * middleC + y - py) / h, -kFurthestStep, kFurthestStep));
     if (!IsPercussionClef(ClefIdOf(clef))) return step;
     const sTemplate *t = TemplateOf();
     return t ? cPercussionSetup::MapPosition(step, headGlyph, t->percussionSet.c_str()) : step;

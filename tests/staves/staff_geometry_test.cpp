@@ -3,6 +3,7 @@
 // set-up of a part.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,26 @@ TEST_F(StaffGeometryTest, StepAtAHeightUnderEachClef) {
     for (const sClefStepCase &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(staff->StepAtClef(kStaffTop + c.dy, NoteBlack::kClassId, c.clef), c.step);
+    }
+}
+
+// A note a damaged file puts thousands of lines off its staff has its step
+// held at the furthest one, in every clef and either way: five pitch units
+// a step and an alteration then still fit a pitch.  Before, the step (and
+// five times it) overflowed at the far ends of the positions.
+TEST_F(StaffGeometryTest, AStepFarOffTheStaffIsHeldWherePitchesStillFit) {
+    constexpr int32_t kFurthest = 6000;
+    const int16_t clefs[] = {ClefG::kClassId, ClefF::kClassId, ClefAlto::kClassId};
+    for (const int16_t clef : clefs) {
+        SCOPED_TRACE(clef);
+        const int32_t nearStep = staff->StepAtClef(kStaffTop - 3 * 100, NoteBlack::kClassId, clef);
+        EXPECT_LT(nearStep, kFurthest) << "a hundred lines above is not held";
+        for (const int32_t y : {INT32_MIN, INT32_MIN + 1, -(1 << 30), 1 << 30, INT32_MAX - 1, INT32_MAX}) {
+            const int32_t step = staff->StepAtClef(y, NoteBlack::kClassId, clef);
+            EXPECT_EQ(step, y < kStaffTop ? kFurthest : -kFurthest) << y;
+            const int32_t pitch = 5 * step + 2;
+            EXPECT_TRUE(pitch > INT16_MIN && pitch < INT16_MAX) << y;
+        }
     }
 }
 
