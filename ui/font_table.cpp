@@ -7,6 +7,7 @@
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/char_string.h"
+#include "foundation/string_array.h"
 #include "foundation/text_util.h"
 #include "ui/device_math.h"
 
@@ -23,13 +24,12 @@ namespace {
 // byte is one of those (as a damaged file's face may hold) is escaped too,
 // or it would end the face early and cost the fonts after it.
 void WriteQuotedFace(const char16_t *text, std::ostream &out) {
-    out.put('"');
-    for (; text && *text; text++) {
-        const char written = static_cast<char>(*text & 0xFF);
-        if (written == '"' || written == '\\') out.put('\\');
-        out.put(written);
-    }
-    out.put('"');
+    // A face is written a byte a character.  One that holds a control
+    // character (only a damaged file gives one) takes the escaped form, so
+    // that a line end in it cannot end the font's line early.
+    std::u16string bytes;
+    for (; text && *text; text++) bytes.push_back(char16_t(*text & 0xFF));
+    WriteQuotedChars(bytes.c_str(), uint32_t(bytes.size()), out);
 }
 
 const char *CharSetName(uint8_t charSet) {
@@ -454,7 +454,14 @@ uint16_t ParseSpec(cAsciiFile &reader) {
     // names no font, and the next line is left to its reader.
     const int next = reader.PeekOnLine();
     if (next == '\n') return kFontNone;
-    if (next != '"') {
+    // A plain face, or one in the escaped form.
+    bool escaped = false;
+    if (next == '\\') {
+        const cAsciiFile::sMark at = reader.Mark();
+        escaped = reader.Expect(u"\\u\"") == 0;
+        reader.ReturnTo(at);
+    }
+    if (next != '"' && !escaped) {
         reader.ReadToken();
         return kFontNone;
     }

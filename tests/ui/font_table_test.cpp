@@ -461,6 +461,10 @@ TEST_F(FontRoads, AFacesCharactersNeverEndItsLineEarly) {
     const std::u16string faces[] = {
         u"Quote\"Mark",      u"Back\\Slash",     u"Low\u0122Quote",  u"Low\u015CSlash",
         u"Wide\uFF22Quote",  u"Tab\tInside",      u"Ends\u0122",      u"\u015C\u0122\u0122",
+        // Control characters and line ends, as such or as a low byte: the
+        // face takes the escaped form.
+        u"New\nLine",        u"Carriage\rReturn", u"Low\u010ALineEnd", u"\x01Start",
+        u"Ends\n",           u"\n",               u"Both\n\"\\",
     };
     for (const std::u16string &face : faces) {
         SCOPED_TRACE(std::string(face.begin(), face.end()));
