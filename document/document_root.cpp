@@ -483,10 +483,15 @@ cPObjPoint *PointWindowObject::TakeForEdit(cEditSession &session, cPObjPoint *hi
     // The new unit is stretched by the drag that follows: it takes its
     // member in the mode that drag has.
     if (copyOwner && copyOwner->ResizesWhenTakingMember()) session.SwitchToResize();
-    if (copyOwner && copyOwner->AttachChild(hit)) {
-        if (auto &undo = session.undo) undo->RecordCreate(copyOwner);
-        dragKind = kDragNew;
-        return copyOwner;
+    {
+        // A unit that takes more than the symbol clicked (a dot that dots a
+        // whole chord) is one step of the undo list with them.
+        const cPointUndo::cOneStep step(session.undo.get());
+        if (copyOwner && copyOwner->AttachChild(hit)) {
+            if (auto &undo = session.undo) undo->RecordCreate(copyOwner);
+            dragKind = kDragNew;
+            return copyOwner;
+        }
     }
     delete copy;
     if (auto &undo = session.undo) undo->RecordMove(hit);

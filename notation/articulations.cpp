@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/document_root.h"
 #include "document/shape_images.h"
+#include "document/undo_list.h"
 #include "foundation/binary_file.h"
+#include "notation/chords.h"
 #include "notation/grace_notes.h"
 #include "notation/staff_services.h"
 
@@ -33,6 +36,57 @@ ArticDotObject::ArticDotObject() {
 
 cPObjPoint *ArticDotObject::AcceptsChild(cPObjBase *obj, uint32_t flags) {
     return AcceptNoteOrRest(obj, flags, kDotRefuses);
+}
+
+namespace {
+
+// The chord a symbol is a note of, through the signs around the note (a
+// tie's begin, an accent, a sharp); null when it stands in none.
+NoteChordObject *ChordOfDotted(cPObjPoint *symbol) {
+    for (cPObjOwnBase *up = symbol ? symbol->FindOwner(0, 0) : nullptr; up; up = up->FindOwner(0, 0)) {
+        if (auto *chord = dynamic_cast<NoteChordObject *>(up)) return chord;
+        if (!dynamic_cast<AttachedMusicBitMap *>(up)) return nullptr;
+    }
+    return nullptr;
+}
+
+// Set while a dot dots the rest of its chord: the dots it adds do not
+// look again.
+bool gDottingAlong = false;
+
+}  // namespace
+
+bool ArticDotObject::AttachChild(cPObjPoint *child) {
+    if (!AttachedNoteBitMap::AttachChild(child)) return false;
+    if (!gDottingAlong) DotTheRestOfTheChord();
+    return true;
+}
+
+void ArticDotObject::DotTheRestOfTheChord() {
+    NoteChordObject *chord = ChordOfDotted(this);
+    cMusicBase *held = Held();
+    if (!chord || !held) return;
+    const int32_t value = held->GetDurationTicks();
+    std::vector<cPObjPoint *> rest;
+    for (uint16_t i = 0; i < chord->GetChildSlots(); ++i) {
+        cPObjPoint *member = chord->GetChild(i);
+        if (!member || (FlagsAsSeenBy(member) & kTypeDot)) continue;
+        // The other voice of a chord of two values keeps its own length.
+        if (member->GetDurationTicks() != value) continue;
+        if (cPObjPoint *note = InnermostNote(member); note && note != held) rest.push_back(note);
+    }
+    gDottingAlong = true;
+    for (cPObjPoint *note : rest) {
+        auto *dot = dynamic_cast<ArticDotObject *>(NewSameClassNamed(this));
+        if (!dot) continue;
+        dot->PlaceIn(gCurrentDocument, note->GetX(), note->GetY());
+        if (!dot->AttachChild(note)) {
+            delete dot;
+            continue;
+        }
+        if (auto &undo = EditSession().undo) undo->RecordCreate(dot);
+    }
+    gDottingAlong = false;
 }
 
 int32_t ArticDotObject::GetDurationTicks() { return Held() ? Dotted(Held()->GetDurationTicks()) : 0; }

@@ -15,6 +15,12 @@ public:
     ArticDotObject();
 
     cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
+    // Clicked onto a note of a chord, the dot dots the chord: every other
+    // note of that voice (its value) gets a dot of the same class, each a
+    // creation of the undo step the click opened.  A chord plays as long as
+    // its shortest note, so one dotted head on a shared stem would play
+    // otherwise than it reads.
+    bool AttachChild(cPObjPoint *child) override;
     // The catalogue's fixed duration of the class is 0: the dotted length is
     // worked out here, for the double dot too.
     int32_t GetDurationTicks() override;
@@ -35,6 +41,8 @@ private:
     // How far the glyph is drawn above its offset: on a staff line it moves
     // into the space above.
     int32_t LineShift();
+    // The dots the other notes of the held note's voice in its chord take.
+    void DotTheRestOfTheChord();
 };
 PELMORA_SYMBOL_CLASS_BODY(ArticDblDotObject, 31, ArticDotObject) {
 public:

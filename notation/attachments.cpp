@@ -57,6 +57,15 @@ cPObjPoint *AttachedMusicBitMap::AcceptMasked(cPObjBase *obj, uint32_t flags, ui
     return takes ? point : nullptr;
 }
 
+cPObjPoint *InnermostNote(cPObjPoint *obj) {
+    while (auto *attachment = dynamic_cast<AttachedMusicBitMap *>(obj)) {
+        cPObjPoint *held = attachment->GetChild(0);
+        if (!held) return obj;
+        obj = held;
+    }
+    return obj;
+}
+
 cPObjPoint *AttachedMusicBitMap::AcceptNoteOrRest(cPObjBase *obj, uint32_t flags, uint32_t refused) const {
     if (!obj || attached) return nullptr;
     constexpr uint32_t kTimed = kTypeNote | kTypeRest;

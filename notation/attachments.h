@@ -13,6 +13,10 @@ class cStaffServices;
 
 class cShapeImg;
 
+// The symbol an attachment holds, through every attachment around the
+// note; the note itself (an empty attachment answers itself).
+cPObjPoint *InnermostNote(cPObjPoint *obj);
+
 // A symbol that decorates one note: it owns the note and stands in its
 // place, answering for it (pitch, duration, stems, time) towards the walks,
 // the chord and beam builders and the export, which take it as one symbol.

@@ -36,17 +36,6 @@ std::vector<cTieBeg *> gHoldingTies;
 cPObjOwnBase *StaffUnder(const cPObjBase *obj) { return obj ? obj->FindOwner(cMusicBase::kStaffTypeId, 0) : nullptr; }
 
 
-// The symbol an attachment holds, through every attachment around the
-// note; the note itself.
-cPObjPoint *InnermostNote(cPObjPoint *obj) {
-    while (auto *attachment = dynamic_cast<AttachedMusicBitMap *>(obj)) {
-        cPObjPoint *held = attachment->GetChild(0);
-        if (!held) return obj;
-        obj = held;
-    }
-    return obj;
-}
-
 // The first child of a symbol as a music symbol; null without one.
 cMusicBase *HeldMusic(cPObjOwnBase *holder) {
     return holder ? dynamic_cast<cMusicBase *>(holder->GetChild(0)) : nullptr;
