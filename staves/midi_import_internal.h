@@ -63,7 +63,9 @@ struct ScoreObject::sLoadMidiStaff {
         uint32_t end;
         int16_t pitch;
         uint8_t channel;
-        uint32_t heard = 0;  // the start as read, once start is on the grid
+        // The start as read: once the notes played with it share its
+        // start, and once start is on the grid.
+        uint32_t heard = 0;
     };
     StaffObject *staff = nullptr;
     // The notes read from the file, until they become the chords.
@@ -202,12 +204,13 @@ inline uint32_t OnGrid(uint64_t fileTicks, const ScoreObject::sMidiTickScale &sc
 }
 
 // The chords and tempo marks made of what was read
-// (midi_import_quantise.cpp): a staff's notes become its chords (answers
-// the notes joined); each tempo change goes where a mark can stand; the
+// (midi_import_quantise.cpp): the staffs' notes become their chords, notes
+// played together at one onset on every staff (answers the notes joined);
+// each tempo change goes where a mark can stand; the
 // notes of a percussion staff's chords that the drum keys make one;
 // whether the walk parts a staff at a time.
-uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
-                       uint32_t grid);
+uint32_t QuantiseStaffs(const std::vector<ScoreObject::sLoadMidiStaff *> &staffs,
+                        const std::vector<ScoreObject::sMidiSigns::sAt> &meters, uint32_t grid);
 void PlaceTempi(std::vector<ScoreObject::sMidiSigns::sAt> &tempi,
                 const std::vector<const ScoreObject::sLoadMidiStaff *> &staffs, uint32_t grid);
 bool PartsAt(const ScoreObject::sLoadMidiStaff &st, uint32_t t, uint32_t grid);

@@ -226,9 +226,13 @@ sTimedNote Placed(const sTimedNote &n, const sTripletSpan *from, const sTripletS
 
 // Whether the note as written lasts what it was played within its leeway:
 // a third far longer than a note played short in it (staccato) is not.
+// The played note's length counts from where it was struck, not from the
+// onset it shares with the notes played with it (PlayedTogether).
 bool KeepsLength(const sTimedNote &played, const sTimedNote &written, uint32_t grid) {
-    const uint32_t was = played.end - played.start, is = written.end - written.start;
-    return (is > was ? is - was : was - is) <= Leeway(played, grid);
+    sTimedNote heard = played;
+    heard.start = played.heard;
+    const uint32_t was = heard.end - heard.start, is = written.end - written.start;
+    return (is > was ? is - was : was - is) <= Leeway(heard, grid);
 }
 
 // The spans triplets fill: a half (triplet quarters), a quarter (triplet
@@ -269,7 +273,7 @@ struct sBeatFinder {
 // held in the span of triplet quarters) does not: its end would be moved
 // by as much as it lasts.
 bool LastsThirds(const sTimedNote &note, uint32_t third) {
-    const uint32_t length = note.end - note.start;
+    const uint32_t length = note.end - note.heard;
     return length > third / 2 && Distance(length, third) <= third / 4;
 }
 
@@ -499,15 +503,14 @@ void PlaceTempi(std::vector<ScoreObject::sMidiSigns::sAt> &tempi,
     }
 }
 
-// The staff's notes as read become its chords: the onsets and ends of
-// triplet spans on their thirds, all others on the grid.  A triplet span
-// whose chords cannot make one tuplet is written on the grid.
-uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreObject::sMidiSigns::sAt> &meters,
-                       uint32_t grid) {
-    const uint32_t twins = JoinTwins(st.read);
-    std::stable_sort(st.read.begin(), st.read.end(),
-                     [](const sTimedNote &a, const sTimedNote &b) { return a.start < b.start; });
-    std::vector<sTripletSpan> spans = TripletSpans(st.read, meters, grid);
+namespace {
+
+// The staff's notes as read become its chords on the triplet spans given:
+// the onsets and ends in a span on its thirds, all others on the grid.  A
+// span whose chords cannot make one tuplet is written on the grid; the
+// spans kept are the staff's.  Answers the notes joined to others of their
+// key.
+uint32_t ChordsOnSpans(ScoreObject::sLoadMidiStaff &st, std::vector<sTripletSpan> spans, uint32_t grid) {
     std::vector<sTimedNote> notes;
     uint32_t joined = 0;
     for (int pass = 0;; ++pass) {
@@ -535,8 +538,136 @@ uint32_t QuantiseStaff(ScoreObject::sLoadMidiStaff &st, const std::vector<ScoreO
         spans = std::move(kept);
     }
     st.triplets = std::move(spans);
-    st.read = std::vector<sTimedNote>();
-    return twins + joined;
+    return joined;
+}
+
+// An onset that notes of several staffs were played at: its time, and one
+// of the staffs.
+struct sSharedOnset {
+    uint32_t time;
+    uint32_t staff;
+    bool operator==(const sSharedOnset &o) const { return time == o.time && staff == o.staff; }
+};
+
+// Notes played within a few ticks of each other (Tolerance), on whatever
+// staffs, are one onset: each starts at their mean time, so that they
+// round to one place however near a grid step's middle they lie; each
+// keeps where it was struck as heard, and its end.  Answers
+// the onsets of several staffs, by time, each staff once.
+std::vector<sSharedOnset> PlayedTogether(const std::vector<ScoreObject::sLoadMidiStaff *> &staffs, uint32_t grid) {
+    struct sOnset {
+        uint32_t start, staff, note;
+    };
+    std::vector<sOnset> onsets;
+    size_t count = 0;
+    for (const ScoreObject::sLoadMidiStaff *st : staffs) count += st->read.size();
+    onsets.reserve(count);
+    for (size_t s = 0; s < staffs.size(); ++s)
+        for (size_t n = 0; n < staffs[s]->read.size(); ++n)
+            onsets.push_back({staffs[s]->read[n].start, uint32_t(s), uint32_t(n)});
+    std::sort(onsets.begin(), onsets.end(), [](const sOnset &a, const sOnset &b) {
+        return std::tie(a.start, a.staff, a.note) < std::tie(b.start, b.staff, b.note);
+    });
+    const uint32_t near = Tolerance(grid);
+    std::vector<sSharedOnset> shared;
+    for (size_t i = 0, j = 0; i < onsets.size(); i = j) {
+        uint64_t sum = 0;
+        bool several = false;
+        for (j = i; j < onsets.size() && onsets[j].start - onsets[i].start <= near; ++j) {
+            sum += onsets[j].start;
+            several = several || onsets[j].staff != onsets[i].staff;
+        }
+        const uint32_t at = uint32_t((sum + (j - i) / 2) / (j - i));
+        const size_t first = shared.size();
+        for (size_t k = i; k < j; ++k) {
+            sTimedNote &note = staffs[onsets[k].staff]->read[onsets[k].note];
+            note.heard = note.start;
+            note.start = at;
+            note.end = std::max(note.end, at);
+            if (several) shared.push_back({at, onsets[k].staff});
+        }
+        std::sort(shared.begin() + ptrdiff_t(first), shared.end(),
+                  [](const sSharedOnset &a, const sSharedOnset &b) { return a.staff < b.staff; });
+        shared.erase(std::unique(shared.begin() + ptrdiff_t(first), shared.end()), shared.end());
+    }
+    return shared;
+}
+
+// Rounds of spans given way to notes played together before the grid
+// alone is taken.
+constexpr int kRoundsBeforeTheGrid = 8;
+
+// Where a staff of the spans writes an onset.
+uint32_t WrittenAt(uint32_t t, const std::vector<sTripletSpan> &spans, uint32_t grid) {
+    uint32_t step = grid;
+    return Snap(t, SpanHolding(t, spans), grid, step);
+}
+
+// Of onsets shared by staffs that write them at different places (one on
+// a triplet's third, another on the grid, as a chord torn apart would),
+// every staff's span that holds the onset is dropped: on the grid they
+// meet again.  Marks the staffs whose spans changed; answers whether any
+// did.
+bool DropSpansThatPart(const std::vector<ScoreObject::sLoadMidiStaff *> &staffs,
+                       const std::vector<sSharedOnset> &shared, uint32_t grid, std::vector<bool> &changed) {
+    bool any = false;
+    for (size_t i = 0, j = 0; i < shared.size(); i = j) {
+        const uint32_t t = shared[i].time;
+        const uint32_t at = WrittenAt(t, staffs[shared[i].staff]->triplets, grid);
+        bool apart = false;
+        for (j = i; j < shared.size() && shared[j].time == t; ++j)
+            apart = apart || WrittenAt(t, staffs[shared[j].staff]->triplets, grid) != at;
+        if (!apart) continue;
+        for (size_t k = i; k < j; ++k) {
+            std::vector<sTripletSpan> &spans = staffs[shared[k].staff]->triplets;
+            const sTripletSpan *holding = SpanHolding(t, spans);
+            if (!holding) continue;
+            spans.erase(spans.begin() + (holding - spans.data()));
+            changed[shared[k].staff] = true;
+            any = true;
+        }
+    }
+    return any;
+}
+
+}  // namespace
+
+// The staffs' notes as read become their chords, all staffs together:
+// notes played together start together (PlayedTogether), each staff finds
+// its triplet spans, and where a staff would write a shared onset on a
+// third and another on the grid, the spans give way until every staff
+// writes it at one place.  Dropping only ever removes spans, so this ends.
+uint32_t QuantiseStaffs(const std::vector<ScoreObject::sLoadMidiStaff *> &staffs,
+                        const std::vector<ScoreObject::sMidiSigns::sAt> &meters, uint32_t grid) {
+    const std::vector<sSharedOnset> shared = PlayedTogether(staffs, grid);
+    uint32_t merged = 0;
+    std::vector<uint32_t> joined(staffs.size(), 0);
+    for (size_t s = 0; s < staffs.size(); ++s) {
+        ScoreObject::sLoadMidiStaff &st = *staffs[s];
+        merged += JoinTwins(st.read);
+        std::stable_sort(st.read.begin(), st.read.end(),
+                         [](const sTimedNote &a, const sTimedNote &b) { return a.start < b.start; });
+        joined[s] = ChordsOnSpans(st, TripletSpans(st.read, meters, grid), grid);
+    }
+    std::vector<bool> changed(staffs.size(), false);
+    for (int round = 0; DropSpansThatPart(staffs, shared, grid, changed); ++round) {
+        // A span dropped may part the chords of its staff's next span, and
+        // so on along a piece: after a few rounds every staff is written
+        // on the grid, where nothing played together parts.
+        if (round == kRoundsBeforeTheGrid)
+            for (size_t s = 0; s < staffs.size(); ++s) {
+                changed[s] = changed[s] || !staffs[s]->triplets.empty();
+                staffs[s]->triplets.clear();
+            }
+        for (size_t s = 0; s < staffs.size(); ++s)
+            if (changed[s]) joined[s] = ChordsOnSpans(*staffs[s], staffs[s]->triplets, grid);
+        changed.assign(staffs.size(), false);
+    }
+    for (size_t s = 0; s < staffs.size(); ++s) {
+        merged += joined[s];
+        staffs[s]->read = std::vector<sTimedNote>();
+    }
+    return merged;
 }
 
 }  // namespace midi_import

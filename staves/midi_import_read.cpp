@@ -97,22 +97,38 @@ int32_t ResolutionOfTimes(std::vector<uint32_t> &times) {
     return closest ? ResolutionFor(closest) : 0;
 }
 
+// How far off a step of a grid an onset may stand and still need that
+// grid: a sixteenth of the step, at most a thirty-second of a quarter.  A
+// sequencer's or a recorder's few ticks off an eighth still need eighths,
+// while a note played freely seldom comes that near a step by chance.  At
+// sixty-fourths this is the tick a file's own rounding may cost.
+uint32_t OnStepWithin(uint32_t step) { return std::min(step / 16, kTicks / 32); }
+
+// The coarsest resolution on whose steps the time stands (OnStepWithin),
+// at most the finest proposed; -1 when it stands on none of them (a
+// triplet, a note played freely).
+int32_t ResolutionOfOnset(uint32_t t) {
+    for (int32_t k = 0; k <= kFinestResolution; ++k) {
+        const uint32_t step = kTicks >> k, r = t % step;
+        if (std::min(r, step - r) <= OnStepWithin(step)) return std::min(k, kFinestProposal);
+    }
+    return -1;
+}
+
 // The finest value the onsets stand on (in the import's ticks), when the
-// music is written on a grid: more than half of them stand on its
-// sixty-fourths, to a tick of the file's rounding.  Those off that grid
-// (triplets, notes played in) ask for nothing; without a grid, nothing
-// does (0).  Chord tones entered a thirty-second apart stand apart on the
-// grid proposed, however close they are.
+// music is written on a grid: more than half of them stand on its steps
+// (ResolutionOfOnset).  Those off every grid (triplets, notes played in)
+// ask for nothing; without a grid, nothing does (0).  An off-beat a few
+// ticks off its eighth needs eighths however far the notes lie apart:
+// quarters would move it half a beat.  Chord tones entered a thirty-second
+// apart stand apart on the grid proposed, however close they are.
 int32_t ResolutionOnGrid(const std::vector<uint32_t> &times) {
-    constexpr uint32_t kFinest = kTicks >> kFinestResolution;
     size_t on = 0;
     int32_t finest = 0;
     for (const uint32_t t : times) {
-        const uint32_t at = OnGrid(t, kFinest);
-        if ((at > t ? at - t : t - at) > 1) continue;
+        const int32_t k = ResolutionOfOnset(t);
+        if (k < 0) continue;
         ++on;
-        int32_t k = 0;
-        while (k < kFinestProposal && at % (kTicks >> k) != 0) ++k;
         finest = std::max(finest, k);
     }
     return on * 2 > times.size() ? finest : 0;
@@ -277,17 +293,16 @@ void ScoreObject::ReadMidiTracks(cMidiImport::sScan &scan, int32_t resolution, u
     signs.grid = grid;
     // The tempo changes go where marks can stand once the chords are known,
     // the staffs in the walk's order.
-    std::vector<const sLoadMidiStaff *> staffs;
+    std::vector<sLoadMidiStaff *> staffs;
     for (sLoadMidiTrack &t : scan.tracks)
-        for (int32_t s = 0; s < t.staffCount; ++s) {
-            sLoadMidiStaff &st = t.staffs[size_t(s)];
-            signs.notesMerged += QuantiseStaff(st, signs.meters, grid);
-            signs.notesShortened += st.shortened;
-            signs.notesTupletChanged += st.tupletChanged;
-            staffs.push_back(&st);
-            if (signs.drumKeysOutside) signs.drumNotesJoined += DrumNotesJoined(st);
-        }
-    PlaceTempi(signs.tempi, staffs, grid);
+        for (int32_t s = 0; s < t.staffCount; ++s) staffs.push_back(&t.staffs[size_t(s)]);
+    signs.notesMerged += QuantiseStaffs(staffs, signs.meters, grid);
+    for (const sLoadMidiStaff *st : staffs) {
+        signs.notesShortened += st->shortened;
+        signs.notesTupletChanged += st->tupletChanged;
+        if (signs.drumKeysOutside) signs.drumNotesJoined += DrumNotesJoined(*st);
+    }
+    PlaceTempi(signs.tempi, std::vector<const sLoadMidiStaff *>(staffs.begin(), staffs.end()), grid);
     sMidiSigns::OrderList(signs.tempi);
     // The tempo the file starts with is the score's.
     tempo = uint16_t(signs.tempi.empty() ? kImportTempo : signs.tempi[0].value);

@@ -68,17 +68,18 @@ std::string TrackChunk(std::vector<std::pair<uint64_t, std::string>> events) {
     return chunk + body;
 }
 
-// A file of format 1: a track of the meter (4/4) and the tempo, then one
-// track of each list of notes (their times in quarters, at the division).
+// A file of format 1: a track of the meter (4/4) and the tempo (none
+// without `tempo`), then one track of each list of notes (their times in
+// quarters, at the division).
 std::string PlayedFile(uint16_t division, const std::vector<std::vector<sPlayedNote>> &tracks, int32_t key = 0,
-                       int32_t program = -1) {
+                       int32_t program = -1, bool tempo = true) {
     std::string bytes("MThd\0\0\0\6\0\1", 10);
     bytes += char((tracks.size() + 1) >> 8);
     bytes += char((tracks.size() + 1) & 0xFF);
     bytes += char(division >> 8);
     bytes += char(division & 0xFF);
-    std::vector<std::pair<uint64_t, std::string>> meta = {{0, std::string("\xFF\x58\x04\x04\x02\x18\x08", 7)},
-                                                          {0, std::string("\xFF\x51\x03\x07\xA1\x20", 6)}};
+    std::vector<std::pair<uint64_t, std::string>> meta = {{0, std::string("\xFF\x58\x04\x04\x02\x18\x08", 7)}};
+    if (tempo) meta.push_back({0, std::string("\xFF\x51\x03\x07\xA1\x20", 6)});
     if (key) meta.push_back({0, std::string("\xFF\x59\x02", 3) + char(key) + '\0'});
     if (key) meta.push_back({1920 * division / 480, std::string("\xFF\x59\x02", 3) + char(-key) + '\0'});
     bytes += TrackChunk(meta);
@@ -123,6 +124,8 @@ protected:
         sMidiAnswer answer = import.Proposal();
         proposal = answer.resolution;
         if (split >= 0) answer.split = split != 0;
+        if (choose >= 0) answer.resolution = choose;
+        chosen = answer.resolution;
         report = root->LoadMidi(import, answer);
         ASSERT_EQ(report.result, 0) << log->Text();
     }
@@ -236,6 +239,8 @@ protected:
     std::unique_ptr<test::LogCapture> log;
     sMidiImportReport report;
     int32_t proposal = -1;
+    int32_t choose = -1;  // the resolution Open takes (-1: the proposal)
+    int32_t chosen = -1;  // the resolution the last Open took
 };
 
 // The files of the fault list: a pair of short notes read as a tuplet,
@@ -687,6 +692,251 @@ TEST_F(PlayedImport, NoLineStartsWithANoteOverItsStaffsHeader) {
         ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, column, key)));
         expectClear();
         ExpectPlayedAsInFile(all);
+    }
+}
+
+// Each note played paired with the one the score sounds of its key, in
+// time order (as ExpectPlayedAsInFile pairs them): the onset played and
+// the onset written, at 480 ticks a quarter.
+struct sPlayedAndWritten {
+    int32_t key;
+    uint32_t played, written;
+};
+
+class PlayedTogether : public PlayedImport {
+protected:
+    std::vector<sPlayedAndWritten> Paired(const std::vector<sPlayedNote> &played) {
+        std::map<int32_t, std::vector<uint32_t>> in, out;
+        for (const sPlayedNote &n : played) in[n.key].push_back(uint32_t(n.start * 480 + 0.5));
+        for (const sSounded &n : Sounded()) out[n.key].push_back(n.start);
+        std::vector<sPlayedAndWritten> pairs;
+        for (auto &[key, starts] : in) {
+            std::sort(starts.begin(), starts.end());
+            std::vector<uint32_t> &heard = out[key];
+            EXPECT_EQ(heard.size(), starts.size()) << "key " << key << ": " << Listed();
+            for (size_t i = 0; i < starts.size() && i < heard.size(); ++i) pairs.push_back({key, starts[i], heard[i]});
+        }
+        return pairs;
+    }
+
+    // Notes played within `within` ticks of each other (480 a quarter) are
+    // written at one onset, whichever staffs they stand on; and each note
+    // within half a step of the grid taken of where it was played, give
+    // or take the few ticks the notes played with it stood apart.
+    void ExpectPlayedTogetherWrittenTogether(const std::vector<sPlayedNote> &played, uint32_t within) {
+        const std::vector<sPlayedAndWritten> pairs = Paired(played);
+        const std::string listed = Listed();
+        const uint32_t half = (480u >> chosen) / 2;
+        for (const sPlayedAndWritten &a : pairs) {
+            EXPECT_LE(a.written > a.played ? a.written - a.played : a.played - a.written, half + within)
+                << "key " << a.key << " played at " << a.played << ", resolution " << chosen << ": " << listed;
+            for (const sPlayedAndWritten &b : pairs) {
+                if (&a >= &b || (a.played > b.played ? a.played - b.played : b.played - a.played) > within) continue;
+                EXPECT_EQ(a.written, b.written) << "key " << a.key << " played at " << a.played << " and key "
+                                                << b.key << " at " << b.played << " written apart: " << listed;
+            }
+        }
+    }
+};
+
+// A keyboard part whose one hand plays chords in triplet eighths through
+// a measure and whose other hand strikes a single note on a triplet of
+// the second and the fourth beat, with the chord there: the hand of single
+// notes reads its triplets as tuplets, the hand of chords is set on the
+// grid (a tuplet holds no chord).  With the part split in two, in either
+// hand, and on one staff; the single note played with the chord or a few
+// ticks before or after it; at 480 and 384 ticks a quarter.  The single
+// note and the chord come back at one onset, on the grid.
+TEST_F(PlayedTogether, AChordTheSplitWouldTearStaysWhole) {
+    const struct {
+        const char *what;
+        bool chordsAbove;  // the chords in the right hand, the single notes in the left
+        bool split;
+    } layouts[] = {{"chords in the right hand", true, true},
+                   {"chords in the left hand", false, true},
+                   {"one staff", true, false}};
+    for (const auto &layout : layouts)
+        for (const int32_t late : {0, -4, 4})
+            for (const uint16_t division : {480, 384}) {
+                SCOPED_TRACE(testing::Message() << layout.what << ", the single notes " << late
+                                                << " ticks late, division " << division);
+                const int32_t chord[2][2] = {{62, 69}, {64, 71}}, below = layout.chordsAbove ? 0 : -24;
+                std::vector<sPlayedNote> notes;
+                for (int32_t third = 0; third < 12; ++third)
+                    for (const int32_t key : chord[third % 2]) notes.push_back({key + below, third / 3.0, 1.0 / 3});
+                const int32_t single = layout.chordsAbove ? 43 : 79, other = layout.chordsAbove ? 48 : 84;
+                const double shift = late / 480.0;
+                notes.push_back({other, 0, 1});
+                notes.push_back({single, 4.0 / 3 + shift, 1.0 / 3});
+                notes.push_back({other, 2, 1});
+                notes.push_back({single, 10.0 / 3 + shift, 2.0 / 3});
+                ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(division, {notes}, 0, 0), layout.split));
+                ExpectPlayedAsInFile(notes);
+                ExpectPlayedTogetherWrittenTogether(notes, 8);
+            }
+}
+
+// A melody whose note falls about on a triplet of a beat (read as one)
+// over a piano part of chords played on the half beats all a little late
+// (never on a triplet but there): the melody's note and the chord played
+// with it come back at one onset.  The lateness from a sixth to somewhat
+// less and more; the melody in the first track or the second; the piano
+// in one staff or split into two; with and without a tempo.
+TEST_F(PlayedTogether, AMelodyInTripletTimeStaysWithItsChord) {
+    for (const double late : {76 / 480.0, 80 / 480.0, 70 / 480.0, 86 / 480.0})
+        for (const bool melodyFirst : {true, false})
+            for (const bool split : {false, true})
+                for (const bool tempo : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << "the piano " << late * 480 << " ticks late, the melody "
+                                                    << (melodyFirst ? "first" : "second") << (split ? ", split" : "")
+                                                    << (tempo ? "" : ", no tempo"));
+                    std::vector<sPlayedNote> piano, melody;
+                    const int32_t chords[2][3] = {{60, 63, 67}, {60, 63, 68}};
+                    for (int32_t half = 0; half < 6; ++half) {
+                        const double at = half / 2.0 + late;
+                        for (const int32_t key : chords[half / 4]) piano.push_back({key, at, 0.4});
+                        if (split) piano.push_back({half % 2 ? 44 : 36, at, 0.45});
+                    }
+                    melody.push_back({72, 1.5 + late, 0.37});
+                    melody.push_back({79, 2.0 + late, 0.5});
+                    melody.push_back({80, 2.5 + late, 0.57});
+                    std::vector<std::vector<sPlayedNote>> tracks = {melody, piano};
+                    if (!melodyFirst) std::swap(tracks[0], tracks[1]);
+                    ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, tracks, 0, 0, tempo), split));
+                    std::vector<sPlayedNote> all = piano;
+                    all.insert(all.end(), melody.begin(), melody.end());
+                    ExpectPlayedAsInFile(all);
+                    ExpectPlayedTogetherWrittenTogether(all, 8);
+                }
+}
+
+// Notes a few ticks apart on either side of the middle of a grid step,
+// on one staff, in two parts and in the two hands of a keyboard part: a
+// chord struck about a sixty-fourth after a thirty-second in music of
+// thirty-seconds (the finest grid proposed), and one struck about an
+// eighth after a beat in music of eighths opened at quarters.  They come
+// back at one onset.
+TEST_F(PlayedTogether, NotesAroundAStepsMiddleComeBackAtOneOnset) {
+    const struct {
+        const char *what;
+        double each;      // the music's value, in quarters
+        int32_t resolution;  // the grid taken
+    } grids[] = {{"thirty-seconds", 0.125, 3}, {"eighths at quarters", 0.5, 0}};
+    for (const auto &grid : grids)
+        for (const int32_t layout : {0, 1, 2})
+            for (const int32_t apart : {2, 6}) {
+                SCOPED_TRACE(testing::Message() << grid.what << ", "
+                                                << (layout == 0 ? "one staff" : layout == 1 ? "two parts" : "keyboard")
+                                                << ", " << apart << " ticks apart");
+                std::vector<sPlayedNote> upper, lower;
+                for (int32_t i = 0; i < 16; ++i) upper.push_back({72 + i % 5, i * grid.each, grid.each});
+                // Half the step taken after the last note of the music.
+                const double middle = 16 * grid.each + (480 >> grid.resolution) / 960.0;
+                upper.push_back({60, middle - apart / 960.0, 0.5});
+                lower.push_back({layout == 2 ? 43 : 64, middle + apart / 960.0, 0.5});
+                std::vector<sPlayedNote> all = upper;
+                all.insert(all.end(), lower.begin(), lower.end());
+                choose = grid.resolution;
+                if (layout == 1) {
+                    ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {upper, lower}, 0, 40)));
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(480, {all}, 0, layout == 2 ? 0 : 40), layout == 2));
+                }
+                ExpectPlayedTogetherWrittenTogether(all, 8);
+            }
+}
+
+// A sparse piece (a note or a chord every few beats) whose off-beat notes
+// stand a few ticks of 1,024 a quarter before or after their eighths or
+// sixteenths, as a sequencer's or a recorder's rounding leaves them, with
+// and without a tempo: the grid proposed is the one the off-beats need,
+// as for the same notes exactly on it, and every note comes back within
+// those few ticks of where it was played: none moves half a beat, and the
+// piece lasts what it did.
+TEST_F(PlayedTogether, SparseOffBeatsAFewTicksOffProposeTheirGrid) {
+    const struct {
+        const char *what;
+        double offBeat;  // where in its beat each off-beat note stands
+        int32_t proposal;
+        std::vector<int32_t> shifts;  // ticks of 1,024 off, each off-beat note its own
+    } cases[] = {{"eighths, exact", 0.5, 1, {0, 0, 0, 0}},
+                 {"eighths, each a little early", 0.5, 1, {-6, -6, -10, -16}},
+                 {"eighths, 4 early", 0.5, 1, {-4, -4, -4, -4}},
+                 {"eighths, 32 early", 0.5, 1, {-32, -32, -32, -32}},
+                 {"eighths, 4 late", 0.5, 1, {4, 4, 4, 4}},
+                 {"eighths, 32 late", 0.5, 1, {32, 32, 32, 32}},
+                 {"eighths, early and late", 0.5, 1, {-20, 12, -32, 28}},
+                 {"sixteenths, exact", 0.25, 2, {0, 0, 0, 0}},
+                 {"sixteenths, 8 early", 0.25, 2, {-8, -8, -8, -8}},
+                 {"sixteenths, early and late", 0.25, 2, {-14, 10, 14, -4}}};
+    for (const auto &c : cases)
+        for (const bool tempo : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (tempo ? "" : ", no tempo"));
+            std::vector<sPlayedNote> notes = {{36, 0, 1}, {53, 2, 1}, {68, 2, 1}};
+            const struct {
+                int32_t key;
+                double beat, length;
+            } offBeats[] = {{46, 4, 1}, {38, 7, 0.5}, {37, 8, 0.5}, {54, 10, 4}};
+            for (size_t i = 0; i < std::size(offBeats); ++i) {
+                const double shift = c.shifts[i] / 1024.0;
+                notes.push_back({offBeats[i].key, offBeats[i].beat + c.offBeat + shift, offBeats[i].length});
+            }
+            ASSERT_NO_FATAL_FAILURE(Open(PlayedFile(1024, {notes}, 0, -1, tempo)));
+            EXPECT_EQ(proposal, c.proposal);
+            const std::vector<sPlayedAndWritten> pairs = Paired(notes);
+            ASSERT_EQ(pairs.size(), notes.size());
+            for (const sPlayedAndWritten &p : pairs)
+                EXPECT_LE(p.written > p.played ? p.written - p.played : p.played - p.written, 16u)
+                    << "key " << p.key << " played at " << p.played << ": " << Listed();
+            // The piece ends where the last note played ends, on its step.
+            uint32_t end = 0;
+            for (const sSounded &n : Sounded()) end = std::max(end, n.start + n.length);
+            EXPECT_EQ(end, uint32_t(480 * (14 + c.offBeat))) << Listed();
+            ExpectPlayedAsInFile(notes);
+        }
+}
+
+// The files of the fault list, written by other programs: a keyboard part
+// of triplet chords over single notes, split; a sparse piece whose
+// off-beats stand a few ticks before their eighths, and the same piece
+// exactly on them.  The chord comes back whole, and the sparse piece as
+// its exact twin: at eighths, at the same places.
+TEST_F(PlayedTogether, TheListedFilesKeepWhatWasPlayedTogether) {
+    auto played = [](const std::string &bytes) {
+        const test::sFileMusic music = test::ReadFileMusic(bytes);
+        std::vector<sPlayedNote> notes;
+        for (const test::sHeardNote &n : music.notes)
+            notes.push_back({n.key, n.start / 480.0, n.length / 480.0, uint8_t(n.channel)});
+        return notes;
+    };
+    auto bytesOf = [](const char *file) {
+        return test::ReadFileBytes(test::SourcePath((std::string("tests/data/staves/") + file).c_str()));
+    };
+    {
+        SCOPED_TRACE("a chord the split tore");
+        const std::string bytes = bytesOf("import-chord-torn-by-split.mid");
+        ASSERT_NO_FATAL_FAILURE(Open(bytes, 1));
+        ExpectPlayedAsInFile(played(bytes));
+        ExpectPlayedTogetherWrittenTogether(played(bytes), 8);
+    }
+    std::vector<sSounded> exact;
+    for (const char *file : {"import-offbeats-exact-control.mid", "import-offbeats-moved-half-a-beat.mid"}) {
+        SCOPED_TRACE(file);
+        const std::string bytes = bytesOf(file);
+        ASSERT_NO_FATAL_FAILURE(Open(bytes));
+        EXPECT_EQ(proposal, 1) << "eighths";
+        ExpectPlayedAsInFile(played(bytes));
+        std::vector<sSounded> heard = Sounded();
+        if (exact.empty()) {
+            exact = heard;
+            continue;
+        }
+        ASSERT_EQ(heard.size(), exact.size()) << Listed();
+        for (size_t i = 0; i < heard.size(); ++i) {
+            EXPECT_EQ(heard[i].key, exact[i].key) << i << ": " << Listed();
+            EXPECT_EQ(heard[i].start, exact[i].start) << i << ": " << Listed();
+            EXPECT_EQ(heard[i].length, exact[i].length) << i << ": " << Listed();
+        }
     }
 }
 
