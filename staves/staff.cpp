@@ -51,6 +51,80 @@ tStatus OwnScoreStep(cStaffBase &staff, int16_t commandId, sCommandMask *mask, s
     }
 }
 
+// The Format commands that turn stems, wrap notes into beams and chords, or
+// respell them.
+bool RearrangesColumns(int16_t commandId) {
+    return commandId == kCmdStems || commandId == kCmdMakeBeams || commandId == kCmdMakeChords ||
+           commandId == kCmdTranspose;
+}
+
+// The farthest a symbol goes aside to keep its turn in its column: short of
+// the narrowest note's tolerance, so that the column still sounds as one.
+constexpr int32_t kMaxTurnNudge = 2;
+
+// What a holder stands at: its first member, down to a symbol of its own.
+// Moved, it takes its holders along.
+cPObjPoint *HeadOf(cPObjPoint *symbol) {
+    for (cPObjOwnBase *holder = AsOwner(symbol); holder && holder->IsUnit();) {
+        cPObjPoint *first = nullptr;
+        for (uint16_t i = 0; i < holder->GetChildSlots() && !first; ++i) first = holder->GetChild(i);
+        if (!first) break;
+        symbol = first;
+        holder = AsOwner(symbol);
+    }
+    return symbol;
+}
+
+// The symbols of one column, in the list's order, between the x of the
+// symbol before it and of the one after it: each run of them that the page
+// sorts as listed goes aside by its distance from the longest run, so that
+// the page sorts them as the list holds them.  A column that would need
+// more, or would cross the symbols beside it, stays as it is.
+void KeepTurnsOfColumn(const std::vector<cPObjPoint *> &column, int32_t left, int32_t right) {
+    std::vector<size_t> runOf(column.size(), 0);
+    std::vector<size_t> runLength(1, 1);
+    for (size_t i = 1; i < column.size(); ++i) {
+        runOf[i] = runOf[i - 1];
+        if (column[i]->SortsBefore(*column[i - 1], 1)) {
+            ++runOf[i];
+            runLength.push_back(0);
+        }
+        ++runLength[runOf[i]];
+    }
+    if (runLength.size() < 2) return;
+    const int32_t longest = int32_t(std::max_element(runLength.begin(), runLength.end()) - runLength.begin());
+    const int32_t x = column.front()->GetX();
+    const int32_t first = x - longest, last = x + int32_t(runLength.size()) - 1 - longest;
+    if (x - first > kMaxTurnNudge || last - x > kMaxTurnNudge || first <= left || last >= right) return;
+    for (size_t i = 0; i < column.size(); ++i)
+        if (const int32_t dx = int32_t(runOf[i]) - longest) HeadOf(column[i])->MoveBy(dx, 0);
+}
+
+// A turned stem takes a tie's arc to the other side of its note, a beam's
+// link stands at the beam's line and a respelled note on another step: the
+// holder's y changes, and with it its place among the symbols of its column
+// once the list is sorted by the page, as a save and reopen sorts it.
+// Which accidental reaches which note of a column, and which of two notes
+// the walk meets first, goes by that place.  So the symbols of a column
+// that the page would sort otherwise than listed go a unit or two aside,
+// in the column's time step still, and keep their turns.
+void KeepColumnTurns(cPObjOwnBase &staff) {
+    if (staff.GetChildOrder() != 1) return;
+    std::vector<cPObjPoint *> members;
+    for (uint16_t i = 0; i < staff.GetChildSlots(); ++i)
+        if (cPObjPoint *child = staff.GetChild(i)) members.push_back(child);
+    for (size_t from = 0; from < members.size();) {
+        size_t to = from + 1;
+        while (to < members.size() && members[to]->GetX() == members[from]->GetX()) ++to;
+        if (to - from > 1) {
+            const int32_t left = from > 0 ? members[from - 1]->GetX() : INT32_MIN;
+            const int32_t right = to < members.size() ? members[to]->GetX() : INT32_MAX;
+            KeepTurnsOfColumn({members.begin() + from, members.begin() + to}, left, right);
+        }
+        from = to;
+    }
+}
+
 // The bar lines of a system end the measures of each of its staffs: a
 // transposition walking a staff passes them in x order among the staff's
 // members, as the export does, and starts the measure's alterations afresh.
@@ -566,6 +640,11 @@ tStatus StaffObject::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
     if (commandId == kCmdTranspose && PlaysPercussion()) return 0;
     if (commandId == kCmdTranspose && record)
         PassSystemBars(owner, *static_cast<sCmdTranspose *>(record), child, previous);
+    if (!child && RearrangesColumns(commandId)) {
+        const tStatus result = cStaffBase::CommandToChild(commandId, mask, record, child, previous, state);
+        KeepColumnTurns(*this);
+        return result;
+    }
     if (commandId != kCmdExport || !record)
         return cStaffBase::CommandToChild(commandId, mask, record, child, previous, state);
     if (!IsVisible() && !(mask && (mask->flags & kMaskEveryObject))) return 0;

@@ -76,6 +76,30 @@ const sShape kShapes[] = {
       {kGb4, 2880, 240},
       {kB4, 3120, 480},
       {kC5, 3600, 240}}},
+    // Two notes of one place struck together, the plain one held over the
+    // beat (a tie) and the other flat; and the same with the tied one
+    // flat.  In a column the page sorts a holder by its own y: a turned
+    // stem takes the tie's arc to the other side of its note, and a beam's
+    // link stands at the beam's line, so that the holder came to sort
+    // ahead of the accidental listed before it, which then reached the
+    // other note (or no longer reached its own) after a save and reopen.
+    {"a tied note beside a note of its place with an accidental",
+     4,
+     -3,
+     {{kC5, 0, 480},
+      {kG4, 480, 480},
+      {kGb4, 480, 240},
+      {kE4, 720, 240},
+      {kGb4, 1200, 480},
+      {kG4, 1200, 240},
+      {kA4, 1440, 240},
+      {kB4, 1680, 240},
+      {kC5, 1920, 960},
+      {kE4, 2880, 120},
+      {kG4, 3000, 360},
+      {kGb4, 3000, 120},
+      {kF4, 3120, 240},
+      {kC5, 3360, 480}}},
     // High notes in 2/4: a quarter tied to a sixteenth, a sixteenth and an
     // eighth.  The beam points its stems down by their place, the tie's end
     // keeps its note's stem up, and the sixteenth's head stood beyond the
