@@ -245,6 +245,53 @@ TEST_F(MusicWinClosing, AFailedSaveIsShownAndRefusesTheClose) {
     EXPECT_EQ(gOpSys->IsFolder(kept.c_str()), RC_OK);
 }
 
+// Only Yes writes the file and only No lets the changes go.  Esc (which
+// answers a Windows box Cancel) and a box that could not be shown answer
+// nothing: the score stays open and changed, and no file is written, when
+// the window closes and when File > New or Open would empty the score.
+TEST_F(MusicWinClosing, OnlyYesWritesOnlyNoDropsAndEscLeavesTheScoreOpenAsItIs) {
+    constexpr int32_t kEscape = 2;  // IDCANCEL
+    const struct {
+        const char *what;
+        int32_t answer;
+        bool closes, written;
+    } answers[] = {
+        {"Esc", kEscape, false, false},
+        {"no box shown", RC_FAIL, false, false},
+        {"No", kNo, true, false},
+        {"Yes", kYes, true, true},
+    };
+    const struct {
+        const char *what;
+        std::function<tStatus(MusicWin &)> close;
+    } ways[] = {
+        {"the window closing", [](MusicWin &w) { return w.CanClose(); }},
+        {"File > New", [](MusicWin &w) { return w.ResetDocument(); }},
+    };
+    int n = 0;
+    for (const auto &way : ways)
+        for (const auto &a : answers) {
+            SCOPED_TRACE(std::string(way.what) + ", answered " + a.what);
+            const std::u16string path = folder + u"score" + FormatInt(++n) + u".pmr";
+            Change(path);
+            const int32_t staffs = win->GetScore()->GetChildCount();
+            ASSERT_GT(staffs, 0);
+            const size_t asked = Boxes();
+            gOpSys->SetScriptedBoxAnswer(a.answer);
+            EXPECT_EQ(way.close(*win) == RC_OK, a.closes);
+            EXPECT_EQ(Boxes(), asked + 1);
+            EXPECT_EQ(gOpSys->FileExists(path.c_str()) == RC_OK, a.written);
+            EXPECT_EQ(win->GetScore()->GetChangeFlags() != 0, !a.closes) << "closing again asks again";
+            if (!a.closes) {
+                EXPECT_EQ(win->GetScore()->GetChildCount(), staffs) << "the score stays as it was";
+                EXPECT_EQ(S(win->GetScore()->GetFileName()), path);
+            }
+            // The next case starts from a score with a staff again.
+            if (win->GetScore()->GetChildCount() == 0) win->LoadFile(nullptr);
+            if (win->GetScore()->GetChildCount() == 0) win->GetScore()->InsertChild(new StaffObject);
+        }
+}
+
 TEST_F(MusicWinTest, CommandsOfTheScoreWindowAndTheRest) {
     win->Open();
     EXPECT_EQ(Command(209), RC_OK);
