@@ -53,6 +53,13 @@ bool IsTranslating() { return gOpSys && gOpSys->IsTranslateMode(); }
 
 // The chosen name, or empty when the dialog was cancelled.
 std::u16string Chosen(const char16_t *name) { return name ? std::u16string(name) : std::u16string(); }
+
+// Only scores go into the recent files.  The error report a run restarted
+// after a crash reads the work back from is none: the work goes back under
+// its own score's name, and the report is written over at the next error.
+void AddToRecentFiles(const std::u16string &path) {
+    if (gOpSys && !NamesErrorReport(path)) gOpSys->AddRecentFile(path.c_str(), kRecentFileCount);
+}
 }  // namespace
 
 void MusicWin::SetFrameTitle(const char16_t *title) {
@@ -112,7 +119,7 @@ tStatus MusicWin::LoadFile(const char16_t *path) {
             // name, which Save is meant to replace.
             const std::u16string name = score->GetFileName();
             nameTaken = name != path && !NamesErrorReport(path) && gOpSys->FileExists(name.c_str()) >= 0;
-            gOpSys->AddRecentFile(path, kRecentFileCount);
+            AddToRecentFiles(path);
             gOpSys->Log().WriteString(u"Status: (Loaded file version: V" + std::u16string(FormatVersion(&gFileVersion)) +
                                       u")");
             gOpSys->SetCurrentFile(path);
@@ -165,7 +172,7 @@ tStatus MusicWin::OnFileOpen(const char16_t *path) {
     SetFrameTitle(score->GetFileName());
     if (!gOpSys) return RC_OK;
     gOpSys->SetWorkingFolderString(chosen);
-    if (loaded >= 0) gOpSys->AddRecentFile(chosen.c_str(), kRecentFileCount);
+    if (loaded >= 0) AddToRecentFiles(chosen);
     if (gMainMenu)
         if (cMenuItemBase *item = gMainMenu->FindById(kCmdNew))
             if (auto *file = dynamic_cast<cSubMenuBase *>(item->GetParent()))
@@ -201,7 +208,7 @@ tStatus MusicWin::SaveUnderChosenName() {
     }
     nameTaken = false;
     SetFrameTitle(name.c_str());
-    if (gOpSys) gOpSys->AddRecentFile(name.c_str(), kRecentFileCount);
+    AddToRecentFiles(name);
     return RC_OK;
 }
 

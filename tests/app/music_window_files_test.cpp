@@ -312,6 +312,48 @@ TEST_F(MusicWinFiles, AScoreBroughtBackFromTheErrorReportAsksBeforeItIsDropped) 
     for (const char16_t *left : {u"NoName.pmr", u"NoName.bak"}) gOpSys->DeleteFile(left);
 }
 
+// After a crash the program starts again on the error report and reads the
+// work back from it: the report is no score, and the recent files take
+// none of its names, whether the start-up loads it or File > Open opens it.
+// A score opened after it, or saved under a name, goes in as ever.
+TEST_F(MusicWinFiles, TheErrorReportReadBackAfterACrashNeverGoesIntoTheRecentFiles) {
+    PutNotes();
+    const std::u16string song = folder + u"song.pmr";
+    Answer({song});
+    win->OnFileSaveAs();
+    const std::u16string report = folder + u"ErrorReport.txt";
+    Answer({report});
+    ASSERT_EQ(Command(kCmdExportAscii), RC_OK);
+    ASSERT_TRUE(test::FileExists(report));
+    ASSERT_EQ(Recent(), std::vector<std::u16string>{song});
+
+    const struct {
+        const char *what;
+        std::function<void()> open;
+    } ways[] = {
+        {"the start-up loading the file named on its command line",
+         [&] { ASSERT_GE(win->LoadFile(report.c_str()), 0); }},
+        {"File > Open", [&] { EXPECT_EQ(win->OnFileOpen(report.c_str()), RC_OK); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        gOpSys->SetScriptedBoxAnswer(test::kNo);
+        ASSERT_EQ(win->ResetDocument(), RC_OK);
+        way.open();
+        ASSERT_GT(Score()->GetChildCount(), 0) << "the work came back";
+        EXPECT_EQ(Recent(), std::vector<std::u16string>{song});
+    }
+    // The recovered work saved under a new name is a score like any other.
+    const std::u16string kept = folder + u"kept.pmr";
+    Answer({kept});
+    win->OnFileSaveAs();
+    EXPECT_EQ(Recent(), (std::vector<std::u16string>{song, kept}));
+    gOpSys->SetScriptedBoxAnswer(test::kNo);
+    ASSERT_EQ(win->ResetDocument(), RC_OK);
+    EXPECT_EQ(win->OnFileOpen(song.c_str()), RC_OK);
+    EXPECT_EQ(Recent(), (std::vector<std::u16string>{kept, song}));
+}
+
 // The MIDI import asks for its resolution in a dialog, which a test plays
 // through a script only where no window system shows it.
 #if !defined(_WIN32)
