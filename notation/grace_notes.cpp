@@ -455,6 +455,11 @@ cPObjPoint *cGraceNoteEnd::ResolveAttachTarget(cPObjPoint *obj) {
 
 tStatus cGraceNoteEnd::CheckNotEmpty() { return Note() ? 0 : kFailed; }
 
+cPObjBase *cGraceNoteEnd::GetEditTarget() {
+    cPObjPoint *main = Note();
+    return main ? main : this;
+}
+
 tStatus cGraceNoteEnd::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
     if (commandId == kCmdExport) {
         const tStatus match = MatchesMask(mask);
@@ -470,11 +475,9 @@ tStatus cGraceNoteEnd::OnCommand(int16_t commandId, sCommandMask *mask, sCommand
 }
 
 tStatus cGraceNoteEnd::OnExport(sCmdExport *record) {
-    // A main note that would start the walk leaves room for the grace note
-    // before it: the staff's time moves on by 60.  (Asked of the time the
-    // main note would take, not of the running time alone: after a note
-    // that started at 0 the running time is still 0.)
-    if (StepTime() == 0) SetCurrentTime(cGraceNote::kGraceTicks, 0);
+    // The main note takes its time as it would alone: the grace note takes
+    // none of its staff's, which would put this staff behind the others of
+    // its system and every later note past its bar line.
     // A tie's begin or end held in the main note's place joins its notes
     // itself; any other main note plays as it would alone.
     cMusicBase *held = Held();

@@ -144,6 +144,9 @@ PELMORA_SYMBOL_CLASS_BODY(cGraceNoteEnd, 71, cDblEndLink) {
 public:
     cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;
     tStatus CheckNotEmpty() override;
+    // A click on the main note selects the link standing in its place: a
+    // deletion of it takes the main note, and the grace note with it.
+    cPObjBase *GetEditTarget() override;
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
     tStatus OnExport(sCmdExport *record) override;
     void ExportInGroup(sCommandPrm *record, int32_t time) override;

@@ -1,8 +1,8 @@
 // Grace-note groups on a real staff, made with the grace tool as the score
 // window does: the grace note sounds for its short length just before the
-// main note (read from the recording track), a group on the first note
-// moves the staff's time on, the group refuses notes that already belong to
-// one, a drag moves the grace note sideways or along the staff, a stored
+// main note (read from the recording track), a group on the piece's first
+// note sounds with it and moves nothing on, the group refuses notes that
+// already belong to one, a drag moves the grace note sideways or along the staff, a stored
 // group without its grace head gets one on loading, and the class data goes
 // through both file forms.
 #include <gtest/gtest.h>
@@ -181,7 +181,7 @@ TEST_F(GraceNotesOnStaff, TheGraceNoteNeverSoundsWithoutItsPitch) {
             // F4 is 15, the grace note three steps up B4, 30.
             const std::vector<std::string> played = Played(from);
             const std::vector<std::string> expected =
-                selected ? std::vector<std::string>{"30 0 60", "15 60 480"}
+                selected ? std::vector<std::string>{"15 0 480", "30 0 60"}
                          : std::vector<std::string>{"15 0 480", "30 420 60", "15 480 480"};
             EXPECT_EQ(played, expected);
 
@@ -252,15 +252,18 @@ TEST_F(GraceNotesOnStaff, AGraceNoteOnASoundingKeyEndsThatNoteFirst) {
     EXPECT_EQ(lines, (std::vector<std::string>{"15 0 420", "25 0 480", "40 480 480", "15 420 60"}));
 }
 
-TEST_F(GraceNotesOnStaff, AGroupOnTheFirstNoteMovesTheStaffsTimeOn) {
+// Nothing comes before the piece's first note: its grace note sounds with
+// it, and the staff's time stays where the notes are written (a staff of
+// a system would otherwise play behind the others).
+TEST_F(GraceNotesOnStaff, AGroupOnTheFirstNoteSoundsWithItAndMovesNothingOn) {
     cPObjPoint *main = Put(kQuarter, 100);
     Put(kQuarter, 160);
     ASSERT_NE(GroupOn(main), nullptr);
     const std::vector<std::string> played = Played();
     ASSERT_EQ(played.size(), 3u);
-    EXPECT_EQ(Timing(played[0]), "0 60");
-    EXPECT_EQ(Timing(played[1]), "60 480");
-    EXPECT_EQ(Timing(played[2]), "540 480");
+    EXPECT_EQ(Timing(played[0]), "0 480");
+    EXPECT_EQ(Timing(played[1]), "0 60");
+    EXPECT_EQ(Timing(played[2]), "480 480");
 }
 
 TEST_F(GraceNotesOnStaff, TheGroupsLengthIsHalfTheMainNotesUpTo60) {
