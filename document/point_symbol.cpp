@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "document/document_root.h"
 #include "document/guarded_edit.h"
@@ -24,6 +26,7 @@ void cPObjPoint::operator delete(void *p) { ::operator delete(p); }
 
 cPObjPoint::~cPObjPoint() {
     ForgetSymbolTag(this);
+    cBlockPoint::ForgetSymbol(this);
     if (this == EditSession().focus) EditSession().focus = nullptr;
     if (this == EditSession().hover) {
         InvalidateBefore();
@@ -279,11 +282,62 @@ cPObjPoint::cBlockPoint *cPObjPoint::ScaleTo(cBlockPoint *node, int32_t x0, int3
     return node;
 }
 
+namespace {
+
+// Every block node that names a symbol, by the symbol.  Made once and never
+// freed: nodes of the program's own session may outlive a static's
+// destruction at exit.
+using tNamingNodes = std::unordered_multimap<const cPObjPoint *, cPObjPoint::cBlockPoint *>;
+tNamingNodes &NamingNodes() {
+    static auto *nodes = new tNamingNodes;
+    return *nodes;
+}
+
+void Unname(const cPObjPoint *obj, const cPObjPoint::cBlockPoint *node) {
+    if (!obj) return;
+    auto [from, to] = NamingNodes().equal_range(obj);
+    for (auto it = from; it != to; ++it)
+        if (it->second == node) {
+            NamingNodes().erase(it);
+            return;
+        }
+}
+
+}  // namespace
+
 cPObjPoint::cBlockPoint::cBlockPoint(cBlockPoint *parent, cPObjPoint *obj, bool notice) : parent(parent) {
     Set(obj, 1, 1, notice);
 }
 
+cPObjPoint::cBlockPoint::~cBlockPoint() { Unname(object, this); }
+
+void cPObjPoint::cBlockPoint::ForgetSymbol(const cPObjPoint *gone) {
+    tNamingNodes &all = NamingNodes();
+    auto [from, to] = all.equal_range(gone);
+    if (from == to) return;
+    std::vector<cBlockPoint *> naming;
+    for (auto it = from; it != to; ++it) naming.push_back(it->second);
+    all.erase(from, to);
+    for (cBlockPoint *node : naming) node->object = nullptr;
+    auto below = [&naming](const cBlockPoint *node) {
+        for (const cBlockPoint *up = node->parent; up && up->parent; up = up->parent)
+            if (std::find(naming.begin(), naming.end(), up) != naming.end()) return true;
+        return false;
+    };
+    // A node under a parent goes with its symbol, and its subtree with it
+    // (whose nodes unname themselves); one under another such node goes
+    // with that one.
+    std::vector<cBlockPoint *> going;
+    for (cBlockPoint *node : naming)
+        if (node->parent && !below(node)) going.push_back(node);
+    for (cBlockPoint *node : going) node->parent->children.Delete(node);
+}
+
 void cPObjPoint::cBlockPoint::Set(cPObjPoint *obj, int32_t fx, int32_t fy, bool notice) {
+    if (obj != object) {
+        Unname(object, this);
+        if (obj) NamingNodes().emplace(obj, this);
+    }
     object = obj;
     if (obj) {
         x = obj->x;

@@ -127,7 +127,7 @@ public:
     explicit cBlockPoint(cBlockPoint *parent = nullptr) : parent(parent) {}
     // A node for an object; with notice the object fills it in.
     cBlockPoint(cBlockPoint *parent, cPObjPoint *obj, bool notice);
-    virtual ~cBlockPoint() = default;
+    virtual ~cBlockPoint();
     cBlockPoint(const cBlockPoint &) = delete;
     cBlockPoint &operator=(const cBlockPoint &) = delete;
 
@@ -144,6 +144,13 @@ public:
     void MoveChildren(int32_t dx, int32_t dy);
     void ScaleChildren(int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t oldW, int32_t oldH, int32_t newW,
                        int32_t newH);
+
+    // A symbol that goes takes itself out of every node naming it: a node
+    // under a parent goes with what it holds, a top node names nothing.  A
+    // block mark or a drag's list of what moves along then never reaches a
+    // freed symbol, whatever deleted it (a cut, a spacing pass, the undo
+    // list letting go of it).
+    static void ForgetSymbol(const cPObjPoint *gone);
 
     bool operator==(const cBlockPoint &other) const { return object == other.object && x == other.x && y == other.y; }
     bool operator<(const cBlockPoint &other) const { return y < other.y || (y == other.y && x < other.x); }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -246,6 +247,116 @@ TEST_F(SpacingInWindow, EveryBoxAndGapKeepsTheMusicInsideItsLinesAndTheLinesApar
                     Spacing(b.noteGap, b.staffGap);
                     ExpectLinesInPlace(what, b.noteGap != nullptr);
                 }
+}
+
+// Whether the symbol stands anywhere in the owner's tree (a pointer
+// compared, never followed: a freed one is named, not read).
+bool StandsIn(cPObjOwnBase &owner, const cPObjPoint *symbol) {
+    for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) {
+        cPObjPoint *c = owner.GetChild(i);
+        if (!c) continue;
+        if (c == symbol) return true;
+        if (auto *inner = dynamic_cast<cPObjOwnBase *>(c); inner && StandsIn(*inner, symbol)) return true;
+    }
+    return false;
+}
+
+// The symbols a mark, and each mark nested in it, names as covered.
+void NamedByMark(cPObjBlockMark &mark, std::vector<const cPObjPoint *> &into) {
+    const std::function<void(const cPObjPoint::cBlockPoint &)> walk = [&](const cPObjPoint::cBlockPoint &node) {
+        for (const cPObjPoint::cBlockPoint *child : node.children) {
+            if (child->object) into.push_back(child->object);
+            walk(*child);
+        }
+    };
+    walk(mark.GetSelection());
+    for (uint16_t i = 0; i < mark.GetChildSlots(); ++i)
+        if (auto *nested = dynamic_cast<cPObjBlockMark *>(mark.GetChild(i))) NamedByMark(*nested, into);
+}
+
+// A block marked over each measure of a melody and of a piano system whose
+// lines Spacing cuts (measures move on to new lines and come back), then
+// Spacing from no gap to the widest: the mark names only symbols that
+// stand in the score, and copying and moving it reaches no other (the
+// sanitizer build would stop at a freed one).
+TEST_F(SpacingInWindow, ABlockMarkThroughSpacingNamesOnlySymbolsOfTheScore) {
+    for (const bool piano : {false, true})
+        for (int32_t measure = 0; measure < 4; ++measure)
+            for (const char16_t *gap : {u"0", u"9", u"99"}) {
+                SCOPED_TRACE(std::string(piano ? "piano" : "melody") + ", measure " + std::to_string(measure) +
+                             ", gap " + test::Narrow(gap));
+                BuildPiece(piano, 2, piano ? 150 : 80, 6);
+                const auto lines = Lines();
+                ASSERT_FALSE(lines.empty());
+                const std::vector<cStaffBase *> &staffs = lines.front().second;
+                auto *holder = dynamic_cast<cPObjOwnBase *>(lines.front().first);
+                ASSERT_NE(holder, nullptr);
+                const std::vector<cPObjPoint *> bars = BarsOf(holder);
+                ASSERT_GT(bars.size(), size_t(measure));
+                const int32_t left = measure == 0 ? staffs.front()->GetContentLeft() + 30 : bars[size_t(measure - 1)]->GetX() + 3;
+                const int32_t right = bars[size_t(measure)]->GetX() - 3;
+                const int32_t top = staffs.front()->GetY() - 10;
+                const int32_t bottom = staffs.back()->GetY() + 4 * staffs.back()->LineSpacing() + 10;
+                MarkBlock(left, top, right, bottom);
+                ASSERT_NE(EditSession().blockMark, nullptr) << "no block was marked";
+                const std::vector<sNote> before = SortedNotes();
+                Spacing(gap, nullptr);
+                EXPECT_EQ(SortedNotes(), before);
+                if (cPObjBlockMark *mark = EditSession().blockMark) {
+                    std::vector<const cPObjPoint *> named;
+                    NamedByMark(*mark, named);
+                    for (const cPObjPoint *symbol : named) EXPECT_TRUE(StandsIn(*score, symbol)) << "a symbol gone";
+                    EXPECT_EQ(Command(kCmdCopy), RC_OK);
+                    mark->MoveOrStretch(5, 0, true);
+                }
+                Deselect();
+            }
+}
+
+// Two scores as the program wrote them: a block over a note of the second
+// system, Spacing cutting its measures to a new line; the same after the
+// crescendo of its second system was dragged 110 units up with Edit > Move.
+TEST_F(SpacingInWindow, ABlockMarkOverANoteOfAScoreThatSpacingCutsNamesOnlyItsSymbols) {
+    const struct {
+        const char *file;
+        bool dragCrescendo;
+        int32_t fromX, toX, atY;
+        const char16_t *gap;
+    } cases[] = {
+        {"tests/app/data/block_mark_then_spacing.pmr", false, 192, 227, 315, u"9"},
+        {"tests/app/data/block_mark_then_spacing_after_drag.pmr", true, 290, 325, 293, u"99"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_GE(win->LoadFile(test::SourcePath(c.file).c_str()), 0);
+        if (c.dragCrescendo) {
+            std::vector<cPObjPoint *> crescendos;
+            const std::function<void(cPObjOwnBase &)> collect = [&](cPObjOwnBase &owner) {
+                for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) {
+                    cPObjPoint *ch = owner.GetChild(i);
+                    if (ch && ch->GetTypeId() == DynamicCres::kClassId) crescendos.push_back(ch);
+                    if (auto *inner = dynamic_cast<cPObjOwnBase *>(ch)) collect(*inner);
+                }
+            };
+            collect(*score);
+            ASSERT_EQ(crescendos.size(), 1u);
+            ASSERT_EQ(Command(kCmdMove), RC_OK);
+            crescendos.front()->MoveBy(0, -110);
+            Deselect();
+        }
+        MarkBlock(c.fromX, c.atY, c.toX, c.atY);
+        ASSERT_NE(EditSession().blockMark, nullptr);
+        const std::vector<sNote> before = SortedNotes();
+        Spacing(c.gap, nullptr);
+        EXPECT_EQ(SortedNotes(), before);
+        if (cPObjBlockMark *mark = EditSession().blockMark) {
+            std::vector<const cPObjPoint *> named;
+            NamedByMark(*mark, named);
+            for (const cPObjPoint *symbol : named) EXPECT_TRUE(StandsIn(*score, symbol)) << "a symbol gone";
+            EXPECT_EQ(Command(kCmdCopy), RC_OK);
+        }
+        Deselect();
+    }
 }
 
 }  // namespace
