@@ -282,18 +282,19 @@ tStatus MusicWin::SaveScore(const char16_t *path) {
     return cPObjPoint::SaveFile(score, path, nullptr);
 }
 
-// Only Yes writes the file and only No drops the changes.  Any other answer
-// (Esc, the box's close button, a box that could not be shown) is no answer
-// to the question: the score stays open as it is, and nothing is written.
+// Esc answers the question Cancel (the box has no Cancel button, but Esc
+// still closes it), and a box that could not be shown answers 0 or less:
+// neither is an answer, so the score stays open as it is and nothing is
+// written.  No drops the changes; Yes writes the file.
 tStatus MusicWin::CanClose() {
     OnStop();
     tStatus result = RC_OK;
     if (score && score->GetChangeFlags() != 0) {
-        constexpr int32_t kAnswerYes = 6, kAnswerNo = 7;
+        constexpr int32_t kAnswerCancel = 2, kAnswerNo = 7;
         const int32_t answer = AskYesNo(u"Do you want to save?", u"Score has changed");
         if (answer == kAnswerNo) {
             score->ClearChangeFlags();
-        } else if (answer != kAnswerYes) {
+        } else if (answer == kAnswerCancel || answer <= 0) {
             result = RC_FAIL;
         } else if (SaveUnderItsName() != RC_OK) {
             // The write's failure was shown, or no name was chosen; closing

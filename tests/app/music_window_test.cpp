@@ -245,11 +245,11 @@ TEST_F(MusicWinClosing, AFailedSaveIsShownAndRefusesTheClose) {
     EXPECT_EQ(gOpSys->IsFolder(kept.c_str()), RC_OK);
 }
 
-// Only Yes writes the file and only No lets the changes go.  Esc (which
+// Yes writes the file and No lets the changes go.  Esc (which
 // answers a Windows box Cancel) and a box that could not be shown answer
 // nothing: the score stays open and changed, and no file is written, when
 // the window closes and when File > New or Open would empty the score.
-TEST_F(MusicWinClosing, OnlyYesWritesOnlyNoDropsAndEscLeavesTheScoreOpenAsItIs) {
+TEST_F(MusicWinClosing, YesWritesNoDropsAndEscLeavesTheScoreOpenAsItIs) {
     constexpr int32_t kEscape = 2;  // IDCANCEL
     const struct {
         const char *what;
