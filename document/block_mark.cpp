@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iomanip>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -131,9 +132,6 @@ cPObjBlockMark *cPObjBlockMark::SetCurrent(cPObjBlockMark *mark) {
         if (previous) previous->InvalidateAfter();
         if (mark) mark->InvalidateAfter();
     }
-    // The block's moves and pastes are not recorded: older records would
-    // name objects in places the block has changed.
-    if (auto &undo = EditSession().undo) undo->Clear();
     return previous;
 }
 
@@ -292,7 +290,15 @@ int32_t cPObjBlockMark::ReinsertInOwner() {
 // --- Moving -------------------------------------------------------------------
 
 void cPObjBlockMark::MoveBy(int32_t dx, int32_t dy) {
+    KeepUsersDrag(dx, dy);
     MoveOrStretch(dx, dy, (EditSession().editMode & kEditModeMask) == kEditMove);
+}
+
+bool cPObjBlockMark::CoversSymbols() {
+    if (!selection.children.empty()) return true;
+    for (cPObjBlockMark *nested : NestedMarks(*this))
+        if (nested->CoversSymbols()) return true;
+    return false;
 }
 
 void cPObjBlockMark::MoveOrStretch(int32_t dx, int32_t dy, bool move) { Transform(dx, dy, move, 0); }
@@ -343,6 +349,7 @@ void cPObjBlockMark::MoveBlock(int32_t dx, int32_t dy, int32_t mode) {
 
 cPObjPoint *cPObjBlockMark::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     cPObjGroup::BeginDrag(px, py, hitKind);
+    dragKept = false;
     SetCurrent(this);
     return this;
 }
@@ -530,6 +537,10 @@ public:
     }
     // Read back, the mark covers nothing until it collects again.
     void ReturnTo(cPObjBlockMark &mark) const { mark.ReturnTo(markX, markY, markWidth, markHeight); }
+    bool IsWhere(const cPObjBlockMark &mark) const {
+        return mark.GetX() == markX && mark.GetY() == markY && mark.GetSizeWidth() == markWidth &&
+               mark.GetSizeHeight() == markHeight;
+    }
     // The mark read back is the current one again, after a command the
     // guard took back; the undo history the guard kept stays.
     void CurrentAgainIn(cPObjOwnBase &in) const {
@@ -542,15 +553,23 @@ private:
     int32_t markX, markY, markWidth, markHeight;
 };
 
-// A cut as one undo step.  What a block covers reaches into everything
-// around it (ties and beams to notes outside, lyrics, the systems' bar
-// lines), so the step keeps the score as it stood and reads it back; the
-// mark then is the current one again.
-class cUncut : public cUnLayout {
+// A cut, or the user's drag of a block, as one undo step.  What a block
+// covers reaches into everything around it (ties and beams to notes
+// outside, lyrics, the systems' bar lines), so the step keeps the score as
+// it stood, its marks with it, and reads it back; the mark then is the
+// current one again.  The steps before it wait in it from the start.
+class cUnBlock : public cUnLayout {
 public:
-    cUncut(PointWindowObject &document, const cPObjBlockMark &mark) : cUnLayout(document, sAsText{}), place(mark) {}
+    cUnBlock(PointWindowObject &document, const cPObjBlockMark &mark, const char16_t *name)
+        : cUnLayout(document, sAsText{}), place(mark), typeName(name) {
+        if (auto &undo = EditSession().undo) HoldOlderSteps(*undo, cHistoryPlaces(document, undo.get()));
+    }
 
-    const char16_t *TypeName() const override { return u"UnCut"; }
+    const char16_t *TypeName() const override { return typeName; }
+    // Not pushed after all: the steps held go back to the list.
+    void Dropped() {
+        if (auto &undo = EditSession().undo) GiveBackOlderSteps(*undo);
+    }
 
     tStatus Apply() override {
         if (Validate() != 0) return 0;
@@ -564,9 +583,20 @@ public:
 
 private:
     cMarkPlace place;
+    const char16_t *typeName;
 };
 
 }  // namespace
+
+void cPObjBlockMark::KeepUsersDrag(int32_t dx, int32_t dy) {
+    // The user's drag is the one whose pointer holds the mark.
+    cEditSession &session = EditSession();
+    if (dragKept || session.hover != this || !session.undo || !gCurrentDocument) return;
+    if ((followX ? dx : 0) == 0 && (followY ? dy : 0) == 0) return;
+    if (!CoversSymbols()) return;
+    dragKept = true;
+    session.undo->Push(new cUnBlock(*gCurrentDocument, *this, u"UnMoveBlock"));
+}
 
 cPObjBlockGroup *cPObjBlockMark::CutBlock(cPObjBlockMark *mark, int32_t depth) {
     cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
@@ -574,8 +604,9 @@ cPObjBlockGroup *cPObjBlockMark::CutBlock(cPObjBlockMark *mark, int32_t depth) {
     cPObjBlockGroup *copy = depth == 0 ? CopyBlock(mark) : nullptr;
     // Only the current mark's cut is undone, as its paste is.
     auto &undo = EditSession().undo;
-    std::unique_ptr<cUncut> record;
-    if (!mark && depth == 0 && undo && gCurrentDocument) record = std::make_unique<cUncut>(*gCurrentDocument, *m);
+    std::unique_ptr<cUnBlock> record;
+    if (!mark && depth == 0 && undo && gCurrentDocument)
+        record = std::make_unique<cUnBlock>(*gCurrentDocument, *m, u"UnCut");
     int32_t cut = 0;
     if (!mark && gCurrentDocument) {
         // The user's cut runs under the guard; taken back, the score and
@@ -585,16 +616,17 @@ cPObjBlockGroup *cPObjBlockMark::CutBlock(cPObjBlockMark *mark, int32_t depth) {
         const cMarkPlace place(*m);
         if (!cGuardedEdit::RunTakingOut(*gCurrentDocument, covered, [&] { cut = m->CutCovered(); })) {
             place.CurrentAgainIn(*gCurrentDocument);
+            if (record) record->Dropped();
             return copy;
         }
     } else {
         cut = m->CutCovered();
     }
-    if (cut > 0 && record) {
-        // The score read back replaces every symbol older records name.
-        undo->Clear();
+    if (!record) return copy;
+    if (cut > 0)
         undo->Push(record.release());
-    }
+    else
+        record->Dropped();
     return copy;
 }
 
@@ -653,36 +685,32 @@ namespace {
 
 // One paste as one undo step: every clone it put into the score comes out
 // again, newest first, and the mark goes back to the place and size it had
-// before the paste moved it over the clones.  The mark is only compared
-// until it is found to be the current one: a record outlives no current
-// mark, since making another mark current clears the list.
+// before the paste moved it over the clones.  The mark may have been ended
+// since (a save, another block): only a current mark that stands where the
+// paste left it is the paste's.
 class cUnpaste : public cPointUndo::cUnStep {
 public:
-    explicit cUnpaste(cPObjBlockMark *pastingMark) : cUnStep(u"UnPaste"), mark(pastingMark) {
-        if (!mark) return;
-        markX = mark->GetX();
-        markY = mark->GetY();
-        markWidth = mark->GetSizeWidth();
-        markHeight = mark->GetSizeHeight();
+    explicit cUnpaste(const cPObjBlockMark *pastingMark) : cUnStep(u"UnPaste") {
+        if (pastingMark) before.emplace(*pastingMark);
     }
 
     void AddClones(const std::vector<cPObjPoint *> &clones) {
         for (cPObjPoint *clone : clones) Add(std::make_unique<cPointUndo::cUncreate>(clone, true));
     }
+    void LeftMark(const cPObjBlockMark *mark) {
+        if (mark) after.emplace(*mark);
+    }
 
     tStatus Apply() override {
         if (Validate() != 0) return 0;
         cUnStep::Apply();
-        if (mark && mark == EditSession().blockMark) mark->ReturnTo(markX, markY, markWidth, markHeight);
+        cPObjBlockMark *mark = EditSession().blockMark;
+        if (mark && before && after && after->IsWhere(*mark)) before->ReturnTo(*mark);
         return 0;
     }
 
 private:
-    cPObjBlockMark *mark;
-    int32_t markX = 0;
-    int32_t markY = 0;
-    int32_t markWidth = 0;
-    int32_t markHeight = 0;
+    std::optional<cMarkPlace> before, after;
 };
 
 }  // namespace
@@ -713,6 +741,7 @@ cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *
     auto &undo = EditSession().undo;
     if (!target || !undo) return target;
     record->AddClones(pasted);
+    record->LeftMark(m);
     // Only the current mark's paste is undone: another mark's would leave
     // older records naming the objects it moved.
     if (m == EditSession().blockMark && !record->IsEmpty())

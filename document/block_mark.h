@@ -90,7 +90,9 @@ public:
     bool Recalculate() override;
     // The mark's own rectangle with its handles, not the union of children.
     cRectangl *GetBounds() override { return cPObjBase::GetBounds(); }
-    // Moves (edit mode 2) or resizes the mark and what it covers.
+    // Moves (edit mode 2) or resizes the mark and what it covers.  The
+    // user's drag of a mark that covers symbols is one undo step, kept
+    // before its first step moves them.
     void MoveBy(int32_t dx, int32_t dy) override;
     // The same whatever the edit mode: the mark and what it covers moved,
     // or stretched from the top-left corner.
@@ -155,8 +157,8 @@ public:
     static cPObjOwnBase *PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *group, cPObjOwnBase *previousTarget);
     // The mark at that place and size again, covering what lies there now.
     void ReturnTo(int32_t px, int32_t py, int32_t w, int32_t h);
-    // Makes the mark current and answers the previous one; the undo list is
-    // cleared in every case.
+    // Makes the mark current and answers the previous one.  The undo list
+    // stays: a block marked or ended is no step of the score.
     static cPObjBlockMark *SetCurrent(cPObjBlockMark *mark);
     static void ForgetCurrent(cPObjBlockMark *mark);
 
@@ -188,6 +190,11 @@ private:
     // Whether the object is one of the further owners a block in the
     // mark's owner covers (those nested marks collect in).
     bool IsFurtherCoveredOwner(const cPObjBase *obj);
+    // Whether it or a nested mark covers any symbol.
+    bool CoversSymbols();
+    // Before the first step of the user's drag that moves what the mark
+    // covers, the score is kept as that drag's undo step.
+    void KeepUsersDrag(int32_t dx, int32_t dy);
     // Whether the command was sent to this mark or to a mark it is nested in.
     bool IsCommandTarget(const sCommandPrm *record) const;
     // Hands the command to every covered object and nested mark.
@@ -215,4 +222,6 @@ private:
     cPObjBlockMark *parentMark = nullptr;
     // Set by PlaceOverOwnMembers: the mark makes no nested marks.
     bool ownMembersOnly = false;
+    // The user's drag under way has kept its undo step.
+    bool dragKept = false;
 };

@@ -404,6 +404,8 @@ tStatus PointWindowObject::OnDocumentKey(cEditSession &session, int16_t key) {
     default: break;
     }
     if (!session.focus) return kFailed;
+    // A key may move what a press holds: the press is then a step.
+    if (auto &undo = session.undo) undo->PressMoved();
     session.focus->InvalidateBefore();
     const tStatus result = session.focus->OnKey(key, session.lastMouseX, session.lastMouseY);
     if (session.focus) session.focus->InvalidateAfter();
@@ -505,6 +507,10 @@ cPObjPoint *PointWindowObject::OnMouseDown(cEditSession &session, int16_t tool, 
     session.emptyAtPress = false;
     cPObjPoint *prototype = tool ? PrototypeById(tool) : nullptr;
     cPObjPoint *hit = HitForTool(session, tool, prototype, px, py);
+    // The block tool marks a new block wherever it is pressed: inside a
+    // marked block too, rather than carry that block and its music away.
+    if (hit && prototype && (prototype->GetTypeFlags(0) & kTypeBlockMark) && (hit->GetTypeFlags(0) & kTypeBlockMark))
+        hit = nullptr;
     cPObjPoint *result = nullptr;
     if (!hit) {
         // Units are placed only onto what they attach to.
@@ -526,7 +532,11 @@ cPObjPoint *PointWindowObject::OnMouseDown(cEditSession &session, int16_t tool, 
     cPObjOwnBase *hitOwner = hit->FindOwner(0, 0);
     if (session.relocate && hitOwner && !hitOwner->IsUnit()) return Relocate(session, hit, hitOwner, px, py);
     int32_t dragKind = kDragFirst;
+    const cPointUndo::cUndelete *newest = session.undo ? session.undo->NewestRecord() : nullptr;
     cPObjPoint *edited = TakeForEdit(session, hit, tool, prototype, px, py, dragKind);
+    // A symbol taken up is recorded as moved before anything moves; until
+    // the drag moves it, the press is only a selection.
+    if (session.undo && dragKind != kDragNew && session.undo->NewestRecord() != newest) session.undo->PressRecorded();
     if (cPObjOwnBase *unit = AsOwner(edited); unit && dragKind != kDragNew)
         session.emptyAtPress = unit->CheckNotEmpty() != 0;
     // A unit made here is dragged from where the user pressed, not from
@@ -617,6 +627,7 @@ void PointWindowObject::OnMouseMove(cEditSession &session, int32_t px, int32_t p
     }
 
     const int32_t x0 = hover->GetX(), y0 = hover->GetY();
+    if (auto &undo = session.undo) undo->PressMoved();
     hover->MoveBy(dx, dy);
     // The drag may have ended the object (a move that deletes it).
     if (hover != session.hover) return;
@@ -660,5 +671,7 @@ cPObjPoint *PointWindowObject::OnMouseUp(cEditSession &session) {
     }
     moveAlong.children.DeleteAll();
     session.pointerOffsetX = session.pointerOffsetY = 0;
+    // A click that only selected leaves no step behind.
+    if (auto &undo = session.undo) undo->DropUnmovedPress();
     return result;
 }

@@ -157,4 +157,6 @@ struct sBarDrag {
     int32_t startX = 0;
     cPlayedMusic startMusic;
     std::unique_ptr<cGuardedEdit> lines;
+    // With the guard: where the symbols the undo steps name stood.
+    cHistoryPlaces history;
 };

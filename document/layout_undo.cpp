@@ -8,6 +8,7 @@
 
 #include "document/document_root.h"
 #include "document/edit_session.h"
+#include "document/undo_list.h"
 #include "foundation/text_util.h"
 
 cUnLayout::cUnLayout(PointWindowObject &doc) : cUndelete(nullptr), kept(doc) {}
@@ -46,5 +47,20 @@ tStatus cUnLayout::Apply() {
     if (Validate() != 0) return 0;
     kept.Restore(false);
     gDocumentFlags |= kDocumentModified | kDocumentBarsChanged;
+    // Reading the score back emptied the list, which held nothing older
+    // than this record: the steps held come back in its place.
+    if (auto &undo = EditSession().undo) GiveBackOlderSteps(*undo);
     return 0;
+}
+
+void cUnLayout::HoldOlderSteps(cPointUndo &list, cHistoryPlaces named) {
+    older = list.TakeAll();
+    places = std::move(named);
+}
+
+void cUnLayout::GiveBackOlderSteps(cPointUndo &list) {
+    if (!older) return;
+    std::unique_ptr<cPointUndo> held = std::move(older);
+    if (PointWindowObject *document = kept.Document()) places.Follow(*document, *held);
+    list.PutBackOlder(*held);
 }

@@ -8,12 +8,19 @@
 #include "document/document_root.h"
 #include "foundation/text_util.h"
 
-tStatus cPointUndo::RecordDelete(cPObjPoint *obj) { return Push(new cUndelete(obj)); }
+namespace {
 
-tStatus cPointUndo::RecordMove(cPObjPoint *obj) { return Push(new cUnMove(obj)); }
+// Block marks are where the user works, as a selection is: never recorded.
+bool IsNeverRecorded(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeBlockMark); }
+
+}  // namespace
+
+tStatus cPointUndo::RecordDelete(cPObjPoint *obj) { return IsNeverRecorded(obj) ? 0 : Push(new cUndelete(obj)); }
+
+tStatus cPointUndo::RecordMove(cPObjPoint *obj) { return IsNeverRecorded(obj) ? 0 : Push(new cUnMove(obj)); }
 
 tStatus cPointUndo::RecordCreate(cPObjPoint *obj, bool madeWithMembers) {
-    return Push(new cUncreate(obj, madeWithMembers));
+    return IsNeverRecorded(obj) ? 0 : Push(new cUncreate(obj, madeWithMembers));
 }
 
 tStatus cPointUndo::RecordMovedAlong(const cPObjBase *created, cPObjPoint *moved, int32_t dy) {
@@ -25,6 +32,7 @@ tStatus cPointUndo::RecordMovedAlong(const cPObjBase *created, cPObjPoint *moved
 
 tStatus cPointUndo::Push(cUndelete *record) {
     if (!record) return 0;
+    press = nullptr;
     if (openStep) {
         openStep->Add(std::unique_ptr<cUndelete>(record));
         return 0;
@@ -35,6 +43,7 @@ tStatus cPointUndo::Push(cUndelete *record) {
 }
 
 tStatus cPointUndo::Undo() {
+    press = nullptr;
     if (records.empty()) return 0;
     // Out of the list before it acts, so that whatever the record does to
     // the list meets it no more.
@@ -53,6 +62,7 @@ tStatus cPointUndo::Undo() {
 }
 
 void cPointUndo::Clear() {
+    press = nullptr;
     records.DeleteAll();
     if (openStep) openStep->TakeParts();
 }
@@ -63,6 +73,7 @@ cPointUndo::cUndelete *cPointUndo::Newest() const {
 }
 
 tStatus cPointUndo::Purge(const cPObjBase *obj) {
+    press = nullptr;
     if (openStep) openStep->PurgeParts(obj);
     for (int32_t i = records.Size() - 1; i >= 0; --i) {
         cUndelete *record = records[size_t(i)];
@@ -80,10 +91,36 @@ void cPointUndo::Named(const std::function<void(const cPObjBase *)> &visit) cons
 }
 
 void cPointUndo::Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) {
+    press = nullptr;
     for (int32_t i = records.Size() - 1; i >= 0; --i) {
         if (records[size_t(i)]->Rename(to)) continue;
         while (i >= 0) records.Delete(records[size_t(i--)]);
     }
+}
+
+std::unique_ptr<cPointUndo> cPointUndo::TakeAll() {
+    press = nullptr;
+    auto taken = std::make_unique<cPointUndo>();
+    taken->records.assign(records.begin(), records.end());
+    records.RemoveAll();
+    return taken;
+}
+
+void cPointUndo::PutBackOlder(cPointUndo &older) {
+    press = nullptr;
+    records.insert(records.begin(), older.records.begin(), older.records.end());
+    older.records.RemoveAll();
+    while (records.Size() > kMaxRecords) records.Delete(records.front());
+}
+
+void cPointUndo::DropNewestAbout(const cPObjBase *obj) {
+    press = nullptr;
+    if (!records.empty() && records.back()->RefersTo(obj) == 0) records.Delete(records.back());
+}
+
+void cPointUndo::DropUnmovedPress() {
+    if (press && !records.empty() && records.back() == press) records.Delete(records.back());
+    press = nullptr;
 }
 
 const cPointUndo::cUndelete *cPointUndo::GetRecord(int32_t index) const {

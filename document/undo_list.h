@@ -37,7 +37,8 @@ public:
     cPointUndo &operator=(const cPointUndo &) = delete;
 
     // A record for the object, pushed.  From RecordDelete on the list owns
-    // the object.  Each answers 0.
+    // the object.  Each answers 0.  A block mark is never recorded: it is
+    // where the user works, as a selection is, and no step of the score.
     tStatus RecordDelete(cPObjPoint *obj);
     tStatus RecordMove(cPObjPoint *obj);
     // Undoing the creation of a unit hands back the members it took from
@@ -62,8 +63,26 @@ public:
     // Drops the records past the oldest `count`, newest first: those of an
     // edit that was taken back whole.
     void KeepOldest(int32_t count) {
+        press = nullptr;
         while (records.Size() > std::max(count, 0)) records.Delete(records[size_t(records.Size() - 1)]);
     }
+    // Every record handed to a list of its own (a step that reads the score
+    // back holds the steps before it), and those of such a list taken back
+    // before this list's own; past the limit the oldest go.
+    std::unique_ptr<cPointUndo> TakeAll();
+    void PutBackOlder(cPointUndo &older);
+
+    // A press takes its symbol up with a move record before anything moves
+    // (PressRecorded: the newest record is that one).  A release that moved
+    // nothing made no step: DropUnmovedPress drops the record again unless
+    // the drag moved (PressMoved) or the list changed since.  Clicking a
+    // symbol to select it is no undo step.
+    void PressRecorded() { press = records.empty() || openStep ? nullptr : records.back(); }
+    void PressMoved() { press = nullptr; }
+    void DropUnmovedPress();
+    // Drops the newest record when it is about the object: the press's
+    // record of a symbol whose drag became a step of another kind.
+    void DropNewestAbout(const cPObjBase *obj);
     // One line per record, oldest first.
     void Dump(std::ostream &stream) const;
 
@@ -79,6 +98,8 @@ public:
     void Rename(const std::function<cPObjBase *(const cPObjBase *)> &to);
 
     int32_t GetRecordCount() const { return records.Size(); }
+    // The newest record; null for an empty list.  Only compared.
+    const cUndelete *NewestRecord() const { return records.empty() ? nullptr : records.back(); }
     // The record at index (0 the oldest); null outside the list.
     const cUndelete *GetRecord(int32_t index) const;
 
@@ -91,6 +112,9 @@ private:
     cUndelete *CloseStep();
 
     lcVectorPtr<cUndelete> records;
+    // The move record of the press under way while nothing has moved; only
+    // compared, and forgotten at any change of the list.
+    const cUndelete *press = nullptr;
     // The records of the edit under way (cOneStep); null outside one.
     std::unique_ptr<cUnStep> openStep;
     int32_t stepDepth = 0;

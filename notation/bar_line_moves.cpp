@@ -4,6 +4,7 @@
 // back at the staff's end, and the move-mode set-up with its dialog.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -69,26 +70,43 @@ cPlayedMusic PlayedBy(cPObjBase *root) {
 }
 
 // Measures moved at the staff's end keep what the piece plays: they become
-// the newest undo step, and the only one, since the records before it name
-// symbols that reading the score back replaces.  Where the piece would play
+// the newest undo step, which reads the score back as the drag found it.
+// The steps before it wait in it, each symbol they name known by where it
+// stood when the drag began (`places`).  Where the piece would play
 // otherwise (a line whose start shows another clef or key than the line
 // before it ends in), the score goes back to how it stood when the drag
 // began, and the user is told; false then, and nothing of the drag's
-// symbols is left.
-bool KeepOrTakeBack(std::unique_ptr<cGuardedEdit> lines) {
+// symbols is left.  Either way the press's record of the bar line goes: the
+// score read back has the bar line where the press found it.
+bool KeepOrTakeBack(std::unique_ptr<cGuardedEdit> lines, const cPObjBase *bar, cHistoryPlaces places) {
     auto &undo = EditSession().undo;
     if (!lines) return true;
+    if (undo) undo->DropNewestAbout(bar);
     if (!lines->Holds()) {
         lines->TakeBack(false);
         cGuardedEdit::TellNotDone();
-        if (undo) undo->Clear();
         return false;
     }
     if (undo) {
-        undo->Clear();
-        undo->Push(new cUnLayout(lines->TakeKept()));
+        auto record = std::make_unique<cUnLayout>(lines->TakeKept());
+        record->HoldOlderSteps(*undo, std::move(places));
+        undo->Push(record.release());
     }
     return true;
+}
+
+// Measures moved between lines by `move` (0 when it moved them).  The move
+// cuts and pastes them, which ends every step that names their symbols:
+// the steps so far wait aside meanwhile.  False when the move was taken
+// back.
+bool MoveMeasures(const std::function<tStatus()> &move, std::unique_ptr<cGuardedEdit> lines, const cPObjBase *bar,
+                  cHistoryPlaces places) {
+    cEditSession &session = EditSession();
+    std::unique_ptr<cPointUndo> history;
+    if (session.undo) history = std::exchange(session.undo, std::make_unique<cPointUndo>());
+    const bool moved = move() == 0;
+    if (history) session.undo = std::move(history);
+    return !moved || KeepOrTakeBack(std::move(lines), bar, std::move(places));
 }
 
 }  // namespace
@@ -159,6 +177,7 @@ cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     if (document && (session.editFlags & kBarResizeAll)) {
         drag->lines = std::make_unique<cGuardedEdit>(*document, cMusicRule::Same());
         drag->startMusic = drag->lines->Before();
+        drag->history = cHistoryPlaces(*document, session.undo.get());
     } else {
         drag->startMusic = PlayedBy(GetRoot());
     }
@@ -234,6 +253,7 @@ cPObjPoint *BaseBar::EndDrag() {
                        (MoveMode() == kBarMoveOnly || !IsSelected() ||
                         !(EditSession().barBlockBefore || EditSession().barBlockAfter));
     std::unique_ptr<cGuardedEdit> lines = drag ? std::move(drag->lines) : nullptr;
+    cHistoryPlaces places = drag ? std::move(drag->history) : cHistoryPlaces();
     if (alone) KeepPitchesOfNotesPassed(*drag);
     drag.reset();
     cPObjPoint *result = cPObjGroup::EndDrag();
@@ -250,7 +270,7 @@ cPObjPoint *BaseBar::EndDrag() {
         cPObjPoint *previous = PrevSibling(this, 0, kTypeBar, 0);
         if (previous && right + (x - previous->GetX()) / 4 < x) {
             OnDeselect();
-            if (staff->PushOverflowToNext(true) == 0) KeepOrTakeBack(std::move(lines));
+            MoveMeasures([&] { return staff->PushOverflowToNext(true); }, std::move(lines), this, std::move(places));
             // The bar line went on with its measure: the one here is gone,
             // and nothing of this one may be touched.
             return nullptr;
@@ -272,7 +292,8 @@ cPObjPoint *BaseBar::EndDrag() {
             measured->GetRight() - 3 * (firstBar->GetRight() - LeftmostEdge(*measured)) / 4 > x) {
             OnDeselect();
             // Taken back, the score was read again: this bar line is gone.
-            if (nextStaff->PullBackToPrevious(true, true) == 0 && !KeepOrTakeBack(std::move(lines)))
+            if (!MoveMeasures([&] { return nextStaff->PullBackToPrevious(true, true); }, std::move(lines), this,
+                              std::move(places)))
                 return nullptr;
         }
     }

@@ -218,6 +218,27 @@ protected:
         return order;
     }
     int32_t UndoRecords() { return EditSession().undo ? EditSession().undo->GetRecordCount() : 0; }
+    // The score opened from the file as a user opens it: a fresh session,
+    // its undo list empty.
+    void OpenAgain(const std::u16string &path) {
+        gOpSys->SetScriptedBoxAnswer(kNo);
+        ASSERT_EQ(win->OnFileOpen(path.c_str()), RC_OK);
+        gOpSys->SetScriptedBoxAnswer(kOk);
+        score = win->GetScore();
+        staff = dynamic_cast<StaffObject *>(FirstStaff());
+    }
+    // The one empty staff the window opened with, opened again.
+    void Fresh() {
+        Deselect();
+        if (blankScore.empty()) {
+            const std::u16string path = folder + u"blank.pmr";
+            ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
+            blankScore = test::ReadFileBytes(path);
+        }
+        const std::u16string path = folder + u"fresh.pmr";
+        test::WriteFileBytes(path, blankScore);
+        OpenAgain(path);
+    }
     // C5, B4 and A4 placed by clicks, and a block drawn with Shift held
     // over the C and the B (a block spans the staff's height).
     void MarkTheFirstTwoOfThree() {
@@ -369,6 +390,7 @@ protected:
     StaffObject *staff = nullptr;
     std::u16string folder;
     int32_t exports = 0;
+    std::string blankScore;
 };
 
 }  // namespace test

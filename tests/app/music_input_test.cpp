@@ -343,28 +343,36 @@ TEST_F(MusicInputTest, CtrlZAfterAPasteTakesThePastedSymbolsOutAgain) {
     EXPECT_EQ(Notes(), placed);
 }
 
-// A pasted block cut again: the cut is the one undo step left (no record
-// names symbols that are gone), and Ctrl+Z gives back the score as the cut
-// found it, the pasted copies with it; a second Ctrl+Z changes nothing.
-TEST_F(MusicInputTest, CuttingAPastedBlockLeavesOneStepThatGivesItBack) {
+// A pasted block cut again: Ctrl+Z gives back the score as the cut found
+// it, the pasted copies with it; the next Ctrl+Z takes the paste back, and
+// the three after it the three notes, one each.  The cut had emptied the
+// list: the paste and the notes could no longer be taken back.
+TEST_F(MusicInputTest, CuttingAPastedBlockKeepsTheStepsBeforeIt) {
     const std::vector<sNote> placed = {{35, 12, 0, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
     MarkTheFirstTwoOfThree();
     ASSERT_NE(EditSession().blockMark, nullptr);
+    const uint32_t marked = score->CountDescendants();
     Key(3);
     const int32_t undoBefore = UndoRecords();
+    EXPECT_EQ(undoBefore, 3) << "a note a step; marking the block is none";
     Key(22);
     ASSERT_EQ(UndoRecords(), undoBefore + 1);
     const uint32_t pasted = score->CountDescendants();
     Key(24);
-    EXPECT_EQ(UndoRecords(), 1);
     const std::vector<sNote> left = {{25, 9, 0, 480}};
     ASSERT_EQ(Notes(), left);
     Key(kKeyUndo);
     EXPECT_EQ(Notes(), placed);
     EXPECT_EQ(score->CountDescendants(), pasted);
-    EXPECT_EQ(UndoRecords(), 0);
+    EXPECT_EQ(UndoRecords(), undoBefore + 1);
     Key(kKeyUndo);
-    EXPECT_EQ(score->CountDescendants(), pasted);
+    EXPECT_EQ(score->CountDescendants(), marked) << "the paste is taken back";
+    EXPECT_EQ(Notes(), placed);
+    for (size_t i = placed.size(); i-- > 0;) {
+        Key(kKeyUndo);
+        EXPECT_EQ(Notes(), std::vector<sNote>(placed.begin(), placed.begin() + std::ptrdiff_t(i)));
+    }
+    EXPECT_EQ(UndoRecords(), 0);
 }
 
 TEST_F(MusicInputTest, ABlockOverAStaffTakesTheNotesOnEveryLineAndTheSpacesBeyond) {

@@ -52,13 +52,6 @@ protected:
         const size_t at = text.find("[symbols]");
         return at == std::string::npos ? text : text.substr(at);
     }
-    void OpenAgain(const std::u16string &path) {
-        gOpSys->SetScriptedBoxAnswer(test::kNo);
-        ASSERT_EQ(win->OnFileOpen(path.c_str()), RC_OK);
-        gOpSys->SetScriptedBoxAnswer(test::kOk);
-        score = win->GetScore();
-        staff = dynamic_cast<StaffObject *>(FirstStaff());
-    }
     // Saved in each form and opened again: the same notes and symbols.
     void ExpectSavedAndReopenedAs(const std::string &csv, const std::string &text) {
         for (const bool asText : {false, true}) {
@@ -87,20 +80,6 @@ protected:
         EXPECT_EQ(Text(), text);
         ExpectSavedAndReopenedAs(csv, text);
     }
-    // The one empty staff the window opened with.
-    void Fresh() {
-        Deselect();
-        if (blank.empty()) {
-            const std::u16string path = folder + u"blank.pmr";
-            ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
-            blank = test::ReadFileBytes(path);
-        }
-        const std::u16string path = folder + u"fresh.pmr";
-        test::WriteFileBytes(path, blank);
-        OpenAgain(path);
-    }
-
-    std::string blank;
 };
 
 // ---- Delete, then Ctrl+Z ---------------------------------------------------------

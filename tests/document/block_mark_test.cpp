@@ -655,13 +655,14 @@ TEST_F(BlockTest, TheMarksBoundsHitsAndStateAsAnOwner) {
     EditSession().editMode = kEditResize;
     EXPECT_EQ((Coords{mark->GetHandleX(), mark->GetHandleY()}), (Coords{40, 29}));
 
-    // Grabbing a mark makes it current, and the undo list is cleared.
+    // Grabbing a mark makes it current; the undo list stays as it was (a
+    // block marked is no step of the score).
     test::cTestScoreWindow window;
     p->Select();
     ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
     mark->BeginDrag(12, 11, kHitMove);
     EXPECT_EQ(EditSession().blockMark, mark);
-    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 1);
     EXPECT_EQ(EditSession().editMode & kEditModeMask, kEditMove);
 
     // A command takes the covered objects up; the mark covers nothing until
