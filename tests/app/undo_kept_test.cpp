@@ -321,6 +321,9 @@ TEST_F(UndoKept, TheStepBeforeACutPasteOrMeasureMovedComesBackWithTheNextCtrlZ) 
     for (const eHolder holder : kHolders)
         for (const auto &step : steps)
             for (const auto &later : laters) {
+                // On a system the drag past the end stretches the measures
+                // and sends none on: that drag is a step of its own kind.
+                if (holder == eHolder::kSystem && later.what == eLater::kMeasurePushedOn) continue;
                 SCOPED_TRACE(std::string(step.name) + ", then " + later.name + " on " + HolderName(holder));
                 ASSERT_NO_FATAL_FAILURE(Build(holder));
                 const sState built = Now();
@@ -328,7 +331,10 @@ TEST_F(UndoKept, TheStepBeforeACutPasteOrMeasureMovedComesBackWithTheNextCtrlZ) 
                 switch (step.what) {
                 case eStep::kPlaced: Put(lines.front(), Note14::kClassId, 285, 6); break;
                 case eStep::kDragged:
-                    Deselect();
+                    // Selected, then in Edit > Resize pressed again and
+                    // dragged a line up: another pitch.
+                    ClickOn(half);
+                    ASSERT_EQ(Command(kCmdResize), RC_OK);
                     Drag(half->GetX(), half->GetY(), half->GetX(), half->GetY() - lines.front()->LineSpacing());
                     Deselect();
                     break;
