@@ -205,16 +205,11 @@ int32_t cPObjPoint::ReachY(int32_t farY) const {
 cPObjPoint *cPObjPoint::Detach(uint8_t deleteIt) {
     cPObjPoint *target = owner ? owner->GetRemovalTarget(this) : this;
     if (target && target != this) {
-        // A unit that holds this symbol may take it along (a grace note's
-        // group its head) or hand it back to the staff as it goes (a link
-        // its note).  Taken along, this symbol is done: asked again, it
-        // would name the unit once more, out of the tree by then, and never
-        // be done.  The watch tells whether it went with a unit deleted.
-        const bool inside = FindAncestor(target) != nullptr;
-        const cBlockPoint watch(nullptr, this, false);
-        cPObjPoint *taken = target->Detach(deleteIt);
-        if (!watch.object) return nullptr;
-        if (inside && FindAncestor(target)) return taken;
+        // A unit that holds this symbol (a grace note's group) takes it
+        // along: asked again, this symbol would name the unit once more,
+        // out of the tree by then, and never be done.
+        if (FindAncestor(target)) return target->Detach(deleteIt);
+        target->Detach(deleteIt);
         return Detach(deleteIt);
     }
     InvalidateBefore();
