@@ -205,10 +205,6 @@ int32_t cPObjPoint::ReachY(int32_t farY) const {
 cPObjPoint *cPObjPoint::Detach(uint8_t deleteIt) {
     cPObjPoint *target = owner ? owner->GetRemovalTarget(this) : this;
     if (target && target != this) {
-        // A unit that holds this symbol (a grace note's group) takes it
-        // along: asked again, this symbol would name the unit once more,
-        // out of the tree by then, and never be done.
-        if (FindAncestor(target)) return target->Detach(deleteIt);
         target->Detach(deleteIt);
         return Detach(deleteIt);
     }
