@@ -96,10 +96,9 @@ TEST_F(AttachmentsOnStaff, ASharpClickedOntoANoteThatCarriesAFlatIsRefusedAndThe
         EXPECT_EQ(ClickOn(AccidSharpObject::kClassId, target), target);
         EXPECT_EQ(target->FindOwner(0, 0), holder);
         EXPECT_EQ(staff->GetChildCount(), 2);
-        // One record: the move of the dragged note (which keeps a copy).
-        ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
-        EXPECT_TRUE(test::IsUndoRecord(0, u"UnMove", target));
-        EXPECT_EQ(gLiveSymbolCount, live + 1);
+        // The note was only taken, not moved: a selection is no undo step.
+        EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
+        EXPECT_EQ(gLiveSymbolCount, live);
     }
     EXPECT_EQ(Played(), (std::vector<std::string>{"14 0 480", "14 480 720"}));
 }
@@ -202,8 +201,8 @@ TEST_F(AttachmentsOnStaff, AChordOrAnAttachmentOfTheSameClassIsRefused) {
     EXPECT_EQ(Inside(accent), note);
     EXPECT_EQ(staff->GetChildCount(), 1);
     EXPECT_EQ(staff->GetChild(0), accent);
-    ASSERT_EQ(EditSession().undo->GetRecordCount(), 1);
-    EXPECT_TRUE(test::IsUndoRecord(0, u"UnMove", accent));
+    // Taken, not moved: a selection is no undo step.
+    EXPECT_EQ(EditSession().undo->GetRecordCount(), 0);
 }
 
 TEST_F(AttachmentsOnStaff, TheSignGoesToTheSideAwayFromTheStem) {
