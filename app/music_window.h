@@ -20,6 +20,7 @@
 class cDialogBox;
 class cIniFile;
 class cMusicRule;
+enum class eUndoStep;
 class cMidiTrack;
 class cMusicToolBarItem;
 class cPObjPoint;
@@ -321,9 +322,13 @@ public:
 private:
     std::unique_ptr<cDialogBox> NewFormatDialog(uint32_t templateId, uint32_t helpTopic);
     void KeepSentAsRepeatable();
-    // The command run under the guard of what the score plays, by the rule;
-    // taken back, the user is told.
-    void RunKeepingMusic(const cMusicRule &rule, const std::function<void()> &command);
+    // The command run as one edit transaction in the window's session,
+    // judged by the rule and leaving the undo step named; taken back, the
+    // user is told.
+    void RunKeepingMusic(const cMusicRule &rule, const std::function<void()> &command, eUndoStep step);
+    // The class's (Draw) or the symbol's own (Properties) set-up dialog,
+    // run under the guard whichever door opened it.
+    void RunSetup(cPObjPoint &symbol, bool ofSymbol);
     // ---- Set-up and help (music_window_setup.cpp) ----
 public:
     // Setup > Sound and Setup > Pitch from Text: the check mark is the

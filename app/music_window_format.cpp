@@ -134,15 +134,15 @@ void MusicWin::TellIfTakenBack() {
     ShowMessage(kTakenBackText, kTakenBackCaption);
 }
 
-void MusicWin::RunKeepingMusic(const cMusicRule &rule, const std::function<void()> &command) {
+void MusicWin::RunKeepingMusic(const cMusicRule &rule, const std::function<void()> &command, eUndoStep step) {
     const cSessionInUse inUse(session);
-    cGuardedEdit::Run(*score, rule, command);
+    cGuardedEdit::Run(session, *score, rule, command, step);
     TellIfTakenBack();
 }
 
 void MusicWin::OnAlignLyrics() {
     if (busy || !score) return;
-    RunKeepingMusic(cMusicRule::Same(), [&] { score->AlignLyricLine(); });
+    RunKeepingMusic(cMusicRule::Same(), [&] { score->AlignLyricLine(); }, eUndoStep::kOwnRecords);
     InvalidateAll();
 }
 
@@ -157,7 +157,7 @@ void MusicWin::OnStems() {
                 cPObjBase::SetLastCommand(nullptr);
                 cMusicBase::SetStems(score, direction, nullptr);
                 KeepSentAsRepeatable();
-            });
+            }, eUndoStep::kFreshList);
         }
     }
     InvalidateAll();
@@ -169,7 +169,7 @@ void MusicWin::OnChords() {
         cPObjBase::SetLastCommand(nullptr);
         cMusicBase::MakeChords(score, nullptr);
         KeepSentAsRepeatable();
-    });
+    }, eUndoStep::kFreshList);
     InvalidateAll();
 }
 
@@ -189,7 +189,7 @@ void MusicWin::OnBeams() {
                 cMusicBase::MakeBeams(score, kLongestBeamedStep, kBeamsReserved,
                                       BeamGroupLength(timeWord, choice), nullptr);
                 KeepSentAsRepeatable();
-            });
+            }, eUndoStep::kFreshList);
         }
     }
     InvalidateAll();
@@ -212,7 +212,7 @@ void MusicWin::OnTranspose() {
         cPObjBase::SetLastCommand(nullptr);
         cMusicBase::Transpose(score, semitones, clef, nullptr);
         KeepSentAsRepeatable();
-    });
+    }, eUndoStep::kFreshList);
     InvalidateAll();
 }
 
@@ -252,7 +252,8 @@ void MusicWin::OnRepeat() {
     for (const sRepeatRule &entry : kRepeatRules)
         if (kept && kept->commandId == entry.commandId) guarded = &entry;
     if (score && guarded)
-        RunKeepingMusic(guarded->rule(*kept, session.selected != nullptr), [&] { score->RepeatCommand(session); });
+        RunKeepingMusic(guarded->rule(*kept, session.selected != nullptr), [&] { score->RepeatCommand(session); },
+                        eUndoStep::kFreshList);
     else if (score)
         score->RepeatCommand(session);
     TellIfTakenBack();

@@ -614,7 +614,8 @@ cPObjBlockGroup *cPObjBlockMark::CutBlock(cPObjBlockMark *mark, int32_t depth) {
         std::vector<cPObjPoint *> covered;
         m->CollectRun(covered);
         const cMarkPlace place(*m);
-        if (!cGuardedEdit::RunTakingOut(*gCurrentDocument, covered, [&] { cut = m->CutCovered(); })) {
+        if (cGuardedEdit::RunTakingOut(*gCurrentDocument, covered, [&] { cut = m->CutCovered(); }) ==
+            eEditEnd::kTakenBack) {
             place.CurrentAgainIn(*gCurrentDocument);
             if (record) record->Dropped();
             return copy;
@@ -731,7 +732,7 @@ cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *
     // step of the undo list.
     if (!mark && gCurrentDocument) {
         const cMarkPlace place(*m);
-        if (!cGuardedEdit::RunPuttingIn(*gCurrentDocument, paste)) {
+        if (cGuardedEdit::RunPuttingIn(*gCurrentDocument, paste) == eEditEnd::kTakenBack) {
             place.CurrentAgainIn(*gCurrentDocument);
             return nullptr;
         }

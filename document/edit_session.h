@@ -18,6 +18,7 @@ class cGrfStrKbd;
 class cMusicBlock;
 class cPObjBlockMark;
 class cPObjPoint;
+class cGuardedEdit;
 class cPointUndo;
 struct sBarDrag;
 struct sCommandPrm;
@@ -76,6 +77,10 @@ public:
     // what the score plays (guarded_edit.h); the score window tells the
     // user and clears it.
     bool commandTakenBack = false;
+    // The innermost edit transaction under way (guarded_edit.h): one that
+    // starts inside another (the spacing pass a staff set-up runs) leaves
+    // the undo step to the outer one.
+    cGuardedEdit *openEdit = nullptr;
 
     // Edit > Resize is the mode the program starts in.
     uint32_t editMode = kEditResize;

@@ -7,6 +7,7 @@
 
 #include "document/document_root.h"
 #include "document/edit_session.h"
+#include "document/layout_undo.h"
 #include "document/undo_list.h"
 
 std::vector<int32_t> PathInTree(const cPObjBase *symbol) {
@@ -95,6 +96,13 @@ cKeptScore cKeptScore::TextFormOf(PointWindowObject &doc) {
     return kept;
 }
 
+bool cKeptScore::SameAs(PointWindowObject &doc) const {
+    if (kept.empty()) return false;
+    // Composing the score file would end the marks the command left.
+    if (asFile) return !HoldsBlockMark(doc) && doc.ComposeScoreFile(kept.size()) == kept;
+    return doc.ComposeTextForm() == kept;
+}
+
 tStatus cKeptScore::Restore(bool selectAgain) {
     if (!document || kept.empty()) return kFailed;
     cEditSession &session = EditSession();
@@ -105,18 +113,40 @@ tStatus cKeptScore::Restore(bool selectAgain) {
     return result;
 }
 
-cGuardedEdit::cGuardedEdit(PointWindowObject &doc, cMusicRule how, size_t expectedRows)
-    : document(&doc),
+cGuardedEdit::cGuardedEdit(cEditSession &in, PointWindowObject &doc, cMusicRule how, eUndoStep undoStep,
+                           size_t expectedRows)
+    : session(&in),
+      document(&doc),
       rule(std::move(how)),
+      step(undoStep),
       expected(expectedRows),
       before(cPlayedMusic::Of(doc, expectedRows)),
       // A score plays about one note a symbol, and a symbol's record takes
       // a few tens of bytes.
-      kept(doc, expectedRows * 32) {
-    if (const cPointUndo *undo = EditSession().undo.get(); undo && undo->GetRecordCount() > 0) {
-        recordsBefore = undo->GetRecordCount();
-        named = cHistoryPlaces(doc, undo);
+      kept(doc, expectedRows * 32),
+      outer(std::exchange(in.openEdit, this)) {
+    std::unique_ptr<cPointUndo> &undo = session->undo;
+    // Inside another transaction, what this one's command does to the list
+    // becomes the outer one's step.
+    if (outer && step != eUndoStep::kOwnRecords) {
+        outer->step = std::max(outer->step, step);
+        step = eUndoStep::kOwnRecords;
     }
+    if (!undo || undo->GetRecordCount() == 0) return;
+    named = cHistoryPlaces(doc, undo.get());
+    // A command that starts the list afresh (its launcher may clear it)
+    // runs with an empty one; the list as it stood waits aside.
+    if (step == eUndoStep::kFreshList)
+        history = std::exchange(undo, std::make_unique<cPointUndo>());
+    else
+        recordsBefore = undo->GetRecordCount();
+}
+
+cGuardedEdit::~cGuardedEdit() {
+    // Ended without a finish, the command left the symbols the list names
+    // where they stood.
+    if (history) session->undo = std::move(history);
+    session->openEdit = outer;
 }
 
 bool cGuardedEdit::Holds() {
@@ -126,32 +156,85 @@ bool cGuardedEdit::Holds() {
 
 void cGuardedEdit::TakeBack(bool selectAgain) {
     // Reading a score empties the undo list: the history waits aside.
-    cEditSession &session = EditSession();
-    std::unique_ptr<cPointUndo> history;
-    if (session.undo) history = std::exchange(session.undo, std::make_unique<cPointUndo>());
-    kept.Restore(selectAgain);
-    if (history) {
-        history->KeepOldest(recordsBefore);
-        named.Follow(*document, *history);
-        session.undo = std::move(history);
+    std::unique_ptr<cPointUndo> &undo = session->undo;
+    std::unique_ptr<cPointUndo> older = std::move(history);
+    if (!older && undo) {
+        older = std::exchange(undo, std::make_unique<cPointUndo>());
+        older->KeepOldest(recordsBefore);
     }
+    if (undo) undo = std::make_unique<cPointUndo>();
+    kept.Restore(selectAgain);
+    if (older) {
+        named.Follow(*document, *older);
+        undo = std::move(older);
+    }
+    // Run again, the command sets the list aside again.
+    if (step == eUndoStep::kFreshList && undo && undo->GetRecordCount() > 0)
+        history = std::exchange(undo, std::make_unique<cPointUndo>());
 }
 
 void cGuardedEdit::TellNotDone() { EditSession().commandTakenBack = true; }
 
-bool cGuardedEdit::Finish() {
-    if (commandRan) commandRan(*document);
-    if (Holds()) {
-        document->PutListsInOrder();
-        return true;
+bool cGuardedEdit::Unchanged() const { return kept.SameAs(*document); }
+
+void cGuardedEdit::LeaveStep(const tStepMaker &makeStep) {
+    std::unique_ptr<cPointUndo> &undo = session->undo;
+    history.reset();
+    if (!undo) return;
+    switch (step) {
+    case eUndoStep::kOwnRecords: return;
+    case eUndoStep::kFreshList: undo->Clear(); return;
+    case eUndoStep::kWholeScore: {
+        // A maker that makes none leaves the records the command made.
+        std::unique_ptr<cPointUndo::cUndelete> made =
+            makeStep ? makeStep(std::move(kept)) : std::make_unique<cUnLayout>(std::move(kept));
+        if (!made) return;
+        // The score read back replaces every symbol older records name.
+        undo->Clear();
+        undo->Push(made.release());
+        return;
     }
-    TakeBack();
-    TellNotDone();
-    return false;
+    }
 }
 
-bool cGuardedEdit::Run(PointWindowObject &document, const cMusicRule &rule, const std::function<void()> &command) {
-    cGuardedEdit guard(document, rule);
+eEditEnd cGuardedEdit::Finish(bool selectAgain, const tStepMaker &makeStep) {
+    if (commandRan) commandRan(*document);
+    if (!Holds()) {
+        TakeBack(selectAgain);
+        TellNotDone();
+        return eEditEnd::kTakenBack;
+    }
+    if (Unchanged()) {
+        // The score as it was; the list too.  A command that set the list
+        // aside may have made its symbols anew, which the list's records
+        // would no longer find: the kept score is read back, and the list
+        // follows it as after a refusal.
+        if (history) TakeBack(selectAgain);
+        return eEditEnd::kNothingToDo;
+    }
+    document->PutListsInOrder();
+    LeaveStep(makeStep);
+    return eEditEnd::kDone;
+}
+
+eEditEnd cGuardedEdit::FinishJudged(bool held) {
+    if (!held) {
+        TellNotDone();
+        return eEditEnd::kTakenBack;
+    }
+    document->PutListsInOrder();
+    LeaveStep({});
+    return eEditEnd::kDone;
+}
+
+eEditEnd cGuardedEdit::Run(PointWindowObject &document, const cMusicRule &rule, const std::function<void()> &command,
+                           eUndoStep step) {
+    return Run(EditSession(), document, rule, command, step);
+}
+
+eEditEnd cGuardedEdit::Run(cEditSession &session, PointWindowObject &document, const cMusicRule &rule,
+                           const std::function<void()> &command, eUndoStep step) {
+    cGuardedEdit guard(session, document, rule, step);
     command();
     return guard.Finish();
 }
@@ -191,9 +274,10 @@ uint32_t FirstStartOf(const cPlayedMusic::sShare &share) {
 
 }  // namespace
 
-bool cGuardedEdit::RunTakingOut(PointWindowObject &document, const std::vector<cPObjPoint *> &symbols,
-                                const std::function<void()> &command) {
-    cGuardedEdit guard(document, cMusicRule::Same());
+eEditEnd cGuardedEdit::RunTakingOut(PointWindowObject &document, const std::vector<cPObjPoint *> &symbols,
+                                    const std::function<void()> &command, const tStepMaker &makeStep) {
+    cGuardedEdit guard(EditSession(), document, cMusicRule::Same(),
+                       makeStep ? eUndoStep::kWholeScore : eUndoStep::kOwnRecords);
     std::vector<cMusicRule> ways;
     for (const bool emptyHolders : {false, true}) {
         cPlayedMusic::sShare share = cPlayedMusic::ShareOf(document, symbols, guard.before, emptyHolders);
@@ -211,12 +295,12 @@ bool cGuardedEdit::RunTakingOut(PointWindowObject &document, const std::vector<c
     }
     guard.rule = cMusicRule::AnyOf(std::move(ways));
     command();
-    return guard.Finish();
+    return guard.Finish(true, makeStep);
 }
 
-bool cGuardedEdit::RunPuttingIn(PointWindowObject &document,
-                                const std::function<std::vector<cPObjPoint *>()> &command) {
-    cGuardedEdit guard(document, cMusicRule::Same());
+eEditEnd cGuardedEdit::RunPuttingIn(PointWindowObject &document,
+                                    const std::function<std::vector<cPObjPoint *>()> &command) {
+    cGuardedEdit guard(EditSession(), document, cMusicRule::Same());
     const std::vector<cPObjPoint *> symbols = command();
     cPlayedMusic::sShare share =
         cPlayedMusic::ShareOf(document, symbols, cPlayedMusic::Of(document, guard.before.Size()), false);

@@ -175,7 +175,7 @@ cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     // drag is one guarded edit.
     auto *document = dynamic_cast<PointWindowObject *>(GetRoot());
     if (document && (session.editFlags & kBarResizeAll)) {
-        drag->lines = std::make_unique<cGuardedEdit>(*document, cMusicRule::Same());
+        drag->lines = std::make_unique<cGuardedEdit>(session, *document, cMusicRule::Same());
         drag->startMusic = drag->lines->Before();
         drag->history = cHistoryPlaces(*document, session.undo.get());
     } else {

@@ -164,20 +164,12 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
     // is checked too.  Without them the check would cost the pass more than
     // the pass itself.
     if (mask || (gapX == kFailed && !HoldsLooseMembers())) return pass(keepMeasures);
-    cEditSession &session = EditSession();
-    // A pass starts the history afresh: its moves are no edits Ctrl+Z could
-    // take back one by one.  The history before it waits: a pass taken back
-    // leaves the score as it was, and the history with it, each record then
-    // naming the symbol read back where the one it named stood.
-    std::unique_ptr<cPointUndo> history;
-    if (session.undo && session.undo->GetRecordCount() > 0)
-        history = std::exchange(session.undo, std::make_unique<cPointUndo>());
-    const cHistoryPlaces named(*this, history.get());
-    // The played rows and the score file kept are made in room made once
-    // for them: a list that outgrows its room moves into fresh memory each
-    // time, which costs more than the rows themselves.  A symbol plays
-    // about one note.
-    cGuardedEdit guard(*this, cMusicRule::Same(), LineMembers());
+    // A pass starts the undo list afresh: its moves are no edits Ctrl+Z
+    // could take back one by one.  The played rows and the score file kept
+    // are made in room made once for them: a list that outgrows its room
+    // moves into fresh memory each time, which costs more than the rows
+    // themselves.  A symbol plays about one note.
+    cGuardedEdit guard(EditSession(), *this, cMusicRule::Same(), eUndoStep::kFreshList, LineMembers());
     tStatus result = pass(keepMeasures);
     // Format > Repeat sends the command as given, which the reading back
     // below would replace.
@@ -215,15 +207,9 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
         }
     }
     // Judged in the page's order, the pass is left in it, as the file will
-    // hold it; a pass that could not keep the music is not done.
-    if (spaced)
-        PutListsInOrder();
-    else
-        cGuardedEdit::TellNotDone();
-    if (!spaced && history) {
-        named.Follow(*this, *history);
-        session.undo = std::move(history);
-    }
+    // hold it; a pass that could not keep the music is not done, and the
+    // undo list is as it stood.
+    guard.FinishJudged(spaced);
     SetLastCommand(sent.get());
     return result;
 }

@@ -131,7 +131,7 @@ TEST_F(GuardedEdit, ACommandThatChangesTheMusicIsTakenBackWholeAndTold) {
         ASSERT_GT(records, 0);
         const std::string before = Symbols();
         const cPlayedMusic played = cPlayedMusic::Of(*root);
-        EXPECT_FALSE(cGuardedEdit::Run(*root, cMusicRule::Same(), [&] { c.spoil(); }));
+        EXPECT_EQ(cGuardedEdit::Run(*root, cMusicRule::Same(), [&] { c.spoil(); }), eEditEnd::kTakenBack);
         EXPECT_EQ(Symbols(), before) << "the score as it was";
         EXPECT_EQ(cPlayedMusic::Of(*root), played);
         EXPECT_TRUE(EditSession().commandTakenBack) << "the user is told";
@@ -184,7 +184,7 @@ TEST_F(GuardedEdit, ACommandThatKeepsTheMusicByItsRuleIsDone) {
         staff->Clear(0);
         notes = Quarters({10, 10, 8, 7});
         const std::string before = Symbols();
-        EXPECT_TRUE(cGuardedEdit::Run(*root, c.rule, [&] { c.command(); }));
+        EXPECT_NE(cGuardedEdit::Run(*root, c.rule, [&] { c.command(); }), eEditEnd::kTakenBack);
         EXPECT_FALSE(EditSession().commandTakenBack);
         EXPECT_EQ(Symbols() != before, c.changesSymbols);
         EXPECT_EQ(cPlayedMusic::InListOrder(*root), cPlayedMusic::Of(*root)) << "left in page order";
@@ -196,17 +196,20 @@ TEST_F(GuardedEdit, ACommandThatKeepsTheMusicByItsRuleIsDone) {
 TEST_F(GuardedEdit, ATranspositionIsJudgedByItsOwnInterval) {
     notes = Quarters({10, 9, 8, 7});
     const std::string before = Symbols();
-    EXPECT_FALSE(cGuardedEdit::Run(*root, cMusicRule::Transposed(3),
-                                   [&] { cMusicBase::Transpose(root.get(), 2, 0, nullptr); }));
+    EXPECT_EQ(cGuardedEdit::Run(*root, cMusicRule::Transposed(3),
+                                [&] { cMusicBase::Transpose(root.get(), 2, 0, nullptr); }),
+              eEditEnd::kTakenBack);
     EXPECT_EQ(Symbols(), before);
     EditSession().commandTakenBack = false;
-    EXPECT_FALSE(cGuardedEdit::Run(*root, cMusicRule::Transposed(2), [&] {
-        cMusicBase::Transpose(root.get(), 2, 0, nullptr);
-        // The score was read back: its notes are new ones.
-        auto *line = dynamic_cast<StaffObject *>(root->GetChild(0));
-        ASSERT_NE(line, nullptr);
-        line->FirstChildOfKind(0, kTypeNote)->MoveXY(0, half);
-    }));
+    EXPECT_EQ(cGuardedEdit::Run(*root, cMusicRule::Transposed(2),
+                                [&] {
+                                    cMusicBase::Transpose(root.get(), 2, 0, nullptr);
+                                    // The score was read back: its notes are new ones.
+                                    auto *line = dynamic_cast<StaffObject *>(root->GetChild(0));
+                                    ASSERT_NE(line, nullptr);
+                                    line->FirstChildOfKind(0, kTypeNote)->MoveXY(0, half);
+                                }),
+              eEditEnd::kTakenBack);
     EXPECT_EQ(Symbols(), before);
 }
 
@@ -310,7 +313,7 @@ TEST_F(GuardedEdit, ABlockMarkStandsThroughAGuardedCommandDoneOrTakenBack) {
                                     [&] {
                                         markSeen = OwnerHoldsChild(*staff, mark) && EditSession().selected == mark;
                                         c.command();
-                                    }),
+                                    }) != eEditEnd::kTakenBack,
                   c.done);
         EXPECT_TRUE(markSeen) << "the command found the mark it was given";
         // Taken back, the score is read anew: its staff too.

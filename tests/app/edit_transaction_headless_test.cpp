@@ -1,0 +1,253 @@
+// One edit transaction for every command that rearranges the score: it
+// ends done (with the command's undo step), with nothing to do, or taken
+// back, and the undo list after each is what the musician expects: the
+// notes placed before a command taken back or that had nothing to do come
+// back off one by one with Ctrl+Z.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/guarded_edit.h"
+#include "document/music_state.h"
+#include "staves/staff_setup_ids.h"
+#include "tests/app/music_input_fixture.h"
+#include "tests/support/dialog_script.h"
+#include "tests/support/log_capture.h"
+#include "ui/dialog_box.h"
+#include "ui/scroll_controls.h"
+
+namespace {
+
+using test::kQuarterId;
+using test::ScriptScope;
+using test::sNote;
+
+constexpr const char *kTransactionToldNotDone =
+    "Box: Music kept: The command was not done: it would have changed what the score plays.";
+
+class EditTransaction : public test::MusicInputTest {
+protected:
+    void SetUp() override {
+        MusicInputTest::SetUp();
+        savedState = gMusicState;
+        gMusicState.timeWord = kDefaultTimeWord;
+        cPObjBase::SetLastCommand(nullptr);
+        cPObjBase::SetRepeatCommand(nullptr);
+    }
+    void TearDown() override {
+        cGuardedEdit::commandRan = nullptr;
+        gMusicState = savedState;
+        cPObjBase::SetLastCommand(nullptr);
+        cPObjBase::SetRepeatCommand(nullptr);
+        MusicInputTest::TearDown();
+    }
+    // The staff emptied and an empty undo list: each case starts alike.
+    void Fresh() {
+        Deselect();
+        staff = dynamic_cast<StaffObject *>(FirstStaff());
+        ASSERT_NE(staff, nullptr);
+        staff->Clear(0);
+        EditSession().undo->Clear();
+    }
+    // Three quarters clicked, then a fourth, each a step of the undo list.
+    void FourNotesByHand() {
+        ClickThreeNotes();
+        Click(StaffX(220), StaffY(7));
+        Deselect();
+        ASSERT_EQ(Notes().size(), 4u);
+    }
+    // The seam: the first note a step lower.
+    static void LowerFirstNote(PointWindowObject &document) {
+        for (uint16_t i = 0; i < document.GetChildSlots(); ++i)
+            if (auto *line = dynamic_cast<StaffObject *>(document.GetChild(i)))
+                if (cPObjPoint *note = line->FirstChildOfKind(0, kTypeNote)) {
+                    note->MoveXY(0, line->LineSpacing() / 2);
+                    return;
+                }
+    }
+    void Transpose(int32_t semitones) {
+        ScriptScope scope([semitones](cDialogBox &d) {
+            cGuiControl *slider = d.FindControl(102);
+            ASSERT_NE(slider, nullptr);
+            constexpr uint32_t kThumbPosition = 4;
+            sWinMessage record(kMsgHScroll, tWParam(uint32_t(semitones + 12) << 16 | kThumbPosition),
+                               reinterpret_cast<tLParam>(slider->GetWindowHandle()));
+            slider->OnMessage(kMsgHScroll, record);
+            d.Command(kDialogOk);
+        });
+        win->OnTranspose();
+    }
+    // A dialog answered with the button, then OK.
+    static std::function<void(cDialogBox &)> Choose(uint32_t button) {
+        return [button](cDialogBox &d) {
+            if (button) d.Command(button);
+            d.Command(kDialogOk);
+        };
+    }
+public:
+    void TakeStaffTool() { UseTool(ScoreObject::kStaffId); }
+    using MusicInputTest::Deselect;
+
+protected:
+    void Stems(uint32_t button) {
+        ScriptScope scope(Choose(button));
+        win->OnStems();
+    }
+
+    sMusicState savedState;
+};
+
+// Every command that rearranges the score, each run from the window as the
+// user runs it.  `prepare` runs before the notes are placed.
+struct sCommand {
+    const char *name;
+    std::function<void()> prepare;
+    std::function<void()> run;
+};
+
+std::vector<sCommand> Commands(EditTransaction &t, const std::function<void()> &stemsUp,
+                               const std::function<void()> &transposeUp, MusicWin &win,
+                               const std::function<tStatus(uint32_t)> &command) {
+    return {
+        {"Stems, all up", {}, stemsUp},
+        {"Chords", {}, [&win] { win.OnChords(); }},
+        {"Beams", {},
+         [&win] {
+             ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
+             win.OnBeams();
+         }},
+        {"Transpose up a tone", {}, transposeUp},
+        {"Repeat of Stems", stemsUp, [&win] { win.OnRepeat(); }},
+        {"Repeat of Transpose", transposeUp, [&win] { win.OnRepeat(); }},
+        {"Lyrics", {}, [&win] { win.OnAlignLyrics(); }},
+        {"Setup > Draw with the staff tool", {},
+         [&t, command] {
+             t.TakeStaffTool();
+             ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
+             EXPECT_EQ(command(kCmdSetupDraw), RC_OK);
+             t.Deselect();
+         }},
+    };
+}
+
+// A command taken back leaves the undo list as it stood: the notes placed
+// before it come off again one by one, even after a second refusal and a
+// repaint in between.  Stems, Chords, Beams and Transpose empty the list as
+// they start; taken back, that emptying went with them.
+TEST_F(EditTransaction, ACommandTakenBackLeavesTheUndoListAsItStood) {
+    const auto commands = Commands(
+        *this, [this] { Stems(103); }, [this] { Transpose(2); }, *win, [this](uint32_t id) { return Command(id); });
+    for (const sCommand &c : commands) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Fresh());
+        if (c.prepare) c.prepare();
+        ASSERT_NO_FATAL_FAILURE(FourNotesByHand());
+        const std::vector<sNote> four = Notes();
+        const int32_t records = UndoRecords();
+        ASSERT_GT(records, 0);
+        test::LogCapture log("transaction_taken_back");
+        for (int round = 0; round < 2; ++round) {
+            cGuardedEdit::commandRan = &LowerFirstNote;
+            c.run();
+            cGuardedEdit::commandRan = nullptr;
+            Deselect();
+            Paint();
+            EXPECT_EQ(Notes(), four) << "the score as it was";
+            EXPECT_EQ(UndoRecords(), records) << "the undo list as it stood, round " << round;
+        }
+        EXPECT_EQ(test::Occurrences(log.Text(), kTransactionToldNotDone), 2u) << log.Text();
+        staff = dynamic_cast<StaffObject *>(FirstStaff());
+        ASSERT_NE(staff, nullptr);
+        Undo();
+        const std::vector<sNote> three(four.begin(), four.begin() + 3);
+        EXPECT_EQ(Notes(), three) << "Ctrl+Z takes the last note placed back";
+        Undo();
+        EXPECT_EQ(Notes().size(), 2u) << "and the one before";
+    }
+}
+
+// The three ends of a transaction and the undo list after each, for every
+// kind of undo step a command leaves; then one Ctrl+Z.
+TEST_F(EditTransaction, EachEndLeavesTheUndoListItsOwnWay) {
+    enum class eUndone { kTheCommand, kTheLastNote, kNothing };
+    // A text plays nothing: put in, the score changes and its music stays.
+    const auto text = [this] { return PutOn(staff, MusicText::kClassId, StaffX(60), StaffY(-8)); };
+    const auto textRecorded = [this, text] { EditSession().undo->RecordCreate(text()); };
+    // A launcher that empties the list as it starts (Stems, Chords, Beams,
+    // Transpose) runs with the list set aside.
+    const auto textListEmptied = [this, text] {
+        EditSession().undo->Clear();
+        text();
+    };
+    const auto spoiled = [this] { LowerFirstNote(*score); };
+    const auto spoiledListEmptied = [this] {
+        EditSession().undo->Clear();
+        LowerFirstNote(*score);
+    };
+    const struct {
+        const char *name;
+        eUndoStep step;
+        std::function<void()> command;
+        eEditEnd end;
+        // The records after it: -1 for as many as before, -2 for one more.
+        int32_t records;
+        eUndone undone;
+    } kCases[] = {
+        {"a text put in with its record", eUndoStep::kOwnRecords, textRecorded, eEditEnd::kDone, -2,
+         eUndone::kTheCommand},
+        {"a text put in, the list afresh", eUndoStep::kFreshList, textListEmptied, eEditEnd::kDone, 0,
+         eUndone::kNothing},
+        {"a text put in, the whole score one step", eUndoStep::kWholeScore, [text] { text(); }, eEditEnd::kDone, 1,
+         eUndone::kTheCommand},
+        {"nothing done, own records", eUndoStep::kOwnRecords, [] {}, eEditEnd::kNothingToDo, -1,
+         eUndone::kTheLastNote},
+        {"the list emptied and nothing else, the list afresh", eUndoStep::kFreshList,
+         [] { EditSession().undo->Clear(); }, eEditEnd::kNothingToDo, -1, eUndone::kTheLastNote},
+        {"chords where there are none, the list afresh", eUndoStep::kFreshList,
+         [this] { cMusicBase::MakeChords(score, nullptr); }, eEditEnd::kNothingToDo, -1, eUndone::kTheLastNote},
+        {"nothing done, the whole score one step", eUndoStep::kWholeScore, [] {}, eEditEnd::kNothingToDo, -1,
+         eUndone::kTheLastNote},
+        {"spoiled, own records", eUndoStep::kOwnRecords, spoiled, eEditEnd::kTakenBack, -1, eUndone::kTheLastNote},
+        {"spoiled with the list emptied, the list afresh", eUndoStep::kFreshList, spoiledListEmptied,
+         eEditEnd::kTakenBack, -1, eUndone::kTheLastNote},
+        {"spoiled, the whole score one step", eUndoStep::kWholeScore, spoiled, eEditEnd::kTakenBack, -1,
+         eUndone::kTheLastNote},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Fresh());
+        ASSERT_NO_FATAL_FAILURE(FourNotesByHand());
+        const std::vector<sNote> four = Notes();
+        const std::string tree = Tree(score->ComposeTextForm());
+        const int32_t records = UndoRecords();
+        eEditEnd end;
+        {
+            cGuardedEdit transaction(win->GetSession(), *score, cMusicRule::Same(), c.step);
+            c.command();
+            end = transaction.Finish();
+        }
+        EditSession().commandTakenBack = false;
+        EXPECT_EQ(int(end), int(c.end));
+        EXPECT_EQ(UndoRecords(), c.records == -1 ? records : c.records == -2 ? records + 1 : c.records);
+        const std::string left = Tree(score->ComposeTextForm());
+        EXPECT_EQ(left != tree, c.end == eEditEnd::kDone) << "the score changed only when done";
+        staff = dynamic_cast<StaffObject *>(FirstStaff());
+        ASSERT_NE(staff, nullptr);
+        Undo();
+        staff = dynamic_cast<StaffObject *>(FirstStaff());
+        ASSERT_NE(staff, nullptr);
+        switch (c.undone) {
+        case eUndone::kTheCommand:
+            EXPECT_EQ(Tree(score->ComposeTextForm()), tree) << "Ctrl+Z takes the command back";
+            break;
+        case eUndone::kTheLastNote:
+            EXPECT_EQ(Notes(), std::vector<sNote>(four.begin(), four.begin() + 3)) << "Ctrl+Z takes the last note";
+            break;
+        case eUndone::kNothing: EXPECT_EQ(Tree(score->ComposeTextForm()), left) << "an empty list does nothing"; break;
+        }
+    }
+}
+
+}  // namespace
