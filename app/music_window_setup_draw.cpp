@@ -1,5 +1,6 @@
 // Setup > Draw and Setup > Properties: the set-up dialogs of a symbol class
 // and of one symbol, run through the symbol's own set-up protocol.
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -24,6 +25,48 @@ std::vector<tPartSound> PartSounds() {
     return sounds;
 }
 
+// The parts shown, part by part.
+std::vector<bool> PartsShown() {
+    std::vector<bool> shown;
+    for (int32_t i = 0; gStaffTemplates && i < gStaffTemplates->Count(); ++i)
+        if (const cStaffBase::sTemplate *part = gStaffTemplates->At(i)) shown.push_back(part->visible != 0);
+    return shown;
+}
+
+// Whether every row of `part` plays in `whole`, each as often at least.
+bool PlaysWithin(const cPlayedMusic &part, const cPlayedMusic &whole) {
+    std::vector<cPlayedMusic::tRow> left = whole.Rows();
+    for (const cPlayedMusic::tRow &row : part.Rows()) {
+        auto at = std::find(left.begin(), left.end(), row);
+        if (at == left.end()) return false;
+        left.erase(at);
+    }
+    return true;
+}
+
+// How the staff set-up may change what the score plays.  A class's
+// defaults rearrange the score (the staffs' sizes and margins) but keep its
+// music; a part's sound set up anew changes what its notes sound, never
+// when.  A part hidden falls silent: heard with it shown again, the score
+// plays as before, and hidden it plays nothing the shown score does not.
+cMusicRule SetupRule(PointWindowObject &score) {
+    const std::vector<tPartSound> sounds = PartSounds();
+    const std::vector<bool> shown = PartsShown();
+    return cMusicRule::Own([&score, sounds, shown](const cPlayedMusic &before, const cPlayedMusic &after) {
+        const cMusicRule kept = PartSounds() == sounds ? cMusicRule::Same() : cMusicRule::SameTimes();
+        std::vector<cStaffBase::sTemplate *> hidden;
+        for (int32_t i = 0; gStaffTemplates && i < gStaffTemplates->Count(); ++i) {
+            cStaffBase::sTemplate *part = gStaffTemplates->At(i);
+            if (part && part->visible == 0 && size_t(i) < shown.size() && shown[size_t(i)]) hidden.push_back(part);
+        }
+        if (hidden.empty()) return kept.Keeps(before, after);
+        for (cStaffBase::sTemplate *part : hidden) part->visible = 1;
+        const cPlayedMusic heard = cPlayedMusic::Of(score, before.Size());
+        for (cStaffBase::sTemplate *part : hidden) part->visible = 0;
+        return kept.Keeps(before, heard) && PlaysWithin(after, heard);
+    });
+}
+
 }  // namespace
 
 void MusicWin::TellNoSetup() { ShowMessage(u"No setup for this item.", u"Drawing Setup"); }
@@ -33,19 +76,7 @@ void MusicWin::SetupObject(cPObjPoint *symbol) {
     if (!symbol)
         if (cMusicToolBarItem *tool = GetCurrentTool()) symbol = cPObjBase::PrototypeById(tool->GetClassId());
     if (symbol) {
-        // A class's defaults rearrange the score (the staffs' sizes and
-        // margins) but keep its music; a part's sound set up anew changes
-        // what its notes sound, never when.
-        const std::vector<tPartSound> sounds = score ? PartSounds() : std::vector<tPartSound>();
-        const cMusicRule rule = cMusicRule::Own([&](const cPlayedMusic &before, const cPlayedMusic &after) {
-            return (PartSounds() == sounds ? cMusicRule::Same() : cMusicRule::SameTimes()).Keeps(before, after);
-        });
-        tStatus ran = 0;
-        if (score)
-            RunKeepingMusic(rule, [&] { ran = symbol->RunClassSetup(nullptr); });
-        else
-            ran = symbol->RunClassSetup(nullptr);
-        if (ran == cPObjBase::kNoSetup) TellNoSetup();
+        RunSetup(*symbol, false);
         // The tools draw with their class's defaults.
         if (paletteHost) paletteHost->RepaintPalette();
     }
@@ -53,7 +84,18 @@ void MusicWin::SetupObject(cPObjPoint *symbol) {
 }
 
 void MusicWin::SetupObjectAlt() {
-    if (cPObjPoint *symbol = TakeCurrentSymbol())
-        if (symbol->RunObjectSetup(nullptr) == cPObjBase::kNoSetup) TellNoSetup();
+    if (cPObjPoint *symbol = TakeCurrentSymbol()) RunSetup(*symbol, true);
     UpdateScrollExtent();
+}
+
+// Every door to a set-up dialog runs it as one edit transaction, judged by
+// what the score plays.
+void MusicWin::RunSetup(cPObjPoint &symbol, bool ofSymbol) {
+    tStatus ran = 0;
+    auto run = [&] { ran = ofSymbol ? symbol.RunObjectSetup(nullptr) : symbol.RunClassSetup(nullptr); };
+    if (score)
+        RunKeepingMusic(SetupRule(*score), run, eUndoStep::kOwnRecords);
+    else
+        run();
+    if (ran == cPObjBase::kNoSetup) TellNoSetup();
 }

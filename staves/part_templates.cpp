@@ -595,7 +595,12 @@ void RenumberAfterDeletions(std::vector<uint16_t> &partOf) {
 sCommandPrm *cStaffBase::GetClassSetup(sCommandPrm *record) {
     sCmdStaffSetStat *setup = record ? dynamic_cast<sCmdStaffSetStat *>(record) : new sCmdStaffSetStat;
     if (!setup) return nullptr;
+    // Opened on a staff of the score, the parts are shown at that staff's.
     setup->templateIndex = 0;
+    if (FindOwner(0, 0)) {
+        ClampTemplateIndex();
+        setup->templateIndex = templateIndex;
+    }
     setup->partOf.clear();
     delete setup->templates;
     setup->templates = gStaffTemplates ? new StaffTemplate(gStaffTemplates) : nullptr;

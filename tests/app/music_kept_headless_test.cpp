@@ -157,6 +157,20 @@ TEST_F(MusicKeptInWindow, EachCommandThatWouldChangeTheMusicIsTakenBackAndTold) 
              EXPECT_EQ(Command(kCmdSetupDraw), RC_OK);
          },
          false},
+        {"Setup > Properties of the staff, OK",
+         [this] { Staff()->Select(); },
+         [this] {
+             ScriptScope scope(Choose(0));
+             EXPECT_EQ(Command(kCmdProperties), RC_OK);
+         },
+         false},
+        {"Setup Draw from the staff's right-click menu, OK",
+         [this] { win->SetRightClicked(Staff()); },
+         [this] {
+             ScriptScope scope(Choose(0));
+             EXPECT_EQ(Command(kCmdSetupDraw), RC_OK);
+         },
+         false},
     };
     for (const auto &c : kCommands)
         for (const bool spoiled : {true, false}) {

@@ -9,6 +9,7 @@
 
 #include "app/music_window.h"
 #include "staves/part_templates.h"
+#include "staves/staff.h"
 #include "staves/score_object.h"
 #include "tests/app/music_window_fixture.h"
 #include "tests/support/dialog_script.h"
@@ -85,6 +86,60 @@ TEST_F(SetupCommandsTest, DrawOnASymbolWithoutASetUpIsToldByTheWindow) {
     win->SetupObject(plain.get());
     EXPECT_FALSE(opened);
     EXPECT_NE(log.Text().find("Box: Drawing Setup: No setup for this item."), std::string::npos) << log.Text();
+}
+
+// Every door to Staff Setup opens it on the part of the staff it was
+// opened from: the staff's right-click menu "Setup Draw" as Setup >
+// Properties does, for a staff standing alone and for each staff of a
+// system.  The class set-up still gives no staff another part.
+TEST_F(SetupCommandsTest, StaffSetupOpensOnThePartOfTheStaffItWasOpenedFrom) {
+    cStaffBase::AddTemplatesUpTo(nullptr, 3);
+    auto *alone = dynamic_cast<cStaffBase *>(FirstStaff());
+    ASSERT_NE(alone, nullptr);
+    alone->SetTemplateIndex(1);
+    auto *brace = new cMObjBrace;
+    brace->SetPosition(alone->GetX(), alone->GetY() + 200);
+    ASSERT_TRUE(win->GetScore()->InsertChild(brace));
+    ASSERT_EQ(brace->GetChildCount(), 2);
+    auto *upper = dynamic_cast<cStaffBase *>(brace->GetChild(0));
+    auto *lower = dynamic_cast<cStaffBase *>(brace->GetChild(1));
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    upper->SetTemplateIndex(3);
+    lower->SetTemplateIndex(2);
+    const struct {
+        const char *name;
+        cStaffBase *staff;
+        uint32_t command;
+        bool rightClicked;
+    } kDoors[] = {
+        {"right-click Setup Draw on the staff alone", alone, kCmdSetupDraw, true},
+        {"right-click Setup Draw on a system's upper staff", upper, kCmdSetupDraw, true},
+        {"right-click Setup Draw on a system's lower staff", lower, kCmdSetupDraw, true},
+        {"Setup > Draw with the lower staff selected", lower, kCmdSetupDraw, false},
+        {"Setup > Properties of the upper staff", upper, kCmdProperties, false},
+        {"Setup > Properties of the staff alone", alone, kCmdProperties, false},
+    };
+    for (const auto &door : kDoors) {
+        SCOPED_TRACE(door.name);
+        const int32_t part = door.staff->GetTemplateIndex();
+        EditSession().selected = nullptr;
+        if (door.rightClicked)
+            win->SetRightClicked(door.staff);
+        else
+            door.staff->Select();
+        int32_t shown = -1;
+        {
+            test::ScriptScope scope([&](cDialogBox &d) {
+                shown = d.FindControl(106)->Item().selection;
+                d.Command(1);
+            });
+            EXPECT_EQ(Command(door.command), RC_OK);
+        }
+        EditSession().selected = nullptr;
+        EXPECT_EQ(shown, part) << "the dialog shows the staff's part";
+        EXPECT_EQ(door.staff->GetTemplateIndex(), part) << "OK keeps the staff's part";
+    }
 }
 
 }  // namespace
