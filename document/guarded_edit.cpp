@@ -167,6 +167,10 @@ void cGuardedEdit::TakeBack(bool selectAgain) {
     if (older) {
         named.Follow(*document, *older);
         undo = std::move(older);
+        // The records now name the symbols just read back: a command run
+        // again and taken back again (Spacing's retries) reads the score
+        // back once more, and the places must know these symbols then.
+        named = cHistoryPlaces(*document, undo.get());
     }
     // Run again, the command sets the list aside again.
     if (step == eUndoStep::kFreshList && undo && undo->GetRecordCount() > 0)
@@ -186,11 +190,15 @@ void cGuardedEdit::LeaveStep(const tStepMaker &makeStep) {
     case eUndoStep::kFreshList: undo->Clear(); return;
     case eUndoStep::kWholeScore: {
         // A maker that makes none leaves the records the command made.
-        std::unique_ptr<cPointUndo::cUndelete> made =
+        std::unique_ptr<cUnLayout> made =
             makeStep ? makeStep(std::move(kept)) : std::make_unique<cUnLayout>(std::move(kept));
         if (!made) return;
-        // The score read back replaces every symbol older records name.
-        undo->Clear();
+        // The step reads back the whole score, the command's own records
+        // with it.  The score read back replaces every symbol the older
+        // steps name: they wait in the step, known by where their symbols
+        // stood, and are the list's steps again once it is undone.
+        undo->KeepOldest(recordsBefore);
+        made->HoldOlderSteps(*undo, std::move(named));
         undo->Push(made.release());
         return;
     }
@@ -207,9 +215,13 @@ eEditEnd cGuardedEdit::Finish(bool selectAgain, const tStepMaker &makeStep) {
     if (Unchanged()) {
         // The score as it was; the list too.  A command that set the list
         // aside may have made its symbols anew, which the list's records
-        // would no longer find: the kept score is read back, and the list
-        // follows it as after a refusal.
-        if (history) TakeBack(selectAgain);
+        // would no longer find: the score stands as it was kept, so each
+        // record follows the symbol standing where its own stood.  Reading
+        // the kept score back would replace every symbol for nothing.
+        if (history) {
+            named.Follow(*document, *history);
+            session->undo = std::move(history);
+        }
         return eEditEnd::kNothingToDo;
     }
     document->PutListsInOrder();

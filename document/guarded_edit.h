@@ -22,6 +22,7 @@
 #include "document/undo_list.h"
 
 class cEditSession;
+class cUnLayout;
 class cPObjBase;
 class cPObjPoint;
 class PointWindowObject;
@@ -97,7 +98,8 @@ enum class eUndoStep {
     // Spacing, the staff set-up).
     kFreshList,
     // One step that reads back the score as it stood (measures moved
-    // between lines, a block cut).
+    // between lines, a block cut); the steps before it wait in it and come
+    // back when it is undone.
     kWholeScore,
 };
 
@@ -108,7 +110,7 @@ enum class eUndoStep {
 class cGuardedEdit {
 public:
     // Makes the whole-score undo step from the score as it stood.
-    using tStepMaker = std::function<std::unique_ptr<cPointUndo::cUndelete>(cKeptScore before)>;
+    using tStepMaker = std::function<std::unique_ptr<cUnLayout>(cKeptScore before)>;
 
     // What the document plays now and the document itself, kept, in the
     // session the command runs in.  Room for `expectedRows` rows (about one

@@ -171,7 +171,7 @@ TEST_F(EditTransaction, ACommandTakenBackLeavesTheUndoListAsItStood) {
 // The three ends of a transaction and the undo list after each, for every
 // kind of undo step a command leaves; then one Ctrl+Z.
 TEST_F(EditTransaction, EachEndLeavesTheUndoListItsOwnWay) {
-    enum class eUndone { kTheCommand, kTheLastNote, kNothing };
+    enum class eUndone { kTheCommand, kTheCommandThenTheLastNote, kTheLastNote, kNothing };
     // A text plays nothing: put in, the score changes and its music stays.
     const auto text = [this] { return PutOn(staff, MusicText::kClassId, StaffX(60), StaffY(-8)); };
     const auto textRecorded = [this, text] { EditSession().undo->RecordCreate(text()); };
@@ -200,7 +200,9 @@ TEST_F(EditTransaction, EachEndLeavesTheUndoListItsOwnWay) {
         {"a text put in, the list afresh", eUndoStep::kFreshList, textListEmptied, eEditEnd::kDone, 0,
          eUndone::kNothing},
         {"a text put in, the whole score one step", eUndoStep::kWholeScore, [text] { text(); }, eEditEnd::kDone, 1,
-         eUndone::kTheCommand},
+         eUndone::kTheCommandThenTheLastNote},
+        {"a text put in with its record, the whole score one step", eUndoStep::kWholeScore, textRecorded,
+         eEditEnd::kDone, 1, eUndone::kTheCommandThenTheLastNote},
         {"nothing done, own records", eUndoStep::kOwnRecords, [] {}, eEditEnd::kNothingToDo, -1,
          eUndone::kTheLastNote},
         {"the list emptied and nothing else, the list afresh", eUndoStep::kFreshList,
@@ -222,6 +224,7 @@ TEST_F(EditTransaction, EachEndLeavesTheUndoListItsOwnWay) {
         const std::vector<sNote> four = Notes();
         const std::string tree = Tree(score->ComposeTextForm());
         const int32_t records = UndoRecords();
+        const cPObjPoint *staffBefore = staff;
         eEditEnd end;
         {
             cGuardedEdit transaction(win->GetSession(), *score, cMusicRule::Same(), c.step);
@@ -233,14 +236,32 @@ TEST_F(EditTransaction, EachEndLeavesTheUndoListItsOwnWay) {
         EXPECT_EQ(UndoRecords(), c.records == -1 ? records : c.records == -2 ? records + 1 : c.records);
         const std::string left = Tree(score->ComposeTextForm());
         EXPECT_EQ(left != tree, c.end == eEditEnd::kDone) << "the score changed only when done";
+        // With nothing done the symbols are the ones that stood: a window,
+        // a block or a dialog that holds one holds it still.
+        if (c.end == eEditEnd::kNothingToDo) EXPECT_EQ(FirstStaff(), staffBefore) << "nothing was read back";
         staff = dynamic_cast<StaffObject *>(FirstStaff());
         ASSERT_NE(staff, nullptr);
+        // The musician's way to Ctrl+Z: the score saved and a click on an
+        // empty place first.
+        EXPECT_EQ(win->SaveScore((folder + u"between.pmr").c_str()), RC_OK);
+        Click(StaffX(400), StaffY(-12));
+        Deselect();
+        EXPECT_EQ(UndoRecords(), c.records == -1 ? records : c.records == -2 ? records + 1 : c.records)
+            << "a save and a click keep the list";
         Undo();
         staff = dynamic_cast<StaffObject *>(FirstStaff());
         ASSERT_NE(staff, nullptr);
         switch (c.undone) {
         case eUndone::kTheCommand:
             EXPECT_EQ(Tree(score->ComposeTextForm()), tree) << "Ctrl+Z takes the command back";
+            break;
+        case eUndone::kTheCommandThenTheLastNote:
+            EXPECT_EQ(Tree(score->ComposeTextForm()), tree) << "Ctrl+Z takes the command back";
+            staff = dynamic_cast<StaffObject *>(FirstStaff());
+            ASSERT_NE(staff, nullptr);
+            Undo();
+            EXPECT_EQ(Notes(), std::vector<sNote>(four.begin(), four.begin() + 3))
+                << "the next Ctrl+Z takes the last note placed before the command";
             break;
         case eUndone::kTheLastNote:
             EXPECT_EQ(Notes(), std::vector<sNote>(four.begin(), four.begin() + 3)) << "Ctrl+Z takes the last note";
