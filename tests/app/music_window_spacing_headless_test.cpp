@@ -274,6 +274,15 @@ void NamedByMark(cPObjBlockMark &mark, std::vector<const cPObjPoint *> &into) {
         if (auto *nested = dynamic_cast<cPObjBlockMark *>(mark.GetChild(i))) NamedByMark(*nested, into);
 }
 
+// Every symbol the mark names stands in the score, and a copy of the block
+// succeeds (the sanitizer build stops at a freed symbol the copy reaches).
+void ExpectMarkNamesOnlySymbolsOf(cPObjOwnBase &score, cPObjBlockMark &mark, const std::function<tStatus()> &copy) {
+    std::vector<const cPObjPoint *> named;
+    NamedByMark(mark, named);
+    for (const cPObjPoint *symbol : named) EXPECT_TRUE(StandsIn(score, symbol)) << "a symbol gone";
+    EXPECT_EQ(copy(), RC_OK);
+}
+
 // A block marked over each measure of a melody and of a piano system whose
 // lines Spacing cuts (measures move on to new lines and come back), then
 // Spacing from no gap to the widest: the mark names only symbols that
@@ -303,10 +312,7 @@ TEST_F(SpacingInWindow, ABlockMarkThroughSpacingNamesOnlySymbolsOfTheScore) {
                 Spacing(gap, nullptr);
                 EXPECT_EQ(SortedNotes(), before);
                 if (cPObjBlockMark *mark = EditSession().blockMark) {
-                    std::vector<const cPObjPoint *> named;
-                    NamedByMark(*mark, named);
-                    for (const cPObjPoint *symbol : named) EXPECT_TRUE(StandsIn(*score, symbol)) << "a symbol gone";
-                    EXPECT_EQ(Command(kCmdCopy), RC_OK);
+                    ExpectMarkNamesOnlySymbolsOf(*score, *mark, [&] { return Command(kCmdCopy); });
                     mark->MoveOrStretch(5, 0, true);
                 }
                 Deselect();
@@ -349,12 +355,8 @@ TEST_F(SpacingInWindow, ABlockMarkOverANoteOfAScoreThatSpacingCutsNamesOnlyItsSy
         const std::vector<sNote> before = SortedNotes();
         Spacing(c.gap, nullptr);
         EXPECT_EQ(SortedNotes(), before);
-        if (cPObjBlockMark *mark = EditSession().blockMark) {
-            std::vector<const cPObjPoint *> named;
-            NamedByMark(*mark, named);
-            for (const cPObjPoint *symbol : named) EXPECT_TRUE(StandsIn(*score, symbol)) << "a symbol gone";
-            EXPECT_EQ(Command(kCmdCopy), RC_OK);
-        }
+        if (cPObjBlockMark *mark = EditSession().blockMark)
+            ExpectMarkNamesOnlySymbolsOf(*score, *mark, [&] { return Command(kCmdCopy); });
         Deselect();
     }
 }
