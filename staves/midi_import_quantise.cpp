@@ -128,9 +128,13 @@ uint64_t ChordEnd(const std::vector<sTimedNote> &members, uint32_t t, uint64_t n
 // joined to others of their key.
 uint32_t ChordsOfStaff(std::vector<sTimedNote> &notes, ScoreObject::sLoadMidiStaff &st, uint32_t grid) {
     const uint32_t joined = SpreadRepeatedKeys(notes, grid);
-    std::sort(notes.begin(), notes.end(), [](const sTimedNote &a, const sTimedNote &b) {
+    // The notes mostly come in this order already (by start, of one
+    // channel by pitch): a sort is needed only where they do not.
+    const auto byStartAndPitch = [](const sTimedNote &a, const sTimedNote &b) {
         return a.start != b.start ? a.start < b.start : a.pitch < b.pitch;
-    });
+    };
+    if (!std::is_sorted(notes.begin(), notes.end(), byStartAndPitch))
+        std::sort(notes.begin(), notes.end(), byStartAndPitch);
     std::vector<sTimedNote> members, on;
     uint32_t t = 0;
     for (size_t i = 0; i < notes.size() || !on.empty();) {
@@ -549,25 +553,63 @@ struct sSharedOnset {
     bool operator==(const sSharedOnset &o) const { return time == o.time && staff == o.staff; }
 };
 
+// Merges the sorted runs of keys that start at the offsets given (the
+// last offset is the end), two runs at a time: a merge costs a pass over
+// the keys, and there are as few passes as the count of runs has bits.
+void MergeRuns(std::vector<uint64_t> &keys, std::vector<size_t> runs) {
+    std::vector<uint64_t> merged(keys.size());
+    while (runs.size() > 2) {
+        std::vector<size_t> next{0};
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            const size_t from = runs[r], middle = runs[r + 1], to = r + 2 < runs.size() ? runs[r + 2] : middle;
+            std::merge(keys.begin() + ptrdiff_t(from), keys.begin() + ptrdiff_t(middle),
+                       keys.begin() + ptrdiff_t(middle), keys.begin() + ptrdiff_t(to),
+                       merged.begin() + ptrdiff_t(from));
+            next.push_back(to);
+        }
+        keys.swap(merged);
+        runs = std::move(next);
+    }
+}
+
 // Notes played within a few ticks of each other (Tolerance), on whatever
 // staffs, are one onset: each starts at their mean time, so that they
 // round to one place however near a grid step's middle they lie; each
 // keeps where it was struck as heard, and its end.  Answers
 // the onsets of several staffs, by time, each staff once.
 std::vector<sSharedOnset> PlayedTogether(const std::vector<ScoreObject::sLoadMidiStaff *> &staffs, uint32_t grid) {
+    // A staff's notes come as its track plays them, by start; every onset
+    // is a key of its start and its place among all the staffs' notes, so
+    // that merging the staffs' runs orders the onsets by start, staff and
+    // note without sorting them again.
+    std::vector<uint64_t> keys;
+    std::vector<uint32_t> staffOf;
+    std::vector<size_t> runs{0};
+    size_t count = 0;
+    for (const ScoreObject::sLoadMidiStaff *st : staffs) count += st->read.size();
+    keys.reserve(count);
+    staffOf.reserve(count);
+    for (size_t s = 0; s < staffs.size(); ++s) {
+        std::vector<sTimedNote> &read = staffs[s]->read;
+        const auto byStart = [](const sTimedNote &a, const sTimedNote &b) { return a.start < b.start; };
+        if (!std::is_sorted(read.begin(), read.end(), byStart)) std::stable_sort(read.begin(), read.end(), byStart);
+        for (const sTimedNote &note : read) {
+            keys.push_back(uint64_t(note.start) << 32 | keys.size());
+            staffOf.push_back(uint32_t(s));
+        }
+        runs.push_back(keys.size());
+    }
+    const std::vector<size_t> firstOf(runs.begin(), runs.end() - 1);
+    MergeRuns(keys, std::move(runs));
     struct sOnset {
         uint32_t start, staff, note;
     };
     std::vector<sOnset> onsets;
-    size_t count = 0;
-    for (const ScoreObject::sLoadMidiStaff *st : staffs) count += st->read.size();
     onsets.reserve(count);
-    for (size_t s = 0; s < staffs.size(); ++s)
-        for (size_t n = 0; n < staffs[s]->read.size(); ++n)
-            onsets.push_back({staffs[s]->read[n].start, uint32_t(s), uint32_t(n)});
-    std::sort(onsets.begin(), onsets.end(), [](const sOnset &a, const sOnset &b) {
-        return std::tie(a.start, a.staff, a.note) < std::tie(b.start, b.staff, b.note);
-    });
+    for (const uint64_t key : keys) {
+        const uint32_t at = uint32_t(key), staff = staffOf[at];
+        onsets.push_back({uint32_t(key >> 32), staff, uint32_t(at - firstOf[staff])});
+    }
     const uint32_t near = Tolerance(grid);
     std::vector<sSharedOnset> shared;
     for (size_t i = 0, j = 0; i < onsets.size(); i = j) {
@@ -644,9 +686,8 @@ uint32_t QuantiseStaffs(const std::vector<ScoreObject::sLoadMidiStaff *> &staffs
     std::vector<uint32_t> joined(staffs.size(), 0);
     for (size_t s = 0; s < staffs.size(); ++s) {
         ScoreObject::sLoadMidiStaff &st = *staffs[s];
+        // Twins joined, the notes stand by start (JoinTwins sorts them).
         merged += JoinTwins(st.read);
-        std::stable_sort(st.read.begin(), st.read.end(),
-                         [](const sTimedNote &a, const sTimedNote &b) { return a.start < b.start; });
         joined[s] = ChordsOnSpans(st, TripletSpans(st.read, meters, grid), grid);
     }
     std::vector<bool> changed(staffs.size(), false);
