@@ -152,9 +152,10 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
                                   bool keepMeasures) {
     runsTakenBack = 0;
     // Each pass holds its own run, its lines kept as named.
-    auto pass = [&](bool keep, std::unordered_set<const cPObjBase *> keptLines = {}) {
+    auto pass = [&](bool keep, std::unordered_set<const cPObjBase *> keptLines = {}, bool spreadKept = true) {
         sSpacingRun run;
         run.keptLines = std::move(keptLines);
+        run.spreadsKeptLines = spreadKept;
         return SendCondenseIn(run, gapX, gapY, mask, keepEmptySystems, keep);
     };
     // A pass over a masked part of the score is the caller's to check.  The
@@ -198,9 +199,12 @@ tStatus ScoreObject::SendCondense(int32_t gapX, int32_t gapY, sCommandMask *mask
                 spaced = guard.Holds();
                 if (!spaced) restore();
             }
-            // Then with every measure on its line.
-            if (!spaced) {
-                result = pass(true);
+            // Then with every measure on its line, each line spread to its
+            // edge; and where even that spread would play otherwise, with
+            // the lines left as short as they stand.
+            for (const bool spreadKept : {true, false}) {
+                if (spaced) break;
+                result = pass(true, {}, spreadKept);
                 spaced = guard.Holds();
                 if (!spaced) restore();
             }

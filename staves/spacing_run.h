@@ -36,6 +36,11 @@ struct sSpacingRun {
     // are: none comes back into such a line from the next, nor goes from it
     // to another line.
     std::unordered_set<const cPObjBase *> keptLines;
+    // Whether a line that keeps its measures is spread to its edge all the
+    // same (the last line aside, which is spread like the line before): a
+    // line left short of its edge wastes the page.  Off only for the run
+    // that leaves every line as it stands.
+    bool spreadsKeptLines = true;
     // The line that took all the music of the line after it: the next line
     // may join it too, so it is spread to its end only once no more music
     // comes to it.

@@ -40,11 +40,13 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     cStaffBase *waiting = AsStaffFamily(std::exchange(run.waitingLine, nullptr));
     // A pass that must keep the measures where they stand only spaces them:
     // a line kept neither gives measures nor takes them.
+    bool previousArranged = false;
     if (!KeepsMeasuresOf(*record, this)) {
         int32_t leftBefore = 0;
         const bool heldBefore = LeftmostX(*this, leftBefore);
         if (previous && under(previous) && under(this) && !KeepsMeasuresOf(*record, previous) &&
             PullBackInto(*this, *previous, false, false, record->gapX) == 0) {
+            previousArranged = true;
             // Given all it held, this line goes: the next one may join the
             // previous line as well, which is spread only when it is full.
             if (HoldsSymbol())
@@ -62,11 +64,27 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
         if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(run);
     }
     if (waiting) waiting->AutoArrange();
+    // Nothing of this line comes back to the line before where this one
+    // keeps its measures or they cannot join it (a replay that leaves the
+    // staffs apart, a time that would start otherwise): the line before is
+    // as full as it gets, and spread to its edge like every full line.  The
+    // last line of another part is the end of its music, and stays so.
+    if (!previousArranged && !record->respacing && run.spreadsKeptLines && previous && previous != waiting &&
+        under(previous) && !KeepsMeasuresOf(*record, previous) &&
+        previous->CountStaffs(false) == CountStaffs(false) && SameParts(*previous, *this))
+        previous->AutoArrange();
     // What a line must keep (its first measure, wider than the line) is
     // spaced closer, then spread or pressed to end at the edge: the line is
     // full, and the narrower spacing that fits rarely fills it.
     if (!record->respacing && under(this) && ReachesPastEdge()) {
         RespaceNarrower(*record);
+        AutoArrange();
+    } else if (cStaffBase *next = NextOfKind(); !record->respacing && under(this) && run.spreadsKeptLines &&
+                                                KeepsMeasuresOf(*record, this) && next &&
+                                                next->CountStaffs(false) == CountStaffs(false) &&
+                                                SameParts(*this, *next)) {
+        // A line that keeps its measures takes none from the next line, so
+        // it is as full as it gets: spread to its edge like every full line.
         AutoArrange();
     }
     return CondenseAlong(record, kAlongY);

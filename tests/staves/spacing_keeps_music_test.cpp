@@ -21,6 +21,7 @@
 #include "staves/part_templates.h"
 #include "staves/staff.h"
 #include "tests/staves/note_values.h"
+#include "tests/staves/page_quality.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/test_support.h"
 
@@ -566,6 +567,63 @@ TEST_F(SpacingKeepsMusic, FormatRepeatOfSpacingKeepsTheMusicToo) {
     root->RepeatCommand(EditSession());
     EXPECT_GT(sLoweringSeam::moves, 0) << "the repeat moved measures";
     EXPECT_EQ(CsvList(), played);
+}
+
+// Where every move of measures would play otherwise, the pass keeps each
+// measure on its line; the lines it keeps are spread all the same: each but
+// the last reaches its right edge, the last stands as far apart as the line
+// before, and every line's first notes stand a note head's width clear of
+// its time signature, whatever the gap.  Before, the kept lines were left
+// as the pass spaced them, short of their edge, their first notes on the
+// signs at a gap narrower than a head.
+TEST_F(SpacingKeepsMusic, LinesKeptWhereMovingMeasuresWouldPlayOtherwiseAreSpread) {
+    const struct {
+        const char *name;
+        std::vector<int> measures;  // on each line
+        int32_t gap;
+    } kCases[] = {
+        {"2, 1, 2 measures, gap 0", {2, 1, 2}, 0},
+        {"2, 1, 2 measures, gap 3", {2, 1, 2}, 3},
+        {"1, 1, 1, 1 measures, gap 3", {1, 1, 1, 1}, 3},
+        {"3, 2, 1 measures, gap 20", {3, 2, 1}, 20},
+        {"2, 2 measures, gap 99", {2, 2}, 99},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        root->Clear(0);
+        cPObjBase::ResetPrototypes();
+        for (size_t line = 0; line < c.measures.size(); ++line) {
+            StaffObject *s = AddTrebleStaffAt(100 + 80 * int32_t(line));
+            PutOn(s, Time44::kClassId, 80, s->GetY() + 2 * s->LineSpacing());
+            for (int m = 0; m < c.measures[line]; ++m) {
+                for (int n = 0; n < 4; ++n)
+                    PutOn(s, n % 2 ? kEighth : kQuarter, 120 + m * 200 + n * 45,
+                          s->GetY() + (5 + n % 3) * (s->LineSpacing() / 2));
+                PutOn(s, kEighth, 120 + m * 200 + 3 * 45 + 22, s->GetY() + 3 * s->LineSpacing());
+                PutOn(s, Bar::kClassId, 120 + m * 200 + 185, s->GetY());
+            }
+        }
+        root->Paginate();
+        const std::string played = CsvList();
+        sLoweringSeam seam;
+        root->SendCondense(c.gap, kFailed, nullptr);
+        ASSERT_EQ(CsvList(), played);
+        EXPECT_GT(root->RunsTakenBack(), 0) << "the pass kept the measures on their lines";
+        const test::sPageQuality page = test::MeasurePage(*root);
+        ASSERT_EQ(page.lines.size(), c.measures.size()) << "every measure stayed on its line";
+        for (size_t i = 0; i < page.lines.size(); ++i) {
+            const test::sLineQuality &line = page.lines[i];
+            SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + line.Text());
+            EXPECT_GE(line.headRoom, line.headWidth - 1) << "first notes on the time signature";
+            const bool full = line.right - line.reach <= std::max<double>(line.step, 2 * line.headWidth);
+            if (i + 1 < page.lines.size())
+                EXPECT_TRUE(full) << "left short";
+            else if (!full)
+                EXPECT_GE(line.step, 0.6 * page.lines[i - 1].step) << "the last line crammed";
+        }
+        Reopen();
+        EXPECT_EQ(CsvList(), played) << "spaced, saved and opened";
+    }
 }
 
 }  // namespace

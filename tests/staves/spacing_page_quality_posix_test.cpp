@@ -1,0 +1,119 @@
+// Format > Spacing with the notes box leaves a page an engraver accepts, on
+// real music: MIDI files this machine has (the mma package's examples) and
+// scores spaced by users, at gaps from none to the widest.  Every line but
+// the last reaches its right edge within a column's distance, the last
+// line's columns stand at least 0.6 as far apart as those of the line
+// before, the first notes of every line stand a note head's width clear of
+// the clef, key and time signature, no line stands across a printed page's
+// end, and the score plays as before, also after a save and a reopening.
+// The files and gaps are a sample, so that the table runs in seconds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/text_util.h"
+#include "staves/midi_import.h"
+#include "tests/midi/real_files.h"
+#include "tests/staves/page_quality.h"
+#include "tests/staves/staff_fixture.h"
+#include "tests/test_support.h"
+
+namespace spacing_page_quality {
+
+namespace fs = std::filesystem;
+
+struct sQualityRow {
+    std::string file;  // a MIDI file of the machine's, or a score of tests/data
+    int32_t gap;
+    std::string Name() const { return fs::path(file).filename().string() + ", gap " + std::to_string(gap); }
+};
+
+std::vector<sQualityRow> QualityRows() {
+    const std::string mma = test::kMmaExamples;
+    const std::string data = "tests/data/staves/spacing/";
+    return {
+        // Three basses in held notes, each a few ticks off the beat: the
+        // pass's first tries played otherwise, and the lines it kept were
+        // left short.
+        {mma + "/misc/cascade.mid", 3},
+        {mma + "/misc/cascade.mid", 0},
+        {mma + "/misc/cascade.mid", 20},
+        {mma + "/misc/cascade.mid", 99},
+        {mma + "/lyrics/twinkle.mid", 3},
+        {mma + "/aria/bossa.mid", 3},
+        {mma + "/ornament/chord.mid", 20},
+        // A score spaced by a user whose last line came out crammed.
+        {data + "spacing_last_line_crammed_piece.pmr", 3},
+    };
+}
+
+class SpacingPageQuality : public test::SpacedScoreTest {
+protected:
+    void SetUp() override {
+        SpacedScoreTest::SetUp();
+        window->SetDefaultTextFont();
+        folder = test::MakeTempFolder("spacing_quality");
+    }
+    void TearDown() override {
+        test::RemoveTree(folder);
+        SpacedScoreTest::TearDown();
+    }
+    // False where the machine lacks the file.
+    bool Open(const sQualityRow &row) {
+        if (row.file.ends_with(".mid")) {
+            if (!fs::exists(row.file)) return false;
+            cMidiImport import(FromUtf8(row.file).c_str());
+            EXPECT_EQ(root->LoadMidi(import, import.Proposal()).result, 0);
+            return true;
+        }
+        EXPECT_EQ(root->LoadFile(test::SourcePath(row.file.c_str()).c_str()), 0);
+        return true;
+    }
+    void Reopen() {
+        const std::u16string path = folder + u"spaced.pmr";
+        ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
+        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+    }
+    std::u16string folder;
+};
+
+void ExpectEngraved(const test::sPageQuality &page) {
+    const std::vector<test::sLineQuality> &lines = page.lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const test::sLineQuality &line = lines[i];
+        SCOPED_TRACE("line " + std::to_string(i + 1) + " of " + std::to_string(lines.size()) + ": " + line.Text());
+        if (!line.notes) continue;
+        // A unit of rounding on either side.
+        EXPECT_GE(line.headRoom, line.headWidth - 1) << "first notes on the signs";
+        if (i + 1 < lines.size()) {
+            const double column = std::max<double>(line.step, 2 * line.headWidth);
+            EXPECT_LE(line.right - line.reach, column) << "line left short";
+        } else if (i > 0 && lines[i - 1].notes && line.step > 0 && line.right - line.reach > line.step) {
+            EXPECT_GE(line.step, 0.6 * lines[i - 1].step) << "last line crammed";
+        }
+    }
+    EXPECT_TRUE(page.AcrossBreaks().empty()) << "a line across a page's end";
+}
+
+TEST_F(SpacingPageQuality, SpacedLinesAreFullAndClearAndKeepTheMusic) {
+    size_t opened = 0;
+    for (const sQualityRow &row : QualityRows()) {
+        SCOPED_TRACE(row.Name());
+        root->Clear(0);
+        if (!Open(row)) continue;
+        ++opened;
+        root->Paginate();
+        const std::vector<std::string> played = SortedCsvRows();
+        ASSERT_GT(played.size(), 2u) << "the score plays notes";
+        root->SendCondense(row.gap, kFailed, nullptr);
+        EXPECT_EQ(SortedCsvRows(), played) << "spaced";
+        ExpectEngraved(test::MeasurePage(*root));
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+        EXPECT_EQ(SortedCsvRows(), played) << "spaced, saved and opened";
+    }
+    if (opened == 0) GTEST_SKIP() << "none of the files is on this machine (package mma)";
+}
+
+}  // namespace spacing_page_quality
