@@ -331,7 +331,7 @@ void cPObjBlockMark::Transform(int32_t dx, int32_t dy, bool move, int32_t shift)
         }
         obj->InvalidateBefore();
         if (move)
-            obj->ScaleTo(node, x, y, dx, dy, width, height, width, height);
+            obj->ScaleTo(node, x, y, dx, dy, width, height, 0, 0);
         else
             obj->ScaleTo(node, x, y, shift, 0, selection.factorX, selection.factorY, width, height);
         obj->InvalidateAfter();

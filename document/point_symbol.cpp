@@ -271,10 +271,10 @@ cPObjPoint::cBlockPoint *cPObjPoint::ScaleTo(cBlockPoint *node, int32_t x0, int3
     if (!node) return nullptr;
     node->x += dx;
     x += dx;
-    if (oldW != newW) x = ScaleCoordinate(x0, node->x, oldW, newW);
+    if (newW != 0) x = oldW == newW ? node->x : ScaleCoordinate(x0, node->x, oldW, newW);
     node->y += dy;
     y += dy;
-    if (oldH != newH) y = ScaleCoordinate(y0, node->y, oldH, newH);
+    if (oldH != newH && newH != 0) y = ScaleCoordinate(y0, node->y, oldH, newH);
     return node;
 }
 

@@ -98,7 +98,11 @@ public:
     }
     // Places the object inside a block that moves by dx, dy and changes
     // from oldW x oldH to newW x newH at x0, y0; the node keeps the unscaled
-    // position, so repeated resizes never accumulate rounding.
+    // position, so repeated resizes never accumulate rounding.  A new
+    // extent of 0 only moves.  Across, any other width places the object
+    // from the node, so that a block stretched back to the width it was
+    // marked with puts each object back where it was marked (a bar line's
+    // drag takes back a step that way); down, only a changed height does.
     virtual cBlockPoint *ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t oldW,
                                  int32_t oldH, int32_t newW, int32_t newH);
 

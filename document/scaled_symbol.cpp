@@ -108,8 +108,8 @@ cPObjPoint *ScaledObject::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
 cPObjPoint::cBlockPoint *ScaledObject::ScaleTo(cBlockPoint *node, int32_t x0, int32_t y0, int32_t dx, int32_t dy,
                                                int32_t oldW, int32_t oldH, int32_t newW, int32_t newH) {
     if (!cPObjPoint::ScaleTo(node, x0, y0, dx, dy, oldW, oldH, newW, newH)) return nullptr;
-    if (oldW != newW) width = ScaleExtent(node->factorX, oldW, newW);
-    if (oldH != newH) height = ScaleExtent(node->factorY, oldH, newH);
+    if (newW != 0) width = ScaleExtent(node->factorX, oldW, newW);
+    if (oldH != newH && newH != 0) height = ScaleExtent(node->factorY, oldH, newH);
     return node;
 }
 

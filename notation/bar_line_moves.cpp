@@ -69,8 +69,9 @@ cPlayedMusic PlayedBy(cPObjBase *root) {
     return document ? cPlayedMusic::Of(*document) : cPlayedMusic();
 }
 
-// Measures moved at the staff's end keep what the piece plays: they become
-// the newest undo step, which reads the score back as the drag found it.
+// A drag in Resize All (measures moved at the staff's end, or the staff
+// only stretched) keeps what the piece plays: it becomes the newest undo
+// step, which reads the score back as the drag found it.
 // The steps before it wait in it, each symbol they name known by where it
 // stood when the drag began (`places`).  Where the piece would play
 // otherwise (a line whose start shows another clef or key than the line
@@ -263,7 +264,8 @@ cPObjPoint *BaseBar::EndDrag() {
     cPObjOwnBase *line = staffOwner;
     if (cPObjOwnBase *system = staffOwner ? staffOwner->FindOwner(0, kTypeStaff) : nullptr) line = system;
     cStaffServices *staff = ServicesOfStaff(line);
-    if (!(EditSession().editFlags & kBarResizeAll) || !staffOwner || !staff) return result;
+    if (!(EditSession().editFlags & kBarResizeAll) || !staffOwner || !staff)
+        return KeepOrTakeBack(std::move(lines), this, std::move(places)) ? result : nullptr;
     const int32_t right = staffOwner->GetRight();
     if (right < x) {
         // Past the staff's end by more than a quarter of its measure.
@@ -297,7 +299,10 @@ cPObjPoint *BaseBar::EndDrag() {
                 return nullptr;
         }
     }
-    return result;
+    // A stretch that moved no measure between lines is judged whole as
+    // well (each step was judged alone), and is one step that Ctrl+Z takes
+    // back whole: the stretched measures with the bar line.
+    return KeepOrTakeBack(std::move(lines), this, std::move(places)) ? result : nullptr;
 }
 
 int32_t BaseBar::OnEditModeChanged(int32_t change) {

@@ -602,6 +602,70 @@ TEST_F(KeepsTime, BarLinesDraggedInTheScoresThatLostTimeKeepIt) {
     }
 }
 
+// The last bar line of the first system dragged right, in Resize All and
+// in Resize, where a quarter stands just before it and a half note in the
+// open stretch after it, up to the staff's end: stretched, the quarter
+// would pass the half note and play after it.  A step that would play
+// otherwise is taken back with every symbol it moved put back where it
+// stood, so that the next step starts from the score as it was; the notes
+// play the same after every drag, also saved and opened again.  Ctrl+Z
+// after a click plays the same too, and after Resize All, which is one
+// step with the measures it stretched, gives back the score as it stood.
+// On a system's bar line (a score written with the tools) and on a staff's
+// own.
+TEST_F(KeepsTime, TheLastBarLineStretchedPastTheOpenStretchKeepsTheNotesInTurn) {
+    enum class eHolder { kSystem, kStaff };
+    const struct {
+        eHolder holder;
+        eBarDrag how;
+        int32_t dx;
+    } drags[] = {
+        {eHolder::kSystem, eBarDrag::kResizeAll, 160}, {eHolder::kSystem, eBarDrag::kResizeAll, 80},
+        {eHolder::kSystem, eBarDrag::kResizeAll, 20},  {eHolder::kSystem, eBarDrag::kResize, 160},
+        {eHolder::kStaff, eBarDrag::kResizeAll, 160},  {eHolder::kStaff, eBarDrag::kResizeAll, 80},
+        {eHolder::kStaff, eBarDrag::kResize, 80},
+    };
+    ASSERT_NO_FATAL_FAILURE(Fresh());
+    for (const auto &d : drags) {
+        SCOPED_TRACE(std::string(d.holder == eHolder::kSystem ? "a system's" : "a staff's") + " bar line, " +
+                     DragNamed(d.how) + ", " + std::to_string(d.dx));
+        if (d.holder == eHolder::kSystem) {
+            OpenCopy("tests/app/data/resize_all_open_stretch.pmr");
+        } else {
+            Fresh();
+            // Three measures of quarters, the last quarter just before the
+            // last bar line, and a half note after it.
+            int32_t at = 20;
+            for (int m = 0; m < 3; ++m) {
+                for (int q = 0; q < 4; ++q, at += 30) ASSERT_NE(Put(staff, kQuarter, at, 4 + (q + m) % 4), nullptr);
+                ASSERT_NE(Put(staff, Bar::kClassId, at - 8, 4), nullptr);
+                at += 4;
+            }
+            ASSERT_NE(Put(staff, Note12::kClassId, at + 12, 6), nullptr);
+        }
+        const std::string before = Csv(), text = Tree(TextExport());
+        ASSERT_GT(test::SplitLines(before).size(), 3u);
+        const std::vector<cPObjPoint *> bars = BarsOf(BarHolders().front());
+        ASSERT_FALSE(bars.empty());
+        {
+            test::LogCapture log("open_stretch_drag");
+            DragBar(bars.back(), d.dx, d.how);
+            EXPECT_EQ(test::Occurrences(log.Text(), "Box: Music kept:"), 0u) << "the drag was taken back";
+        }
+        ASSERT_FALSE(Staffs().empty());
+        EXPECT_EQ(Csv(), before);
+        // A click on nothing, then Ctrl+Z: the score as it stood.
+        Click(Staffs().front()->GetContentLeft() + 5, Staffs().front()->GetY() - 60);
+        Deselect();
+        Undo();
+        EXPECT_EQ(Csv(), before);
+        if (d.how == eBarDrag::kResizeAll) {
+            EXPECT_EQ(Tree(TextExport()), text);
+        }
+        ExpectSavedAndReopenedTheSame(before);
+    }
+}
+
 }  // namespace
 
 // A metronome mark placed with its tool among the members of a tuplet
