@@ -110,7 +110,7 @@ void cGraphDvcFontBase::Describe(std::ostream &out) {
     WriteQuotedFace(face, out);
     out << (height < 0 ? ", ttf" : ", font");
     out << ", " << std::abs(int32_t(height)) << ", ";
-    if (flags & (kFontBold | kFontUnderline | kFontItalic | kFontStyleC)) {
+    if (flags & kFontLetterStyles) {
         if (flags & kFontBold) out << 'B';
         if (flags & kFontUnderline) out << 'U';
         if (flags & kFontItalic) out << 'I';
@@ -118,6 +118,9 @@ void cGraphDvcFontBase::Describe(std::ostream &out) {
     } else {
         out << 'N';
     }
+    // Bits without a letter follow the letters as one number: a reader that
+    // knows only the letters stops at its first digit.
+    if (const uint16_t others = uint16_t(flags) & uint16_t(~kFontLetterStyles)) out << others;
     out << ", " << charBox.x << ", " << charBox.y << ", " << charBox.Width() << ", " << charBox.Height();
     out << ", " << firstChar << ", " << lastChar;
 }
@@ -145,7 +148,10 @@ void cGraphDvcFont::SetLogFontFace(const char16_t *text) {
 
 void cGraphDvcFont::UpdateFromLogFont() {
     face = logFont.face;
-    SetMetricsFromHeight(static_cast<int16_t>(logFont.height), FlagsOf(logFont));
+    // The LOGFONTW holds three of the styles; the rest of the word stays as
+    // it was set, or a font read with style C would lose it when appended.
+    const int16_t kept = static_cast<int16_t>(flags & ~kFontLogFontStyles);
+    SetMetricsFromHeight(static_cast<int16_t>(logFont.height), static_cast<int16_t>(kept | FlagsOf(logFont)));
 }
 
 void cGraphDvcFont::SetFace(const char16_t *text, int16_t h, int16_t f) {
@@ -446,6 +452,26 @@ void SkipDescriptionEnd(cAsciiFile &reader) {
     reader.SkipLine();
 }
 
+// The style letters, then the bits without a letter as a decimal number
+// (Describe writes them so).
+int16_t ParseStyleWord(const std::u16string &word) {
+    uint16_t flags = 0;
+    size_t i = 0;
+    for (; i < word.size() && word[i] > 0x40; ++i) {
+        if (word[i] == u'B') flags |= kFontBold;
+        else if (word[i] == u'U') flags |= kFontUnderline;
+        else if (word[i] == u'I') flags |= kFontItalic;
+        else if (word[i] == u'C') flags |= kFontStyleC;
+    }
+    uint32_t others = 0;
+    for (; i < word.size() && word[i] >= u'0' && word[i] <= u'9' && others <= 0xFFFF; ++i)
+        others = others * 10 + uint32_t(word[i] - u'0');
+    // A number that is not the word of the other bits alone is damage: the
+    // letters still count.
+    if (i == word.size() && others <= 0xFFFF) flags |= uint16_t(others) & uint16_t(~kFontLetterStyles);
+    return static_cast<int16_t>(flags);
+}
+
 }  // namespace
 
 uint16_t ParseSpec(cAsciiFile &reader) {
@@ -472,15 +498,7 @@ uint16_t ParseSpec(cAsciiFile &reader) {
     auto height = static_cast<int16_t>(reader.ReadInt());
     if (kind == u"ttf") height = static_cast<int16_t>(-height);
     reader.Expect(u",");
-    int16_t flags = 0;
-    std::u16string letters = reader.ReadToken();
-    for (char16_t c : letters) {
-        if (c <= 0x40) break;
-        if (c == u'B') flags |= kFontBold;
-        else if (c == u'U') flags |= kFontUnderline;
-        else if (c == u'I') flags |= kFontItalic;
-        else if (c == u'C') flags |= kFontStyleC;
-    }
+    const int16_t flags = ParseStyleWord(reader.ReadToken());
     // The box and the character range follow; a new font takes its own from SetFace.
     for (int i = 0; i < 6; i++) {
         reader.Expect(u",");

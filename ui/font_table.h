@@ -53,6 +53,12 @@ constexpr int16_t kFontBold = 1;
 constexpr int16_t kFontUnderline = 2;
 constexpr int16_t kFontItalic = 4;
 constexpr int16_t kFontStyleC = 8;  // carried by files and the text form only
+// The styles a LOGFONTW holds; every other bit of the style word (C, and any
+// a newer file sets) is carried through reads and writes as it stands.
+constexpr int16_t kFontLogFontStyles = kFontBold | kFontUnderline | kFontItalic;
+// The styles the text form writes as letters; the others follow them as a
+// decimal number.
+constexpr int16_t kFontLetterStyles = kFontLogFontStyles | kFontStyleC;
 
 // A font description: face, height and style, and the cell of a character.
 class cGraphDvcFontBase {

@@ -3,14 +3,18 @@
 // files when that byte is odd) into a table of the stock font alone.  The
 // fonts read are written back as a block and must read back, into a fresh
 // table, to the same faces, heights and styles, each file font numbered as
-// the entry it is.  Nothing may
-// read outside a buffer or hang.
+// the entry it is, each of the height and whole style word the block gave
+// it; the text form of each reads back to the same height and style word.
+// Nothing may read outside a buffer or hang.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "foundation/ascii_file.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/midi/memory_file.h"
 #include "ui/font_table.h"
@@ -35,6 +39,25 @@ std::vector<sFont> TableFonts() {
     return fonts;
 }
 
+// The height and style word of each font the block holds, read field by
+// field as the block's reader reads them.
+std::vector<std::pair<int16_t, int16_t>> StoredStyles(const std::string &block, bool ansi) {
+    std::vector<std::pair<int16_t, int16_t>> stored;
+    test::cMemoryFile in(block);
+    in.SetAnsiStrings(ansi);
+    uint16_t version = 0, count = 0;
+    in.ReadU16(version);
+    in.ReadU16(count);
+    for (uint16_t i = 0; i < count && !in.HasIoError(); ++i) {
+        uint16_t height = 0, flags = 0;
+        in.ReadU16(height);
+        in.ReadU16(flags);
+        in.ReadStringTemp(kMaxFaceChars);
+        stored.emplace_back(int16_t(height), int16_t(flags));
+    }
+    return stored;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -48,6 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     input.SetAnsiStrings(data[0] & 1);
     if (cFontTable::Read(input) != RC_OK) return 0;
     const std::vector<sFont> read = TableFonts();
+    // Each file font is the entry of its own height and whole style word.
+    const auto stored = StoredStyles(std::string(reinterpret_cast<const char *>(data + 1), size - 1), data[0] & 1);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const cGraphDvcFontBase *font = cFontTable::GetFont(cFontTable::FileFont(uint16_t(i + 1)));
+        if (!font || font->GetHeight() != stored[i].first || font->GetFlags() != stored[i].second) std::abort();
+    }
 
     std::vector<cGraphDvcFontBase *> list;
     for (int32_t i = 0; i < cFontTable::GetCount(); ++i) list.push_back(cFontTable::GetFont(uint16_t(i)));
@@ -62,5 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (size_t i = 0; i < list.size(); ++i)
         if (cFontTable::FileFont(uint16_t(i)) != i) std::abort();
     cFontTable::EndFileFonts();
+    // The text form of each font reads back as a font of its height and
+    // whole style word.
+    for (int32_t i = 1; i < cFontTable::GetCount() && i < 64; ++i) {
+        cGraphDvcFontBase *font = cFontTable::GetFont(uint16_t(i));
+        const int16_t height = font->GetHeight(), flags = font->GetFlags();
+        std::ostringstream line;
+        font->Describe(line);
+        line << "\n";
+        const std::string text = line.str();
+        cAsciiFile reader(text.data(), text.size());
+        const cGraphDvcFontBase *parsed = cFontTable::GetFont(cFontTable::ParseSpec(reader));
+        if (!parsed || parsed->GetHeight() != height || parsed->GetFlags() != flags) std::abort();
+    }
     return 0;
 }

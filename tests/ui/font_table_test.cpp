@@ -9,6 +9,7 @@
 
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
+#include "foundation/memory_binary_file.h"
 #include "platform/op_sys_base.h"
 #include "tests/foundation/raised_errors.h"
 #include "tests/test_support.h"
@@ -452,6 +453,80 @@ TEST_F(FontRoads, TheTextFormOfAFontSurvivesEverySaveAndOpen) {
         ASSERT_NE(reopened, kFontNone);
         EXPECT_EQ(TextOf(reopened), saved);
     }
+}
+
+// Every bit of the style word: the three a LOGFONTW holds, C, which only
+// files and the text form carry, and bits this program gives no meaning,
+// which a newer program's file may set.
+const int16_t kStyleWords[] = {
+    0,          kFontBold,      kFontUnderline, kFontItalic,    kFontStyleC,    0x10,
+    0x20,       0x40,           0x80,           0x100,          0x200,          0x400,
+    0x800,      0x1000,         0x2000,         0x4000,         int16_t(0x8000), kFontBold | kFontStyleC,
+    kFontStyleC | 0x10, kFontLogFontStyles | 0x40, int16_t(0xFFFF),
+};
+
+TEST_F(FontRoads, EveryStyleBitIsKeptThroughBothFileForms) {
+    for (const int16_t word : kStyleWords) {
+        SCOPED_TRACE(word);
+        std::unique_ptr<cGraphDvcFont> font(NewFont(u"DejaVu Sans", -16, word));
+        const uint16_t opened = ThroughBinaryFile({gStockFont, font.get()});
+        ASSERT_NE(opened, kFontNone);
+        EXPECT_EQ(cFontTable::GetFont(opened)->GetFlags(), word);
+        const uint16_t parsed = ThroughText(Describe(*font));
+        ASSERT_NE(parsed, kFontNone);
+        EXPECT_EQ(cFontTable::GetFont(parsed)->GetFlags(), word) << Describe(*font);
+        EXPECT_EQ(TextOf(parsed), Describe(*font));
+        // The text form read, saved and opened again.
+        const uint16_t reopened = ThroughBinaryFile(parsed);
+        ASSERT_NE(reopened, kFontNone);
+        EXPECT_EQ(cFontTable::GetFont(reopened)->GetFlags(), word);
+    }
+}
+
+// Fonts of one face and height that differ only in the style word stay
+// fonts of their own when a file gives them together: the first save after
+// the opening writes the table the file held.
+TEST_F(FontRoads, FontsThatDifferOnlyInTheirStyleWordStayApart) {
+    std::vector<std::unique_ptr<cGraphDvcFont>> fonts;
+    std::vector<cGraphDvcFontBase *> list{gStockFont};
+    std::string text;
+    for (const int16_t word : kStyleWords) {
+        fonts.push_back(std::unique_ptr<cGraphDvcFont>(NewFont(u"DejaVu Sans", -16, word)));
+        list.push_back(fonts.back().get());
+        text += Describe(*fonts.back()) + "\n";
+    }
+    std::string written;
+    {
+        cMemoryBinaryFile out(u"styles", std::string(), cBinaryFileBase::kWrite);
+        ASSERT_EQ(cFontTable::WriteTable(out, &list), RC_OK);
+        written = out.Bytes();
+    }
+    // The score file's block.
+    cFontTable::ResetToStockFont();
+    cMemoryBinaryFile in(u"styles", written, cBinaryFileBase::kRead);
+    ASSERT_EQ(device->ReadFontTable(in), RC_OK);
+    std::vector<cGraphDvcFontBase *> again{gStockFont};
+    for (size_t i = 1; i < list.size(); ++i) {
+        const uint16_t entry = cFontTable::FileFont(uint16_t(i));
+        ASSERT_NE(entry, kFontNone);
+        EXPECT_EQ(cFontTable::GetFont(entry)->GetFlags(), list[i]->GetFlags()) << i;
+        again.push_back(cFontTable::GetFont(entry));
+    }
+    cFontTable::EndFileFonts();
+    cMemoryBinaryFile rewritten(u"styles", std::string(), cBinaryFileBase::kWrite);
+    ASSERT_EQ(cFontTable::WriteTable(rewritten, &again), RC_OK);
+    EXPECT_EQ(rewritten.Bytes(), written);
+    // The text form's font lines.
+    cFontTable::ResetToStockFont();
+    cAsciiFile reader(text.data(), text.size());
+    std::string reread;
+    for (size_t i = 1; i < list.size(); ++i) {
+        const uint16_t entry = cFontTable::ParseSpec(reader);
+        ASSERT_NE(entry, kFontNone);
+        EXPECT_EQ(entry, i) << "each font its own entry";
+        reread += TextOf(entry) + "\n";
+    }
+    EXPECT_EQ(reread, text);
 }
 
 // A face is written a byte a character.  Whatever character a damaged file
