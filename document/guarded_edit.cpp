@@ -63,27 +63,12 @@ void cHistoryPlaces::Follow(PointWindowObject &document, cPointUndo &history) co
     });
 }
 
-namespace {
-
-// Whether a block mark stands anywhere in the owner.  Writing the score file
-// ends every block mark, as a saved file keeps none; keeping a score must
-// leave it as it stands, so a score with marks is kept as its text form.
-bool HoldsBlockMark(cPObjOwnBase &owner) {
-    const uint16_t slots = owner.GetChildSlots();
-    for (uint16_t i = 0; i < slots; ++i) {
-        cPObjPoint *child = owner.GetChild(i);
-        if (!child) continue;
-        if (child->GetTypeFlags(0) & kTypeBlockMark) return true;
-        if (cPObjOwnBase *inner = AsOwner(child); inner && HoldsBlockMark(*inner)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 cKeptScore::cKeptScore(PointWindowObject &doc, size_t expectedBytes)
     : document(&doc), selectedPath(PathInTree(EditSession().selected)) {
-    if (!HoldsBlockMark(doc)) kept = doc.ComposeScoreFile(expectedBytes);
+    // Writing the score file ends every block mark, as a saved file keeps
+    // none; keeping a score must leave it as it stands, so a score with
+    // marks is kept as its text form.
+    if (!doc.HoldsTypeDeep(kTypeBlockMark)) kept = doc.ComposeScoreFile(expectedBytes);
     asFile = !kept.empty();
     if (!asFile) kept = doc.ComposeTextForm();
 }
@@ -99,7 +84,7 @@ cKeptScore cKeptScore::TextFormOf(PointWindowObject &doc) {
 bool cKeptScore::SameAs(PointWindowObject &doc) const {
     if (kept.empty()) return false;
     // Composing the score file would end the marks the command left.
-    if (asFile) return !HoldsBlockMark(doc) && doc.ComposeScoreFile(kept.size()) == kept;
+    if (asFile) return !doc.HoldsTypeDeep(kTypeBlockMark) && doc.ComposeScoreFile(kept.size()) == kept;
     return doc.ComposeTextForm() == kept;
 }
 

@@ -483,6 +483,17 @@ uint32_t cPObjOwnBase::CountDescendants() {
     return n;
 }
 
+bool cPObjOwnBase::HoldsTypeDeep(uint32_t typeFlags) {
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c) continue;
+        if (c->GetTypeFlags(0) & typeFlags) return true;
+        if (cPObjOwnBase *inner = AsOwner(c); inner && inner->HoldsTypeDeep(typeFlags)) return true;
+    }
+    return false;
+}
+
 uint16_t cPObjOwnBase::CountOfKind(int16_t typeId, uint32_t flags) {
     uint16_t n = 0;
     for (cPObjPoint *c = FirstChildOfKind(typeId, flags); c; c = c->NextSibling(c, typeId, flags, 0)) ++n;

@@ -195,6 +195,8 @@ public:
     // Children, child owners counted with their own descendants.
     virtual uint32_t CountDescendants();
     virtual uint16_t CountOfKind(int16_t typeId, uint32_t flags);
+    // Whether a member at any depth has one of the type flags.
+    bool HoldsTypeDeep(uint32_t typeFlags);
     virtual void OnChildMoved(cPObjPoint *child, int32_t dx, int32_t dy);
     // What belongs to the owner itself, drawn before its children.
     virtual void DrawGroupParts() {}

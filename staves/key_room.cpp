@@ -47,7 +47,7 @@ std::vector<int32_t> ReachesOverHeaders(const std::vector<cStaffBase *> &staffs)
 
 // Moves what the block covers right by dx; the block goes.
 void MoveAndDrop(cPObjBlockMark *block, int32_t dx) {
-    block->MoveBlock(dx, 0, 2);
+    block->MoveBlock(dx, 0, kEditMove);
     delete block->Detach(1);
 }
 

@@ -100,19 +100,8 @@ bool ScoreObject::KeepLineAt(uint32_t at, const std::vector<sLineStart> &starts,
 
 namespace {
 
-// Whether the owner holds, at any depth, a note, a rest, a chord, a staff
-// or a system.
-bool HoldsMusicOrLines(cPObjOwnBase &owner) {
-    constexpr uint32_t kPlayedOrLine = kTypeNote | kTypeRest | kTypeChord | kTypeStaff;
-    const uint16_t slots = owner.GetChildSlots();
-    for (uint16_t i = 0; i < slots; ++i) {
-        cPObjPoint *c = owner.GetChild(i);
-        if (!c) continue;
-        if (c->GetTypeFlags(0) & kPlayedOrLine) return true;
-        if (cPObjOwnBase *inner = AsOwner(c); inner && HoldsMusicOrLines(*inner)) return true;
-    }
-    return false;
-}
+// A note, a rest, a chord, a staff or a system.
+constexpr uint32_t kPlayedOrLine = kTypeNote | kTypeRest | kTypeChord | kTypeStaff;
 
 // Whether the staff holds what only a damaged file puts there: a staff or a
 // system among its members, or a bar line holding music or lines (its
@@ -123,7 +112,7 @@ bool HoldsLinesOddly(cPObjPoint *staff) {
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *c = owner->GetChild(i);
         if (IsStaffFamily(c)) return true;
-        if (cPObjOwnBase *bar = IsBarLine(c) ? AsOwner(c) : nullptr; bar && HoldsMusicOrLines(*bar)) return true;
+        if (cPObjOwnBase *bar = IsBarLine(c) ? AsOwner(c) : nullptr; bar && bar->HoldsTypeDeep(kPlayedOrLine)) return true;
     }
     return false;
 }

@@ -140,7 +140,7 @@ int32_t ContinueStartOf(cStaffBase &before, cStaffBase &line) {
     }
     if (grown > 0 && line.FindLastOfKind(0, 0)) {
         tBlock all(line.NewBlockOverStaff());
-        all->MoveBlock(grown, 0, 2);
+        all->MoveBlock(grown, 0, kEditMove);
     }
     return grown;
 }
@@ -336,7 +336,7 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
         if (cStaffBase::measuresMoved) cStaffBase::measuresMoved(previous);
         {
             tBlock rest(staff.NewBlockOverStaff());
-            rest->MoveBlock(-(to - from), 0, 2);
+            rest->MoveBlock(-(to - from), 0, kEditMove);
         }
         ContinueStartOf(previous, staff);
         if (arrangeThis) staff.AutoArrange();

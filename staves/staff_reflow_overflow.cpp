@@ -70,7 +70,7 @@ void ShiftStaffTails(const sSystemCut &plan) {
         const int32_t right = shift.staff->GetTotalBounds()->Right() + 1;
         if (right < shift.from) continue;
         tBlock tail(shift.staff->NewBlockOverRange(shift.from, right));
-        tail->MoveBlock(shift.by, 0, 2);
+        tail->MoveBlock(shift.by, 0, kEditMove);
     }
 }
 
@@ -120,7 +120,7 @@ int32_t cStaffBase::ReachOverHeaders(eHeaderEnd end, int32_t gap, const std::fun
 void cStaffBase::MoveAllRight(int32_t dx) {
     if (dx <= 0 || !FindLastOfKind(0, 0)) return;
     tBlock all(NewBlockOverStaff());
-    all->MoveBlock(dx, 0, 2);
+    all->MoveBlock(dx, 0, kEditMove);
 }
 
 cPObjBlockMark *cStaffBase::NewBlockOverRange(int32_t fromX, int32_t toX) {
@@ -175,7 +175,7 @@ void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bo
             // Room at the start of the next staff.
             tBlock rest(next.NewBlockOverStaff());
             startX = rest->GetX();
-            rest->MoveBlock(movedWidth + 2 * head, 0, 2);
+            rest->MoveBlock(movedWidth + 2 * head, 0, kEditMove);
         }
         tBlock at(OpenBlock(&next, startX, next.GetY() - movedHeight / 2, movedWidth, movedHeight));
         CutAndPaste(moved.get(), at.get());
@@ -194,7 +194,7 @@ void cStaffBase::MoveOverflowInto(cStaffBase &next, int32_t cut, int32_t end, bo
             const int32_t now = LeftEdgeFrom(next, after);
             if (now != std::numeric_limits<int32_t>::max() && now > before) {
                 tBlock rest(next.NewBlockOverRange(after, next.GetTotalBounds()->Right() + 1));
-                rest->MoveBlock(before - now, 0, 2);
+                rest->MoveBlock(before - now, 0, kEditMove);
             }
         }
     }
