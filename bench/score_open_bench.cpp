@@ -1,8 +1,9 @@
 // Opening a score of many notes, as the score window opens one: its score
 // file and its text form, each read into a new score.  An opened score
 // takes its parts' margins and hidden parts once it is read; that must not
-// cost another walk over the music: compare the 10,000- and 100,000-note
-// runs (ten times the notes, at most about ten times the time).
+// cost another walk over the music: compare the 1,000-, 10,000- and
+// 100,000-note runs (each ten times the notes, at most eleven times the
+// time).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -51,7 +52,7 @@ void OpenWritten(benchmark::State &state, const char16_t *name, Make made) {
 void BM_OpenScoreFile(benchmark::State &state) {
     OpenWritten(state, u"bench_score_open.pmr", [&] { return NewScore(state.range(0)); });
 }
-BENCHMARK(BM_OpenScoreFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_OpenScoreFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_OpenTextForm(benchmark::State &state) {
     OpenWritten(state, u"bench_score_open.txt", [&] { return NewScore(state.range(0)); });
@@ -65,6 +66,6 @@ void BM_OpenPianoScore(benchmark::State &state) {
     const int64_t notes = state.range(0);
     OpenWritten(state, u"bench_piano_open.pmr", [&] { return bench::NewPianoScore(notes + notes / 4, 4); });
 }
-BENCHMARK(BM_OpenPianoScore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_OpenPianoScore)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
