@@ -14,13 +14,49 @@ namespace test {
 
 cOpSysVirtual &OpSys() { return *static_cast<cOpSysVirtual *>(gOpSys); }
 
-// The halves of TempRoot and RemoveTree: tests/test_support_win.cpp and
-// tests/test_support_posix.cpp.
-std::u16string TempRoot();
+// The halves of the temporary folders: tests/test_support_win.cpp and
+// tests/test_support_posix.cpp.  The system's temporary folder ends in a
+// backslash; an unset variable reads as "".
+std::u16string SystemTempFolder();
+uint32_t ProcessNumber();
+std::u16string EnvironmentValue(const char16_t *name);
+void SetEnvironmentValue(const char16_t *name, const std::u16string &value);
+
+namespace {
+
+// What a test program hands the programs it starts: the folder they make
+// their own inside.
+constexpr char16_t kInheritedRoot[] = u"PELMORA_TEST_TEMP_ROOT";
+
+struct sTempRoot {
+    std::u16string path;
+    bool inherited = false;
+};
+
+sTempRoot &Root() {
+    static sTempRoot root = [] {
+        sTempRoot made;
+        const std::u16string parent = EnvironmentValue(kInheritedRoot);
+        made.inherited = !parent.empty();
+        made.path = made.inherited ? parent + u"child-" + FormatUnsigned(ProcessNumber()) + u"\\"
+                                   : SystemTempFolder() + u"pelmora-tests-" + FormatUnsigned(ProcessNumber()) + u"\\";
+        if (!made.inherited) SetEnvironmentValue(kInheritedRoot, made.path);
+        OpSys().CreateFolder(made.path);
+        return made;
+    }();
+    return root;
+}
+
+}  // namespace
+
+const std::u16string &TempRoot() { return Root().path; }
+
+void RemoveTempRoot() {
+    if (!Root().inherited) RemoveTree(Root().path);
+}
 
 std::u16string MakeTempFolder(const char *name) {
-    static std::u16string root = TempRoot();
-    std::u16string folder = root + WidenAscii(name) + u"\\";
+    std::u16string folder = TempRoot() + WidenAscii(name) + u"\\";
     RemoveTree(folder);
     OpSys().CreateFolder(folder);
     return folder;

@@ -21,6 +21,14 @@ std::u16string MakeTempFolder(const char *name);
 std::u16string TempFolderOnce(const char *name);
 // Deletes a folder (a program path ending in a backslash) with all it holds.
 void RemoveTree(const std::u16string &folder);
+// The test program's own folder under the system's temporary folder, which
+// holds every folder above; made at the first call.  A program started by
+// another test program (a death test's child) makes its folder inside its
+// parent's, which the parent removes.
+const std::u16string &TempRoot();
+// Removes the program's folder with all it holds, unless a parent's holds
+// it; the test main calls it once the tests have run.
+void RemoveTempRoot();
 
 // Bytes of a file ("" when missing) and whether it exists.
 std::string ReadFileBytes(const std::u16string &path);

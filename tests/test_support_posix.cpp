@@ -1,4 +1,5 @@
-// The native half of the test folders: the temporary root and removing a tree.
+// The native half of the test folders: the system's temporary folder, the
+// variable that hands a test program's folder on, and removing a tree.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,11 +12,20 @@
 
 namespace test {
 
-std::u16string TempRoot() {
+std::u16string SystemTempFolder() {
     const char *tmp = std::getenv("TMPDIR");
-    std::u16string root = FromUtf8(tmp && *tmp ? tmp : "/tmp") + u"\\pelmora-tests-" + FormatUnsigned(getpid()) + u"\\";
-    OpSys().CreateFolder(root);
-    return root;
+    return FromUtf8(tmp && *tmp ? tmp : "/tmp") + u"\\";
+}
+
+uint32_t ProcessNumber() { return uint32_t(getpid()); }
+
+std::u16string EnvironmentValue(const char16_t *name) {
+    const char *value = std::getenv(ToUtf8(name).c_str());
+    return value ? FromUtf8(value) : std::u16string();
+}
+
+void SetEnvironmentValue(const char16_t *name, const std::u16string &value) {
+    setenv(ToUtf8(name).c_str(), ToUtf8(value).c_str(), 1);
 }
 
 void RemoveTree(const std::u16string &folder) {

@@ -1,4 +1,5 @@
-// The Windows half of the test folders: the temporary root and removing a tree.
+// The Windows half of the test folders: the system's temporary folder, the
+// variable that hands a test program's folder on, and removing a tree.
 #include <string>
 
 #include "foundation/text_util.h"
@@ -6,13 +7,24 @@
 
 namespace test {
 
-std::u16string TempRoot() {
+std::u16string SystemTempFolder() {
     wchar_t buf[MAX_PATH + 1];
     DWORD n = GetTempPathW(MAX_PATH, buf);
-    std::u16string root = n ? std::u16string(U(buf)) : std::u16string(u"c:\\");
-    root += u"pelmora-tests-" + FormatUnsigned(GetCurrentProcessId()) + u"\\";
-    CreateDirectoryW(W(root.c_str()), nullptr);
-    return root;
+    std::u16string folder = n && n <= MAX_PATH ? std::u16string(U(buf)) : std::u16string(u"c:\\");
+    if (folder.back() != u'\\') folder += u'\\';
+    return folder;
+}
+
+uint32_t ProcessNumber() { return uint32_t(GetCurrentProcessId()); }
+
+std::u16string EnvironmentValue(const char16_t *name) {
+    wchar_t buf[MAX_PATH + 1];
+    DWORD n = GetEnvironmentVariableW(W(name), buf, MAX_PATH + 1);
+    return n && n <= MAX_PATH ? std::u16string(U(buf)) : std::u16string();
+}
+
+void SetEnvironmentValue(const char16_t *name, const std::u16string &value) {
+    SetEnvironmentVariableW(W(name), W(value.c_str()));
 }
 
 void RemoveTree(const std::u16string &folder) {
