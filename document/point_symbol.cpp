@@ -16,13 +16,13 @@
 uint32_t gLiveSymbolCount = 0;
 uint32_t gDrawBudget = 0xFFFFFFFF;
 
-void *cPObjPoint::operator new(std::size_t size) {
+void *cPObjPoint::operator new(std::size_t size) noexcept {
     void *p = ::operator new(size, std::nothrow);
     if (p) ++gLiveSymbolCount;
     return p;
 }
 
-void cPObjPoint::operator delete(void *p) { ::operator delete(p); }
+void cPObjPoint::operator delete(void *p) noexcept { ::operator delete(p); }
 
 cPObjPoint::~cPObjPoint() {
     ForgetSymbolTag(this);

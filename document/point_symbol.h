@@ -29,8 +29,11 @@ public:
     // Clears every global that still names the object; counts it down.
     ~cPObjPoint() override;
 
-    static void *operator new(std::size_t size);
-    static void operator delete(void *p);
+    // A failed allocation answers null, and the new-expression then answers
+    // null without running a constructor: noexcept is what tells the
+    // compiler to check before it constructs.
+    static void *operator new(std::size_t size) noexcept;
+    static void operator delete(void *p) noexcept;
 
     const char16_t *GetTypeName() const override { return u"Point"; }
     static constexpr int16_t kClassId = 1;

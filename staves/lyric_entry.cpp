@@ -27,16 +27,7 @@ cPObjOwnBase *LyricStaffOf(cPObjPoint *system) {
 }
 
 // Where a syllable under the note starts: half a head left of its time.
-int32_t SyllableXFor(cPObjPoint *note) {
-    auto *music = dynamic_cast<cMusicBase *>(note);
-    if (!music) return note->GetX();
-    return music->GetTimeX() - music->GetHeadWidth() / 2;
-}
-
-int32_t TimeXOf(cPObjPoint *note) {
-    auto *music = dynamic_cast<cMusicBase *>(note);
-    return music ? music->GetTimeX() : note->GetX();
-}
+int32_t SyllableXFor(cPObjPoint &note) { return note.GetTimeX() - note.GetHeadWidth() / 2; }
 
 }  // namespace
 
@@ -53,7 +44,7 @@ int32_t ScoreObject::LyricLineY(cPObjOwnBase &staff) {
 
 cPObjPoint *ScoreObject::EnterLyricLine(cPObjOwnBase &staff, const char16_t *text, size_t length, size_t &pos) {
     cPObjPoint *note = staff.FirstChildOfKind(0, kTypeNote);
-    int32_t x = note ? SyllableXFor(note) : staff.GetContentLeft();
+    int32_t x = note ? SyllableXFor(*note) : staff.GetContentLeft();
     const int32_t y = LyricLineY(staff);
     cPObjPoint *last = nullptr;
     while (pos < length && !IsLineBreak(text[pos])) {
@@ -79,7 +70,7 @@ cPObjPoint *ScoreObject::EnterLyricLine(cPObjOwnBase &staff, const char16_t *tex
         if (note) {
             do {
                 note = note->NextSibling(note, 0, kTypeNote, 0);
-            } while (note && TimeXOf(note) < right);
+            } while (note && note->GetTimeX() < right);
         }
         const int32_t width = right - syllable->GetLeft();
         if (note) {
@@ -87,7 +78,7 @@ cPObjPoint *ScoreObject::EnterLyricLine(cPObjOwnBase &staff, const char16_t *tex
             // next syllable still starts an average character's width after
             // this one: the words stay apart ("hear the", not "hearthe").
             const int64_t clear = int64_t(right) + width / int32_t(pos - start);
-            x = int32_t(std::clamp<int64_t>(std::max<int64_t>(SyllableXFor(note), clear), INT32_MIN, INT32_MAX));
+            x = int32_t(std::clamp<int64_t>(std::max<int64_t>(SyllableXFor(*note), clear), INT32_MIN, INT32_MAX));
         } else {
             x = right + 2 * width / int32_t(pos - start);
         }

@@ -154,7 +154,6 @@ tStatus cGraphDvc::Attach() {
 
 tStatus cGraphDvc::PrepareDraw() {
     cDispDvcBase::PrepareDraw();
-    HWND window = GetWindowHandle();
     cTakenDC taken(*this, false);
     HDC dc = deviceContext;
     if (!dc) {

@@ -497,7 +497,9 @@ TEST_P(MusicKeptCorpus, EveryBarLineOfTheFirstSystemDraggedInResizeKeepsTheMusic
                          cMusicRule::Same()};
         size_t told = 0;
         ASSERT_NO_FATAL_FAILURE(Run(step, original, told));
-        if (told > 0) EXPECT_EQ(left, opened) << "the drag taken back left the score otherwise";
+        if (told > 0) {
+            EXPECT_EQ(left, opened) << "the drag taken back left the score otherwise";
+        }
         if (left != opened) ++moved;
     }
     EXPECT_GT(moved, 0u) << "no drag moved a bar line";

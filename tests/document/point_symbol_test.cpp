@@ -2,6 +2,8 @@
 // keys, hit rectangles, drawing, proportional scaling and detaching.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,24 @@ TEST_F(PointTest, MakingAndDestroyingLeavesTheCountUnchanged) {
     EXPECT_EQ(gLiveSymbolCount, live + 25);
     for (cPObjPoint *p : made) delete p;
     EXPECT_EQ(gLiveSymbolCount, live);
+}
+
+// A symbol larger than any allocation can give: its new fails.
+struct cOutOfReachSymbol : cPObjPoint {
+    char room[PTRDIFF_MAX - 4096];
+};
+
+TEST_F(PointTest, AFailedAllocationMakesNoSymbolAndCountsNone) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator ends the process instead of answering null";
+#else
+    const uint32_t live = gLiveSymbolCount;
+    // The constructor must not run on the null the allocation answered.
+    cPObjPoint *made = new cOutOfReachSymbol;
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(gLiveSymbolCount, live);
+    delete made;
+#endif
 }
 
 TEST_F(PointTest, OneDestructionTooManyReportsTotalPointsOnce) {
