@@ -22,7 +22,8 @@ void *cPObjPoint::operator new(std::size_t size) noexcept {
     return p;
 }
 
-void cPObjPoint::operator delete(void *p) noexcept { ::operator delete(p); }
+// The deallocation that pairs with the nothrow form the allocation took.
+void cPObjPoint::operator delete(void *p) noexcept { ::operator delete(p, std::nothrow); }
 
 cPObjPoint::~cPObjPoint() {
     ForgetSymbolTag(this);

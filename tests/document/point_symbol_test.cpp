@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "document/commands.h"
@@ -44,6 +45,22 @@ TEST_F(PointTest, AFailedAllocationMakesNoSymbolAndCountsNone) {
     EXPECT_EQ(gLiveSymbolCount, live);
     delete made;
 #endif
+}
+
+// A symbol whose own constructor fails after its memory was given.
+struct cThrowingSymbol : cPObjPoint {
+    cThrowingSymbol() { throw std::bad_alloc(); }
+};
+
+TEST_F(PointTest, AConstructorThatFailsLeavesTheCountAsItWas) {
+    const uint32_t live = gLiveSymbolCount;
+    for (int i = 0; i < 3; ++i) EXPECT_THROW(delete new cThrowingSymbol, std::bad_alloc);
+    EXPECT_EQ(gLiveSymbolCount, live);
+    // Symbols made after it still count up and down.
+    cPObjPoint *p = new cPObjPoint;
+    EXPECT_EQ(gLiveSymbolCount, live + 1);
+    delete p;
+    EXPECT_EQ(gLiveSymbolCount, live);
 }
 
 TEST_F(PointTest, OneDestructionTooManyReportsTotalPointsOnce) {
