@@ -41,6 +41,14 @@ protected:
     uint16_t Add(const char16_t *face, int16_t height, int16_t flags) {
         return cFontTable::Append(NewFont(face, height, flags));
     }
+    // A font as the table keeps it: measured by the device when it has one
+    // (Windows gives the cell of the font it found, not the one worked out
+    // from the height), as every font that enters the table is.
+    static cGraphDvcFont *NewMeasuredFont(const char16_t *face, int16_t height, int16_t flags) {
+        cGraphDvcFont *f = NewFont(face, height, flags);
+        EXPECT_EQ(f->Realize(), RC_OK);
+        return f;
+    }
     static std::string Describe(cGraphDvcFontBase &font) {
         std::ostringstream out;
         font.Describe(out);
@@ -468,7 +476,7 @@ const int16_t kStyleWords[] = {
 TEST_F(FontRoads, EveryStyleBitIsKeptThroughBothFileForms) {
     for (const int16_t word : kStyleWords) {
         SCOPED_TRACE(word);
-        std::unique_ptr<cGraphDvcFont> font(NewFont(u"DejaVu Sans", -16, word));
+        std::unique_ptr<cGraphDvcFont> font(NewMeasuredFont(u"DejaVu Sans", -16, word));
         const uint16_t opened = ThroughBinaryFile({gStockFont, font.get()});
         ASSERT_NE(opened, kFontNone);
         EXPECT_EQ(cFontTable::GetFont(opened)->GetFlags(), word);
@@ -491,7 +499,7 @@ TEST_F(FontRoads, FontsThatDifferOnlyInTheirStyleWordStayApart) {
     std::vector<cGraphDvcFontBase *> list{gStockFont};
     std::string text;
     for (const int16_t word : kStyleWords) {
-        fonts.push_back(std::unique_ptr<cGraphDvcFont>(NewFont(u"DejaVu Sans", -16, word)));
+        fonts.push_back(std::unique_ptr<cGraphDvcFont>(NewMeasuredFont(u"DejaVu Sans", -16, word)));
         list.push_back(fonts.back().get());
         text += Describe(*fonts.back()) + "\n";
     }
