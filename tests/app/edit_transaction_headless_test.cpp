@@ -238,7 +238,9 @@ TEST_F(EditTransaction, EachEndLeavesTheUndoListItsOwnWay) {
         EXPECT_EQ(left != tree, c.end == eEditEnd::kDone) << "the score changed only when done";
         // With nothing done the symbols are the ones that stood: a window,
         // a block or a dialog that holds one holds it still.
-        if (c.end == eEditEnd::kNothingToDo) EXPECT_EQ(FirstStaff(), staffBefore) << "nothing was read back";
+        if (c.end == eEditEnd::kNothingToDo) {
+            EXPECT_EQ(FirstStaff(), staffBefore) << "nothing was read back";
+        }
         staff = dynamic_cast<StaffObject *>(FirstStaff());
         ASSERT_NE(staff, nullptr);
         // The musician's way to Ctrl+Z: the score saved and a click on an

@@ -76,8 +76,9 @@ TEST_F(GuardedEdit, TheMusicIsHeardInThePagesOrderAsAReopenedFileHearsIt) {
              staff->PutListsInOrder();
              // The sharp stands first in the list at its chord's column.
              for (cPObjPoint *c : List())
-                 if (c && c != sharp && c->GetX() == sharp->GetX() && (c->GetTypeFlags(0) & kTypeNote))
+                 if (c && c != sharp && c->GetX() == sharp->GetX() && (c->GetTypeFlags(0) & kTypeNote)) {
                      ASSERT_LT(IndexOf(sharp), IndexOf(c));
+                 }
              sharp->MoveXY(1, 0);
          }},
     };
@@ -124,7 +125,9 @@ TEST_F(GuardedEdit, ACommandThatChangesTheMusicIsTakenBackWholeAndTold) {
         staff->Clear(0);
         EditSession().undo->Clear();
         notes = Quarters({10, 9, 8, 7});
-        if (c.prepare) ASSERT_NO_FATAL_FAILURE(c.prepare());
+        if (c.prepare) {
+            ASSERT_NO_FATAL_FAILURE(c.prepare());
+        }
         // The last change before the command, which Ctrl+Z undoes after it.
         ASSERT_NE(Click(Note14::kClassId, 400, StepY(6)), nullptr);
         const int32_t records = EditSession().undo->GetRecordCount();

@@ -229,10 +229,11 @@ protected:
         const auto head = std::find_if(drawn.begin(), drawn.end(), [](const sDrawRecord &r) { return r.op == "DrawChars"; });
         ASSERT_NE(head, drawn.end()) << "key " << key;
         EXPECT_EQ(head->args[1], staff.GetY() + step * half) << "key " << key << " drawn off its line";
-        if (step >= 0 && step <= 8)
+        if (step >= 0 && step <= 8) {
             EXPECT_FALSE(std::any_of(drawn.begin(), drawn.end(), [](const sDrawRecord &r) {
                 return r.op == "DrawLine" && r.args[1] == r.args[3];
             })) << "key " << key << " drawn with ledger lines";
+        }
     }
 
     std::u16string folder;

@@ -250,8 +250,9 @@ TEST_F(SpacingDenseMusic, NoNoteOrRestStandsWithinItsStepDistanceOfABarLine) {
             root->SendCondense(gap, kFailed, nullptr);
             EXPECT_EQ(root->RunsTakenBack(), 0);
             for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
-                if (auto *line = dynamic_cast<cPObjOwnBase *>(root->GetChild(i)); line && IsStaffFamily(root->GetChild(i)))
+                if (auto *line = dynamic_cast<cPObjOwnBase *>(root->GetChild(i)); line && IsStaffFamily(root->GetChild(i))) {
                     EXPECT_EQ(TooCloseToBarLines(*line), std::vector<std::string>());
+                }
             ASSERT_NO_FATAL_FAILURE(ExpectPlaysAfterKeyAndReopen(played));
         }
 }
