@@ -257,6 +257,9 @@ protected:
     // A child owner's own Clear, then the child goes (the deleting modes of
     // Clear in the storage classes).
     static void DeleteChild(cPObjPoint *child, int32_t mode);
+    // A load about to read `count` children from a file: room made for them
+    // at once.  The count is the file's word, to be taken as a hint only.
+    virtual void ExpectChildren(uint16_t count) {}
     // Loading a list of children begins and ends: a storage may take a
     // quicker path while only the load adds to it.
     virtual void BeginChildLoad() {}

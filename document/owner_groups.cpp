@@ -2,6 +2,7 @@
 #include "document/owner_groups.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_set>
 
 #include "document/commands.h"
@@ -148,10 +149,7 @@ std::vector<cPObjPoint *> &cPObjGroup::Joined() {
 }
 
 uint32_t cPObjGroup::CountOf(const cPObjBase *child) const {
-    if (counted) {
-        auto at = counts.find(child);
-        return at == counts.end() ? 0 : at->second;
-    }
+    if (counted) return counts.Count(child);
     // Both parts whole, in no order: a count needs no index.
     return uint32_t(std::count(children.begin(), children.end(), child) + std::count(after.begin(), after.end(), child));
 }
@@ -165,27 +163,21 @@ void cPObjGroup::CountEntry(const cPObjBase *child, int32_t change) {
         return;
     }
     if (change > 0) {
-        uint32_t &n = counts[child];
-        if (n > 0) ++duplicates;
-        ++n;
+        if (counts.Add(child) > 0) ++duplicates;
         return;
     }
-    auto at = counts.find(child);
-    if (at == counts.end()) return;
-    if (--at->second > 0)
-        --duplicates;
-    else
-        counts.erase(at);
+    if (counts.Remove(child) > 1) --duplicates;
 }
 
 void cPObjGroup::CountAll() {
-    counts.clear();
+    counts.Clear();
     duplicates = 0;
     counted = EntryCount() > kCountedFrom;
+    if (counted) counts.Reserve(EntryCount());
     for (size_t i = 0, n = EntryCount(); i < n; ++i) {
         const cPObjBase *child = Entry(i);
         if (counted) {
-            if (counts[child]++ > 0) ++duplicates;
+            if (counts.Add(child) > 0) ++duplicates;
         } else {
             for (size_t j = 0; j < i; ++j)
                 if (Entry(j) == child) {
@@ -197,7 +189,7 @@ void cPObjGroup::CountAll() {
 }
 
 void cPObjGroup::DropCounts() {
-    counts.clear();
+    counts.Clear();
     counted = false;
     duplicates = 0;
 }
@@ -455,6 +447,19 @@ void cPObjGroup::LeaveOutForWalk(const cPObjPoint *child, std::vector<sListOrder
     std::vector<cPObjPoint *> next = v;
     next.erase(next.begin() + (at - v.begin()));
     ReplaceFirstChildren(v.size(), std::move(next));
+}
+
+void cPObjGroup::ExpectChildren(uint16_t count) {
+    // A hint the file gave: only so many are taken at their word, so that
+    // nested owners of a damaged file, each claiming the same bytes for its
+    // children, reserve little between them.
+    const size_t wanted = EntryCount() + std::min<size_t>(count, kExpectAtMost);
+    try {
+        children.reserve(wanted);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    if (counted) counts.Reserve(wanted);
 }
 
 void cPObjGroup::BeginChildLoad() {

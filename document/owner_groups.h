@@ -8,11 +8,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "document/owner_base.h"
+#include "foundation/pointer_counts.h"
 
 class SingleOwnerObject : public cPointOwner {
 public:
@@ -140,6 +140,7 @@ public:
     bool HasUniqueChildren() override;
 
 protected:
+    void ExpectChildren(uint16_t count) override;
     void BeginChildLoad() override;
     void EndChildLoad() override;
     // The first `count` entries replaced at once by `next`, for an owner
@@ -175,10 +176,11 @@ private:
     // staff of a line of a few measures) is counted by going through it,
     // which reads what a walk reads anyway and costs about what a look-up
     // in a table does; a longer one keeps a table of counts, built when the
-    // list grows past kCountedFrom entries.  The table costs an allocation
-    // for each entry, which a score of many short staffs pays at every
-    // symbol when it is read.
+    // list grows past kCountedFrom entries.
     static constexpr size_t kCountedFrom = 32;
+    // The most children a load makes room for at once from the count its
+    // file states; a longer list grows as it is read.
+    static constexpr size_t kExpectAtMost = 4096;
     uint32_t CountOf(const cPObjBase *child) const;
     // The index of the child's first entry within the 16-bit range, or -1.
     int32_t IndexInListOrder(const cPObjBase *child) const;
@@ -196,7 +198,7 @@ private:
     mutable uint16_t lastFetched = 0;
     int32_t insertHint = -1;
     std::vector<cPObjPoint *> after;
-    std::unordered_map<const cPObjBase *, uint32_t> counts;
+    cPointerCounts counts;
     uint32_t duplicates = 0;
     // Whether `counts` holds the counts (the list grew past kCountedFrom).
     bool counted = false;

@@ -276,6 +276,7 @@ tStatus cPObjOwnBase::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     // the record), and every child takes its header at least.
     if (sized && file->GetPosition() - start > size) return InvalidStream();
     if (uint32_t(count) * (sized ? 4 : 2) > file->BytesLeft()) return InvalidStream();
+    ExpectChildren(count);
     BeginChildLoad();
     result = 0;
     for (uint16_t i = 0; i < count; ++i) {
