@@ -409,6 +409,8 @@ private:
     // JoinFileEnds, never earlier, so that a begin stored after it is found
     // and the links keep their file order.
     bool awaitingFileEnd = false;
+    // Its place in the list of the file's links while it awaits the end.
+    uint32_t fileEndAt = 0;
     // Takes the link out of its owner and puts its note in its place.
     void GiveNoteBack();
 

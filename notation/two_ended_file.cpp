@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "document/commands.h"
@@ -11,6 +10,7 @@
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
 #include "foundation/error_msg.h"
+#include "foundation/pointer_counts.h"
 #include "notation/two_ended.h"
 #include "notation/two_ended_shared.h"
 
@@ -26,9 +26,9 @@ struct sFileEnds {
         uint64_t identity = 0;
     };
     std::vector<sBegin> begins;
-    // A link destroyed before the end of the file leaves a null here.
+    // A link destroyed before the end of the file leaves a null here; each
+    // link knows its own place in the list.
     std::vector<cDblEndLink *> links;
-    std::unordered_map<const cDblEndLink *, size_t> linkAt;
     // The serial counter a text form states (0 without one).
     uint16_t counter = 0;
 };
@@ -124,6 +124,50 @@ void PlaceJoinedLink(cDblEnd *b, int32_t writtenX, cDblEndLink *link) {
     link->Recalculate();
 }
 
+// The file's begins that still live, each once, where each was written
+// (placing its links moves it to its note), and which of them keeps each
+// stored serial: the first begin of a serial keeps it, a later one (a
+// damaged file) takes one the file does not use.  Flat tables: a file of
+// many ties or beams joins without an allocation per begin.
+struct sFileBegins {
+    struct sBegin {
+        cDblEnd *begin;
+        int32_t writtenX;
+    };
+    std::vector<sBegin> list;
+    // Per stored serial, 1 + the place in `list` of the begin keeping it.
+    std::vector<uint32_t> byStored;
+    cPointerCounts fromFile;
+
+    explicit sFileBegins(const sFileEnds &ends) {
+        list.reserve(ends.begins.size());
+        uint32_t highest = 0;
+        for (const sFileEnds::sBegin &read : ends.begins)
+            if (read.stored != kNoSerial) highest = std::max<uint32_t>(highest, uint32_t(read.stored) + 1);
+        byStored.assign(highest, 0);
+    }
+    // The begin read with a stored serial: whether it keeps that serial.
+    bool Enter(cDblEnd *b, uint16_t stored) {
+        size_t at = list.size();
+        if (fromFile.Add(b) == 0)
+            list.push_back({b, b->GetX()});
+        else
+            at = size_t(std::find_if(list.begin(), list.end(), [b](const sBegin &e) { return e.begin == b; }) -
+                        list.begin());
+        if (stored == kNoSerial || byStored[stored] != 0) return false;
+        byStored[stored] = uint32_t(at + 1);
+        return true;
+    }
+    const sBegin *Holder(tDblEndSerial serial) const {
+        return serial < byStored.size() && byStored[serial] ? &list[byStored[serial] - 1] : nullptr;
+    }
+    tDblEndSerial Unused() const {
+        tDblEndSerial s = TakeSerial();
+        for (uint32_t tries = 0; Holder(s) && tries < kNoSerial; ++tries) s = TakeSerial();
+        return s;
+    }
+};
+
 }  // namespace
 
 tStatus cDblEnd::RegisterPendingLink(uint16_t storedSerial, int16_t linkCount) {
@@ -188,36 +232,18 @@ int32_t cDblEnd::JoinFileEnds() {
     for (const sFileEnds::sBegin &read : ends.begins)
         if (read.stored != kNoSerial) next = std::max<uint32_t>(next, uint32_t(read.stored) + 1);
     gDblEndSerial = tDblEndSerial(std::min<uint32_t>(next, kNoSerial));
-    // The first begin of each stored serial keeps it; a later one with the
-    // same serial (a damaged file) takes one the file does not use.
-    std::unordered_map<tDblEndSerial, cDblEnd *> byStored;
-    // Where each begin of the file was written, before placing its links
-    // moves it to its note.
-    std::unordered_map<const cDblEnd *, int32_t> writtenX;
-    auto unused = [&byStored] {
-        tDblEndSerial s = TakeSerial();
-        for (uint32_t tries = 0; byStored.count(s) && tries < kNoSerial; ++tries) s = TakeSerial();
-        return s;
-    };
-    for (const sFileEnds::sBegin &read : ends.begins) {
-        cDblEnd *b = LiveBegin(read.identity);
-        if (!b) continue;
-        writtenX.emplace(b, b->GetX());
-        if (read.stored != kNoSerial && byStored.emplace(read.stored, b).second)
-            b->serial = read.stored;
-        else
-            b->serial = unused();
-    }
+    sFileBegins begins(ends);
+    for (const sFileEnds::sBegin &read : ends.begins)
+        if (cDblEnd *b = LiveBegin(read.identity)) b->serial = begins.Enter(b, read.stored) ? read.stored : begins.Unused();
     // Begins the file did not number (a line without its numbers, the undo
     // list, the block clipboard) give up a serial the file's begins hold,
     // their links with them: one serial, one group in the next save.  New
     // begins never take the serial of one of them.
     for (auto &[id, b] : LiveBegins()) {
         // A class's prototype is never stored.
-        if (writtenX.count(b) || PrototypeById(b->GetTypeId()) == b) continue;
-        auto holder = byStored.find(b->serial);
-        if (holder != byStored.end()) {
-            b->serial = unused();
+        if (begins.fromFile.Count(b) || PrototypeById(b->GetTypeId()) == b) continue;
+        if (begins.Holder(b->serial)) {
+            b->serial = begins.Unused();
             for (cDblEndLink *link : b->LinksCopy()) link->serial = b->serial;
         }
         if (b->serial >= gDblEndSerial && b->serial != kNoSerial) gDblEndSerial = b->serial + 1;
@@ -227,17 +253,15 @@ int32_t cDblEnd::JoinFileEnds() {
         cDblEndLink *link = ends.links[i];
         if (!link) continue;
         cDblEndLink::ForgetFileEnd(link);
-        auto found = link->serial == kNoSerial ? byStored.end() : byStored.find(link->serial);
-        if (found != byStored.end()) {
-            cDblEnd *b = found->second;
+        if (const sFileBegins::sBegin *found = link->serial == kNoSerial ? nullptr : begins.Holder(link->serial)) {
+            cDblEnd *b = found->begin;
             // File order, not sorted order: the links of a file come as stored.
             if (b->IndexOfLink(link) == kNotListed) {
                 if (!b->links) b->links = std::make_unique<std::vector<cDblEndLink *>>();
                 b->links->push_back(link);
             }
             link->SetBegin(b, b->serial);
-            const auto written = writtenX.find(b);
-            PlaceJoinedLink(b, written == writtenX.end() ? b->GetX() : written->second, link);
+            PlaceJoinedLink(b, found->writtenX, link);
             continue;
         }
         ++orphans;
@@ -301,7 +325,7 @@ void cDblEndLink::AwaitFileEnd(cDblEndLink *link) {
     if (!link || link->awaitingFileEnd) return;
     sFileEnds &ends = FileEnds();
     link->awaitingFileEnd = true;
-    ends.linkAt[link] = ends.links.size();
+    link->fileEndAt = uint32_t(ends.links.size());
     ends.links.push_back(link);
 }
 
@@ -310,10 +334,8 @@ void cDblEndLink::ForgetFileEnd(cDblEndLink *link) {
     link->awaitingFileEnd = false;
     const std::unique_ptr<sFileEnds> &held = ReadingEnds();
     if (!held) return;
-    auto found = held->linkAt.find(link);
-    if (found == held->linkAt.end()) return;
-    held->links[found->second] = nullptr;
-    held->linkAt.erase(found);
+    if (link->fileEndAt < held->links.size() && held->links[link->fileEndAt] == link)
+        held->links[link->fileEndAt] = nullptr;
 }
 
 uint16_t cDblEndLink::DataSize() { return uint16_t(AttachedMusicBitMap::DataSize() + 2); }

@@ -742,6 +742,39 @@ TEST_F(TwoEndedFiles, LinksOfAStoredSerialJoinTheirBeginInFileOrder) {
     EXPECT_GE(dynamic_cast<cDblEnd *>(later.get())->GetSerial(), 8);
 }
 
+// A damaged file gives two begins one serial: the first keeps it and every
+// link of that serial joins it; the second takes a serial the file does
+// not use, as does a begin alive before the file that held it.
+TEST_F(TwoEndedFiles, TheFirstBeginOfAStoredSerialKeepsItAndALaterOneTakesAnother) {
+    for (const int16_t classId : {cBeam::kClassId, cTieBeg::kClassId}) {
+        SCOPED_TRACE(classId);
+        root->Clear(0);
+        staff = AddStaffAt(kTop);
+        cPObjPoint *a = Note(100), *b = Note(200), *c = Note(300), *d = Note(400);
+        Span(classId, {a, b});
+        Span(classId, {c, d});
+        std::string text = Export("twice.txt");
+        text = std::regex_replace(text, std::regex(" = [0-9]+"), " = 7");
+        // A begin alive before the file, holding the serial the file gives.
+        gDblEndSerial = 7;
+        std::unique_ptr<cPObjPoint> earlier(cPObjBase::NewById(classId));
+        auto *held = dynamic_cast<cDblEnd *>(earlier.get());
+        ASSERT_NE(held, nullptr);
+        ASSERT_EQ(held->GetSerial(), 7u);
+
+        Import(text);
+        const std::vector<cDblEnd *> begins = Begins();
+        ASSERT_GE(begins.size(), 1u);
+        EXPECT_EQ(begins[0]->GetSerial(), 7u);
+        ASSERT_EQ(begins[0]->GetLinkCount(), 2);
+        EXPECT_EQ(Held(begins[0]->GetLink(0))->GetX(), 200);
+        EXPECT_EQ(Held(begins[0]->GetLink(1))->GetX(), 400);
+        for (size_t i = 1; i < begins.size(); ++i) EXPECT_NE(begins[i]->GetSerial(), 7u) << i;
+        EXPECT_NE(held->GetSerial(), 7u);
+        EXPECT_NE(held->GetSerial(), begins.size() > 1 ? begins[1]->GetSerial() : 7u);
+    }
+}
+
 TEST_F(TwoEndedFiles, AStoredSerialOf65535DoesNotMoveTheCounter) {
     cPObjBase::ResetPrototypes();
     ASSERT_EQ(gDblEndSerial, 0);
