@@ -97,7 +97,9 @@ TEST_F(DefaultPrinterSetting, TheSpoolerNamesTheDefaultPrinterFromTheUsersSettin
         SetDevice(c.device);
         std::u16string name = u"unchanged";
         EXPECT_EQ(SystemPrintSpooler().GetDefaultPrinter(name), c.answer);
-        if (c.answer == RC_OK) EXPECT_EQ(ToUtf8(name), ToUtf8(c.name));
+        if (c.answer == RC_OK) {
+            EXPECT_EQ(ToUtf8(name), ToUtf8(c.name));
+        }
     }
 }
 
