@@ -29,10 +29,13 @@ namespace {
 
 using test::S;
 
+// Only the headless tests below read the hints.
+#if !defined(_WIN32)
 std::u16string HintOf(cDialogBox &dialog, uint32_t id) {
     cGuiControl *control = dialog.FindControl(id);
     return control ? S(control->GetHint()) : u"<no control>";
 }
+#endif
 
 class MusicWinSetup : public test::MusicWinTest {
 protected:
