@@ -616,10 +616,11 @@ TEST_F(SpacingKeepsMusic, LinesKeptWhereMovingMeasuresWouldPlayOtherwiseAreSprea
             SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + line.Text());
             EXPECT_GE(line.headRoom, line.headWidth - 1) << "first notes on the time signature";
             const bool full = line.right - line.reach <= std::max<double>(line.step, 2 * line.headWidth);
-            if (i + 1 < page.lines.size())
+            if (i + 1 < page.lines.size()) {
                 EXPECT_TRUE(full) << "left short";
-            else if (!full)
+            } else if (!full) {
                 EXPECT_GE(line.step, 0.6 * page.lines[i - 1].step) << "the last line crammed";
+            }
         }
         Reopen();
         EXPECT_EQ(CsvList(), played) << "spaced, saved and opened";
