@@ -47,23 +47,33 @@ bool PlaysWithin(const cPlayedMusic &part, const cPlayedMusic &whole) {
 // How the staff set-up may change what the score plays.  A class's
 // defaults rearrange the score (the staffs' sizes and margins) but keep its
 // music; a part's sound set up anew changes what its notes sound, never
-// when.  A part hidden falls silent: heard with it shown again, the score
-// plays as before, and hidden it plays nothing the shown score does not.
+// when.  Heard with every part shown or hidden as before, the score plays
+// as before; a part hidden falls silent, so the score then plays nothing
+// it did not, and a part shown again adds its notes to what it played.
 cMusicRule SetupRule(PointWindowObject &score) {
     const std::vector<tPartSound> sounds = PartSounds();
     const std::vector<bool> shown = PartsShown();
     return cMusicRule::Own([&score, sounds, shown](const cPlayedMusic &before, const cPlayedMusic &after) {
         const cMusicRule kept = PartSounds() == sounds ? cMusicRule::Same() : cMusicRule::SameTimes();
-        std::vector<cStaffBase::sTemplate *> hidden;
+        std::vector<cStaffBase::sTemplate *> hidden, shownAgain;
         for (int32_t i = 0; gStaffTemplates && i < gStaffTemplates->Count(); ++i) {
             cStaffBase::sTemplate *part = gStaffTemplates->At(i);
-            if (part && part->visible == 0 && size_t(i) < shown.size() && shown[size_t(i)]) hidden.push_back(part);
+            if (!part || size_t(i) >= shown.size()) continue;
+            if (part->visible == 0 && shown[size_t(i)]) hidden.push_back(part);
+            if (part->visible != 0 && !shown[size_t(i)]) shownAgain.push_back(part);
         }
-        if (hidden.empty()) return kept.Keeps(before, after);
-        for (cStaffBase::sTemplate *part : hidden) part->visible = 1;
+        if (hidden.empty() && shownAgain.empty()) return kept.Keeps(before, after);
+        auto showAsBefore = [&](bool asBefore) {
+            for (cStaffBase::sTemplate *part : hidden) part->visible = asBefore ? 1 : 0;
+            for (cStaffBase::sTemplate *part : shownAgain) part->visible = asBefore ? 0 : 1;
+        };
+        showAsBefore(true);
         const cPlayedMusic heard = cPlayedMusic::Of(score, before.Size());
-        for (cStaffBase::sTemplate *part : hidden) part->visible = 0;
-        return kept.Keeps(before, heard) && PlaysWithin(after, heard);
+        showAsBefore(false);
+        if (!kept.Keeps(before, heard)) return false;
+        if (shownAgain.empty()) return PlaysWithin(after, heard);
+        if (hidden.empty()) return PlaysWithin(heard, after);
+        return true;
     });
 }
 

@@ -136,6 +136,10 @@ public:
     // laid out again, and whatever else the document derives from its
     // symbols.
     virtual void SettleAfterReadBack() { Paginate(); }
+    // How many times a kept score was read back in place: each reading
+    // replaces every symbol, so a caller that holds one across an edit that
+    // may be taken back knows whether it still stands.
+    uint32_t ReadBacks() const { return readBacks; }
     // --- The text form (text_form.cpp) ----------------------------------
     // Writes the whole text form of the document (configuration, class
     // table, in debug mode the editing state and the undo list, the object
@@ -278,6 +282,7 @@ protected:
     // writes, so a file opens to the settings it was saved with.
     std::unique_ptr<sWalkKept> loadedSettings;
     int32_t drawNesting = 0;
+    uint32_t readBacks = 0;
     cBlockPoint moveAlong;
     uint8_t insertMode = 0;
     // The next SelectObject starts the drag of a symbol a tool just made

@@ -194,7 +194,8 @@ eEditEnd cGuardedEdit::Finish(bool selectAgain, const tStepMaker &makeStep) {
     if (commandRan) commandRan(*document);
     if (!Holds()) {
         TakeBack(selectAgain);
-        TellNotDone();
+        // Inside another command, that command is judged and told.
+        if (!outer) TellNotDone();
         return eEditEnd::kTakenBack;
     }
     if (Unchanged()) {
@@ -216,7 +217,8 @@ eEditEnd cGuardedEdit::Finish(bool selectAgain, const tStepMaker &makeStep) {
 
 eEditEnd cGuardedEdit::FinishJudged(bool held) {
     if (!held) {
-        TellNotDone();
+        // Inside another command, that command is judged and told.
+        if (!outer) TellNotDone();
         return eEditEnd::kTakenBack;
     }
     document->PutListsInOrder();

@@ -497,6 +497,7 @@ tStatus PointWindowObject::ReadBackInPlace(int32_t kind, const std::function<tSt
     const int32_t px = x, py = y, w = GetSizeWidth(), h = GetSizeHeight();
     PointWindowObject *const current = BeginLoad(name.c_str());
     const tStatus result = EndLoad(read(), kind, current);
+    ++readBacks;
     x = px;
     y = py;
     SetSize(w, h);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "document/document_root.h"
+#include "document/guarded_edit.h"
 #include "document/music_state.h"
 #include "document/symbol_base.h"
 #include "foundation/ascii_file.h"
@@ -651,10 +652,19 @@ tStatus cStaffBase::SetObjectSetup(sCommandPrm *record) {
     if (!record || record->familyId != kCmdStaffSetStat || !dynamic_cast<sCmdStaffSetStat *>(record)) return kFailed;
     UncollapseStaffs(GetRoot());
     const std::set<const StaffObject *> drummedBefore = PercussionStaffs(gCurrentDocument);
+    PointWindowObject *const document = gCurrentDocument;
+    const uint32_t readBacks = document ? document->ReadBacks() : 0;
+    const std::vector<int32_t> place = PathInTree(this);
     const tStatus result = SetClassSetup(record);
-    templateIndex = static_cast<sCmdStaffSetStat *>(record)->templateIndex;
-    ClampTemplateIndex();
-    if (static_cast<sCmdStaffSetStat *>(record)->repeat) ApplyToFollowingStaffs(this, templateIndex);
+    // Closing the gaps a hidden part leaves is taken back where it would
+    // change what the score plays, by reading the score back: this staff is
+    // gone then, and the one read back in its place takes the part.
+    cStaffBase *staff = this;
+    if (document && document->ReadBacks() != readBacks) staff = AsStaffFamily(AtPathInTree(*document, place));
+    if (!staff) return result;
+    staff->templateIndex = static_cast<sCmdStaffSetStat *>(record)->templateIndex;
+    staff->ClampTemplateIndex();
+    if (static_cast<sCmdStaffSetStat *>(record)->repeat) ApplyToFollowingStaffs(staff, staff->templateIndex);
     // A staff given a part of the percussion channel (and the staffs the
     // repeat gave it to) starts in the percussion clef like that part's others.
     GivePercussionClefs(gCurrentDocument, drummedBefore);

@@ -127,9 +127,15 @@ public:
     // The bars are numbered again when an edit asked for it (kDocumentBarsChanged);
     // answers 0.
     virtual int32_t UpdateBarNumbers();
-    // The bar numbers and the pages, after a kept score was read back.
+    // The bar numbers and the pages, after a kept score was read back.  The
+    // bars are numbered as after opening a file: the reading leaves what
+    // the numbering works out (an ending's count among it) as stored, which
+    // an edit since the numbering may have left behind.
     void SettleAfterReadBack() override {
-        UpdateBarNumbers();
+        {
+            const auto kept = KeepForWalk();
+            RenumberBars();
+        }
         Paginate();
     }
 

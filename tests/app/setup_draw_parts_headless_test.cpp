@@ -1,0 +1,208 @@
+// Commands taken back on a score of several parts in systems, with repeats
+// and first and second endings: the score comes back as it stood, to the
+// last field of its text form, whichever command it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/guarded_edit.h"
+#include "staves/part_templates.h"
+#include "staves/score_object.h"
+#include "staves/staff_setup_ids.h"
+#include "tests/app/music_input_fixture.h"
+#include "tests/support/dialog_script.h"
+#include "tests/support/log_capture.h"
+#include "ui/dialog_box.h"
+#include "ui/gui_control.h"
+
+namespace {
+
+using test::ScriptScope;
+
+constexpr const char *kPartsToldNotDone =
+    "Box: Music kept: The command was not done: it would have changed what the score plays.";
+
+class SetupDrawParts : public test::MusicInputTest {
+protected:
+    void TearDown() override {
+        cGuardedEdit::commandRan = nullptr;
+        MusicInputTest::TearDown();
+    }
+    // Piano, Part 2 and Drums in systems of three staffs, a repeat with a
+    // first and a second ending, lyrics, a tempo and a page break.
+    void OpenParts() {
+        const std::u16string path = folder + u"parts.pmr";
+        test::WriteFileBytes(path,
+                             test::ReadFileBytes(test::SourcePath("tests/app/data/setup_draw_hide_and_width.pmr")));
+        OpenAgain(path);
+    }
+    // The seam: the score's first note, at any depth, a step lower.
+    static void LowerFirstNote(PointWindowObject &document) {
+        auto lower = [](auto &&self, cPObjOwnBase &owner) -> bool {
+            for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) {
+                cPObjPoint *c = owner.GetChild(i);
+                if (!c) continue;
+                if (c->GetTypeFlags(0) & kTypeNote) {
+                    c->MoveXY(0, 3);
+                    return true;
+                }
+                if (cPObjOwnBase *inner = AsOwner(c); inner && self(self, *inner)) return true;
+            }
+            return false;
+        };
+        lower(lower, document);
+    }
+    // The staffs of the first system, top down.
+    std::vector<cStaffBase *> FirstSystem() {
+        std::vector<cStaffBase *> staffs;
+        cPObjPoint *system = score->FirstChildOfKind(ScoreObject::kBraceId, 0);
+        auto *owner = system ? AsOwner(system) : nullptr;
+        for (uint16_t i = 0; owner && i < owner->GetChildSlots(); ++i)
+            if (auto *s = dynamic_cast<cStaffBase *>(owner->GetChild(i))) staffs.push_back(s);
+        return staffs;
+    }
+    static std::string WithoutDrawnEndings(const std::string &text) {
+        std::string kept;
+        for (const std::string &line : test::SplitLines(text))
+            if (line.find("RepeatDrawEnding") == std::string::npos) kept += line + "\n";
+        return kept;
+    }
+    static void Pick(cDialogBox &d, uint32_t id, int32_t entry) {
+        d.FindControl(id)->Item().selection = entry;
+        d.Command(id, 1);
+    }
+};
+
+// Whatever the command, taken back it leaves the text form as the score
+// opened: the endings keep the count the opening gave them.
+TEST_F(SetupDrawParts, ACommandTakenBackLeavesTheTextFormAsItWas) {
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } kCommands[] = {
+        {"Format > Stems, all up",
+         [this] {
+             ScriptScope scope([](cDialogBox &d) {
+                 d.Command(103);
+                 d.Command(kDialogOk);
+             });
+             win->OnStems();
+         }},
+        {"Format > Chords", [this] { win->OnChords(); }},
+        {"Format > Beams",
+         [this] {
+             ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
+             win->OnBeams();
+         }},
+        {"Format > Lyrics", [this] { win->OnAlignLyrics(); }},
+        {"Setup > Draw, a part hidden",
+         [this] {
+             UseTool(ScoreObject::kStaffId);
+             ScriptScope scope([](cDialogBox &d) {
+                 Pick(d, kPartList, 1);
+                 d.Command(kVisibleBox);
+                 d.Command(kReplaceButton);
+                 d.Command(kDialogOk);
+             });
+             EXPECT_EQ(Command(kCmdSetupDraw), RC_OK);
+             Deselect();
+         }},
+        {"Setup > Draw, OK", [this] {
+             UseTool(ScoreObject::kStaffId);
+             ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
+             EXPECT_EQ(Command(kCmdSetupDraw), RC_OK);
+             Deselect();
+         }},
+    };
+    for (const auto &c : kCommands) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(OpenParts());
+        const std::string text = Tree(TextExport()), csv = Csv();
+        ASSERT_NE(text.find("RepeatEnding12"), std::string::npos) << "the score holds an ending";
+        test::LogCapture log("parts_taken_back");
+        cGuardedEdit::commandRan = &LowerFirstNote;
+        c.run();
+        cGuardedEdit::commandRan = nullptr;
+        Deselect();
+        EXPECT_NE(log.Text().find(kPartsToldNotDone), std::string::npos) << log.Text();
+        EXPECT_EQ(Csv(), csv);
+        EXPECT_EQ(Tree(TextExport()), text);
+    }
+}
+
+// The drums hidden through each door to Staff Setup: they fall silent and
+// every other part plays as before, and no box says otherwise; Show All
+// gives them back and the score plays and reads as it opened.  Closing the
+// gaps the hidden staffs leave would change what the score plays here, so
+// that step alone is left undone.
+TEST_F(SetupDrawParts, DrumsHiddenFallSilentAndShowAllGivesThemBack) {
+    constexpr int32_t kDrums = 3, kPart2 = 1;
+    enum class eDoor { kDrawWithTheStaffTool, kPropertiesOfAStaff };
+    const struct {
+        const char *name;
+        eDoor door;
+    } kDoors[] = {
+        {"Setup > Draw with the staff tool", eDoor::kDrawWithTheStaffTool},
+        {"Setup > Properties of Part 2's first staff", eDoor::kPropertiesOfAStaff},
+    };
+    auto open = [this](eDoor door, const std::function<void(cDialogBox &)> &script) {
+        if (door == eDoor::kDrawWithTheStaffTool) {
+            UseTool(ScoreObject::kStaffId);
+        } else {
+            cPObjPoint *part2 = nullptr;
+            for (cStaffBase *s : FirstSystem())
+                if (s->GetTemplateIndex() == kPart2) part2 = s;
+            ASSERT_NE(part2, nullptr);
+            part2->Select();
+        }
+        ScriptScope scope(script);
+        EXPECT_EQ(Command(door == eDoor::kDrawWithTheStaffTool ? kCmdSetupDraw : kCmdProperties), RC_OK);
+        Deselect();
+    };
+    for (const auto &d : kDoors) {
+        SCOPED_TRACE(d.name);
+        ASSERT_NO_FATAL_FAILURE(OpenParts());
+        const std::string text = Tree(TextExport()), csv = Csv();
+        std::string silent;
+        for (const std::string &line : test::SplitLines(csv))
+            if (line.rfind("9,", 0) != 0) silent += line + "\n";
+        ASSERT_LT(silent.size() + 100, csv.size()) << "the drums play";
+        {
+            test::LogCapture log("drums_hidden");
+            // The drums picked, hidden and replaced; then the staff's own
+            // part picked again, which Properties gives the staff on OK.
+            ASSERT_NO_FATAL_FAILURE(open(d.door, [](cDialogBox &box) {
+                Pick(box, kPartList, kDrums);
+                box.Command(kVisibleBox);
+                box.Command(kReplaceButton);
+                Pick(box, kPartList, kPart2);
+                box.Command(kDialogOk);
+            }));
+            EXPECT_EQ(log.Text().find(kPartsToldNotDone), std::string::npos) << log.Text();
+        }
+        EXPECT_EQ(gStaffTemplates->At(kDrums)->visible, 0) << "the drums are hidden";
+        std::string heard;
+        for (const std::string &line : test::SplitLines(Csv())) heard += line + "\n";
+        EXPECT_EQ(heard, silent) << "the drums fall silent, the rest plays as before";
+        if (d.door == eDoor::kPropertiesOfAStaff) {
+            std::vector<int32_t> parts;
+            for (cStaffBase *s : FirstSystem()) parts.push_back(s->GetTemplateIndex());
+            EXPECT_EQ(parts, (std::vector<int32_t>{0, kPart2, kDrums})) << "each staff keeps its part";
+        }
+        ASSERT_NO_FATAL_FAILURE(open(eDoor::kDrawWithTheStaffTool, [](cDialogBox &box) {
+            box.Command(kShowAllButton);
+            box.Command(kDialogOk);
+        }));
+        EXPECT_EQ(gStaffTemplates->At(kDrums)->visible, 1);
+        EXPECT_EQ(Csv(), csv);
+        // The pieces an ending draws over a system are laid out again by
+        // the numbering, a unit off where the file had them; every symbol
+        // the user placed reads as it opened.
+        EXPECT_EQ(WithoutDrawnEndings(Tree(TextExport())), WithoutDrawnEndings(text));
+    }
+}
+
+}  // namespace
+
