@@ -23,7 +23,13 @@ void *cPObjPoint::operator new(std::size_t size) noexcept {
 }
 
 // The deallocation that pairs with the nothrow form the allocation took.
+// GCC at -O2, with both of the class's functions inlined into one caller,
+// takes the class's allocation for another than this one's pair and
+// reports a mismatch that is not there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void cPObjPoint::operator delete(void *p) noexcept { ::operator delete(p, std::nothrow); }
+#pragma GCC diagnostic pop
 
 cPObjPoint::~cPObjPoint() {
     ForgetSymbolTag(this);

@@ -5,7 +5,13 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// GCC 12 at -O2 reads the 32-bit thread block reader of the system's
+// headers (__readfsdword, behind NtCurrentTeb) as an access past an
+// array of none: a false report in a header that is not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
 #include <windows.h>
+#pragma GCC diagnostic pop
 #include <cwchar>
 #include <mmsystem.h>
 #include <commctrl.h>
