@@ -10,6 +10,34 @@
 
 namespace {
 
+// A deletion put back into a group, with the sibling it went back before.
+struct sPutBack {
+    cPObjGroup *group;
+    cPObjPoint *symbol;
+    const cPObjBase *next;
+};
+
+// The deletions a step has put back so far, while it gives them back; null
+// outside a step.
+std::vector<sPutBack> *gStepPutBack = nullptr;
+
+// Whether the owner holds the symbol at any depth, by pointers alone.
+bool HoldsDeep(cPObjPoint *owner, const cPObjPoint *symbol) {
+    cPObjOwnBase *holder = AsOwner(owner);
+    if (!holder) return false;
+    for (uint16_t i = 0; i < holder->GetChildSlots(); ++i)
+        if (cPObjPoint *c = holder->GetChild(i); c && (c == symbol || HoldsDeep(c, symbol))) return true;
+    return false;
+}
+
+// The group's child that is the symbol or holds it (a unit that took it
+// back as its member); null when the group has neither.
+cPObjPoint *ChildStandingFor(cPObjGroup &group, const cPObjPoint *symbol) {
+    for (uint16_t i = 0; i < group.GetChildSlots(); ++i)
+        if (cPObjPoint *c = group.GetChild(i); c && (c == symbol || HoldsDeep(c, symbol))) return c;
+    return nullptr;
+}
+
 // Block marks are where the user works, as a selection is: never recorded.
 bool IsNeverRecorded(const cPObjBase *obj) { return obj && (obj->GetTypeFlags(0) & kTypeBlockMark); }
 
@@ -178,8 +206,10 @@ tStatus cPointUndo::cUndelete::Apply() {
     // A member sorts after those alike with it (a chord's member beside a
     // tied one at its height): it goes back before the one it preceded.
     // Only pointers are compared until the owner is found to hold it.
-    if (auto *group = dynamic_cast<cPObjGroup *>(into); group && group->HoldsChild(handed))
+    if (auto *group = dynamic_cast<cPObjGroup *>(into); group && group->HoldsChild(handed)) {
         group->PlaceBeforeAlike(handed, next);
+        if (gStepPutBack) gStepPutBack->push_back({group, handed, next});
+    }
     into->InvalidateAfter();
     return 0;
 }
@@ -357,11 +387,27 @@ tStatus cPointUndo::cUnStep::Apply() {
     if (Validate() != 0) return 0;
     // Each part out of the step before it acts, newest first: a unit put
     // back takes its member from where the newer part put it.
+    std::vector<sPutBack> putBack;
+    const bool outermost = !gStepPutBack;
+    if (outermost) gStepPutBack = &putBack;
     while (!parts.empty()) {
         std::unique_ptr<cUndelete> part = std::move(parts.back());
         parts.pop_back();
         part->Apply();
     }
+    if (!outermost) return 0;
+    gStepPutBack = nullptr;
+    // An older part that gives a unit (a tie's begin or link) back around
+    // its note takes the note out of its place, and the unit sorts after
+    // the members alike with it (an untied note at its height in a chord):
+    // what stands for each symbol put back goes before the sibling the
+    // symbol preceded once all are back.  Found by pointers alone.
+    // The group then stands over its members as they are back.
+    for (const sPutBack &p : putBack)
+        if (cPObjPoint *standing = ChildStandingFor(*p.group, p.symbol)) {
+            p.group->PlaceBeforeAlike(standing, p.next);
+            p.group->Recalculate();
+        }
     return 0;
 }
 
