@@ -684,6 +684,122 @@ void cPObjBlockMark::CollectRun(std::vector<cPObjPoint *> &into) {
 
 namespace {
 
+// A mark made for one move of what stands from some x on, gone with it.
+class cPassingMark {
+public:
+    explicit cPassingMark(cPObjBlockMark *made) : mark(made) {}
+    ~cPassingMark() { delete mark->Detach(0); }
+    cPassingMark(const cPassingMark &) = delete;
+    cPassingMark &operator=(const cPassingMark &) = delete;
+    cPObjBlockMark *operator->() const { return mark; }
+
+private:
+    cPObjBlockMark *mark;
+};
+
+// How far a mark over the rest of an owner reaches: past anything a staff
+// can hold, above, below and to the right.
+constexpr int32_t kFarReach = 1 << 24;
+
+// The rightmost place of a clone of the group, relative to the group's
+// left edge; -1 for none.
+int32_t RightmostClone(cPObjBlockGroup &group) {
+    int32_t right = -1;
+    for (uint16_t i = 0; i < group.GetChildSlots(); ++i) {
+        cPObjPoint *c = group.GetChild(i);
+        if (!c) continue;
+        if (c->GetTypeId() == cPObjBlockGroup::kClassId)
+            right = std::max(right, RightmostClone(*static_cast<cPObjBlockGroup *>(c)));
+        else
+            right = std::max(right, c->GetX());
+    }
+    return right;
+}
+
+// Takes back the room a paste made: what moved on goes back once the
+// clones are out.  Names the owner the room was made in, as a record
+// names its symbol.
+class cUnMakeRoom : public cPointUndo::cUndelete {
+public:
+    cUnMakeRoom(cPObjOwnBase &over, int32_t movedFrom, int32_t movedBy)
+        : cUndelete(&over), from(movedFrom), dx(movedBy) {}
+    // The owner belongs to the document.
+    ~cUnMakeRoom() override { object = nullptr; }
+
+    const char16_t *TypeName() const override { return u"UnMakeRoom"; }
+    tStatus Validate() const override { return FindObjectAgain() ? 0 : kFailed; }
+    tStatus Apply() override {
+        if (auto *over = AsOwner(FindObjectAgain())) cPObjBlockMark::MoveOwnersFrom(*over, from, -dx);
+        return 0;
+    }
+    void Named(const std::function<void(const cPObjBase *)> &visit) const override {
+        cUndelete::Named(visit);
+        if (object) visit(object);
+    }
+    bool Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) override {
+        RenameOwner(to);
+        if (object) object = dynamic_cast<cPObjPoint *>(to(object));
+        return true;
+    }
+
+private:
+    int32_t from, dx;
+};
+
+}  // namespace
+
+cPObjBlockMark *cPObjBlockMark::MarkFrom(cPObjOwnBase &over, int32_t fromX) {
+    auto *mark = new cPObjBlockMark;
+    mark->SetFollow(1, 1);
+    const int32_t top = over.GetBounds()->Top();
+    mark->Place(&over, fromX, Saturate(int64_t(top) - kFarReach), kFarReach, 2 * kFarReach);
+    return mark;
+}
+
+void cPObjBlockMark::MoveOwnersFrom(cPObjOwnBase &over, int32_t fromX, int32_t dx) {
+    if (dx == 0) return;
+    const cPassingMark rest(MarkFrom(over, fromX));
+    rest->MoveBlock(dx, 0, kEditMove);
+}
+
+bool cPObjBlockMark::CoveredSpan(int32_t &left, int32_t &tolerance) {
+    bool any = false;
+    for (cBlockPoint *node : selection.children) {
+        cPObjPoint *c = node->object;
+        if (!c) continue;
+        left = any ? std::min(left, c->GetX()) : c->GetX();
+        tolerance = std::max(tolerance, c->GetSpacingToleranceX());
+        any = true;
+    }
+    for (cPObjBlockMark *nested : NestedMarks(*this)) {
+        int32_t nestedLeft = 0;
+        if (!nested->CoveredSpan(nestedLeft, tolerance)) continue;
+        left = any ? std::min(left, nestedLeft) : nestedLeft;
+        any = true;
+    }
+    return any;
+}
+
+cPObjBlockMark::sRoom cPObjBlockMark::MakeRoomFor(cPObjBlockGroup &group) {
+    cPObjOwnBase *over = FindOwner(0, 0);
+    if (!over || !followX) return {};
+    // The clones go in at the mark's left edge; what stood there goes on
+    // after the last of them, far enough not to sound with it.
+    int32_t left = 0, tolerance = 0;
+    {
+        const cPassingMark rest(MarkFrom(*over, x));
+        if (!rest->CoveredSpan(left, tolerance)) return {};
+    }
+    const int32_t rightmost = RightmostClone(group);
+    int64_t needed = int64_t(x) + group.GetSizeWidth();
+    if (rightmost >= 0) needed = std::max<int64_t>(needed, int64_t(x) + rightmost + tolerance + 1);
+    const int32_t dx = Saturate(std::max<int64_t>(0, needed - left));
+    MoveOwnersFrom(*over, left, dx);
+    return {Saturate(int64_t(left) + dx), dx};
+}
+
+namespace {
+
 // One paste as one undo step: every clone it put into the score comes out
 // again, newest first, and the mark goes back to the place and size it had
 // before the paste moved it over the clones.  The mark may have been ended
@@ -695,6 +811,10 @@ public:
         if (pastingMark) before.emplace(*pastingMark);
     }
 
+    // Added before the clones: taken back after them.
+    void AddRoom(cPObjOwnBase &over, const cPObjBlockMark::sRoom &room) {
+        if (room.dx != 0) Add(std::make_unique<cUnMakeRoom>(over, room.from, room.dx));
+    }
     void AddClones(const std::vector<cPObjPoint *> &clones) {
         for (cPObjPoint *clone : clones) Add(std::make_unique<cPointUndo::cUncreate>(clone, true));
     }
@@ -723,7 +843,13 @@ cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *
     auto record = std::make_unique<cUnpaste>(m);
     std::vector<cPObjPoint *> pasted;
     cPObjOwnBase *target = nullptr;
+    cPObjBlockGroup *g = group ? group : gBlockClipboard;
+    cPObjOwnBase *up = m ? m->FindOwner(0, 0) : nullptr;
+    sRoom room;
     auto paste = [&] {
+        // The user's paste goes in at the mark's left edge, and what stood
+        // there moves on after it rather than sounding with it.
+        if (!mark && g && up && AsOwner(up->NextCovered(nullptr, g->GetSourceOwner()))) room = m->MakeRoomFor(*g);
         target = PasteClones(m, group, nullptr, &pasted);
         return pasted;
     };
@@ -741,6 +867,7 @@ cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *
     }
     auto &undo = EditSession().undo;
     if (!target || !undo) return target;
+    if (up) record->AddRoom(*up, room);
     record->AddClones(pasted);
     record->LeftMark(m);
     // Only the current mark's paste is undone: another mark's would leave

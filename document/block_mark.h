@@ -157,6 +157,14 @@ public:
     static cPObjOwnBase *PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *group, cPObjOwnBase *previousTarget);
     // The mark at that place and size again, covering what lies there now.
     void ReturnTo(int32_t px, int32_t py, int32_t w, int32_t h);
+    // How far a paste moved on what stood where it went in, and where what
+    // moved begins now.
+    struct sRoom {
+        int32_t from = 0, dx = 0;
+    };
+    // Everything the owner (with the owners a block in it covers) holds
+    // from x on moves right by dx, as a block moved over it moves it.
+    static void MoveOwnersFrom(cPObjOwnBase &over, int32_t fromX, int32_t dx);
     // Makes the mark current and answers the previous one.  The undo list
     // stays: a block marked or ended is no step of the score.
     static cPObjBlockMark *SetCurrent(cPObjBlockMark *mark);
@@ -217,6 +225,16 @@ private:
     // pasted when it is given.
     static cPObjOwnBase *PasteClones(cPObjBlockMark *mark, cPObjBlockGroup *group, cPObjOwnBase *previousTarget,
                                      std::vector<cPObjPoint *> *pasted);
+    // Room for the group pasted through this mark: what stands in the
+    // covered owners from the mark's left edge on moves right until it
+    // comes after every clone.
+    sRoom MakeRoomFor(cPObjBlockGroup &group);
+    // A mark over everything the owner (with the owners a block in it
+    // covers) holds from x on, moving along; the caller deletes it.
+    static cPObjBlockMark *MarkFrom(cPObjOwnBase &over, int32_t fromX);
+    // The leftmost x of what the mark and its nested marks cover, and the
+    // widest spacing tolerance among it; false when they cover nothing.
+    bool CoveredSpan(int32_t &left, int32_t &tolerance);
 
     cBlockPoint selection;
     cPObjBlockMark *parentMark = nullptr;

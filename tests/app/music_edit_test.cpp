@@ -106,14 +106,19 @@ TEST_F(MusicEditTest, CutThenPasteAtANewMarkRestoresTheSymbolsAndASecondPastePas
     const std::vector<sNote> moved = {{25, 9, 0, 480}, {35, 12, 480, 480}, {30, 11, 960, 480}};
     EXPECT_EQ(Notes(), moved);
     const int32_t once = score->CountDescendants();
+    const std::string text = Tree(TextExport());
     ASSERT_EQ(Command(kCmdPaste), RC_OK);
-    // The second copy stands on the first: two more notes, which sound with
-    // those of their key and time as one.
+    // The second copy goes in where the mark starts, and the first moves
+    // on after it: each note sounds on its own.
     EXPECT_EQ(score->CountDescendants(), once + 2);
-    EXPECT_EQ(Notes(), moved);
-    // Undo from the menu takes the second paste out again.
+    const std::vector<sNote> twice = {
+        {25, 9, 0, 480}, {35, 12, 480, 480}, {30, 11, 960, 480}, {35, 12, 1440, 480}, {30, 11, 1920, 480}};
+    EXPECT_EQ(Notes(), twice);
+    // Undo from the menu takes the second paste out again, and the first
+    // comes back where it stood.
     ASSERT_EQ(Command(kCmdUndo), RC_OK);
     EXPECT_EQ(Notes(), moved);
+    EXPECT_EQ(Tree(TextExport()), text);
 }
 
 // A measure of four beamed eighths (the first two tied), a triplet of
