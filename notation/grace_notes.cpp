@@ -443,6 +443,16 @@ cRectangl *GraceNoteHead::GetBounds() {
     return bounds;
 }
 
+cPObjPoint *GraceNoteHead::Detach(uint8_t deleteIt) {
+    // The group takes its head along as it goes, and the head stays its
+    // member: asked again after it, the group out of the score would name
+    // itself as what goes, over and over.  So the group goes, and that is
+    // all.
+    cPObjPoint *target = owner ? owner->GetRemovalTarget(this) : this;
+    if (target && target != this && FindAncestor(target)) return target->Detach(deleteIt);
+    return MusicBitMapNote::Detach(deleteIt);
+}
+
 int32_t GraceNoteHead::HitTest(int32_t px, int32_t py) {
     return MusicBitMapNote::HitTest(Saturate(int64_t(px) + DrawnOffset()), py);
 }

@@ -209,4 +209,6 @@ public:
     cRectangl *GetBounds() override;
     int32_t HitTest(int32_t px, int32_t py) override;
     using MusicBitMapNote::HitTest;
+    // Taken out alone, the grace note goes with the group that holds it.
+    cPObjPoint *Detach(uint8_t deleteIt) override;
 };
