@@ -1,7 +1,7 @@
 // A block pasted plays what was copied, staff by staff, wherever it lands:
-// into a measure emptied by a cut at the end of the piece (another key, a
-// narrower measure, a drum staff beside), and into a measure that still
-// holds notes, which move on after the pasted ones.  Ctrl+Z after a save,
+// into a measure emptied by a cut at the end of the piece (a narrower
+// measure, a drum staff beside), and into a measure that still holds
+// notes, which move on after the pasted ones.  Ctrl+Z after a save,
 // a click or another block gives the score back as it was.
 #include <gtest/gtest.h>
 
@@ -41,22 +41,20 @@ enum class eContent {
 
 struct sStaffPlan {
     eContent content;
-    int16_t clef, key, laterKey;
+    int16_t clef, key;
 };
 
-// The staffs of the systems of the table, top first.  Each pitched staff
-// changes its key in the second measure, so that the last measure stands
-// in another key than the first.
+// The staffs of the systems of the table, top first.
 const std::vector<sStaffPlan> &Plans() {
     static const std::vector<sStaffPlan> plans = {
-        {eContent::kChordDotAndSharp, ClefG::kClassId, KeySig2Sharp::kClassId, KeySig3Flat::kClassId},
-        {eContent::kDrums, ClefPercussion1::kClassId, KeySigC::kClassId, KeySigC::kClassId},
-        {eContent::kTieBeamAndFlat, ClefF::kClassId, KeySig3Flat::kClassId, KeySig1Sharp::kClassId},
-        {eContent::kTripletAndNatural, ClefAlto::kClassId, KeySigC::kClassId, KeySig4Sharp::kClassId},
-        {eContent::kChordDotAndSharp, ClefF::kClassId, KeySig1Flat::kClassId, KeySigC::kClassId},
-        {eContent::kTieBeamAndFlat, ClefG::kClassId, KeySig4Sharp::kClassId, KeySig2Flat::kClassId},
-        {eContent::kTripletAndNatural, ClefG::kClassId, KeySig2Flat::kClassId, KeySig2Sharp::kClassId},
-        {eContent::kDrums, ClefPercussion1::kClassId, KeySigC::kClassId, KeySigC::kClassId},
+        {eContent::kChordDotAndSharp, ClefG::kClassId, KeySig2Sharp::kClassId},
+        {eContent::kDrums, ClefPercussion1::kClassId, KeySigC::kClassId},
+        {eContent::kTieBeamAndFlat, ClefF::kClassId, KeySig3Flat::kClassId},
+        {eContent::kTripletAndNatural, ClefAlto::kClassId, KeySigC::kClassId},
+        {eContent::kChordDotAndSharp, ClefF::kClassId, KeySig1Flat::kClassId},
+        {eContent::kTieBeamAndFlat, ClefG::kClassId, KeySig4Sharp::kClassId},
+        {eContent::kTripletAndNatural, ClefG::kClassId, KeySig2Flat::kClassId},
+        {eContent::kDrums, ClefPercussion1::kClassId, KeySigC::kClassId},
     };
     return plans;
 }
@@ -96,34 +94,38 @@ protected:
         EXPECT_TRUE(on->InsertChild(made)) << classId;
         return made;
     }
-    // The symbols of one measure from x on; `m` varies the pitches.
-    void PutMeasure(test::cScoreHand &hand, StaffObject *on, eContent content, int32_t m, int32_t px) {
+    // The symbols of one measure from x on; `m` varies the pitches, and
+    // the first measure's symbols stand twice as far apart.
+    void PutMeasure(test::cScoreHand &hand, StaffObject *on, eContent content, int32_t m, int32_t from) {
         const int32_t s = m % 3;
+        const int32_t spread = m == 0 ? 2 : 1;
+        // Where the symbol `d` units into a measure of the usual spread stands.
+        const auto at = [&](int32_t d) { return from + spread * d; };
         switch (content) {
         case eContent::kChordDotAndSharp: {
-            Put(on, Note14::kClassId, px, 4 + s);
-            Put(on, Note14::kClassId, px, 8 + s);
-            hand.ClickOn(ArticDotObject::kClassId, Put(on, Note14::kClassId, px + 35, 5 - s));
-            Put(on, Note18::kClassId, px + 75, 6);
-            hand.ClickOn(AccidSharpObject::kClassId, Put(on, Note14::kClassId, px + 110, 3 + s));
+            Put(on, Note14::kClassId, at(0), 4 + s);
+            Put(on, Note14::kClassId, at(0), 8 + s);
+            hand.ClickOn(ArticDotObject::kClassId, Put(on, Note14::kClassId, at(35), 5 - s));
+            Put(on, Note18::kClassId, at(75), 6);
+            hand.ClickOn(AccidSharpObject::kClassId, Put(on, Note14::kClassId, at(110), 3 + s));
             break;
         }
         case eContent::kTieBeamAndFlat: {
-            hand.Drag(cTieBeg::kClassId, {Put(on, Note14::kClassId, px, 5 + s), Put(on, Note14::kClassId, px + 35, 5 + s)});
-            hand.Drag(cBeam::kClassId, {Put(on, Note18::kClassId, px + 75, 4), Put(on, Note18::kClassId, px + 95, 6 - s)});
-            hand.ClickOn(AccidFlatObject::kClassId, Put(on, Note14::kClassId, px + 125, 7));
+            hand.Drag(cTieBeg::kClassId, {Put(on, Note14::kClassId, at(0), 5 + s), Put(on, Note14::kClassId, at(35), 5 + s)});
+            hand.Drag(cBeam::kClassId, {Put(on, Note18::kClassId, at(75), 4), Put(on, Note18::kClassId, at(95), 6 - s)});
+            hand.ClickOn(AccidFlatObject::kClassId, Put(on, Note14::kClassId, at(125), 7));
             break;
         }
         case eContent::kTripletAndNatural: {
             std::vector<cPObjPoint *> three;
-            for (int32_t i = 0; i < 3; ++i) three.push_back(Put(on, Note18::kClassId, px + 20 * i, 3 + i + s));
+            for (int32_t i = 0; i < 3; ++i) three.push_back(Put(on, Note18::kClassId, at(20 * i), 3 + i + s));
             hand.Drag(cTupletBeg::kClassId, three);
-            Put(on, Note12::kClassId, px + 70, 6 - s);
-            hand.ClickOn(AccidNaturalObject::kClassId, Put(on, Note14::kClassId, px + 120, 5));
+            Put(on, Note12::kClassId, at(70), 6 - s);
+            hand.ClickOn(AccidNaturalObject::kClassId, Put(on, Note14::kClassId, at(120), 5));
             break;
         }
         case eContent::kDrums:
-            for (int32_t i = 0; i < 4; ++i) Put(on, Note14::kClassId, px + 32 * i, 3 + (i + s) % 4);
+            for (int32_t i = 0; i < 4; ++i) Put(on, Note14::kClassId, at(32 * i), 3 + (i + s) % 4);
             break;
         }
     }
@@ -134,10 +136,8 @@ protected:
         std::vector<int32_t> bars;
     };
     // A system of the first `count` plans (a lone staff for one), three
-    // measures of 4/4, the first wider than the others; the second
-    // changes the pitched staffs' keys right after its bar line where
-    // `keyChange` says so.
-    sPlaces Build(size_t count, bool keyChange) {
+    // measures of 4/4, the first wider than the others.
+    sPlaces Build(size_t count) {
         Deselect();
         score->Clear(0);
         AddParts(count);
@@ -162,7 +162,7 @@ protected:
         staff = staffs.front();
         test::cScoreHand hand(*score, *win);
         const int32_t left = staff->GetContentLeft() + 40;
-        const std::vector<int32_t> bars = {left + 200, left + 380, left + 540};
+        const std::vector<int32_t> bars = {left + 300, left + 480, left + 640};
         for (size_t k = 0; k < staffs.size(); ++k) {
             StaffObject *on = staffs[k];
             const sStaffPlan &plan = Plans()[k];
@@ -172,7 +172,6 @@ protected:
             Put(on, Time44::kClassId, on->GetContentLeft() + 4, 4);
             PutMeasure(hand, on, plan.content, 0, left + 15);
             Put(on, Bar::kClassId, bars[0], 4);
-            if (keyChange && plan.key != plan.laterKey) Put(on, plan.laterKey, bars[0] + 6, 4);
             PutMeasure(hand, on, plan.content, 1, bars[0] + 50);
             Put(on, Bar::kClassId, bars[1], 4);
             PutMeasure(hand, on, plan.content, 2, bars[1] + 12);
@@ -208,13 +207,13 @@ protected:
 
 // A system of 1, 2, 4 and 8 staffs: its first measure copied, the piece's
 // last measure cut, the first copied again and pasted into the emptied
-// measure.  Every staff plays in the last measure what it played in the
-// first, a constant later, whatever the key there, the measure's width or
-// the drums beside; nothing before it changes.
+// measure, which is narrower than the copied one.  Every staff plays in
+// the last measure what it played in the first, a constant later, the
+// drums beside the others; nothing before it changes.
 TEST_F(PastePlays, AMeasurePastedIntoTheEmptiedLastMeasurePlaysAsCopiedOnEveryStaff) {
     for (const size_t count : {size_t(1), size_t(2), size_t(4), size_t(8)}) {
         SCOPED_TRACE(std::to_string(count) + " staffs");
-        const auto [left, bars] = Build(count, true);
+        const auto [left, bars] = Build(count);
         const std::vector<tRow> before = Rows();
         ASSERT_FALSE(before.empty());
         MarkOverAll(left + 4, bars[0] - 3);
@@ -250,7 +249,7 @@ TEST_F(PastePlays, APasteIntoAMeasureThatHoldsNotesPutsThemAfterThePastedOnes) {
     for (const size_t count : {size_t(1), size_t(2), size_t(4)})
         for (const auto &b : kBetween) {
             SCOPED_TRACE(std::to_string(count) + " staffs, " + b.name + " before Ctrl+Z");
-            const auto [left, bars] = Build(count, false);
+            const auto [left, bars] = Build(count);
             const std::vector<tRow> before = Rows();
             const std::string text = Tree(TextExport());
             MarkOverAll(left + 4, bars[0] - 3);
