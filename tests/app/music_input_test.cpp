@@ -276,7 +276,7 @@ TEST_F(MusicInputTest, ShiftDragMakesABlockThatTheKeysCopyPasteAndCut) {
     EXPECT_EQ(Notes(), placed);
 
     // Ctrl+C copies the C and the B, and Edit > Paste is offered at once;
-    // Ctrl+V adds copies at the mark.
+    // Ctrl+V adds copies where the mark starts.
     EXPECT_FALSE(Enabled(kCmdPaste));
     Key(3);
     ASSERT_NE(gBlockClipboard, nullptr);
@@ -284,16 +284,17 @@ TEST_F(MusicInputTest, ShiftDragMakesABlockThatTheKeysCopyPasteAndCut) {
     EXPECT_EQ(gBlockClipboard->GetChildCount(), 2);
     const int32_t before = score->CountDescendants();
     Key(22);
-    // The copies stand on the notes they were taken from and sound with
-    // them as one.
+    // The copies go in where the mark starts, and the notes they were
+    // taken from move on after them.
     EXPECT_EQ(score->CountDescendants(), before + 2);
-    const std::vector<sNote> pasted = {{35, 12, 0, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
+    const std::vector<sNote> pasted = {
+        {35, 12, 0, 480}, {30, 11, 480, 480}, {35, 12, 960, 480}, {30, 11, 1440, 480}, {25, 9, 1920, 480}};
     EXPECT_EQ(Notes(), pasted);
 
-    // Ctrl+X takes everything the mark covers out; the A is left.
+    // Ctrl+X takes everything the mark covers out, the copies; the notes
+    // placed are left.
     Key(24);
-    const std::vector<sNote> left = {{25, 9, 0, 480}};
-    EXPECT_EQ(Notes(), left);
+    EXPECT_EQ(Notes(), placed);
 }
 
 // Ctrl+Z right after Ctrl+V takes every pasted symbol out in one step and
@@ -336,8 +337,9 @@ TEST_F(MusicInputTest, CtrlZAfterAPasteTakesThePastedSymbolsOutAgain) {
     ASSERT_EQ(score->CountDescendants(), symbols + 4);
     Key(kKeyUndo);
     EXPECT_EQ(score->CountDescendants(), symbols + 2);
-    // The pasted copies sound with the notes under them as one.
-    const std::vector<sNote> pastedOnce = {{35, 12, 0, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
+    // The first paste's copies, then the notes placed.
+    const std::vector<sNote> pastedOnce = {
+        {35, 12, 0, 480}, {30, 11, 480, 480}, {35, 12, 960, 480}, {30, 11, 1440, 480}, {25, 9, 1920, 480}};
     EXPECT_EQ(Notes(), pastedOnce);
     Key(kKeyUndo);
     EXPECT_EQ(Notes(), placed);
@@ -358,11 +360,12 @@ TEST_F(MusicInputTest, CuttingAPastedBlockKeepsTheStepsBeforeIt) {
     Key(22);
     ASSERT_EQ(UndoRecords(), undoBefore + 1);
     const uint32_t pasted = score->CountDescendants();
+    const std::vector<sNote> copiesFirst = Notes();
+    ASSERT_EQ(copiesFirst.size(), 5u) << "the copies, then the notes placed";
     Key(24);
-    const std::vector<sNote> left = {{25, 9, 0, 480}};
-    ASSERT_EQ(Notes(), left);
+    ASSERT_EQ(Notes(), placed);
     Key(kKeyUndo);
-    EXPECT_EQ(Notes(), placed);
+    EXPECT_EQ(Notes(), copiesFirst);
     EXPECT_EQ(score->CountDescendants(), pasted);
     EXPECT_EQ(UndoRecords(), undoBefore + 1);
     Key(kKeyUndo);
