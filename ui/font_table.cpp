@@ -338,7 +338,9 @@ tStatus Read(cBinaryFileBase &file) {
             numbers.waiting.clear();
         }
     } renumber{numbers};
-    for (int16_t i = 0; i < static_cast<int16_t>(count); i++) {
+    // The count is unsigned as the writer stores it: read as signed, a
+    // count past 32,767 read no font at all and the block was taken as whole.
+    for (uint32_t i = 0; i < count; i++) {
         // Every entry is checked against the bytes left before it is used.
         if (file.BytesLeft() < 6) return RC_FAIL;
         uint16_t height = 0, flags = 0, length = 0;

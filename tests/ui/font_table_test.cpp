@@ -252,6 +252,9 @@ TEST_F(FontTable, DamagedBlocksAreReadSafely) {
         {"empty", "", RC_FAIL, 2, u"Keep"},
         // A count far beyond the bytes: the entries read stop at the end.
         {"huge count", std::string("\0\0\xFF\x7F\x0A\0\0\0\x02\0X\0", 12), RC_FAIL, 3, u"X"},
+        // Counts with the top bit set count as many fonts as they say.
+        {"count of 32,768", std::string("\0\0\x00\x80\x0A\0\0\0\x02\0X\0", 12), RC_FAIL, 3, u"X"},
+        {"count of 65,535", std::string("\0\0\xFF\xFF\x0A\0\0\0\x02\0X\0", 12), RC_FAIL, 3, u"X"},
         {"cut face", std::string("\0\0\1\0\x0A\0\0\0\x08\0X\0", 12), RC_FAIL, 2, u"Keep"},
         // Faces longer than the field keep their first 31 characters.
         {"long face", longRecord, RC_OK, 3, std::u16string(31, u'q')},
