@@ -50,11 +50,14 @@ bool PlaysWithin(const cPlayedMusic &part, const cPlayedMusic &whole) {
 // when.  Heard with every part shown or hidden as before, the score plays
 // as before; a part hidden falls silent, so the score then plays nothing
 // it did not, and a part shown again adds its notes to what it played.
-cMusicRule SetupRule(PointWindowObject &score) {
+// A symbol's own set-up may give a staff another part, whose sound its
+// notes then take: that too changes what they sound, never when.
+cMusicRule SetupRule(PointWindowObject &score, bool ofSymbol) {
     const std::vector<tPartSound> sounds = PartSounds();
     const std::vector<bool> shown = PartsShown();
-    return cMusicRule::Own([&score, sounds, shown](const cPlayedMusic &before, const cPlayedMusic &after) {
-        const cMusicRule kept = PartSounds() == sounds ? cMusicRule::Same() : cMusicRule::SameTimes();
+    return cMusicRule::Own([&score, sounds, shown, ofSymbol](const cPlayedMusic &before, const cPlayedMusic &after) {
+        const cMusicRule kept =
+            !ofSymbol && PartSounds() == sounds ? cMusicRule::Same() : cMusicRule::SameTimes();
         std::vector<cStaffBase::sTemplate *> hidden, shownAgain;
         for (int32_t i = 0; gStaffTemplates && i < gStaffTemplates->Count(); ++i) {
             cStaffBase::sTemplate *part = gStaffTemplates->At(i);
@@ -104,7 +107,7 @@ void MusicWin::RunSetup(cPObjPoint &symbol, bool ofSymbol) {
     tStatus ran = 0;
     auto run = [&] { ran = ofSymbol ? symbol.RunObjectSetup(nullptr) : symbol.RunClassSetup(nullptr); };
     if (score)
-        RunKeepingMusic(SetupRule(*score), run, eUndoStep::kOwnRecords);
+        RunKeepingMusic(SetupRule(*score, ofSymbol), run, eUndoStep::kOwnRecords);
     else
         run();
     if (ran == cPObjBase::kNoSetup) TellNoSetup();

@@ -141,8 +141,9 @@ TEST_F(ScoreInput, CtrlZThatEmptiesTheUndoListGreysEditUndo) {
 
 // A block spans the staff's height: three notes are placed on its lines
 // right of the melody (D, B and G), and Shift + drag across the first two
-// marks them.  Ctrl+C copies them and Ctrl+V adds the copies at the mark,
-// each beside its original; Ctrl+Z takes the copies out again.
+// marks them.  Ctrl+C copies them and Ctrl+V puts the copies in where the
+// mark starts, the notes that stood there moving on after them; Ctrl+Z
+// takes the copies out again and the notes back.
 TEST_F(ScoreInput, ShiftDragMakesABlockThatCtrlCAndCtrlVCopyAndCtrlZTakesThePasteBack) {
     OpenMelody("input_block");
     const int32_t x0 = melody.back().x + 40;
@@ -160,13 +161,14 @@ TEST_F(ScoreInput, ShiftDragMakesABlockThatCtrlCAndCtrlVCopyAndCtrlZTakesThePast
     Ctrl('V');
     Settled();
     Screenshot(u"pasted.bmp");
-    // Each copy stands on its original's key at its time, so the two sound
-    // as one note: the list keeps its lines, and the score holds two notes
-    // more.
+    // The copies play first, D and B again, and the three notes placed
+    // follow them: the score holds two notes more.
     const size_t notesBefore = placed.size();
     EXPECT_EQ(Notes(Export(kCmdExportAscii)).size(), notesBefore + 2);
+    std::vector<sRow> pasted = kMelody;
+    pasted.insert(pasted.end(), {{40, 1920, 480}, {30, 2400, 480}, {40, 2880, 480}, {30, 3360, 480}, {20, 3840, 480}});
     const std::vector<sRow> rows = CsvRows();
-    EXPECT_EQ(Sorted(rows), Sorted(placed)) << Show(rows);
+    EXPECT_EQ(Sorted(rows), Sorted(pasted)) << Show(rows);
 
     // Ctrl+Z takes both copies out again, in one step.
     Ctrl('Z');
