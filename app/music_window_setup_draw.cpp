@@ -50,14 +50,31 @@ bool PlaysWithin(const cPlayedMusic &part, const cPlayedMusic &whole) {
 // when.  Heard with every part shown or hidden as before, the score plays
 // as before; a part hidden falls silent, so the score then plays nothing
 // it did not, and a part shown again adds its notes to what it played.
-// A symbol's own set-up may give a staff another part, whose sound its
-// notes then take: that too changes what they sound, never when.
+// A symbol's own set-up may give a staff another part, whose sound (its
+// channel and program) its notes then take: every note still plays its
+// pitch at its time.
+cMusicRule SamePitchesAndTimes() {
+    return cMusicRule::Own([](const cPlayedMusic &before, const cPlayedMusic &after) {
+        auto notes = [](const cPlayedMusic &music) {
+            std::vector<std::tuple<uint32_t, uint32_t, int32_t, int32_t, int32_t, int8_t>> out;
+            out.reserve(music.Size());
+            for (const cPlayedMusic::tRow &row : music.Rows())
+                out.emplace_back(row.start, row.duration, row.pitch, row.timeNumerator, row.timeDenominator,
+                                 row.keySignature);
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        return notes(before) == notes(after);
+    });
+}
+
 cMusicRule SetupRule(PointWindowObject &score, bool ofSymbol) {
     const std::vector<tPartSound> sounds = PartSounds();
     const std::vector<bool> shown = PartsShown();
     return cMusicRule::Own([&score, sounds, shown, ofSymbol](const cPlayedMusic &before, const cPlayedMusic &after) {
-        const cMusicRule kept =
-            !ofSymbol && PartSounds() == sounds ? cMusicRule::Same() : cMusicRule::SameTimes();
+        const cMusicRule kept = PartSounds() != sounds ? cMusicRule::SameTimes()
+                                : ofSymbol             ? SamePitchesAndTimes()
+                                                       : cMusicRule::Same();
         std::vector<cStaffBase::sTemplate *> hidden, shownAgain;
         for (int32_t i = 0; gStaffTemplates && i < gStaffTemplates->Count(); ++i) {
             cStaffBase::sTemplate *part = gStaffTemplates->At(i);
