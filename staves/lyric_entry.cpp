@@ -29,6 +29,14 @@ cPObjOwnBase *LyricStaffOf(cPObjPoint *system) {
 // Where a syllable under the note starts: half a head left of its time.
 int32_t SyllableXFor(cPObjPoint &note) { return note.GetTimeX() - note.GetHeadWidth() / 2; }
 
+// The end of the syllable that starts at pos: a hyphen ends its syllable
+// and stays with it.
+size_t SyllableEnd(const char16_t *text, size_t length, size_t pos) {
+    while (pos < length && text[pos] > 32)
+        if (text[pos++] == u'-') break;
+    return pos;
+}
+
 }  // namespace
 
 int32_t ScoreObject::LyricLineY(cPObjOwnBase &staff) {
@@ -42,21 +50,35 @@ int32_t ScoreObject::LyricLineY(cPObjOwnBase &staff) {
     return staff.GetBounds()->Bottom() + height;
 }
 
-cPObjPoint *ScoreObject::EnterLyricLine(cPObjOwnBase &staff, const char16_t *text, size_t length, size_t &pos) {
+cPObjPoint *ScoreObject::EnterLyricLine(cPObjOwnBase &staff, const char16_t *text, size_t length, size_t &pos,
+                                        bool systemAfter, bool &goesOn) {
+    goesOn = false;
     cPObjPoint *note = staff.FirstChildOfKind(0, kTypeNote);
+    const bool underNotes = note != nullptr;
     int32_t x = note ? SyllableXFor(*note) : staff.GetContentLeft();
     const int32_t y = LyricLineY(staff);
+    const int64_t edge = staff.GetRight();
+    // The last syllable's average character width: how wide the next one
+    // will come out, on a staff without notes.
+    int64_t charWidth = 0;
     cPObjPoint *last = nullptr;
     while (pos < length && !IsLineBreak(text[pos])) {
         if (text[pos] <= 32) {
             ++pos;
             continue;
         }
-        // A hyphen ends its syllable and stays with it.
-        const size_t start = pos;
-        while (pos < length && text[pos] > 32) {
-            if (text[pos++] == u'-') break;
+        const size_t start = pos, end = SyllableEnd(text, length, pos);
+        // Once the staff's notes are all taken the line goes on under the
+        // notes of the system after it, and where the next syllable would
+        // run past the staff's end, in a system of its own: a syllable past
+        // the edge runs off the page.  Each staff takes one syllable at
+        // least, so a word wider than a whole staff still ends.
+        const bool notesTaken = underNotes && !note && systemAfter;
+        if (last && (notesTaken || (!note && x + charWidth * int64_t(end - start) > edge))) {
+            goesOn = true;
+            return last;
         }
+        pos = end;
         auto *syllable = dynamic_cast<TextObject *>(NewById(kLyricSyllableId));
         if (!syllable) return last;
         syllable->PlaceIn(&staff, x, y);
@@ -73,14 +95,15 @@ cPObjPoint *ScoreObject::EnterLyricLine(cPObjOwnBase &staff, const char16_t *tex
             } while (note && note->GetTimeX() < right);
         }
         const int32_t width = right - syllable->GetLeft();
+        charWidth = width / int32_t(pos - start);
         if (note) {
             // Under notes closer together than the syllables are wide, the
             // next syllable still starts an average character's width after
             // this one: the words stay apart ("hear the", not "hearthe").
-            const int64_t clear = int64_t(right) + width / int32_t(pos - start);
+            const int64_t clear = int64_t(right) + charWidth;
             x = int32_t(std::clamp<int64_t>(std::max<int64_t>(SyllableXFor(*note), clear), INT32_MIN, INT32_MAX));
         } else {
-            x = right + 2 * width / int32_t(pos - start);
+            x = Saturate(int64_t(right) + 2 * int64_t(width) / int32_t(pos - start));
         }
     }
     return last;
@@ -100,8 +123,12 @@ void ScoreObject::EnterLyrics(const char16_t *text) {
             system = system->NextOfSameKind(0);
             continue;
         }
-        if (cPObjPoint *made = EnterLyricLine(*staff, text, length, pos)) lastSyllable = made;
-        while (pos < length && IsLineBreak(text[pos])) ++pos;
+        bool goesOn = false;
+        if (cPObjPoint *made = EnterLyricLine(*staff, text, length, pos, system->NextOfSameKind(0) != nullptr, goesOn))
+            lastSyllable = made;
+        // A line that goes on takes the next system's notes before the next
+        // line of the text does.
+        while (!goesOn && pos < length && IsLineBreak(text[pos])) ++pos;
         // Leading blank lines do not use up a system.
         if (pos >= length || !lastSyllable) continue;
         cPObjPoint *next = system->NextOfSameKind(0);

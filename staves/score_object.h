@@ -234,7 +234,11 @@ private:
     int32_t LyricLineY(cPObjOwnBase &staff);
     // One text line from pos under the staff, up to the end of the text or
     // the next line break; answers the last syllable made, or null.
-    cPObjPoint *EnterLyricLine(cPObjOwnBase &staff, const char16_t *text, size_t length, size_t &pos);
+    // goesOn tells that the staff's width, or its notes where a system
+    // follows (systemAfter), ran out first: the rest of the line, from pos,
+    // goes on under the next system.
+    cPObjPoint *EnterLyricLine(cPObjOwnBase &staff, const char16_t *text, size_t length, size_t &pos,
+                               bool systemAfter, bool &goesOn);
     // A new system of the class of the one given, 20 below it and below
     // the syllable; null when the score refuses it.
     cPObjPoint *AppendSystemBelow(cPObjPoint &system, cPObjPoint &lastSyllable);

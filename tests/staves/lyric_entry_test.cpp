@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text_util.h"
 #include "tests/staves/staff_fixture.h"
 
 namespace {
@@ -195,6 +196,100 @@ TEST_F(LyricEntryTest, ASecondLineUnderASystemMakesASystemOfTheSameStaffs) {
         auto *bass = dynamic_cast<cPObjOwnBase *>(system->LastChildOfKind(0, kTypeStaff));
         ASSERT_NE(bass, nullptr);
         EXPECT_TRUE(Texts(bass).empty());
+    }
+}
+
+// More syllables than a system has notes: the rest go on under the notes
+// of the systems after it, each under its note, in staffs of their own and
+// in piano systems alike; the next line of the text takes the system after
+// the one its line before ended on, and no system is made.
+TEST_F(LyricEntryTest, SyllablesBeyondASystemsNotesGoOnUnderTheNextSystemsNotes) {
+    for (const bool piano : {false, true}) {
+        SCOPED_TRACE(piano ? "piano systems" : "staffs of their own");
+        root->Clear(0);
+        // The staff of each system that takes the words.
+        std::vector<StaffObject *> lines;
+        for (int32_t i = 0; i < 3; ++i) {
+            if (!piano) {
+                lines.push_back(AddStaffAt(kTop + 120 * i));
+                continue;
+            }
+            auto *brace = new cMObjBrace;
+            brace->SetPosition(0, kTop + 200 * i);
+            ASSERT_TRUE(root->InsertChild(brace));
+            lines.push_back(dynamic_cast<StaffObject *>(brace->FirstChildOfKind(0, kTypeStaff)));
+            ASSERT_NE(lines.back(), nullptr);
+        }
+        const std::vector<std::vector<cMusicBase *>> notes = {
+            Notes(lines[0], {20, 80, 140}), Notes(lines[1], {20, 80}), Notes(lines[2], {20, 80})};
+        const size_t systems = ScoreChildren(piano ? ScoreObject::kBraceId : ScoreObject::kStaffId).size();
+        root->EnterLyrics(u"one two three four five\nsix");
+        const std::vector<std::vector<std::u16string>> texts = {
+            {u"one", u"two", u"three"}, {u"four", u"five"}, {u"six"}};
+        for (size_t line = 0; line < lines.size(); ++line) {
+            SCOPED_TRACE("system " + std::to_string(line + 1));
+            EXPECT_EQ(Texts(lines[line]), texts[line]);
+            const std::vector<sSyllable> made = Syllables(lines[line]);
+            for (size_t i = 0; i < made.size() && i < notes[line].size(); ++i)
+                EXPECT_EQ(made[i].x, Under(notes[line][i])) << i;
+        }
+        EXPECT_EQ(ScoreChildren(piano ? ScoreObject::kBraceId : ScoreObject::kStaffId).size(), systems);
+    }
+}
+
+// However many syllables there are, none stands past the right edge of
+// its staff: under a staff of few notes, on a staff without notes, and a
+// word wider than a whole staff (which takes a staff of its own).  Every
+// syllable is made, in the order of the text, and each staff takes one.
+TEST_F(LyricEntryTest, NoSyllableRunsPastItsStaffsEnd) {
+    std::u16string many;
+    for (int i = 0; i < 60; ++i) many += u"word-y ";
+    const std::u16string wide = u"a " + std::u16string(400, u'W') + u" b c";
+    const struct {
+        const char *what;
+        std::vector<int32_t> notes;
+        std::u16string text;
+    } cases[] = {
+        {"two notes, many words", {20, 80}, many},
+        {"no notes, many words", {}, many},
+        {"a word wider than the staff", {20}, wide},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->Clear(0);
+        StaffObject *first = AddStaffAt(kTop);
+        for (int32_t dx : c.notes) Notes(first, {dx});
+        root->EnterLyrics(c.text.c_str());
+        std::u16string read;
+        const std::vector<cPObjPoint *> staffs = ScoreChildren(ScoreObject::kStaffId);
+        ASSERT_GT(staffs.size(), 1u) << "the words go on below";
+        for (cPObjPoint *line : staffs) {
+            auto *staff = dynamic_cast<StaffObject *>(line);
+            ASSERT_NE(staff, nullptr);
+            std::vector<MusicSing *> symbols;
+            for (uint16_t i = 0; i < staff->GetChildCount(); ++i)
+                if (auto *s = dynamic_cast<MusicSing *>(staff->GetChild(i))) symbols.push_back(s);
+            ASSERT_FALSE(symbols.empty()) << "a staff without words";
+            for (size_t i = 0; i < symbols.size(); ++i) {
+                read += std::u16string(symbols[i]->GetText()) + u" ";
+                // A staff's first word may be wider than the staff.
+                if (i > 0) { EXPECT_LE(symbols[i]->GetRight(), staff->GetRight()) << i; }
+                EXPECT_LT(symbols[i]->GetLeft(), staff->GetRight()) << i;
+            }
+        }
+        std::u16string expected;
+        for (size_t at = 0; at < c.text.size();) {
+            if (c.text[at] == u' ') {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < c.text.size() && c.text[end] != u' ')
+                if (c.text[end++] == u'-') break;
+            expected += c.text.substr(at, end - at) + u" ";
+            at = end;
+        }
+        EXPECT_EQ(ToUtf8(read), ToUtf8(expected));
     }
 }
 
