@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/commands.h"
@@ -564,12 +565,12 @@ public:
         : cUnLayout(document, sAsText{}), place(mark), typeName(name) {
         if (auto &undo = EditSession().undo) HoldOlderSteps(*undo, cHistoryPlaces(document, undo.get()));
     }
+    // The score an edit transaction kept before its command, with the mark
+    // as it stood; the transaction hands it the older steps.
+    cUnBlock(cKeptScore before, const cMarkPlace &where, const char16_t *name)
+        : cUnLayout(std::move(before)), place(where), typeName(name) {}
 
     const char16_t *TypeName() const override { return typeName; }
-    // Not pushed after all: the steps held go back to the list.
-    void Dropped() {
-        if (auto &undo = EditSession().undo) GiveBackOlderSteps(*undo);
-    }
 
     tStatus Apply() override {
         if (Validate() != 0) return 0;
@@ -602,32 +603,34 @@ cPObjBlockGroup *cPObjBlockMark::CutBlock(cPObjBlockMark *mark, int32_t depth) {
     cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
     if (!m) return nullptr;
     cPObjBlockGroup *copy = depth == 0 ? CopyBlock(mark) : nullptr;
-    // Only the current mark's cut is undone, as its paste is.
-    auto &undo = EditSession().undo;
-    std::unique_ptr<cUnBlock> record;
-    if (!mark && depth == 0 && undo && gCurrentDocument)
-        record = std::make_unique<cUnBlock>(*gCurrentDocument, *m, u"UnCut");
-    int32_t cut = 0;
-    if (!mark && gCurrentDocument) {
-        // The user's cut runs under the guard; taken back, the score and
-        // its mark are read back, and the cut is no step of the undo list.
-        std::vector<cPObjPoint *> covered;
-        m->CollectRun(covered);
-        const cMarkPlace place(*m);
-        if (cGuardedEdit::RunTakingOut(*gCurrentDocument, covered, [&] { cut = m->CutCovered(); }) ==
-            eEditEnd::kTakenBack) {
-            place.CurrentAgainIn(*gCurrentDocument);
-            if (record) record->Dropped();
-            return copy;
-        }
-    } else {
-        cut = m->CutCovered();
+    if (mark || !gCurrentDocument) {
+        m->CutCovered();
+        return copy;
     }
-    if (!record) return copy;
-    if (cut > 0)
-        undo->Push(record.release());
-    else
-        record->Dropped();
+    // The user's cut runs as one edit transaction.  Done, its undo step
+    // reads back the score the transaction kept before it (only the current
+    // mark's cut is undone, as its paste is, and only a cut that took
+    // something); taken back, the score and its mark are read back, and the
+    // cut is no step of the undo list.
+    std::vector<cPObjPoint *> covered;
+    m->CollectRun(covered);
+    const cMarkPlace place(*m);
+    int32_t cut = 0;
+    const auto step = [&](cKeptScore before) -> std::unique_ptr<cUnLayout> {
+        if (depth != 0 || cut <= 0) return nullptr;
+        return std::make_unique<cUnBlock>(std::move(before), place, u"UnCut");
+    };
+    // The symbols cut go from every record that names them: the steps so
+    // far wait aside meanwhile, for the cut's step to hold them.
+    const auto cutCovered = [&] {
+        std::unique_ptr<cPointUndo> &undo = EditSession().undo;
+        std::unique_ptr<cPointUndo> history;
+        if (undo) history = std::exchange(undo, std::make_unique<cPointUndo>());
+        cut = m->CutCovered();
+        if (history) undo = std::move(history);
+    };
+    if (cGuardedEdit::RunTakingOut(*gCurrentDocument, covered, cutCovered, step) == eEditEnd::kTakenBack)
+        place.CurrentAgainIn(*gCurrentDocument);
     return copy;
 }
 

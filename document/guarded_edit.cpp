@@ -208,6 +208,10 @@ eEditEnd cGuardedEdit::Finish(bool selectAgain, const tStepMaker &makeStep) {
             named.Follow(*document, *history);
             session->undo = std::move(history);
         }
+        // A command whose step would have read the whole score back leaves
+        // no step; the records it made on the way (a drag's steps, each
+        // put back) would have gone into that step, and go with it.
+        if (step == eUndoStep::kWholeScore && session->undo) session->undo->KeepOldest(recordsBefore);
         return eEditEnd::kNothingToDo;
     }
     document->PutListsInOrder();

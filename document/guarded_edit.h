@@ -213,13 +213,12 @@ private:
 
 // A bar line's drag under way: the bar line (only compared, it may be gone),
 // where it started, what the score played then, and for a drag that may
-// move measures between lines the guard over the whole drag.  The edit
-// session holds it from the press to the release.
+// move measures between lines the transaction over the whole drag, which
+// leaves one whole-score step.  The edit session holds it from the press
+// to the release.
 struct sBarDrag {
     const cPObjPoint *bar = nullptr;
     int32_t startX = 0;
     cPlayedMusic startMusic;
     std::unique_ptr<cGuardedEdit> lines;
-    // With the guard: where the symbols the undo steps name stood.
-    cHistoryPlaces history;
 };

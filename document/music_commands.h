@@ -60,6 +60,11 @@ struct cMusicBase::sCmdExport : lcCommandRecord<sCmdExport>, sExportMarks {
 
     cMusicTrack *sink = nullptr;
     cMidiFile *midiFile = nullptr;
+    // The sink a hidden staff's walk holds back while it walks silently:
+    // its notes sound nowhere, but its tempo marks still set the pace the
+    // parts shown play at.  Null while a shown staff is walked.
+    cMusicTrack *heldSink = nullptr;
+    cMusicTrack *TempoSink() const { return sink ? sink : heldSink; }
     // File export only: the track of each part name.  Owned by the walk's
     // driver; the tracks belong to the file.
     std::map<std::u16string, cMusicTrack *> *trackMap = nullptr;

@@ -70,44 +70,43 @@ cPlayedMusic PlayedBy(cPObjBase *root) {
 }
 
 // A drag in Resize All (measures moved at the staff's end, or the staff
-// only stretched) keeps what the piece plays: it becomes the newest undo
-// step, which reads the score back as the drag found it.
-// The steps before it wait in it, each symbol they name known by where it
-// stood when the drag began (`places`).  Where the piece would play
+// only stretched) is one edit transaction, judged whole when it ends: kept,
+// it is the newest undo step, which reads the score back as the drag found
+// it, the steps before it waiting in it.  Where the piece would play
 // otherwise (a line whose start shows another clef or key than the line
 // before it ends in), the score goes back to how it stood when the drag
 // began, and the user is told; false then, and nothing of the drag's
 // symbols is left.  Either way the press's record of the bar line goes: the
 // score read back has the bar line where the press found it.
-bool KeepOrTakeBack(std::unique_ptr<cGuardedEdit> lines, const cPObjBase *bar, cHistoryPlaces places) {
-    auto &undo = EditSession().undo;
+bool KeepOrTakeBack(std::unique_ptr<cGuardedEdit> lines, const cPObjBase *bar) {
     if (!lines) return true;
+    auto &undo = EditSession().undo;
     if (undo) undo->DropNewestAbout(bar);
-    if (!lines->Holds()) {
-        lines->TakeBack(false);
-        cGuardedEdit::TellNotDone();
-        return false;
+    const eEditEnd end = lines->Finish(false);
+    // A drag held where it began is the user's step all the same: Ctrl+Z
+    // after it gives back the score as it stands, not the step before it.
+    if (end == eEditEnd::kNothingToDo && undo) {
+        cKeptScore kept = lines->TakeKept();
+        if (PointWindowObject *document = kept.Document()) {
+            auto record = std::make_unique<cUnLayout>(std::move(kept));
+            record->HoldOlderSteps(*undo, cHistoryPlaces(*document, undo.get()));
+            undo->Push(record.release());
+        }
     }
-    if (undo) {
-        auto record = std::make_unique<cUnLayout>(lines->TakeKept());
-        record->HoldOlderSteps(*undo, std::move(places));
-        undo->Push(record.release());
-    }
-    return true;
+    return end != eEditEnd::kTakenBack;
 }
 
 // Measures moved between lines by `move` (0 when it moved them).  The move
 // cuts and pastes them, which ends every step that names their symbols:
 // the steps so far wait aside meanwhile.  False when the move was taken
 // back.
-bool MoveMeasures(const std::function<tStatus()> &move, std::unique_ptr<cGuardedEdit> lines, const cPObjBase *bar,
-                  cHistoryPlaces places) {
+bool MoveMeasures(const std::function<tStatus()> &move, std::unique_ptr<cGuardedEdit> lines, const cPObjBase *bar) {
     cEditSession &session = EditSession();
     std::unique_ptr<cPointUndo> history;
     if (session.undo) history = std::exchange(session.undo, std::make_unique<cPointUndo>());
     const bool moved = move() == 0;
     if (history) session.undo = std::move(history);
-    return !moved || KeepOrTakeBack(std::move(lines), bar, std::move(places));
+    return !moved || KeepOrTakeBack(std::move(lines), bar);
 }
 
 }  // namespace
@@ -176,9 +175,8 @@ cPObjPoint *BaseBar::BeginDrag(int32_t px, int32_t py, int32_t hitKind) {
     // drag is one guarded edit.
     auto *document = dynamic_cast<PointWindowObject *>(GetRoot());
     if (document && (session.editFlags & kBarResizeAll)) {
-        drag->lines = std::make_unique<cGuardedEdit>(session, *document, cMusicRule::Same());
+        drag->lines = std::make_unique<cGuardedEdit>(session, *document, cMusicRule::Same(), eUndoStep::kWholeScore);
         drag->startMusic = drag->lines->Before();
-        drag->history = cHistoryPlaces(*document, session.undo.get());
     } else {
         drag->startMusic = PlayedBy(GetRoot());
     }
@@ -254,7 +252,6 @@ cPObjPoint *BaseBar::EndDrag() {
                        (MoveMode() == kBarMoveOnly || !IsSelected() ||
                         !(EditSession().barBlockBefore || EditSession().barBlockAfter));
     std::unique_ptr<cGuardedEdit> lines = drag ? std::move(drag->lines) : nullptr;
-    cHistoryPlaces places = drag ? std::move(drag->history) : cHistoryPlaces();
     if (alone) KeepPitchesOfNotesPassed(*drag);
     drag.reset();
     cPObjPoint *result = cPObjGroup::EndDrag();
@@ -265,14 +262,14 @@ cPObjPoint *BaseBar::EndDrag() {
     if (cPObjOwnBase *system = staffOwner ? staffOwner->FindOwner(0, kTypeStaff) : nullptr) line = system;
     cStaffServices *staff = ServicesOfStaff(line);
     if (!(EditSession().editFlags & kBarResizeAll) || !staffOwner || !staff)
-        return KeepOrTakeBack(std::move(lines), this, std::move(places)) ? result : nullptr;
+        return KeepOrTakeBack(std::move(lines), this) ? result : nullptr;
     const int32_t right = staffOwner->GetRight();
     if (right < x) {
         // Past the staff's end by more than a quarter of its measure.
         cPObjPoint *previous = PrevSibling(this, 0, kTypeBar, 0);
         if (previous && right + (x - previous->GetX()) / 4 < x) {
             OnDeselect();
-            MoveMeasures([&] { return staff->PushOverflowToNext(true); }, std::move(lines), this, std::move(places));
+            MoveMeasures([&] { return staff->PushOverflowToNext(true); }, std::move(lines), this);
             // The bar line went on with its measure: the one here is gone,
             // and nothing of this one may be touched.
             return nullptr;
@@ -294,15 +291,14 @@ cPObjPoint *BaseBar::EndDrag() {
             measured->GetRight() - 3 * (firstBar->GetRight() - LeftmostEdge(*measured)) / 4 > x) {
             OnDeselect();
             // Taken back, the score was read again: this bar line is gone.
-            if (!MoveMeasures([&] { return nextStaff->PullBackToPrevious(true, true); }, std::move(lines), this,
-                              std::move(places)))
+            if (!MoveMeasures([&] { return nextStaff->PullBackToPrevious(true, true); }, std::move(lines), this))
                 return nullptr;
         }
     }
     // A stretch that moved no measure between lines is judged whole as
     // well (each step was judged alone), and is one step that Ctrl+Z takes
     // back whole: the stretched measures with the bar line.
-    return KeepOrTakeBack(std::move(lines), this, std::move(places)) ? result : nullptr;
+    return KeepOrTakeBack(std::move(lines), this) ? result : nullptr;
 }
 
 int32_t BaseBar::OnEditModeChanged(int32_t change) {

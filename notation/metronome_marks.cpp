@@ -204,7 +204,7 @@ tStatus MMSym::OnExport(sCmdExport *record) {
     // mark applies from the note it stands over (the step its x falls in,
     // else the next), not from where the walk has written to; inside a
     // tuplet, from the member it stands over.
-    if (record && record->sink)
-        record->sink->PutTempo(tempo * unit / kDefaultUnit, uint32_t(StepTimeAmongMembers(*this, record)));
+    if (cMusicTrack *sink = record ? record->TempoSink() : nullptr)
+        sink->PutTempo(tempo * unit / kDefaultUnit, uint32_t(StepTimeAmongMembers(*this, record)));
     return 0;
 }

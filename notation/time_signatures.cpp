@@ -202,7 +202,8 @@ int32_t TimeC::GetDurationTicks() {
 
 tStatus TimeC::OnExport(sCmdExport *record) {
     TakeRunningTime();
-    if (record && record->sink && tempo != 0) record->sink->PutTempo(tempo, uint32_t(StepTime()));
+    cMusicTrack *sink = record ? record->TempoSink() : nullptr;
+    if (sink && tempo != 0) sink->PutTempo(tempo, uint32_t(StepTime()));
     return 0;
 }
 

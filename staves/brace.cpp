@@ -77,7 +77,8 @@ struct cMObjBrace::sCmdLocalBrace {
     sExportMarks marks;
     // The place of the last staff met among the system's staffs.
     int32_t staffIndex = -1;
-    // The visible staffs walked, and those of them a jump has ended.
+    // The staffs walked (a hidden one silently), and those of them a jump
+    // has ended.
     int32_t walked = 0;
     int32_t ended = 0;
     // The first bar line of the first staff that has any, for the staffs
@@ -210,9 +211,14 @@ tStatus cMObjBrace::CommandToChild(int16_t commandId, sCommandMask *mask, sComma
     case kCmdStaffHide: {
         auto *hide = static_cast<sCmdStfHide *>(record);
         if (child && !previous && hide && hide->flags == 0) {
+            // The system goes where its first staff was stored, by how far
+            // that staff stands from there: the system's own y follows its
+            // top visible staff, which a hidden first staff is not, and
+            // what stands loose in the system (a tempo text over it) goes
+            // along as far.
             if (cStaffBase *first = GetFirstStaff()) {
                 const int32_t stored = first->GetStoredY();
-                MoveXY(0, (stored == kNoStoredY ? first->GetY() : stored) - y);
+                if (stored != kNoStoredY) MoveXY(0, stored - first->GetY());
             }
         }
         if (!child) {
@@ -280,7 +286,7 @@ tStatus cMObjBrace::ExportToChild(sCommandMask *mask, sCmdExport *record, cPObjP
         local->maskFlags = mask ? mask->flags : 0;
         local->marks = *record;
         local->outerMarks = std::exchange(record->systemMarks, SystemMarks());
-    } else if (local && ((child->GetTypeFlags(0) & kTypeBlockMark) || (IsStaff(child) && child->IsVisible())) &&
+    } else if (local && ((child->GetTypeFlags(0) & kTypeBlockMark) || IsStaff(child)) &&
                (record->replayStaff < 0 || local->staffIndex < record->replayStaff)) {
         // A replay walks one staff: once it has, the staffs after it are
         // not walked and must not take the time back to the system's start,
@@ -337,7 +343,7 @@ tStatus cMObjBrace::ExportStaff(sCmdLocalBrace &local, sCommandMask *mask, sCmdE
     // alone would: it keeps its own marks from system to system, and a jump
     // that played the rest of its music ends its walk only.  A replay goes
     // on with the marks of the staff that replays.
-    const bool ownWalk = record->playRepeats != 0 && child->IsVisible();
+    const bool ownWalk = record->playRepeats != 0;
     if (ownWalk) {
         ++local.walked;
         if (record->staffWalks.size() <= size_t(index)) record->staffWalks.resize(size_t(index) + 1, {local.marks, false});

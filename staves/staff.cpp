@@ -307,7 +307,9 @@ tStatus cStaffBase::HandleCommand(int16_t commandId, sCommandMask *mask, sComman
         if (GetTypeId() != cMObjBrace::kClassId) return 0;
         return cPObjGroup::OnCommand(commandId, mask, record);
     }
-    if (!IsVisible() && !(mask && (mask->flags & kMaskEveryObject))) return 0;
+    // A hidden part is still walked by the export, silently: its music
+    // takes its time, so where its system ends stays where it was shown.
+    if (commandId != kCmdExport && !IsVisible() && !(mask && (mask->flags & kMaskEveryObject))) return 0;
     switch (commandId) {
     case kCmdCondense: {
         // The members are spaced along the staff only.  Their walk ends by
@@ -437,12 +439,17 @@ tStatus cStaffBase::OnExport(sCmdExport *record) {
     // step at its own left edge: it plays the same wherever it stands.
     SetLastX(x);
     SetCurrentTime(GetNextEndTime(), 0);
-    if (!record || !record->IsLive()) return 0;
+    // A hidden part, walked silently, shows no cursor.
+    if (!record || !record->IsLive() || !IsVisible()) return 0;
     // The playback cursor follows the system as a whole: only its first
-    // staff marks it.
+    // staff shown marks it.
     cPObjBase *marked = this;
     if (IsStaffFamily(owner)) {
-        if (owner->FirstChildOfKind(StaffObject::kClassId, 0) != this) return 0;
+        cPObjPoint *first = nullptr;
+        for (uint16_t i = 0; !first && i < owner->GetChildSlots(); ++i)
+            if (cPObjPoint *c = owner->GetChild(i); c && c->GetTypeId() == StaffObject::kClassId && c->IsVisible())
+                first = c;
+        if (first != this) return 0;
         marked = owner;
     }
     record->sink->PutPositionMark(TagOfSymbol(marked), uint32_t(GetCurrentTime()));
@@ -647,17 +654,32 @@ tStatus StaffObject::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
     }
     if (commandId != kCmdExport || !record)
         return cStaffBase::CommandToChild(commandId, mask, record, child, previous, state);
-    if (!IsVisible() && !(mask && (mask->flags & kMaskEveryObject))) return 0;
     auto *exportRecord = static_cast<sCmdExport *>(record);
-    if (child && !previous) StartPart(exportRecord, child);
+    if (IsVisible() || (mask && (mask->flags & kMaskEveryObject))) {
+        if (child && !previous) StartPart(exportRecord, child);
+        return ExportMember(mask, exportRecord, child, previous, state);
+    }
+    // A hidden part walks silently: its notes sound nowhere, but they take
+    // their time as when it was shown, and its tempo marks still apply.
+    cMusicTrack *const sink = exportRecord->sink, *const held = exportRecord->heldSink;
+    if (sink) exportRecord->heldSink = sink;
+    exportRecord->sink = nullptr;
+    const tStatus result = ExportMember(mask, exportRecord, child, previous, state);
+    exportRecord->sink = sink;
+    exportRecord->heldSink = held;
+    return result;
+}
+
+tStatus StaffObject::ExportMember(sCommandMask *mask, sCmdExport *record, cPObjPoint *child, cPObjPoint *previous,
+                                  void **state) {
     // The bar lines of a brace span its staffs: each staff walk passes them
     // in x order among its own members.
     if (gPendingBar && (!child || gPendingBar->GetX() < child->GetX())) {
         cPObjPoint *bar = gPendingBar;
         gPendingBar = child ? bar->NextSibling(bar, 0, kTypeBar, 0) : nullptr;
-        cStaffBase::CommandToChild(commandId, mask, record, bar, bar, state);
+        cStaffBase::CommandToChild(kCmdExport, mask, record, bar, bar, state);
     }
-    return cStaffBase::CommandToChild(commandId, mask, record, child, previous, state);
+    return cStaffBase::CommandToChild(kCmdExport, mask, record, child, previous, state);
 }
 
 int32_t StaffObject::HeaderClefWidth() {

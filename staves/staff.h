@@ -510,6 +510,10 @@ private:
     // part's track of a MIDI file becomes the sink, which takes the part's
     // channel, program and transposition.
     void StartPart(sCmdExport *record, cPObjPoint *first);
+    // One member's turn in the export walk, after the system's bar lines
+    // standing before it.
+    tStatus ExportMember(sCommandMask *mask, sCmdExport *record, cPObjPoint *child, cPObjPoint *previous,
+                         void **state);
     // The time word a file stored for the staff, as both forms read it.
     void TakeStoredTimeWord(uint16_t stored);
 

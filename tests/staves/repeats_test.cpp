@@ -17,6 +17,7 @@
 #include "foundation/memory_binary_file.h"
 #include "midi/midi_file.h"
 #include "midi/music_track_csv.h"
+#include "staves/percussion_sets.h"
 #include "tests/midi/timed_events.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/staves/system_marks.h"
@@ -451,6 +452,165 @@ TEST_F(SystemRepeatsTest, AHiddenStaffOfASystemLeavesTheOthersPlayingInOrder) {
             for (int i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->visible = 1;
         }
     }
+}
+
+// What the score plays as the player, the CSV list and the MIDI file hear
+// it: the notes, the tempi with their times and the player's cursor marks;
+// the list's rows; each track's note events.
+struct sPlayedEverywhere {
+    std::vector<std::string> notes, tempi, marks, rows, tracks;
+};
+
+sPlayedEverywhere PlayedEverywhere(ScoreObject &score, const std::u16string &folder) {
+    sPlayedEverywhere played;
+    test::cRecordingMusicTrack player;
+    cMusicBase::ExportMidi(&score, &player, nullptr, nullptr);
+    played.notes = player.Notes();
+    for (size_t i = 0, t = 0; i < player.events.size(); ++i) {
+        const std::string &e = player.events[i];
+        if (e.rfind("tempo ", 0) == 0 && t < player.tempoTimes.size())
+            played.tempi.push_back(e + " @" + std::to_string(player.tempoTimes[t++]));
+        if (e.rfind("mark ", 0) == 0) played.marks.push_back(e);
+    }
+    std::ostringstream out;
+    {
+        cMusicTrackCsv list(&out, 480, 1024, nullptr);
+        cMusicBase::ExportMidi(&score, &list, nullptr, nullptr);
+    }
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) played.rows.push_back(line);
+    played.tracks = FileTracks(folder, score);
+    return played;
+}
+
+// `a` and `b` together, sorted.
+std::vector<std::string> Together(std::vector<std::string> a, const std::vector<std::string> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    return a;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// A hidden part walks silently: its notes sound nowhere, its tempo marks
+// still set the pace, and its music takes its time as when it was shown, so
+// every system after it starts where it did.  Whether the hidden part holds
+// a system's longest music or not, whatever kind of part it is, every other
+// part plays as before in the player, the CSV list and the file, the
+// player's cursor goes as before, and the part shown alone plays what it
+// played among the others.
+TEST_F(RepeatsTest, AHiddenPartFallsSilentWhileEveryOtherPlaysAsWhenItWasShown) {
+    enum : int { kPiano = 0, kInstrument = 1, kDrums = 2 };
+    // The staffs of every system, by part: the piano's two, a one-staff
+    // instrument, the drums.
+    const int kPartOfStaff[] = {kPiano, kPiano, kInstrument, kDrums};
+    const struct {
+        const char *name;
+        int hidden;
+        bool holdsTheLongest;
+    } kCases[] = {
+        {"the piano hidden, holding the first system's longest music", kPiano, true},
+        {"the piano hidden, its music shorter than the others'", kPiano, false},
+        {"the instrument hidden, holding the longest music", kInstrument, true},
+        {"the instrument hidden, its music shorter", kInstrument, false},
+        {"the drums hidden, holding the longest music", kDrums, true},
+        {"the drums hidden, their music shorter", kDrums, false},
+    };
+    const std::u16string folder = test::MakeTempFolder("hidden_part_walk");
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        root = std::make_unique<ScoreObject>(window.get());
+        root->SetPlayRepeats(1);
+        cStaffBase::MakeDefaultTemplates();
+        // Three systems: in the first the hidden part's music is the
+        // longest or the shortest, the second repeats, the third is short.
+        for (int32_t system = 0; system < 3; ++system) {
+            auto *brace = new cMObjBrace;
+            brace->SetPosition(0, 100 + 400 * system);
+            ASSERT_TRUE(root->Adopt(std::unique_ptr<cMObjBrace>(brace)));
+            std::vector<StaffObject *> staffs;
+            while (true) {
+                staffs.clear();
+                for (uint16_t i = 0; i < brace->GetChildCount(); ++i)
+                    if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(s);
+                if (staffs.size() >= std::size(kPartOfStaff)) break;
+                auto *staff = new StaffObject;
+                staff->SetPosition(0, staffs.back()->GetY() + 70);
+                ASSERT_TRUE(brace->Adopt(std::unique_ptr<StaffObject>(staff)));
+            }
+            for (size_t k = 0; k < staffs.size(); ++k) {
+                const int part = kPartOfStaff[k];
+                staffs[k]->SetTemplateIndex(uint16_t(part));
+                const bool longer = (part == c.hidden) == c.holdsTheLongest;
+                const char *line = system == 1   ? "|: E F :|"
+                                   : system == 2 ? "G"
+                                   : longer      ? (k == 1 ? "C D E F" : "C D E F G")
+                                                 : "C D";
+                WriteOn(staffs[k], line);
+            }
+            // The hidden part's first staff sets a new tempo in the second
+            // system.
+            if (system == 1) {
+                size_t first = 0;
+                while (kPartOfStaff[first] != c.hidden) ++first;
+                auto *mark = dynamic_cast<MMSym *>(PutOn(staffs[first], MMSym::kClassId, 115, staffs[first]->GetY() - 12));
+                ASSERT_NE(mark, nullptr);
+                mark->SetTempo(90, MMSym::kDefaultUnit);
+            }
+        }
+        // The staffs made named parts of their own; the three parts are
+        // named apart, so that each has a track of its own in the file.
+        ASSERT_GE(gStaffTemplates->Count(), 3);
+        gStaffTemplates->At(kPiano)->name = u"Piano";
+        gStaffTemplates->At(kInstrument)->name = u"Flute";
+        gStaffTemplates->At(kInstrument)->channel = 1;
+        gStaffTemplates->At(kDrums)->name = u"Drums";
+        gStaffTemplates->At(kDrums)->percussionSet = cPercussionSetup::AddDrumSet();
+        gStaffTemplates->At(kDrums)->channel = 9;
+        auto showOnly = [](std::initializer_list<int> shown) {
+            for (int i = 0; i < gStaffTemplates->Count(); ++i)
+                gStaffTemplates->At(i)->visible = std::find(shown.begin(), shown.end(), i) != shown.end() ? 1 : 0;
+        };
+        showOnly({kPiano, kInstrument, kDrums});
+        const sPlayedEverywhere shown = PlayedEverywhere(*root, folder);
+        ASSERT_EQ(shown.tracks.size(), 4u) << "the score header and a track a part";
+        ASSERT_GE(shown.tempi.size(), 2u) << "the score's tempo and the mark's, played again by the repeat";
+        std::vector<int> others;
+        for (int part : {kPiano, kInstrument, kDrums})
+            if (part != c.hidden) others.push_back(part);
+        showOnly({others[0], others[1]});
+        const sPlayedEverywhere heard = PlayedEverywhere(*root, folder);
+        showOnly({c.hidden});
+        const sPlayedEverywhere alone = PlayedEverywhere(*root, folder);
+        showOnly({kPiano, kInstrument, kDrums});
+        ASSERT_FALSE(alone.notes.empty()) << "the hidden part plays when shown";
+        EXPECT_EQ(Sorted(shown.notes), Together(heard.notes, alone.notes));
+        EXPECT_EQ(heard.tempi, shown.tempi);
+        // The player's cursor: each system marked where it starts as
+        // before; a hidden staff's own marks (where its repeat starts
+        // again) are not shown.
+        std::vector<std::string> systemMarks, heardSystemMarks;
+        for (uint16_t i = 0; i < root->GetChildCount(); ++i) {
+            const std::string tag = "mark " + std::to_string(TagOfSymbol(root->GetChild(i))) + " ";
+            for (const std::string &m : shown.marks)
+                if (m.rfind(tag, 0) == 0) systemMarks.push_back(m);
+            for (const std::string &m : heard.marks)
+                if (m.rfind(tag, 0) == 0) heardSystemMarks.push_back(m);
+        }
+        ASSERT_FALSE(systemMarks.empty());
+        EXPECT_EQ(heardSystemMarks, systemMarks);
+        const std::vector<std::string> allShown = Sorted(shown.marks), allHeard = Sorted(heard.marks);
+        EXPECT_TRUE(std::includes(allShown.begin(), allShown.end(), allHeard.begin(), allHeard.end()));
+        EXPECT_EQ(Sorted(shown.rows), Together(heard.rows, alone.rows));
+        // The file: the hidden part has no track; the others keep theirs.
+        std::vector<std::string> kept = shown.tracks;
+        kept.erase(kept.begin() + 1 + c.hidden);
+        EXPECT_EQ(heard.tracks, kept);
+    }
+    test::RemoveTree(folder);
 }
 
 // ---- The ending tool ---------------------------------------------------------------------
