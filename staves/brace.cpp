@@ -6,6 +6,7 @@
 // exported, and lines up what sounds together when the score is re-spaced.
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,122 @@ void KeepStubsClearOfHeaders(cMObjBrace &system, int32_t gapX) {
         cDblEnd *begin = link ? link->GetBegin() : nullptr;
         return begin && (begin->GetTypeFlags(0) & kTypeTie) && begin->FindOwner(0, 0) != c.FindOwner(0, 0);
     }));
+}
+
+// The boxes a staff and what stands loose after it in its system take, as
+// closing the staffs up measures them: its lines across its width, its
+// header and part name at its left, and each member's bounds.  One walk
+// over the staff's members.
+std::vector<cRectangl> StaffReachBoxes(cStaffBase &staff, const std::vector<cPObjPoint *> &loose) {
+    std::vector<cRectangl> boxes;
+    const cRectangl own = staff.OwnBox();
+    const int32_t top = staff.GetTopLineY(), bottom = staff.GetBottomLineY();
+    boxes.emplace_back(own.Left(), top, own.Width(), std::max(1, bottom - top + 1));
+    const int32_t contentLeft = std::max(own.Left(), staff.GetContentLeft());
+    boxes.emplace_back(own.Left(), own.Top(), std::max(1, contentLeft - own.Left()), own.Height());
+    if (const cRectangl name = staff.PartNameRect(); !name.IsEmpty()) boxes.push_back(name);
+    const uint16_t slots = staff.GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i)
+        if (cPObjPoint *c = staff.GetChild(i); c && c->IsVisible()) boxes.push_back(*c->GetBounds());
+    for (cPObjPoint *c : loose) boxes.push_back(*c->GetBounds());
+    boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const cRectangl &b) { return b.IsEmpty(); }),
+                boxes.end());
+    return boxes;
+}
+
+// What the staffs already placed reach down to, column by column across the
+// system: a staff below goes where none of its boxes comes within the gap
+// of what stands above it in any column.  The columns widen for a system
+// a damaged file spread far across, so that their count stays small.
+class cReachColumns {
+public:
+    cReachColumns(int64_t left, int64_t right) : left(left) {
+        const int64_t span = std::max<int64_t>(right - left + 1, 1);
+        width = std::max<int64_t>(kColumn, span / kMostColumns + 1);
+        bottoms.assign(size_t(span / width + 1), kNone);
+    }
+    // How far the boxes must go down to keep `gap` below what the columns
+    // hold (negative: they may come up that far).
+    int64_t Clearance(const std::vector<cRectangl> &boxes, int64_t gap) const {
+        int64_t need = kNone;
+        for (const cRectangl &b : boxes)
+            for (size_t c = Column(b.Left()), last = Column(b.Right()); c <= last; ++c)
+                if (bottoms[c] != kNone) need = std::max(need, bottoms[c] + gap - b.Top());
+        return need == kNone ? 0 : need;
+    }
+    // The boxes, moved down by `dy`, taken into the columns.
+    void Add(const std::vector<cRectangl> &boxes, int64_t dy) {
+        for (const cRectangl &b : boxes)
+            for (size_t c = Column(b.Left()), last = Column(b.Right()); c <= last; ++c)
+                bottoms[c] = std::max(bottoms[c], b.Bottom() + dy);
+    }
+
+private:
+    static constexpr int64_t kColumn = 4, kMostColumns = 4096, kNone = std::numeric_limits<int64_t>::min();
+    size_t Column(int64_t px) const {
+        return size_t(std::clamp<int64_t>((px - left) / width, 0, int64_t(bottoms.size()) - 1));
+    }
+    int64_t left, width = kColumn;
+    std::vector<int64_t> bottoms;
+};
+
+// A system taller than a page with its staffs at any gap has them closed up
+// as far as what each reaches allows, column by column, the least gap
+// apart, and the room the page leaves shared out evenly between them, so
+// that it fits one page where it can; false where even closed up it would
+// not, and the staffs stay as they stand.  The stacked staffs are the
+// system's, each with the members loose after it.
+template <typename tStacked>
+bool CloseStaffsUpToPage(cMObjBrace &system, const std::vector<tStacked> &stackedStaffs,
+                         cPObjBase::sCmdCondense &stack) {
+    const int64_t page = stack.pageHeight == kFailed ? 0 : stack.pageHeight;
+    const size_t count = stackedStaffs.size();
+    if (page <= 0 || count < 2) return false;
+    // Told first by the bottom the stacking left: a system of a page or
+    // less is not gone through again.
+    if (int64_t(stack.maxBottom) - stackedStaffs.front().staff->GetTopLineY() < page - 1) return false;
+    std::vector<std::vector<cRectangl>> boxes;
+    boxes.reserve(count);
+    int64_t left = std::numeric_limits<int64_t>::max(), right = std::numeric_limits<int64_t>::min();
+    int64_t top = left, bottom = right;
+    for (const tStacked &stacked : stackedStaffs) {
+        boxes.push_back(StaffReachBoxes(*stacked.staff, stacked.loose));
+        for (const cRectangl &b : boxes.back()) {
+            left = std::min<int64_t>(left, b.Left());
+            right = std::max<int64_t>(right, b.Right());
+            top = std::min<int64_t>(top, b.Top());
+            bottom = std::max<int64_t>(bottom, b.Bottom());
+        }
+    }
+    if (bottom - top < page) return false;
+    // Each staff as close below those above as its own boxes allow.
+    cReachColumns columns(left, right);
+    std::vector<int64_t> moves(count, 0);
+    int64_t closedBottom = std::numeric_limits<int64_t>::min();
+    for (size_t k = 0; k < count; ++k) {
+        if (k > 0) moves[k] = columns.Clearance(boxes[k], ScoreObject::kLeastStackGap);
+        columns.Add(boxes[k], moves[k]);
+        for (const cRectangl &b : boxes[k]) closedBottom = std::max<int64_t>(closedBottom, b.Bottom() + moves[k]);
+    }
+    const int64_t closed = closedBottom - top;
+    if (closed >= page - 1) return false;
+    // The room left on the page, but for the gap above the system.
+    const int64_t room = page - 1 - closed;
+    const int64_t share = (room - std::min<int64_t>(std::max(stack.gapY, 0), room)) / int64_t(count - 1);
+    for (size_t k = 1; k < count; ++k) {
+        const int32_t dy = Saturate(moves[k] + share * int64_t(k));
+        if (dy == 0) continue;
+        std::vector<cPObjPoint *> members{stackedStaffs[k].staff};
+        members.insert(members.end(), stackedStaffs[k].loose.begin(), stackedStaffs[k].loose.end());
+        for (cPObjPoint *member : members) {
+            member->MoveXY(0, dy);
+            system.SetInsertHint(system.FindChildIndex(member));
+            member->ReinsertInOwner();
+            system.SetInsertHint(-1);
+        }
+    }
+    stack.maxBottom = Saturate(closedBottom + share * int64_t(count - 1));
+    return true;
 }
 
 // Where the bracket's thick line stands left of the thin one, and its width.
@@ -400,6 +517,10 @@ tStatus cMObjBrace::Condense(sCmdCondense *r) {
             least = std::min(least, stack.InPhase(kFailed, fitting, [&](sCmdCondense &fit) {
                 return StackStaffs(stackedStaffs, fit);
             }));
+        } else {
+            stacking = true;
+            CloseStaffsUpToPage(*this, stackedStaffs, stack);
+            stacking = false;
         }
         OnChildMoved(nullptr, 0, 0);
         r->TakeEdgesFrom(stack);

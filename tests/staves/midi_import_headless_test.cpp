@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "document/music_base.h"
+#include "document/page_breaks.h"
 #include "foundation/ascii_file.h"
 #include "foundation/error_msg.h"
 #include "foundation/text_util.h"
@@ -2877,6 +2879,117 @@ TEST_F(DrumImport, TypedDrumsKeepTheirKeysAndLinesWhenSavedAndOpened) {
         EXPECT_EQ(DrumKeysPlayed(), keys);
         EXPECT_EQ(SortedCsvRows(), played);
     }
+}
+
+
+// Opened as File > Open opens it with the printer's page of 750 units (ten
+// by seven and a half inches on its side), a tune of thirteen parts, drums,
+// brass and reeds, each reaching ledger lines above its staff on the first
+// beat and below it on the third, gets systems that each stand on one page:
+// the staffs close up where the notes of one leave room for those of the
+// next, no staff stands over the notes of the staff above it, and every
+// note plays as the file plays it.
+class MidiImportOnAPage : public MidiImport {
+protected:
+    static constexpr int32_t kPage = 750;
+    void SetUp() override {
+        // The stand-in printer before the score window, whose child it
+        // would otherwise be.
+        printer = std::make_unique<test::cTestScoreWindow>();
+        MidiImport::SetUp();
+        test::PrintOn(*printer, kPage);
+    }
+    void TearDown() override {
+        gOutputWindow = nullptr;
+        MidiImport::TearDown();
+        printer.reset();
+    }
+    std::unique_ptr<test::cTestScoreWindow> printer;
+};
+
+// The boxes of a staff: its lines across its width, and every member.
+std::vector<cRectangl> StaffBoxes(StaffObject &staff) {
+    const int32_t top = staff.GetTopLineY(), bottom = staff.GetBottomLineY();
+    std::vector<cRectangl> boxes{cRectangl(staff.GetContentLeft(), top, staff.GetRight() - staff.GetContentLeft() + 1,
+                                           bottom - top + 1)};
+    for (uint16_t i = 0; i < staff.GetChildSlots(); ++i)
+        if (cPObjPoint *c = staff.GetChild(i)) boxes.push_back(*c->GetBounds());
+    return boxes;
+}
+
+// Where a staff of the system stands over the notes of another: empty for
+// nowhere.
+std::string StaffsOverNotes(cMObjBrace &system) {
+    std::vector<StaffObject *> staffs;
+    for (uint16_t i = 0; i < system.GetChildSlots(); ++i)
+        if (auto *s = dynamic_cast<StaffObject *>(system.GetChild(i)); s && s->IsVisible()) staffs.push_back(s);
+    auto meet = [](const cRectangl &a, const cRectangl &b) {
+        return !a.IsEmpty() && !b.IsEmpty() && a.Left() <= b.Right() && b.Left() <= a.Right() && a.Top() <= b.Bottom() &&
+               b.Top() <= a.Bottom();
+    };
+    std::string out;
+    for (size_t k = 0; k + 1 < staffs.size(); ++k) {
+        const std::vector<cRectangl> upper = StaffBoxes(*staffs[k]), lower = StaffBoxes(*staffs[k + 1]);
+        for (const cRectangl &b : lower) {
+            const auto over = std::find_if(upper.begin(), upper.end(), [&](const cRectangl &a) { return meet(a, b); });
+            if (over == upper.end()) continue;
+            out += "staff " + std::to_string(k + 1) + " at y " + std::to_string(b.Top()) + " over staff " +
+                   std::to_string(k) + " reaching to y " + std::to_string(over->Bottom()) + "; ";
+            break;
+        }
+    }
+    return out;
+}
+
+TEST_F(MidiImportOnAPage, ManyPartsStandOnOnePageASystemWhereTheirNotesLeaveRoom) {
+    ASSERT_EQ(cPObjBreak::PageHeight(), kPage);
+    constexpr uint32_t kMeasures = 37;
+    // Brass and reeds: a programme and the key each part's music turns
+    // about, the middle line of the treble or the bass staff.  Each part
+    // reaches an octave above and below it, so that its staff with its
+    // notes is a page's thirteenth and more.
+    constexpr int32_t kTreble = 71, kBass = 50;
+    const std::pair<uint8_t, int32_t> parts[] = {{56, kTreble}, {56, kTreble}, {56, kTreble}, {60, kTreble},
+                                                 {57, kBass},   {57, kBass},   {58, kBass},   {65, kTreble},
+                                                 {65, kTreble}, {66, kTreble}, {66, kTreble}, {67, kBass}};
+    std::vector<sTrack> tracks;
+    for (size_t p = 0; p < std::size(parts); ++p) {
+        sTrack t;
+        t.program = parts[p].first;
+        const int32_t centre = parts[p].second;
+        const uint8_t channel = uint8_t(p < kDrums ? p : p + 1);
+        for (uint32_t m = 0; m < kMeasures; ++m) {
+            const int32_t keys[] = {centre + 12, centre, centre - 12, centre + 2};
+            for (uint32_t beat = 0; beat < 4; ++beat)
+                t.notes.push_back({PitchOfKey(keys[beat]), (m * 4 + beat) * 480, 480, channel});
+        }
+        t.programs = {{channel, parts[p].first}};
+        t.program = -1;
+        tracks.push_back(t);
+    }
+    sTrack drums;
+    for (uint32_t beat = 0; beat < kMeasures * 4; ++beat) {
+        drums.notes.push_back({PitchOfKey(beat % 2 ? kSnare : kKick), 480 * beat, 240, kDrums});
+        drums.notes.push_back({PitchOfKey(kHiHat), 480 * beat, 240, kDrums});
+    }
+    tracks.insert(tracks.begin(), drums);
+    const std::u16string path = Write("thirteen.mid", tracks);
+    ASSERT_EQ(Open(path), 0) << log->Text();
+
+    int32_t systems = 0;
+    for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+        auto *system = dynamic_cast<cMObjBrace *>(root->GetChild(i));
+        if (!system) continue;
+        ++systems;
+        SCOPED_TRACE("system " + std::to_string(systems));
+        EXPECT_EQ(system->CountStaffs(true), 13);
+        const cRectangl bounds = *system->GetBounds();
+        EXPECT_LT(bounds.Height(), kPage) << "from y " << bounds.Top() << " to " << bounds.Bottom();
+        EXPECT_EQ(bounds.Top() / kPage, bounds.Bottom() / kPage) << "from y " << bounds.Top() << " to " << bounds.Bottom();
+        EXPECT_EQ(StaffsOverNotes(*system), "");
+    }
+    EXPECT_GT(systems, 1);
+    EXPECT_EQ(PlayedNotes(ExportedMusic().notes), PlayedNotes(test::ReadFileMusic(test::ReadFileBytes(path)).notes));
 }
 
 }  // namespace
