@@ -137,6 +137,12 @@ int64_t cPObjBreak::TopOnOnePage(int64_t top, int64_t bottom, int64_t end, int64
     return (above <= pageTop ? pageTop : end) + gapAtTop;
 }
 
+int64_t cPObjBreak::BreakAtPageEnd(int64_t y, int64_t end, int64_t page) {
+    if (page <= 0) return y;
+    if (y > end) end += (y - end + page - 1) / page * page;
+    return std::max(y, end);
+}
+
 // --- Pages and footers ----------------------------------------------------------
 
 uint32_t cPObjBreak::SetPageNumber(uint32_t number) {
@@ -343,8 +349,7 @@ tStatus cPObjFmtBreak::Condense(sCmdCondense *record) {
         // A new page starts here: the break goes to the end of the page it
         // stands on, so that the pages it starts are those the stacking
         // counts, and what follows starts the gap below the next page's top.
-        int64_t end = record->pageLimit;
-        if (int64_t(y) > end) end += (int64_t(y) - end + record->pageHeight - 1) / record->pageHeight * record->pageHeight;
+        const int64_t end = BreakAtPageEnd(y, record->pageLimit, record->pageHeight);
         if (int64_t(y) < end) MoveXY(0, Saturate(end - y));
         record->lastY = y;
         record->maxBottom = y;

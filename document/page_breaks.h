@@ -145,6 +145,11 @@ public:
     // the page's top) stands that way on its own page instead, which going
     // on would leave empty.
     static int64_t TopOnOnePage(int64_t top, int64_t bottom, int64_t end, int64_t page, int64_t gap, int64_t above);
+    // Where a page break of the user's standing at `y` goes when the lines
+    // are stacked on the pages: to the end of the page it stands on (`end`,
+    // the end of the page being filled, or the first page end past it), so
+    // that the page it starts begins where the stacking counts a page.
+    static int64_t BreakAtPageEnd(int64_t y, int64_t end, int64_t page);
 
     // The footer settings a score holds once its first break is made: the
     // window's default font and the default footer of the current

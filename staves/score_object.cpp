@@ -812,10 +812,20 @@ void ScoreObject::KeepLinesOnPages(const sCmdCondense &r) {
         int64_t move = shift;
         cStaffBase *line = AsStaffFamily(c);
         std::optional<sExtent> reach;
+        const bool pageBreak = (c->GetTypeFlags(0) & kTypePageBreak) != 0;
         if (line) move = PlaceLine(*line, move, keep, reach);
+        // A page break of the user's goes to the end of its page, as the
+        // staves box puts it, below what stands above it, and what follows
+        // goes with it: left where the lines moved it, it could stand
+        // within the line above, which would then be printed across the
+        // end of its page.
+        if (pageBreak && page > 0) {
+            const int64_t below = std::max(int64_t(c->GetY()) + move, keep.above + 1);
+            move = cPObjBreak::BreakAtPageEnd(below, keep.limit, page) - c->GetY();
+        }
         if (move) c->MoveXY(0, Saturate(move));
         shift = move;
-        if (c->GetTypeFlags(0) & kTypePageBreak) {
+        if (pageBreak) {
             keep.limit = int64_t(c->GetY()) + page;
             keep.above = int64_t(c->GetY());
         } else if (line) {

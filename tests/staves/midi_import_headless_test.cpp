@@ -2976,20 +2976,30 @@ TEST_F(MidiImportOnAPage, ManyPartsStandOnOnePageASystemWhereTheirNotesLeaveRoom
     const std::u16string path = Write("thirteen.mid", tracks);
     ASSERT_EQ(Open(path), 0) << log->Text();
 
-    int32_t systems = 0;
-    for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
-        auto *system = dynamic_cast<cMObjBrace *>(root->GetChild(i));
-        if (!system) continue;
-        ++systems;
-        SCOPED_TRACE("system " + std::to_string(systems));
-        EXPECT_EQ(system->CountStaffs(true), 13);
-        const cRectangl bounds = *system->GetBounds();
-        EXPECT_LT(bounds.Height(), kPage) << "from y " << bounds.Top() << " to " << bounds.Bottom();
-        EXPECT_EQ(bounds.Top() / kPage, bounds.Bottom() / kPage) << "from y " << bounds.Top() << " to " << bounds.Bottom();
-        EXPECT_EQ(StaffsOverNotes(*system), "");
+    const auto played = PlayedNotes(test::ReadFileMusic(test::ReadFileBytes(path)).notes);
+    // As opened, and spaced again with the staves box.
+    const struct {
+        const char *what;
+        int32_t gapX, gapY;
+    } passes[] = {{"as opened", kFailed, kFailed}, {"staves box 3", kFailed, 3}, {"staves box 20", kFailed, 20}};
+    for (const auto &pass : passes) {
+        SCOPED_TRACE(pass.what);
+        if (pass.gapY != kFailed) root->SendCondense(pass.gapX, pass.gapY, nullptr);
+        int32_t systems = 0;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+            auto *system = dynamic_cast<cMObjBrace *>(root->GetChild(i));
+            if (!system) continue;
+            ++systems;
+            SCOPED_TRACE("system " + std::to_string(systems));
+            EXPECT_EQ(system->CountStaffs(true), 13);
+            const cRectangl bounds = *system->GetBounds();
+            EXPECT_LT(bounds.Height(), kPage) << "from y " << bounds.Top() << " to " << bounds.Bottom();
+            EXPECT_EQ(bounds.Top() / kPage, bounds.Bottom() / kPage) << "from y " << bounds.Top() << " to " << bounds.Bottom();
+            EXPECT_EQ(StaffsOverNotes(*system), "");
+        }
+        EXPECT_GT(systems, 1);
+        EXPECT_EQ(PlayedNotes(ExportedMusic().notes), played);
     }
-    EXPECT_GT(systems, 1);
-    EXPECT_EQ(PlayedNotes(ExportedMusic().notes), PlayedNotes(test::ReadFileMusic(test::ReadFileBytes(path)).notes));
 }
 
 }  // namespace

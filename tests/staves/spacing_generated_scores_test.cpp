@@ -565,21 +565,11 @@ protected:
     }
 
     // The geometry the pass leaves: what stands past a staff's right edge,
-    // systems over the one before, systems across a page's end.
-    std::string Geometry(bool staves) {
-        std::string out;
-        const int32_t page = cPObjBreak::PageHeight();
-        cPObjPoint *above = nullptr;
-        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
-            cPObjPoint *c = root->GetChild(i);
-            if (!c || !IsStaffFamily(c)) continue;
-            const cRectangl bounds = *c->GetBounds();
-            if (above && bounds.Top() <= above->GetBounds()->Bottom())
-                out += "system " + std::to_string(i) + " over the one before; ";
-            if (staves && page > 0 && bounds.Height() <= page && bounds.Top() / page != bounds.Bottom() / page)
-                out += "system " + std::to_string(i) + " across a page's end; ";
-            above = c;
-        }
+    // systems over the one before, systems across a printed page's end (whichever
+    // box was ticked: a line the notes box makes pushes those below it
+    // down, and they must land on a page as the staves box stacks them).
+    std::string Geometry() {
+        std::string out = SystemsOnThePages();
         // A system's own members (its bar lines) within its first staff's
         // edge, each staff's within its own.
         for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
@@ -587,6 +577,32 @@ protected:
                 out += PastTheEdge(*brace, brace->GetFirstStaff()->GetRight());
         for (const auto &staffs : Lines())
             for (StaffObject *s : staffs) out += PastTheEdge(*s, s->GetRight());
+        return out;
+    }
+    // Systems over the one before and systems across a printed page's end.
+    std::string SystemsOnThePages() {
+        std::string out;
+        const int32_t page = cPObjBreak::PageHeight();
+        // The printed pages end where the pass left the breaks: each page
+        // height on from the top or from a page break of the user's.
+        std::vector<int32_t> pageEnds;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
+            if (cPObjPoint *c = root->GetChild(i); c && (c->GetTypeFlags(0) & kTypePageBreak)) pageEnds.push_back(c->GetY());
+        cPObjPoint *above = nullptr;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+            cPObjPoint *c = root->GetChild(i);
+            if (!c || !IsStaffFamily(c)) continue;
+            const cRectangl bounds = *c->GetBounds();
+            if (above && bounds.Top() <= above->GetBounds()->Bottom())
+                out += "system " + std::to_string(i) + " over the one before; ";
+            const bool across = std::any_of(pageEnds.begin(), pageEnds.end(), [&](int32_t end) {
+                return bounds.Top() < end && end <= bounds.Bottom();
+            });
+            if (page > 0 && bounds.Height() <= page && across)
+                out += "system " + std::to_string(i) + " across a page's end at y " + std::to_string(bounds.Top()) + ".." +
+                       std::to_string(bounds.Bottom()) + "; ";
+            above = c;
+        }
         return out;
     }
     // The first member of the owner (staffs aside) that reaches past x
@@ -632,9 +648,72 @@ TEST_P(SpacingGenerated, ToolBuiltScoresPlayTheSameAndStandInTheirPages) {
     SpaceEachCase(AllCases(), [&](size_t, const sSpacedScore &c, int32_t measures) {
         // Every line made holds a measure of its own.
         EXPECT_LE(int32_t(Lines().size()), kScoreLines + measures);
-        EXPECT_EQ(Geometry(c.boxes != eBoxes::kNotes), "");
+        EXPECT_EQ(Geometry(), "");
         if (c.barsOnEveryStaff) { EXPECT_EQ(BarLinesApart(), ""); }
     });
+}
+
+// The notes box alone over the tool-built scores, each built once and read
+// back for each gap: the lines it makes push those below them down, and
+// every line that fits a page stands on one page, as with the staves box.
+std::vector<sSpacedScore> PagedCases() {
+    std::vector<sSpacedScore> cases;
+    int i = 0;
+    for (const sKindName &k : kKinds)
+        for (int staffs = 1; staffs <= 3; ++staffs)
+            for (const int perLine : {5, 11, 16}) {
+                cases.push_back({k.kind, k.name, staffs, perLine, 0, eBoxes::kNotes, i % kClefCount, 0,
+                                 staffs > 1 && i % 2 == 1});
+                ++i;
+            }
+    return cases;
+}
+
+TEST_P(SpacingGenerated, NotesBoxKeepsEveryLineThatFitsAPageOnOnePage) {
+    ASSERT_EQ(cPObjBreak::PageHeight(), kPage) << "the printer gives a page";
+    const std::vector<sSpacedScore> cases = PagedCases();
+    for (size_t i = size_t(GetParam()); i < cases.size(); i += kShards) {
+        if (!test::RowInSlice(i)) continue;
+        sSpacedScore c = cases[i];
+        SCOPED_TRACE(c.Name());
+        const std::vector<std::string> played = BuildAfresh(c);
+        if (HasFatalFailure()) return;
+        if (played.empty()) continue;
+        const std::string built = root->ComposeScoreFile();
+        ASSERT_FALSE(built.empty());
+        for (const int32_t gap : {0, 3, 20, 99}) {
+            SCOPED_TRACE("gap " + std::to_string(gap));
+            ASSERT_EQ(root->RestoreScoreFile(built), 0);
+            c.gap = gap;
+            SpaceAsAnswered(c);
+            EXPECT_EQ(Geometry(), "");
+            EXPECT_EQ(PlayedLines(), played);
+        }
+    }
+}
+
+// Scores of piano and flute written with the tools, each with a page break
+// of the user's between two systems, spaced with the notes box at every gap:
+// the lines the pass moves and makes took the break up into the system
+// above it or left it there, which was then printed across its page's end.
+TEST_P(SpacingGenerated, NotesBoxKeepsTheLinesOnThePagesAPageBreakStarts) {
+    for (const char *file : {"spacing_page_break_after_a_made_line.pmr", "spacing_page_break_below_a_closed_line.pmr"}) {
+        SCOPED_TRACE(file);
+        const std::u16string path = test::SourcePath((std::string("tests/data/staves/spacing/") + file).c_str());
+        for (const int32_t page : {750, kPage}) {
+            test::PrintOn(*printer, page);
+            // The gaps shared out between the shards.
+            for (int32_t gap = kLeastGap + GetParam(); gap <= kMostGap; gap += kShards) {
+                SCOPED_TRACE("page " + std::to_string(page) + ", gap " + std::to_string(gap));
+                root->Clear(0);
+                ASSERT_GE(root->LoadFile(path.c_str()), 0);
+                const std::vector<std::string> played = PlayedLines();
+                root->SendCondense(gap, int32_t(kFailed), nullptr);
+                EXPECT_EQ(SystemsOnThePages(), "");
+                EXPECT_EQ(PlayedLines(), played);
+            }
+        }
+    }
 }
 
 // The scores spaced twice: each kind of music with one staff, a piano
@@ -774,7 +853,7 @@ TEST_P(SpacingGenerated, DenseToolBuiltScoresPlayTheSameAfterAKeyAndReopening) {
             c.gap = gap;
             SpaceAsAnswered(c);
             EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back whole";
-            EXPECT_EQ(Geometry(false), "");
+            EXPECT_EQ(Geometry(), "");
             EXPECT_EQ(PlayedLines(), played) << "right after the pass";
             root->PutListsInOrder();
             EXPECT_EQ(PlayedLines(), played) << "after a key";
@@ -907,7 +986,7 @@ void SpacingGenerated::SpaceRealShaped(const std::vector<sSpacedScore> &cases) {
             SpaceAsAnswered(c);
             EXPECT_EQ(root->RunsTakenBack(), 0) << "the pass was taken back whole";
             EXPECT_EQ(PlayedLines(), played) << "right after the pass";
-            EXPECT_EQ(Geometry(c.boxes != eBoxes::kNotes), "");
+            EXPECT_EQ(Geometry(), "");
             // The staves box alone leaves each note where it was typed.
             if (c.boxes != eBoxes::kStaves) { EXPECT_EQ(PartedGroupsAndCrowdedBars(Lines()), ""); }
             root->PutListsInOrder();
