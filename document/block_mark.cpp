@@ -471,6 +471,21 @@ tStatus cPObjBlockMark::ImportText(sCmdImpAsc *record) {
 
 cPObjBlockGroup *cPObjBlockMark::CopyBlock(cPObjBlockMark *mark) {
     cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
+    // The user's copy keeps what its notes sound here, for the paste.
+    paste_pitches::tPairs copied;
+    const bool users = !mark && gCurrentDocument;
+    cPObjBlockGroup *group = CopyCovered(m, users ? &copied : nullptr);
+    if (!group) return nullptr;
+    if (users && !copied.empty())
+        paste_pitches::Remember(paste_pitches::Hear(*gCurrentDocument), copied, group->Sounded());
+    if (!mark) {
+        delete gBlockClipboard;
+        gBlockClipboard = group;
+    }
+    return group;
+}
+
+cPObjBlockGroup *cPObjBlockMark::CopyCovered(cPObjBlockMark *m, paste_pitches::tPairs *copied) {
     cPObjOwnBase *from = m ? m->FindOwner(0, 0) : nullptr;
     if (!from) return nullptr;
     cPObjPoint *ownerCopy = NewSameClassNamed(from);
@@ -496,9 +511,10 @@ cPObjBlockGroup *cPObjBlockMark::CopyBlock(cPObjBlockMark *mark) {
         clone->SetOwner(group);
         group->SetInsertHint(int32_t(group->GetChildCount()));
         group->AddChild(clone);
+        if (copied) copied->emplace_back(c, clone);
     }
     for (cPObjBlockMark *nested : NestedMarks(*m)) {
-        if (cPObjBlockGroup *sub = CopyBlock(nested)) {
+        if (cPObjBlockGroup *sub = CopyCovered(nested, copied)) {
             group->AddChild(sub);
             sub->SetOwner(group);
         }
@@ -507,10 +523,6 @@ cPObjBlockGroup *cPObjBlockMark::CopyBlock(cPObjBlockMark *mark) {
     // children keep their places relative to it.
     group->cPObjBase::MoveX(-ownerCopy->x);
     group->cPObjBase::MoveY(-ownerCopy->y);
-    if (!mark) {
-        delete gBlockClipboard;
-        gBlockClipboard = group;
-    }
     return group;
 }
 
@@ -821,6 +833,9 @@ public:
     void AddClones(const std::vector<cPObjPoint *> &clones) {
         for (cPObjPoint *clone : clones) Add(std::make_unique<cPointUndo::cUncreate>(clone, true));
     }
+    void AddSigns(const std::vector<cPObjPoint *> &signs) {
+        for (cPObjPoint *sign : signs) Add(std::make_unique<cPointUndo::cUncreate>(sign, false));
+    }
     void LeftMark(const cPObjBlockMark *mark) {
         if (mark) after.emplace(*mark);
     }
@@ -849,11 +864,21 @@ cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *
     cPObjBlockGroup *g = group ? group : gBlockClipboard;
     cPObjOwnBase *up = m ? m->FindOwner(0, 0) : nullptr;
     sRoom room;
+    paste_pitches::sSpelled spelled;
     auto paste = [&] {
         // The user's paste goes in at the mark's left edge, and what stood
         // there moves on after it rather than sounding with it.
-        if (!mark && g && up && AsOwner(up->NextCovered(nullptr, g->GetSourceOwner()))) room = m->MakeRoomFor(*g);
-        target = PasteClones(m, group, nullptr, &pasted);
+        const bool users = !mark && g && up && AsOwner(up->NextCovered(nullptr, g->GetSourceOwner()));
+        // Its notes sound as they did where they were copied, and the
+        // notes it moves on as they did here.
+        const bool keepPitches = users && gCurrentDocument && !g->Sounded().empty();
+        paste_pitches::tHeard before;
+        if (keepPitches) before = paste_pitches::Hear(*gCurrentDocument);
+        if (users) room = m->MakeRoomFor(*g);
+        paste_pitches::tPairs fromCopies;
+        target = PasteClones(m, group, nullptr, &pasted, keepPitches ? &fromCopies : nullptr);
+        if (keepPitches && target)
+            spelled = paste_pitches::Keep(*gCurrentDocument, g->Sounded(), fromCopies, before, pasted);
         return pasted;
     };
     // The user's paste (through the current mark) runs under the guard; a
@@ -872,6 +897,9 @@ cPObjOwnBase *cPObjBlockMark::PasteBlock(cPObjBlockMark *mark, cPObjBlockGroup *
     if (!target || !undo) return target;
     if (up) record->AddRoom(*up, room);
     record->AddClones(pasted);
+    // Taken back first: the notes that stood there lose their signs
+    // before the clones go.
+    record->AddSigns(spelled.restoring);
     record->LeftMark(m);
     // Only the current mark's paste is undone: another mark's would leave
     // older records naming the objects it moved.
@@ -893,7 +921,8 @@ void cPObjBlockMark::ReturnTo(int32_t px, int32_t py, int32_t w, int32_t h) {
 }
 
 cPObjOwnBase *cPObjBlockMark::PasteClones(cPObjBlockMark *mark, cPObjBlockGroup *group,
-                                          cPObjOwnBase *previousTarget, std::vector<cPObjPoint *> *pasted) {
+                                          cPObjOwnBase *previousTarget, std::vector<cPObjPoint *> *pasted,
+                                          paste_pitches::tPairs *fromCopies) {
     cPObjBlockMark *m = mark ? mark : EditSession().blockMark;
     cPObjBlockGroup *g = group ? group : gBlockClipboard;
     cPObjOwnBase *up = m ? m->FindOwner(0, 0) : nullptr;
@@ -915,7 +944,8 @@ cPObjOwnBase *cPObjBlockMark::PasteClones(cPObjBlockMark *mark, cPObjBlockGroup 
         if (c->GetTypeId() == cPObjBlockGroup::kClassId) {
             // Nested groups go into the following covered owners, while
             // there are any.
-            if (nextTarget) nextTarget = PasteClones(m, static_cast<cPObjBlockGroup *>(c), nextTarget, pasted);
+            if (nextTarget)
+                nextTarget = PasteClones(m, static_cast<cPObjBlockGroup *>(c), nextTarget, pasted, fromCopies);
             continue;
         }
         cPObjPoint *clone = NewSameClassNamed(c);
@@ -937,6 +967,7 @@ cPObjOwnBase *cPObjBlockMark::PasteClones(cPObjBlockMark *mark, cPObjBlockGroup 
         }
         if (const int32_t at = target->FindChildIndex(clone); at >= 0) hint = at + 1;
         if (pasted) pasted->push_back(clone);
+        if (fromCopies) fromCopies->emplace_back(c, clone);
     }
     if (!previousTarget) {
         // The mark takes the pasted block's place and size and covers the

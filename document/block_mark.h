@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/owner_groups.h"
+#include "document/paste_pitches.h"
 
 class cPObjBlockMark;
 class cPObjBlockGroup;
@@ -49,11 +50,17 @@ public:
     void SetSourceOwner(cPObjPoint *obj);
     cPObjPoint *GetSourceOwner() const { return sourceOwner.get(); }
 
+    // The semitone each copied note sounded where it was copied, by the
+    // note in this group (or a group nested in it); a paste keeps them.
+    // Empty for a group no user's copy made.
+    paste_pitches::tSounds &Sounded() { return sounded; }
+
     // Deletes the clipboard; the document's destructor calls it.
     static void DeleteClipboard();
 
 private:
     std::unique_ptr<cPObjPoint> sourceOwner;
+    paste_pitches::tSounds sounded;
 };
 
 class cPObjBlockMark : public cPObjGroup {
@@ -224,7 +231,10 @@ private:
     // PasteBlock's work; each clone that goes into the score is added to
     // pasted when it is given.
     static cPObjOwnBase *PasteClones(cPObjBlockMark *mark, cPObjBlockGroup *group, cPObjOwnBase *previousTarget,
-                                     std::vector<cPObjPoint *> *pasted);
+                                     std::vector<cPObjPoint *> *pasted, paste_pitches::tPairs *fromCopies = nullptr);
+    // CopyBlock's work; each covered symbol and its copy are added to
+    // `copied` when it is given.
+    static cPObjBlockGroup *CopyCovered(cPObjBlockMark *m, paste_pitches::tPairs *copied);
     // Room for the group pasted through this mark: what stands in the
     // covered owners from the mark's left edge on moves right until it
     // comes after every clone.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,21 @@ public:
     // stays.  Answers y.
     virtual int32_t SnapToStaff();
     virtual sPitch GetMidiPitch() { return sPitch(kNoPitch); }
+    // A walk that must know what each note sounds (a paste keeping the
+    // pitches its notes had where they were copied) listens here while it
+    // runs: every pitch a note or an accidental answers is told with the
+    // symbol that answered.
+    using tPitchListener = std::function<void(cMusicBase &symbol, sPitch pitch)>;
+    static inline const tPitchListener *pitchListener = nullptr;
+    static void TellPitch(cMusicBase &symbol, sPitch pitch) {
+        if (pitchListener) (*pitchListener)(symbol, pitch);
+    }
+    // Makes a note that sounds by the key and the measure's accidentals
+    // sound the semitone instead, with the accidental the accidental tool
+    // would put around it.  Answers that accidental; null when none can do
+    // it (a note under an accidental, a drum, a sign of more than two
+    // semitones, a holder that takes only a plain note).
+    virtual cPObjPoint *SpellToSound(int32_t semitone) { return nullptr; }
     virtual int32_t GetDurationTicks() { return 0; }
     virtual int32_t GetBaseDuration() { return GetDurationTicks(); }
     virtual int32_t GetTimeStep() { return GetDurationTicks(); }

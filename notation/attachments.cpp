@@ -371,6 +371,7 @@ sPitch AccidSharpObject::GetMidiPitch() {
     if (held.IsNone()) return held;
     const sPitch pitch(int16_t(held.RoundToStep() + GetAlteration()));
     gMusicState.accidentals.Set(pitch.value);
+    TellPitch(*this, pitch);
     return pitch;
 }
 
@@ -460,6 +461,36 @@ void AccidSharpObject::SpellPlainNote(cPObjPoint &point, cStaffServices &staff, 
         return;
     }
     record.respelled.Set(5 * staff.StepAtClef(note.GetHeadY(), note.GetHeadTypeId(), clef) + needed);
+}
+
+AccidSharpObject *AccidSharpObject::PutSignAround(cPObjPoint &note, cStaffServices &staff, int32_t semitone) {
+    cMusicBase *music = note.AsMusicBase();
+    if (!music) return nullptr;
+    const int32_t natural = PitchToSemitone(5 * staff.StepAt(music->GetHeadY(), music->GetHeadTypeId()));
+    const int16_t sign = ClassOfAlteration(semitone - natural);
+    cPObjPoint *made = sign ? NewById(sign) : nullptr;
+    auto *accidental = dynamic_cast<AccidSharpObject *>(made);
+    cPObjPoint *around = accidental ? accidental->ResolveAttachTarget(&note) : nullptr;
+    cPObjOwnBase *holder = around ? around->FindOwner(0, 0) : nullptr;
+    if (!holder) {
+        delete made;
+        return nullptr;
+    }
+    accidental->SetPosition(around->GetX(), around->GetY());
+    // In the note's place among its holder's members, where the holder
+    // takes the sign there; else as the tool puts it (a tie's begin takes
+    // it so).  A holder that takes only a plain note (a tie's far end)
+    // keeps it.
+    const bool inPlace = holder->AcceptsChild(accidental, kAcceptMember) &&
+                         holder->ReplaceChild(around, accidental, 1) == accidental;
+    if (!inPlace && !accidental->AttachChild(&note)) {
+        delete accidental;
+        return nullptr;
+    }
+    // The units around it (a chord) fit themselves around the sign.
+    for (cPObjOwnBase *unit = holder; unit && unit->IsUnit(); unit = unit->FindOwner(0, 0)) unit->Recalculate();
+    accidental->InvalidateAfter();
+    return accidental;
 }
 
 bool AccidSharpObject::ExchangeFor(int16_t classId) {

@@ -163,6 +163,12 @@ public:
     // the respelled alterations; a note no sign brings there moves to the
     // letter that spells it first.
     static void SpellPlainNote(cPObjPoint &note, cStaffServices &staff, int32_t semitone, sCmdTranspose &record);
+    // The accidental that makes a note without one sound the semitone at
+    // its height, put around it where the accidental tool puts it (around
+    // the units that keep it a note, in their place in their holder).
+    // Null when no sign of at most two semitones does, or the holder takes
+    // only a plain note.
+    static AccidSharpObject *PutSignAround(cPObjPoint &note, cStaffServices &staff, int32_t semitone);
 
 private:
     // Puts a new accidental of the class in this one's place around the

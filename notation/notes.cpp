@@ -334,7 +334,9 @@ int32_t MusicBitMapNote::GetAttachY(int32_t side) {
 sPitch MusicBitMapNote::GetMidiPitch() {
     cStaffServices *staff = StaffServicesOf(this);
     if (!staff) return sPitch(0);
-    return GetMidiPitchIn(*staff, gMusicState.accidentals);
+    const sPitch pitch = GetMidiPitchIn(*staff, gMusicState.accidentals);
+    TellPitch(*this, pitch);
+    return pitch;
 }
 
 sPitch MusicBitMapNote::GetMidiPitchIn(cStaffServices &staff, const sKeyAccidentals &measure) {
@@ -363,6 +365,15 @@ tStatus MusicBitMapNote::OnTranspose(sCmdTranspose *record) {
     for (cPObjOwnBase *unit = owner; unit && unit->IsUnit(); unit = unit->FindOwner(0, 0)) unit->Recalculate();
     InvalidateAfter();
     return 0;
+}
+
+cPObjPoint *MusicBitMapNote::SpellToSound(int32_t semitone) {
+    cStaffServices *staff = StaffServicesOf(this);
+    // A drum's height names an instrument: no sign changes what it plays.
+    if (!staff || staff->PlaysPercussion() || HeldByAccidental()) return nullptr;
+    // The clef in force where the note stands gives its letter.
+    SeekContext(kContextSigns, nullptr);
+    return AccidSharpObject::PutSignAround(*this, *staff, semitone);
 }
 
 bool MusicBitMapNote::HeldByAccidental() {

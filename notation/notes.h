@@ -86,6 +86,7 @@ public:
     // Whether an accidental around the note (directly or around a unit
     // that holds it) spells it.
     bool HeldByAccidental();
+    cPObjPoint *SpellToSound(int32_t semitone) override;
     tStatus OnSetStem(sCmdStem *record) override;
     tStatus OnSetNoteHead(sCmdSetNoteHead *record) override;
 

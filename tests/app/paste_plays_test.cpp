@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "document/played_music.h"
@@ -273,6 +277,248 @@ TEST_F(PastePlays, APasteIntoAMeasureThatHoldsNotesPutsThemAfterThePastedOnes) {
             ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
             EXPECT_EQ(Tree(TextExport()), text);
         }
+}
+
+}  // namespace
+
+namespace {
+
+// A block copied in one key and pasted into a line of another: each pasted
+// note plays what it played where it was copied, and each note that stood
+// where it went in plays as it did.
+class PasteKeepsPitches : public PastePlays {
+protected:
+    // What a pitched staff of the table holds in a measure: a chord of a
+    // second (F and E on the treble staff), C under a sharp and C again
+    // (the sharp in force), B under a natural, two tied eighths on G.
+    // Where the measure's symbols stand, `d` units into it.
+    struct sMix {
+        static constexpr int32_t kChord = 0, kSharp = 35, kAgain = 55, kNatural = 75, kTie = 110, kTied = 130;
+    };
+    void PutMix(test::cScoreHand &hand, StaffObject *on, int32_t from, int32_t spread) {
+        const auto at = [&](int32_t d) { return from + spread * d; };
+        Put(on, Note14::kClassId, at(sMix::kChord), 7);
+        Put(on, Note14::kClassId, at(sMix::kChord), 8);
+        hand.ClickOn(AccidSharpObject::kClassId, Put(on, Note18::kClassId, at(sMix::kSharp), 3));
+        Put(on, Note18::kClassId, at(sMix::kAgain), 3);
+        hand.ClickOn(AccidNaturalObject::kClassId, Put(on, Note14::kClassId, at(sMix::kNatural), 4));
+        hand.Drag(cTieBeg::kClassId, {Put(on, Note18::kClassId, at(sMix::kTie), 6), Put(on, Note18::kClassId, at(sMix::kTied), 6)});
+    }
+    // The staffs of each line of the table, top first: the second one plays
+    // the drums.
+    static bool Drums(size_t k) { return k == 1; }
+    static int16_t ClefOf(size_t k) { return Drums(k) ? ClefPercussion1::kClassId : k % 2 ? ClefF::kClassId : ClefG::kClassId; }
+    // One part for each staff of a line; both lines play the same parts.
+    static void AddLineParts(size_t count) {
+        delete gStaffTemplates;
+        gStaffTemplates = new cStaffBase::StaffTemplate;
+        for (size_t i = 0; i < count; ++i) {
+            auto *t = new cStaffBase::sTemplate(Drums(i) ? u"Drums" : u"Part");
+            t->channel = Drums(i) ? 9 : uint16_t(i);
+            gStaffTemplates->Append(t);
+        }
+    }
+    // A line of `count` staffs (a lone staff for one) at y in the key, its
+    // three measures of 4/4 as the first table's: the first wider.
+    std::vector<StaffObject *> Line(size_t count, int32_t top, int16_t key, test::cScoreHand &hand, int32_t left,
+                                    const std::vector<int32_t> &bars) {
+        std::vector<StaffObject *> staffs;
+        if (count == 1) {
+            auto *lone = new StaffObject;
+            lone->SetPosition(0, top);
+            EXPECT_TRUE(score->InsertChild(lone));
+            staffs.push_back(lone);
+        } else {
+            auto *brace = new cMObjBrace;
+            brace->SetPosition(0, top);
+            EXPECT_TRUE(score->InsertChild(brace));
+            while (StaffsIn(brace).size() < count) {
+                auto *more = new StaffObject;
+                more->SetPosition(0, StaffsIn(brace).back()->GetY() + 70);
+                EXPECT_TRUE(brace->Adopt(std::unique_ptr<StaffObject>(more)));
+            }
+            staffs = StaffsIn(brace);
+        }
+        for (size_t k = 0; k < staffs.size(); ++k) {
+            StaffObject *on = staffs[k];
+            on->SetTemplateIndex(uint16_t(k));
+            on->SetStartClef(ClefOf(k));
+            if (!Drums(k)) on->SetStartKey(key);
+            Put(on, Time44::kClassId, on->GetContentLeft() + 4, 4);
+            const std::vector<int32_t> starts = {left + 15, bars[0] + 50, bars[1] + 12};
+            for (size_t m = 0; m < starts.size(); ++m) {
+                if (Drums(k))
+                    PutMeasure(hand, on, eContent::kDrums, int32_t(m), starts[m]);
+                else
+                    PutMix(hand, on, starts[m], m == 0 ? 2 : 1);
+                Put(on, Bar::kClassId, bars[m], 4);
+            }
+        }
+        return staffs;
+    }
+    struct sLines {
+        int32_t left;
+        std::vector<int32_t> bars;
+        std::vector<StaffObject *> from, to;
+    };
+    // Two lines: the first in the key copied from, the second in the key
+    // pasted into.
+    sLines BuildLines(size_t count, int16_t fromKey, int16_t toKey) {
+        Deselect();
+        score->Clear(0);
+        AddLineParts(count);
+        test::cScoreHand hand(*score, *win);
+        sLines lines;
+        auto *probe = new StaffObject;
+        lines.left = probe->GetContentLeft() + 40;
+        delete probe;
+        lines.bars = {lines.left + 300, lines.left + 480, lines.left + 640};
+        lines.from = Line(count, 100, fromKey, hand, lines.left, lines.bars);
+        lines.to = Line(count, 100 + int32_t(count) * 70 + 120, toKey, hand, lines.left, lines.bars);
+        staff = lines.from.front();
+        score->PutListsInOrder();
+        Deselect();
+        return lines;
+    }
+    // A block with Shift held from x0 to x1 over the staffs of one line.
+    void MarkOver(const std::vector<StaffObject *> &line, int32_t x0, int32_t x1) {
+        StaffObject *bottom = line.back();
+        MarkBlock(x0, line.front()->GetY() - 6, x1, bottom->GetY() + 4 * bottom->LineSpacing() + 6);
+        ASSERT_NE(EditSession().blockMark, nullptr);
+    }
+    // The pitches and lengths of a channel's rows in turn (the notes of a
+    // chord by pitch).
+    using tTurn = std::map<int, std::vector<std::pair<int, uint32_t>>>;
+    static void Append(tTurn &turn, const std::vector<tRow> &rows, uint32_t from, uint32_t to) {
+        std::vector<tRow> taken;
+        for (const tRow &r : rows)
+            if (r.start >= from && r.start < to) taken.push_back(r);
+        std::sort(taken.begin(), taken.end(), [](const tRow &a, const tRow &b) {
+            return std::tie(a.start, a.pitch) < std::tie(b.start, b.pitch);
+        });
+        for (const tRow &r : taken) turn[r.channel].emplace_back(r.pitch, r.duration);
+    }
+    static tTurn InTurn(const std::vector<tRow> &rows) {
+        tTurn turn;
+        Append(turn, rows, 0, UINT32_MAX);
+        return turn;
+    }
+    // Three measures a line: the second line's first measure starts here.
+    static constexpr uint32_t kSecondLine = 3 * kMeasure;
+    // How much of the first line's first measure is copied: all of it, or
+    // from the C that plays sharp by the sharp before it in the measure.
+    enum class eCopy { kMeasure, kFromTheSharpedC };
+    // The first line's first measure (or its end) copied and pasted at the
+    // start of the second line's second measure, which holds notes.
+    // Answers the time the copy started at.
+    uint32_t CopyAndPaste(const sLines &lines, eCopy copy) {
+        const int32_t from = copy == eCopy::kMeasure ? lines.left + 4 : lines.left + 15 + 2 * sMix::kAgain - 4;
+        MarkOver(lines.from, from, lines.bars[0] - 3);
+        Key(kKeyCopy);
+        MarkOver(lines.to, lines.bars[0] + 40, lines.bars[1] - 3);
+        Key(kKeyPaste);
+        return copy == eCopy::kMeasure ? 0 : 3 * kMeasure / 8;
+    }
+    // What the score plays after such a paste: the copied notes as they
+    // played in the first line, after the second line's first measure, and
+    // then the second line's own notes, each part in turn.
+    static tTurn Expected(const std::vector<tRow> &before, uint32_t copiedFrom) {
+        tTurn turn;
+        Append(turn, before, 0, kSecondLine + kMeasure);
+        Append(turn, before, copiedFrom, kMeasure);
+        Append(turn, before, kSecondLine + kMeasure, UINT32_MAX);
+        return turn;
+    }
+};
+
+const struct sKeys {
+    const char *name;
+    int16_t from, to;
+} kKeys[] = {
+    {"C into G", KeySigC::kClassId, KeySig1Sharp::kClassId},
+    {"G into C", KeySig1Sharp::kClassId, KeySigC::kClassId},
+    {"D into F", KeySig2Sharp::kClassId, KeySig1Flat::kClassId},
+    {"F into D", KeySig1Flat::kClassId, KeySig2Sharp::kClassId},
+    {"B flat into E", KeySig2Flat::kClassId, KeySig4Sharp::kClassId},
+    {"E into G flat", KeySig4Sharp::kClassId, KeySig6Flat::kClassId},
+    {"F sharp into D flat", KeySig6Sharp::kClassId, KeySig5Flat::kClassId},
+    {"D flat into F sharp", KeySig5Flat::kClassId, KeySig6Sharp::kClassId},
+    {"A flat into C", KeySig4Flat::kClassId, KeySigC::kClassId},
+    {"G into G", KeySig1Sharp::kClassId, KeySig1Sharp::kClassId},
+};
+
+// A measure (or its end, after a sharp) copied in one key and pasted into a
+// measure of another key that holds notes: every pasted note, with or
+// without its own accidental, in a chord of a second or tied, plays what it
+// played where it was copied, and the notes that stood there play as they
+// did after it, on one, two (a drum staff beside) and four staffs.
+TEST_F(PasteKeepsPitches, APasteFromAnotherKeyPlaysTheCopiedPitchesAndLeavesTheMeasuresOwnNotesAsTheyPlayed) {
+    const struct {
+        size_t count;
+        std::vector<sKeys> keys;
+    } kLines[] = {
+        {1, std::vector<sKeys>(std::begin(kKeys), std::end(kKeys))},
+        {2, {kKeys[0], kKeys[5], kKeys[7]}},
+        {4, {kKeys[2], kKeys[4], kKeys[6]}},
+    };
+    for (const auto &line : kLines)
+        for (const sKeys &keys : line.keys)
+            for (const eCopy copy : {eCopy::kMeasure, eCopy::kFromTheSharpedC}) {
+                SCOPED_TRACE(std::to_string(line.count) + " staffs, " + keys.name +
+                             (copy == eCopy::kMeasure ? ", the whole measure" : ", from the sharped C"));
+                const sLines lines = BuildLines(line.count, keys.from, keys.to);
+                const std::vector<tRow> before = Rows();
+                ASSERT_FALSE(before.empty());
+                const uint32_t copiedFrom = CopyAndPaste(lines, copy);
+                EXPECT_EQ(InTurn(Rows()), Expected(before, copiedFrom));
+            }
+}
+
+// Such a paste saved and opened again, in either form, plays as pasted;
+// Ctrl+Z after a save, a click or another block gives back the score as
+// it was, the signs the paste wrote on the notes that stood there too.
+TEST_F(PasteKeepsPitches, APasteFromAnotherKeyKeepsThroughSaveAndOpenAndOneCtrlZTakesItAllBack) {
+    enum class eBetween { kSave, kClick, kAnotherBlock };
+    const struct {
+        const char *name;
+        eBetween between;
+    } kBetween[] = {{"a save", eBetween::kSave}, {"a click", eBetween::kClick}, {"another block", eBetween::kAnotherBlock}};
+    for (const size_t count : {size_t(1), size_t(2)}) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::to_string(count) + " staffs, saved as " + (text ? "text" : "a score file"));
+            const sLines lines = BuildLines(count, KeySig2Sharp::kClassId, KeySig1Flat::kClassId);
+            const std::vector<tRow> before = Rows();
+            CopyAndPaste(lines, eCopy::kMeasure);
+            const std::vector<tRow> pasted = Rows();
+            ASSERT_EQ(InTurn(pasted), Expected(before, 0));
+            const std::u16string path = folder + (text ? u"keys.txt" : u"keys.pmr");
+            if (text) {
+                gOpSys->SetScriptedFileAnswers({path});
+                win->OnExportText();
+            } else {
+                ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
+            }
+            OpenAgain(path);
+            EXPECT_EQ(Rows(), pasted);
+        }
+        for (const auto &b : kBetween) {
+            SCOPED_TRACE(std::to_string(count) + " staffs, " + b.name + " before Ctrl+Z");
+            const sLines lines = BuildLines(count, KeySig2Sharp::kClassId, KeySig1Flat::kClassId);
+            const std::vector<tRow> before = Rows();
+            const std::string text = Tree(TextExport());
+            CopyAndPaste(lines, eCopy::kMeasure);
+            ASSERT_NE(Rows(), before);
+            switch (b.between) {
+            case eBetween::kSave: ASSERT_EQ(win->SaveScore((folder + u"pasted.pmr").c_str()), RC_OK); break;
+            case eBetween::kClick: Click(lines.left + 15, StaffY(4)); break;
+            case eBetween::kAnotherBlock: MarkOver(lines.from, lines.left + 4, lines.left + 60); break;
+            }
+            Undo();
+            EXPECT_EQ(Rows(), before);
+            ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
+            EXPECT_EQ(Tree(TextExport()), text);
+        }
+    }
 }
 
 }  // namespace
