@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/commands.h"
+#include "document/document_root.h"
 #include "document/owner_base.h"
 #include "document/page_breaks.h"
 #include "document/undo_list.h"
@@ -202,7 +203,12 @@ tStatus cPObjOwnBase::ImportChildren(sCmdImpAsc *record, sCommandMask *mask) {
         // Debug-mode lines carry an object reference before the name.
         if (size_t close = name.find(u')'); close != std::u16string::npos) name.erase(0, close + 1);
         cPObjPoint *prototype = PrototypeByName(name.c_str());
-        if (!prototype) {
+        // A document holds symbols, never another document: the score file
+        // cannot carry one inside another (the fonts its reader takes after
+        // a document's children are written once, after the whole file), so
+        // a nested one would be lost, or misread, by the first save and
+        // reopening.  Its line is read as one of no class.
+        if (!prototype || dynamic_cast<PointWindowObject *>(prototype)) {
             in->SkipUnreadLine();
             continue;
         }

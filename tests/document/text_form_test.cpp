@@ -633,7 +633,9 @@ TEST_F(TextFormTest, WithoutACurrentDocumentTheReportWritesNothing) {
 
 // A document read as a child of the document makes itself current as every
 // new document does; once the load is over the loading document is current
-// again, whichever form the file has and whether it loaded or not.
+// again, whichever form the file has and whether it loaded or not.  The
+// text form reads no document inside another: such a line is read as one
+// of no class, and a text that announced it as a child ends short.
 TEST_F(TextFormTest, ADocumentReadAsAChildDoesNotStayCurrent) {
     test::cScoreBytes binary(0x020C0500);
     binary.Header().Dictionary().Root(binary.OwnerSize(0, 0, 0, 0)).OwnerRecord(0, 0, 0, 0, 1);
@@ -644,17 +646,23 @@ TEST_F(TextFormTest, ADocumentReadAsAChildDoesNotStayCurrent) {
         bool text;
         std::string bytes;
         tStatus result;
+        const char *tree;
+        const char *skipped;
     } cases[] = {
-        {"child.txt", true, Minimal("Window @ 0, 0 size 0, 0 owns 1\nWindow @ 5, 6 size 1, 1 owns 0\n"), 0},
+        {"child.txt", true, Minimal("Window @ 0, 0 size 0, 0 owns 1\nWindow @ 5, 6 size 1, 1 owns 0\n"), kFailed,
+         "Window@0,0 0x0[]", ""},
+        {"child and a point.txt", true,
+         Minimal("Window @ 0, 0 size 0, 0 owns 1\n\tWindow @ 5, 6 size 1, 1 owns 0\n\tPoint @ 7, 8\n"), 0,
+         "Window@0,0 0x0[Point@7,8]", "1 line could not be read and was skipped; it is line 5."},
         {"cut.txt", true, Minimal("Window @ 0, 0 size 0, 0 owns 2\nWindow @ 5, 6 size 1, 1 owns 0\nPoint @ 1,"),
-         kFailed},
-        {"child.pmr", false, binary.Bytes(), 0},
+         kFailed, "Window@0,0 0x0[]", ""},
+        {"child.pmr", false, binary.Bytes(), 0, "Window@0,0 0x0[Window@5,6 1x1[]]", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(gCurrentDocument, doc);
-        EXPECT_EQ(c.text ? Load(c.bytes, c.name) : LoadBytes(c.bytes, c.name), c.result);
-        EXPECT_EQ(DescribeTree(doc), "Window@0,0 0x0[Window@5,6 1x1[]]");
+        EXPECT_EQ(c.text ? Load(c.bytes, c.name, c.skipped) : LoadBytes(c.bytes, c.name), c.result);
+        EXPECT_EQ(DescribeTree(doc), c.tree);
         EXPECT_EQ(gCurrentDocument, doc);
     }
 }

@@ -713,6 +713,58 @@ std::string DescribePages(ScoreObject *score) {
 // 1100 high: the last staff crosses the page's end and a break follows it.
 // Every pagination finds the same pages, and a file saved, opened (which
 // paginates) and saved again is the same, in both forms.
+
+// A text form may name a document (the score's own class, or the plain
+// document's) as a symbol inside the score or inside a staff, with a tenor
+// clef in it.  No document stands inside another: the line is read as a
+// line of no class, the clef under it goes to the owner above, and the
+// score file saved from what was read opens again with the same symbols.
+TEST_F(ScoreRoundTrip, ADocumentNamedInsideTheScoreIsReadAsALineOfNoClassInTheTextForm) {
+    const auto countOf = [](auto &self, cPObjPoint *o, int16_t id) -> int32_t {
+        int32_t n = o->GetTypeId() == id ? 1 : 0;
+        if (cPObjOwnBase *owner = AsOwner(o))
+            for (uint16_t i = 0; i < owner->GetChildSlots(); ++i)
+                if (cPObjPoint *c = owner->GetChild(i)) n += self(self, c, id);
+        return n;
+    };
+    const struct {
+        const char *name;
+        int16_t id;
+        const char *fields;
+        bool inStaff;
+    } kCases[] = {
+        {"Score", cMusicBase::kScoreTypeId, " = 120, 1", false},
+        {"Score", cMusicBase::kScoreTypeId, " = 120, 1", true},
+        {"Window", 12, "", false},
+        {"Window", 12, "", true},
+    };
+    BuildStaff();
+    const std::string plain = Export("plain.txt");
+    const int32_t clefs = countOf(countOf, doc, ClefTenor::kClassId);
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(std::string(c.name) + (c.inStaff ? " in the staff" : " in the score"));
+        // The owner's line: its count one more, the document's lines after it.
+        std::string text = plain;
+        const size_t owner = c.inStaff ? text.find("\tStaff ") : text.find("\nScore ", text.find("[file]")) + 1;
+        ASSERT_NE(owner, std::string::npos);
+        const size_t end = text.find("\r\n", owner);
+        const size_t owns = text.rfind(" owns ", end);
+        const int32_t count = std::stoi(text.substr(owns + 6, end - owns - 6));
+        text.replace(owns + 6, end - owns - 6, std::to_string(count + 1));
+        const std::string tabs(c.inStaff ? 2 : 1, '\t');
+        text.insert(text.find("\r\n", owner) + 2, tabs + c.name + "         @ 100,  110 size   0,   0" + c.fields +
+                                                      " owns 1\r\n" + tabs + "\tClefTenor       @ 120,  110\r\n");
+        test::WriteFileBytes(folder + u"nested.txt", text);
+        ASSERT_EQ(doc->LoadFile((folder + u"nested.txt").c_str()), 0);
+        EXPECT_EQ(countOf(countOf, doc, c.id), c.id == doc->GetTypeId() ? 1 : 0) << "only the score itself";
+        EXPECT_EQ(countOf(countOf, doc, ClefTenor::kClassId), clefs + 1) << "the clef under the line";
+        Save("nested.pmr");
+        ASSERT_EQ(doc->LoadFile((folder + u"nested.pmr").c_str()), 0);
+        EXPECT_EQ(countOf(countOf, doc, c.id), c.id == doc->GetTypeId() ? 1 : 0);
+        EXPECT_EQ(countOf(countOf, doc, ClefTenor::kClassId), clefs + 1) << "the score file keeps what was read";
+    }
+}
+
 class ScorePagesRoundTrip : public ScoreRoundTrip {
 protected:
     static constexpr int32_t kPage = 1100;
@@ -788,3 +840,4 @@ TEST_F(ScorePagesRoundTrip, SavedOpenedAndSavedAgainIsTheSameInBothForms) {
 }
 
 }  // namespace
+
