@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,16 +32,10 @@ class EditTransaction : public test::MusicInputTest {
 protected:
     void SetUp() override {
         MusicInputTest::SetUp();
-        savedState = gMusicState;
-        gMusicState.timeWord = kDefaultTimeWord;
-        cPObjBase::SetLastCommand(nullptr);
-        cPObjBase::SetRepeatCommand(nullptr);
+        kept.emplace();
     }
     void TearDown() override {
-        cGuardedEdit::commandRan = nullptr;
-        gMusicState = savedState;
-        cPObjBase::SetLastCommand(nullptr);
-        cPObjBase::SetRepeatCommand(nullptr);
+        kept.reset();
         MusicInputTest::TearDown();
     }
     // The staff emptied and an empty undo list: each case starts alike.
@@ -57,15 +52,6 @@ protected:
         Click(StaffX(220), StaffY(7));
         Deselect();
         ASSERT_EQ(Notes().size(), 4u);
-    }
-    // The seam: the first note a step lower.
-    static void LowerFirstNote(PointWindowObject &document) {
-        for (uint16_t i = 0; i < document.GetChildSlots(); ++i)
-            if (auto *line = dynamic_cast<StaffObject *>(document.GetChild(i)))
-                if (cPObjPoint *note = line->FirstChildOfKind(0, kTypeNote)) {
-                    note->MoveXY(0, line->LineSpacing() / 2);
-                    return;
-                }
     }
     void Transpose(int32_t semitones) {
         ScriptScope scope([semitones](cDialogBox &d) {
@@ -96,7 +82,7 @@ protected:
         win->OnStems();
     }
 
-    sMusicState savedState;
+    std::optional<test::cKeptCommandState> kept;
 };
 
 // Every command that rearranges the score, each run from the window as the
@@ -149,7 +135,7 @@ TEST_F(EditTransaction, ACommandTakenBackLeavesTheUndoListAsItStood) {
         ASSERT_GT(records, 0);
         test::LogCapture log("transaction_taken_back");
         for (int round = 0; round < 2; ++round) {
-            cGuardedEdit::commandRan = &LowerFirstNote;
+            cGuardedEdit::commandRan = &test::cKeptCommandState::LowerFirstNote;
             c.run();
             cGuardedEdit::commandRan = nullptr;
             Deselect();
@@ -181,10 +167,10 @@ TEST_F(EditTransaction, EachEndLeavesTheUndoListItsOwnWay) {
         EditSession().undo->Clear();
         text();
     };
-    const auto spoiled = [this] { LowerFirstNote(*score); };
+    const auto spoiled = [this] { test::cKeptCommandState::LowerFirstNote(*score); };
     const auto spoiledListEmptied = [this] {
         EditSession().undo->Clear();
-        LowerFirstNote(*score);
+        test::cKeptCommandState::LowerFirstNote(*score);
     };
     const struct {
         const char *name;

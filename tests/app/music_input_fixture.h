@@ -13,6 +13,8 @@
 
 #include "app/menu_commands.h"
 #include "document/block_mark.h"
+#include "document/guarded_edit.h"
+#include "document/music_state.h"
 #include "document/undo_list.h"
 #include "notation/palette.h"
 #include "notation/symbol_classes.h"
@@ -81,6 +83,45 @@ struct sNote {
 inline std::ostream &operator<<(std::ostream &out, const sNote &n) {
     return out << "{" << n.pitch << ", " << n.semitone << ", " << n.start << ", " << n.duration << "}";
 }
+
+// The music state and the command memory a test of the score window's
+// commands changes: kept as they stood when made, the time word the
+// commands count measures by set, no command remembered and no seam in the
+// guard; given back, with the seam taken out, when it goes.  A fixture
+// holds one from its SetUp to its TearDown.
+class cKeptCommandState {
+public:
+    cKeptCommandState() : saved(gMusicState) {
+        gMusicState.timeWord = kDefaultTimeWord;
+        Forget();
+    }
+    ~cKeptCommandState() {
+        cGuardedEdit::commandRan = nullptr;
+        gMusicState = saved;
+        Forget();
+    }
+    cKeptCommandState(const cKeptCommandState &) = delete;
+    cKeptCommandState &operator=(const cKeptCommandState &) = delete;
+
+    // The guard's seam that spoils a command: the first note of the first
+    // staff a step lower once the command has run.
+    static void LowerFirstNote(PointWindowObject &document) {
+        for (uint16_t i = 0; i < document.GetChildSlots(); ++i)
+            if (auto *line = dynamic_cast<StaffObject *>(document.GetChild(i)))
+                if (cPObjPoint *note = line->FirstChildOfKind(0, kTypeNote)) {
+                    note->MoveXY(0, line->LineSpacing() / 2);
+                    return;
+                }
+    }
+
+private:
+    static void Forget() {
+        cPObjBase::SetLastCommand(nullptr);
+        cPObjBase::SetRepeatCommand(nullptr);
+    }
+
+    sMusicState saved;
+};
 
 class MusicInputTest : public MusicWinTest {
 protected:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "document/guarded_edit.h"
 #include "document/music_state.h"
 #include "staves/staff_setup_ids.h"
-#include "tests/app/music_window_fixture.h"
+#include "tests/app/music_input_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/log_capture.h"
 #include "ui/dialog_box.h"
@@ -31,16 +32,10 @@ protected:
     void SetUp() override {
         MusicWinTest::SetUp();
         ASSERT_EQ(win->Open(), RC_OK);
-        savedState = gMusicState;
-        gMusicState.timeWord = kDefaultTimeWord;
-        cPObjBase::SetLastCommand(nullptr);
-        cPObjBase::SetRepeatCommand(nullptr);
+        kept.emplace();
     }
     void TearDown() override {
-        cGuardedEdit::commandRan = nullptr;
-        gMusicState = savedState;
-        cPObjBase::SetLastCommand(nullptr);
-        cPObjBase::SetRepeatCommand(nullptr);
+        kept.reset();
         MusicWinTest::TearDown();
     }
     StaffObject *Staff() { return dynamic_cast<StaffObject *>(FirstStaff()); }
@@ -65,17 +60,8 @@ protected:
         const size_t from = text.find("[file]"), to = text.find("[fonts]");
         return text.substr(from, to - from);
     }
-    // The seam: the first note a step lower.
-    static void LowerFirstNote(PointWindowObject &document) {
-        for (uint16_t i = 0; i < document.GetChildSlots(); ++i)
-            if (auto *staff = dynamic_cast<StaffObject *>(document.GetChild(i)))
-                if (cPObjPoint *note = staff->FirstChildOfKind(0, kTypeNote)) {
-                    note->MoveXY(0, staff->LineSpacing() / 2);
-                    return;
-                }
-    }
 
-    sMusicState savedState;
+    std::optional<test::cKeptCommandState> kept;
 };
 
 // Answers a dialog with the button, then OK.
@@ -179,7 +165,7 @@ TEST_F(MusicKeptInWindow, EachCommandThatWouldChangeTheMusicIsTakenBackAndTold) 
             ASSERT_NO_FATAL_FAILURE(PutMusic());
             if (c.prepare) c.prepare();
             const std::string before = Symbols();
-            cGuardedEdit::commandRan = spoiled ? &LowerFirstNote : nullptr;
+            cGuardedEdit::commandRan = spoiled ? &test::cKeptCommandState::LowerFirstNote : nullptr;
             c.run();
             cGuardedEdit::commandRan = nullptr;
             EditSession().selected = nullptr;
