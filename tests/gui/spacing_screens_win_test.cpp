@@ -158,7 +158,8 @@ protected:
     // The score of each pass opened afresh in a program of its own (a pass
     // starts the edit history afresh, so Undo does not take it back): the
     // score unspaced, then each pass, which plays the score as before.
-    void SpaceEachWay(const std::string &name, const std::function<void(const std::string &)> &open) {
+    void SpaceEachWay(const std::string &name, const std::function<void(const std::string &)> &open,
+                      const std::vector<sPass> &passes = std::vector<sPass>(std::begin(kPasses), std::end(kPasses))) {
         open(name + "-unspaced");
         if (HasFatalFailure()) return;
         Prepare();
@@ -166,7 +167,7 @@ protected:
         const std::vector<sRow> played = PlayedRows();
         ASSERT_FALSE(played.empty());
         EXPECT_EQ(Exit(), 0u);
-        for (const sPass &pass : kPasses) {
+        for (const sPass &pass : passes) {
             SCOPED_TRACE(pass.name);
             open(name + "-" + pass.name);
             if (HasFatalFailure()) return;
@@ -402,6 +403,55 @@ TEST_F(MidiScreens, DISABLED_EightPartFileOpenedAndSpacedEachWay) {
         const std::string ascii = Ask(kCmdExportAscii);
         ASSERT_EQ(FirstSystemSize(ascii), size_t(kParts)) << "a staff for each part\n" << ascii;
     });
+}
+
+// ---- Score and MIDI files of a folder, each spaced at the default gap ----
+
+// PELMORA_SCREENS_FILES names a folder (a Unix path): each score (.pmr) and
+// MIDI file (.mid) in it is opened as File > Open opens it, photographed,
+// spaced with the notes box at gap 3 and photographed again.
+class FileScreens : public SpacingScreens {
+protected:
+    static std::u16string FilesFolder() {
+        const char *dir = std::getenv("PELMORA_SCREENS_FILES");
+        if (!dir || !*dir) return u"";
+        std::u16string path = FromUtf8(dir);
+        if (path[0] == u'/') path = u"Z:" + path;
+        for (char16_t &c : path)
+            if (c == u'/') c = u'\\';
+        return path + u"\\";
+    }
+};
+
+TEST_F(FileScreens, DISABLED_EachFileOfAFolderSpacedAtGap3) {
+    const std::u16string from = FilesFolder();
+    if (from.empty()) GTEST_SKIP() << "PELMORA_SCREENS_FILES names no folder";
+    std::vector<std::u16string> files = ListFiles(from, u"*.pmr");
+    for (const std::u16string &midi : ListFiles(from, u"*.mid")) files.push_back(midi);
+    ASSERT_FALSE(files.empty()) << "no score or MIDI file in " << ToUtf8(from);
+    const std::vector<sPass> gap3{kPasses[1]};
+    for (const std::u16string &file : files) {
+        SCOPED_TRACE(ToUtf8(file));
+        const std::string bytes = ReadFile(from + file);
+        ASSERT_FALSE(bytes.empty());
+        const bool midi = file.size() > 4 && file.compare(file.size() - 4, 4, u".mid") == 0;
+        std::string name = ToUtf8(file.substr(0, file.size() - 4));
+        if (name.compare(0, 8, "spacing-") == 0) name.erase(0, 8);
+        SpaceEachWay(
+            name,
+            [&](const std::string &pass) {
+                Begin(pass, file, bytes);
+                PostCommand(frame, kCmdOpen);
+                if (midi) {
+                    ASSERT_NO_FATAL_FAILURE(AcceptMidiResolution());
+                } else {
+                    Settled();
+                    ASSERT_EQ(ToUtf8(WindowTitle(frame)), ToUtf8(folder + file));
+                }
+            },
+            gap3);
+        if (HasFatalFailure()) return;
+    }
 }
 
 }  // namespace spacing_screens
