@@ -56,7 +56,7 @@ public:
 // the chord's midpoint or a radius factor (radius = factor x chord).  Its
 // edge questions answer the extremes of the arc itself; the circle's own
 // edges, which bound the drawing, stay reachable as the cCircle ones.
-class cCircleArc : public cCircle {
+class cCircleArc final : public cCircle {
 public:
     cCircleArc() = default;
 

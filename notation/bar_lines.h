@@ -130,6 +130,8 @@ public:
     cRectangl *GetBounds() override;
     // The bar line alone: its members do not widen the space it keeps.
     cRectangl *GetSpacingRect() override { return cPObjBase::GetBounds(); }
+    // The owner's test with flags stays visible beside the bar's own.
+    using cPObjGroup::HitTest;
     int32_t HitTest(int32_t px, int32_t py) override;
     // Sideways only; the selected bar line stretches the measure before it
     // and squeezes the one after, unless it moves alone.

@@ -165,8 +165,6 @@ public:
 
 private:
     int32_t glyphValue = 0;
-    // Three words the font note carries without using them; always zero.
-    int32_t spare[3] = {0, 0, 0};
     // Where the note stood when it was made.
     int32_t drawX = x;
     int32_t drawY = y;

@@ -127,7 +127,7 @@ public:
     // The object at the same place in the next system (or the next sibling
     // of its class outside a brace).
     virtual cPObjPoint *NextInSystem(cPObjPoint *obj);
-    virtual cPObjPoint *NextStaffInSystem();
+    cPObjPoint *NextStaffInSystem() override;
     bool PlaysPercussion() override;
     // Whether it holds any member (a system: whether any of its staffs
     // does); the first one found answers, no bounds measured.
@@ -139,8 +139,8 @@ public:
     // has just been through) in the same walk.
     virtual cPObjPoint *FindLastOfKindVisiting(int16_t typeId, uint32_t flags,
                                                const std::function<void(cPObjPoint &)> &visit);
-    virtual int32_t GetBottomLineY();
-    virtual int32_t GetTopLineY();
+    int32_t GetBottomLineY() override;
+    int32_t GetTopLineY() override;
     virtual void ClearStaffs();
     // A free time signature at x, inserted and made the default.
     virtual cPObjPoint *InsertTimeSignature(int32_t px, int32_t numerator, int32_t log2Denominator);
