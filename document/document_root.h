@@ -16,6 +16,7 @@
 
 #include "document/owner_groups.h"
 #include "foundation/char_string.h"
+#include "foundation/windowed_binary_file.h"
 
 // A device size in document units, truncated and held to the 32-bit range;
 // a zoom that is not positive counts as 1.
@@ -27,7 +28,6 @@ inline int32_t Unzoomed(int32_t size, float zoom) {
 class cAsciiFile;
 class cBinaryFileBase;
 class cDebugLog;
-class cMemoryBinaryFile;
 class cViewPortBase;
 
 class PointWindowObject : public cPObjGroup {
@@ -113,7 +113,10 @@ public:
     virtual tStatus LoadFile(const char16_t *path);
     // The score file's bytes read into the emptied document; `reported`:
     // the count of errors told before the reading began.
-    tStatus ReadScoreFile(cMemoryBinaryFile &file, int32_t reported);
+    tStatus ReadScoreFile(cBinaryFileBase &file, int32_t reported);
+    // How many bytes of a score file LoadFile holds at a time
+    // (cWindowedBinaryFile; at least 1): any count reads the same score.
+    void SetReadWindow(uint32_t bytes) { readWindow = bytes ? bytes : 1; }
     // Empties the document and reads the text form from the reader, as
     // LoadFile does for a ".txt" path (the path names the file; the document
     // takes it with the extension "pmr").  A file that is not a text form of
@@ -283,6 +286,7 @@ protected:
     std::unique_ptr<sWalkKept> loadedSettings;
     int32_t drawNesting = 0;
     uint32_t readBacks = 0;
+    uint32_t readWindow = cWindowedBinaryFile::kWindowBytes;
     cBlockPoint moveAlong;
     uint8_t insertMode = 0;
     // The next SelectObject starts the drag of a symbol a tool just made

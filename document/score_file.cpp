@@ -447,7 +447,7 @@ tStatus PointWindowObject::EndLoad(tStatus result, int32_t kind, PointWindowObje
     return result;
 }
 
-tStatus PointWindowObject::ReadScoreFile(cMemoryBinaryFile &file, int32_t reported) {
+tStatus PointWindowObject::ReadScoreFile(cBinaryFileBase &file, int32_t reported) {
     tStatus result = kFailed;
     const bool headerPassed = ReadHeader(&file) >= 0;
     if (headerPassed) {
@@ -479,13 +479,14 @@ tStatus PointWindowObject::LoadFile(const char16_t *path) {
     PointWindowObject *const current = BeginLoad(path);
     if (path && gOpSys) {
         const int32_t reported = gErrorMsg ? gErrorMsg->ErrorCount() : 0;
-        // The file is read whole and parsed in memory: its fields are read a
-        // few bytes at a time.
+        // The file is parsed through a window of its bytes in memory: its
+        // fields are read a few bytes at a time.
         std::unique_ptr<cBinaryFileBase> disk(gOpSys->NewBinaryFile(path, cBinaryFileBase::kRead));
-        std::unique_ptr<cMemoryBinaryFile> file = disk ? cMemoryBinaryFile::ReadWhole(*disk) : nullptr;
-        if (disk && disk->IsOpen() && !file && !disk->HasIoError()) ErrorInvalidStream();  // out of memory
+        if (disk && disk->IsOpen()) {
+            cWindowedBinaryFile file(*disk, readWindow);
+            result = ReadScoreFile(file, reported);
+        }
         if (disk) disk->Close();
-        if (file) result = ReadScoreFile(*file, reported);
     }
     return EndLoad(result, 1, current);
 }

@@ -59,17 +59,17 @@ public:
     // memory gives them here without a call through its class.  A score
     // file is read a field at a time, a million fields for a long score.
     tStatus ReadField(void *buffer, uint32_t count) {
-        if (!held || position >= size || count > size - position) return Read(buffer, count);
+        if (!Holds(position) || count > heldFrom + heldCount - position) return Read(buffer, count);
         // Within the bytes: Read would leave the end bit as it is.
-        std::memcpy(buffer, held + position, count);
+        std::memcpy(buffer, held + (position - heldFrom), count);
         position += count;
         return tStatus(count);
     }
     // One byte as ReadField takes it, true when it was in: a score file's
     // positions are read a byte at a time.
     bool ReadFieldByte(uint8_t &byte) {
-        if (held && position < size) {
-            byte = uint8_t(held[position++]);
+        if (Holds(position)) {
+            byte = uint8_t(held[position++ - heldFrom]);
             return true;
         }
         const uint32_t before = position;
@@ -123,9 +123,14 @@ protected:
     uint32_t mode;
     uint32_t position = 0;
     uint32_t size = 0;
-    // The bytes of a file read from memory, which ReadField takes; null for
-    // any other file.
+    // The bytes of a file read from memory, which ReadField takes: `held`
+    // holds the file's heldCount bytes from position heldFrom on (all of a
+    // file in memory, a window of a file read through one); null for any
+    // other file.
+    bool Holds(uint32_t at) const { return held && at >= heldFrom && at - heldFrom < heldCount; }
     const char *held = nullptr;
+    uint32_t heldFrom = 0;
+    uint32_t heldCount = 0;
 };
 
 // A whole field of `count` bytes: false when the file ends or fails before

@@ -9,7 +9,10 @@ cMemoryBinaryFile::cMemoryBinaryFile(const char16_t *name, std::string content, 
     : cBinaryFileBase(name, (modeWord & (kRead | kWrite)) | kOpened), bytes(std::move(content)) {
     size = uint32_t(bytes.size());
     // A file opened for writing may move its bytes as it grows.
-    if (!(mode & kWrite)) held = bytes.data();
+    if (!(mode & kWrite)) {
+        held = bytes.data();
+        heldCount = size;
+    }
 }
 
 std::unique_ptr<cMemoryBinaryFile> cMemoryBinaryFile::ReadWhole(cBinaryFileBase &file) {
@@ -29,6 +32,7 @@ std::unique_ptr<cMemoryBinaryFile> cMemoryBinaryFile::ReadWhole(cBinaryFileBase 
 
 std::string cMemoryBinaryFile::TakeBytes() {
     held = nullptr;
+    heldCount = 0;
     size = 0;
     position = 0;
     return std::move(bytes);

@@ -1,7 +1,8 @@
 // Fuzz target of the binary score file: any bytes, loaded as a score file
 // into a fresh document root with the registry built (the base classes and,
 // for ids 17 to 186, plain symbols, as the unit tests build it).  The score
-// root and the staffs are the music-score target's.  Nothing may
+// root and the staffs are the music-score target's.  Half the inputs are
+// read through a reading window of a few bytes.  Nothing may
 // read outside a buffer, crash, hang or leak a symbol.
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     {
         // Symbols are made only through their counted allocation.
         std::unique_ptr<PointWindowObject> doc(new PointWindowObject);
+        // Half the inputs are read through a window of a few bytes, which
+        // moves on at every place a field, a record or a string can be cut.
+        if (size % 2) doc->SetReadWindow(uint32_t(1 + size % 61));
         doc->LoadFile(path.c_str());
         doc->FreeClassData();
     }

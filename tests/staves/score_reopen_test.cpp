@@ -16,6 +16,7 @@
 #include "document/document_root.h"
 #include "document/music_commands.h"
 #include "document/page_breaks.h"
+#include "foundation/windowed_binary_file.h"
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
 #include "platform/version_word.h"
@@ -430,6 +431,42 @@ TEST_F(ScoreReopen, EveryToolBuiltScoreReadBackInPlaceStandsAsItDidUnderItsName)
             EXPECT_EQ(std::u16string(root->GetFileName()), u"kept.pmr");
             EXPECT_EQ(gDocumentFlags, uint32_t(kDocumentModified | kDocumentInserted)) << "what is left to save";
             ExpectGroupsWhole("read back");
+        }
+    }
+}
+
+// A score file is read through a window of its bytes: every tool-built
+// score opens through a window of any size (fields, records and strings
+// cut at every place) as it does through one that holds the whole file,
+// and a file cut short is refused at the same place, whatever the window.
+TEST_F(ScoreReopen, EveryToolBuiltScoreOpensTheSameThroughAReadingWindowOfAnySize) {
+    auto opened = [&](const std::string &bytes, uint32_t window) {
+        test::WriteFileBytes(folder + u"windowed.pmr", bytes);
+        NewScore();
+        root->SetReadWindow(window);
+        const tStatus result = root->LoadFile((folder + u"windowed.pmr").c_str());
+        root->SetReadWindow(cWindowedBinaryFile::kWindowBytes);
+        const std::string text = root->ComposeTextForm();
+        return std::to_string(result < 0) + "\n" + text.substr(std::min(text.size(), text.find("[file]"))) + "\n" +
+               Groups() + "\n" + CsvList();
+    };
+    for (const auto &[name, build] : ToolBuiltScores()) {
+        SCOPED_TRACE(name);
+        NewScore();
+        build();
+        const std::string bytes = Save(false);
+        ASSERT_GT(bytes.size(), 64u);
+        for (const size_t length : {bytes.size(), bytes.size() / 2, bytes.size() - 1}) {
+            SCOPED_TRACE(length);
+            const std::string file = bytes.substr(0, length);
+            const std::string whole = opened(file, cWindowedBinaryFile::kWindowBytes);
+            if (length == bytes.size()) {
+                EXPECT_EQ(whole.substr(0, 2), "0\n") << "the whole file opens";
+            }
+            for (const uint32_t window : {1u, 2u, 3u, 7u, 64u}) {
+                SCOPED_TRACE(window);
+                EXPECT_EQ(opened(file, window), whole);
+            }
         }
     }
 }
