@@ -169,11 +169,12 @@ void cPObjGroup::CountEntry(const cPObjBase *child, int32_t change) {
     if (counts.Remove(child) > 1) --duplicates;
 }
 
-void cPObjGroup::CountAll() {
+void cPObjGroup::CountAll(size_t expected) {
     counts.Clear();
     duplicates = 0;
-    counted = EntryCount() > kCountedFrom;
-    if (counted) counts.Reserve(EntryCount());
+    const size_t room = std::max(EntryCount(), expected);
+    counted = room > kCountedFrom;
+    if (counted) counts.Reserve(room);
     for (size_t i = 0, n = EntryCount(); i < n; ++i) {
         const cPObjBase *child = Entry(i);
         if (counted) {
@@ -459,7 +460,13 @@ void cPObjGroup::ExpectChildren(uint16_t count) {
     } catch (const std::bad_alloc &) {
         return;
     }
-    if (counted) counts.Reserve(wanted);
+    // A list that will be counted makes its table once, with room for
+    // them all: grown as they come, it would be made and copied afresh at
+    // each doubling.
+    if (counted)
+        counts.Reserve(wanted);
+    else if (wanted > kCountedFrom)
+        CountAll(wanted);
 }
 
 void cPObjGroup::BeginChildLoad() {

@@ -187,8 +187,9 @@ private:
     // After an entry for the child was added (change > 0) or before one
     // goes (change < 0).
     void CountEntry(const cPObjBase *child, int32_t change);
-    // The counts worked out again from the list as it stands.
-    void CountAll();
+    // The counts worked out again from the list as it stands; with room
+    // for `expected` entries, counted already when so many are coming.
+    void CountAll(size_t expected = 0);
     void DropCounts();
 
     // What every walk reads stands first, in the object itself, next to

@@ -226,6 +226,7 @@ TEST_F(GroupTest, RemovingAChildHeldTwiceRemovesTheLaterEntry) {
 // A group whose list a step rebuilds in one go.
 class cRebuiltGroup : public cArrivalGroup {
 public:
+    using cPObjGroup::ExpectChildren;
     using cPObjGroup::ReplaceFirstChildren;
 };
 
@@ -254,45 +255,50 @@ void ExpectCountsOf(cPObjGroup &group, const std::vector<cPObjPoint *> &model, c
 // and twice, grown one by one, rebuilt in one go and emptied again, answers
 // as a plain list would.
 TEST_F(GroupTest, CountsHoldAtEveryLengthAChildHeldTwiceIncluded) {
-    // The table is built past 32 entries.
-    for (size_t length = 1; length <= 40; ++length) {
-        SCOPED_TRACE(testing::Message() << "length " << length);
-        cRebuiltGroup group;
-        std::vector<cPObjPoint *> model, made;
-        cPObjPoint *outsider = NewPoint(-10, 0);
-        // Every third entry holds a child held before.
-        for (size_t i = 0; i < length; ++i) {
-            cPObjPoint *child = i % 3 == 2 ? model[i / 2] : NewPoint(int32_t(i) * 10, 0);
-            if (i % 3 != 2) made.push_back(child);
-            group.AddChild(child);
-            model.push_back(child);
-            ExpectCountsOf(group, model, outsider);
+    // The table is built past 32 entries, or at once for a list told that
+    // many children are coming (a load, from the count its file states),
+    // however few come.
+    for (const uint16_t told : {uint16_t(0), uint16_t(100)}) {
+        for (size_t length = 1; length <= 40; ++length) {
+            SCOPED_TRACE(testing::Message() << "length " << length << ", told of " << told);
+            cRebuiltGroup group;
+            group.ExpectChildren(told);
+            std::vector<cPObjPoint *> model, made;
+            cPObjPoint *outsider = NewPoint(-10, 0);
+            // Every third entry holds a child held before.
+            for (size_t i = 0; i < length; ++i) {
+                cPObjPoint *child = i % 3 == 2 ? model[i / 2] : NewPoint(int32_t(i) * 10, 0);
+                if (i % 3 != 2) made.push_back(child);
+                group.AddChild(child);
+                model.push_back(child);
+                ExpectCountsOf(group, model, outsider);
+            }
+            // The first half rebuilt in one go: the held-twice children once
+            // more, then the list as long as before.
+            {
+                const size_t half = length / 2;
+                std::vector<cPObjPoint *> next(model.begin(), model.begin() + std::ptrdiff_t(half));
+                if (!model.empty()) next.push_back(model.front());
+                std::vector<cPObjPoint *> expected = next;
+                expected.insert(expected.end(), model.begin() + std::ptrdiff_t(half), model.end());
+                group.ReplaceFirstChildren(half, next);
+                model = expected;
+                ExpectCountsOf(group, model, outsider);
+            }
+            // Taken out one entry at a time, from the middle: the later entry
+            // of a child held twice goes first.
+            while (!model.empty()) {
+                cPObjPoint *gone = model[model.size() / 2];
+                EXPECT_EQ(group.RemoveChild(gone), gone);
+                model.erase(std::find(model.rbegin(), model.rend(), gone).base() - 1);
+                ExpectCountsOf(group, model, outsider);
+            }
+            for (cPObjPoint *child : made) {
+                child->SetOwner(nullptr);
+                delete child;
+            }
+            delete outsider;
         }
-        // The first half rebuilt in one go: the held-twice children once
-        // more, then the list as long as before.
-        {
-            const size_t half = length / 2;
-            std::vector<cPObjPoint *> next(model.begin(), model.begin() + std::ptrdiff_t(half));
-            if (!model.empty()) next.push_back(model.front());
-            std::vector<cPObjPoint *> expected = next;
-            expected.insert(expected.end(), model.begin() + std::ptrdiff_t(half), model.end());
-            group.ReplaceFirstChildren(half, next);
-            model = expected;
-            ExpectCountsOf(group, model, outsider);
-        }
-        // Taken out one entry at a time, from the middle: the later entry
-        // of a child held twice goes first.
-        while (!model.empty()) {
-            cPObjPoint *gone = model[model.size() / 2];
-            EXPECT_EQ(group.RemoveChild(gone), gone);
-            model.erase(std::find(model.rbegin(), model.rend(), gone).base() - 1);
-            ExpectCountsOf(group, model, outsider);
-        }
-        for (cPObjPoint *child : made) {
-            child->SetOwner(nullptr);
-            delete child;
-        }
-        delete outsider;
     }
 }
 
