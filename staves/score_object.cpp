@@ -294,6 +294,10 @@ int32_t ScoreObject::AddStaff(cStaffBase *staff) {
 
 void ScoreObject::ApplyStaffVisibility() {
     cStaffBase::ApplyTemplateZoom();
+    // Every staff that moves or takes its part's width is drawn again with
+    // the window as a whole: each one's own area is a walk over its music,
+    // and an opened score has all its staffs take their parts' margins.
+    const cRedrawHold hold(this);
     SendStaffHide(this, cMusicBase::sCmdStfHide::kApplyTemplate);
 }
 
