@@ -647,54 +647,62 @@ cPObjBlockGroup *cPObjBlockMark::CutBlock(cPObjBlockMark *mark, int32_t depth) {
 }
 
 int32_t cPObjBlockMark::CutCovered() {
-    int32_t cut = CutRun();
-    for (cPObjBlockMark *nested : NestedMarks(*this)) cut += nested->CutCovered();
-    Clear(0);
-    InvalidateAfter();
-    return cut;
-}
-
-int32_t cPObjBlockMark::WalkRun(bool cutting, const std::function<void(cPObjPoint *)> &each) {
-    cPObjOwnBase *from = CoveredOwner();
-    if (!from) return 0;
-    cPObjPoint *obj = cutting ? selection.PopChild() : selection.ChildObject(0);
-    uint16_t index = obj ? from->IndexOfChild(obj, 0, 0) : kNoChildIndex;
-    if (index == kNoChildIndex) return 0;
-    int32_t walked = 0;
-    // The rectangle the covered symbols were collected in (the bounds hold
-    // the handles too): a symbol just past its edge was not copied, and
-    // cutting it would lose it.
-    const cRectangl rect(x, y, width, height);
-    while (obj && obj->TestRect(rect, kRectPosition) == 0) {
-        // The mark's own point lies inside its bounds, and so may another
-        // mark's: marks are stepped over, never cut.  A symbol cut leaves
-        // its place to the next.
-        if (IsBlockMark(obj) || !cutting) ++index;
-        if (!IsBlockMark(obj)) {
-            each(obj);
-            ++walked;
-        }
-        obj = index < kNoChildIndex ? from->NthChildOfKind(index, 0, 0) : nullptr;
-        if (obj && IsNestedOwner(obj)) obj = nullptr;
-    }
-    return walked;
-}
-
-int32_t cPObjBlockMark::CutRun() {
-    return WalkRun(true, [](cPObjPoint *obj) {
-        if (cPObjOwnBase *holder = obj->FindOwner(0, 0)) {
-            holder->RemoveChild(obj);
-            holder->Recalculate();
-        }
+    // Every mark's run is gathered before any symbol goes: a cut on one
+    // staff may hand a symbol back to another (a tie's far end there).
+    cBlockPoint run;
+    std::vector<cPObjOwnBase *> owners;
+    GatherRun(run, owners, true);
+    int32_t cut = 0;
+    while (!run.children.empty()) {
+        cPObjPoint *obj = run.PopChild();
+        cPObjOwnBase *holder = obj ? obj->FindOwner(0, 0) : nullptr;
+        if (!holder || std::find(owners.begin(), owners.end(), holder) == owners.end()) continue;
+        holder->RemoveChild(obj);
+        holder->Recalculate();
         // No record may name it once it is gone.
         if (auto &undo = EditSession().undo) undo->Purge(obj);
         delete obj;
-    });
+        ++cut;
+    }
+    ClearCovered();
+    return cut;
+}
+
+void cPObjBlockMark::ClearCovered() {
+    for (cPObjBlockMark *nested : NestedMarks(*this)) nested->ClearCovered();
+    Clear(0);
+    InvalidateAfter();
+}
+
+void cPObjBlockMark::GatherRun(cBlockPoint &run, std::vector<cPObjOwnBase *> &owners, bool withHeld) {
+    if (cPObjOwnBase *from = CoveredOwner()) {
+        owners.push_back(from);
+        // The run is what the mark collected, as it was copied: the owner's
+        // list between its first and last symbol may hold others outside
+        // the mark's rectangle (a text above the staff, a high note), and a
+        // walk along the list stopping at one left the rest copied but not
+        // cut.  What a covered holder holds follows it: cutting one symbol
+        // may hand it back to the owner (a tie's far end gives its note
+        // back when the tie's begin goes), and it was copied with its
+        // holder.  A symbol deleted meanwhile leaves the run by itself.
+        for (cBlockPoint *node : selection.children) {
+            cPObjPoint *obj = node->object;
+            if (!obj || IsBlockMark(obj) || IsNestedOwner(obj) || obj->FindOwner(0, 0) != from) continue;
+            run.AddChild(obj, false);
+            cPObjOwnBase *holder = withHeld ? AsOwner(obj) : nullptr;
+            for (uint16_t i = 0; holder && i < holder->GetChildSlots(); ++i)
+                if (cPObjPoint *held = holder->GetChild(i)) run.AddChild(held, false);
+        }
+    }
+    for (cPObjBlockMark *nested : NestedMarks(*this)) nested->GatherRun(run, owners, withHeld);
 }
 
 void cPObjBlockMark::CollectRun(std::vector<cPObjPoint *> &into) {
-    WalkRun(false, [&into](cPObjPoint *obj) { into.push_back(obj); });
-    for (cPObjBlockMark *nested : NestedMarks(*this)) nested->CollectRun(into);
+    cBlockPoint run;
+    std::vector<cPObjOwnBase *> owners;
+    GatherRun(run, owners, false);
+    for (cBlockPoint *node : run.children)
+        if (node->object) into.push_back(node->object);
 }
 
 namespace {

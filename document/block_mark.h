@@ -217,16 +217,19 @@ private:
     // The object line's part of the mark: the owner's fields and the follow
     // flags.
     tStatus ExportHead(sCmdExpAsc *record);
-    // Destroys the run of covered objects inside the mark from the first;
-    // answers how many went.
-    int32_t CutRun();
-    // The run CutRun destroys, each symbol told to `each` (before it goes
-    // when `cutting`); answers how many.
-    int32_t WalkRun(bool cutting, const std::function<void(cPObjPoint *)> &each);
-    // The symbols a cut of this mark and every nested one destroys, in turn.
+    // What this mark and every nested one collected (what a copy takes),
+    // in turn, added to `run`, with each one's covered owner added to
+    // `owners`; with `withHeld` each covered holder is followed by what it
+    // holds.
+    void GatherRun(cBlockPoint &run, std::vector<cPObjOwnBase *> &owners, bool withHeld);
+    // This mark and every nested one cover nothing.
+    void ClearCovered();
+    // The symbols this mark and every nested one collected, in turn: what
+    // a cut destroys.
     void CollectRun(std::vector<cPObjPoint *> &into);
-    // The same in this mark and every nested one, which then cover
-    // nothing; answers how many went.
+    // Destroys them, with what a holder among them hands back to a covered
+    // owner as it goes; the marks then cover nothing.  Answers how many
+    // went.
     int32_t CutCovered();
     // PasteBlock's work; each clone that goes into the score is added to
     // pasted when it is given.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/menu_commands.h"
 #include "notation/symbol_classes.h"
 #include "tests/app/music_input_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/tool_built_scores.h"
 
 namespace undo_kept {
@@ -119,6 +121,24 @@ protected:
         std::string csv, symbols;
     };
     sState Now() { return {Csv(), Symbols()}; }
+    // The staffs of the score's first system; with `holdingNotes` only
+    // those that hold notes (not a line of lyrics).
+    std::vector<cStaffBase *> SystemStaffs(bool holdingNotes = false) {
+        std::vector<cStaffBase *> found;
+        for (uint16_t i = 0; i < score->GetChildSlots() && found.empty(); ++i)
+            if (auto *brace = dynamic_cast<cMObjBrace *>(score->GetChild(i)))
+                for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
+                    if (auto *s = dynamic_cast<cStaffBase *>(brace->GetChild(k));
+                        s && (!holdingNotes || s->FirstChildOfKind(0, kTypeNote)))
+                        found.push_back(s);
+        return found;
+    }
+    // The text form from its symbols on: the configuration names the file.
+    std::string SymbolsText() {
+        const std::string text = TextExport();
+        const size_t at = text.find("[symbols]");
+        return at == std::string::npos ? text : text.substr(at);
+    }
     void ExpectNow(const sState &state, const char *when) {
         SCOPED_TRACE(when);
         EXPECT_EQ(Csv(), state.csv);
@@ -297,6 +317,153 @@ TEST_F(UndoKept, AClickThatSelectsIsNoStepAndOneCtrlZGivesTheDeletionBack) {
             Key(kKeyUndo);
             ExpectNow(before, "after one Ctrl+Z");
         }
+}
+
+// ---- A system cut whole ---------------------------------------------------------------
+
+// What a system's measure holds besides its notes, on every staff.
+enum class eHeld { kNotesAlone, kTieInside, kTieOut, kTieIn, kTiedHighNotes, kBeam, kTuplet, kGrace,
+                   kLyrics, kDrums };
+const struct {
+    const char *name;
+    eHeld what;
+} kHeld[] = {
+    {"notes alone", eHeld::kNotesAlone},
+    {"a tie inside the block", eHeld::kTieInside},
+    {"a tie out of the block", eHeld::kTieOut},
+    {"a tie into the block", eHeld::kTieIn},
+    {"a tie over notes high above the staff", eHeld::kTiedHighNotes},
+    {"beamed eighths", eHeld::kBeam},
+    {"a triplet", eHeld::kTuplet},
+    {"a grace note", eHeld::kGrace},
+    {"lyrics", eHeld::kLyrics},
+    {"drums on the lower staff, one below the block", eHeld::kDrums},
+};
+
+// A system of two staffs; in measure 1 of each (to x 190) quarters at 30
+// and 70 on the same step, eighths at 110, 135 and 160, in measure 2 a
+// quarter at 215 and a half at 250; what the case adds.  A block over the
+// whole system's measure 1 (measure 2 where the tie goes into it) cut
+// with Ctrl+X is done:
+// nothing says it was not, and no note or rest the block took stays on
+// any staff.  Then a save, a click or another block, and one Ctrl+Z gives
+// the system back as it stood.  The cut walked each staff's list from the
+// first symbol taken and stopped at the first one outside the block: a
+// drum below the block stopped it, and the rest of the staff was
+// copied but not cut, which the guard took back.
+TEST_F(UndoKept, ASystemCutWholeIsDoneWhateverItsMeasuresHoldAndCtrlZGivesItBack) {
+    // What comes between the cut and Ctrl+Z goes round the cases.
+    const eBetween kSteps[] = {eBetween::kSave, eBetween::kNoteClicked, eBetween::kBlockCopied};
+    for (size_t k = 0; k < std::size(kHeld); ++k) {
+        const auto &held = kHeld[k];
+        const eBetween between = kSteps[k % std::size(kSteps)];
+        SCOPED_TRACE(std::string(held.name) + ", then " +
+                     (between == eBetween::kSave ? "a save" : between == eBetween::kNoteClicked ? "a click"
+                                                                                              : "another block"));
+        Fresh();
+        Place(cMObjBrace::kClassId, staff->GetX() + 40, staff->GetBounds()->Bottom() + 60);
+        lines = SystemStaffs();
+        ASSERT_EQ(lines.size(), 2u) << "no system";
+        if (held.what == eHeld::kDrums) {
+            auto *drums = dynamic_cast<StaffObject *>(lines.back());
+            ASSERT_NE(drums, nullptr);
+            auto *part = new cStaffBase::sTemplate(u"Drums");
+            part->channel = 9;
+            gStaffTemplates->Append(part);
+            drums->SetTemplateIndex(uint16_t(gStaffTemplates->Count() - 1));
+            drums->SetStartClef(drums->ClefForPart(ClefG::kClassId));
+        }
+        std::vector<std::vector<cPObjPoint *>> notes;
+        for (cStaffBase *on : lines) {
+            std::vector<cPObjPoint *> n;
+            // Tied high notes stand three spaces above the top staff, in
+            // the room a block keeps over it; a drum stands far below the
+            // lower staff, beyond that room, after the first note the block
+            // takes.
+            const bool top = on == lines.front(), bottomStaff = on == lines.back();
+            const int32_t firstStep = held.what == eHeld::kTiedHighNotes && top ? -6 : 5;
+            int32_t secondStep = firstStep;
+            if (held.what == eHeld::kDrums && bottomStaff) secondStep = 24;
+            n.push_back(Put(on, Note14::kClassId, 30, firstStep));
+            n.push_back(Put(on, Note14::kClassId, 70, secondStep));
+            for (const int32_t dx : {110, 135, 160}) n.push_back(Put(on, Note18::kClassId, dx, 3 + dx % 4));
+            Put(on, Bar::kClassId, 190, 4);
+            n.push_back(Put(on, Note14::kClassId, 215, 3));
+            n.push_back(Put(on, Note12::kClassId, 250, 4));
+            Put(on, Bar::kClassId, 300, 4);
+            for (cPObjPoint *note : n) ASSERT_NE(note, nullptr);
+            notes.push_back(n);
+        }
+        test::cScoreHand hand(*score, *win);
+        for (std::vector<cPObjPoint *> &n : notes) {
+            switch (held.what) {
+            case eHeld::kTieInside:
+            case eHeld::kTiedHighNotes: hand.Drag(cTieBeg::kClassId, {n[0], n[1]}); break;
+            case eHeld::kTieOut:
+            case eHeld::kTieIn: hand.Drag(cTieBeg::kClassId, {n[4], n[5]}); break;
+            case eHeld::kBeam: hand.Drag(cBeam::kClassId, {n[2], n[3], n[4]}); break;
+            case eHeld::kTuplet: hand.Drag(cTupletBeg::kClassId, {n[2], n[3], n[4]}); break;
+            case eHeld::kGrace: hand.ClickOn(cGraceNote::kClassId, n[1]); break;
+            default: break;
+            }
+            Deselect();
+        }
+        if (held.what == eHeld::kLyrics) score->EnterLyrics(u"a b c d e f g\nla li lo lu le lay low");
+        // Opened again, the lists stand in the order a reading gives
+        // them, which Ctrl+Z's reading back gives too.
+        ASSERT_EQ(win->SaveScore((folder + u"system.pmr").c_str()), RC_OK);
+        ASSERT_NO_FATAL_FAILURE(OpenAgain(folder + u"system.pmr"));
+        lines = SystemStaffs(true);
+        ASSERT_EQ(lines.size(), 2u);
+        const std::string csv = Csv(), text = SymbolsText();
+        const int32_t topY = lines.front()->GetY() - 5;
+        const int32_t left = lines.front()->GetContentLeft();
+        const int32_t bottom = lines.back()->GetY() + 5 * lines.back()->LineSpacing();
+        const int32_t from = held.what == eHeld::kTieIn ? 200 : 10, to = held.what == eHeld::kTieIn ? 290 : 180;
+        MarkBlock(left + from, topY, left + to, bottom);
+        ASSERT_NE(EditSession().blockMark, nullptr) << "no block was marked";
+        ASSERT_GE(EditSession().blockMark->GetChildCount(), 2) << "the block covers the system's staffs";
+        {
+            test::LogCapture log("system_cut");
+            Key(24);
+            EXPECT_EQ(test::Occurrences(log.Text(), "Box: Music kept:"), 0u) << "the cut was taken back";
+        }
+        ASSERT_NE(Csv(), csv) << "nothing was cut";
+        for (cStaffBase *on : lines)
+            for (uint16_t i = 0; i < on->GetChildSlots(); ++i) {
+                cPObjPoint *c = on->GetChild(i);
+                if (!c || !(c->GetTypeFlags(0) & (kTypeNote | kTypeRest)) || c->GetY() < topY || c->GetY() > bottom)
+                    continue;
+                EXPECT_FALSE(c->GetX() > left + from && c->GetX() < left + to)
+                    << NarrowAscii(c->GetTypeName()) << " at " << c->GetX() - left << " was copied but not cut";
+            }
+        switch (between) {
+        case eBetween::kSave:
+            gOpSys->SetScriptedFileAnswers({folder + u"cut.pmr"});
+            ASSERT_EQ(Command(kCmdSaveAs), RC_OK);
+            break;
+        case eBetween::kNoteClicked: {
+            // A note the block left: the first of the top staff, or its last.
+            cPObjPoint *kept = nullptr;
+            for (uint16_t i = 0; i < lines.front()->GetChildSlots(); ++i)
+                if (cPObjPoint *c = lines.front()->GetChild(i); c && (c->GetTypeFlags(0) & kTypeNote))
+                    if (!kept || held.what != eHeld::kTieIn) kept = c;
+            ASSERT_NE(kept, nullptr);
+            ClickOn(kept);
+            break;
+        }
+        default:
+            MarkBlock(left + 240, topY, left + 290, bottom);
+            Key(3);
+            break;
+        }
+        Key(kKeyUndo);
+        EXPECT_EQ(Csv(), csv) << "after one Ctrl+Z";
+        // The cut's mark is current again; the score holds it no longer
+        // once it is ended.
+        ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
+        EXPECT_EQ(Tree(SymbolsText()), Tree(text)) << "after one Ctrl+Z";
+    }
 }
 
 // ---- The steps before ------------------------------------------------------------------
