@@ -295,16 +295,18 @@ TEST_F(BlockTest, WithTheVerticalFollowFlagClearedNothingMovesVertically) {
     }
 }
 
-TEST_F(BlockTest, ACutRemovesOnlyTheConsecutiveRunInsideTheMarkAndNeverAMark) {
+TEST_F(BlockTest, ACutRemovesWhatTheMarkCoversAndNeverAMark) {
     struct sCase {
         const char *name;
         Coords points;  // x, y of each object, added before the mark
         Coords left;    // positions of the objects left, in owner order
     };
     const sCase cases[] = {
-        {"an object outside ends the run; covered ones after it stay",
+        // The cut takes what the copy took: a covered object after one
+        // outside once stayed, copied but not cut.
+        {"an object outside stays; covered ones after it go as the copy took them",
          {15, 15, 25, 100, 30, 20, 60, 60},
-         {25, 100, 30, 20, 60, 60}},
+         {25, 100, 60, 60}},
         {"a run through the mark's own place steps over the mark",
          {10, 10, 20, 15, 30, 20, 60, 60},
          {60, 60}},
