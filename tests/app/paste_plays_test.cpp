@@ -90,6 +90,25 @@ protected:
             if (auto *s = dynamic_cast<StaffObject *>(system->GetChild(i))) staffs.push_back(s);
         return staffs;
     }
+    // `count` staffs at y `top` in the score: a lone staff for one, else a
+    // system of them 70 units apart.
+    std::vector<StaffObject *> System(size_t count, int32_t top) {
+        if (count == 1) {
+            auto *lone = new StaffObject;
+            lone->SetPosition(0, top);
+            EXPECT_TRUE(score->InsertChild(lone));
+            return {lone};
+        }
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, top);
+        EXPECT_TRUE(score->InsertChild(brace));
+        while (StaffsIn(brace).size() < count) {
+            auto *more = new StaffObject;
+            more->SetPosition(0, StaffsIn(brace).back()->GetY() + 70);
+            EXPECT_TRUE(brace->Adopt(std::unique_ptr<StaffObject>(more)));
+        }
+        return StaffsIn(brace);
+    }
     cPObjPoint *Put(StaffObject *on, int16_t classId, int32_t px, int32_t step) {
         auto *made = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(classId));
         EXPECT_NE(made, nullptr) << classId;
@@ -145,24 +164,7 @@ protected:
         Deselect();
         score->Clear(0);
         AddParts(count);
-        std::vector<StaffObject *> staffs;
-        if (count == 1) {
-            auto *lone = new StaffObject;
-            lone->SetPosition(0, 100);
-            EXPECT_TRUE(score->InsertChild(lone));
-            lone->SetTemplateIndex(0);
-            staffs.push_back(lone);
-        } else {
-            auto *brace = new cMObjBrace;
-            brace->SetPosition(0, 100);
-            EXPECT_TRUE(score->InsertChild(brace));
-            while (StaffsIn(brace).size() < count) {
-                auto *more = new StaffObject;
-                more->SetPosition(0, StaffsIn(brace).back()->GetY() + 70);
-                EXPECT_TRUE(brace->Adopt(std::unique_ptr<StaffObject>(more)));
-            }
-            staffs = StaffsIn(brace);
-        }
+        const std::vector<StaffObject *> staffs = System(count, 100);
         staff = staffs.front();
         test::cScoreHand hand(*score, *win);
         const int32_t left = staff->GetContentLeft() + 40;
@@ -322,23 +324,7 @@ protected:
     // three measures of 4/4 as the first table's: the first wider.
     std::vector<StaffObject *> Line(size_t count, int32_t top, int16_t key, test::cScoreHand &hand, int32_t left,
                                     const std::vector<int32_t> &bars) {
-        std::vector<StaffObject *> staffs;
-        if (count == 1) {
-            auto *lone = new StaffObject;
-            lone->SetPosition(0, top);
-            EXPECT_TRUE(score->InsertChild(lone));
-            staffs.push_back(lone);
-        } else {
-            auto *brace = new cMObjBrace;
-            brace->SetPosition(0, top);
-            EXPECT_TRUE(score->InsertChild(brace));
-            while (StaffsIn(brace).size() < count) {
-                auto *more = new StaffObject;
-                more->SetPosition(0, StaffsIn(brace).back()->GetY() + 70);
-                EXPECT_TRUE(brace->Adopt(std::unique_ptr<StaffObject>(more)));
-            }
-            staffs = StaffsIn(brace);
-        }
+        const std::vector<StaffObject *> staffs = System(count, top);
         for (size_t k = 0; k < staffs.size(); ++k) {
             StaffObject *on = staffs[k];
             on->SetTemplateIndex(uint16_t(k));
