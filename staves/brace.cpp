@@ -157,6 +157,22 @@ bool CloseStaffsUpToPage(cMObjBrace &system, const std::vector<tStacked> &stacke
     return true;
 }
 
+// The measures the stacked staffs keep, dropped when the stacking ends
+// however it ends: what a later edit does to a staff changes its bounds.
+template <typename tStacked>
+class cStackingMeasures {
+public:
+    explicit cStackingMeasures(const std::vector<tStacked> &stacked) : stacked(stacked) {}
+    ~cStackingMeasures() {
+        for (const tStacked &s : stacked) s.staff->DropMeasuredForStacking();
+    }
+    cStackingMeasures(const cStackingMeasures &) = delete;
+    cStackingMeasures &operator=(const cStackingMeasures &) = delete;
+
+private:
+    const std::vector<tStacked> &stacked;
+};
+
 // Where the bracket's thick line stands left of the thin one, and its width.
 constexpr int32_t kBracketGap = 5;
 constexpr int32_t kBracketWidth = 3;
@@ -228,15 +244,26 @@ std::vector<cMObjBrace::sStackedStaff> cMObjBrace::StackedStaffsMeasured(cRectan
     std::vector<sStackedStaff> stacked;
     stacked.reserve(GetChildSlots());
     acts = false;
-    bounds = BoundsVisiting([&stacked, &acts](cPObjPoint &c) {
-        acts = acts || c.ZeroMoveXActs();
-        // The staff's visibility was just asked for its bounds: at hand.
-        if (IsBarLine(&c) || (IsStaff(&c) && !c.IsVisible())) return;
-        if (auto *staff = IsStaff(&c) ? RememberedCast<cStaffBase>(&c) : nullptr)
+    // The system's bounds as BoundsVisiting unites them; a staff that keeps
+    // its measure answers its bounds from it.
+    bounds = OwnArea();
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c) continue;
+        const bool visible = !IsStaff(c) || c->IsVisible();
+        auto *staff = IsStaff(c) && visible ? RememberedCast<cStaffBase>(c) : nullptr;
+        // Each staff is asked on its own, even after another acted: the
+        // staffs whose zero move does nothing keep what they measure.
+        if (staff) acts = staff->MeasureForStacking() || acts;
+        if (visible) bounds.Union(*c->GetBounds());
+        if (!staff) acts = acts || c->ZeroMoveXActs();
+        if (IsBarLine(c) || !visible) continue;
+        if (staff)
             stacked.push_back({staff, {}});
         else if (!stacked.empty())
-            stacked.back().loose.push_back(&c);
-    });
+            stacked.back().loose.push_back(c);
+    }
     return stacked;
 }
 
@@ -505,6 +532,7 @@ tStatus cMObjBrace::Condense(sCmdCondense *r) {
         // measured (a walk over every symbol of every staff).
         sStackMeasure measure{};
         const std::vector<sStackedStaff> stackedStaffs = StackedStaffsMeasured(measure.bounds, measure.acts);
+        const cStackingMeasures kept(stackedStaffs);
         stack.membersSetBottom = !stackedStaffs.empty();
         stackMeasure = measure;
         least = std::min(least, cStaffBase::Condense(&stack));

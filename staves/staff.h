@@ -296,6 +296,15 @@ public:
     // content starts on the top line.  A hidden part's has no size.
     cRectangl *GetTotalBounds() override;
     cRectangl OwnBox();
+    // While its system stacks its staffs, the bounds and spacing of a staff
+    // none of whose members a zero move in x changes are measured in one
+    // walk and kept: the stacking asks them again as the staffs above move,
+    // and the staff itself only goes up or down, all of it at once.  Kept
+    // until dropped; a staff moved across is measured again.  Answers
+    // whether a zero move in x acts on a member (ZeroMoveXActs): then, as
+    // the staff may change shape in place, nothing is kept.
+    bool MeasureForStacking();
+    void DropMeasuredForStacking() { measuredForStacking.reset(); }
     cPObjPoint *HitTestChildren(int32_t px, int32_t py, int16_t typeId, uint32_t flags, uint32_t excludeFlags,
                                 const cPObjBase *excluded) override;
     // The note grid.
@@ -381,6 +390,15 @@ protected:
 
     uint16_t templateIndex = 0;
     int32_t storedY = kNoStoredY;
+    struct sMeasuredForStacking {
+        cRectangl bounds;
+        cRectangl spacing;
+        int32_t x, y;
+    };
+    std::optional<sMeasuredForStacking> measuredForStacking;
+    // The kept rectangle moved as far as the staff has moved since it was
+    // measured; null when none is kept or the staff moved across.
+    const cRectangl *MeasuredForStacking(bool spacing);
 
 protected:
     // The system a new one continues while it is being inserted.

@@ -198,6 +198,7 @@ cRectangl cStaffBase::OwnBox() {
 
 cRectangl *cStaffBase::GetBounds() {
     if (!IsVisible()) return cRectangl::Temp(GetLeft(), GetTop(), 0, 0);
+    if (const cRectangl *kept = MeasuredForStacking(false)) return cRectangl::TempCopy(*kept);
     // An owner's bounds: its own box with its members'.
     cRectangl own = OwnBox();
     own.Union(*GetTotalBounds());
@@ -210,6 +211,7 @@ cRectangl *cStaffBase::GetBounds() {
 // system of many staffs stacked asks this of every staff after its move.
 cRectangl *cStaffBase::GetSpacingRect() {
     if (!IsVisible()) return cPObjGroup::GetSpacingRect();
+    if (const cRectangl *kept = MeasuredForStacking(true)) return cRectangl::TempCopy(*kept);
     cRectangl area = OwnBox();
     const bool unitesBounds = !area.IsEmpty();
     if (!unitesBounds) area.Union(*GetTotalBounds());
@@ -221,6 +223,49 @@ cRectangl *cStaffBase::GetSpacingRect() {
         area.Union(*c->GetSpacingRect());
     }
     return cRectangl::TempCopy(area);
+}
+
+// The walks of GetBounds and GetSpacingRect in one, each rectangle united
+// in the order its own walk unites it.  A staff without a box of its own
+// unites its spacing in another order and is not kept.
+bool cStaffBase::MeasureForStacking() {
+    measuredForStacking.reset();
+    if (ZeroMoveXActs()) return true;
+    if (!IsVisible()) return false;
+    const cRectangl own = OwnBox();
+    if (own.IsEmpty()) return false;
+    std::optional<cRectangl> total;
+    cRectangl spacing = own;
+    const uint16_t slots = GetChildSlots();
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c) continue;
+        const cRectangl b = *c->GetBounds();
+        if (total)
+            total->Union(b);
+        else
+            total = b;
+        spacing.Union(b);
+        spacing.Union(*c->GetSpacingRect());
+    }
+    cRectangl bounds = own;
+    bounds.Union(total ? *total : cRectangl(GetContentLeft(), y, 0, 0));
+    measuredForStacking = sMeasuredForStacking{bounds, spacing, x, y};
+    return false;
+}
+
+const cRectangl *cStaffBase::MeasuredForStacking(bool spacing) {
+    if (!measuredForStacking) return nullptr;
+    cRectangl *kept = cRectangl::TempCopy(spacing ? measuredForStacking->spacing : measuredForStacking->bounds);
+    const int64_t movedY = int64_t(kept->y) + (int64_t(y) - measuredForStacking->y);
+    // Moved across, or so far that its members' places no longer follow
+    // the staff's: measured afresh.
+    if (measuredForStacking->x != x || movedY != Saturate(movedY)) {
+        measuredForStacking.reset();
+        return nullptr;
+    }
+    kept->y = int32_t(movedY);
+    return kept;
 }
 
 int32_t cStaffBase::GetLeft() {

@@ -2886,6 +2886,141 @@ TEST_F(SystemsTest, StackingASystemsStaffsLeavesTheGapsItWasGivenAndTakesOnTheEd
     }
 }
 
+std::string Edges(const cRectangl &r) {
+    return std::to_string(r.Left()) + "," + std::to_string(r.Top()) + " to " + std::to_string(r.Right()) + "," +
+           std::to_string(r.Bottom()) + (r.IsEmpty() ? " (empty)" : "");
+}
+
+// A staff measured for stacking answers its bounds and spacing as walking
+// its members does, for every kind of member, where it stood and after it
+// went down (a move of its whole); moved across it is walked again.  A
+// staff a zero move in x acts on (a tie, a beam, a chord) keeps nothing:
+// it may change its shape where it stands.
+TEST_F(SystemsTest, AStaffMeasuredForStackingAnswersAsWalkingItsMembers) {
+    constexpr int16_t kQuarter = Note14::kClassId, kEighth = Note18::kClassId;
+    const struct {
+        const char *name;
+        bool acts;
+        std::function<void(StaffObject *)> fill;
+    } contents[] = {
+        {"nothing", false, [](StaffObject *) {}},
+        {"notes and bar lines", false, [&](StaffObject *s) { Line(s, kQuarter, 30, 8, 40, 4); }},
+        {"ledger lines high and low", false,
+         [&](StaffObject *s) {
+             Put(s, kQuarter, s->GetContentLeft() + 30, -14);
+             Put(s, kQuarter, s->GetContentLeft() + 80, 22);
+         }},
+        {"a time and a key signature", false,
+         [&](StaffObject *s) {
+             Put(s, Time44::kClassId, s->GetContentLeft() + 10, 4);
+             Put(s, KeySig2Sharp::kClassId, s->GetContentLeft() + 60, 0);
+         }},
+        {"lyrics and a chord name", false,
+         [&](StaffObject *s) {
+             const std::vector<cPObjPoint *> n = Line(s, kQuarter, 30, 4, 40, 4);
+             PutOn(s, MusicSing::kClassId, n[0]->GetX(), s->GetY() + 60);
+             PutOn(s, ChordText::kClassId, n[2]->GetX(), s->GetY() - 40);
+         }},
+        {"a probe", false, [](StaffObject *s) { ProbeEach({s}); }},
+        {"ties", true,
+         [&](StaffObject *s) {
+             const std::vector<cPObjPoint *> n = Line(s, kQuarter, 30, 4, 40, 4);
+             UseTool(cTieBeg::kClassId, {n[0], n[1]});
+         }},
+        {"beams", true,
+         [&](StaffObject *s) {
+             Line(s, kEighth, 30, 8, 30, 8);
+             cMusicBase::MakeBeams(root.get(), 479, 2, 960, nullptr);
+         }},
+        {"chords", true,
+         [&](StaffObject *s) {
+             const std::vector<cPObjPoint *> n = Line(s, kQuarter, 30, 4, 40, 4);
+             Put(s, kQuarter, n[1]->GetX(), 2);
+             cMusicBase::MakeChords(root.get(), nullptr);
+         }},
+    };
+    for (const auto &c : contents) {
+        SCOPED_TRACE(c.name);
+        score->Clear(0);
+        const std::vector<StaffObject *> staffs = DropSystem(100, 2);
+        ASSERT_EQ(staffs.size(), 2u);
+        StaffObject *staff = staffs[1];
+        c.fill(staff);
+        // What walking the members answers: nothing kept.
+        auto walked = [staff] {
+            staff->DropMeasuredForStacking();
+            return std::pair{Edges(*staff->GetBounds()), Edges(*staff->GetSpacingRect())};
+        };
+        auto answered = [staff] { return std::pair{Edges(*staff->GetBounds()), Edges(*staff->GetSpacingRect())}; };
+        const auto before = walked();
+        EXPECT_EQ(staff->MeasureForStacking(), c.acts);
+        EXPECT_EQ(answered(), before);
+        // Down, as the stacking moves a staff; then up past where it began.
+        for (const int32_t dy : {37, -90}) {
+            static_cast<cPObjBase *>(staff)->MoveY(dy);
+            const auto kept = answered();
+            EXPECT_EQ(kept, walked()) << "moved " << dy;
+            EXPECT_EQ(staff->MeasureForStacking(), c.acts);
+        }
+        // Across: every member went too, but the system's left edge did not.
+        static_cast<cPObjBase *>(staff)->MoveX(25);
+        const auto across = answered();
+        EXPECT_EQ(across, walked());
+    }
+}
+
+// Format > Spacing's staves box asks the music of each staff of a system
+// for its area once: its bounds and its spacing in one walk, moved with the
+// staff as it stacks.  It asked each member three times (the system's
+// bounds, the staff's before its move and its spacing after), and a score's
+// music is nearly all it holds.  What was measured is not kept after the
+// pass: a note put far below a staff afterwards is in its bounds.
+class cAreaCounter : public cPObjPoint {
+public:
+    cRectangl *GetBounds() override {
+        ++boundsAsked;
+        return cPObjPoint::GetBounds();
+    }
+    cRectangl *GetSpacingRect() override {
+        ++spacingAsked;
+        return cPObjPoint::GetBounds();
+    }
+    int boundsAsked = 0;
+    int spacingAsked = 0;
+};
+
+TEST_F(SystemsTest, StackingASystemAsksEachStaffsMusicForItsAreaOnce) {
+    const std::vector<StaffObject *> staffs = DropSystem(100, 3);
+    ASSERT_EQ(staffs.size(), 3u);
+    std::vector<cAreaCounter *> probes;
+    for (StaffObject *staff : staffs) {
+        Line(staff, Note14::kClassId, 30, 8, 40, 4);
+        auto probe = std::make_unique<cAreaCounter>();
+        probe->SetPosition(staff->GetContentLeft() + 40, staff->GetY());
+        ASSERT_TRUE(staff->InsertChild(probe.get()));
+        probes.push_back(probe.release());
+    }
+    // Far apart, so that every staff below the first moves up.
+    static_cast<cPObjBase *>(staffs[2])->MoveY(300);
+    static_cast<cPObjBase *>(staffs[1])->MoveY(150);
+    const std::string csv = CsvList();
+    const int32_t y1 = staffs[1]->GetY(), y2 = staffs[2]->GetY();
+    score->SendCondense(kFailed, 3, nullptr);
+    EXPECT_LT(staffs[1]->GetY(), y1);
+    EXPECT_LT(staffs[2]->GetY(), y2);
+    EXPECT_EQ(CsvList(), csv);
+    ExpectStaffsInOrder();
+    for (size_t k = 0; k < probes.size(); ++k) {
+        EXPECT_EQ(probes[k]->boundsAsked, 1) << "staff " << k;
+        EXPECT_EQ(probes[k]->spacingAsked, 1) << "staff " << k;
+    }
+    // An edit after the pass: the staff's bounds are its members' again.
+    cPObjPoint *low = Put(staffs[2], Note14::kClassId, staffs[2]->GetContentLeft() + 100, 40);
+    ASSERT_NE(low, nullptr);
+    EXPECT_GE(staffs[2]->GetBounds()->Bottom(), low->GetBounds()->Bottom());
+    EXPECT_GE(staffs[2]->GetSpacingRect()->Bottom(), low->GetBounds()->Bottom());
+}
+
 }  // namespace
 
 
