@@ -673,8 +673,9 @@ tStatus StaffObject::CommandToChild(int16_t commandId, sCommandMask *mask, sComm
 tStatus StaffObject::ExportMember(sCommandMask *mask, sCmdExport *record, cPObjPoint *child, cPObjPoint *previous,
                                   void **state) {
     // The bar lines of a brace span its staffs: each staff walk passes them
-    // in x order among its own members.
-    if (gPendingBar && (!child || gPendingBar->GetX() < child->GetX())) {
+    // in x order among its own members, every one before the member (a
+    // measure this staff leaves empty puts two between its notes).
+    while (gPendingBar && (!child || gPendingBar->GetX() < child->GetX())) {
         cPObjPoint *bar = gPendingBar;
         gPendingBar = child ? bar->NextSibling(bar, 0, kTypeBar, 0) : nullptr;
         cStaffBase::CommandToChild(kCmdExport, mask, record, bar, bar, state);
