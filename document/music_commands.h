@@ -3,6 +3,8 @@
 // send them are cMusicBase's (notation/score_commands.cpp).
 #pragma once
 
+#include <unordered_map>
+#include <utility>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -152,6 +154,9 @@ struct cMusicBase::sCmdTranspose : lcCommandRecord<sCmdTranspose> {
     sKeyAccidentals respelled;
     // The next bar line of the system whose staff is being walked.
     cPObjPoint *pendingBar = nullptr;
+    // Each tie's first note as the walk met it: its pitch before the step
+    // and as the step spelled it, for the tie's far end to follow.
+    std::unordered_map<const cPObjBase *, std::pair<int32_t, int32_t>> tiedSpellings;
     void NewMeasure() {
         accidentals.Clear();
         respelled.Clear();

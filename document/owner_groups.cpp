@@ -307,6 +307,17 @@ bool cPObjGroup::PlaceBeforeAlike(cPObjPoint *child, const cPObjBase *next) {
     return true;
 }
 
+bool cPObjGroup::PlaceAt(cPObjPoint *child, size_t index) {
+    if (!child || !HasUniqueChildren() || index >= EntryCount()) return false;
+    const int32_t from = FindChildIndex(child);
+    if (from < 0) return false;
+    if (size_t(from) != index) {
+        EraseEntry(size_t(from));
+        InsertEntry(index, child);
+    }
+    return true;
+}
+
 void cPObjGroup::Clear(int32_t mode) {
     cPObjOwnBase::Clear(mode);
     // The list is emptied before the children go, so that nothing a child's

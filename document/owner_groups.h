@@ -100,6 +100,12 @@ public:
     // apart from the child.  `next` is only compared, never read: it may
     // name a child deleted since.
     bool PlaceBeforeAlike(cPObjPoint *child, const cPObjBase *next);
+    // Puts a child held once at the index, wherever it sorts: a command
+    // that exchanges symbols while it moves them (a transposition, whose
+    // neighbours of one column have not moved yet) keeps each new symbol in
+    // the turn of the one it replaced.  False, with nothing moved, when the
+    // child is not held once or the index lies past the list.
+    bool PlaceAt(cPObjPoint *child, size_t index);
     uint16_t GetChildCount() override;
     cPObjPoint *GetChild(uint16_t index) override;
     void Clear(int32_t mode) override;

@@ -2,9 +2,11 @@
 // for it towards the walks and the builders, is moved, hit and drawn, and
 // how the accidentals alter, remember and respell the note they hold.
 #include "notation/attachments.h"
+#include "notation/ties.h"
 
 #include "document/music_commands.h"
 #include "document/owner_base.h"
+#include "document/owner_groups.h"
 #include "document/shape_images.h"
 #include "notation/key_signatures.h"
 #include "notation/staff_services.h"
@@ -326,15 +328,30 @@ int16_t TransposedKey(const cMusicBase::sCmdTranspose &record) {
     return key ? key->GetTransposedKeyId(record.semitones) : 0;
 }
 
-// The semitone a note without an accidental sounds at its height in the
-// clef and key: the measure's alteration of its letter, else the key's.
-int32_t SoundingSemitone(cMusicBase &note, cStaffServices &staff, const sKeyAccidentals &measure, int16_t key,
-                         int16_t clef) {
+// The pitch a note without an accidental sounds at its height in the clef
+// and key: the measure's alteration of its letter, else the key's.
+int32_t SpelledPitch(cMusicBase &note, cStaffServices &staff, const sKeyAccidentals &measure, int16_t key,
+                     int16_t clef) {
     const int32_t step = staff.StepAtClef(note.GetHeadY(), note.GetHeadTypeId(), clef);
     int32_t alteration = measure.Get(5 * step);
     if (alteration == sKeyAccidentals::kUnset)
         alteration = staff.AlterationAt(note.GetHeadY(), note.GetHeadTypeId(), key, clef);
-    return PitchToSemitone(5 * step + alteration);
+    return 5 * step + alteration;
+}
+int32_t SoundingSemitone(cMusicBase &note, cStaffServices &staff, const sKeyAccidentals &measure, int16_t key,
+                         int16_t clef) {
+    return PitchToSemitone(SpelledPitch(note, staff, measure, key, clef));
+}
+
+// The tie of the kind whose note this is, through the signs, dots and
+// links around it; none past a chord, whose notes a tie holds as one.
+template <class tTie>
+tTie *TieOfNote(cPObjPoint &note) {
+    for (cPObjOwnBase *o = note.FindOwner(0, 0); o; o = o->FindOwner(0, 0)) {
+        if (o->GetTypeFlags(0) & (kTypeStaff | kTypeChord)) return nullptr;
+        if (auto *tie = dynamic_cast<tTie *>(o)) return tie;
+    }
+    return nullptr;
 }
 
 // Moves `moved` (the note, or the unit around it) to a letter from which a
@@ -402,6 +419,7 @@ tStatus AccidSharpObject::OnTranspose(sCmdTranspose *record) {
         // The note moves to its transposed step (and anything around it
         // inside this accidental with it).
         attached->OnCommand(kCmdTranspose, nullptr, record);
+        FollowTieBegin(*attached, *note, *staff, written, *record);
         KeySignature *oldKey = KeyPrototype(record->key);
         const int16_t newKey = oldKey ? oldKey->GetTransposedKeyId(record->semitones) : 0;
         const int32_t after = staff->AlterationAt(note->GetHeadY(), note->GetHeadTypeId(), newKey,
@@ -425,6 +443,7 @@ tStatus AccidSharpObject::OnTranspose(sCmdTranspose *record) {
                               RowOf(target).alteration);
         // This object is gone once it has been exchanged.
         ExchangeFor(target);
+        LeaveTiedSpelling(*note, *staff, written, *record);
     }
     SetRunningKey(record->key);
     SetRunningClef(record->clef);
@@ -455,12 +474,40 @@ void AccidSharpObject::SpellPlainNote(cPObjPoint &point, cStaffServices &staff, 
     auto *made = sign && holder ? dynamic_cast<AccidSharpObject *>(NewById(sign)) : nullptr;
     if (!made) return;
     made->SetPosition(point.GetX(), point.GetY());
-    // A holder that takes only a plain note (a tie's far end) keeps it.
-    if (holder->AcceptsChild(made, kAcceptMember) != made || holder->ReplaceChild(&point, made, 1) != made) {
+    // A tie's far end holds its one note and takes the sign in its place:
+    // the note keeps its sound, and the tie its two halves alike, only with
+    // it.  Any other holder that would refuse the sign keeps the note.
+    const bool tieEnd = dynamic_cast<cTieEnd *>(holder) != nullptr;
+    if ((!tieEnd && holder->AcceptsChild(made, kAcceptMember) != made) || holder->ReplaceChild(&point, made, 1) != made) {
         delete made;
         return;
     }
     record.respelled.Set(5 * staff.StepAtClef(note.GetHeadY(), note.GetHeadTypeId(), clef) + needed);
+}
+
+void AccidSharpObject::FollowTieBegin(cPObjPoint &moved, cMusicBase &note, cStaffServices &staff, int32_t was,
+                                      sCmdTranspose &record) {
+    auto *point = dynamic_cast<cPObjPoint *>(&note);
+    cTieEnd *end = point ? TieOfNote<cTieEnd>(*point) : nullptr;
+    const auto found = end ? record.tiedSpellings.find(end->TieBegin()) : record.tiedSpellings.end();
+    if (found == record.tiedSpellings.end()) return;
+    const auto [beginWas, beginNow] = found->second;
+    // Halves spelled apart before (a tie between two pitches plays as a
+    // slur) keep their own spellings.
+    if (beginWas != was || PitchToSemitone(beginNow) != PitchToSemitone(was) + record.semitones) return;
+    const int32_t half = staff.LineSpacing() / 2;
+    const int32_t step = staff.StepAtClef(note.GetHeadY(), note.GetHeadTypeId(), TransposedClef(record));
+    const int32_t by = step - sPitch(int16_t(beginNow)).RoundToStep() / 5;
+    if (half > 0 && by != 0 && by >= -2 && by <= 2) moved.MoveY(by * half);
+}
+
+void AccidSharpObject::LeaveTiedSpelling(cMusicBase &note, cStaffServices &staff, int32_t was,
+                                         sCmdTranspose &record) {
+    auto *point = dynamic_cast<cPObjPoint *>(&note);
+    cTieBeg *begin = point ? TieOfNote<cTieBeg>(*point) : nullptr;
+    if (!begin) return;
+    record.tiedSpellings[begin] = {was, SpelledPitch(note, staff, record.respelled, TransposedKey(record),
+                                                     TransposedClef(record))};
 }
 
 AccidSharpObject *AccidSharpObject::PutSignAround(cPObjPoint &note, cStaffServices &staff, int32_t semitone) {
@@ -505,9 +552,18 @@ bool AccidSharpObject::ExchangeFor(int16_t classId) {
     next->SetSize(width, height);
     next->SetUnitFlag(unit);
     cPObjPoint *note = attached;
+    // The new sign stands in this one's turn among its holder's symbols:
+    // sorted in, it could pass a sign of its column the walk has not moved
+    // yet, and a later note of the letter would read the other sign last.
+    cPObjOwnBase *holder = owner;
+    const int32_t turn = holder->FindChildIndex(this);
     RemoveChild(note);
     note->SetOwner(nullptr);
-    if (next->InsertChild(note) && owner->ReplaceChild(this, next, 0) == next) return true;
+    if (next->InsertChild(note) && holder->ReplaceChild(this, next, 0) == next) {
+        auto *group = dynamic_cast<cPObjGroup *>(holder);
+        if (group && turn >= 0 && next->FindOwner(0, 0) == holder) group->PlaceAt(next, size_t(turn));
+        return true;
+    }
     // Refused: the note comes back here and the new accidental goes.
     next->RemoveChild(note);
     note->SetOwner(this);

@@ -163,6 +163,15 @@ public:
     // the respelled alterations; a note no sign brings there moves to the
     // letter that spells it first.
     static void SpellPlainNote(cPObjPoint &note, cStaffServices &staff, int32_t semitone, sCmdTranspose &record);
+    // A tie's halves spelled alike before the step stay alike: the far
+    // end's note, moved by the step, goes on to the letter the first note
+    // took (`moved` is what moves with it), so that the spelling that
+    // follows gives it the first note's sign.  `was` is its pitch before.
+    static void FollowTieBegin(cPObjPoint &moved, cMusicBase &note, cStaffServices &staff, int32_t was,
+                               sCmdTranspose &record);
+    // A tie's first note, spelled by the step, leaves its pitch before
+    // (`was`) and now for the far end.
+    static void LeaveTiedSpelling(cMusicBase &note, cStaffServices &staff, int32_t was, sCmdTranspose &record);
     // The accidental that makes a note without one sound the semitone at
     // its height, put around it where the accidental tool puts it (around
     // the units that keep it a note, in their place in their holder).

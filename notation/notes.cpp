@@ -356,10 +356,14 @@ tStatus MusicBitMapNote::OnTranspose(sCmdTranspose *record) {
     // A note under an accidental is spelled by it; any other sounds by the
     // key and the measure's alterations, which the step respells.
     const bool spelledBySign = HeldByAccidental();
-    const int32_t sounded = spelledBySign ? 0 : PitchToSemitone(GetMidiPitchIn(*staff, record->accidentals).value);
+    const int32_t was = spelledBySign ? 0 : GetMidiPitchIn(*staff, record->accidentals).value;
     const int32_t steps = KeySignature::TransposeSteps(record->semitones, int16_t(record->targetClef));
     MoveY(-steps * (staff->LineSpacing() / 2));
-    if (!spelledBySign) AccidSharpObject::SpellPlainNote(*this, *staff, sounded + record->semitones, *record);
+    if (!spelledBySign) {
+        AccidSharpObject::FollowTieBegin(*this, *this, *staff, was, *record);
+        AccidSharpObject::SpellPlainNote(*this, *staff, PitchToSemitone(was) + record->semitones, *record);
+        AccidSharpObject::LeaveTiedSpelling(*this, *staff, was, *record);
+    }
     // Groups that move as one (chords, attachments) fit themselves around
     // the moved note.
     for (cPObjOwnBase *unit = owner; unit && unit->IsUnit(); unit = unit->FindOwner(0, 0)) unit->Recalculate();

@@ -27,6 +27,7 @@ void TakeRunningSigns(cMusicBase::sCmdTranspose &record) {
     record.key = key ? key->GetTypeId() : gMusicState.key;
     record.NewMeasure();
     record.pendingBar = nullptr;
+    record.tiedSpellings.clear();
 }
 
 // Chords and beams are made in the whole score, in a staff or in a block;

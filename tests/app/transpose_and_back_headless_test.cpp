@@ -1,0 +1,345 @@
+// Format > Transpose from the score window, a step and back, on music whose
+// spelling the step changes: a tie over a bar line into another key, a
+// tie's far end whose letter a sign an octave away alters once respelled,
+// two signs on one letter at one place, seconds with signs, signs a few
+// units apart, and a system of two staffs.  Each step is done (the guard
+// never takes it back), plays every note the step higher, and the step back
+// plays the score as at the start, also after a save and a reopen; a save
+// and a click after the step leave Ctrl+Z nothing to take back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "app/menu_commands.h"
+#include "document/played_music.h"
+#include "midi/pitch.h"
+#include "notation/symbol_classes.h"
+#include "tests/app/music_input_fixture.h"
+#include "tests/support/dialog_script.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/tool_built_scores.h"
+#include "ui/dialog_box.h"
+#include "ui/gui_control.h"
+
+namespace transpose_back {
+
+using test::ScriptScope;
+using tTools = test::cToolBuiltScores;
+
+constexpr const char *kNotDone = "Music kept:";
+constexpr int16_t kQuarter = Note14::kClassId;
+
+// A row of the note list (channel, start, length) with its pitch as a
+// semitone, `step` lower.
+using tSounding = std::tuple<uint8_t, int32_t, uint32_t, uint32_t>;
+std::vector<tSounding> Sounding(const cPlayedMusic &played, int32_t step = 0) {
+    std::vector<tSounding> out;
+    for (const cPlayedMusic::tRow &row : played.Rows())
+        out.emplace_back(row.channel, PitchToSemitone(row.pitch) - step, row.start, row.duration);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+// The same read from the CSV export: channel, semitone, start and length.
+std::vector<tSounding> SoundingInCsv(const std::string &csv) {
+    std::vector<tSounding> out;
+    const std::vector<std::string> lines = test::SplitLines(csv);
+    for (size_t i = 2; i < lines.size(); ++i) {
+        const std::vector<std::string> f = test::SplitFields(lines[i]);
+        if (f.size() < 6) continue;
+        out.emplace_back(uint8_t(std::stoi(f[0])), std::stoi(f[3]), uint32_t(std::stoul(f[4])),
+                         uint32_t(std::stoul(f[5])));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class TransposeAndBack : public test::MusicInputTest {
+protected:
+    void SetUp() override {
+        MusicInputTest::SetUp();
+        log = std::make_unique<test::LogCapture>("transpose_back");
+    }
+    void TearDown() override {
+        log.reset();
+        cPObjBase::SetRepeatCommand(nullptr);
+        MusicInputTest::TearDown();
+    }
+
+    // Format > Transpose with the slider at the step and the clefs kept;
+    // answers whether the window said the command was not done.
+    bool Transpose(int32_t semitones) {
+        const size_t told = test::Occurrences(log->Text(), kNotDone);
+        ScriptScope scope([semitones](cDialogBox &d) {
+            cGuiControl *slider = d.FindControl(102);
+            ASSERT_NE(slider, nullptr);
+            constexpr uint32_t kThumbPosition = 4;
+            sWinMessage record(kMsgHScroll, tWParam(uint32_t(semitones + 12) << 16 | kThumbPosition),
+                               reinterpret_cast<tLParam>(slider->GetWindowHandle()));
+            slider->OnMessage(kMsgHScroll, record);
+            d.Command(kDialogOk);
+        });
+        win->OnTranspose();
+        return test::Occurrences(log->Text(), kNotDone) > told;
+    }
+
+    // A note held by a sign at the point, put in as opening a file puts it:
+    // two of them may stand at one place, which no click can do.
+    void PutSigned(tTools &tools, StaffObject *staff, int16_t sign, int32_t px, int32_t step) {
+        auto *note = dynamic_cast<cPObjPoint *>(cPObjBase::NewById(kQuarter));
+        auto *held = dynamic_cast<cPObjOwnBase *>(cPObjBase::NewById(sign));
+        ASSERT_TRUE(note && held);
+        note->SetPosition(px, tools.StepY(staff, step));
+        held->SetPosition(px, note->GetY());
+        ASSERT_TRUE(held->InsertChild(note));
+        ASSERT_TRUE(staff->InsertChild(held));
+    }
+
+    // A system of two staffs dropped with the brace tool, the lower in the
+    // bass clef, both in the key.
+    std::vector<StaffObject *> NewSystem(int32_t top, int16_t key) {
+        auto *brace = new cMObjBrace;
+        brace->SetPosition(0, top);
+        EXPECT_TRUE(score->InsertChild(brace));
+        std::vector<StaffObject *> staffs;
+        for (uint16_t i = 0; i < brace->GetChildSlots(); ++i)
+            if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(i))) staffs.push_back(s);
+        if (staffs.size() == 2) staffs[1]->SetStartClef(ClefF::kClassId);
+        for (StaffObject *s : staffs) s->SetStartKey(key);
+        return staffs;
+    }
+
+    // ---- the music ----
+
+    // A note tied over the bar line into a measure in a key `apart` sharps
+    // further round (back round past seven): the halves are one letter, and
+    // the two keys may spell the transposed halves as two names of one key.
+    static void TieIntoAnotherKey(tTools &tools, StaffObject *s, int32_t count, int32_t px) {
+        const int32_t apart = count > 3 ? -4 : 4;
+        tools.Note(s, kQuarter, px, 7);
+        cPObjPoint *held = tools.Note(s, kQuarter, px + 30, 8);
+        tools.Bar(s, px + 55);
+        tools.Hand().Click(KeySignature::KeyIdOfCount(count + apart), px + 65, tools.StepY(s, 4));
+        cPObjPoint *over = tools.Note(s, kQuarter, px + 125, 8);
+        tools.Hand().Drag(cTieBeg::kClassId, {held, over});
+        tools.Note(s, kQuarter, px + 155, 8);
+        tools.Bar(s, px + 180);
+    }
+    // A sharp on a note tied to a plain note of its letter, a double sharp
+    // on the letter below an octave up between them: a step that moves the
+    // tied letter down onto the letter of the double sharp finds it
+    // altered otherwise for the far end, which then needs a sign of its own.
+    static void FarEndAfterASignAnOctaveAway(tTools &tools, StaffObject *s, int32_t px) {
+        cPObjPoint *begin = tools.Note(s, kQuarter, px, 5);
+        tools.Hand().ClickOn(AccidSharpObject::kClassId, begin);
+        tools.Hand().ClickOn(AccidDblSharpObject::kClassId, tools.Note(s, kQuarter, px + 30, -1));
+        cPObjPoint *end = tools.Note(s, kQuarter, px + 60, 5);
+        tools.Hand().Drag(cTieBeg::kClassId, {begin, end});
+        tools.Note(s, kQuarter, px + 90, 5);
+        tools.Bar(s, px + 115);
+    }
+    // A natural and a flat on one note at one place (a file that strikes a
+    // key and the one below it together), then a plain note of the letter,
+    // which sounds the sign listed last.
+    void TwoSignsAtOnePlace(tTools &tools, StaffObject *s, int32_t px) {
+        PutSigned(tools, s, AccidNaturalObject::kClassId, px, 4);
+        PutSigned(tools, s, AccidFlatObject::kClassId, px, 4);
+        tools.Note(s, kQuarter, px + 35, 4);
+        tools.Note(s, kQuarter, px + 65, 11);
+        tools.Bar(s, px + 90);
+    }
+    // A second of a sharp and a flat made a chord (Format > Chords), and a
+    // sharp and a natural a few units apart, each followed by plain notes
+    // of their letters.
+    void SecondsAndSignsFewUnitsApart(tTools &tools, StaffObject *s, int32_t px) {
+        PutSigned(tools, s, AccidSharpObject::kClassId, px, 6);
+        PutSigned(tools, s, AccidFlatObject::kClassId, px, 5);
+        win->OnChords();
+        tools.Note(s, kQuarter, px + 30, 6);
+        tools.Note(s, kQuarter, px + 55, 5);
+        PutSigned(tools, s, AccidSharpObject::kClassId, px + 80, 3);
+        PutSigned(tools, s, AccidNaturalObject::kClassId, px + 83, 3);
+        tools.Note(s, kQuarter, px + 110, 3);
+        tools.Bar(s, px + 135);
+    }
+
+    struct sMusic {
+        const char *name;
+        std::function<void(tTools &, int32_t count)> build;
+    };
+    std::vector<sMusic> Music() {
+        auto staff = [](tTools &tools, int32_t count) {
+            StaffObject *s = tools.NewStaff(100, u"Part 1", ClefG::kClassId, KeySigC::kClassId, false);
+            s->SetStartKey(KeySignature::KeyIdOfCount(count));
+            return s;
+        };
+        return {
+            {"a tie over the bar line into another key",
+             [staff](tTools &tools, int32_t count) {
+                 StaffObject *s = staff(tools, count);
+                 TieIntoAnotherKey(tools, s, count, s->GetContentLeft() + 40);
+             }},
+            {"a tie's far end after a sign an octave away",
+             [staff](tTools &tools, int32_t count) {
+                 StaffObject *s = staff(tools, count);
+                 FarEndAfterASignAnOctaveAway(tools, s, s->GetContentLeft() + 40);
+             }},
+            {"two signs on one note at one place",
+             [this, staff](tTools &tools, int32_t count) {
+                 StaffObject *s = staff(tools, count);
+                 TwoSignsAtOnePlace(tools, s, s->GetContentLeft() + 40);
+             }},
+            {"seconds with signs, signs a few units apart",
+             [this, staff](tTools &tools, int32_t count) {
+                 StaffObject *s = staff(tools, count);
+                 SecondsAndSignsFewUnitsApart(tools, s, s->GetContentLeft() + 40);
+             }},
+            {"a system of two staffs",
+             [this](tTools &tools, int32_t count) {
+                 const std::vector<StaffObject *> staffs = NewSystem(100, KeySignature::KeyIdOfCount(count));
+                 ASSERT_EQ(staffs.size(), 2u);
+                 const int32_t px = staffs[0]->GetContentLeft() + 40;
+                 FarEndAfterASignAnOctaveAway(tools, staffs[0], px);
+                 TwoSignsAtOnePlace(tools, staffs[1], px);
+                 TieIntoAnotherKey(tools, staffs[0], count, px + 130);
+                 SecondsAndSignsFewUnitsApart(tools, staffs[1], px + 150);
+             }},
+        };
+    }
+
+    // The music built on an emptied score in the key of `count` sharps
+    // (flats below 0); what it plays.
+    std::vector<tSounding> Build(const sMusic &music, int32_t count) {
+        score->Clear(0);
+        tTools tools(*score, *win);
+        music.build(tools, count);
+        Deselect();
+        return Playing();
+    }
+    // What the score plays `step` lower, with its lists as they stand (the
+    // CSV list now); the same in the page's order, as after a reopen.
+    std::vector<tSounding> Playing(int32_t step = 0) {
+        const std::vector<tSounding> now = Sounding(cPlayedMusic::InListOrder(*score), step);
+        EXPECT_EQ(Sounding(cPlayedMusic::Of(*score), step), now) << "played otherwise after a reopen";
+        return now;
+    }
+    // The score saved in the form and opened again.
+    void SaveAndOpen(bool text) {
+        const std::u16string path = folder + (text ? u"again.txt" : u"again.pmr");
+        if (text)
+            ASSERT_EQ(score->ExportTextFile(path.c_str(), nullptr), RC_OK);
+        else
+            ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
+        ASSERT_EQ(score->LoadFile(path.c_str()), 0);
+    }
+
+    std::unique_ptr<test::LogCapture> log;
+};
+
+// Every key, a semitone up and back, then down and back: each step is done
+// and moves every note by it, and the score plays as at the start after
+// the way back, also saved and opened again.
+TEST_F(TransposeAndBack, ASemitoneEachWayAndBackInEveryKey) {
+    for (const sMusic &music : Music()) {
+        for (int32_t count = -7; count <= 7; ++count) {
+            for (const int32_t step : {1, -1}) {
+                SCOPED_TRACE(std::string(music.name) + ", " + std::to_string(count) + " sharps, " +
+                             std::to_string(step) + " and back");
+                const std::vector<tSounding> before = Build(music, count);
+                ASSERT_GE(before.size(), 3u);
+                EXPECT_FALSE(Transpose(step)) << "the step was taken back";
+                EXPECT_EQ(Playing(step), before);
+                EXPECT_FALSE(Transpose(-step)) << "the step back was taken back";
+                EXPECT_EQ(Playing(), before);
+                if ((count + 7) % 4 == 0)
+                    for (const bool text : {false, true}) {
+                        ASSERT_NO_FATAL_FAILURE(SaveAndOpen(text));
+                        EXPECT_EQ(SoundingInCsv(Csv()), before) << (text ? "text form" : "score file");
+                    }
+            }
+        }
+    }
+}
+
+// Every step of the slider and back, from keys round the circle.
+TEST_F(TransposeAndBack, EveryStepOfTheSliderAndBack) {
+    for (const sMusic &music : Music()) {
+        for (const int32_t count : {-6, -3, 0, 2, 5}) {
+            for (int32_t step = -12; step <= 12; ++step) {
+                if (step == 0) continue;
+                SCOPED_TRACE(std::string(music.name) + ", " + std::to_string(count) + " sharps, " +
+                             std::to_string(step) + " and back");
+                const std::vector<tSounding> before = Build(music, count);
+                EXPECT_FALSE(Transpose(step)) << "the step was taken back";
+                EXPECT_EQ(Playing(step), before);
+                EXPECT_FALSE(Transpose(-step)) << "the step back was taken back";
+                EXPECT_EQ(Playing(), before);
+            }
+        }
+    }
+}
+
+// After a step, a save and a click on a note, Ctrl+Z finds nothing to take
+// back (a transposition starts the undo list afresh): the score plays the
+// step higher still.  A note put down after it is what the next Ctrl+Z,
+// past another save and click, takes back.
+TEST_F(TransposeAndBack, CtrlZAfterASaveAndAClickKeepsTheStep) {
+    for (const sMusic &music : Music()) {
+        SCOPED_TRACE(music.name);
+        const std::vector<tSounding> before = Build(music, 2);
+        ASSERT_FALSE(Transpose(-1));
+        const std::string stepped = Csv();
+        ASSERT_EQ(Playing(-1), before);
+        const std::u16string path = folder + u"stepped.pmr";
+        ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
+        auto *first = dynamic_cast<cStaffBase *>(FirstStaff());
+        ASSERT_NE(first, nullptr);
+        const int32_t px = first->GetRight() - 30, py = first->GetY() + 2 * first->LineSpacing();
+        Click(px, py);
+        Undo();
+        EXPECT_EQ(Csv(), stepped) << "Ctrl+Z after the step";
+        Place(kQuarter, px, py);
+        EXPECT_EQ(Playing().size(), before.size() + 1);
+        ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
+        Click(px, py);
+        Deselect();
+        Undo();
+        EXPECT_EQ(Csv(), stepped) << "Ctrl+Z after the note put down";
+    }
+}
+
+
+// A system whose upper staff has a measure the lower leaves empty: the two
+// bar lines stand between two notes of the lower staff, and both end its
+// measure before the next note, so that a sharp there reaches the plain
+// note of its letter after it in the measure, as written.
+TEST_F(TransposeAndBack, TwoBarLinesOfTheSystemEndTheMeasureOfAStaffBetweenTwoOfItsNotes) {
+    score->Clear(0);
+    tTools tools(*score, *win);
+    const std::vector<StaffObject *> staffs = NewSystem(100, KeySigC::kClassId);
+    ASSERT_EQ(staffs.size(), 2u);
+    const int32_t px = staffs[0]->GetContentLeft() + 40;
+    tools.Note(staffs[0], kQuarter, px, 4);
+    tools.Bar(staffs[0], px + 25);
+    tools.Note(staffs[0], kQuarter, px + 40, 4);
+    tools.Bar(staffs[0], px + 65);
+    tools.Note(staffs[0], kQuarter, px + 80, 4);
+    tools.Bar(staffs[0], px + 140);
+    tools.Note(staffs[1], kQuarter, px, 4);
+    tools.Hand().ClickOn(AccidSharpObject::kClassId, tools.Note(staffs[1], kQuarter, px + 80, 4));
+    tools.Note(staffs[1], kQuarter, px + 110, 4);
+    Deselect();
+    // The lower staff, in the bass clef, plays its D, the D sharp and the
+    // plain D after it, which the sharp alters: two D sharps, one D.
+    std::vector<int32_t> lower;
+    for (const tSounding &n : SoundingInCsv(Csv()))
+        if (std::get<1>(n) < 0) lower.push_back(std::get<1>(n));
+    std::sort(lower.begin(), lower.end());
+    EXPECT_EQ(lower, (std::vector<int32_t>{-10, -9, -9}));
+}
+
+}  // namespace transpose_back
