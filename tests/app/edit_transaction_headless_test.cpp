@@ -53,18 +53,7 @@ protected:
         Deselect();
         ASSERT_EQ(Notes().size(), 4u);
     }
-    void Transpose(int32_t semitones) {
-        ScriptScope scope([semitones](cDialogBox &d) {
-            cGuiControl *slider = d.FindControl(102);
-            ASSERT_NE(slider, nullptr);
-            constexpr uint32_t kThumbPosition = 4;
-            sWinMessage record(kMsgHScroll, tWParam(uint32_t(semitones + 12) << 16 | kThumbPosition),
-                               reinterpret_cast<tLParam>(slider->GetWindowHandle()));
-            slider->OnMessage(kMsgHScroll, record);
-            d.Command(kDialogOk);
-        });
-        win->OnTranspose();
-    }
+    void Transpose(int32_t semitones) { TransposeBySlider(semitones); }
     // A dialog answered with the button, then OK.
     static std::function<void(cDialogBox &)> Choose(uint32_t button) {
         return [button](cDialogBox &d) {

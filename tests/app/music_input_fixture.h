@@ -19,7 +19,10 @@
 #include "notation/palette.h"
 #include "notation/symbol_classes.h"
 #include "platform/key_names.h"
+#include "tests/support/dialog_script.h"
 #include "tests/app/music_window_fixture.h"
+#include "ui/dialog_box.h"
+#include "ui/gui_control.h"
 #include "ui/menu_item.h"
 
 namespace test {
@@ -188,6 +191,20 @@ protected:
         win->OnKey(key, record);
     }
     void Undo() { win->OnKey(kKeyUndo, nullptr); }
+    // Format > Transpose with the slider moved to the step and the clefs
+    // kept, OK pressed.
+    void TransposeBySlider(int32_t semitones) {
+        ScriptScope scope([semitones](cDialogBox &d) {
+            cGuiControl *slider = d.FindControl(102);
+            ASSERT_NE(slider, nullptr);
+            constexpr uint32_t kThumbPosition = 4;
+            sWinMessage record(kMsgHScroll, tWParam(uint32_t(semitones + 12) << 16 | kThumbPosition),
+                               reinterpret_cast<tLParam>(slider->GetWindowHandle()));
+            slider->OnMessage(kMsgHScroll, record);
+            d.Command(kDialogOk);
+        });
+        win->OnTranspose();
+    }
     // Nothing held and nothing selected: Esc as the user presses it, the
     // tool put down and the window's selection dropped.
     void Deselect() {
