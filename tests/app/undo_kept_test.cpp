@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/menu_commands.h"
@@ -323,7 +324,7 @@ TEST_F(UndoKept, AClickThatSelectsIsNoStepAndOneCtrlZGivesTheDeletionBack) {
 
 // What a system's measure holds besides its notes, on every staff.
 enum class eHeld { kNotesAlone, kTieInside, kTieOut, kTieIn, kTiedHighNotes, kBeam, kTuplet, kGrace,
-                   kLyrics, kDrums };
+                   kLyrics, kDrums, kAccidentals };
 const struct {
     const char *name;
     eHeld what;
@@ -338,6 +339,7 @@ const struct {
     {"a grace note", eHeld::kGrace},
     {"lyrics", eHeld::kLyrics},
     {"drums on the lower staff, one below the block", eHeld::kDrums},
+    {"a sharp, a flat and a natural", eHeld::kAccidentals},
 };
 
 // A system of two staffs; in measure 1 of each (to x 190) quarters at 30
@@ -347,10 +349,11 @@ const struct {
 // with Ctrl+X is done:
 // nothing says it was not, and no note or rest the block took stays on
 // any staff.  Then a save, a click or another block, and one Ctrl+Z gives
-// the system back as it stood.  The cut walked each staff's list from the
-// first symbol taken and stopped at the first one outside the block: a
-// drum below the block stopped it, and the rest of the staff was
-// copied but not cut, which the guard took back.
+// the system back as it stood, to the size of each accidental in the text
+// form.  The cut walked each staff's list from the first symbol taken and
+// stopped at the first one outside the block: a drum below the block
+// stopped it, and the rest of the staff was copied but not cut, which the
+// guard took back.
 TEST_F(UndoKept, ASystemCutWholeIsDoneWhateverItsMeasuresHoldAndCtrlZGivesItBack) {
     // What comes between the cut and Ctrl+Z goes round the cases.
     const eBetween kSteps[] = {eBetween::kSave, eBetween::kNoteClicked, eBetween::kBlockCopied};
@@ -404,6 +407,12 @@ TEST_F(UndoKept, ASystemCutWholeIsDoneWhateverItsMeasuresHoldAndCtrlZGivesItBack
             case eHeld::kBeam: hand.Drag(cBeam::kClassId, {n[2], n[3], n[4]}); break;
             case eHeld::kTuplet: hand.Drag(cTupletBeg::kClassId, {n[2], n[3], n[4]}); break;
             case eHeld::kGrace: hand.ClickOn(cGraceNote::kClassId, n[1]); break;
+            case eHeld::kAccidentals:
+                for (const auto &[tool, note] : {std::pair{AccidSharpObject::kClassId, n[0]},
+                                                 std::pair{AccidFlatObject::kClassId, n[2]},
+                                                 std::pair{AccidNaturalObject::kClassId, n[3]}})
+                    ASSERT_NE(Place(tool, note->GetX() + 2, note->GetY()), nullptr);
+                break;
             default: break;
             }
             Deselect();
