@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/music_window.h"
+#include "document/edit_session.h"
 #include "document/guarded_edit.h"
 #include "document/symbol_base.h"
 #include "notation/palette.h"
@@ -31,6 +32,13 @@ std::vector<bool> PartsShown() {
     for (int32_t i = 0; gStaffTemplates && i < gStaffTemplates->Count(); ++i)
         if (const cStaffBase::sTemplate *part = gStaffTemplates->At(i)) shown.push_back(part->visible != 0);
     return shown;
+}
+
+// The staff size all parts share: width, height and margin.
+using tStaffSize = std::tuple<int16_t, int16_t, int16_t>;
+tStaffSize StaffSize() {
+    const cStaffBase::sTemplate *part = gStaffTemplates ? gStaffTemplates->At(0) : nullptr;
+    return part ? tStaffSize(part->width, part->height, part->margin) : tStaffSize(0, 0, 0);
 }
 
 // Whether every row of `part` plays in `whole`, each as often at least.
@@ -122,7 +130,13 @@ void MusicWin::SetupObjectAlt() {
 // what the score plays.
 void MusicWin::RunSetup(cPObjPoint &symbol, bool ofSymbol) {
     tStatus ran = 0;
-    auto run = [&] { ran = ofSymbol ? symbol.RunObjectSetup(nullptr) : symbol.RunClassSetup(nullptr); };
+    auto run = [&] {
+        const auto size = StaffSize();
+        ran = ofSymbol ? symbol.RunObjectSetup(nullptr) : symbol.RunClassSetup(nullptr);
+        // A new staff size lays every line out anew, which no record of a
+        // symbol's move takes back: Ctrl+Z reads the score back as it stood.
+        if (StaffSize() != size && session.openEdit) session.openEdit->AskForStep(eUndoStep::kWholeScore);
+    };
     if (score)
         RunKeepingMusic(SetupRule(*score, ofSymbol), run, eUndoStep::kOwnRecords);
     else

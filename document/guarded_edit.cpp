@@ -134,6 +134,12 @@ cGuardedEdit::~cGuardedEdit() {
     session->openEdit = outer;
 }
 
+void cGuardedEdit::AskForStep(eUndoStep wanted) {
+    cGuardedEdit *owner = this;
+    while (owner->outer) owner = owner->outer;
+    owner->step = std::max(owner->step, wanted);
+}
+
 bool cGuardedEdit::Holds() {
     now = cPlayedMusic::Of(*document, expected ? expected : before.Size());
     return rule.Keeps(before, now);

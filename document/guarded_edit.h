@@ -142,6 +142,11 @@ public:
     // itself): done when the last run held, else taken back and told.
     eEditEnd FinishJudged(bool held);
 
+    // What the command turned out to do asks for a larger undo step than
+    // it was started with (a set-up that laid the whole score out anew):
+    // the step of the transaction that owns it becomes at least `wanted`.
+    void AskForStep(eUndoStep wanted);
+
     const cPlayedMusic &Before() const { return before; }
     const cPlayedMusic &Now() const { return now; }
     // The score as it stood before the command, handed over (to an undo

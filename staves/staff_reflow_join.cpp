@@ -615,6 +615,15 @@ double ColumnStep(cStaffBase &line) {
     return double(steps[steps.size() / 2]);
 }
 
+// The x of the line's last member that is no bar line, over its staffs.
+int32_t LastMemberX(cStaffBase &line) {
+    int32_t last = std::numeric_limits<int32_t>::min();
+    EachMember(line, [&last](cPObjPoint &c) {
+        if (!IsBarLine(&c)) last = std::max(last, c.GetX());
+    });
+    return last;
+}
+
 // The bar lines that close the line with its last member (in a system the
 // other staffs' and the system's own at its x), and how far they go right
 // to stand at the edge together, the widest within it; none where the
@@ -681,6 +690,16 @@ int32_t cStaffBase::AutoArrange() {
     if (ClosingBarLines(*this, right, shift).empty() || shift != 0) StretchMusicTo(*this, right - 1);
     // The line ends on its last bar line, and in a system on each bar line
     // that closes the last measure with it: they go to the right edge.
-    for (cPObjPoint *bar : ClosingBarLines(*this, right, shift)) bar->MoveXY(int32_t(shift), 0);
+    std::vector<cPObjPoint *> closing = ClosingBarLines(*this, right, shift);
+    // A system measures its own bar lines by their x, so a spread takes a
+    // wide one (a repeat's) past the edge by its width.  Going back by that
+    // it may pass the last notes before it, which the page would then read
+    // after it (a left repeat would replay them): the music is pressed by
+    // as much instead, and the bar line stands after it at the edge.
+    if (shift < 0 && !closing.empty() && int64_t(closing.front()->GetX()) + shift <= LastMemberX(*this)) {
+        StretchMusicTo(*this, Saturate(int64_t(right) - 1 + shift));
+        closing = ClosingBarLines(*this, right, shift);
+    }
+    for (cPObjPoint *bar : closing) bar->MoveXY(int32_t(shift), 0);
     return 0;
 }

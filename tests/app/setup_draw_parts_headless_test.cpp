@@ -294,5 +294,72 @@ TEST_F(SetupDrawParts, EachPartHiddenFallsSilentAndTheOthersPlayAsBefore) {
     }
 }
 
-}  // namespace
+// Setup > Draw with a new staff width, narrower and wider, on systems of
+// three staffs and of two and on lines of one staff: the width is set and
+// the score plays as before, also after a save and a reopening in both
+// forms; and Ctrl+Z after a save and a click gives the score back as it
+// stood.  The lines close on repeat bar lines, a left one right after the
+// piano's last rest or tied note; endings, a segno and a coda stand on the
+// bar lines, and the piano ties into the next line.
+TEST_F(SetupDrawParts, EachStaffWidthIsSetAndPlaysAsBefore) {
+    const struct {
+        const char *name, *file;
+    } kShapes[] = {
+        {"systems of three staffs", "tests/app/data/setup_draw_hide_and_width.pmr"},
+        {"systems of two staffs", "tests/app/data/setup_width_two_staff_systems.txt"},
+        {"lines of one staff", "tests/app/data/setup_width_one_staff_lines.txt"},
+    };
+    const struct {
+        const char *name;
+        const char16_t *typed;
+        int16_t thousandths;
+    } kWidths[] = {{"6.5 in", u"6.5", 6500}, {"5 in", u"5", 5000}, {"8 in", u"8", 8000}};
+    auto open = [this](const char *file) {
+        const std::string bytes = test::ReadFileBytes(test::SourcePath(file));
+        const bool textForm = std::string(file).find(".txt") != std::string::npos;
+        const std::u16string path = folder + (textForm ? u"shape.txt" : u"shape.pmr");
+        test::WriteFileBytes(path, bytes);
+        OpenAgain(path);
+    };
+    auto setWidth = [this](const char16_t *typed) {
+        test::LogCapture log("width");
+        UseTool(ScoreObject::kStaffId);
+        ScriptScope scope([typed](cDialogBox &d) {
+            d.FindControl(kWidthInput)->Item().text = typed;
+            d.Command(kDialogOk);
+        });
+        EXPECT_EQ(Command(kCmdSetupDraw), RC_OK);
+        Deselect();
+        EXPECT_EQ(log.Text().find(kPartsToldNotDone), std::string::npos) << log.Text();
+    };
+    for (const auto &shape : kShapes)
+        for (const auto &w : kWidths) {
+            SCOPED_TRACE(std::string(shape.name) + ", width " + w.name);
+            ASSERT_NO_FATAL_FAILURE(open(shape.file));
+            const std::string text = Tree(TextExport()), csv = Csv();
+            ASSERT_GT(Rows(csv).size(), 20u) << "the score plays";
+            ASSERT_NO_FATAL_FAILURE(setWidth(w.typed));
+            EXPECT_EQ(gStaffTemplates->At(0)->width, w.thousandths) << "the width is set";
+            EXPECT_EQ(Csv(), csv) << "the score plays as before";
+            // Both file forms, read again.
+            const std::string textForm = TextExport();
+            ASSERT_EQ(win->SaveScore((folder + u"wide.pmr").c_str()), RC_OK);
+            OpenAgain(folder + u"wide.pmr");
+            EXPECT_EQ(Csv(), csv) << "reopened from the score file";
+            test::WriteFileBytes(folder + u"wide.txt", textForm);
+            OpenAgain(folder + u"wide.txt");
+            EXPECT_EQ(Csv(), csv) << "reopened from the text form";
+            // The musician's Ctrl+Z: the width set, the score saved and an
+            // empty place clicked.
+            ASSERT_NO_FATAL_FAILURE(open(shape.file));
+            ASSERT_NO_FATAL_FAILURE(setWidth(w.typed));
+            ASSERT_EQ(win->SaveScore((folder + u"saved.pmr").c_str()), RC_OK);
+            Click(score->GetX() + 5, score->GetY() + 5);
+            Deselect();
+            Undo();
+            EXPECT_EQ(Tree(TextExport()), text) << "Ctrl+Z gives the score back as it stood";
+            EXPECT_EQ(Csv(), csv);
+        }
+}
 
+}  // namespace
