@@ -128,6 +128,12 @@ public:
     // log and leaves its note in its place as a plain note.  Answers the
     // number of such links.
     static int32_t JoinFileEnds();
+    // Once a loaded score's symbols have all heard of it: each link in the
+    // root outside every staff whose begin stands in a staff of the root is
+    // placed as JoinFileEnds places a link (a group made from an old one
+    // while the score heard of it may have taken the begin into a staff
+    // only then).  Answers how many were placed.
+    static int32_t PlaceLinksOutsideStaffs(cPObjOwnBase &root);
     // Before a walk of the whole score: no begin has been walked yet, so
     // that no link takes its time from what an earlier walk left.
     static void ForgetWalks();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/commands.h"
@@ -283,6 +285,36 @@ int32_t cDblEnd::JoinFileEnds() {
         LogText(std::u16string(text.begin(), text.end()).c_str());
     }
     return orphans;
+}
+
+int32_t cDblEnd::PlaceLinksOutsideStaffs(cPObjOwnBase &root) {
+    // The score's own symbols only: a begin kept elsewhere
+    // (the undo list, the clipboard) names an owner that may be long gone.
+    std::unordered_set<const cDblEnd *> begins;
+    std::vector<cDblEndLink *> outside;
+    std::vector<std::pair<cPObjOwnBase *, bool>> owners{{&root, false}};
+    while (!owners.empty()) {
+        const auto [o, inStaff] = owners.back();
+        owners.pop_back();
+        for (uint16_t i = o->GetChildSlots(); i-- > 0;) {
+            cPObjPoint *c = o->GetChild(i);
+            if (!c) continue;
+            if (auto *b = dynamic_cast<cDblEnd *>(c)) begins.insert(b);
+            if (auto *link = dynamic_cast<cDblEndLink *>(c); link && !inStaff) outside.push_back(link);
+            if (cPObjOwnBase *inner = AsOwner(c)) owners.push_back({inner, inStaff || StaffOf(inner) != nullptr});
+        }
+    }
+    int32_t placed = 0;
+    for (cDblEndLink *link : outside) {
+        cDblEnd *b = link->GetBegin();
+        if (!b || !begins.count(b) || !StaffOf(b->FindOwner(0, 0))) continue;
+        cPObjOwnBase *o = link->FindOwner(0, 0);
+        if (!o || StaffOf(o) || !o->HoldsChild(link)) continue;
+        // The begin stands where a save writes it now.
+        PlaceJoinedLink(b, b->GetX(), link);
+        ++placed;
+    }
+    return placed;
 }
 
 // --- Records ---

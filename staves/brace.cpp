@@ -1039,8 +1039,15 @@ bool cMObjBrace::HoldsSymbol() {
 
 bool cMObjBrace::HoldsLooseMembers() {
     const uint16_t slots = GetChildSlots();
-    for (uint16_t i = 0; i < slots; ++i)
-        if (cPObjPoint *c = GetChild(i); c && !IsStaff(c) && !IsBarLine(c)) return true;
+    for (uint16_t i = 0; i < slots; ++i) {
+        cPObjPoint *c = GetChild(i);
+        if (!c || IsStaff(c)) continue;
+        if (!IsBarLine(c)) return true;
+        // A system's bar line holds its marks; notes, rests or lines under
+        // it play, and a system whose staffs are empty still holds them.
+        if (cPObjOwnBase *bar = AsOwner(c); bar && bar->HoldsTypeDeep(kTypeNote | kTypeRest | kTypeChord | kTypeStaff))
+            return true;
+    }
     return false;
 }
 

@@ -230,6 +230,12 @@ tStatus ScoreObject::OnLoaded(sCmdLoaded *record) {
     return 0;
 }
 
+tStatus ScoreObject::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
+    const tStatus result = PointWindowObject::OnCommand(commandId, mask, record);
+    if (commandId == kCmdLoaded) cDblEnd::PlaceLinksOutsideStaffs(*this);
+    return result;
+}
+
 uint16_t ScoreObject::DataSize() { return uint16_t(PointWindowObject::DataSize() + 6); }
 
 tStatus ScoreObject::SaveBinary(sCmdFileSave *record) {

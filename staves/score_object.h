@@ -106,6 +106,11 @@ public:
     tStatus CheckHeader(const uint8_t *header, uint32_t length) override;
     // The music font of every glyph picture, measured again in the window.
     tStatus OnLoaded(sCmdLoaded *record) override;
+    // The loaded score's walk; once every symbol has heard of it (an old
+    // group made into a begin and links may have taken a begin into a
+    // staff), a link left outside a staff joins its begin's staff, as it
+    // does when the score is read again.
+    tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
     // The play-repeats switch and the tempo in front of the document's
     // record; older files keep the defaults or store the tempo elsewhere.
     uint16_t DataSize() override;

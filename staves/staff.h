@@ -624,7 +624,8 @@ public:
     // The staff family asked of a system: over its staffs.
     bool HoldsSymbol() override;
     // Whether the system holds members of its own besides its staffs and
-    // bar lines (only a damaged file puts music there): it is not empty.
+    // bar lines, or a bar line holding music (only a damaged file puts
+    // music there): it is not empty.
     bool HoldsLooseMembers();
     cPObjPoint *FindLastOfKind(int16_t typeId, uint32_t flags) override;
     cPObjPoint *FindLastOfKindVisiting(int16_t typeId, uint32_t flags,

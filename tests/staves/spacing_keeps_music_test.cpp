@@ -23,6 +23,7 @@
 #include "tests/staves/note_values.h"
 #include "tests/staves/page_quality.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/support/score_files.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -198,6 +199,56 @@ TEST_F(SpacingKeepsMusic, StackingKeepsWhatStandsLooseInASystem) {
             EXPECT_EQ(CsvList(), played) << "spaced, saved and opened";
         }
     }
+}
+
+// Music a damaged file puts where no staff holds it: under a system's bar
+// line beside an empty staff (the system was taken for empty and went, its
+// music with it), under a system's bar lines beside a staff's music,
+// directly in a system, under a bar line loose in the score, repeat endings
+// loose in the score, and a tie's end loose in the score whose tie an old
+// tuplet group takes into the staff as the score is read (the end stayed
+// loose, and joined the staff only when the saved score was read again).
+// Each plays as read once saved and opened again in either form, and after
+// Spacing with the staves box alone and with both boxes, at gaps 0, 3 and
+// 99, also saved and opened again.
+TEST_F(SpacingKeepsMusic, MusicWhereNoStaffHoldsItPlaysAsReadThroughSavesAndSpacing) {
+    const char *const kScores[] = {
+        "spacing_system_bar_line_holding_music_beside_an_empty_staff.txt",
+        "spacing_system_bar_lines_holding_music_and_endings.txt",
+        "spacing_music_loose_in_a_system.txt",
+        "spacing_bar_line_loose_in_the_score_holding_music.txt",
+        "spacing_repeat_endings_loose_in_the_score.txt",
+        "spacing_loose_tie_end_whose_tie_an_old_tuplet_takes_into_the_staff.txt",
+    };
+    const struct {
+        int32_t gapX, gapY;
+    } kPasses[] = {{kFailed, 0}, {kFailed, 3}, {kFailed, 99}, {0, 0}, {3, 3}, {99, 99}};
+    auto played = [this] {
+        std::string rows;
+        for (const std::string &row : SortedCsvRows()) rows += "\n" + row;
+        return rows;
+    };
+    // Saved in the form and opened again.
+    auto reopenIn = [this](bool text) {
+        test::SaveScore(*root, folder, text);
+        test::OpenScore(*root, folder, text);
+    };
+    for (const char *file : kScores)
+        for (const bool text : {false, true})
+            for (const auto &pass : kPasses) {
+                SCOPED_TRACE(std::string(file) + (text ? ", text form" : ", score file") +
+                             (pass.gapX == kFailed ? ", staves box" : ", both boxes, notes gap " + std::to_string(pass.gapX)) +
+                             ", staves gap " + std::to_string(pass.gapY));
+                Open(test::SourcePath((std::string("tests/data/staves/spacing/") + file).c_str()));
+                const std::string read = played();
+                ASSERT_NE(read.find("\n0,"), std::string::npos) << "the score plays notes";
+                reopenIn(text);
+                EXPECT_EQ(played(), read) << "saved and opened";
+                root->SendCondense(pass.gapX, pass.gapY, nullptr);
+                EXPECT_EQ(played(), read) << "spaced";
+                reopenIn(text);
+                EXPECT_EQ(played(), read) << "spaced, saved and opened";
+            }
 }
 
 // A piano system five times too full whose staffs end at different times
