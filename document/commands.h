@@ -122,6 +122,12 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     // being placed: a group member walks its note's time with its own
     // tolerance, so the note's column keeps clear of that one too.
     int32_t holderTolX = 0;
+    // The least x the left edge of a line's first note, rest or chord takes:
+    // a note head's width after where the header (clef and key) ends, set
+    // by the staff before its walk and spent by that column; kFailed for
+    // none.  Kept in the spacing itself, every later spread or press of the
+    // line keeps it, and a second pass finds the line as the first left it.
+    int32_t leadInLeft = kFailed;
     // Empty systems are kept rather than removed.
     bool keepEmptySystems = false;
     // Measures stay on their lines: only the symbols are spaced.
@@ -190,6 +196,7 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
         pageLimit = phase.pageLimit;
         pageHeight = phase.pageHeight;
         holderTolX = phase.holderTolX;
+        leadInLeft = phase.leadInLeft;
     }
     // Tells one re-spacing from the others, so that a symbol can tell
     // whether this pass has already placed it (a copy of the record belongs

@@ -2,6 +2,7 @@
 // sorting, and the condense pass: the default bodies of the root class.
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "document/commands.h"
 #include "document/music_base.h"
@@ -296,8 +297,21 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
         const bool bar = (GetTypeFlags(0) & kTypeBar) != 0;
         const bool opens = StartsNew(r->lastOldX, tolX, x);
         if (opens) {
+            // The line's first notes stand clear of the header however
+            // close the gap.  A clef, key or time signature of the staff's
+            // own before them is spaced as anywhere in a line, its notes
+            // after it too: the same measure joined to the line before
+            // stands as it stood here.
+            int64_t leastLeft = kFailed;
+            if (GetTypeFlags(0) & (kTypeClef | kTypeKey | kTypeTime)) r->leadInLeft = kFailed;
+            if (r->leadInLeft != kFailed && (GetTypeFlags(0) & (kTypeNote | kTypeRest | kTypeChord)))
+                leastLeft = std::exchange(r->leadInLeft, kFailed);
             if (r->lastX != kFailed && r->maxRight != kFailed) {
-                int64_t at = OpeningColumnX(*r, gapX, tolX, x0 - bounds().Left());
+                const int32_t reach = x0 - bounds().Left();
+                int64_t at = OpeningColumnX(*r, gapX, tolX, reach);
+                // The column's left edge takes in what reaches left of the
+                // symbol's own bounds: a second's head, an accidental.
+                if (leastLeft != kFailed) at = std::max<int64_t>(at, leastLeft + (x - GetTotalBounds()->Left()));
                 if (bar && r->barClearX != kFailed) at = std::max<int64_t>(at, r->barClearX);
                 MoveXY(Saturate(at - x), 0);
             }

@@ -630,6 +630,8 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
     sCmdCondense along = r->Phase(r->gapX, kFailed);
     // The line before leaves no note the system's first bar line keeps clear of.
     along.barClearX = kFailed;
+    // The first notes' room is set by the header of the staff walked first.
+    along.leadInLeft = kFailed;
     std::vector<size_t> next(lists.size(), 0);
     std::vector<void *> states(lists.size(), nullptr);
     cPObjPoint *previous = nullptr;

@@ -737,6 +737,17 @@ tStatus StaffObject::BeforeChildCommand(int16_t commandId, sCommandMask *mask, s
     if (header && condense->gapX != kFailed) {
         condense->lastX = header->GetX();
         condense->maxRight = header->GetBounds()->Right();
+        // The first notes keep a note head's width clear of the clef and
+        // key however close the notes are spaced: at a narrower gap they
+        // would touch them.  In a system, the widest header of its staffs:
+        // whichever staff the walk meets first, the line's first notes
+        // stand where they did.
+        int32_t headerEnd = GetContentLeft();
+        if (auto *system = dynamic_cast<cMObjBrace *>(owner))
+            for (uint16_t i = 0; i < system->GetChildSlots(); ++i)
+                if (auto *staff = dynamic_cast<cStaffBase *>(system->GetChild(i)))
+                    headerEnd = std::max(headerEnd, staff->GetContentLeft());
+        condense->leadInLeft = Saturate(int64_t(headerEnd) + GetHeadWidth());
     }
     return result;
 }

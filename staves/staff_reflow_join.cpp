@@ -555,11 +555,99 @@ void KeepBarLinesClear(cStaffBase &line) {
     }
 }
 
+// A column of a system: the time steps of its staffs whose openers stood
+// within the first one's tolerance, each with how far right of it it stood.
+struct sStaffStep {
+    cStaffBase *staff;
+    cMusicBase *opener;
+    uint16_t index;
+    int32_t x;
+};
+
+std::vector<sStaffStep> StepOpeners(const std::vector<std::pair<cStaffBase *, std::vector<sStepMember>>> &steps) {
+    std::vector<sStaffStep> openers;
+    for (const auto &[each, members] : steps)
+        for (const sStepMember &m : members)
+            if (!m.opener) openers.push_back({each, m.member, m.index, m.member->GetTimeX()});
+    std::stable_sort(openers.begin(), openers.end(), [](const sStaffStep &a, const sStaffStep &b) { return a.x < b.x; });
+    return openers;
+}
+
+// Whether the members, moved by `shift`, keep their places among the
+// staff's other children (a tie's or a group's end that stands with them,
+// not of their step, would be passed).
+bool StaysInPlace(cStaffBase &staff, const std::vector<cPObjPoint *> &moving, int64_t shift) {
+    const uint16_t slots = staff.GetChildSlots();
+    for (cPObjPoint *m : moving) {
+        const int64_t to = int64_t(m->GetX()) + shift;
+        const int32_t at = staff.FindChildIndex(m);
+        if (at < 0) return false;
+        for (int32_t i = at - 1; shift < 0 && i >= 0; --i) {
+            cPObjPoint *c = staff.GetChild(uint16_t(i));
+            if (!c || std::find(moving.begin(), moving.end(), c) != moving.end()) continue;
+            if (c->GetX() > to) return false;
+            break;
+        }
+        for (int32_t i = at + 1; shift > 0 && i < int32_t(slots); ++i) {
+            cPObjPoint *c = staff.GetChild(uint16_t(i));
+            if (!c || std::find(moving.begin(), moving.end(), c) != moving.end()) continue;
+            if (c->GetX() < to) return false;
+            break;
+        }
+    }
+    return true;
+}
+
+// After a spread, the steps of a column in the other staffs stand as far
+// from its first one as they stood before: scaled, a unit between two
+// staffs would round to none or two, and the next pass, which keeps what
+// stands between a column's staffs, would open the columns after it a
+// unit further or nearer.  Their own members go with each.  Only a spread:
+// it moves each step within the room the scaling made around it, so none
+// comes near a step of its staff before or after it.
+void KeepColumnsAcrossStaffs(const std::vector<std::pair<cStaffBase *, std::vector<sStepMember>>> &steps,
+                             const std::vector<sStaffStep> &openers) {
+    for (size_t first = 0, k = 0; first < openers.size(); first = k) {
+        const sStaffStep &lead = openers[first];
+        // A step within the first one's tolerance, or within its own of a
+        // step of another staff that joined the column.
+        for (k = first + 1; k < openers.size(); ++k) {
+            const sStaffStep &step = openers[k];
+            bool joins = int64_t(step.x) <= int64_t(lead.x) + lead.opener->GetSpacingToleranceX();
+            for (size_t j = first + 1; j < k && !joins; ++j)
+                joins = openers[j].staff != step.staff &&
+                        int64_t(step.x) <= int64_t(openers[j].x) + step.opener->GetSpacingToleranceX();
+            if (!joins) break;
+        }
+        if (!lead.staff->HoldsChildAt(lead.opener, lead.index)) continue;
+        for (size_t j = first + 1; j < k; ++j) {
+            const sStaffStep &step = openers[j];
+            if (!step.staff->HoldsChildAt(step.opener, step.index)) continue;
+            const int64_t shift =
+                int64_t(lead.opener->GetTimeX()) + (step.x - lead.x) - int64_t(step.opener->GetTimeX());
+            if (shift == 0) continue;
+            std::vector<cPObjPoint *> moving;
+            for (const auto &[each, members] : steps) {
+                if (each != step.staff) continue;
+                for (const sStepMember &m : members)
+                    if ((m.member == step.opener || m.opener == step.opener) && each->HoldsChildAt(m.member, m.index))
+                        moving.push_back(AsPoint(m.member));
+            }
+            if (!StaysInPlace(*step.staff, moving, shift)) continue;
+            for (cPObjPoint *m : moving) m->MoveXY(Saturate(shift), 0);
+        }
+    }
+}
+
 // The music from the first note on spread or pressed to end just before x.
 void StretchMusicTo(cStaffBase &staff, int32_t end) {
     std::vector<std::pair<cStaffBase *, std::vector<sStepMember>>> steps;
     for (cStaffBase *each : StaffsOfLine(staff)) steps.emplace_back(each, TimeSteps(*each));
+    int32_t from = 0, to = 0;
+    const bool spread = steps.size() > 1 && MusicSpan(staff, from, to) && end > to;
+    const std::vector<sStaffStep> openers = spread ? StepOpeners(steps) : std::vector<sStaffStep>{};
     StretchMusicOnly(staff, end);
+    if (spread) KeepColumnsAcrossStaffs(steps, openers);
     for (const auto &[each, members] : steps) KeepTimeSteps(*each, members);
     KeepBarLinesClear(staff);
 }

@@ -39,6 +39,7 @@
 #include "staves/part_templates.h"
 #include "staves/staff.h"
 #include "tests/staves/note_values.h"
+#include "tests/staves/page_quality.h"
 #include "tests/staves/staff_fixture.h"
 #include "tests/test_support.h"
 
@@ -745,21 +746,16 @@ std::vector<sSpacedScore> RespacedCases() {
 // staffs, one mark for each number of measures a line from 1 to 16, 'x'
 // for a row left out.  Whole notes of a measure that opened its own line
 // keep its width when joined back; a line spaced at the widest gaps gives
-// or takes a measure on the second pass.  At gap 0 the last line of a
-// piano or three-staff system that took the measures of the line below
-// is spread again a few units: the columns of the measures it kept stand
-// a unit apart between its staffs (their time signatures stood a unit
-// apart), the pass spaces such columns a unit wider from where the first
-// pass spread them than from where it found them, and the spread of the
-// last line reads the line's usual step, a median of whole units, as 10
-// the one time and 11 the next.
+// or takes a measure on the second pass.  The columns of a system whose
+// staffs stand a unit apart keep that unit through a spread, so a second
+// pass opens the columns after them where the first did.
 constexpr const char *kStillMoving[][3] = {
-    {"..............xx", "........xxx.xxxx", "...........xxxxx"},  // quarters
-    {"..............xx", "....xx........xx", "...xxx..xx....xx"},  // halves
+    {"..............xx", "..............xx", "..............xx"},  // quarters
+    {"..............xx", "..............xx", "..............xx"},  // halves
     {".xxxxxxxxxxxxxxx", ".xxxxxxxxxxxxxxx", ".xxxxxxxxxxxxxxx"},  // wholes
-    {"..............xx", "........xx....xx", "........xxx.xxxx"},  // ties across bar lines
-    {"..............xx", ".x............xx", "...x.x.....x..xx"},  // ties across bar lines and lines
-    {"....x.........xx", "..xxxx..xxx.xxxx", "..xxxx.....xxxxx"},  // tuplets
+    {"..............xx", "..............xx", "..............xx"},  // ties across bar lines
+    {"..............xx", "..............xx", "...........x..xx"},  // ties across bar lines and lines
+    {"....x.........xx", "...x..........xx", "..x...........xx"},  // tuplets
 };
 bool StillMoves(size_t row) { return kStillMoving[row / 48][row / 16 % 3][row % 16] == 'x'; }
 
@@ -819,6 +815,73 @@ TEST_P(SpacingGenerated, SpacedAgainAtTheSameGapStandsAsItStood) {
         // Where the layout still moves, the music must not.
         if (!StillMoves(i)) { EXPECT_EQ(LayoutChange(once, LayoutRows(*root)), ""); }
     });
+}
+
+// The rows whose first notes still come closer, left out of the room's
+// check (not of the music's) until the pass gives them the room: under a
+// key of five sharps or flats, a line pressed to fit brings them 2 units
+// in; the first notes after a pickup, and a key change's measure in three
+// sharps or flats, still stand on the key.
+bool StillCloseToTheKey(eKind kind, int16_t key) {
+    if (key == 108 || key == 115) return true;
+    if (kind == eKind::kKeyChange) return key == 106 || key == 113;
+    return kind == eKind::kPickup && key != 103 && key != 106 && key != 113;
+}
+
+// The first notes of every line stand a note head's width clear of the
+// clef and key before them, at no gap as at the widest: spaced at the gap
+// alone, a line pressed to fit would bring a chord's sharp or a note onto
+// the key signature.  Real-shaped scores (chords with a second and a
+// sharp, two voices, notes typed 6 to 14 apart, a key change, a pickup) in
+// a staff of their own and in systems of three, 16 measures typed a line,
+// under keys of none to seven sharps or flats; each plays as built, also
+// after a save and a reopening.
+TEST_P(SpacingGenerated, FirstNotesStandAHeadClearOfTheKeyAtEveryGap) {
+    constexpr sKindName kinds[] = {
+        {eKind::kChords, "chords with a sharp"}, {eKind::kTwoVoices, "two voices"},
+        {eKind::kTypedApart, "notes typed 6 to 14 apart"}, {eKind::kKeyChange, "key change"},
+        {eKind::kPickup, "pickup"},
+    };
+    // No key, 1 to 7 sharps, 1 to 7 flats (the class ids run in that order).
+    constexpr int16_t kKeys[] = {103, 104, 106, 108, 110, 111, 113, 115, 117};
+    struct sRow {
+        sSpacedScore score;
+        int16_t key;
+    };
+    std::vector<sRow> rows;
+    for (const sKindName &k : kinds)
+        for (const int staffs : {1, 3})
+            for (const int16_t key : kKeys)
+                rows.push_back({{k.kind, k.name, staffs, 16, 0, eBoxes::kNotes, 0, 1, false}, key});
+    for (size_t b = size_t(GetParam()); b < rows.size(); b += kShards) {
+        if (!test::RowInSlice(b)) continue;
+        sSpacedScore c = rows[b].score;
+        SCOPED_TRACE(c.Name() + ", key " + std::to_string(rows[b].key));
+        if (BuildAfresh(c).empty()) break;
+        for (const auto &staffs : Lines())
+            for (StaffObject *staff : staffs) staff->SetStartKey(rows[b].key);
+        const std::vector<std::string> played = PlayedLines();
+        const std::string built = root->ComposeScoreFile();
+        ASSERT_FALSE(built.empty());
+        for (const int32_t gap : {0, 3, 20, 99}) {
+            SCOPED_TRACE("gap " + std::to_string(gap));
+            ASSERT_EQ(root->RestoreScoreFile(built), 0);
+            c.gap = gap;
+            SpaceAsAnswered(c);
+            EXPECT_EQ(PlayedLines(), played);
+            const test::sPageQuality page = test::MeasurePage(*root);
+            for (size_t i = 0; i < page.lines.size(); ++i) {
+                const test::sLineQuality &line = page.lines[i];
+                // A unit of rounding on either side.
+                if (line.notes && !StillCloseToTheKey(c.kind, rows[b].key)) {
+                    EXPECT_GE(line.headRoom, line.headWidth - 1) << "line " << i + 1 << ": " << line.Text();
+                }
+            }
+            const std::string spaced = root->ComposeScoreFile();
+            ASSERT_EQ(root->RestoreScoreFile(spaced), 0);
+            EXPECT_EQ(PlayedLines(), played) << "saved and opened";
+        }
+    }
 }
 
 // Dense music as users type it: chords with an accidental in a column,
