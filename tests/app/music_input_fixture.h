@@ -194,15 +194,7 @@ protected:
     // Format > Transpose with the slider moved to the step and the clefs
     // kept, OK pressed.
     void TransposeBySlider(int32_t semitones) {
-        ScriptScope scope([semitones](cDialogBox &d) {
-            cGuiControl *slider = d.FindControl(102);
-            ASSERT_NE(slider, nullptr);
-            constexpr uint32_t kThumbPosition = 4;
-            sWinMessage record(kMsgHScroll, tWParam(uint32_t(semitones + 12) << 16 | kThumbPosition),
-                               reinterpret_cast<tLParam>(slider->GetWindowHandle()));
-            slider->OnMessage(kMsgHScroll, record);
-            d.Command(kDialogOk);
-        });
+        ScriptScope scope([semitones](cDialogBox &d) { test::TransposeBy(d, semitones); });
         win->OnTranspose();
     }
     // Nothing held and nothing selected: Esc as the user presses it, the

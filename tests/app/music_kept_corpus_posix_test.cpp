@@ -181,14 +181,7 @@ void Stems(MusicWin &win, uint32_t button) {
 }
 
 void Transpose(MusicWin &win, int32_t semitones) {
-    ScriptScope scope([semitones](cDialogBox &d) {
-        cGuiControl *slider = d.FindControl(102);
-        constexpr uint32_t kThumbPosition = 4;
-        sWinMessage record(kMsgHScroll, tWParam(uint32_t(semitones + 12) << 16 | kThumbPosition),
-                           reinterpret_cast<tLParam>(slider->GetWindowHandle()));
-        slider->OnMessage(kMsgHScroll, record);
-        d.Command(kDialogOk);
-    });
+    ScriptScope scope([semitones](cDialogBox &d) { test::TransposeBy(d, semitones); });
     win.OnTranspose();
 }
 

@@ -72,16 +72,6 @@ std::function<void(cDialogBox &)> Choose(uint32_t button) {
     };
 }
 
-void Transpose(cDialogBox &d, int32_t semitones) {
-    cGuiControl *slider = d.FindControl(102);
-    ASSERT_NE(slider, nullptr);
-    constexpr uint32_t kThumbPosition = 4;
-    sWinMessage record(kMsgHScroll, tWParam(uint32_t(semitones + 12) << 16 | kThumbPosition),
-                       reinterpret_cast<tLParam>(slider->GetWindowHandle()));
-    slider->OnMessage(kMsgHScroll, record);
-    d.Command(kDialogOk);
-}
-
 TEST_F(MusicKeptInWindow, EachCommandThatWouldChangeTheMusicIsTakenBackAndTold) {
     const struct {
         const char *name;
@@ -118,7 +108,7 @@ TEST_F(MusicKeptInWindow, EachCommandThatWouldChangeTheMusicIsTakenBackAndTold) 
          true},
         {"Transpose up a fifth", {},
          [this] {
-             ScriptScope scope([](cDialogBox &d) { Transpose(d, 7); });
+             ScriptScope scope([](cDialogBox &d) { test::TransposeBy(d, 7); });
              win->OnTranspose();
          },
          true},
@@ -131,7 +121,7 @@ TEST_F(MusicKeptInWindow, EachCommandThatWouldChangeTheMusicIsTakenBackAndTold) 
          [this] { win->OnRepeat(); }, true},
         {"Repeat of Transpose down an octave",
          [this] {
-             ScriptScope scope([](cDialogBox &d) { Transpose(d, -12); });
+             ScriptScope scope([](cDialogBox &d) { test::TransposeBy(d, -12); });
              win->OnTranspose();
              PutMusic();
          },
@@ -222,7 +212,7 @@ TEST_F(MusicKeptInWindow, ATranspositionOfTheSelectionIsDone) {
     test::LogCapture log("music_kept_selection");
     win->GetSession().selected = note;
     {
-        ScriptScope scope([](cDialogBox &d) { Transpose(d, 2); });
+        ScriptScope scope([](cDialogBox &d) { test::TransposeBy(d, 2); });
         win->OnTranspose();
     }
     win->GetSession().selected = nullptr;

@@ -87,16 +87,6 @@ int32_t RadioChecked(cDialogBox &d, uint32_t id) {
     return radio && radio->GetValueInt() == radio->GetButtonValue() ? 1 : 0;
 }
 
-// Drags the horizontal scroll bar's thumb to the value, as the user does.
-void SlideTo(cDialogBox &d, uint32_t id, int32_t value, int32_t minimum) {
-    cGuiControl *slider = d.FindControl(id);
-    ASSERT_NE(slider, nullptr);
-    constexpr uint32_t kThumbPosition = 4;
-    sWinMessage record(kMsgHScroll, tWParam(uint32_t(value - minimum) << 16 | kThumbPosition),
-                       reinterpret_cast<tLParam>(slider->GetWindowHandle()));
-    slider->OnMessage(kMsgHScroll, record);
-}
-
 void Note(sFormatSeen &seen, cDialogBox &d) {
     ++seen.opened;
     seen.templateId = d.GetTemplateId();
@@ -399,7 +389,7 @@ TEST_F(FormatCommands, RepeatDoesWhatTheFirstSendDidAfterItsSymbolsAreGone) {
          }},
         {"transpose", kCmdFormatTranspose,
          [](cDialogBox &d) {
-             SlideTo(d, 102, 12, -12);
+             test::SlideTo(d, 102, 12, -12);
              d.Command(kDialogOk);
          }},
         {"spacing", kCmdFormatSpacing,
@@ -492,7 +482,7 @@ TEST_F(FormatCommands, TransposeMovesByTheSliderAndChangesTheChosenClef) {
             start = d.GetControlInt(102);
             clefStart = RadioChecked(d, 103);
             hint = test::S(d.FindControl(102) ? d.FindControl(102)->GetHint() : nullptr);
-            SlideTo(d, 102, c.semitones, -12);
+            test::SlideTo(d, 102, c.semitones, -12);
             shown = test::S(d.GetControlText(101));
             if (c.clefButton) d.Command(c.clefButton);
             d.Command(c.end);
