@@ -19,11 +19,14 @@
 #include "notation/palette.h"
 #include "notation/symbol_classes.h"
 #include "platform/key_names.h"
-#include "tests/support/dialog_script.h"
 #include "tests/app/music_window_fixture.h"
 #include "ui/dialog_box.h"
 #include "ui/gui_control.h"
 #include "ui/menu_item.h"
+
+#if !defined(_WIN32)
+#include "tests/support/dialog_script.h"
+#endif
 
 namespace test {
 
@@ -191,12 +194,15 @@ protected:
         win->OnKey(key, record);
     }
     void Undo() { win->OnKey(kKeyUndo, nullptr); }
+#if !defined(_WIN32)
     // Format > Transpose with the slider moved to the step and the clefs
-    // kept, OK pressed.
+    // kept, OK pressed (a script answers the dialog only without a window
+    // system).
     void TransposeBySlider(int32_t semitones) {
         ScriptScope scope([semitones](cDialogBox &d) { test::TransposeBy(d, semitones); });
         win->OnTranspose();
     }
+#endif
     // Nothing held and nothing selected: Esc as the user presses it, the
     // tool put down and the window's selection dropped.
     void Deselect() {
