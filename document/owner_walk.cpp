@@ -217,6 +217,17 @@ tStatus cPObjOwnBase::ImportChildren(sCmdImpAsc *record, sCommandMask *mask) {
             in->ReturnTo(line);
             break;
         }
+        // A staff stands in a document or a system; the walks of what a
+        // score plays and of its layout look for staffs only there, so one
+        // read inside another symbol (a bar line) would play otherwise
+        // once the score is laid out and saved.  Its line too is read as
+        // one of no class, its music going to this owner.
+        const bool misplacedStaff = (prototype->GetTypeFlags(0) & kTypeStaff) &&
+                                    !dynamic_cast<PointWindowObject *>(this) && !(GetTypeFlags(0) & kTypeStaff);
+        if (misplacedStaff) {
+            in->SkipUnreadLine();
+            continue;
+        }
         cPObjPoint *child = NewSameClassNamed(prototype);
         if (!child) break;
         if (child->OnCommand(kCmdImportText, mask, record) < 0) {

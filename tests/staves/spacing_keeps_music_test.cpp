@@ -207,8 +207,9 @@ TEST_F(SpacingKeepsMusic, StackingKeepsWhatStandsLooseInASystem) {
 // directly in a system, under a bar line loose in the score, repeat endings
 // loose in the score, and a tie's end loose in the score whose tie an old
 // tuplet group takes into the staff as the score is read (the end stayed
-// loose, and joined the staff only when the saved score was read again).
-// Each plays as read once saved and opened again in either form, and after
+// loose, and joined the staff only when the saved score was read again),
+// and a staff inside a bar line loose in the score (read as a staff, its
+// notes traded places once the score was spaced and saved).  Each plays as read once saved and opened again in either form, and after
 // Spacing with the staves box alone and with both boxes, at gaps 0, 3 and
 // 99, also saved and opened again.
 TEST_F(SpacingKeepsMusic, MusicWhereNoStaffHoldsItPlaysAsReadThroughSavesAndSpacing) {
@@ -219,6 +220,7 @@ TEST_F(SpacingKeepsMusic, MusicWhereNoStaffHoldsItPlaysAsReadThroughSavesAndSpac
         "spacing_bar_line_loose_in_the_score_holding_music.txt",
         "spacing_repeat_endings_loose_in_the_score.txt",
         "spacing_loose_tie_end_whose_tie_an_old_tuplet_takes_into_the_staff.txt",
+        "spacing_staff_inside_a_bar_line_in_the_score.txt",
     };
     const struct {
         int32_t gapX, gapY;
