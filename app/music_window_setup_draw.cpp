@@ -132,10 +132,14 @@ void MusicWin::RunSetup(cPObjPoint &symbol, bool ofSymbol) {
     tStatus ran = 0;
     auto run = [&] {
         const auto size = StaffSize();
+        const std::vector<bool> shown = PartsShown();
         ran = ofSymbol ? symbol.RunObjectSetup(nullptr) : symbol.RunClassSetup(nullptr);
-        // A new staff size lays every line out anew, which no record of a
-        // symbol's move takes back: Ctrl+Z reads the score back as it stood.
-        if (StaffSize() != size && session.openEdit) session.openEdit->AskForStep(eUndoStep::kWholeScore);
+        // A new staff size lays every line out anew, and a part hidden or
+        // shown again closes or opens the gaps between the staffs: no record
+        // of a symbol's move takes either back, so Ctrl+Z reads the score
+        // back as it stood, the steps before it kept.
+        if ((StaffSize() != size || PartsShown() != shown) && session.openEdit)
+            session.openEdit->AskForStep(eUndoStep::kWholeScore);
     };
     if (score)
         RunKeepingMusic(SetupRule(*score, ofSymbol), run, eUndoStep::kOwnRecords);

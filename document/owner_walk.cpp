@@ -9,6 +9,7 @@
 
 #include "document/commands.h"
 #include "document/document_root.h"
+#include "document/guarded_edit.h"
 #include "document/owner_base.h"
 #include "document/page_breaks.h"
 #include "document/undo_list.h"
@@ -374,7 +375,14 @@ tStatus cPObjOwnBase::SendCondenseRecord(sCmdCondense &record, int32_t gapX, int
     const int32_t page = cPObjBreak::PageHeight();
     record.pageLimit = record.pageHeight = page > 0 ? page : kFailed;
     record.sentTo = this;
-    if (auto &undo = EditSession().undo) undo->Clear();
+    // A pass starts the undo list afresh: its moves are no edits Ctrl+Z
+    // could take back one by one.  Inside a command's transaction that is
+    // the transaction's to do, which may instead make its whole step one
+    // that reads the score back (hiding a part), the older steps kept in it.
+    if (cGuardedEdit *open = EditSession().openEdit)
+        open->AskForStep(eUndoStep::kFreshList);
+    else if (auto &undo = EditSession().undo)
+        undo->Clear();
     cRedrawHold hold(this);
     // The walks the pass sends on its way are no command of the user's:
     // the pass as it was asked for is the one Format > Repeat sends again

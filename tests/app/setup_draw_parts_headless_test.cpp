@@ -220,7 +220,7 @@ TEST_F(SetupDrawParts, DrumsHiddenFallSilentAndShowAllGivesThemBack) {
 // longest of the second system, so that the systems after it would start
 // earlier were it not walked.  Show All gives the part back and the score
 // plays and reads as it opened.  Hidden again, saved and the score clicked,
-// one Ctrl+Z shows the part again.
+// one Ctrl+Z shows the part again and the next takes back the step before.
 TEST_F(SetupDrawParts, EachPartHiddenFallsSilentAndTheOthersPlayAsBefore) {
     const struct {
         const char *name;
@@ -271,26 +271,28 @@ TEST_F(SetupDrawParts, EachPartHiddenFallsSilentAndTheOthersPlayAsBefore) {
 
         // The musician's Ctrl+Z: a note placed at the end of the last
         // system, the part hidden, the score saved and an empty place
-        // clicked.  Hiding closes the gaps with a pass of the staves box,
-        // which starts the undo list afresh as Spacing does: Ctrl+Z then
-        // leaves the score as it stands, the part hidden and the note with
-        // the rest playing.
+        // clicked.  The first Ctrl+Z shows the part again, the score as it
+        // stood with the note; the second takes the note back.
         cPObjPoint *last = nullptr;
         for (uint16_t i = 0; i < score->GetChildSlots(); ++i)
             if (score->GetChild(i) && score->GetChild(i)->GetTypeId() == ScoreObject::kBraceId) last = score->GetChild(i);
         ASSERT_NE(last, nullptr);
         ASSERT_NE(Place(test::kQuarterId, last->GetX() + 690, last->GetY() + 12), nullptr);
-        ASSERT_EQ(Rows(Csv()).size(), Rows(csv).size() + 1) << "the note plays";
+        const std::string withNoteText = Tree(TextExport()), withNoteCsv = Csv();
+        ASSERT_EQ(Rows(withNoteCsv).size(), Rows(csv).size() + 1) << "the note plays";
         ASSERT_NO_FATAL_FAILURE(hide(p.part));
         ASSERT_EQ(gStaffTemplates->At(p.part)->visible, 0);
         EXPECT_EQ(win->SaveScore((folder + u"hidden.pmr").c_str()), RC_OK);
         Click(score->GetX() + 5, score->GetY() + 5);
         Deselect();
-        const std::string hiddenText = Tree(TextExport()), hiddenCsv = Csv();
         Undo();
-        EXPECT_EQ(gStaffTemplates->At(p.part)->visible, 0) << "the part stays hidden";
-        EXPECT_EQ(Csv(), hiddenCsv);
-        EXPECT_EQ(Tree(TextExport()), hiddenText);
+        EXPECT_EQ(gStaffTemplates->At(p.part)->visible, 1) << "Ctrl+Z shows the part again";
+        EXPECT_EQ(Csv(), withNoteCsv);
+        // The score read back draws its endings from its bar lines anew.
+        EXPECT_EQ(WithoutLaidOutAgain(Tree(TextExport())), WithoutLaidOutAgain(withNoteText));
+        Undo();
+        EXPECT_EQ(Csv(), csv) << "the second Ctrl+Z takes the note back";
+        EXPECT_EQ(WithoutLaidOutAgain(Tree(TextExport())), WithoutLaidOutAgain(text));
     }
 }
 
