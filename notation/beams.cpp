@@ -550,15 +550,49 @@ void cBeam::TurnStemsBack(const std::vector<bool> &wasUp) {
 }
 
 bool cBeam::HoldsNoteSteps() {
+    const std::vector<int32_t> steps = WalkSteps();
+    for (size_t i = 0; i + 1 < steps.size(); ++i)
+        if (cMusicBase *note = NoteAt(uint16_t(i)); note && HolderAt(uint16_t(i)) && steps[i] != note->GetTimeStep()) return false;
+    return true;
+}
+
+std::vector<int32_t> cBeam::WalkSteps() {
+    std::vector<int32_t> steps;
     const uint16_t n = NoteCount();
-    for (uint16_t i = 0; i + 1 < n; ++i) {
+    for (uint16_t i = 0; i < n; ++i) {
         cMusicBase *note = NoteAt(i);
         cMusicBase *holder = HolderAt(i);
-        if (!note || !holder) continue;
+        if (!note || !holder) {
+            steps.push_back(0);
+            continue;
+        }
         const int32_t lineY = i == 0 ? y : GetBeamYAt(holder->GetX());
-        if (HeldStep(*note, lineY, NoteAt(uint16_t(i + 1))) != note->GetTimeStep()) return false;
+        steps.push_back(HeldStep(*note, lineY, NoteAt(uint16_t(i + 1))));
     }
-    return true;
+    return steps;
+}
+
+std::vector<cBeam *> cBeam::BeamsTurnedWith() {
+    std::vector<cBeam *> beams;
+    auto take = [&](cPObjPoint *symbol) {
+        cPObjOwnBase *around = symbol ? symbol->FindOwner(0, kTypeBeam) : nullptr;
+        cBeam *beam = dynamic_cast<cBeam *>(around);
+        if (auto *end = dynamic_cast<cBeamEnd *>(around)) beam = dynamic_cast<cBeam *>(end->GetBegin());
+        if (beam && beam != this && std::find(beams.begin(), beams.end(), beam) == beams.end()) beams.push_back(beam);
+    };
+    for (uint16_t i = 0; i < NoteCount(); ++i) {
+        // Down the units that hold the note: a tie begun here turns the
+        // notes of its links with it.
+        for (cPObjPoint *held = AsPoint(NoteAt(i)); held;) {
+            cPObjOwnBase *unit = AsOwner(held);
+            if (!unit || !unit->IsUnit()) break;
+            if (auto *begin = dynamic_cast<cDblEnd *>(held); begin && !dynamic_cast<cBeam *>(held))
+                for (uint16_t k = 0; k < begin->GetLinkCount(); ++k) take(begin->GetLink(int16_t(k)));
+            held = nullptr;
+            for (uint16_t k = 0; k < unit->GetChildSlots() && !held; ++k) held = unit->GetChild(k);
+        }
+    }
+    return beams;
 }
 
 bool cBeam::SettleAsBuilt() {
@@ -567,12 +601,22 @@ bool cBeam::SettleAsBuilt() {
     // tie's end holds turns only with its tie) would be left with its head
     // beyond the line, and the walk would cut the note before it short, or
     // hold on to an end no note has: the stems go back as they were, and a
-    // beam that still cannot lie so goes.
+    // beam that still cannot lie so goes.  A tie begun under the beam turns
+    // its far notes too, which may stand under another beam (a tie over the
+    // line's end into a beam of the next line, or into the first note of
+    // the other voice's beam): where that beam's walk would change, the
+    // stems go back as well.
     const std::vector<bool> wasUp = StemsUp();
+    std::vector<cBeam *> reached = BeamsTurnedWith();
+    std::vector<std::vector<int32_t>> reachedSteps;
+    for (cBeam *beam : reached) reachedSteps.push_back(beam->WalkSteps());
     sCmdStem byPosition(kStemsByPosition);
     OnCommand(kCmdStems, nullptr, &byPosition);
     AutoArrange();
-    if (HoldsNoteSteps()) return true;
+    bool othersKept = true;
+    for (size_t i = 0; i < reached.size() && othersKept; ++i)
+        othersKept = reached[i]->WalkSteps() == reachedSteps[i];
+    if (othersKept && HoldsNoteSteps()) return true;
     TurnStemsBack(wasUp);
     AutoArrange();
     return HoldsNoteSteps();

@@ -113,6 +113,11 @@ public:
     // Whether the walk times every note as its own step: no note but the
     // last has its head beyond the line or is too long to set the pace.
     bool HoldsNoteSteps();
+    // The step the walk takes for each note (HoldsNoteSteps: each its own).
+    std::vector<int32_t> WalkSteps();
+    // The other beams that hold a far note of a tie begun under this one:
+    // turning this beam's stems turns that note's too.
+    std::vector<cBeam *> BeamsTurnedWith();
 
     int32_t GetExtentBelow() const { return extentBelow; }
     int32_t GetExtentAbove() const { return extentAbove; }

@@ -30,7 +30,7 @@ namespace format_commands_kept {
 // Written pitches: five units a diatonic step from middle C, one more for a
 // sharp.
 constexpr int32_t kC2 = -70, kG2 = -50, kC3 = -35, kE4 = 10, kF4 = 15, kGb4 = 19, kG4 = 20, kA4 = 25, kB4 = 30,
-                  kC5 = 35, kG5 = 55, kA5 = 60, kB5 = 65, kC6 = 70;
+                  kC5 = 35, kD5 = 40, kE5 = 45, kG5 = 55, kA5 = 60, kB5 = 65, kC6 = 70;
 
 struct sNote {
     int32_t pitch;
@@ -109,6 +109,24 @@ const sShape kShapes[] = {
      2,
      0,
      {{kG5, 0, 600}, {kA5, 600, 120}, {kB5, 720, 240}, {kC6, 960, 480}, {kA5, 1440, 480}, {kG5, 1920, 960}}},
+    // Notes of five 32nds each, read as an eighth tied to a 32nd, and a
+    // second struck together among them.  Beams leaves the second's two
+    // eighths loose and beams the 32nd tied to its upper one with the next
+    // notes, their stems kept up; a second Beams beams the other eighth with
+    // the other 32nd.  Pointing that beam's stems by their place turned the
+    // tie with it, and the tied 32nd under the first beam came to stand
+    // with its head beyond that beam's line: the walk cut the next note
+    // short, and the measure's last half note came an eighth early.
+    {"a tie from a second into the other voice's beam",
+     4,
+     0,
+     {{kC5, 0, 960},
+      {kD5, 960, 300},
+      {kD5, 1260, 300},
+      {kE5, 1260, 300},
+      {kD5, 1560, 300},
+      {kC5, 1860, 60},
+      {kB4, 1920, 960}}},
 };
 
 // The holders the music stands in: a staff of its own, a staff of a
