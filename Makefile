@@ -70,7 +70,10 @@ check-lengths:
 # The native and the Windows builds side by side: each ends on a few long
 # batches that leave cores idle, which the other's batches fill.  Each takes
 # half the jobs (at least two), so that no more batches compile at once
-# than the machine has memory for.
+# than the machine has memory for.  Then the tests of both at once
+# (scripts/run-tests): the native ones at a lower priority, in the time the
+# Windows ones, waiting on Wine, leave idle.  No compiler runs beside the
+# Windows tests, whose waits for the program have time limits.
 SIDE_JOBS = $(shell n=$$(( ($(JOBS) + 1) / 2 )); [ $$n -lt 2 ] && n=2; echo $$n)
 test: check-layers check-lengths
 	@$(MAKE) --no-print-directory -j2 JOBS=$(SIDE_JOBS) native testwin
