@@ -8,6 +8,9 @@
 
 #include <memory>
 #include <string>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "document/base_classes.h"
 #include "document/commands.h"
@@ -17,6 +20,23 @@
 #include "tests/midi/memory_file.h"
 
 namespace {
+
+// Every row runs under the same allocator, whatever rows ran before it.
+// glibc gives the top of its heap back to the system once more of it is
+// free than a threshold that moves with the largest block it has handed
+// out, and takes such blocks from the system afresh: after the 2,000-child
+// load had left the heap's top free, each 20,000-child load's memory went
+// back at the end of its turn and was taken again page by page at the next
+// (twenty times the page faults, five times the time), which measured the
+// rows that ran before and this machine's page faults, not the load.  The
+// program itself runs on the Windows heap.
+#if defined(__GLIBC__)
+const bool kHeapKept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+}();
+#endif
 
 // The operating-system object (and with it the error reporter), the
 // registry of the document classes and a class map of the same ids.
