@@ -13,6 +13,7 @@
 #include "foundation/binary_file.h"
 #include "foundation/error_msg.h"
 #include "foundation/pointer_counts.h"
+#include "foundation/remembered_cast.h"
 #include "notation/two_ended.h"
 #include "notation/two_ended_shared.h"
 
@@ -299,8 +300,11 @@ int32_t cDblEnd::PlaceLinksOutsideStaffs(cPObjOwnBase &root) {
         for (uint16_t i = o->GetChildSlots(); i-- > 0;) {
             cPObjPoint *c = o->GetChild(i);
             if (!c) continue;
-            if (auto *b = dynamic_cast<cDblEnd *>(c)) begins.insert(b);
-            if (auto *link = dynamic_cast<cDblEndLink *>(c); link && !inStaff) outside.push_back(link);
+            // Asked of every symbol of the score as it is read: the cast's
+            // search, a name compared at each step up the class chain, is
+            // paid once per class.
+            if (auto *b = RememberedCast<cDblEnd>(c)) begins.insert(b);
+            if (auto *link = RememberedCast<cDblEndLink>(c); link && !inStaff) outside.push_back(link);
             if (cPObjOwnBase *inner = AsOwner(c)) owners.push_back({inner, inStaff || StaffOf(inner) != nullptr});
         }
     }
