@@ -1,8 +1,7 @@
 #include "document/point_symbol.h"
 
-#include <algorithm>
 #include <new>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/document_root.h"
@@ -285,61 +284,67 @@ cPObjPoint::cBlockPoint *cPObjPoint::ScaleTo(cBlockPoint *node, int32_t x0, int3
     return node;
 }
 
-namespace {
-
-// Every block node that names a symbol, by the symbol.  Made once and never
-// freed: nodes of the program's own session may outlive a static's
-// destruction at exit.
-using tNamingNodes = std::unordered_multimap<const cPObjPoint *, cPObjPoint::cBlockPoint *>;
-tNamingNodes &NamingNodes() {
-    static auto *nodes = new tNamingNodes;
-    return *nodes;
-}
-
-void Unname(const cPObjPoint *obj, const cPObjPoint::cBlockPoint *node) {
-    if (!obj) return;
-    auto [from, to] = NamingNodes().equal_range(obj);
-    for (auto it = from; it != to; ++it)
-        if (it->second == node) {
-            NamingNodes().erase(it);
-            return;
-        }
-}
-
-}  // namespace
-
 cPObjPoint::cBlockPoint::cBlockPoint(cBlockPoint *parent, cPObjPoint *obj, bool notice) : parent(parent) {
     Set(obj, 1, 1, notice);
 }
 
-cPObjPoint::cBlockPoint::~cBlockPoint() { Unname(object, this); }
+cPObjPoint::cBlockPoint::~cBlockPoint() { Unname(); }
+
+void cPObjPoint::cBlockPoint::Name(cPObjPoint *obj) {
+    previousNaming = nullptr;
+    nextNaming = obj->namingNodes;
+    if (nextNaming) nextNaming->previousNaming = this;
+    obj->namingNodes = this;
+}
+
+void cPObjPoint::cBlockPoint::Unname() {
+    if (!object) return;
+    if (previousNaming)
+        previousNaming->nextNaming = nextNaming;
+    else
+        object->namingNodes = nextNaming;
+    if (nextNaming) nextNaming->previousNaming = previousNaming;
+    nextNaming = previousNaming = nullptr;
+}
 
 void cPObjPoint::cBlockPoint::ForgetSymbol(const cPObjPoint *gone) {
-    tNamingNodes &all = NamingNodes();
-    auto [from, to] = all.equal_range(gone);
-    if (from == to) return;
-    std::vector<cBlockPoint *> naming;
-    for (auto it = from; it != to; ++it) naming.push_back(it->second);
-    all.erase(from, to);
-    for (cBlockPoint *node : naming) node->object = nullptr;
-    auto below = [&naming](const cBlockPoint *node) {
-        for (const cBlockPoint *up = node->parent; up && up->parent; up = up->parent)
-            if (std::find(naming.begin(), naming.end(), up) != naming.end()) return true;
-        return false;
-    };
+    cBlockPoint *first = gone->namingNodes;
+    if (!first) return;
     // A node under a parent goes with its symbol, and its subtree with it
     // (whose nodes unname themselves); one under another such node goes
-    // with that one.
-    std::vector<cBlockPoint *> going;
-    for (cBlockPoint *node : naming)
-        if (node->parent && !below(node)) going.push_back(node);
-    for (cBlockPoint *node : going) node->parent->children.Delete(node);
+    // with that one.  Which go is settled while every node still names the
+    // symbol; the chain is then split in two, the nodes that go and the
+    // rest, and every node of both names nothing.
+    auto below = [gone](const cBlockPoint *node) {
+        for (const cBlockPoint *up = node->parent; up && up->parent; up = up->parent)
+            if (up->object == gone) return true;
+        return false;
+    };
+    cBlockPoint *going = nullptr;
+    cBlockPoint *staying = nullptr;
+    for (cBlockPoint *node = first, *next = nullptr; node; node = next) {
+        next = node->nextNaming;
+        node->previousNaming = nullptr;
+        cBlockPoint *&into = node->parent && !below(node) ? going : staying;
+        node->nextNaming = into;
+        into = node;
+    }
+    const_cast<cPObjPoint *>(gone)->namingNodes = nullptr;
+    for (cBlockPoint *node = staying, *next = nullptr; node; node = next) {
+        next = std::exchange(node->nextNaming, nullptr);
+        node->object = nullptr;
+    }
+    for (cBlockPoint *node = going; node; node = node->nextNaming) node->object = nullptr;
+    for (cBlockPoint *node = going, *next = nullptr; node; node = next) {
+        next = std::exchange(node->nextNaming, nullptr);
+        node->parent->children.Delete(node);
+    }
 }
 
 void cPObjPoint::cBlockPoint::Set(cPObjPoint *obj, int32_t fx, int32_t fy, bool notice) {
     if (obj != object) {
-        Unname(object, this);
-        if (obj) NamingNodes().emplace(obj, this);
+        Unname();
+        if (obj) Name(obj);
     }
     object = obj;
     if (obj) {

@@ -125,6 +125,13 @@ public:
     // w = oldSize or 1, truncating; computed in 64 bits, so positions far
     // from the origin keep their exact result.
     static int32_t ScaleCoordinate(int32_t from, int32_t at, int32_t oldSize, int32_t newSize);
+
+private:
+    // The block nodes that name the object, chained through the nodes
+    // themselves: a spacing pass names and lets go of every symbol it moves
+    // several times, and a list held here costs no look-up and no memory of
+    // its own.  A new object, a clone's as well, starts named by none.
+    cBlockPoint *namingNodes = nullptr;
 };
 
 // A node of the tree with which a block mark records what it covers.
@@ -171,6 +178,14 @@ public:
     uint16_t lastIndex = 0;
     cBlockPoint *parent;
     lcVectorPtr<cBlockPoint> children;
+
+private:
+    // Into the chain of the nodes naming obj, and out of its object's.
+    void Name(cPObjPoint *obj);
+    void Unname();
+    // The neighbours in the chain of the nodes naming the same object.
+    cBlockPoint *nextNaming = nullptr;
+    cBlockPoint *previousNaming = nullptr;
 };
 
 // The point symbol an object is; null for any other.  Every pass over the

@@ -401,7 +401,7 @@ int32_t MoveOwnerByOwner(cStaffBase &staff, const sBlockRect &r, int32_t dx, boo
     return width;
 }
 
-void StretchMusicOnly(cStaffBase &staff, int32_t end);
+void StretchMusicOnly(cStaffBase &staff, int32_t end, int32_t from, int32_t to, const cRectangl &total);
 
 // How far the first notes of the line stand clear of the signs before them
 // (the header's clef and key, and a clef, key, time signature or bar line
@@ -643,20 +643,22 @@ void KeepColumnsAcrossStaffs(const std::vector<std::pair<cStaffBase *, std::vect
 void StretchMusicTo(cStaffBase &staff, int32_t end) {
     std::vector<std::pair<cStaffBase *, std::vector<sStepMember>>> steps;
     for (cStaffBase *each : StaffsOfLine(staff)) steps.emplace_back(each, TimeSteps(*each));
+    // The music's span is measured once: reading the steps moves nothing.
     int32_t from = 0, to = 0;
-    const bool spread = steps.size() > 1 && MusicSpan(staff, from, to) && end > to;
+    cRectangl total;
+    const bool music = MusicSpan(staff, from, to, &total);
+    const bool spread = steps.size() > 1 && music && end > to;
     const std::vector<sStaffStep> openers = spread ? StepOpeners(steps) : std::vector<sStaffStep>{};
-    StretchMusicOnly(staff, end);
+    if (music) StretchMusicOnly(staff, end, from, to, total);
     if (spread) KeepColumnsAcrossStaffs(steps, openers);
     for (const auto &[each, members] : steps) KeepTimeSteps(*each, members);
     KeepBarLinesClear(staff);
 }
 
-// The stretch itself, every distance scaled.
-void StretchMusicOnly(cStaffBase &staff, int32_t end) {
-    int32_t from = 0, to = 0;
-    cRectangl total;
-    if (!MusicSpan(staff, from, to, &total) || end <= from + 1 || end == to) return;
+// The stretch itself, every distance scaled, of the music whose span
+// MusicSpan measured.
+void StretchMusicOnly(cStaffBase &staff, int32_t end, int32_t from, int32_t to, const cRectangl &total) {
+    if (end <= from + 1 || end == to) return;
     // What stands before the first note (a time signature, a clef) stays:
     // the first note keeps its distance from it, and the rest is spread or
     // pressed from there.  The block starts at the first note's column, so
