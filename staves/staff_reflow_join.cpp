@@ -562,14 +562,22 @@ struct sStaffStep {
     cMusicBase *opener;
     uint16_t index;
     int32_t x;
+    // Its place in the staffs' order, which keeps steps at one x in it.
+    uint32_t order;
 };
 
 std::vector<sStaffStep> StepOpeners(const std::vector<std::pair<cStaffBase *, std::vector<sStepMember>>> &steps) {
     std::vector<sStaffStep> openers;
+    size_t room = 0;
+    for (const auto &step : steps) room += step.second.size();
+    openers.reserve(room);
     for (const auto &[each, members] : steps)
         for (const sStepMember &m : members)
-            if (!m.opener) openers.push_back({each, m.member, m.index, m.member->GetTimeX()});
-    std::stable_sort(openers.begin(), openers.end(), [](const sStaffStep &a, const sStaffStep &b) { return a.x < b.x; });
+            if (!m.opener) openers.push_back({each, m.member, m.index, m.member->GetTimeX(), uint32_t(openers.size())});
+    // Sorted by x, and at one x in the order they came: a stable sort
+    // would ask for a buffer of its own at every line.
+    std::sort(openers.begin(), openers.end(),
+              [](const sStaffStep &a, const sStaffStep &b) { return a.x < b.x || (a.x == b.x && a.order < b.order); });
     return openers;
 }
 

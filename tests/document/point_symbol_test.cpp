@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "document/commands.h"
@@ -310,6 +311,88 @@ TEST_F(PointTest, DragsSetTheEditModeByHitKind) {
     EXPECT_EQ(p->EndDrag(), p);
     EXPECT_EQ(EditSession().hover, nullptr);
     delete p;
+}
+
+// A symbol that goes leaves every block node naming it, whatever tree the
+// node stands in, and nodes naming other symbols stay as they were.
+struct sNamingCase {
+    const char *what;
+    // Each node: its parent (-1: a top of its own) and the symbols it
+    // names in turn ("ab": a, then b; "": none).
+    struct sNode {
+        int parent;
+        const char *names;
+    };
+    std::vector<sNode> nodes;
+    // A node deleted before the symbol goes (-1: none).
+    int dropped;
+    // The trees after `a` went: each top and what stands under it.
+    std::vector<std::string> after;
+};
+
+std::string Described(const cPObjPoint::cBlockPoint &node, const std::vector<cPObjPoint *> &symbols) {
+    std::string text = "-";
+    for (size_t i = 0; i < symbols.size(); ++i)
+        if (node.object && node.object == symbols[i]) text = std::string(1, char('a' + i));
+    if (node.object && text == "-") text = "?";
+    if (node.children.empty()) return text;
+    text += "(";
+    for (size_t i = 0; i < node.children.size(); ++i)
+        text += (i ? "," : "") + (node.children[i] ? Described(*node.children[i], symbols) : std::string("0"));
+    return text + ")";
+}
+
+TEST_F(PointTest, ASymbolThatGoesLeavesEveryBlockNodeNamingIt) {
+    const std::vector<sNamingCase> cases = {
+        {"a child node goes, its sibling stays", {{-1, ""}, {0, "a"}, {0, "b"}}, -1, {"-(b)"}},
+        {"a top node names nothing", {{-1, "a"}, {0, "b"}}, -1, {"-(b)"}},
+        {"a node under a node naming it goes with that one", {{-1, ""}, {0, "a"}, {1, "a"}, {1, "b"}}, -1, {"-"}},
+        {"a top naming it keeps its children but those naming it",
+         {{-1, "a"}, {0, "a"}, {0, "c"}, {1, "b"}},
+         -1,
+         {"-(c)"}},
+        {"a node under another symbol's node goes alone", {{-1, ""}, {0, "b"}, {1, "a"}, {1, "c"}}, -1, {"-(b(c))"}},
+        {"an empty node goes with the node it stands under", {{-1, ""}, {0, "a"}, {1, ""}, {0, "c"}}, -1, {"-(c)"}},
+        {"nodes of several trees go", {{-1, ""}, {0, "a"}, {-1, ""}, {2, "b"}, {2, "a"}}, -1, {"-", "-(b)"}},
+        {"a node named again names the other symbol only", {{-1, ""}, {0, "ab"}, {0, "ba"}, {0, "c"}}, -1, {"-(b,c)"}},
+        {"a node deleted first leaves the others of its symbol",
+         {{-1, ""}, {0, "a"}, {0, "a"}, {0, "a"}, {0, "b"}},
+         2,
+         {"-(b)"}},
+        {"many nodes naming it, one naming another", {{-1, ""}, {0, "a"}, {0, "a"}, {0, "a"}, {0, "a"}, {0, "c"}},
+         -1,
+         {"-(c)"}},
+    };
+    for (const sNamingCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<cPObjPoint *> symbols{new cPObjPoint, new cPObjPoint, new cPObjPoint};
+        std::vector<std::unique_ptr<cPObjPoint::cBlockPoint>> tops;
+        std::vector<cPObjPoint::cBlockPoint *> nodes;
+        for (const sNamingCase::sNode &n : c.nodes) {
+            cPObjPoint::cBlockPoint *node = nullptr;
+            if (n.parent < 0) {
+                tops.push_back(std::make_unique<cPObjPoint::cBlockPoint>());
+                node = tops.back().get();
+            } else {
+                cPObjPoint::cBlockPoint *parent = nodes[size_t(n.parent)];
+                node = new cPObjPoint::cBlockPoint(parent);
+                parent->children.push_back(node);
+            }
+            for (const char *name = n.names; *name; ++name) node->Set(symbols[size_t(*name - 'a')], 1, 1, false);
+            nodes.push_back(node);
+        }
+        if (c.dropped >= 0) nodes[size_t(c.dropped)]->parent->children.Delete(nodes[size_t(c.dropped)]);
+        delete symbols[0];
+        symbols[0] = nullptr;
+        std::vector<std::string> after;
+        for (const auto &top : tops) after.push_back(Described(*top, symbols));
+        EXPECT_EQ(after, c.after);
+        // The symbols left go as well, every node naming them with them.
+        delete symbols[1];
+        delete symbols[2];
+        symbols = {nullptr, nullptr, nullptr};
+        for (const auto &top : tops) EXPECT_EQ(Described(*top, symbols).find_first_not_of("-(),"), std::string::npos);
+    }
 }
 
 }  // namespace
