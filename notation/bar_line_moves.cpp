@@ -14,7 +14,6 @@
 #include "document/commands.h"
 #include "document/document_root.h"
 #include "document/guarded_edit.h"
-#include "document/layout_undo.h"
 #include "document/music_state.h"
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
@@ -77,23 +76,16 @@ cPlayedMusic PlayedBy(cPObjBase *root) {
 // before it ends in), the score goes back to how it stood when the drag
 // began, and the user is told; false then, and nothing of the drag's
 // symbols is left.  Either way the press's record of the bar line goes: the
-// score read back has the bar line where the press found it.
+// score read back has the bar line where the press found it, and a drag
+// that moved nothing leaves the list as it stood.
 bool KeepOrTakeBack(std::unique_ptr<cGuardedEdit> lines, const cPObjBase *bar) {
     if (!lines) return true;
     auto &undo = EditSession().undo;
     if (undo) undo->DropNewestAbout(bar);
-    const eEditEnd end = lines->Finish(false);
-    // A drag held where it began is the user's step all the same: Ctrl+Z
-    // after it gives back the score as it stands, not the step before it.
-    if (end == eEditEnd::kNothingToDo && undo) {
-        cKeptScore kept = lines->TakeKept();
-        if (PointWindowObject *document = kept.Document()) {
-            auto record = std::make_unique<cUnLayout>(std::move(kept));
-            record->HoldOlderSteps(*undo, cHistoryPlaces(*document, undo.get()));
-            undo->Push(record.release());
-        }
-    }
-    return end != eEditEnd::kTakenBack;
+    // A drag held where it began (a press on the bar line let go where it
+    // stands) changed nothing and is no step: Ctrl+Z after it takes back
+    // the step before it, as after a click that only selects.
+    return lines->Finish(false) != eEditEnd::kTakenBack;
 }
 
 // Measures moved between lines by `move` (0 when it moved them).  The move

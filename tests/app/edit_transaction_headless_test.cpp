@@ -248,4 +248,101 @@ TEST_F(EditTransaction, EachEndLeavesTheUndoListItsOwnWay) {
     }
 }
 
+
+// The two roads a musician walks with the mouse and the keys: a bar line
+// dragged in Resize All (F7 and F9) and a block cut with Ctrl+X.  Each end
+// either can reach, then the score saved and an empty place clicked, then
+// Ctrl+Z: a drag or a cut that was done is one step, which gives the score
+// back as it stood, to its text form, and the next Ctrl+Z takes the last
+// note placed before it; one that did nothing or was taken back is no step,
+// and the first Ctrl+Z takes that note.
+TEST_F(EditTransaction, ABarLinesDragAndACutEndEachWayAndCtrlZTakesOneStepAtATime) {
+    enum class eRoad { kBarDrag, kCut };
+    const struct {
+        const char *name;
+        eRoad road;
+        int32_t dx;     // how far the bar line is dragged; the block's start
+        bool spoiled;   // the seam spoils the command before it is judged
+        eEditEnd end;
+    } kCases[] = {
+        {"the bar line stretched 20 right", eRoad::kBarDrag, 20, false, eEditEnd::kDone},
+        {"the bar line squeezed 10 left", eRoad::kBarDrag, -10, false, eEditEnd::kDone},
+        {"the bar line pressed and let go where it stands", eRoad::kBarDrag, 0, false, eEditEnd::kNothingToDo},
+        {"the bar line stretched, the drag spoiled", eRoad::kBarDrag, 20, true, eEditEnd::kTakenBack},
+        {"a block over the first two notes cut", eRoad::kCut, 80, false, eEditEnd::kDone},
+        {"a block over no symbol cut", eRoad::kCut, 280, false, eEditEnd::kNothingToDo},
+        {"a block over the first two notes cut, the cut spoiled", eRoad::kCut, 80, true, eEditEnd::kTakenBack},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Fresh());
+        // Three notes, a bar line and a fourth note, each placed by a click:
+        // four steps of the list.
+        ClickThreeNotes();
+        UseTool(Bar::kClassId);
+        Click(StaffX(205), StaffY(4));
+        UseTool(kQuarterId);
+        Click(StaffX(250), StaffY(7));
+        Deselect();
+        cPObjPoint *bar = staff->FirstChildOfKind(0, kTypeBar);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(Notes().size(), 4u);
+        const std::vector<sNote> four = Notes();
+        const std::string tree = Tree(score->ComposeTextForm());
+        const int32_t records = UndoRecords();
+        ASSERT_GE(records, 4);
+        test::LogCapture log("transaction_roads");
+        cGuardedEdit::commandRan = c.spoiled ? &test::cKeptCommandState::LowerFirstNote : nullptr;
+        if (c.road == eRoad::kBarDrag) {
+            ASSERT_NO_FATAL_FAILURE(DragBar(bar, c.dx, eBarDrag::kResizeAll));
+        } else {
+            MarkBlock(StaffX(c.dx), StaffY(-2), StaffX(c.dx + 70), StaffY(12));
+            ASSERT_NE(EditSession().blockMark, nullptr);
+            Key(24);
+            ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
+        }
+        cGuardedEdit::commandRan = nullptr;
+        Deselect();
+        staff = dynamic_cast<StaffObject *>(FirstStaff());
+        ASSERT_NE(staff, nullptr);
+        const std::string left = Tree(score->ComposeTextForm());
+        EXPECT_EQ(test::Occurrences(log.Text(), kTransactionToldNotDone), c.end == eEditEnd::kTakenBack ? 1u : 0u)
+            << log.Text();
+        EXPECT_EQ(left != tree, c.end == eEditEnd::kDone) << "the score changed only when done";
+        if (c.road == eRoad::kCut && c.end == eEditEnd::kDone) {
+            EXPECT_EQ(Notes().size(), 2u) << "two notes were cut";
+        } else {
+            EXPECT_EQ(Notes(), four) << "the same notes at the same times";
+        }
+        const int32_t after = c.end == eEditEnd::kDone ? 1 : records;
+        EXPECT_EQ(UndoRecords(), after) << "one step holding the older ones, or the list as it stood";
+        // The musician's way to Ctrl+Z: the score saved and a click on an
+        // empty place first.
+        EXPECT_EQ(win->SaveScore((folder + u"between.pmr").c_str()), RC_OK);
+        Click(StaffX(400), StaffY(-12));
+        Deselect();
+        EXPECT_EQ(UndoRecords(), after) << "a save and a click keep the list";
+        Undo();
+        staff = dynamic_cast<StaffObject *>(FirstStaff());
+        ASSERT_NE(staff, nullptr);
+        if (c.end == eEditEnd::kDone) {
+            ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
+            EXPECT_EQ(Tree(score->ComposeTextForm()), tree) << "Ctrl+Z gives the score back as it stood";
+            EXPECT_EQ(UndoRecords(), records) << "the older steps are the list's steps again";
+            Undo();
+            staff = dynamic_cast<StaffObject *>(FirstStaff());
+            ASSERT_NE(staff, nullptr);
+        }
+        EXPECT_EQ(Notes(), std::vector<sNote>(four.begin(), four.begin() + 3))
+            << "Ctrl+Z takes the last note placed before the command";
+        Undo();
+        staff = dynamic_cast<StaffObject *>(FirstStaff());
+        ASSERT_NE(staff, nullptr);
+        EXPECT_EQ(staff->FirstChildOfKind(0, kTypeBar), nullptr) << "the next Ctrl+Z takes the bar line";
+        EXPECT_EQ(Notes().size(), 3u);
+        Undo();
+        EXPECT_EQ(Notes().size(), 2u) << "and the next the third note";
+    }
+}
+
 }  // namespace

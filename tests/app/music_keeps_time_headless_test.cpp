@@ -647,6 +647,7 @@ TEST_F(KeepsTime, TheLastBarLineStretchedPastTheOpenStretchKeepsTheNotesInTurn) 
         ASSERT_GT(test::SplitLines(before).size(), 3u);
         const std::vector<cPObjPoint *> bars = BarsOf(BarHolders().front());
         ASSERT_FALSE(bars.empty());
+        const int32_t records = UndoRecords();
         {
             test::LogCapture log("open_stretch_drag");
             DragBar(bars.back(), d.dx, d.how);
@@ -654,13 +655,19 @@ TEST_F(KeepsTime, TheLastBarLineStretchedPastTheOpenStretchKeepsTheNotesInTurn) 
         }
         ASSERT_FALSE(Staffs().empty());
         EXPECT_EQ(Csv(), before);
-        // A click on nothing, then Ctrl+Z: the score as it stood.
+        const bool held = Tree(TextExport()) == text;
+        // A click on nothing, then Ctrl+Z: the score as it stood.  A drag in
+        // Resize All held where it began changed nothing and is no step.
         Click(Staffs().front()->GetContentLeft() + 5, Staffs().front()->GetY() - 60);
         Deselect();
-        Undo();
-        EXPECT_EQ(Csv(), before);
-        if (d.how == eBarDrag::kResizeAll) {
-            EXPECT_EQ(Tree(TextExport()), text);
+        if (held && d.how == eBarDrag::kResizeAll) {
+            EXPECT_EQ(UndoRecords(), records) << "the drag held where it began is no step";
+        } else {
+            Undo();
+            EXPECT_EQ(Csv(), before);
+            if (d.how == eBarDrag::kResizeAll) {
+                EXPECT_EQ(Tree(TextExport()), text);
+            }
         }
         ExpectSavedAndReopenedTheSame(before);
     }
