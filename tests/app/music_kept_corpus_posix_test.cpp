@@ -25,6 +25,8 @@
 #include "foundation/text_util.h"
 #include "staves/midi_import.h"
 #include "staves/part_templates.h"
+#include "staves/score_object.h"
+#include "staves/staff_setup_ids.h"
 #include "tests/app/music_input_fixture.h"
 #include "tests/staves/key_signature_checks.h"
 #include "tests/midi/real_files.h"
@@ -629,6 +631,117 @@ TEST_P(MusicKeptCorpus, AsOpenedNoNoteReachesOverItsStaffsHeader) {
             SCOPED_TRACE("the staff at " + std::to_string(object->GetY()));
             test::ExpectNotesClearOfKeys(*object);
         }
+}
+
+// ---- Setup > Draw ------------------------------------------------------------------------
+
+// The refusals of Setup > Draw the table knows, each with its reason: none.
+const std::vector<std::string> kSetupDrawRefusalsKnown = {};
+
+// The note rows of a CSV list, beyond its two heading lines, sorted.
+std::vector<std::string> SortedRows(const std::string &csv) {
+    std::vector<std::string> rows = test::SplitLines(csv);
+    rows.erase(rows.begin(), rows.begin() + std::min<ptrdiff_t>(2, ptrdiff_t(rows.size())));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Setup > Draw with the staff tool over the score as opened: a part with
+// notes hidden (a sample of them, where the score has systems) falls
+// silent while every other part plays as before; Show All then gives it back, and the score plays as it
+// opened; a staff width of 6.5 in and of 8 in is set, and the score plays
+// as before, also saved and opened again in both forms.  Every time the
+// guard took the command back is counted, by source and step: only the
+// refusals named above, each with its reason, may be met.
+TEST_P(MusicKeptCorpus, SetupDrawHidesAPartShowsAllAndSetsAWidthWithTheMusicKept) {
+    if (GetParam().shape.systems > 10) GTEST_SKIP() << "the long built score is left to the other commands";
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string opened = Score().ComposeScoreFile();
+    ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
+    const std::string csv = Csv();
+    const std::vector<std::string> all = SortedRows(csv);
+    ASSERT_FALSE(all.empty()) << "the score plays";
+    // Each part's own rows: what it plays shown alone.
+    std::vector<std::pair<int32_t, std::vector<std::string>>> playing;
+    for (int32_t p = 0; p < gStaffTemplates->Count(); ++p) {
+        for (int32_t i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->visible = i == p ? 1 : 0;
+        if (std::vector<std::string> own = SortedRows(Csv()); !own.empty()) playing.emplace_back(p, std::move(own));
+    }
+    for (int32_t i = 0; i < gStaffTemplates->Count(); ++i) gStaffTemplates->At(i)->visible = 1;
+    ASSERT_EQ(Csv(), csv);
+    ASSERT_FALSE(playing.empty()) << "no part plays alone";
+    std::vector<std::string> refused;
+    const auto setupDraw = [&](const std::string &name, const std::function<void(cDialogBox &)> &script) {
+        test::LogCapture log("music_kept_setup_draw");
+        UseTool(ScoreObject::kStaffId);
+        {
+            ScriptScope scope(script);
+            EXPECT_EQ(Command(kCmdSetupDraw), RC_OK);
+        }
+        Deselect();
+        if (test::Occurrences(log.Text(), kToldNotDone) > 0) refused.push_back(GetParam().name + ": " + name);
+    };
+    // The first part that plays, and one further on, shared out among the
+    // sources.
+    std::vector<size_t> hidden{0};
+    if (playing.size() > 1) hidden.push_back(1 + GetParam().first % (playing.size() - 1));
+    for (const size_t h : hidden) {
+        const int32_t part = playing[h].first;
+        const std::string name = "part " + std::to_string(part) + " hidden";
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
+        // Parts are shown and hidden among the staffs of systems only:
+        // elsewhere the box is greyed, and nothing is hidden.
+        bool hideable = false;
+        setupDraw(name, [part, &hideable](cDialogBox &d) {
+            hideable = d.FindControl(kVisibleBox)->IsEnabled() != 0;
+            d.FindControl(kPartList)->Item().selection = part;
+            d.Command(kPartList, 1);
+            d.Command(kVisibleBox);
+            d.Command(kReplaceButton);
+            d.Command(kDialogOk);
+        });
+        if (!hideable) {
+            EXPECT_EQ(gStaffTemplates->At(part)->visible, 1) << "a greyed box hides nothing";
+            EXPECT_EQ(Csv(), csv);
+            continue;
+        }
+        EXPECT_EQ(gStaffTemplates->At(part)->visible, 0) << "the part is hidden";
+        std::vector<std::string> together = SortedRows(Csv());
+        together.insert(together.end(), playing[h].second.begin(), playing[h].second.end());
+        std::sort(together.begin(), together.end());
+        EXPECT_EQ(together, all) << "the part falls silent, every other part plays as before";
+        setupDraw(name + ", then Show All", [](cDialogBox &d) {
+            d.Command(kShowAllButton);
+            d.Command(kDialogOk);
+        });
+        EXPECT_EQ(gStaffTemplates->At(part)->visible, 1) << "Show All shows it";
+        EXPECT_EQ(Csv(), csv) << "Show All gives the score back as it played";
+    }
+    const struct {
+        const char *name;
+        const char16_t *typed;
+        int16_t thousandths;
+    } kWidths[] = {{"width 6.5 in", u"6.5", 6500}, {"width 8 in", u"8", 8000}};
+    const cPlayedMusic original = cPlayedMusic::Of(Score());
+    for (const auto &w : kWidths) {
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(Score().RestoreScoreFile(opened), 0);
+        setupDraw(w.name, [typed = w.typed](cDialogBox &d) {
+            d.FindControl(kWidthInput)->Item().text = typed;
+            d.Command(kDialogOk);
+        });
+        EXPECT_EQ(gStaffTemplates->At(0)->width, w.thousandths) << "the width is set";
+        const cPlayedMusic after = cPlayedMusic::Of(Score());
+        EXPECT_TRUE(cMusicRule::Same().Keeps(original, after))
+            << "plays otherwise; first change at tick " << original.FirstDifference(after);
+        EXPECT_EQ(Csv(), csv);
+        for (const char16_t *file : {u"wide.pmr", u"wide.txt"}) {
+            ASSERT_NO_FATAL_FAILURE(SaveAndOpen(file));
+            EXPECT_EQ(cPlayedMusic::InListOrder(Score()), after) << "saved and opened as " << NarrowAscii(file);
+        }
+    }
+    EXPECT_EQ(refused, kSetupDrawRefusalsKnown) << "the guard took Setup > Draw back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MusicKeptCorpus, ::testing::ValuesIn(Sources()),

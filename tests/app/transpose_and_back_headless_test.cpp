@@ -338,3 +338,108 @@ TEST_F(TransposeAndBack, TwoBarLinesOfTheSystemEndTheMeasureOfAStaffBetweenTwoOf
 }
 
 }  // namespace transpose_back
+
+namespace transpose_back {
+
+// A note placed near the staff's right end, then Transpose a semitone up or
+// down, or Beams; then a click with a tool at that note, which the command
+// may have moved (a key grown by the step moves the music after it right):
+// a note clear of its column plays after it, a chord note pressed in its
+// column a step higher sounds with it, a sharp clicked onto it raises it,
+// a rest clear of its column stands in the staff.  On one staff after each
+// command, and on a system of two staffs after the step down.  A note clicked into its
+// column at its pitch is a unison: it stands there and sounds as one with
+// it, so that nothing new plays (the README says so).
+TEST_F(TransposeAndBack, AClickNearTheStaffsEndAfterACommandLandsWhereTheUserSeesIt) {
+    enum class eClick { kNoteClear, kChordNote, kSharp, kRestClear, kUnison };
+    const struct {
+        const char *name;
+        int16_t tool;
+        int32_t dx, steps;
+        eClick what;
+    } kClicks[] = {
+        {"a note clear of its column", kQuarter, 20, 0, eClick::kNoteClear},
+        {"a chord note a step higher in its column", kQuarter, 5, -1, eClick::kChordNote},
+        {"a sharp onto it", AccidSharpObject::kClassId, 0, 0, eClick::kSharp},
+        {"a rest clear of its column", Rest14::kClassId, 20, 0, eClick::kRestClear},
+        {"a note of its pitch in its column", kQuarter, 5, 0, eClick::kUnison},
+    };
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } kCommands[] = {
+        {"Transpose up a semitone", [this] { EXPECT_FALSE(Transpose(1)); }},
+        {"Transpose down a semitone", [this] { EXPECT_FALSE(Transpose(-1)); }},
+        {"Beams",
+         [this] {
+             test::ScriptScope scope([](cDialogBox &d) { d.Command(kDialogOk); });
+             win->OnBeams();
+         }},
+    };
+    const std::vector<sMusic> music = Music();
+    for (const size_t m : {size_t(0), music.size() - 1})
+        for (const auto &command : kCommands)
+            for (const auto &click : kClicks) {
+                // The system of two staffs, where the report was seen, with
+                // the step down, which grows its key.
+                if (m > 0 && command.name != kCommands[1].name) continue;
+                SCOPED_TRACE(std::string(music[m].name) + ", " + command.name + ", " + click.name);
+                Build(music[m], 2);
+                StaffObject *top = TopStaff();
+                ASSERT_NE(top, nullptr);
+                Place(kQuarter, top->GetRight() - 100, top->GetY() + 2 * top->LineSpacing());
+                command.run();
+                Deselect();
+                top = TopStaff();
+                ASSERT_NE(top, nullptr);
+                cPObjPoint *last = top->LastChildOfKind(0, kTypeNote);
+                ASSERT_NE(last, nullptr);
+                ASSERT_LT(last->GetX() + 30, top->GetRight()) << "room after the note";
+                const std::vector<tSounding> before = Playing();
+                const std::string text = Tree(TextExport());
+                const auto restsOf = [](StaffObject *staff) {
+                    int32_t count = 0;
+                    for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+                        if (cPObjPoint *c = staff->GetChild(i); c && (c->GetTypeFlags(0) & kTypeRest)) ++count;
+                    return count;
+                };
+                const int32_t rests = restsOf(top);
+                const int32_t px = last->GetX() + click.dx, py = last->GetY() + click.steps * top->LineSpacing() / 2;
+                const tSounding lastRow = [&] {
+                    tSounding latest{};
+                    for (const tSounding &row : before)
+                        if (std::get<2>(row) >= std::get<2>(latest)) latest = row;
+                    return latest;
+                }();
+                ASSERT_NE(Place(click.tool, px, py), nullptr) << "the click placed nothing";
+                const std::vector<tSounding> after = Playing();
+                EXPECT_NE(Tree(TextExport()), text) << "the click left the score as it was";
+                std::vector<tSounding> added;
+                std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                                    std::back_inserter(added));
+                switch (click.what) {
+                case eClick::kNoteClear:
+                    ASSERT_EQ(added.size(), 1u) << "the note plays";
+                    EXPECT_EQ(std::get<1>(added[0]), std::get<1>(lastRow)) << "at the pitch clicked";
+                    EXPECT_EQ(std::get<2>(added[0]), std::get<2>(lastRow) + std::get<3>(lastRow)) << "after it";
+                    break;
+                case eClick::kChordNote:
+                    ASSERT_EQ(added.size(), 1u) << "the chord note plays";
+                    EXPECT_GT(std::get<1>(added[0]), std::get<1>(lastRow)) << "higher";
+                    EXPECT_EQ(std::get<2>(added[0]), std::get<2>(lastRow)) << "with it";
+                    break;
+                case eClick::kSharp:
+                    ASSERT_EQ(added.size(), 1u) << "the note sounds otherwise";
+                    EXPECT_GT(std::get<1>(added[0]), std::get<1>(lastRow)) << "higher";
+                    EXPECT_EQ(after.size(), before.size());
+                    break;
+                case eClick::kRestClear:
+                    EXPECT_EQ(after, before) << "a rest at the end plays nothing";
+                    EXPECT_EQ(restsOf(TopStaff()), rests + 1) << "the rest stands in the staff";
+                    break;
+                case eClick::kUnison: EXPECT_EQ(after, before) << "a unison sounds as one note"; break;
+                }
+            }
+}
+
+}  // namespace transpose_back
