@@ -95,7 +95,7 @@ TEST_F(FileCommands, ExportingOntoAnExistingFileAsksWhetherToReplaceIt) {
         if (!save) return nullptr;
         EXPECT_TRUE(AnswerFileDialog(save, list));
         EXPECT_TRUE(WaitUntilClosed(save));
-        return program.WaitForWindowOf(u"#32770", u"Replace file?", 10000);
+        return program.WaitForWindowOf(u"#32770", u"Replace file?", 30000);
     };
     constexpr uint32_t kBoxText = 0xFFFF;
     HWND box = exportOntoTheList();

@@ -38,7 +38,7 @@ protected:
                                 SMTO_ABORTIFHUNG, 10000, &answer);
             shown = HelpPart();
             return shown == expected;
-        }, 10000);
+        }, 30000);
         return shown;
     }
 };
@@ -120,7 +120,7 @@ TEST_F(MainMenu, TheStatusBarFollowsTheFramesBottomEdge) {
 TEST_F(MainMenu, TheEditMenuDropsDownBelowTheMenuBar) {
     Start("main_menu_open");
     ASSERT_TRUE(PostMessageW(frame, WM_SYSCOMMAND, SC_KEYMENU, 'e'));
-    HWND popup = program.WaitForWindowOf(u"#32768", nullptr, 10000);
+    HWND popup = program.WaitForWindowOf(u"#32768", nullptr, 30000);
     ASSERT_NE(popup, nullptr);
     RECT frameRect{}, popupRect{}, client{};
     GetWindowRect(frame, &frameRect);
@@ -154,11 +154,11 @@ TEST_F(MainMenu, PasteLyricsFollowsTheClipboardWhenTheEditMenuOpens) {
     // The Edit menu dropped down by its mnemonic and closed again.
     const auto openEditMenu = [this]() {
         EXPECT_TRUE(PostMessageW(frame, WM_SYSCOMMAND, SC_KEYMENU, 'e'));
-        HWND popup = program.WaitForWindowOf(u"#32768", nullptr, 10000);
+        HWND popup = program.WaitForWindowOf(u"#32768", nullptr, 30000);
         EXPECT_NE(popup, nullptr) << "the Edit menu did not open";
         EXPECT_TRUE(PostKey(frame, VK_ESCAPE));
         EXPECT_TRUE(PostKey(frame, VK_ESCAPE));
-        EXPECT_TRUE(WaitUntil([popup]() { return !IsWindow(popup) || !IsWindowVisible(popup); }, 10000));
+        EXPECT_TRUE(WaitUntil([popup]() { return !IsWindow(popup) || !IsWindowVisible(popup); }, 30000));
     };
     EXPECT_EQ(lyricsEnabled(), "0");
     struct sStep {

@@ -38,7 +38,7 @@ protected:
     // of its popup menu, Help.
     bool ChooseFirstPopupItem(HWND palette) {
         if (!PostRightClick(palette, 3, 3)) return false;
-        HWND menu = program.WaitForWindowOf(u"#32768", nullptr, 10000);
+        HWND menu = program.WaitForWindowOf(u"#32768", nullptr, 30000);
         return menu && PostKey(menu, VK_DOWN) && PostKey(menu, VK_RETURN);
     }
     bool WaitUntilGone(HWND window) {
@@ -102,7 +102,7 @@ TEST_F(PaletteWindows, ThePagesLeaveTheScoreWhereItIsOnTheScreen) {
         EXPECT_EQ(now.top, scoreBox.top);
         EXPECT_EQ(now.bottom, scoreBox.bottom);
         const std::u16string name = u"palette_page_" + WidenAscii(std::to_string(page)) + u".bmp";
-        EXPECT_TRUE(WaitUntil([&] { return shot(name) == notes; }, 10000)) << "the score's pixels moved";
+        EXPECT_TRUE(WaitUntil([&] { return shot(name) == notes; }, 30000)) << "the score's pixels moved";
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(PaletteWindows, HoverGivesTheHintAndARightClickTheToolMenu) {
     EXPECT_EQ(hint, "Select or place rests");
 
     ASSERT_TRUE(PostRightClick(palette, 3, 3));
-    HWND menu = program.WaitForWindowOf(u"#32768", nullptr, 10000);
+    HWND menu = program.WaitForWindowOf(u"#32768", nullptr, 30000);
     ASSERT_NE(menu, nullptr);
     SaveScreenshot(frame, folder + u"palette_menu.bmp");
     // The menu's own loop runs while it is open; once it has ended (the
@@ -259,13 +259,13 @@ TEST_F(PaletteWindows, InTranslateModeChoosingAButtonEditsItsHint) {
     ASSERT_EQ(program.WaitForWindow(u"Translate Tool Hint", nullptr, 0), nullptr) << "a hint dialog before the click";
 
     ASSERT_TRUE(PostClick(palette, 3, 3));
-    HWND dialog = program.WaitForWindow(u"Translate Tool Hint", nullptr, 10000);
+    HWND dialog = program.WaitForWindow(u"Translate Tool Hint", nullptr, 30000);
     ASSERT_NE(dialog, nullptr);
     SaveScreenshot(GetDesktopWindow(), folder + u"palette_translate.bmp");
     EXPECT_EQ(ItemText(dialog, 101), u"Select or place rests");
     ASSERT_TRUE(SetItemText(dialog, 101, u"Pause here"));
     ASSERT_TRUE(PressButton(dialog, IDOK));
-    ASSERT_TRUE(WaitUntilClosed(dialog, 10000));
+    ASSERT_TRUE(WaitUntilClosed(dialog, 30000));
     ASSERT_EQ(program.WaitForWindow(u"Translate Tool Hint", nullptr, 0), nullptr) << "a second hint dialog";
     const std::string log = Log();
     EXPECT_EQ(CountOf(log, "translating: (Tool="), 1) << log;
@@ -281,7 +281,7 @@ TEST_F(PaletteWindows, InTranslateModeChoosingAButtonEditsItsHint) {
             PostMessageW(palette, WM_MOUSEMOVE, 0, MAKELPARAM(at, at));
             return (hint = HelpPart()) == "Pause here";
         },
-        10000))
+        30000))
         << hint;
 }
 

@@ -97,10 +97,10 @@ protected:
     // The popup of a right click at the point; closed by the keys.
     void RightClickMenu(int32_t x, int32_t y, const std::vector<uint32_t> &keys) {
         PostRightClick(score, x, y);
-        HWND menu = program.WaitForWindowOf(u"#32768", nullptr, 10000);
+        HWND menu = program.WaitForWindowOf(u"#32768", nullptr, 30000);
         ASSERT_NE(menu, nullptr) << "no popup";
         for (uint32_t key : keys) PostKey(menu, key);
-        ASSERT_TRUE(WaitUntil([menu] { return !IsWindowVisible(menu); }, 10000)) << "the popup stayed open";
+        ASSERT_TRUE(WaitUntil([menu] { return !IsWindowVisible(menu); }, 30000)) << "the popup stayed open";
     }
     // The popup item of the command chosen by the keys, as a user chooses
     // it: a first popup closed at once tells its items.

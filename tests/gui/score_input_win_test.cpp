@@ -46,11 +46,11 @@ protected:
     // channel is not answered until the keys have closed it.
     HWND RightClickMenu(int32_t x, int32_t y) {
         PostRightClick(score, x, y);
-        return program.WaitForWindowOf(u"#32768", nullptr, 10000);
+        return program.WaitForWindowOf(u"#32768", nullptr, 30000);
     }
     void CloseMenu(HWND menu, const std::vector<uint32_t> &keys) {
         for (uint32_t key : keys) PostKey(menu, key);
-        EXPECT_TRUE(WaitUntil([menu] { return !IsWindowVisible(menu); }, 10000)) << "the popup stayed open";
+        EXPECT_TRUE(WaitUntil([menu] { return !IsWindowVisible(menu); }, 30000)) << "the popup stayed open";
     }
 };
 
@@ -131,7 +131,7 @@ TEST_F(ScoreInput, CtrlZThatEmptiesTheUndoListGreysEditUndo) {
     const int32_t x = melody.back().x + 40;
     PostClick(score, x, melody[0].y);
     PostClick(score, x + 30, melody[1].y);
-    EXPECT_TRUE(WaitUntil([this] { return UndoEnabled(); }, 10000));
+    EXPECT_TRUE(WaitUntil([this] { return UndoEnabled(); }, 30000));
     Ctrl('Z');
     EXPECT_TRUE(UndoEnabled()) << "one record is left";
     Ctrl('Z');

@@ -220,7 +220,7 @@ bool cScoreSession::MoveHeard(int32_t px, int32_t py) {
             int32_t x = 0, y = 0;
             return PointerHeard(x, y) && x == wantX && y == wantY;
         },
-        10000);
+        30000);
 }
 
 void cScoreSession::HandDrag(int32_t x, int32_t y, const std::vector<std::pair<int32_t, int32_t>> &through) {

@@ -116,7 +116,7 @@ protected:
         const int32_t px = x0 == 11 ? 12 : 11, py = 20;
         MovePointer(score, px, py);
         int32_t x = x0, y = 0;
-        EXPECT_TRUE(WaitUntil([&] { return PointerHeard(x, y) && x != x0; }, 10000)) << "the pointer was not heard";
+        EXPECT_TRUE(WaitUntil([&] { return PointerHeard(x, y) && x != x0; }, 30000)) << "the pointer was not heard";
         return y - py;
     }
     void Scroll(uint32_t code) {

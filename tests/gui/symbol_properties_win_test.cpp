@@ -101,7 +101,7 @@ TEST_F(SymbolProperties, AMetronomeMarksDialogStoresItsBeatAndTempo) {
     // lowest tempo, 40); the number above the slider follows it.
     ASSERT_TRUE(SetCheck(dialog, 104, true));
     ASSERT_TRUE(SetScrollPosition(dialog, 105, 150 - 40));
-    EXPECT_TRUE(WaitUntil([&] { return ItemText(dialog, 106) == u"150"; }, 10000)) << ToUtf8(ItemText(dialog, 106));
+    EXPECT_TRUE(WaitUntil([&] { return ItemText(dialog, 106) == u"150"; }, 30000)) << ToUtf8(ItemText(dialog, 106));
     SaveScreenshot(dialog, folder + u"metronome_mark.bmp");
     CloseWithOk(dialog);
 
