@@ -223,6 +223,16 @@ bool cPObjBlockMark::Recalculate() {
     return true;
 }
 
+cRectangl cPObjBlockMark::RectOver(cPObjOwnBase &from) const {
+    // A block over a staff's middle line means the music of its measures:
+    // a note on ledger lines, a drum written low, a rest raised high or a
+    // lyric under the lines is cut, copied, pasted and dragged with the
+    // rest, or it would stay behind and sound with what is pasted there.
+    // Copy, cut, paste and drag all take what this gathers.
+    if (!from.BlockTakesAllHeights(y, FarEdge(y, height))) return cRectangl(x, y, width, height);
+    return cRectangl(x, INT32_MIN / 2, width, INT32_MAX);
+}
+
 void cPObjBlockMark::CollectObjects() {
     cPObjPoint *first = owner ? owner->NextCovered(nullptr, nullptr) : nullptr;
     selection.Set(first, width, height, false);
@@ -245,7 +255,7 @@ void cPObjBlockMark::CollectObjects() {
     }
     cPObjOwnBase *from = AsOwner(first);
     if (!from) return;
-    const cRectangl rect(x, y, width, height);
+    const cRectangl rect = RectOver(*from);
     uint16_t firstIndex = kNoChildIndex, lastIndex = kNoChildIndex;
     from->FindChildrenInRect(rect, &firstIndex, &lastIndex, kRectPosition | kRectAnyOrder);
     if (firstIndex == kNoChildIndex) return;

@@ -132,6 +132,10 @@ public:
     // Fills the block nodes with the objects of the covered owners that lie
     // inside the rectangle; a further covered owner gets a nested mark.
     virtual void CollectObjects();
+    // The rectangle a covered owner's members are taken from: the mark's
+    // own, or its x range at every height over an owner whose music the
+    // block takes whole (a staff whose middle line it holds).
+    cRectangl RectOver(cPObjOwnBase &from) const;
     // Places the mark in the owner with the rectangle, in resize mode, and
     // collects.
     virtual void Open(cPObjOwnBase *newOwner, int32_t px, int32_t py, int32_t w, int32_t h);

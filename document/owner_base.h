@@ -131,6 +131,11 @@ public:
     // The objects a block operation covers: the owner itself when previous
     // is null, then null.
     virtual cPObjPoint *NextCovered(cPObjPoint *previous, const cPObjBase *source = nullptr);
+    // Whether a block reaching from y top to y bottom takes this owner's
+    // music whole: every member in the block's x range, whatever its
+    // height (a staff whose middle line it holds).  Otherwise only what
+    // stands in the block's rectangle.
+    virtual bool BlockTakesAllHeights(int32_t top, int32_t bottom) { return false; }
     virtual int32_t GetContentLeft() { return x; }
     // Puts a new child in the place of an old one and answers the child that
     // holds the place.  Modes: 0 and 4 the old one is deleted; 1 it goes

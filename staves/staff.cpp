@@ -583,6 +583,11 @@ void StaffObject::SetPosition(int32_t, int32_t py) { SetY(py); }
 
 int32_t StaffObject::GetBottomLineY() { return y + 8 * CurrentHalfSpacing(); }
 
+bool StaffObject::BlockTakesAllHeights(int32_t top, int32_t bottom) {
+    const int64_t middle = (int64_t(GetTopLineY()) + GetBottomLineY()) / 2;
+    return std::min(top, bottom) <= middle && middle <= std::max(top, bottom);
+}
+
 tStatus StaffObject::OnExport(sCmdExport *record) {
     SetRunningClef(clef);
     SetRunningKey(key);

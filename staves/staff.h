@@ -504,6 +504,9 @@ public:
     // The header clef and key reach above and below the lines.
     int32_t GetTop() override;
     int32_t GetBottom() override;
+    // A block over the middle line means the staff's music, ledger-line
+    // notes, low drums and lyrics included.
+    bool BlockTakesAllHeights(int32_t top, int32_t bottom) override;
     // Two dots right or left of a repeat bar line at x.
     void DrawRepeatDotsAfter(int32_t px) override;
     void DrawRepeatDotsBefore(int32_t px) override;

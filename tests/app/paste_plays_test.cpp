@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -505,6 +506,256 @@ TEST_F(PasteKeepsPitches, APasteFromAnotherKeyKeepsThroughSaveAndOpenAndOneCtrlZ
             EXPECT_EQ(Tree(TextExport()), text);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A block over whole staffs takes the music of its measures, whatever
+// stands beyond its upper or lower edge: a note on ledger lines, a drum
+// written low, a rest raised high, a lyric under the lines, a tie between
+// low notes, a sharp on a low note.  Cut, copied and pasted or dragged,
+// none of it stays behind to sound with what comes there.
+// What stands on the staff beyond the block, in the second quarter's
+// place of every measure: above or below it, on a pitched or a drum staff.
+enum class eBeyond { kLedgerBelow, kLedgerAbove, kDrumBelow, kRestHigh, kLyricUnder, kTieLow, kSharpLow };
+struct sBeyondCase {
+    const char *name;
+    eBeyond what;
+    bool above, drums;
+};
+
+class BlockTakesWholeStaffs : public PastePlays {
+protected:
+    using sCase = sBeyondCase;
+    // A lone staff, or a system of two with the case's staff at the edge
+    // the symbol stands beyond.
+    enum class eHolder { kLone, kSystem };
+    enum class eRoad { kCut, kCopyPaste, kDrag };
+
+    // Where the measures stand: the first quarter of each, and the bar
+    // lines closing them; four quarters 30 apart.
+    struct sBuilt {
+        std::vector<StaffObject *> staffs;
+        StaffObject *beyond = nullptr;
+        std::vector<int32_t> starts, bars;
+    };
+    static constexpr int32_t kSlot = 30;
+
+    sBuilt BuildCase(const sCase &c, eHolder holder) {
+        Deselect();
+        score->Clear(0);
+        const bool lone = holder == eHolder::kLone;
+        // The lone staff is the case's own; a system's top staff is a
+        // treble staff and its bottom one plays the case's part.
+        std::vector<bool> drums = lone ? std::vector<bool>{c.drums} : std::vector<bool>{false, c.drums};
+        delete gStaffTemplates;
+        gStaffTemplates = new cStaffBase::StaffTemplate;
+        for (size_t i = 0; i < drums.size(); ++i) {
+            auto *t = new cStaffBase::sTemplate(drums[i] ? u"Drums" : u"Part");
+            t->channel = drums[i] ? 9 : uint16_t(i);
+            gStaffTemplates->Append(t);
+        }
+        sBuilt b;
+        b.staffs = System(drums.size(), 100);
+        staff = b.staffs.front();
+        b.beyond = lone || c.above ? b.staffs.front() : b.staffs.back();
+        test::cScoreHand hand(*score, *win);
+        const int32_t left = staff->GetContentLeft() + 40;
+        b.bars = {left + 200, left + 400, left + 600};
+        b.starts = {left + 12, b.bars[0] + 12, b.bars[1] + 12};
+        for (size_t k = 0; k < b.staffs.size(); ++k) {
+            StaffObject *on = b.staffs[k];
+            on->SetTemplateIndex(uint16_t(k));
+            on->SetStartClef(drums[k] ? ClefPercussion1::kClassId : k == 0 ? ClefG::kClassId : ClefF::kClassId);
+            Put(on, Time44::kClassId, on->GetContentLeft() + 4, 4);
+            for (size_t m = 0; m < b.starts.size(); ++m) {
+                const int32_t s = int32_t(m % 2);
+                std::vector<cPObjPoint *> q;
+                for (int32_t i = 0; i < 4; ++i) {
+                    const int32_t px = b.starts[m] + i * kSlot;
+                    const bool replaced = on == b.beyond && (i == 1 || (i == 2 && c.what == eBeyond::kTieLow));
+                    if (!replaced) {
+                        q.push_back(Put(on, Note14::kClassId, px, 3 + (i + s) % 4));
+                        continue;
+                    }
+                    switch (c.what) {
+                    case eBeyond::kLedgerBelow: q.push_back(Put(on, Note14::kClassId, px, 13 - s)); break;
+                    case eBeyond::kLedgerAbove: q.push_back(Put(on, Note14::kClassId, px, -8 + s)); break;
+                    case eBeyond::kDrumBelow: q.push_back(Put(on, Note14::kClassId, px, 14)); break;
+                    case eBeyond::kRestHigh: q.push_back(Put(on, Rest14::kClassId, px, -6)); break;
+                    case eBeyond::kLyricUnder: q.push_back(Put(on, Note14::kClassId, px, 7)); break;
+                    case eBeyond::kTieLow: q.push_back(Put(on, Note14::kClassId, px, 12)); break;
+                    case eBeyond::kSharpLow: q.push_back(Put(on, Note14::kClassId, px, 13 - s)); break;
+                    }
+                }
+                if (on == b.beyond && c.what == eBeyond::kTieLow) hand.Drag(cTieBeg::kClassId, {q[1], q[2]});
+                if (on == b.beyond && c.what == eBeyond::kSharpLow) hand.ClickOn(AccidSharpObject::kClassId, q[1]);
+                Put(on, Bar::kClassId, b.bars[m], 4);
+            }
+        }
+        if (c.what == eBeyond::kLyricUnder) score->EnterLyrics(u"la li lo lu la li lo lu la li lo lu");
+        score->PutListsInOrder();
+        Deselect();
+        return b;
+    }
+
+    // Every symbol of the staffs standing from x0 to x1, at any depth, but
+    // block marks and the staffs' bar lines.
+    static std::vector<cPObjPoint *> Members(const std::vector<StaffObject *> &staffs, int32_t x0, int32_t x1) {
+        std::vector<cPObjPoint *> found;
+        const std::function<void(cPObjOwnBase &)> walk = [&](cPObjOwnBase &owner) {
+            for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) {
+                cPObjPoint *c = owner.GetChild(i);
+                if (!c || (c->GetTypeFlags(0) & (kTypeBlockMark | kTypeBar))) continue;
+                if (c->GetX() >= x0 && c->GetX() <= x1) found.push_back(c);
+                if (cPObjOwnBase *inner = AsOwner(c)) walk(*inner);
+            }
+        };
+        for (StaffObject *s : staffs) walk(*s);
+        return found;
+    }
+    // The block over the measure ending at bar line m, which must leave
+    // some of the staff's music beyond its upper or lower edge.
+    void MarkMeasure(const sBuilt &b, size_t m) {
+        const int32_t x0 = m == 0 ? b.starts[0] - 8 : b.bars[m - 1] + 4;
+        MarkOverAll(x0, b.bars[m] - 3);
+        const cPObjBlockMark *mark = EditSession().blockMark;
+        ASSERT_NE(mark, nullptr);
+        const int32_t top = mark->GetY(), bottom = mark->GetY() + mark->GetSizeHeight() - 1;
+        const std::vector<cPObjPoint *> members = Members({b.beyond}, x0, b.bars[m] - 3);
+        EXPECT_TRUE(std::any_of(members.begin(), members.end(), [&](cPObjPoint *p) {
+            return p->GetY() < top || p->GetY() > bottom;
+        })) << "nothing stands beyond the block";
+    }
+    // The current block pressed in Edit > Move between its left edge and
+    // its first notes, and dragged right past the second quarter's place
+    // (the grip snaps to the block's corner): how far it went.
+    void DragBlockRight(int32_t &moved) {
+        cPObjBlockMark *mark = EditSession().blockMark;
+        ASSERT_NE(mark, nullptr);
+        const int32_t x0 = mark->GetX(), px = x0 + 3, py = mark->GetY() + 2;
+        ASSERT_EQ(Command(kCmdMove), RC_OK);
+        Drag(px, py, px + kSlot + 15, py);
+        ASSERT_EQ(EditSession().blockMark, mark);
+        moved = mark->GetX() - x0;
+        ASSERT_GT(moved, kSlot) << "the block was not dragged past a quarter";
+        ASSERT_LT(moved, kSlot + 25) << "the block was dragged into the next measure";
+    }
+    // The score saved in either form and opened again plays `rows`.
+    void ExpectKeptThroughReopen(const std::vector<tRow> &rows, const std::u16string &name) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(text ? "opened from the text form" : "opened from the score file");
+            const std::u16string path = folder + name + (text ? u".txt" : u".pmr");
+            if (text) {
+                gOpSys->SetScriptedFileAnswers({path});
+                win->OnExportText();
+            } else {
+                ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
+            }
+            OpenAgain(path);
+            EXPECT_EQ(Rows(), rows);
+        }
+    }
+};
+
+const sBeyondCase kBeyondCases[] = {
+    {"a note on ledger lines below", eBeyond::kLedgerBelow, false, false},
+    {"a note on ledger lines above", eBeyond::kLedgerAbove, true, false},
+    {"a drum note written below", eBeyond::kDrumBelow, false, true},
+    {"a rest raised high", eBeyond::kRestHigh, true, false},
+    {"a lyric under the staff", eBeyond::kLyricUnder, false, false},
+    {"a tie between low notes", eBeyond::kTieLow, false, false},
+    {"a sharp on a low note", eBeyond::kSharpLow, false, false},
+};
+
+// Every case on a lone staff and on a system, by each road: the last
+// measure cut, the first copied and pasted into the emptied last one, and
+// the last dragged right.  Each staff plays what is expected (the cut
+// measure silent, the pasted one the copied rows a constant later, the
+// dragged one as before), the same once saved and opened again in either
+// form; and after a save and a click, Ctrl+Z gives back the text form.
+// The block left behind what stood beyond its edges: it stayed in the
+// emptied measure and sounded with the pasted notes, and a drag left it
+// behind the notes it had come before.
+TEST_F(BlockTakesWholeStaffs, ABlockOverWholeStaffsTakesWhatStandsBeyondItsEdges) {
+    const struct {
+        const char *name;
+        eRoad road;
+    } kRoads[] = {{"Ctrl+X", eRoad::kCut}, {"Ctrl+C and Ctrl+V into an emptied measure", eRoad::kCopyPaste},
+                  {"the block dragged", eRoad::kDrag}};
+    for (const sCase &c : kBeyondCases)
+        for (const eHolder holder : {eHolder::kLone, eHolder::kSystem})
+            for (const auto &road : kRoads) {
+                // Lyrics stand under a system's top staff, inside its block.
+                if (c.what == eBeyond::kLyricUnder && holder == eHolder::kSystem) continue;
+                SCOPED_TRACE(std::string(c.name) + (holder == eHolder::kLone ? " on a lone staff, " : " on a system, ") +
+                             road.name);
+                const sBuilt b = BuildCase(c, holder);
+                const std::vector<tRow> built = Rows();
+                ASSERT_FALSE(built.empty());
+                // The click between the save and Ctrl+Z: the first note.
+                const int32_t clickX = b.starts[0], clickY = b.staffs.front()->GetY() + 3 * staff->LineSpacing() / 2;
+                std::vector<tRow> before = built, expected;
+                std::string text;
+                const int32_t lastFrom = b.bars[1] + 4, lastTo = b.bars[2] - 3;
+                if (road.road == eRoad::kCopyPaste) {
+                    // The last measure emptied first.
+                    ASSERT_NO_FATAL_FAILURE(MarkMeasure(b, 2));
+                    Key(kKeyCut);
+                    before = Rows();
+                    ASSERT_EQ(ByChannel(before, 2 * kMeasure, 8 * kMeasure, 0), (std::map<int, std::vector<tRow>>{}));
+                }
+                ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
+                text = Tree(TextExport());
+                std::vector<std::pair<cPObjPoint *, std::pair<int32_t, int32_t>>> placed;
+                switch (road.road) {
+                case eRoad::kCut:
+                    ASSERT_NO_FATAL_FAILURE(MarkMeasure(b, 2));
+                    Key(kKeyCut);
+                    EXPECT_TRUE(Members(b.staffs, lastFrom, lastTo).empty()) << "a symbol stayed in the cut measure";
+                    EXPECT_EQ(ByChannel(Rows(), 0, 2 * kMeasure, 0), ByChannel(before, 0, 2 * kMeasure, 0));
+                    EXPECT_TRUE(ByChannel(Rows(), 2 * kMeasure, 8 * kMeasure, 0).empty()) << "the cut measure plays";
+                    break;
+                case eRoad::kCopyPaste: {
+                    const size_t copied = Members(b.staffs, b.starts[0] - 8, b.bars[0] - 3).size();
+                    ASSERT_NO_FATAL_FAILURE(MarkMeasure(b, 0));
+                    Key(kKeyCopy);
+                    MarkOverAll(lastFrom, lastTo);
+                    Key(kKeyPaste);
+                    EXPECT_EQ(Members(b.staffs, b.bars[1] + 1, INT32_MAX).size(), copied) << "not all was pasted";
+                    EXPECT_EQ(ByChannel(Rows(), 0, 2 * kMeasure, 0), ByChannel(before, 0, 2 * kMeasure, 0));
+                    EXPECT_EQ(ByChannel(Rows(), 2 * kMeasure, 8 * kMeasure, 0),
+                              ByChannel(before, 0, kMeasure, 2 * kMeasure))
+                        << "the pasted measure plays other than the copied one";
+                    break;
+                }
+                case eRoad::kDrag: {
+                    ASSERT_NO_FATAL_FAILURE(MarkMeasure(b, 2));
+                    for (cPObjPoint *p : Members(b.staffs, lastFrom, lastTo))
+                        placed.push_back({p, {p->GetX(), p->GetY()}});
+                    int32_t moved = 0;
+                    ASSERT_NO_FATAL_FAILURE(DragBlockRight(moved));
+                    for (const auto &[p, at] : placed)
+                        EXPECT_EQ(std::make_pair(p->GetX(), p->GetY()), std::make_pair(at.first + moved, at.second))
+                            << NarrowAscii(p->GetTypeName()) << " did not go with the block";
+                    EXPECT_EQ(ByChannel(Rows(), 0, 8 * kMeasure, 0), ByChannel(before, 0, 8 * kMeasure, 0));
+                    break;
+                }
+                }
+                const std::vector<tRow> after = Rows();
+                // A save and a click, then Ctrl+Z.
+                ASSERT_EQ(win->SaveScore((folder + u"beyond.pmr").c_str()), RC_OK);
+                Click(clickX, clickY);
+                Undo();
+                EXPECT_EQ(Rows(), before) << "after Ctrl+Z";
+                ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
+                EXPECT_EQ(Tree(TextExport()), text) << "after Ctrl+Z";
+                OpenAgain(folder + u"beyond.pmr");
+                EXPECT_EQ(Rows(), after) << "the saved score";
+                ExpectKeptThroughReopen(after, u"beyond-again");
+            }
 }
 
 }  // namespace
