@@ -586,7 +586,7 @@ protected:
                     case eBeyond::kDrumBelow: q.push_back(Put(on, Note14::kClassId, px, 14)); break;
                     case eBeyond::kRestHigh: q.push_back(Put(on, Rest14::kClassId, px, -6)); break;
                     case eBeyond::kLyricUnder: q.push_back(Put(on, Note14::kClassId, px, 7)); break;
-                    case eBeyond::kTieLow: q.push_back(Put(on, Note14::kClassId, px, 12)); break;
+                    case eBeyond::kTieLow: q.push_back(Put(on, Note14::kClassId, px, 14)); break;
                     case eBeyond::kSharpLow: q.push_back(Put(on, Note14::kClassId, px, 13 - s)); break;
                     }
                 }
@@ -615,6 +615,18 @@ protected:
         };
         for (StaffObject *s : staffs) walk(*s);
         return found;
+    }
+    // Those symbols as their class, staff and place from x `origin`, in
+    // order.
+    static std::vector<std::string> Placed(const std::vector<StaffObject *> &staffs, int32_t x0, int32_t x1,
+                                           int32_t origin) {
+        std::vector<std::string> placed;
+        for (size_t k = 0; k < staffs.size(); ++k)
+            for (cPObjPoint *p : Members({staffs[k]}, x0, x1))
+                placed.push_back(NarrowAscii(p->GetTypeName()) + " on " + std::to_string(k) + " at " +
+                                 std::to_string(p->GetX() - origin) + "," + std::to_string(p->GetY()));
+        std::sort(placed.begin(), placed.end());
+        return placed;
     }
     // The block over the measure ending at bar line m, which must leave
     // some of the staff's music beyond its upper or lower edge.
@@ -705,7 +717,8 @@ TEST_F(BlockTakesWholeStaffs, ABlockOverWholeStaffsTakesWhatStandsBeyondItsEdges
                     ASSERT_NO_FATAL_FAILURE(MarkMeasure(b, 2));
                     Key(kKeyCut);
                     before = Rows();
-                    ASSERT_EQ(ByChannel(before, 2 * kMeasure, 8 * kMeasure, 0), (std::map<int, std::vector<tRow>>{}));
+                    EXPECT_TRUE(ByChannel(before, 2 * kMeasure, 8 * kMeasure, 0).empty()) << "the cut measure plays";
+                    EXPECT_TRUE(Members(b.staffs, lastFrom, lastTo).empty()) << "a symbol stayed in the cut measure";
                 }
                 ASSERT_EQ(Command(kCmdRemoveBlocks), RC_OK);
                 text = Tree(TextExport());
@@ -719,12 +732,15 @@ TEST_F(BlockTakesWholeStaffs, ABlockOverWholeStaffsTakesWhatStandsBeyondItsEdges
                     EXPECT_TRUE(ByChannel(Rows(), 2 * kMeasure, 8 * kMeasure, 0).empty()) << "the cut measure plays";
                     break;
                 case eRoad::kCopyPaste: {
-                    const size_t copied = Members(b.staffs, b.starts[0] - 8, b.bars[0] - 3).size();
+                    // Each symbol copied comes in the same distance from
+                    // the pasting block's left edge as from the copying one's.
+                    const int32_t copyFrom = b.starts[0] - 8;
+                    const std::vector<std::string> copied = Placed(b.staffs, copyFrom, b.bars[0] - 3, copyFrom);
                     ASSERT_NO_FATAL_FAILURE(MarkMeasure(b, 0));
                     Key(kKeyCopy);
                     MarkOverAll(lastFrom, lastTo);
                     Key(kKeyPaste);
-                    EXPECT_EQ(Members(b.staffs, b.bars[1] + 1, INT32_MAX).size(), copied) << "not all was pasted";
+                    EXPECT_EQ(Placed(b.staffs, b.bars[1] + 1, INT32_MAX, lastFrom), copied) << "not all was pasted";
                     EXPECT_EQ(ByChannel(Rows(), 0, 2 * kMeasure, 0), ByChannel(before, 0, 2 * kMeasure, 0));
                     EXPECT_EQ(ByChannel(Rows(), 2 * kMeasure, 8 * kMeasure, 0),
                               ByChannel(before, 0, kMeasure, 2 * kMeasure))
