@@ -196,6 +196,16 @@ protected:
         ASSERT_NE(EditSession().blockMark, nullptr);
     }
     std::vector<tRow> Rows() { return cPlayedMusic::Of(*score).Rows(); }
+    // The score written to the path in the text form, or saved as a score
+    // file.
+    void SaveInForm(const std::u16string &path, bool text) {
+        if (text) {
+            gOpSys->SetScriptedFileAnswers({path});
+            win->OnExportText();
+        } else {
+            ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
+        }
+    }
     // The rows of each channel from `from` (inclusive) to `to`, moved by dt.
     static std::map<int, std::vector<tRow>> ByChannel(const std::vector<tRow> &rows, uint32_t from, uint32_t to,
                                                      int64_t dt) {
@@ -479,12 +489,7 @@ TEST_F(PasteKeepsPitches, APasteFromAnotherKeyKeepsThroughSaveAndOpenAndOneCtrlZ
             const std::vector<tRow> pasted = Rows();
             ASSERT_EQ(InTurn(pasted), Expected(before, 0));
             const std::u16string path = folder + (text ? u"keys.txt" : u"keys.pmr");
-            if (text) {
-                gOpSys->SetScriptedFileAnswers({path});
-                win->OnExportText();
-            } else {
-                ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
-            }
+            ASSERT_NO_FATAL_FAILURE(SaveInForm(path, text));
             OpenAgain(path);
             EXPECT_EQ(Rows(), pasted);
         }
@@ -660,12 +665,7 @@ protected:
         for (const bool text : {false, true}) {
             SCOPED_TRACE(text ? "opened from the text form" : "opened from the score file");
             const std::u16string path = folder + name + (text ? u".txt" : u".pmr");
-            if (text) {
-                gOpSys->SetScriptedFileAnswers({path});
-                win->OnExportText();
-            } else {
-                ASSERT_EQ(win->SaveScore(path.c_str()), RC_OK);
-            }
+            ASSERT_NO_FATAL_FAILURE(SaveInForm(path, text));
             OpenAgain(path);
             EXPECT_EQ(Rows(), rows);
         }
