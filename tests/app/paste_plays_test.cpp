@@ -638,9 +638,12 @@ protected:
     void MarkMeasure(const sBuilt &b, size_t m) {
         const int32_t x0 = m == 0 ? b.starts[0] - 8 : b.bars[m - 1] + 4;
         MarkOverAll(x0, b.bars[m] - 3);
-        const cPObjBlockMark *mark = EditSession().blockMark;
-        ASSERT_NE(mark, nullptr);
-        const int32_t top = mark->GetY(), bottom = mark->GetY() + mark->GetSizeHeight() - 1;
+        ASSERT_NE(EditSession().blockMark, nullptr);
+        // The rectangle the hand drew: the mark itself may grow to take in
+        // the bounds of what it holds, which the glyphs' sizes decide.
+        const std::vector<cStaffBase *> all = Staffs();
+        const int32_t top = all.front()->GetY() - 6;
+        const int32_t bottom = all.back()->GetY() + 4 * all.back()->LineSpacing() + 6;
         const std::vector<cPObjPoint *> members = Members({b.beyond}, x0, b.bars[m] - 3);
         EXPECT_TRUE(std::any_of(members.begin(), members.end(), [&](cPObjPoint *p) {
             return p->GetY() < top || p->GetY() > bottom;

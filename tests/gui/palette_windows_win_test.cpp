@@ -174,10 +174,19 @@ TEST_F(PaletteWindows, HoverGivesTheHintAndARightClickTheToolMenu) {
     HWND palette = StaticPalette();
     ASSERT_NE(palette, nullptr);
     ASSERT_TRUE(PostCommand(frame, kRests));
-    ASSERT_TRUE(PostMessageW(palette, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3)));
+    // The page may change after the palette has heard a first move, which
+    // then named the old page's tool: the hand keeps moving until it hears
+    // the new one.
     std::string hint;
-    for (int i = 0; i < 100 && hint != "Select or place rests"; ++i) hint = HelpPart();
-    EXPECT_EQ(hint, "Select or place rests");
+    int32_t step = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const int32_t at = 4 + step++ % 2;
+            PostMessageW(palette, WM_MOUSEMOVE, 0, MAKELPARAM(at, at));
+            return (hint = HelpPart()) == "Select or place rests";
+        },
+        30000))
+        << hint;
 
     ASSERT_TRUE(PostRightClick(palette, 3, 3));
     HWND menu = program.WaitForWindowOf(u"#32768", nullptr, 30000);
