@@ -261,6 +261,7 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
     const auto [from, to] = group_building::StepWindow(holder, at, at);
     const std::vector<bool> steps = group_building::StepOpenings(holder, from, to);
     const int32_t heightBefore = height;
+    const std::vector<sMemberPlace> places = MemberPlaces();
     std::vector<bool> wasUp;
     for (uint16_t i = 0; i < GetChildCount(); ++i) wasUp.push_back(MemberAt(this, i) && MemberAt(this, i)->IsStemUp());
     // Two voices keep their stems: only the chord turns.
@@ -270,15 +271,83 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
         height = kept;
     }
     const tStatus result = OnSetStem(stems);
+    KeepMemberPlaces(places, false);
     if (holder && group_building::StepOpenings(holder, from, to) != steps) {
         sCmdStem back(1);
         for (uint16_t i = 0; i < GetChildCount() && i < wasUp.size(); ++i)
             if (cMusicBase *member = MemberAt(this, i); member && member->IsStemUp() != wasUp[i])
                 member->OnCommand(kCmdStems, nullptr, &back);
         height = heightBefore;
-        Recalculate();
+        KeepMemberPlaces(places, true);
     }
     return result;
+}
+
+namespace {
+
+// Whether the member is, or holds down its units, a tie's start or end.
+bool HoldsTie(cPObjPoint *member) {
+    for (cPObjPoint *held = member; held && held->IsOwner();) {
+        if (held->GetTypeFlags(0) & kTypeTie) return true;
+        cPObjOwnBase *unit = AsOwner(held);
+        held = unit && unit->GetChildSlots() > 0 ? unit->GetChild(0) : nullptr;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<NoteChordObject::sMemberPlace> NoteChordObject::MemberPlaces() {
+    std::vector<cPObjPoint *> members;
+    for (uint16_t i = 0; i < GetChildCount(); ++i)
+        if (cPObjPoint *member = GetChild(i)) members.push_back(member);
+    const int32_t order = GetChildOrder();
+    std::stable_sort(members.begin(), members.end(),
+                     [order](const cPObjPoint *a, const cPObjPoint *b) { return a->SortsBefore(*b, order); });
+    std::vector<sMemberPlace> places;
+    for (cPObjPoint *member : members) places.push_back({member->IsOwner() ? member : nullptr, member->GetY(), member->GetX()});
+    return places;
+}
+
+void NoteChordObject::KeepMemberPlaces(const std::vector<sMemberPlace> &places, bool turnedBack) {
+    // A note the chord holds itself comes in turned with its stem on the
+    // chord's; a holder turns its note without the chord, which puts the
+    // head on the stem's other side here.  Left where it stood, the head
+    // would sort ahead of a turned head of its line and lend it its
+    // accidental.
+    // A tie's note turns with the tie's start, which may stand outside the
+    // chord and outside the command: its head stays where it stands, as the
+    // chord's turn cannot bring it back.
+    for (uint16_t i = 0; i < GetChildCount(); ++i) {
+        cPObjPoint *member = GetChild(i);
+        if (!member || !member->IsOwner() || HoldsTie(member)) continue;
+        auto kept = std::find_if(places.begin(), places.end(), [member](const sMemberPlace &p) { return p.holder == member; });
+        const int32_t to = turnedBack && kept != places.end() ? kept->x : member->GetX() + x - member->GetStemXAtFlip();
+        if (to != member->GetX()) member->MoveX(to - member->GetX());
+    }
+    // Heads of one line now stand at one x, where the sorted list keeps
+    // them in the turn they came in: they go back to the turn they had.
+    // Plain notes are new twins; each takes the place of the first of its
+    // line still open.
+    const uint16_t count = GetChildCount();
+    std::vector<cPObjPoint *> next;
+    std::vector<bool> taken(count, false);
+    for (const sMemberPlace &place : places) {
+        uint16_t found = count;
+        for (uint16_t i = 0; i < count && found == count; ++i) {
+            cPObjPoint *member = GetChild(i);
+            const bool same = place.holder ? member == place.holder : member && !member->IsOwner() && member->GetY() == place.y;
+            if (same && !taken[i]) found = i;
+        }
+        if (found == count) break;
+        taken[found] = true;
+        next.push_back(GetChild(found));
+    }
+    const int32_t order = GetChildOrder();
+    const auto before = [order](const cPObjPoint *a, const cPObjPoint *b) { return a->SortsBefore(*b, order); };
+    if (next.size() == count && std::is_sorted(next.begin(), next.end(), before))
+        ReplaceFirstChildren(count, std::move(next));
+    Recalculate();
 }
 
 tStatus NoteChordObject::OnSetStem(sCmdStem *record) {

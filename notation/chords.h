@@ -110,6 +110,21 @@ private:
     void DrawMember(cPObjPoint *member, bool whole);
     // In resize mode: the note under the chord's far end joins the chord.
     void TakeNoteAtFarEnd();
+
+    // A member's place in the order the walk reads the chord (its list
+    // sorted as the page is), kept across a stem turn.  A member that holds
+    // its note (an accidental, a dot, a tie's end) is known by itself; a
+    // plain note is replaced by its twin when it turns, and is known by its
+    // line.
+    struct sMemberPlace {
+        cPObjPoint *holder;
+        int32_t y, x;
+    };
+    std::vector<sMemberPlace> MemberPlaces();
+    // After the members turned (or turned back): each member's stem on the
+    // chord's (or, turned back, each holder where it stood), and the
+    // members in the turn they had.
+    void KeepMemberPlaces(const std::vector<sMemberPlace> &places, bool turnedBack);
 };
 
 // The steps the chord and beam builders share (chords.cpp).

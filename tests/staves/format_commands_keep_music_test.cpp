@@ -30,7 +30,7 @@ namespace format_commands_kept {
 // Written pitches: five units a diatonic step from middle C, one more for a
 // sharp.
 constexpr int32_t kC2 = -70, kG2 = -50, kC3 = -35, kE4 = 10, kF4 = 15, kGb4 = 19, kG4 = 20, kA4 = 25, kB4 = 30,
-                  kC5 = 35, kD5 = 40, kE5 = 45, kG5 = 55, kA5 = 60, kB5 = 65, kC6 = 70;
+                  kC5 = 35, kD5 = 40, kE5 = 45, kF5 = 50, kGb5 = 54, kG5 = 55, kA5 = 60, kB5 = 65, kC6 = 70;
 
 struct sNote {
     int32_t pitch;
@@ -127,6 +127,31 @@ const sShape kShapes[] = {
       {kD5, 1560, 300},
       {kC5, 1860, 60},
       {kB4, 1920, 960}}},
+    // High chords of eighths under a held C, which stands again tied in
+    // each chord, with a second, and G beside G flat at one place (the
+    // plain one first).  Format > Chords then Beams points the stems down:
+    // the chord puts the plain G's turned head on the stem's other side,
+    // while the flat that holds its note turned it where it stood, ahead of
+    // the plain G on their line, which then read the flat.
+    {"chords tied chord to chord under a beam, with a second and a flat",
+     4,
+     -3,
+     {{kC6, 0, 720},
+      {kG5, 0, 240},
+      {kGb5, 0, 240},
+      {kG5, 240, 240},
+      {kGb5, 240, 240},
+      {kF5, 480, 240},
+      {kG5, 480, 240},
+      {kA5, 720, 240},
+      {kB5, 720, 240},
+      {kC5, 960, 960},
+      {kG5, 1920, 240},
+      {kGb5, 1920, 240},
+      {kC6, 1920, 480},
+      {kE5, 2160, 240},
+      {kC5, 2400, 480},
+      {kC5, 2880, 960}}},
 };
 
 // The holders the music stands in: a staff of its own, a staff of a
@@ -249,6 +274,57 @@ TEST_F(FormatCommandsKeepMusic, EveryCommandAndItsRepeatKeepTheCsvOfDenseMusicIn
                     ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"formatted", &saved));
                     ASSERT_NO_FATAL_FAILURE(ExpectOpensAsSaved(saved, played));
                 }
+            }
+        }
+    }
+}
+
+// Two commands one after the other, as a user formats a score opened from
+// a MIDI file: chords made before the beams are joined, and after.
+struct sSequence {
+    const char *name;
+    std::vector<const sCommand *> commands;
+};
+
+const sSequence kSequences[] = {
+    {"Chords then Beams", {&kCommands[4], &kCommands[0]}},
+    {"Beams then Chords", {&kCommands[0], &kCommands[4]}},
+    {"Beams twice", {&kCommands[0], &kCommands[0]}},
+};
+
+// Whether a beam of the score holds a chord.
+bool BeamsAChord(cPObjOwnBase &owner) {
+    for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) {
+        cPObjPoint *child = owner.GetChild(i);
+        cPObjOwnBase *inner = child ? AsOwner(child) : nullptr;
+        if (!inner) continue;
+        if ((child->GetTypeFlags(0) & kTypeBeam) && inner->FindLastOfKindDeep(cMusicBase::kChordTypeId, 0, 1))
+            return true;
+        if (BeamsAChord(*inner)) return true;
+    }
+    return false;
+}
+
+// Each sequence on each shape in each holder: the CSV as before after each
+// command and after the score was saved and opened again in both forms;
+// after Chords then Beams, the tied chords stand under a beam.
+TEST_F(FormatCommandsKeepMusic, ChordsAndBeamsInEitherOrderKeepTheCsvOfDenseMusicInEveryHolder) {
+    for (const sShape &shape : kShapes) {
+        for (const sHolder &holder : kHolders) {
+            for (const sSequence &sequence : kSequences) {
+                SCOPED_TRACE(testing::Message() << shape.name << ", " << holder.name << ", " << sequence.name);
+                ASSERT_NO_FATAL_FAILURE(OpenShapeIn(shape, holder));
+                const std::vector<std::string> played = SortedCsvRows();
+                for (const sCommand *command : sequence.commands) {
+                    command->send(*root);
+                    EXPECT_EQ(SortedCsvRows(), played) << "right after " << command->name;
+                }
+                if (&shape == &kShapes[4] && &sequence == &kSequences[0]) {
+                    EXPECT_TRUE(BeamsAChord(*root)) << "the chords stand under a beam";
+                }
+                SavedScore saved;
+                ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"formatted", &saved));
+                ASSERT_NO_FATAL_FAILURE(ExpectOpensAsSaved(saved, played));
             }
         }
     }
