@@ -713,6 +713,31 @@ double ColumnStep(cStaffBase &line) {
     return double(steps[steps.size() / 2]);
 }
 
+// The share of the line before's average distance between columns under
+// which the last line is spread to that distance: a little narrower
+// stands as the pass spaced it.
+constexpr double kCrampedMean = 0.8;
+
+// How far apart the line's columns of notes stand on average, over its
+// staffs: notes within a note's tolerance of a column's first stand in that
+// column.  0 for fewer than two columns.
+double ColumnMean(cStaffBase &line) {
+    std::vector<std::pair<int32_t, int32_t>> timed;
+    EachMember(line, [&timed](cPObjPoint &c) {
+        if (cMusicBase *music = AsMusic(&c); IsTimedMember(music)) timed.emplace_back(c.GetX(), music->GetSpacingToleranceX());
+    });
+    std::sort(timed.begin(), timed.end());
+    size_t columns = 0;
+    int64_t first = 0, opened = 0, reach = 0;
+    for (const auto &[at, tolerance] : timed) {
+        if (columns > 0 && at < reach) continue;
+        if (columns++ == 0) first = at;
+        opened = at;
+        reach = int64_t(at) + tolerance;
+    }
+    return columns < 2 ? 0 : double(opened - first) / double(columns - 1);
+}
+
 // The x of the line's last member that is no bar line, over its staffs.
 int32_t LastMemberX(cStaffBase &line) {
     int32_t last = std::numeric_limits<int32_t>::min();
@@ -767,6 +792,13 @@ void cStaffBase::SpreadLike(cStaffBase *full) {
         int64_t(fullTo) >= int64_t(full->GetRight()) - 2 * full->GetHeadWidth()) {
         const double fullStep = ColumnStep(*full), step = ColumnStep(*this);
         if (fullStep > 0 && step > 0 && step < fullStep) wide = double(from) + double(int64_t(to) - from) * (fullStep / step);
+        // Where short notes crowd both lines' usual steps alike (a chord's
+        // heads, notes a few units apart), the columns themselves may
+        // still stand far closer than on the line before: the last line
+        // then goes as far apart as that one, column for column.
+        const double fullMean = ColumnMean(*full), mean = ColumnMean(*this);
+        if (mean > 0 && mean < kCrampedMean * fullMean)
+            wide = std::max(wide, double(from) + double(int64_t(to) - from) * (fullMean / mean));
     }
     const int32_t end = int32_t(std::min<double>(wide + double(RoomWanted(*this)), double(GetRight())));
     if (end > to) StretchMusicTo(*this, end);

@@ -97,6 +97,37 @@ void ExpectEngraved(const test::sPageQuality &page) {
     EXPECT_TRUE(page.AcrossBreaks().empty()) << "a line across a page's end";
 }
 
+// The last line's columns stand at least 0.6 as far apart as the line
+// before's, at no gap as at the widest: scores spaced by users whose last
+// line came out crammed, one of them a line whose short notes crowd both
+// lines' usual distance alike, so that only the columns themselves show
+// how close the last line stands.  The score plays as before, also after
+// a save and a reopening.
+TEST_F(SpacingPageQuality, TheLastLineStandsAsFarApartAsTheLineBefore) {
+    const std::string data = "tests/data/staves/spacing/";
+    for (const char *file : {"spacing_last_line_crammed_gap0.pmr", "spacing_last_line_crammed_piece.pmr"})
+        for (const int32_t gap : {0, 3, 20, 99}) {
+            const sQualityRow row{data + file, gap};
+            SCOPED_TRACE(row.Name());
+            root->Clear(0);
+            ASSERT_TRUE(Open(row));
+            root->Paginate();
+            const std::vector<std::string> played = SortedCsvRows();
+            ASSERT_GT(played.size(), 2u) << "the score plays notes";
+            root->SendCondense(gap, kFailed, nullptr);
+            EXPECT_EQ(SortedCsvRows(), played) << "spaced";
+            const std::vector<test::sLineQuality> lines = test::MeasurePage(*root).lines;
+            ASSERT_GE(lines.size(), 2u);
+            const test::sLineQuality &last = lines.back(), &before = lines[lines.size() - 2];
+            SCOPED_TRACE("last line: " + last.Text() + "; the line before: " + before.Text());
+            ASSERT_TRUE(last.notes && before.notes);
+            EXPECT_GT(before.step, 0);
+            EXPECT_GE(last.step, 0.6 * before.step) << "last line crammed";
+            ASSERT_NO_FATAL_FAILURE(Reopen());
+            EXPECT_EQ(SortedCsvRows(), played) << "spaced, saved and opened";
+        }
+}
+
 TEST_F(SpacingPageQuality, SpacedLinesAreFullAndClearAndKeepTheMusic) {
     size_t opened = 0;
     for (const sQualityRow &row : QualityRows()) {
