@@ -194,6 +194,15 @@ tStatus MusicText::OnSongbook(sCmdSongbook *record) {
 
 void MusicSing::MoveBy(int32_t dx, int32_t dy) { TextObject::MoveBy(dx, (EditSession().editMode & 0xF) == 3 ? dy : 0); }
 
+cRectangl *MusicSing::GetSpacingRect() {
+    // Measured before the bounds are asked: a measure may use the rectangles
+    // the bounds are handed out in.
+    const int32_t blank = gCurrentScoreWindow ? gCurrentScoreWindow->GetTextWidthN(u" ", 1, uint16_t(GetFontIndex())) : 1;
+    cRectangl *bounds = GetBounds();
+    if (bounds) bounds->SetWidth(Saturate(int64_t(bounds->Width()) + std::max(blank, 1)));
+    return bounds;
+}
+
 tStatus MusicSing::AcceptsObject(cPObjBase *obj) { return obj && obj->GetTypeId() == kClassId ? 0 : kFailed; }
 
 void MusicSing::Hilight() {

@@ -85,6 +85,9 @@ public:
     tStatus OnExport(sCmdExport *record) override;
     tStatus OnSongbook(sCmdSongbook *record) override;
     tStatus OnKey(int16_t key, int32_t px, int32_t py) override;
+    // Its bounds and a blank after them: the re-spacing pass keeps the
+    // next syllable a word's space away at any gap, as a line of text would.
+    cRectangl *GetSpacingRect() override;
 
     // Where Tab puts the next syllable: 2 right of the left edge of the
     // first note after the syllable's right edge, else 20 right of that
