@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/block_mark.h"
+#include "document/guarded_edit.h"
 #include "document/text_symbols.h"
 #include "foundation/clipboard_text.h"
 #include "foundation/rtf_file.h"
@@ -88,10 +89,16 @@ void MusicWin::OnRemoveBlocks() {
 }
 
 void MusicWin::OnPasteLyrics() {
-    if (score && ClipboardTextLength(kClipUnicodeText) != 0) {
+    if (!busy && score && ClipboardTextLength(kClipUnicodeText) != 0) {
         const auto *text = static_cast<const char16_t *>(ClipboardGetData(kClipUnicodeText));
         // The clipboard's text is a temporary: the layout works on a copy.
-        if (text) score->EnterLyrics(std::u16string(text).c_str());
+        // The syllables and the systems a text makes are one step: Ctrl+Z
+        // reads the score back as it stood, the steps before it kept.
+        if (text) {
+            const std::u16string copy(text);
+            RunKeepingMusic(cMusicRule::Same(), [&] { score->EnterLyrics(copy.c_str()); }, eUndoStep::kWholeScore);
+            InvalidateAll();
+        }
     }
     UpdateScrollExtent();
 }

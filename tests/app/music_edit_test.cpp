@@ -251,6 +251,51 @@ TEST_F(MusicEditTest, PasteLyricsLaysTheClipboardTextUnderTheNotes) {
     EXPECT_EQ(Syllables(), expected);
 }
 
+// Edit > Paste Lyrics is one step, whatever it made: syllables under the
+// notes, syllables on past them, a staff below for a second line or for
+// words beyond the staff's end.  A save, a click on a note or nothing
+// between, Ctrl+Z gives the score back as it stood before the paste, and
+// the next Ctrl+Z takes back the note placed before it.
+TEST_F(MusicEditTest, CtrlZTakesPastedLyricsBackWholeAfterASaveOrAClick) {
+    std::u16string many;
+    for (int i = 0; i < 40; ++i) many += u"la-la ";
+    const struct {
+        const char *name;
+        std::u16string text;
+    } texts[] = {{"a word a note", u"Hap-py birth-day"}, {"two lines", u"one two\nthree four"},
+                 {"more words than the staff holds", many}};
+    enum class eBetween { kNothing, kSave, kNoteClicked };
+    for (const auto &t : texts)
+        for (const eBetween between : {eBetween::kNothing, eBetween::kSave, eBetween::kNoteClicked}) {
+            SCOPED_TRACE(std::string(t.name) + (between == eBetween::kSave          ? ", saved"
+                                                : between == eBetween::kNoteClicked ? ", a note clicked"
+                                                                                    : ""));
+            ASSERT_NO_FATAL_FAILURE(Fresh());
+            ClickThreeNotes();
+            Deselect();
+            const std::string before = Tree(TextExport());
+            const std::vector<sNote> played = Notes();
+            ASSERT_EQ(played.size(), 3u);
+            PutClipboardText(t.text);
+            ASSERT_EQ(Command(kCmdPasteLyrics), RC_OK);
+            ASSERT_GT(test::Occurrences(TextExport(), "MusicSing"), 0u) << "nothing was pasted";
+            EXPECT_EQ(Notes(), played);
+            host.tool.reset();
+            if (between == eBetween::kSave) {
+                gOpSys->SetScriptedFileAnswers({folder + u"lyrics.pmr"});
+                ASSERT_EQ(Command(kCmdSaveAs), RC_OK);
+            } else if (between == eBetween::kNoteClicked) {
+                cPObjPoint *note = staff->FirstChildOfKind(0, kTypeNote);
+                ASSERT_NE(note, nullptr);
+                ASSERT_NO_FATAL_FAILURE(Pick(note));
+            }
+            Undo();
+            EXPECT_EQ(Tree(TextExport()), before) << "after one Ctrl+Z";
+            Undo();
+            EXPECT_EQ(Notes().size(), 2u) << "the note placed before the paste stays after one Ctrl+Z, not two";
+        }
+}
+
 TEST_F(MusicEditTest, PasteTextFillsASelectedMusicTextOnly) {
     ClickThreeNotes();
     ASSERT_NE(EditSession().selected, nullptr);
