@@ -13,7 +13,7 @@ export PELMORA_WINEPREFIX := $(CURDIR)/build/wineprefix
 TESTARCH = $(shell scripts/win-arch)
 TESTWIN  = $(if $(filter i686,$(TESTARCH)),$(WIN),$(WIN64))
 
-.PHONY: run test setup native win win64 testwin bench fuzz clean check-layers check-lengths
+.PHONY: run run-program test run-tests setup native win win64 testwin bench fuzz clean check-layers check-lengths
 
 # Once a run: the sub-make of testwin is told that it ran.
 setup:
@@ -56,6 +56,9 @@ testwin: setup
 	 else $(MAKE) --no-print-directory PELMORA_SETUP_DONE=1 -j2 win win64; fi
 
 run: testwin
+	@$(MAKE) --no-print-directory run-program
+
+run-program:
 	@scripts/run-program $(TESTWIN)/pelmora.exe
 
 # The order of the folders and the place of the Windows headers, checked
@@ -75,8 +78,14 @@ check-lengths:
 # Windows ones, waiting on Wine, leave idle.  No compiler runs beside the
 # Windows tests, whose waits for the program have time limits.
 SIDE_JOBS = $(shell n=$$(( ($(JOBS) + 1) / 2 )); [ $$n -lt 2 ] && n=2; echo $$n)
+# The tests run from a sub-make: which Windows build they take is asked of
+# Wine, which the builds' set-up may only just have installed, and make
+# expands a recipe's lines before it runs the first.
 test: check-layers check-lengths
 	@$(MAKE) --no-print-directory -j2 JOBS=$(SIDE_JOBS) native testwin
+	@$(MAKE) --no-print-directory PELMORA_SETUP_DONE=1 run-tests
+
+run-tests:
 	@scripts/run-tests $(NATIVE) $(TESTWIN)
 
 bench: setup
