@@ -10,13 +10,39 @@
 #include "document/shape_images.h"
 #include "document/symbol_tags.h"
 #include "document/undo_list.h"
+#include "foundation/block_pool.h"
 #include "ui/view_port.h"
 
 uint32_t gLiveSymbolCount = 0;
 uint32_t gDrawBudget = 0xFFFFFFFF;
 
+namespace {
+
+// Symbols come from one pool for the life of the program (never destroyed,
+// so that a symbol a static object frees at exit still has it).  Under the
+// address sanitizer they come from the heap, where the sanitizer watches
+// each one for use after its deletion and for leaks.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+cBlockPool &SymbolPool() {
+    static cBlockPool *pool = new cBlockPool;
+    return *pool;
+}
+
+}  // namespace
+
 void *cPObjPoint::operator new(std::size_t size) noexcept {
-    void *p = ::operator new(size, std::nothrow);
+    void *p = kPooled ? SymbolPool().Allocate(size) : ::operator new(size, std::nothrow);
     if (p) ++gLiveSymbolCount;
     return p;
 }
@@ -24,10 +50,16 @@ void *cPObjPoint::operator new(std::size_t size) noexcept {
 // The deallocation that pairs with the nothrow form the allocation took.
 // GCC at -O2, with both of the class's functions inlined into one caller,
 // takes the class's allocation for another than this one's pair and
-// reports a mismatch that is not there.
+// reports a mismatch that is not there.  The size is the whole object's:
+// every symbol has a virtual destructor.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void cPObjPoint::operator delete(void *p) noexcept { ::operator delete(p, std::nothrow); }
+void cPObjPoint::operator delete(void *p, std::size_t size) noexcept {
+    if (kPooled)
+        SymbolPool().Free(p, size);
+    else
+        ::operator delete(p, std::nothrow);
+}
 #pragma GCC diagnostic pop
 
 cPObjPoint::~cPObjPoint() {

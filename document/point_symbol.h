@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "document/music_base.h"
 #include "foundation/remembered_cast.h"
@@ -33,7 +34,10 @@ public:
     // null without running a constructor: noexcept is what tells the
     // compiler to check before it constructs.
     static void *operator new(std::size_t size) noexcept;
-    static void operator delete(void *p) noexcept;
+    static void operator delete(void *p, std::size_t size) noexcept;
+    // A symbol aligned beyond what the pool gives would be made by the
+    // global aligned new and freed into the pool: no symbol may be.
+    static void *operator new(std::size_t size, std::align_val_t) = delete;
 
     const char16_t *GetTypeName() const override { return u"Point"; }
     static constexpr int16_t kClassId = 1;
