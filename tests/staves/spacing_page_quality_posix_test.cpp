@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,14 +52,22 @@ std::vector<sQualityRow> QualityRows() {
 
 class SpacingPageQuality : public test::SpacedScoreTest {
 protected:
+    // The pages of a stand-in printer, 1100 units high, made before the
+    // score window: without them no page ends, and no line could be found
+    // across one.
+    static constexpr int32_t kPage = 1100;
     void SetUp() override {
+        printer = std::make_unique<test::cTestScoreWindow>();
         SpacedScoreTest::SetUp();
         window->SetDefaultTextFont();
+        test::PrintOn(*printer, kPage);
         folder = test::MakeTempFolder("spacing_quality");
     }
     void TearDown() override {
+        gOutputWindow = nullptr;
         test::RemoveTree(folder);
         SpacedScoreTest::TearDown();
+        printer.reset();
     }
     // False where the machine lacks the file.
     bool Open(const sQualityRow &row) {
@@ -76,6 +85,7 @@ protected:
         ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
         ASSERT_EQ(root->LoadFile(path.c_str()), 0);
     }
+    std::unique_ptr<test::cTestScoreWindow> printer;
     std::u16string folder;
 };
 
