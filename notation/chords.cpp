@@ -12,6 +12,7 @@
 
 #include "document/music_commands.h"
 #include "document/owner_base.h"
+#include "notation/ties.h"
 #include "platform/version_word.h"
 #include "ui/graph_dvc.h"
 
@@ -167,7 +168,17 @@ tStatus cMusicBase::OnMakeChords(sCmdChords *record) {
     if (!prototype || !prototype->AcceptsChild(self, kAcceptMember)) return 0;
     if (cPObjOwnBase *chord = record->openChord) {
         if (InColumnOf(self, chord)) {
-            if (chord->AcceptsChild(self, kAcceptMember)) MoveInto(self, chord, true);
+            if (!chord->AcceptsChild(self, kAcceptMember)) return 0;
+            // The members came in the turn the staff plays them; the new one
+            // after those of its line.
+            std::vector<cPObjPoint *> wanted;
+            for (uint16_t i = 0; i < chord->GetChildSlots(); ++i)
+                if (cPObjPoint *member = chord->GetChild(i)) wanted.push_back(member);
+            if (MoveInto(self, chord, true) != group_building::eMoved::kIntoGroup) return 0;
+            if (auto *made = RememberedCast<NoteChordObject>(chord)) {
+                wanted.push_back(self);
+                made->KeepLineTurns(wanted);
+            }
             return 0;
         }
         cMusicOwner::CloseBuiltGroup(chord, false);
@@ -345,9 +356,71 @@ void NoteChordObject::KeepMemberPlaces(const std::vector<sMemberPlace> &places, 
     }
     const int32_t order = GetChildOrder();
     const auto before = [order](const cPObjPoint *a, const cPObjPoint *b) { return a->SortsBefore(*b, order); };
-    if (next.size() == count && std::is_sorted(next.begin(), next.end(), before))
-        ReplaceFirstChildren(count, std::move(next));
+    if (next.size() == count && !std::is_sorted(next.begin(), next.end(), before)) {
+        // A turned arc may carry its holder past a note of its line.
+        KeepLineTurns(next);
+        // The list as the page reads it: the first member gives the chord
+        // its time.
+        std::stable_sort(next.begin(), next.end(), before);
+    }
+    if (next.size() == count) ReplaceFirstChildren(count, std::move(next));
     Recalculate();
+}
+
+namespace {
+
+int32_t HeadYOf(cPObjPoint *member) {
+    cMusicBase *music = AsMusic(member);
+    return music ? music->GetHeadY() : member->GetY();
+}
+
+// A member whose own y is a tie's arc: a tie's begin or end holding its
+// note as a chord tone.
+bool IsArcHolder(cPObjPoint *member) {
+    return dynamic_cast<cTieBeg *>(member) || dynamic_cast<cTieEnd *>(member);
+}
+
+void TurnArcOf(cPObjPoint *member) {
+    if (auto *begin = dynamic_cast<cTieBeg *>(member)) {
+        begin->TurnArcSide();
+        return;
+    }
+    const int32_t head = HeadYOf(member);
+    member->cPObjBase::SetY(Saturate(2 * int64_t(head) - member->GetY()));
+    member->Recalculate();
+}
+
+}  // namespace
+
+bool NoteChordObject::KeepLineTurns(const std::vector<cPObjPoint *> &wanted) {
+    const int32_t order = GetChildOrder();
+    bool kept = true, turned = false;
+    for (size_t i = 0; i < wanted.size(); ++i)
+        for (size_t j = i + 1; j < wanted.size(); ++j) {
+            cPObjPoint *a = wanted[i], *b = wanted[j];
+            if (!a || !b || HeadYOf(a) != HeadYOf(b) || !b->SortsBefore(*a, order)) continue;
+            bool mended = false;
+            for (cPObjPoint *arc : {b, a}) {
+                if (mended || !IsArcHolder(arc)) continue;
+                TurnArcOf(arc);
+                mended = !b->SortsBefore(*a, order);
+                if (!mended) TurnArcOf(arc);
+            }
+            kept = kept && mended;
+            turned = turned || mended;
+        }
+    if (turned) {
+        // The list as the page reads it.
+        std::vector<cPObjPoint *> members;
+        for (uint16_t i = 0; i < GetChildSlots(); ++i)
+            if (cPObjPoint *member = GetChild(i)) members.push_back(member);
+        std::stable_sort(members.begin(), members.end(),
+                         [order](const cPObjPoint *a, const cPObjPoint *b) { return a->SortsBefore(*b, order); });
+        const size_t count = members.size();
+        ReplaceFirstChildren(count, std::move(members));
+        Recalculate();
+    }
+    return kept;
 }
 
 tStatus NoteChordObject::OnSetStem(sCmdStem *record) {
@@ -552,6 +625,8 @@ bool NoteChordObject::InsertChild(cPObjPoint *child) {
     } else {
         // The new member's stem onto the chord's.
         child->SetX(x - (child->GetStemXAtFlip() - child->GetTimeX()));
+        // A tie's end reaches to where its note now stands.
+        if (dynamic_cast<cDblEndLink *>(child)) child->Recalculate();
         Recalculate();
     }
     return true;

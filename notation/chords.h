@@ -125,6 +125,15 @@ private:
     // chord's (or, turned back, each holder where it stood), and the
     // members in the turn they had.
     void KeepMemberPlaces(const std::vector<sMemberPlace> &places, bool turnedBack);
+
+public:
+    // Two members of one line play in the turn the list gives them: the
+    // later reads the earlier's accidental, or is held on by its tie.  A
+    // tie's arc decides where its holder sorts, above or below its head:
+    // where the members of a line would sort out of the turn `wanted`
+    // gives them, the arc of one of them goes to its head's other side.
+    // Answers whether every line now sorts in that turn.
+    bool KeepLineTurns(const std::vector<cPObjPoint *> &wanted);
 };
 
 // The steps the chord and beam builders share (chords.cpp).

@@ -331,16 +331,8 @@ tStatus cTieBeg::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *r
 }
 
 tStatus cTieBeg::OnSetStem(sCmdStem *record) {
-    // The last link's mirror image across its note, noted before its note
-    // turns (the begin's own y without links).
-    const uint16_t count = GetLinkCount();
-    cDblEndLink *last = count ? GetLink(int16_t(count - 1)) : nullptr;
-    int32_t mirroredLast = y;
-    if (last) {
-        cPObjPoint *lastNote = last->Note();
-        mirroredLast = Saturate(2 * int64_t(lastNote ? lastNote->GetY() : last->GetY()) - last->GetY());
-    }
     // Every held note turns; the tie stays where it is meanwhile.
+    const uint16_t count = GetLinkCount();
     const int32_t keptY = y;
     tStatus result = 0;
     if (cPObjPoint *first = FirstNote()) result = std::min(result, first->OnCommand(kCmdStems, nullptr, record));
@@ -349,13 +341,24 @@ tStatus cTieBeg::OnSetStem(sCmdStem *record) {
             if (cPObjPoint *note = link->Note()) result = std::min(result, note->OnCommand(kCmdStems, nullptr, record));
     y = keptY;
     // Reversing every stem moves the tie to the other side of its notes.
-    if (record && record->direction == 1) {
-        if (cPObjPoint *first = FirstNote()) y = Saturate(2 * int64_t(first->GetY()) - y);
-        // Only the link's own y: its note keeps its head where it stands.
-        if (last) last->cPObjBase::SetY(mirroredLast);
+    if (record && record->direction == 1)
+        TurnArcSide();
+    else
+        Recalculate();
+    return result;
+}
+
+void cTieBeg::TurnArcSide() {
+    const uint16_t count = GetLinkCount();
+    cDblEndLink *last = count ? GetLink(int16_t(count - 1)) : nullptr;
+    if (cPObjPoint *first = FirstNote()) y = Saturate(2 * int64_t(first->GetY()) - y);
+    // Only the link's own y: its note keeps its head where it stands (the
+    // begin's own y without links).
+    if (last) {
+        cPObjPoint *lastNote = last->Note();
+        last->cPObjBase::SetY(Saturate(2 * int64_t(lastNote ? lastNote->GetY() : last->GetY()) - last->GetY()));
     }
     Recalculate();
-    return result;
 }
 
 // ---- the time walk ----

@@ -135,6 +135,9 @@ public:
     // when every stem is reversed, moves the tie to the other side.
     tStatus OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) override;
     tStatus OnSetStem(sCmdStem *record) override;
+    // The arc to the other side of its notes: the begin's y and the last
+    // link's mirrored across their notes, the notes left as they stand.
+    void TurnArcSide();
 
     // The time walk is the held note's.
     int32_t AssignTime(int32_t step) override;

@@ -8,6 +8,7 @@
 // keyboard part.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,7 +30,7 @@ namespace format_commands_kept {
 
 // Written pitches: five units a diatonic step from middle C, one more for a
 // sharp.
-constexpr int32_t kC2 = -70, kG2 = -50, kC3 = -35, kE4 = 10, kF4 = 15, kGb4 = 19, kG4 = 20, kA4 = 25, kB4 = 30,
+constexpr int32_t kC2 = -70, kG2 = -50, kC3 = -35, kEb4 = 9, kE4 = 10, kF4 = 15, kGb4 = 19, kG4 = 20, kA4 = 25, kB4 = 30,
                   kC5 = 35, kD5 = 40, kE5 = 45, kF5 = 50, kGb5 = 54, kG5 = 55, kA5 = 60, kB5 = 65, kC6 = 70;
 
 struct sNote {
@@ -152,6 +153,25 @@ const sShape kShapes[] = {
       {kE5, 2160, 240},
       {kC5, 2400, 480},
       {kC5, 2880, 960}}},
+    // Low sixteenths in three flats: a note and a note of its line with a
+    // natural struck together off the beat, the natural one held over the
+    // beat (a tie), and the same with the tied one plain.  Chords puts
+    // them in one chord, whose turned stems take the tie's arc to the
+    // other side of its head: sorted by its arc, the tied note came ahead
+    // of the other note of its line, which then read its natural (or lent
+    // it its own), so that two notes sounded as one after a save and reopen.
+    {"a tied note in a chord beside a note of its line, turned",
+     4,
+     -3,
+     {{kC5, 0, 600},
+      {kEb4, 600, 120},
+      {kE4, 600, 480},
+      {kG4, 1080, 120},
+      {kE4, 1200, 120},
+      {kEb4, 1200, 600},
+      {kF4, 1800, 120},
+      {kC5, 1920, 960},
+      {kA4, 2880, 960}}},
 };
 
 // The holders the music stands in: a staff of its own, a staff of a
@@ -280,7 +300,8 @@ TEST_F(FormatCommandsKeepMusic, EveryCommandAndItsRepeatKeepTheCsvOfDenseMusicIn
 }
 
 // Two commands one after the other, as a user formats a score opened from
-// a MIDI file: chords made before the beams are joined, and after.
+// a MIDI file: chords made before the beams are joined or the stems turned,
+// and after.
 struct sSequence {
     const char *name;
     std::vector<const sCommand *> commands;
@@ -290,6 +311,8 @@ const sSequence kSequences[] = {
     {"Chords then Beams", {&kCommands[4], &kCommands[0]}},
     {"Beams then Chords", {&kCommands[0], &kCommands[4]}},
     {"Beams twice", {&kCommands[0], &kCommands[0]}},
+    {"Chords then Stems reversed", {&kCommands[4], &kCommands[2]}},
+    {"Stems reversed then Chords", {&kCommands[2], &kCommands[4]}},
 };
 
 // Whether a beam of the score holds a chord.
@@ -308,7 +331,7 @@ bool BeamsAChord(cPObjOwnBase &owner) {
 // Each sequence on each shape in each holder: the CSV as before after each
 // command and after the score was saved and opened again in both forms;
 // after Chords then Beams, the tied chords stand under a beam.
-TEST_F(FormatCommandsKeepMusic, ChordsAndBeamsInEitherOrderKeepTheCsvOfDenseMusicInEveryHolder) {
+TEST_F(FormatCommandsKeepMusic, ChordsWithBeamsOrStemsInEitherOrderKeepTheCsvOfDenseMusicInEveryHolder) {
     for (const sShape &shape : kShapes) {
         for (const sHolder &holder : kHolders) {
             for (const sSequence &sequence : kSequences) {
@@ -318,6 +341,9 @@ TEST_F(FormatCommandsKeepMusic, ChordsAndBeamsInEitherOrderKeepTheCsvOfDenseMusi
                 for (const sCommand *command : sequence.commands) {
                     command->send(*root);
                     EXPECT_EQ(SortedCsvRows(), played) << "right after " << command->name;
+                    // As the window leaves a command that is done: every
+                    // list in the page's order.
+                    root->PutListsInOrder();
                 }
                 if (&shape == &kShapes[4] && &sequence == &kSequences[0]) {
                     EXPECT_TRUE(BeamsAChord(*root)) << "the chords stand under a beam";
@@ -325,6 +351,49 @@ TEST_F(FormatCommandsKeepMusic, ChordsAndBeamsInEitherOrderKeepTheCsvOfDenseMusi
                 SavedScore saved;
                 ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"formatted", &saved));
                 ASSERT_NO_FATAL_FAILURE(ExpectOpensAsSaved(saved, played));
+            }
+        }
+    }
+}
+
+// Piano pieces from a public collection, kept outside the project (their
+// licence does not let them in): the folder named by PELMORA_PIANO_FILES,
+// else the shared fixtures of this machine.  Three of them hold a tied note
+// in a chord beside a note of its line with an accidental; each is opened
+// as File > Open opens it, and Chords and Stems "Reverse all stems" follow
+// one another in either order, the lists put in page order between them as
+// the window does: the CSV as before, also after a save and reopen in both
+// forms.
+TEST_F(FormatCommandsKeepMusic, ChordsAndReversedStemsKeepTheCsvOfRealPianoPieces) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the native run reads the piano pieces";
+#endif
+    namespace fs = std::filesystem;
+    const char *setting = std::getenv("PELMORA_PIANO_FILES");
+    const fs::path shelf = setting && *setting ? setting : "/work/shared/fixtures/wave8";
+    const char *const kPieces[] = {"real-piano-claire_de_lune.mid", "real-piano-passepied.mid",
+                                   "real-piano-tchaikovsky_seasons.mid"};
+    std::error_code ec;
+    if (!fs::exists(shelf / kPieces[0], ec)) GTEST_SKIP() << "no piano pieces under " << shelf.string();
+    const sSequence *const kOrders[] = {&kSequences[3], &kSequences[4]};
+    for (const char *piece : kPieces) {
+        for (const sSequence *order : kOrders) {
+            SCOPED_TRACE(testing::Message() << piece << ", " << order->name);
+            root = std::make_unique<ScoreObject>(window.get());
+            cMidiImport import(FromUtf8((shelf / piece).string()).c_str());
+            ASSERT_EQ(root->LoadMidi(import, import.Proposal()).result, 0);
+            const std::vector<std::string> played = SortedCsvRows();
+            for (const sCommand *command : order->commands) {
+                command->send(*root);
+                EXPECT_EQ(SortedCsvRows(), played) << "right after " << command->name;
+                root->PutListsInOrder();
+            }
+            SavedScore saved;
+            ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"piece", &saved));
+            for (const std::u16string &path : {saved.text, saved.file}) {
+                root->Clear(0);
+                ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+                EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
             }
         }
     }
