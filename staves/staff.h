@@ -215,13 +215,20 @@ private:
     // leave a system whose staffs end at different times; into the next
     // line, whose staffs all start when the longest ends, they may not.
     bool OverflowRange(int32_t &cut, int32_t &end, bool intoNewLine);
+    // A cut before `cut` at a bar line (or without bar lines, the last
+    // note) from which the line gives music on, its first measure kept;
+    // false where there is none.
+    bool EarlierCutWithMusic(const std::vector<cPObjPoint *> &bars,
+                             const std::vector<std::pair<int32_t, int32_t>> &groups, cStaffBase *together,
+                             int32_t &cut);
     // Whether the last member reaches past the right edge.
     bool ReachesPastEdge();
     // A line that reaches past its right edge and gives no measure away is
-    // spaced again at narrower gaps, as far as it takes to fit: spacing
+    // spaced again at narrower gaps, as far as it takes to fit (spacing
     // keeps each time step a tolerance clear of the next, which pressing
-    // the line in does not.
-    void RespaceNarrower(const sCmdCondense &record);
+    // the line in does not), its words after the last note pressed
+    // together, and then pressed to end at its edge.
+    void PressToEdge(const sCmdCondense &record);
     // The line's members spaced again at the gap where they stand, no
     // measure moving: a line whose first measures went back to the line
     // before starts where a pass over what it now holds starts it.

@@ -60,6 +60,18 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
             int32_t leftNow = 0;
             if (heldBefore && LeftmostX(*this, leftNow) && leftNow != leftBefore) SpaceAgain(record->gapX);
         }
+        // Words left alone on this line go to the previous one whatever
+        // its room: a line of syllables without a note under them is no
+        // line of music.  What then no longer fits there comes back here,
+        // the last measure with the words, or where that measure is all
+        // the line holds, the line is pressed to its edge.
+        if (previous && under(previous) && under(this) && !KeepsMeasuresOf(*record, previous) &&
+            HoldsWordsOnly(*this) && JoinWordsInto(*this, *previous, record->gapX) == 0) {
+            previousArranged = true;
+            if (previous == waiting) waiting = nullptr;
+            if (run.waitingLine == previous) run.waitingLine = nullptr;
+            if (previous->ReachesPastEdge() && previous->PushOverflowToNext(false) != 0) previous->PressToEdge(*record);
+        }
         // Whatever reaches past the right edge moves on.
         if (under(this) && ReachesPastEdge()) PushOverflowToNewStaff(run);
     }
@@ -77,8 +89,7 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     // spaced closer, then spread or pressed to end at the edge: the line is
     // full, and the narrower spacing that fits rarely fills it.
     if (!record->respacing && under(this) && ReachesPastEdge()) {
-        RespaceNarrower(*record);
-        AutoArrange();
+        PressToEdge(*record);
     } else if (cStaffBase *next = NextOfKind(); !record->respacing && under(this) && run.spreadsKeptLines &&
                                                 KeepsMeasuresOf(*record, this) && next &&
                                                 next->CountStaffs(false) == CountStaffs(false) &&
@@ -90,11 +101,18 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
     return CondenseAlong(record, kAlongY);
 }
 
-void cStaffBase::RespaceNarrower(const sCmdCondense &record) {
+void cStaffBase::PressToEdge(const sCmdCondense &record) {
     // Each try a pass over the line's members: a few, whatever the line.
+    // Spaced closer, down to no gap, the words after the last note may
+    // find their room; else they are pressed together in what is left, the
+    // music kept as spaced; else the line's columns go over each other a
+    // little, and the whole line is pressed.
     const int32_t gap = record.gapX;
-    for (const int32_t narrower : {gap / 2, gap / 4, int32_t(0), kNarrowestRespacing})
+    for (const int32_t narrower : {gap / 2, gap / 4, int32_t(0)})
         if (narrower < gap && ReachesPastEdge()) SpaceAgain(narrower);
+    if (kNarrowestRespacing < gap && ReachesPastEdge() && !PressTrailingWordsWithin(*this))
+        SpaceAgain(kNarrowestRespacing);
+    AutoArrange();
 }
 
 void cStaffBase::SpaceAgain(int32_t gapX) {

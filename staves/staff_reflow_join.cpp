@@ -5,6 +5,7 @@
 // line of a score like the full line before it), its time steps and bar
 // lines kept clear.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -344,6 +345,33 @@ tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, 
     return 0;
 }
 
+tStatus JoinWordsInto(cStaffBase &line, cStaffBase &previous, int32_t gapX) {
+    if (previous.CountStaffs(false) != line.CountStaffs(false) || !SameParts(previous, line) || !HoldsWordsOnly(line))
+        return kFailed;
+    int32_t left = 0;
+    if (!ContentLeft(line, left)) return kFailed;
+    const int32_t from = left - 1, to = line.GetTotalBounds()->Right() + 1;
+    int32_t at = JoinedAt(previous, line, from, std::numeric_limits<int32_t>::max(), gapX);
+    if (at == kFailed) {
+        cPObjPoint *last = previous.FindLastOfKind(0, 0);
+        at = last ? Saturate(int64_t(last->GetBounds()->Right()) + 2 * line.GetHeadWidth()) : previous.GetContentLeft();
+    }
+    // Over the staff's lines as well as the words (a block that holds the
+    // middle line takes what stands above and below it, and the words of a
+    // line without notes may stand clear of its lines), centred on them, so
+    // that the words keep their distance from the lines they go to.
+    const cRectangl over = *line.GetTotalBounds(), lines = *line.GetBounds();
+    const int64_t half = std::max({int64_t(line.GetY()) - std::min(over.Top(), lines.Top()),
+                                   int64_t(std::max(over.Bottom(), lines.Bottom())) - line.GetY(), int64_t(0)}) + 1;
+    cMovingMeasures moving;
+    tBlock taken(OpenBlock(&line, from, Saturate(line.GetY() - half), int64_t(to) - from + 1, 2 * half + 1));
+    const int32_t takenHeight = taken->GetSizeHeight();
+    tBlock into(OpenBlock(&previous, at, Saturate(previous.GetY() - half), int64_t(to) - from + 1, takenHeight));
+    CutAndPaste(taken.get(), into.get());
+    if (cStaffBase::measuresMoved) cStaffBase::measuresMoved(previous);
+    return 0;
+}
+
 namespace {
 
 // The first measures of the staff pulled back into the previous line, which
@@ -402,6 +430,7 @@ int32_t MoveOwnerByOwner(cStaffBase &staff, const sBlockRect &r, int32_t dx, boo
 }
 
 void StretchMusicOnly(cStaffBase &staff, int32_t end, int32_t from, int32_t to, const cRectangl &total);
+int32_t PressedEndForWords(cStaffBase &line, int32_t left, int32_t to, int32_t end);
 
 // How far the first notes of the line stand clear of the signs before them
 // (the header's clef and key, and a clef, key, time signature or bar line
@@ -647,6 +676,84 @@ void KeepColumnsAcrossStaffs(const std::vector<std::pair<cStaffBase *, std::vect
     }
 }
 
+// Where a press of the music standing from x `left` to `to` must end for
+// every sung word on the line to end by `end` as well: a press moves each
+// member's place, not its width, so that a syllable wider than the room to
+// the next column would still reach past the edge by the share of its
+// width the press took from the line.  Never less than the left edge.
+int32_t PressedEndForWords(cStaffBase &line, int32_t left, int32_t to, int32_t end) {
+    const int64_t span = int64_t(to) - left;
+    if (span <= 0) return end;
+    double share = double(int64_t(end) - left) / double(span);
+    EachMember(line, [&](cPObjPoint &c) {
+        if (c.GetX() <= left || !IsSungWord(c)) return;
+        const int64_t width = int64_t(c.GetBounds()->Right()) - c.GetX();
+        share = std::min(share, double(int64_t(end) - left - width) / double(int64_t(c.GetX()) - left));
+    });
+    return Saturate(int64_t(left) + std::max<int64_t>(1, int64_t(std::floor(double(span) * std::max(share, 0.0)))));
+}
+
+}  // namespace
+
+bool PressTrailingWordsWithin(cStaffBase &line) {
+    // What is no sung word: the music, its bar lines, signs and texts.
+    int32_t lastX = std::numeric_limits<int32_t>::min(), musicRight = std::numeric_limits<int32_t>::min();
+    EachMember(line, [&](cPObjPoint &c) {
+        if (IsSungWord(c)) return;
+        lastX = std::max(lastX, c.GetX());
+        musicRight = std::max(musicRight, c.GetBounds()->Right());
+    });
+    const int64_t right = line.GetRight();
+    if (lastX == std::numeric_limits<int32_t>::min() || musicRight > right) return false;
+    // Each staff's words after all the line's music, in their order.
+    std::vector<std::vector<cPObjPoint *>> trailing;
+    for (cStaffBase *staff : StaffsOfLine(line)) {
+        std::vector<cPObjPoint *> words;
+        const uint16_t slots = staff->GetChildSlots();
+        for (uint16_t i = 0; i < slots; ++i)
+            if (cPObjPoint *c = staff->GetChild(i); c && c->GetX() > lastX && IsSungWord(*c))
+                words.push_back(c);
+        std::stable_sort(words.begin(), words.end(), [](cPObjPoint *a, cPObjPoint *b) { return a->GetX() < b->GetX(); });
+        if (!words.empty()) trailing.push_back(std::move(words));
+    }
+    if (trailing.empty()) return false;
+    // They may start a note head after the music.
+    const int64_t roomStart = int64_t(musicRight) + 1 + line.GetHeadWidth();
+    for (const std::vector<cPObjPoint *> &words : trailing) {
+        if (words.back()->GetBounds()->Right() <= right) continue;
+        // Each after the one before by its width and a blank, as the pass
+        // spaces them at no gap, the last one its own width.
+        std::vector<int64_t> advance;
+        int64_t natural = 0;
+        for (size_t i = 0; i < words.size(); ++i) {
+            const cRectangl box = *words[i]->GetBounds();
+            const int64_t width = i + 1 < words.size() ? words[i]->GetSpacingRect()->Width() : box.Right() - words[i]->GetX();
+            advance.push_back(width);
+            natural += width;
+        }
+        const int64_t widest = *std::max_element(advance.begin(), advance.end());
+        if (roomStart + widest > right) return false;
+        // Where they fit they keep their first place or come back as far
+        // as it takes; where they do not, each goes over the next by the
+        // same share of its width, so that every word's start shows.
+        const int64_t start = std::max(roomStart, std::min<int64_t>(words.front()->GetX(), right - natural));
+        const int64_t between = natural - advance.back();
+        const double share =
+            start + natural > right && between > 0 ? double(right - advance.back() - start) / double(between) : 1.0;
+        double at = double(start);
+        for (size_t i = 0; i < words.size(); ++i) {
+            const int64_t x = int64_t(std::floor(at));
+            if (x != words[i]->GetX()) words[i]->MoveBy(Saturate(x - words[i]->GetX()), 0);
+            at += double(advance[i]) * share;
+        }
+    }
+    int32_t reach = std::numeric_limits<int32_t>::min();
+    EachMember(line, [&](cPObjPoint &c) { reach = std::max(reach, c.GetBounds()->Right()); });
+    return reach <= right;
+}
+
+namespace {
+
 // The music from the first note on spread or pressed to end just before x.
 void StretchMusicTo(cStaffBase &staff, int32_t end) {
     std::vector<std::pair<cStaffBase *, std::vector<sStepMember>>> steps;
@@ -667,6 +774,7 @@ void StretchMusicTo(cStaffBase &staff, int32_t end) {
 // MusicSpan measured.
 void StretchMusicOnly(cStaffBase &staff, int32_t end, int32_t from, int32_t to, const cRectangl &total) {
     if (end <= from + 1 || end == to) return;
+    if (end < to) end = PressedEndForWords(staff, from + 1, to, end);
     // What stands before the first note (a time signature, a clef) stays:
     // the first note keeps its distance from it, and the rest is spread or
     // pressed from there.  The block starts at the first note's column, so

@@ -50,6 +50,40 @@ bool LeftmostX(cStaffBase &staff, int32_t &leftmost) {
     return LeastOverMembers(staff, leftmost, [](cPObjPoint &c) { return c.GetX(); });
 }
 
+bool HoldsMusicFrom(cStaffBase &line, int32_t from) {
+    bool music = false;
+    EachMember(line, [&](cPObjPoint &c) {
+        if (c.GetX() >= from && (c.GetTypeFlags(0) & (kTypeNote | kTypeRest | kTypeChord))) music = true;
+    });
+    return music;
+}
+
+bool IsSungWord(cPObjPoint &c) {
+    if (!(c.GetTypeFlags(0) & kTypeText)) return false;
+    // Measured one after the other: either may hand out the rectangle the
+    // other did.
+    const int32_t room = c.GetSpacingRect()->Width();
+    return room >= c.GetBounds()->Width();
+}
+
+bool HoldsWordsWithoutMusicFrom(cStaffBase &line, int32_t from) {
+    bool words = false, music = false;
+    EachMember(line, [&](cPObjPoint &c) {
+        if (c.GetX() < from) return;
+        if (c.GetTypeFlags(0) & (kTypeNote | kTypeRest | kTypeChord)) music = true;
+        if (!words && !music && IsSungWord(c)) words = true;
+    });
+    return words && !music;
+}
+
+bool HoldsWordsOnly(cStaffBase &line) {
+    bool any = false, others = false;
+    EachMember(line, [&](cPObjPoint &c) {
+        if (!others) (IsSungWord(c) ? any : others) = true;
+    });
+    return any && !others;
+}
+
 std::vector<std::pair<int32_t, int32_t>> WholeGroups(cStaffBase &staff) {
     std::vector<std::pair<int32_t, int32_t>> spans;
     auto collect = [&spans, &staff](cPObjOwnBase &owner) {
@@ -539,5 +573,41 @@ bool cStaffBase::OverflowRange(int32_t &cut, int32_t &end, bool intoNewLine) {
     // for it would give it all on in turn, without end.
     int32_t leftmost = 0;
     if (cut <= end && LeftmostX(*this, leftmost) && cut <= leftmost) cut = CutAfter(groups, leftmost + 1);
+    // Nor does it give on words alone (syllables typed or dragged past its
+    // last note, or past its edge): a line made for them would hold no
+    // note.  They go on with the measure of that note, where the line
+    // holds more than that one; otherwise they stay, and the line is
+    // pressed to its edge.
+    if (cut < end && HoldsWordsWithoutMusicFrom(*this, cut) && !EarlierCutWithMusic(bars, groups, together, cut))
+        return false;
     return cut < end;
+}
+
+bool cStaffBase::EarlierCutWithMusic(const std::vector<cPObjPoint *> &bars,
+                                     const std::vector<std::pair<int32_t, int32_t>> &groups, cStaffBase *together,
+                                     int32_t &cut) {
+    int32_t first = 0;
+    if (!FirstMusicX(*this, first)) return false;
+    sSystemCut plan;
+    int tries = 0;
+    for (auto it = bars.rbegin(); it != bars.rend() && tries < kCutTries; ++it) {
+        const int32_t at = (*it)->GetBounds()->Right() + 1;
+        // The line keeps its first measure.
+        if (at >= cut || (*it)->GetX() <= first) continue;
+        ++tries;
+        if (CutBefore(groups, at) != at || !HoldsMusicFrom(*this, at) || !PlanSystemCut(*this, at, plan, together))
+            continue;
+        cut = at;
+        return true;
+    }
+    if (!bars.empty()) return false;
+    // Without bar lines the last note goes on with them.
+    int32_t last = std::numeric_limits<int32_t>::min();
+    EachMember(*this, [&](cPObjPoint &c) {
+        if ((c.GetTypeFlags(0) & (kTypeNote | kTypeRest | kTypeChord)) && c.GetX() < cut) last = std::max(last, c.GetX());
+    });
+    const int32_t at = CutBefore(groups, last);
+    if (last == std::numeric_limits<int32_t>::min() || at <= first || PartsASoundingStaff(*this, at)) return false;
+    cut = at;
+    return true;
 }

@@ -119,6 +119,24 @@ bool ContentLeft(cStaffBase &staff, int32_t &left);
 // The least x of the staff's members; false without members.
 bool LeftmostX(cStaffBase &staff, int32_t &leftmost);
 
+// Whether a member of the line (of any of its staffs) at x `from` or after
+// is music: a note, rest or chord.  Texts, bar lines and signs alone are
+// none: a line given them alone would hold no music.
+bool HoldsMusicFrom(cStaffBase &line, int32_t from);
+
+// Whether the member is a sung word: a text that takes the room it is
+// wide in the spacing (a syllable), not one that lets the music run on
+// under it (a title, a line of text, a fixed mark).
+bool IsSungWord(cPObjPoint &c);
+
+// Whether the members of the line at x `from` or after hold a sung word
+// and no note, rest or chord.
+bool HoldsWordsWithoutMusicFrom(cStaffBase &line, int32_t from);
+
+// Whether every member of the line is a sung word, and it holds one at
+// least: moved anywhere, they change nothing the score plays.
+bool HoldsWordsOnly(cStaffBase &line);
+
 // The x of the staff's first member past its head (of any of its staffs):
 // the first that is no clef, key, time signature or bar line.  Shown the
 // line's members in their order, one after the other: its own first such
@@ -345,5 +363,20 @@ int32_t ContinueStartOf(cStaffBase &before, cStaffBase &line);
 // measures inside a line; a bar line the user dragged (gapX kFailed) puts
 // it two note heads after.
 tStatus PullBackInto(cStaffBase &staff, cStaffBase &previous, bool arrangeThis, bool force, int32_t gapX);
+
+// A line of words alone (syllables pasted past the music onto a line made
+// for them, or left there) goes whole to the end of the previous line,
+// after its last column as a pass at `gapX` opens one, however little
+// room is left there: the previous line then gives on what no longer
+// fits, music with the words.  kFailed where the lines hold other parts
+// or the line holds more than words.
+tStatus JoinWordsInto(cStaffBase &line, cStaffBase &previous, int32_t gapX);
+
+// The words that stand after all else on the line (syllables past its last
+// note) pressed together to end at its right edge, the music left as it
+// is: true where the line then ends within its edge.  False where the
+// music itself reaches past it, or the widest of those words does not fit
+// after the music: the whole line is pressed then.
+bool PressTrailingWordsWithin(cStaffBase &line);
 
 }  // namespace staff_reflow

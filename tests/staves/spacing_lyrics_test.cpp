@@ -103,6 +103,138 @@ protected:
     std::vector<const char16_t *> writtenWords;
 };
 
+// ---- Syllables standing past the music ---------------------------------------------
+
+// The staffs of a line of the score: a system's, or the staff itself.
+std::vector<StaffObject *> StaffsOfLine(cPObjPoint *line) {
+    if (auto *staff = dynamic_cast<StaffObject *>(line)) return {staff};
+    std::vector<StaffObject *> staffs;
+    if (auto *brace = dynamic_cast<cMObjBrace *>(line))
+        for (uint16_t k = 0; k < brace->GetChildSlots(); ++k)
+            if (auto *s = dynamic_cast<StaffObject *>(brace->GetChild(k))) staffs.push_back(s);
+    return staffs;
+}
+
+std::vector<MusicSing *> SyllablesByX(StaffObject &staff) {
+    std::vector<MusicSing *> held;
+    for (uint16_t i = 0; i < staff.GetChildSlots(); ++i)
+        if (auto *word = dynamic_cast<MusicSing *>(staff.GetChild(i))) held.push_back(word);
+    std::stable_sort(held.begin(), held.end(), [](MusicSing *a, MusicSing *b) { return a->GetX() < b->GetX(); });
+    return held;
+}
+
+bool HoldsMusic(StaffObject &staff) {
+    for (uint16_t i = 0; i < staff.GetChildSlots(); ++i)
+        if (cPObjPoint *c = staff.GetChild(i); c && (c->GetTypeFlags(0) & (kTypeNote | kTypeRest | kTypeChord)))
+            return true;
+    return false;
+}
+
+class SpacingTrailingSyllables : public SpacingLyrics {
+protected:
+    // The syllables of each part (the n-th staff of every line) in the
+    // order the page reads them: line after line, left to right.
+    std::vector<std::string> SyllablesByPart() {
+        std::vector<std::string> parts;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+            const std::vector<StaffObject *> staffs = StaffsOfLine(root->GetChild(i));
+            for (size_t k = 0; k < staffs.size(); ++k) {
+                if (parts.size() <= k) parts.resize(k + 1);
+                for (MusicSing *word : SyllablesByX(*staffs[k])) parts[k] += test::Narrow(word->GetText()) + " ";
+            }
+        }
+        return parts;
+    }
+
+    // No line holds syllables without a note or rest in one of its staffs;
+    // every syllable stands within its staff's right edge; and the
+    // syllables of a staff whose room holds them all, each with a blank
+    // after it, stand apart.
+    void ExpectSyllablesOnLinesOfMusic() {
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i) {
+            const std::vector<StaffObject *> staffs = StaffsOfLine(root->GetChild(i));
+            size_t words = 0;
+            bool music = false;
+            for (StaffObject *staff : staffs) {
+                words += SyllablesByX(*staff).size();
+                music = music || HoldsMusic(*staff);
+            }
+            EXPECT_TRUE(words == 0 || music) << words << " syllables on the line at y " << root->GetChild(i)->GetY()
+                                             << ", which holds no note";
+            for (StaffObject *staff : staffs) {
+                const std::vector<MusicSing *> held = SyllablesByX(*staff);
+                int64_t wanted = 0;
+                for (MusicSing *word : held) {
+                    EXPECT_LE(word->GetBounds()->Right(), staff->GetRight())
+                        << test::Narrow(word->GetText()) << " past the staff's end at y " << staff->GetY();
+                    wanted += word->GetSpacingRect()->Width();
+                }
+                if (wanted >= staff->GetRight() - staff->GetContentLeft()) continue;
+                for (size_t k = 0; k + 1 < held.size(); ++k)
+                    EXPECT_GT(held[k + 1]->GetBounds()->Left(), held[k]->GetBounds()->Right())
+                        << test::Narrow(held[k]->GetText()) << " and " << test::Narrow(held[k + 1]->GetText())
+                        << " at y " << staff->GetY();
+            }
+        }
+    }
+
+    // Opened from either form, the score plays as `played` did and its
+    // parts sing `words`, and no line holds syllables alone.
+    void ExpectReopened(const SavedScore &saved, const std::vector<std::string> &played,
+                        const std::vector<std::string> &words) {
+        for (const std::u16string &path : {saved.text, saved.file}) {
+            root->Clear(0);
+            ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+            EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
+            EXPECT_EQ(SyllablesByPart(), words) << "saved and opened";
+            ExpectSyllablesOnLinesOfMusic();
+        }
+    }
+
+public:
+    // The table's ways of leaving syllables past the music.
+    // Syllables of the upper staff after the last note of the song, the
+    // first few on the staff, the rest past its end.
+    void SyllablesAfterTheLastNote() {
+        StaffObject *staff = StaffsOfLine(LastLine()).front();
+        int32_t px = staff->FindLastOfKind(0, 0)->GetBounds()->Right() + 20;
+        for (const char16_t *word : {u"ever", u"after", u"singing", u"softly", u"homeward", u"tonight"}) {
+            ASSERT_NO_FATAL_FAILURE(AddWord(staff, px, word));
+            px += 90;
+        }
+    }
+    // A syllable dragged beyond the first line's right edge.
+    void SyllableBeyondTheFirstLinesEdge() {
+        StaffObject *staff = StaffsOfLine(FirstLine()).front();
+        ASSERT_NO_FATAL_FAILURE(AddWord(staff, staff->GetRight() + 60, u"astray"));
+    }
+    // The song without words, and Edit > Paste Lyrics of twice as many
+    // syllables as the upper staffs hold notes: the rest go under staffs
+    // made for them.
+    void PastedPastTheNotes() {
+        for (StaffObject *staff : AllStaffs())
+            for (MusicSing *word : SyllablesByX(*staff)) delete word->Detach(0);
+        std::u16string text;
+        for (int i = 0; i < 2 * kLines * kMeasures * kPerMeasure; ++i)
+            text += std::u16string(kWords[i % std::size(kWords)]).substr(0, size_t(3 + i % 5)) + u"- ";
+        root->EnterLyrics(text.c_str());
+    }
+
+protected:
+    void AddWord(StaffObject *staff, int32_t px, const char16_t *text) {
+        auto *word = dynamic_cast<MusicSing *>(PutOn(staff, MusicSing::kClassId, px, staff->GetY() + 6 * staff->LineSpacing()));
+        ASSERT_NE(word, nullptr);
+        word->SetText(text);
+    }
+    cPObjPoint *FirstLine() { return root->FirstChildOfKind(0, kTypeStaff); }
+    cPObjPoint *LastLine() {
+        cPObjPoint *last = nullptr;
+        for (uint16_t i = 0; i < root->GetChildSlots(); ++i)
+            if (cPObjPoint *c = root->GetChild(i); c && !StaffsOfLine(c).empty()) last = c;
+        return last;
+    }
+};
+
 TEST_F(SpacingLyrics, LongWordsUnderEighthsStandApartUnderTheirNotes) {
     const std::u16string folder = test::MakeTempFolder("spacing_lyrics");
     for (const int staffs : {1, 2}) {
@@ -128,6 +260,64 @@ TEST_F(SpacingLyrics, LongWordsUnderEighthsStandApartUnderTheirNotes) {
                 ExpectWordsApartUnderTheirNotes(apart);
             }
         }
+    }
+}
+
+// Syllables that stand past a staff's last note (typed or dragged there,
+// past the staff's end, or pasted beyond the notes onto staffs made for
+// them) stay on a line with notes after Spacing: no line is left holding
+// syllables alone, none stands past a staff's end, the syllables of each
+// part read in their order, and the music plays as before, also once saved
+// and opened again.  A lone staff and a system, at every gap.
+TEST_F(SpacingTrailingSyllables, StayOnALineWithNotes) {
+    const std::u16string folder = test::MakeTempFolder("spacing_trailing_syllables");
+    const struct {
+        const char *name;
+        void (SpacingTrailingSyllables::*add)();
+    } cases[] = {
+        {"syllables after the last note", &SpacingTrailingSyllables::SyllablesAfterTheLastNote},
+        {"a syllable beyond the first line's edge", &SpacingTrailingSyllables::SyllableBeyondTheFirstLinesEdge},
+        {"more syllables pasted than notes", &SpacingTrailingSyllables::PastedPastTheNotes},
+    };
+    for (const auto &c : cases)
+        for (const int staffs : {1, 2})
+            for (const int32_t gap : {0, 3, 20, 99}) {
+                SCOPED_TRACE(std::string(c.name) + (staffs == 1 ? ", a staff" : ", a system") + ", gap " +
+                             std::to_string(gap));
+                ASSERT_NO_FATAL_FAILURE(BuildSong(staffs));
+                ASSERT_NO_FATAL_FAILURE((this->*c.add)());
+                const std::vector<std::string> played = SortedCsvRows();
+                const std::vector<std::string> words = SyllablesByPart();
+                root->SendCondense(gap, int32_t(kFailed), nullptr);
+                EXPECT_EQ(root->RunsTakenBack(), 0);
+                EXPECT_EQ(SortedCsvRows(), played);
+                EXPECT_EQ(SyllablesByPart(), words);
+                ExpectSyllablesOnLinesOfMusic();
+                SavedScore saved;
+                ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"song", &saved));
+                ASSERT_NO_FATAL_FAILURE(ExpectReopened(saved, played, words));
+            }
+}
+
+// A song of long words under eighths whose upper staff's syllables run on
+// past its last note and past the staff's end: after Spacing no line holds
+// syllables alone, and every syllable stands within its staff.
+TEST_F(SpacingTrailingSyllables, LongLyricsPastTheNotesOfASongStayOnItsLines) {
+    const std::u16string folder = test::MakeTempFolder("spacing_long_lyrics");
+    for (const int32_t gap : {0, 3, 20, 99}) {
+        SCOPED_TRACE("gap " + std::to_string(gap));
+        root->Clear(0);
+        ASSERT_EQ(root->LoadFile(test::SourcePath("tests/data/staves/spacing/spacing_long_lyrics.pmr").c_str()), 0);
+        const std::vector<std::string> played = SortedCsvRows();
+        ASSERT_GT(played.size(), 2u);
+        const std::vector<std::string> words = SyllablesByPart();
+        root->SendCondense(gap, int32_t(kFailed), nullptr);
+        EXPECT_EQ(SortedCsvRows(), played);
+        EXPECT_EQ(SyllablesByPart(), words);
+        ExpectSyllablesOnLinesOfMusic();
+        SavedScore saved;
+        ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"long", &saved));
+        ASSERT_NO_FATAL_FAILURE(ExpectReopened(saved, played, words));
     }
 }
 
