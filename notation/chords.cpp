@@ -369,9 +369,9 @@ void NoteChordObject::KeepMemberPlaces(const std::vector<sMemberPlace> &places, 
 
 namespace {
 
-int32_t HeadYOf(cPObjPoint *member) {
-    cMusicBase *music = AsMusic(member);
-    return music ? music->GetHeadY() : member->GetY();
+int32_t HeadYOf(cPObjPoint &member) {
+    cMusicBase *music = AsMusic(&member);
+    return music ? music->GetHeadY() : member.GetY();
 }
 
 // A member whose own y is a tie's arc: a tie's begin or end holding its
@@ -380,14 +380,14 @@ bool IsArcHolder(cPObjPoint *member) {
     return dynamic_cast<cTieBeg *>(member) || dynamic_cast<cTieEnd *>(member);
 }
 
-void TurnArcOf(cPObjPoint *member) {
-    if (auto *begin = dynamic_cast<cTieBeg *>(member)) {
+void TurnArcOf(cPObjPoint &member) {
+    if (auto *begin = dynamic_cast<cTieBeg *>(&member)) {
         begin->TurnArcSide();
         return;
     }
     const int32_t head = HeadYOf(member);
-    member->cPObjBase::SetY(Saturate(2 * int64_t(head) - member->GetY()));
-    member->Recalculate();
+    member.cPObjBase::SetY(Saturate(2 * int64_t(head) - member.GetY()));
+    member.Recalculate();
 }
 
 }  // namespace
@@ -398,13 +398,13 @@ bool NoteChordObject::KeepLineTurns(const std::vector<cPObjPoint *> &wanted) {
     for (size_t i = 0; i < wanted.size(); ++i)
         for (size_t j = i + 1; j < wanted.size(); ++j) {
             cPObjPoint *a = wanted[i], *b = wanted[j];
-            if (!a || !b || HeadYOf(a) != HeadYOf(b) || !b->SortsBefore(*a, order)) continue;
+            if (!a || !b || HeadYOf(*a) != HeadYOf(*b) || !b->SortsBefore(*a, order)) continue;
             bool mended = false;
             for (cPObjPoint *arc : {b, a}) {
                 if (mended || !IsArcHolder(arc)) continue;
-                TurnArcOf(arc);
+                TurnArcOf(*arc);
                 mended = !b->SortsBefore(*a, order);
-                if (!mended) TurnArcOf(arc);
+                if (!mended) TurnArcOf(*arc);
             }
             kept = kept && mended;
             turned = turned || mended;
