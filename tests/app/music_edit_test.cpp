@@ -23,25 +23,13 @@ using test::sNote;
 // C5, B4 and A4 as the fixture clicks them.
 const std::vector<sNote> kPlaced = {{35, 12, 0, 480}, {30, 11, 480, 480}, {25, 9, 960, 480}};
 
-class MusicEditTest : public MusicInputTest {
+class MusicEditTest : public test::MusicClipboardTest {
 protected:
-    void SetUp() override {
-        MusicInputTest::SetUp();
-        ClipboardEmptyForTest();
-    }
-    void TearDown() override {
-        ClipboardEmptyForTest();
-        MusicInputTest::TearDown();
-    }
     // A block drawn with Shift held from x0 to x1 over the whole staff.
     void MarkBlock(int32_t x0, int32_t x1) {
         gOpSys->SetTestModifiers(cOpSysBase::kTestShift);
         Drag(StaffX(x0), StaffY(-2), StaffX(x1), StaffY(12));
         gOpSys->SetTestModifiers(0);
-    }
-    void PutClipboardText(const std::u16string &text) {
-        const std::string bytes(reinterpret_cast<const char *>(text.c_str()), (text.size() + 1) * sizeof(char16_t));
-        ASSERT_EQ(ClipboardPutBytesForTest(kClipUnicodeText, bytes, true), RC_OK);
     }
     void PutClipboardRtf(const std::string &rtf) {
         ASSERT_EQ(ClipboardPutBytesForTest(ClipboardRegisterFormat(u"Rich Text Format"), rtf, true), RC_OK);

@@ -16,6 +16,7 @@
 #include "document/guarded_edit.h"
 #include "document/music_state.h"
 #include "document/undo_list.h"
+#include "foundation/clipboard_text.h"
 #include "notation/palette.h"
 #include "notation/symbol_classes.h"
 #include "platform/key_names.h"
@@ -447,6 +448,24 @@ protected:
     std::u16string folder;
     int32_t exports = 0;
     std::string blankScore;
+};
+
+// Input tests that read the clipboard: it starts and ends empty, so that no
+// test pastes what another left there.
+class MusicClipboardTest : public MusicInputTest {
+protected:
+    void SetUp() override {
+        MusicInputTest::SetUp();
+        ClipboardEmptyForTest();
+    }
+    void TearDown() override {
+        ClipboardEmptyForTest();
+        MusicInputTest::TearDown();
+    }
+    void PutClipboardText(const std::u16string &text) {
+        const std::string bytes(reinterpret_cast<const char *>(text.c_str()), (text.size() + 1) * sizeof(char16_t));
+        ASSERT_EQ(ClipboardPutBytesForTest(kClipUnicodeText, bytes, true), RC_OK);
+    }
 };
 
 }  // namespace test

@@ -15,24 +15,9 @@
 
 namespace {
 
-using test::MusicInputTest;
 using test::sNote;
 
-class LyricsSpacing : public MusicInputTest {
-protected:
-    void SetUp() override {
-        MusicInputTest::SetUp();
-        ClipboardEmptyForTest();
-    }
-    void TearDown() override {
-        ClipboardEmptyForTest();
-        MusicInputTest::TearDown();
-    }
-    void PutClipboardText(const std::u16string &text) {
-        const std::string bytes(reinterpret_cast<const char *>(text.c_str()), (text.size() + 1) * sizeof(char16_t));
-        ASSERT_EQ(ClipboardPutBytesForTest(kClipUnicodeText, bytes, true), RC_OK);
-    }
-};
+using LyricsSpacing = test::MusicClipboardTest;
 
 // Format > Spacing after Edit > Paste Lyrics laid more syllables than
 // there are notes onto staffs made for them: no line is left holding
