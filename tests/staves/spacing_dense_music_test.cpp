@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "document/block_mark.h"
+#include "document/edit_session.h"
 #include "notation/attachments.h"
 #include "notation/beams.h"
 #include "notation/symbol_classes.h"
-#include "staves/staff.h"
 #include "staves/staff.h"
 #include "tests/staves/note_values.h"
 #include "tests/staves/staff_fixture.h"
@@ -123,7 +123,7 @@ TEST_F(SpacingDenseMusic, ABlockFromTheNoteOnHoldsItsAccidentalWhoseGlyphLiesBef
     ASSERT_LT(sign->GetRight(), note->GetX() - 1) << "the glyph stands left of the note";
     const int32_t before = sign->GetX();
     cPObjBlockMark *block = s->NewBlockOverRange(note->GetX() - 1, note->GetX() + 50);
-    block->MoveBlock(30, 0, 2);
+    block->MoveBlock(30, 0, kEditMove);
     delete block->Detach(1);
     EXPECT_EQ(sign->GetX(), before + 30);
     EXPECT_EQ(note->GetX(), before + 30);
