@@ -4,10 +4,10 @@
 
 namespace {
 
-// The cell, character range and pitch of the font selected into the context.
+// The cell, character range and pitch of the font, selected into the context.
 void TakeMetrics(HDC dc, cGraphDvcFont &font) {
     TEXTMETRICW tm{};
-    if (!GetTextMetricsW(dc, &tm)) return;
+    if (!TableFontMetrics(dc, static_cast<HFONT>(font.GetHandle()), tm)) return;
     font.SetCharBox(tm.tmHeight, tm.tmMaxCharWidth, -tm.tmAscent);
     font.SetCharRange(tm.tmFirstChar, tm.tmLastChar);
     font.SetPitchAndFamily(tm.tmPitchAndFamily);

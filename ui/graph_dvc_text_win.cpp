@@ -22,6 +22,26 @@ bool gLastGlyphValid = false;
 
 bool IsTrueType(const TEXTMETRICW &tm) { return (tm.tmPitchAndFamily & TMPF_TRUETYPE) != 0; }
 
+// The screen's metrics of the table fonts' handles (TableFontMetrics).
+std::map<HFONT, TEXTMETRICW> gScreenTextMetrics;
+
+bool IsScreen(HDC dc) { return GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY; }
+
+bool KeptScreenMetrics(HFONT font, TEXTMETRICW &tm) {
+    const auto found = gScreenTextMetrics.find(font);
+    if (found == gScreenTextMetrics.end()) return false;
+    tm = found->second;
+    return true;
+}
+
+// The metrics of the font selected into dc, as kept where it is a table
+// font's handle: any other handle (a control's, given back since) may
+// stand for any font, and is asked.
+bool SelectedFontMetrics(HDC dc, TEXTMETRICW &tm) {
+    if (IsScreen(dc) && KeptScreenMetrics(static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)), tm)) return true;
+    return GetTextMetricsW(dc, &tm) != 0;
+}
+
 // The cell box of a character in the font selected into dc, in pixels:
 // (0, -ascent) for TrueType fonts, so that y is the baseline; (0, 0) else.
 // The glyph's metrics come with the size query alone: the glyph's bitmap
@@ -32,7 +52,7 @@ cRectangl MeasureCharIn(HDC dc, char16_t c) {
     GetTextExtentPoint32W(dc, &wc, 1, &size);
     cRectangl box(0, 0, size.cx, size.cy);
     gLastGlyphValid = false;
-    GetTextMetricsW(dc, &gLastTextMetrics);
+    SelectedFontMetrics(dc, gLastTextMetrics);
     if (!IsTrueType(gLastTextMetrics)) return box;
     box.Set(0, -gLastTextMetrics.tmAscent);
     if (GetOutlineTextMetricsW(dc, 0, nullptr) == 0 && gOpSys) {
@@ -131,6 +151,14 @@ bool MeasureCharOn(cGraphDvc &device, char16_t c, uint16_t font, cRectangl &cell
     return true;
 }
 
+// How far above the point a text is written its top stands, in the font
+// selected into dc: TrueType text is placed by its baseline, other fonts by
+// their top.
+int32_t BaselineDrop(HDC dc) {
+    TEXTMETRICW tm{};
+    return SelectedFontMetrics(dc, tm) && IsTrueType(tm) ? -tm.tmAscent : 0;
+}
+
 struct sFontSearch {
     cFontCandidatePicker picker;
     ENUMLOGFONTW best{};
@@ -151,9 +179,18 @@ int CALLBACK FontEnumProc(const LOGFONTW *font, const TEXTMETRICW *metric, DWORD
 
 }  // namespace
 
+bool TableFontMetrics(HDC dc, HFONT font, TEXTMETRICW &tm) {
+    const bool screen = font && IsScreen(dc);
+    if (screen && KeptScreenMetrics(font, tm)) return true;
+    if (!GetTextMetricsW(dc, &tm)) return false;
+    if (screen) KeepScreenMeasure(gScreenTextMetrics, font, tm);
+    return true;
+}
+
 void ForgetScreenMeasures() {
     gScreenTextExtents.clear();
     gScreenCharMeasures.clear();
+    gScreenTextMetrics.clear();
 }
 
 int32_t cGraphDvc::PutChar(char16_t c) {
@@ -168,7 +205,7 @@ tStatus cGraphDvc::DrawChars(const char16_t *text, uint32_t n, int32_t x, int32_
     if (tStatus ready = ReadyToMark(); ready != RC_OK) return ready;
     uint16_t previous = SelectFont(font);
     sDevicePoint p = TextRulePoint(View(), x, y);
-    if (n > 0 && text) p.y += MeasureCharIn(deviceContext, text[0]).y;
+    if (n > 0 && text) p.y += BaselineDrop(deviceContext);
     TextOutW(deviceContext, p.x, p.y, W(text ? text : u""), static_cast<int>(n));
     SelectFontScaled(previous, 1.0f);
     return RC_OK;

@@ -49,3 +49,9 @@ inline sLogFont FromLogFontW(const LOGFONTW &lf) {
 // to the system may come back as another font, and a font file added may
 // change what a face looks like: either drops what was kept.
 void ForgetScreenMeasures();
+
+// The text metrics of a table font's handle, selected into dc.  On the
+// screen a handle's metrics cannot change while it lives, and every
+// selection of a font and every glyph drawn asks them: they are kept by
+// handle.  A printer's context is asked each time.
+bool TableFontMetrics(HDC dc, HFONT font, TEXTMETRICW &tm);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/op_sys_base.h"
 #include "foundation/win32_win.h"
@@ -203,6 +204,48 @@ TEST_F(GdiDevice, AddedFontsKeepTheirOwnMetrics) {
     EXPECT_EQ(font->GetPitchAndFamily(), own.tmPitchAndFamily);
     EXPECT_EQ(font->GetFirstChar(), own.tmFirstChar);
     EXPECT_EQ(font->GetLastChar(), own.tmLastChar);
+}
+
+// The screen's metrics of a font are kept by handle once asked: fonts of
+// other sizes and kinds drawn in turn, again and again, each still sit on
+// their own baseline, and a font whose description was reset takes its
+// handle's metrics again when selected.
+TEST_F(GdiDevice, FontsDrawnInTurnEachSitWhereTheirOwnMetricsSay) {
+    struct sCase {
+        const char16_t *face;  // null: the stock raster font
+        int16_t height;
+    };
+    const sCase cases[] = {{u"DejaVu Sans", -12}, {u"DejaVu Sans", -34}, {nullptr, 0}, {u"DejaVu Serif", -22}};
+    std::vector<uint16_t> fonts;
+    for (const sCase &c : cases) fonts.push_back(c.face ? device->FindFont(c.face, c.height, 0) : uint16_t(0));
+    device->SetBackgroundMode(2);
+    constexpr int32_t kBaseline = 100;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "pass " << pass << ", font " << i);
+            ASSERT_NE(fonts[i], kFontNone);
+            auto *font = dynamic_cast<cGraphDvcFont *>(cFontTable::GetFont(fonts[i]));
+            ASSERT_NE(font, nullptr);
+            if (pass == 2 && cases[i].face) font->SetFace(cases[i].face, cases[i].height, 0);
+            const TEXTMETRICW tm = MetricsOf(canvas.Dc(), *font);
+            // Where GDI itself writes the letter with the handle's metrics
+            // asked now: TrueType by its baseline, other fonts by their top.
+            PatBlt(canvas.Dc(), 0, 0, kDeviceWidth, kDeviceHeight, WHITENESS);
+            HGDIOBJ previous = SelectObject(canvas.Dc(), font->GetHandle());
+            const int32_t top = kBaseline - ((tm.tmPitchAndFamily & TMPF_TRUETYPE) ? tm.tmAscent : 0);
+            TextOutW(canvas.Dc(), 10, top, L"H", 1);
+            SelectObject(canvas.Dc(), previous);
+            const auto expected = canvas.DarkRows(10, 60);
+            ASSERT_GE(expected.first, 0);
+            PatBlt(canvas.Dc(), 0, 0, kDeviceWidth, kDeviceHeight, WHITENESS);
+            device->DrawChars(u"H", 1, 10, kBaseline, fonts[i]);
+            EXPECT_EQ(canvas.DarkRows(10, 60), expected);
+            // Selecting the font gave its description the handle's cell.
+            EXPECT_EQ(font->CharBox().Height(), tm.tmHeight);
+            EXPECT_EQ(font->CharBox().y, -tm.tmAscent);
+            EXPECT_EQ(font->GetPitchAndFamily(), tm.tmPitchAndFamily);
+        }
+    }
 }
 
 TEST_F(GdiDevice, FontLookups) {
