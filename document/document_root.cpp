@@ -350,6 +350,12 @@ bool PointWindowObject::InsertChild(cPObjPoint *child) {
 void PointWindowObject::Clear(int32_t mode) {
     if (auto &undo = EditSession().undo) undo->Clear();
     cPObjGroup::Clear(mode);
+    // The window keeps this one document from score to score: emptied, it
+    // is a new one, with nothing of the last file's own record (its place,
+    // its extent, a unit flag) left for the next score to start with.
+    x = y = 0;
+    SetSize(0, 0);
+    SetUnitFlag(0);
 }
 
 tStatus PointWindowObject::CommandToChild(int16_t commandId, sCommandMask *mask, sCommandPrm *record,

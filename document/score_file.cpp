@@ -405,6 +405,10 @@ uint16_t PointWindowObject::DataSize() { return cPObjGroup::DataSize(); }
 tStatus PointWindowObject::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     tStatus result = cPObjGroup::LoadBinary(file, size);
     if (result < 0) return result;
+    // The score is never a unit, whatever its record says: as one it would
+    // take every click on its symbols for itself, and a drag would carry
+    // the whole score off its place, which no file keeps.
+    SetUnitFlag(0);
     const uint32_t version = MaskVersion(gFileVersion);
     if (version >= kVersionFontBlock) {
         cGraphDvc *w = Window();
