@@ -628,8 +628,13 @@ void PointWindowObject::OnMouseMove(cEditSession &session, int32_t px, int32_t p
     } else if (hover->AcceptsObject(hover) == 0 && moveAlong.children.empty()) {
         // Move All: every later object of the dragged one's kind in its
         // owner moves along (the following staffs, say).
-        for (cPObjPoint *next = hover->NextOfSameKind(0); next; next = next->NextOfSameKind(0))
+        std::vector<cPObjPoint *> along;
+        for (cPObjPoint *next = hover->NextOfSameKind(0); next; next = next->NextOfSameKind(0)) {
             moveAlong.AddChild(next, false);
+            along.push_back(next);
+        }
+        // Taken back with the dragged one by one Ctrl+Z.
+        if (auto &undo = session.undo) undo->RecordMovesAlong(hover, along);
     }
 
     const int32_t x0 = hover->GetX(), y0 = hover->GetY();

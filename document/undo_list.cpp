@@ -58,6 +58,20 @@ tStatus cPointUndo::RecordMovedAlong(const cPObjBase *created, cPObjPoint *moved
     return 0;
 }
 
+void cPointUndo::RecordMovesAlong(const cPObjBase *dragged, const std::vector<cPObjPoint *> &along) {
+    if (along.empty()) return;
+    // The press's record of the dragged symbol comes out of the list and
+    // goes into the step first; inside an open step it is a part already.
+    std::unique_ptr<cUndelete> drag;
+    if (!openStep && !records.empty() && records.back()->RefersTo(dragged) == 0) {
+        drag.reset(records.back());
+        records.pop_back();
+    }
+    const cOneStep step(this);
+    if (drag) Push(drag.release());
+    for (cPObjPoint *moved : along) RecordMove(moved);
+}
+
 tStatus cPointUndo::Push(cUndelete *record) {
     if (!record) return 0;
     press = nullptr;
@@ -84,8 +98,10 @@ tStatus cPointUndo::Undo() {
     newest->Apply();
     // The bar numbering lays out the endings' brackets and the bar numbers
     // from the bar lines and the marks, and what a record puts or moves back
-    // does not say so: the bars are numbered again, as after the edit.
-    gDocumentFlags |= kDocumentBarsChanged;
+    // does not say so: the bars are numbered again, as after the edit.  A
+    // line moved back may have left a page's end or come to lie across
+    // one: the pages are cut again too.
+    gDocumentFlags |= kDocumentBarsChanged | kDocumentNeedsPagination;
     return 0;
 }
 

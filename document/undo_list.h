@@ -51,6 +51,11 @@ public:
     // newest record is not that creation.
     tStatus RecordMovedAlong(const cPObjBase *created, cPObjPoint *moved, int32_t dy);
 
+    // The drag of `dragged` moves `along` with it (Format > Move All takes
+    // the later staffs along): their moves join the dragged symbol's newest
+    // record in one step, which one Ctrl+Z takes back whole.
+    void RecordMovesAlong(const cPObjBase *dragged, const std::vector<cPObjPoint *> &along);
+
     // Takes the record; answers 0.  While a step is open (cOneStep) the
     // record joins that step instead.
     tStatus Push(cUndelete *record);
