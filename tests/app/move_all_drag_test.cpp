@@ -15,6 +15,7 @@
 
 namespace {
 
+using test::kQuarterId;
 using test::MusicInputTest;
 
 class MoveAllDrag : public MusicInputTest {
