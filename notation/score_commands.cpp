@@ -36,6 +36,19 @@ bool SelectionTakesGroups() {
     return !EditSession().selected || (EditSession().selected->GetTypeFlags(0) & (kTypeStaff | kTypeBlockMark)) != 0;
 }
 
+// Every tie under the owner measures itself again.  A command that moves
+// notes into columns moves a tie's far note after the tie has measured
+// the way to it; the file keeps the width, and a reopening, which measures
+// every tie once all its notes stand, would find another.
+void MeasureTies(cPObjOwnBase &owner) {
+    for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) {
+        cPObjPoint *c = owner.GetChild(i);
+        if (!c) continue;
+        if (auto *tie = dynamic_cast<cTieBeg *>(c)) tie->Recalculate();
+        if (cPObjOwnBase *inner = AsOwner(c)) MeasureTies(*inner);
+    }
+}
+
 }  // namespace
 
 // ---- Launchers ------------------------------------------------------------------
@@ -86,7 +99,9 @@ tStatus cMusicBase::MakeChords(cPObjBase *root, sCommandMask *mask) {
     ClearUndoList();
     if (!SelectionTakesGroups()) return 0;
     sCmdChords record;
-    return SendCommand(root, kCmdMakeChords, mask, &record, EditSession().selected);
+    const tStatus result = SendCommand(root, kCmdMakeChords, mask, &record, EditSession().selected);
+    if (auto *owner = dynamic_cast<cPObjOwnBase *>(root)) MeasureTies(*owner);
+    return result;
 }
 
 tStatus cMusicBase::MakeBeams(cPObjBase *root, int32_t maxStep, int32_t reserved, int32_t groupLength,

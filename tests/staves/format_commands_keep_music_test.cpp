@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -356,15 +357,34 @@ TEST_F(FormatCommandsKeepMusic, ChordsWithBeamsOrStemsInEitherOrderKeepTheCsvOfD
     }
 }
 
+// The first line where two texts part, numbered from 1, with both sides:
+// a whole piece's text form is too long to show.
+std::string FirstDifference(const std::string &a, const std::string &b) {
+    std::istringstream left(a), right(b);
+    std::string l, r;
+    for (int line = 1;; ++line) {
+        const bool hasLeft = static_cast<bool>(std::getline(left, l));
+        const bool hasRight = static_cast<bool>(std::getline(right, r));
+        if (!hasLeft && !hasRight) return "no line differs";
+        if (!hasLeft || !hasRight || l != r)
+            return "line " + std::to_string(line) + ": saved  " + (hasLeft ? l : "(end)") + "\n  opened " +
+                   (hasRight ? r : "(end)");
+    }
+}
+
 // Piano pieces from a public collection, kept outside the project (their
 // licence does not let them in): the folder named by PELMORA_PIANO_FILES,
 // else the shared fixtures of this machine.  Three of them hold a tied note
 // in a chord beside a note of its line with an accidental; each is opened
 // as File > Open opens it, and Chords and Stems "Reverse all stems" follow
-// one another in either order, the lists put in page order between them as
-// the window does: the CSV as before, also after a save and reopen in both
-// forms.
-TEST_F(FormatCommandsKeepMusic, ChordsAndReversedStemsKeepTheCsvOfRealPianoPieces) {
+// one another in either order (and Chords follows Beams), the lists put in
+// page order between them as the window does: the CSV as before, also
+// after a save and reopen in both forms, and the reopened score holds the
+// symbols it was saved with, each where it was saved.  Chords moved a
+// tie's far note into its column after the tie had measured the way to
+// it: the file kept a width one unit short, and a reopening measured
+// another.
+TEST_F(FormatCommandsKeepMusic, ChordsBeamsAndReversedStemsKeepTheCsvAndTheSymbolsOfRealPianoPieces) {
 #if defined(_WIN32)
     GTEST_SKIP() << "the native run reads the piano pieces";
 #endif
@@ -375,7 +395,7 @@ TEST_F(FormatCommandsKeepMusic, ChordsAndReversedStemsKeepTheCsvOfRealPianoPiece
                                    "real-piano-tchaikovsky_seasons.mid"};
     std::error_code ec;
     if (!fs::exists(shelf / kPieces[0], ec)) GTEST_SKIP() << "no piano pieces under " << shelf.string();
-    const sSequence *const kOrders[] = {&kSequences[3], &kSequences[4]};
+    const sSequence *const kOrders[] = {&kSequences[3], &kSequences[4], &kSequences[1]};
     for (const char *piece : kPieces) {
         for (const sSequence *order : kOrders) {
             SCOPED_TRACE(testing::Message() << piece << ", " << order->name);
@@ -394,6 +414,8 @@ TEST_F(FormatCommandsKeepMusic, ChordsAndReversedStemsKeepTheCsvOfRealPianoPiece
                 root->Clear(0);
                 ASSERT_EQ(root->LoadFile(path.c_str()), 0);
                 EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
+                EXPECT_TRUE(Symbols() == saved.symbols) << "saved and opened from " << ToUtf8(path) << ":\n"
+                                                        << FirstDifference(saved.symbols, Symbols());
             }
         }
     }
