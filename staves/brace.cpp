@@ -111,8 +111,14 @@ bool CloseStaffsUpToPage(cMObjBrace &system, const std::vector<tStacked> &stacke
     const size_t count = stackedStaffs.size();
     if (page <= 0 || count < 2) return false;
     // Told first by the bottom the stacking left: a system of a page or
-    // less is not gone through again.
-    if (int64_t(stack.maxBottom) - stackedStaffs.front().staff->GetTopLineY() < page - 1) return false;
+    // less is not gone through again.  Its height counts from all the first
+    // staff reaches, and what stands loose in it, not from the first
+    // staff's top line: a part whose notes stand high above its staff
+    // would otherwise count a system taller than a page as fitting one.
+    int64_t reachTop = stackedStaffs.front().staff->GetBounds()->Top();
+    for (const tStacked &stacked : stackedStaffs)
+        for (cPObjPoint *c : stacked.loose) reachTop = std::min<int64_t>(reachTop, c->GetBounds()->Top());
+    if (int64_t(stack.maxBottom) - reachTop < page - 1) return false;
     std::vector<std::vector<cRectangl>> boxes;
     boxes.reserve(count);
     int64_t left = std::numeric_limits<int64_t>::max(), right = std::numeric_limits<int64_t>::min();

@@ -39,6 +39,7 @@
 #include "staves/percussion_sets.h"
 #include "tests/staves/midi_import_check.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/staves/system_room.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/percussion_settings.h"
@@ -2907,40 +2908,6 @@ protected:
     std::unique_ptr<test::cTestScoreWindow> printer;
 };
 
-// The boxes of a staff: its lines across its width, and every member.
-std::vector<cRectangl> StaffBoxes(StaffObject &staff) {
-    const int32_t top = staff.GetTopLineY(), bottom = staff.GetBottomLineY();
-    std::vector<cRectangl> boxes{cRectangl(staff.GetContentLeft(), top, staff.GetRight() - staff.GetContentLeft() + 1,
-                                           bottom - top + 1)};
-    for (uint16_t i = 0; i < staff.GetChildSlots(); ++i)
-        if (cPObjPoint *c = staff.GetChild(i)) boxes.push_back(*c->GetBounds());
-    return boxes;
-}
-
-// Where a staff of the system stands over the notes of another: empty for
-// nowhere.
-std::string StaffsOverNotes(cMObjBrace &system) {
-    std::vector<StaffObject *> staffs;
-    for (uint16_t i = 0; i < system.GetChildSlots(); ++i)
-        if (auto *s = dynamic_cast<StaffObject *>(system.GetChild(i)); s && s->IsVisible()) staffs.push_back(s);
-    auto meet = [](const cRectangl &a, const cRectangl &b) {
-        return !a.IsEmpty() && !b.IsEmpty() && a.Left() <= b.Right() && b.Left() <= a.Right() && a.Top() <= b.Bottom() &&
-               b.Top() <= a.Bottom();
-    };
-    std::string out;
-    for (size_t k = 0; k + 1 < staffs.size(); ++k) {
-        const std::vector<cRectangl> upper = StaffBoxes(*staffs[k]), lower = StaffBoxes(*staffs[k + 1]);
-        for (const cRectangl &b : lower) {
-            const auto over = std::find_if(upper.begin(), upper.end(), [&](const cRectangl &a) { return meet(a, b); });
-            if (over == upper.end()) continue;
-            out += "staff " + std::to_string(k + 1) + " at y " + std::to_string(b.Top()) + " over staff " +
-                   std::to_string(k) + " reaching to y " + std::to_string(over->Bottom()) + "; ";
-            break;
-        }
-    }
-    return out;
-}
-
 TEST_F(MidiImportOnAPage, ManyPartsStandOnOnePageASystemWhereTheirNotesLeaveRoom) {
     ASSERT_EQ(cPObjBreak::PageHeight(), kPage);
     constexpr uint32_t kMeasures = 37;
@@ -2995,7 +2962,7 @@ TEST_F(MidiImportOnAPage, ManyPartsStandOnOnePageASystemWhereTheirNotesLeaveRoom
             const cRectangl bounds = *system->GetBounds();
             EXPECT_LT(bounds.Height(), kPage) << "from y " << bounds.Top() << " to " << bounds.Bottom();
             EXPECT_EQ(bounds.Top() / kPage, bounds.Bottom() / kPage) << "from y " << bounds.Top() << " to " << bounds.Bottom();
-            EXPECT_EQ(StaffsOverNotes(*system), "");
+            EXPECT_EQ(test::StaffsOverOthers(*system), "");
         }
         EXPECT_GT(systems, 1);
         EXPECT_EQ(PlayedNotes(ExportedMusic().notes), played);

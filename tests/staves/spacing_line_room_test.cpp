@@ -22,12 +22,15 @@
 #include "document/page_breaks.h"
 #include "foundation/text_util.h"
 #include "midi/midi_file.h"
+#include "midi/pitch.h"
 #include "notation/bar_lines.h"
 #include "notation/symbol_classes.h"
 #include "staves/midi_import.h"
 #include "staves/staff.h"
+#include "tests/midi/real_files.h"
 #include "tests/staves/note_values.h"
 #include "tests/staves/staff_fixture.h"
+#include "tests/staves/system_room.h"
 #include "tests/test_support.h"
 
 namespace line_room {
@@ -101,6 +104,12 @@ struct sFileNote {
     uint32_t start, length;
 };
 using tPart = std::vector<sFileNote>;
+// A part's name in the file, and whether it plays on the drum channel.
+struct sNamedPart {
+    const char16_t *name;
+    bool drums;
+};
+constexpr uint8_t kDrumChannel = 9;
 
 // `measures` measures of 4/4 in the shape, for one part.
 tPart PartOf(eShape shape, int measures) {
@@ -147,14 +156,17 @@ protected:
     std::u16string folder;
 
     // A file of one track a part, each on a channel of its own (the drum
-    // channel left out), at 480 ticks a quarter in 4/4.
-    std::u16string WriteFile(const char *name, const std::vector<tPart> &parts) {
+    // channel left out, but for the parts `named` puts on it), at 480 ticks
+    // a quarter in 4/4; the parts `named` names are named so.
+    std::u16string WriteFile(const char *name, const std::vector<tPart> &parts, const std::vector<sNamedPart> &named = {}) {
         const std::u16string path = folder + WidenAscii(name);
         cMidiFile file(path.c_str(), 480);
         for (size_t k = 0; k < parts.size(); ++k) {
             cMusicTrack *track = file.NewTrack();
             if (k == 0) track->PutTimeSignature(4, 4, 24, 8);
-            track->SetChannel(uint8_t(k < 9 ? k : k + 1));
+            const sNamedPart *setting = k < named.size() ? &named[k] : nullptr;
+            if (setting && setting->name) track->PutTrackName(setting->name);
+            track->SetChannel(setting && setting->drums ? kDrumChannel : uint8_t(k < 9 ? k : k + 1));
             for (const sFileNote &n : parts[k]) track->PutNote(n.pitch, n.start, n.length);
             track->PutEndOfTrack();
         }
@@ -396,6 +408,156 @@ TEST_F(SpacingLineRoom, EveryKindOfScoreAtEveryGapInEveryBoxKeepsItsLinesApartAn
         EXPECT_EQ(Misplaced(), "") << "after reopening";
         EXPECT_EQ(SortedCsvRows(), played) << "after reopening";
     }
+}
+
+// Pieces of many parts (brass, reeds and drums, as game tunes have them)
+// opened as File > Open opens them without a printer, on its page of 750
+// units, and spaced with the staves box: every system whose staffs, closed
+// up as far as what each draws allows, fit a page stands on one page, no
+// staff stands over what the staff above it draws, and the piece plays as
+// it did, also saved in either form and opened again.  The closing up was
+// left out where the first staff's notes reach high above its lines: the
+// system was told by its first staff's top line to fit already, and stood
+// across a page's end.
+class SpacingManyParts : public SpacingLineRoom {
+protected:
+    static constexpr int32_t kNoPrinterPage = 750;
+    // What the columns of the staves box may leave over what the staffs
+    // draw, a few units a system.
+    static constexpr int64_t kColumnSlack = 16;
+    void SetUp() override {
+        SpacingLineRoom::SetUp();
+        printer->SetSize(1000, 1);
+        test::PrintOn(*printer, kNoPrinterPage);
+    }
+    // As opened (kFailed), then with the staves box at each gap.
+    static constexpr int32_t kGaps[] = {kFailed, 0, 3, 20, 99};
+    // The gap the import stacks the staffs of its systems at.
+    static constexpr int32_t kImportGap = 10;
+    // The file opened and spaced with the staves box at the gap (kFailed:
+    // as opened): its systems and pages as they should stand, and what it
+    // plays as it played opened; with `reopen`, saved in both forms and
+    // opened again too.  Under ASSERT_NO_FATAL_FAILURE.
+    void OpenSpaceAndCheck(const std::u16string &path, int32_t gap, bool reopen) {
+        SCOPED_TRACE(gap == kFailed ? std::string("as opened") : "staves box, gap " + std::to_string(gap));
+        Open(path);
+        if (HasFatalFailure()) return;
+        const std::vector<std::string> played = SortedCsvRows();
+        if (gap != kFailed) Space(eBoxes::kStaves, gap);
+        EXPECT_EQ(SystemsWrong(), "");
+        EXPECT_EQ(PagesWrong(*root, kNoPrinterPage, std::max(gap == kFailed ? kImportGap : gap, 1)), "");
+        EXPECT_EQ(SortedCsvRows(), played);
+        if (!reopen) return;
+        SavedScore saved;
+        ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"spaced", &saved));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpensAsSaved(saved, played));
+        EXPECT_EQ(SystemsWrong(), "") << "opened again";
+    }
+    // The systems that a closing up would fit on a page but stand taller
+    // than one (a system as high as a page fills one), and staffs over
+    // another's music; empty for none.
+    std::string SystemsWrong() {
+        std::string out;
+        int line = 0;
+        for (cPObjPoint *c : Lines()) {
+            ++line;
+            auto *system = dynamic_cast<cMObjBrace *>(c);
+            if (!system) continue;
+            const int64_t closed = test::ClosedUpHeight(*system), height = c->GetBounds()->Height();
+            if (closed + kColumnSlack < kNoPrinterPage && height > kNoPrinterPage)
+                out += "system " + std::to_string(line) + " " + std::to_string(height) + " high, " +
+                       std::to_string(closed) + " closed up; ";
+            if (const std::string over = test::StaffsOverOthers(*system); !over.empty())
+                out += "system " + std::to_string(line) + ": " + over;
+        }
+        return out;
+    }
+};
+
+int32_t DrumPitch(int32_t key) { return SemitoneToPitch(key - 60, 0); }
+
+enum class ePartKind {
+    kMiddle,   // quarters about the treble staff's middle line
+    kLedgers,  // ledger lines far above the staff on the first beat, below it on the third
+    kHighest,  // the same, five ledger lines above
+    kDrums,    // kick or snare with the hi-hat, every beat
+    kSilent,   // silent for the first line's measures, then as kMiddle
+    kMild,     // a ledger line above the staff on the first beat, one below it on the third
+};
+
+tPart PartOfKind(ePartKind kind, uint32_t measures) {
+    constexpr int32_t kKick = 36, kSnare = 38, kHiHat = 42, kSilentMeasures = 6;
+    constexpr int32_t kB4 = 30, kE6 = 80, kG3 = -15, kD5 = 40;
+    tPart part;
+    for (uint32_t m = 0; m < measures; ++m)
+        for (uint32_t beat = 0; beat < 4; ++beat) {
+            const uint32_t at = (m * 4 + beat) * 480;
+            switch (kind) {
+            case ePartKind::kDrums:
+                part.push_back({DrumPitch(beat % 2 ? kSnare : kKick), at, 240});
+                part.push_back({DrumPitch(kHiHat), at, 240});
+                break;
+            case ePartKind::kLedgers:
+            case ePartKind::kHighest: {
+                const int32_t high = kind == ePartKind::kHighest ? kHighC7 : kE6;
+                const int32_t pitches[] = {high, kB4, kG3, kD5};
+                part.push_back({pitches[beat], at, 480});
+                break;
+            }
+            case ePartKind::kMild: {
+                const int32_t pitches[] = {kA5, kB4, kMiddleC, kD5};
+                part.push_back({pitches[beat], at, 480});
+                break;
+            }
+            case ePartKind::kSilent:
+                if (m < uint32_t(kSilentMeasures)) break;
+                [[fallthrough]];
+            case ePartKind::kMiddle: part.push_back({kB4 + 5 * int32_t((m + beat) % 3) - 5, at, 480}); break;
+            }
+        }
+    return part;
+}
+
+TEST_F(SpacingManyParts, ASystemWhoseStaffsFitAPageClosedUpStandsOnOnePageAtEveryGap) {
+    constexpr uint32_t kMeasures = 12;
+    const char16_t *const kNames[] = {u"Trumpet 1", u"Trumpet 2", u"Trombone", u"Tuba", u"Horn", u"Alto Sax",
+                                      u"Tenor Sax", u"Clarinet", u"Flute", u"Oboe", u"Bassoon", u"Bari Sax"};
+    const struct {
+        const char *what;
+        ePartKind first, second, others, between;
+    } kinds[] = {
+        {"a ledger line out, the first part five", ePartKind::kHighest, ePartKind::kMild, ePartKind::kMiddle, ePartKind::kMild},
+        {"drums first", ePartKind::kDrums, ePartKind::kHighest, ePartKind::kMiddle, ePartKind::kMild},
+        {"a part silent for a line", ePartKind::kHighest, ePartKind::kSilent, ePartKind::kMiddle, ePartKind::kMild},
+        {"ledger lines far out on every staff", ePartKind::kHighest, ePartKind::kLedgers, ePartKind::kLedgers, ePartKind::kLedgers},
+    };
+    for (const auto &kind : kinds)
+        for (const size_t count : {8u, 13u, 16u}) {
+            std::vector<tPart> parts;
+            std::vector<sNamedPart> named;
+            for (size_t k = 0; k < count; ++k) {
+                const ePartKind part = k == 0 ? kind.first : k == 1 ? kind.second : k % 2 ? kind.between : kind.others;
+                parts.push_back(PartOfKind(part, kMeasures));
+                named.push_back({part == ePartKind::kDrums ? u"Drums" : kNames[k % std::size(kNames)],
+                                 part == ePartKind::kDrums});
+            }
+            const std::u16string path = WriteFile("many.mid", parts, named);
+            for (const int32_t gap : kGaps) {
+                SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(count) + " parts");
+                ASSERT_NO_FATAL_FAILURE(OpenSpaceAndCheck(path, gap, gap != kFailed));
+            }
+        }
+}
+
+// A real piece of thirteen parts (an example the mma package installs):
+// opened, and spaced with the staves box at each gap, every system whose
+// staffs fit a page closed up stands on one page; 44 of its 95 systems
+// stood across a page's end as opened.
+TEST_F(SpacingManyParts, ARealPieceOfThirteenPartsStandsASystemAPageWhereClosedUpItFits) {
+    const std::u16string path = WidenAscii(test::kMmaExamples) + u"/midi-inc/mid2seq/countme.mid";
+    if (!test::FileExists(path)) GTEST_SKIP() << "the mma examples are not installed (package mma): skipped";
+    // Saved and opened again at the default gap: a long piece.
+    for (const int32_t gap : kGaps) ASSERT_NO_FATAL_FAILURE(OpenSpaceAndCheck(path, gap, gap == 3));
 }
 
 }  // namespace line_room
