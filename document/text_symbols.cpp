@@ -98,7 +98,7 @@ int16_t UsableFont(int16_t index) {
 // It numbers the fonts of the file's own font table, which is read only after
 // the whole tree: the table's read turns it into the program's number.
 // OnLoaded, which runs once the table is in, makes it usable.
-void ReadClassFont(cBinaryFileBase *file, int16_t &slot) {
+void ReadFileClassFont(cBinaryFileBase *file, int16_t &slot) {
     slot = -1;
     ReadI16(file, slot);
     cFontTable::RenumberWhenRead(slot);
@@ -313,7 +313,7 @@ tStatus CharObject::ImportText(sCmdImpAsc *record) {
 }
 
 int32_t CharObject::LoadClassData(cBinaryFileBase *file, int32_t size) {
-    if (size >= 2) ReadClassFont(file, gClassFont);
+    if (size >= 2) ReadFileClassFont(file, gClassFont);
     return 0;
 }
 
@@ -634,8 +634,12 @@ tStatus TextObject::ImportText(sCmdImpAsc *record) {
     return in.GetErrorLatch();
 }
 
+bool TextObject::WriteClassFont(cBinaryFileBase *file, int16_t font) { return WriteFileFont(file, font); }
+
+void TextObject::ReadClassFont(cBinaryFileBase *file, int16_t &slot) { ReadFileClassFont(file, slot); }
+
 void TextObject::ReadClassValues(cBinaryFileBase *file, int16_t &font, uint16_t &defaultCapacity) {
-    ReadClassFont(file, font);
+    ReadFileClassFont(file, font);
     uint16_t stated = defaultCapacity;
     ReadU16(file, stated);
     defaultCapacity = ClampCapacity(stated);

@@ -242,6 +242,11 @@ protected:
     // A class font and a default capacity of the class dictionary; the
     // capacity is cut to kMaxTextChars.
     static void ReadClassValues(cBinaryFileBase *file, int16_t &font, uint16_t &defaultCapacity);
+    // A class font of the class dictionary, as the file's font table
+    // numbers it, and read back into its slot: the slot takes the
+    // program's number once the table is read; -1 when the file ends.
+    static bool WriteClassFont(cBinaryFileBase *file, int16_t font);
+    static void ReadClassFont(cBinaryFileBase *file, int16_t &slot);
     // The editor goes and the caret is hidden, when this text is edited.
     void EndEditing();
     // The text's record after the position: capacity and text.

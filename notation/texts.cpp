@@ -67,8 +67,27 @@ int32_t ChordText::ResetClassData() {
 }
 
 tStatus ChordText::OnLoaded(sCmdLoaded *record) {
-    gChordFont = -1;
+    if (gChordFont != -1 && gCurrentScoreWindow) gChordFont = int16_t(gCurrentScoreWindow->GetUsableFont(uint16_t(gChordFont)));
     return TextObject::OnLoaded(record);
+}
+
+int32_t ChordText::LoadClassData(cBinaryFileBase *file, int32_t size) {
+    // The chord font follows the plain texts' values, where the file has them.
+    const uint32_t start = file->GetPosition();
+    const int32_t result = TextObject::LoadClassData(file, size);
+    if (size >= 6 && file->GetPosition() == start + 4) ReadClassFont(file, gChordFont);
+    return result;
+}
+
+// A chord font not looked up yet is stored as none: the file that reads it
+// looks it up as a new score does.
+void ChordText::SaveClassData(cBinaryFileBase *file) {
+    TextObject::SaveClassData(file);
+    const bool known = gChordFont >= 0 && cFontTable::CheckIndex(uint16_t(gChordFont)) >= 0;
+    if (known)
+        WriteClassFont(file, gChordFont);
+    else
+        file->WriteU16(uint16_t(kFontNone));
 }
 
 tStatus ChordText::AcceptsObject(cPObjBase *obj) { return obj && obj->GetTypeId() == kClassId ? 0 : kFailed; }

@@ -25,10 +25,16 @@ public:
 // transposition.  All chord names share one font.
 PELMORA_SYMBOL_CLASS_BODY(ChordText, 176, TextObject) {
 public:
-    // The shared chord font is looked up again for a new score and once a
-    // file brought its own font table.
+    // The shared chord font is looked up again for a new score and for a
+    // file that holds none (files before the chord names kept their own);
+    // a font the file holds is kept, face and all, and made usable as the
+    // plain texts' font is.
     int32_t ResetClassData() override;
     tStatus OnLoaded(sCmdLoaded *record) override;
+    // The plain texts' class values, then the chord names' font.
+    int16_t GetClassDataSize() override { return 6; }
+    int32_t LoadClassData(cBinaryFileBase *file, int32_t size) override;
+    void SaveClassData(cBinaryFileBase *file) override;
     tStatus AcceptsObject(cPObjBase *obj) override;
     // "Arial" at height -19 on the score window, looked up when first
     // needed (or when the table no longer has it); the window's default

@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/base_classes.h"
@@ -692,6 +693,145 @@ TEST_F(ScoreRoundTrip, FontsOfEveryKindKeepTheTextFormAndTheOtherFontsThroughSav
     EXPECT_EQ(exportAs("fonts_third.txt"), text);
     ASSERT_NE(cFontTable::GetFont(dialogFont), nullptr);
     EXPECT_EQ(std::u16string(cFontTable::GetFont(dialogFont)->GetFace()), dialogFace);
+    EXPECT_EQ(log->Text(), "");
+}
+
+// The face, height and style bits of a table font: "face ttf|font height
+// flags", or "none" for an index the table lacks.
+std::string FontOf(int32_t index) {
+    sFontInfo info;
+    if (index < 0 || cFontTable::GetInfo(uint16_t(index), info) == kFontNone) return "none";
+    return test::Narrow(info.face) + (info.height < 0 ? " ttf " : " font ") + std::to_string(std::abs(info.height)) +
+           " style " + std::to_string(info.flags);
+}
+
+// The symbols of a text form, each text's line with its font: what
+// stands between the class lines (whose font numbers are the writing
+// session's) and the session's table of fonts.
+std::string SymbolLines(const std::string &text) {
+    const size_t from = text.find("[file]"), to = text.find("[fonts]");
+    EXPECT_NE(from, std::string::npos);
+    EXPECT_NE(to, std::string::npos);
+    return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
+}
+
+// Every kind of symbol or setting that holds a font, in a face this
+// machine has or lacks, at a character height with every style bit, kept
+// through a save and an open in either form and through a file opened,
+// exported as text, opened and saved again: the same face (as written, not
+// the one drawn in its stead), height and style, and the text form written
+// the second time is the first.  A font of cell height (the fixed-pitch
+// stock font, which new texts take where neither Arial nor Times is there)
+// is exchanged on opening for the text font of the machine, where it has
+// one, and kept where it has none.
+TEST_F(ScoreRoundTrip, EveryFontHolderKeepsItsFaceHeightAndStyleThroughBothForms) {
+    auto firstOf = [this](int16_t id) -> TextObject * {
+        auto *held = dynamic_cast<cPObjOwnBase *>(doc->FirstChildOfKind(0, kTypeStaff));
+        for (uint16_t i = 0; held && i < held->GetChildSlots(); ++i)
+            if (cPObjPoint *c = held->GetChild(i); c && c->GetTypeId() == id) return dynamic_cast<TextObject *>(c);
+        return nullptr;
+    };
+    auto fontOfFirst = [&firstOf](int16_t id) -> int32_t {
+        TextObject *text = firstOf(id);
+        return text ? text->GetFontIndex() : -1;
+    };
+    const struct {
+        const char *kind;
+        std::function<void(int16_t)> set;
+        std::function<int32_t()> get;
+    } holders[] = {
+        {"a lyric syllable", [&](int16_t f) { firstOf(MusicSing::kClassId)->SetFontIndex(f); },
+         [&] { return fontOfFirst(MusicSing::kClassId); }},
+        {"a character", [](int16_t f) { CharObject::SetClassFont(f); }, [] { return CharObject::GetClassFont(); }},
+        {"a text line's own", [&](int16_t f) { firstOf(MusicText::kClassId)->SetFontIndex(f); },
+         [&] { return fontOfFirst(MusicText::kClassId); }},
+        {"new text lines'", [](int16_t f) { TextFontObject::SetDefaultFont(f); },
+         [] { return TextFontObject::GetDefaultFont(); }},
+        {"a chord name", [&](int16_t f) { firstOf(ChordText::kClassId)->SetFontIndex(f); },
+         [&] { return fontOfFirst(ChordText::kClassId); }},
+        {"the page footer", [](int16_t f) { cPObjBreak::SetFooterFont(f); }, [] { return cPObjBreak::GetFooterFont(); }},
+    };
+    const struct {
+        const char16_t *face;
+        int16_t height, flags;
+    } faces[] = {
+        {u"arial", -13, 0},
+        {u"Times New Roman", -20, kFontBold | kFontItalic},
+        {u"Pelmora Lacking Face", -17, kFontUnderline | kFontStyleC},
+        {u"Courier", 12, 0},
+    };
+    // What a font of cell height becomes on opening.
+    uint16_t textFont = kFontNone;
+    for (const char16_t *face : {u"arial", u"times"})
+        if (textFont == kFontNone && window->IsFontInstalled(face)) textFont = window->FindFont(face, -13, 0);
+    for (const auto &holder : holders) {
+        for (const auto &face : faces) {
+            SCOPED_TRACE(std::string(holder.kind) + " in " + test::Narrow(face.face));
+            doc->Clear(0);
+            cPObjBase::ResetPrototypes();
+            staff = new StaffObject;
+            staff->SetPosition(0, kTop);
+            ASSERT_TRUE(doc->InsertChild(staff));
+            const int32_t h = staff->LineSpacing() / 2;
+            Put(Note14::kClassId, 240, kTop + 4 * h);
+            Put(MusicChar::kClassId, 240, kTop - 20);
+            auto *pageBreak = new cMusicPageBreak;
+            pageBreak->SetPosition(0, kTop + 150);
+            ASSERT_TRUE(doc->InsertChild(pageBreak));
+            for (const auto &[id, py, chars] : {std::tuple<int16_t, int32_t, const char16_t *>{MusicSing::kClassId, kTop + 50, u"la"},
+                                               {ChordText::kClassId, kTop - 20, u"Am"},
+                                               {MusicText::kClassId, kTop - 40, u"dolce"}}) {
+                auto *text = dynamic_cast<TextObject *>(Put(id, 240, py));
+                ASSERT_NE(text, nullptr) << id;
+                text->SetText(chars);
+            }
+            auto *font = gStockFont->CreateInstance();
+            font->SetFace(face.face, face.height, face.flags);
+            uint16_t index = cFontTable::Find(*font);
+            if (index == kFontNone)
+                index = window->AddFont(font);
+            else
+                delete font;
+            ASSERT_NE(index, kFontNone);
+            holder.set(int16_t(index));
+            ASSERT_EQ(holder.get(), index);
+            const std::string wanted = face.height > 0 && textFont != kFontNone ? FontOf(textFont) : FontOf(index);
+            // The part names and bar numbers are drawn in the window's
+            // default font whatever the file held: their font is no
+            // setting of the score.
+            gPartNameFont = int16_t(index);
+            const std::string partNames = FontOf(window->GetDefaultFont());
+
+            // Each road's font, then whether the text form came back the same.
+            ASSERT_FALSE(Save("holder.pmr").empty());
+            const std::string text = SymbolLines(Export("holder.txt"));
+            std::string roads, same;
+            auto road = [&](const char *name) {
+                roads += std::string(name) + ": " + FontOf(holder.get()) + "\n";
+                same += FontOf(gPartNameFont) == partNames ? "" : std::string(name) + ": part names in " + FontOf(gPartNameFont) + "\n";
+            };
+            ASSERT_EQ(doc->LoadFile((folder + u"holder.pmr").c_str()), 0);
+            road("file");
+            const std::string opened = Save("opened.pmr");
+            const std::string fromFile = SymbolLines(Export("from_file.txt"));
+            ASSERT_EQ(doc->LoadFile((folder + u"from_file.txt").c_str()), 0);
+            road("file, text form");
+            same += SymbolLines(Export("from_file_again.txt")) == fromFile ? "" : "file, text form written twice differ\n";
+            const std::string again = Save("again.pmr");
+            ASSERT_EQ(doc->LoadFile((folder + u"again.pmr").c_str()), 0);
+            road("file, text form, file");
+            ASSERT_EQ(doc->LoadFile((folder + u"holder.txt").c_str()), 0);
+            road("text form");
+            same += SymbolLines(Export("from_text.txt")) == fromFile ? "" : "text form opened and written differs\n";
+            if (face.height < 0) {
+                same += again == opened ? "" : "file, text form, file differs from the file opened and saved\n";
+                same += fromFile == text ? "" : "the file's text form differs from the score's\n";
+            }
+            EXPECT_EQ(roads, "file: " + wanted + "\nfile, text form: " + wanted + "\nfile, text form, file: " + wanted +
+                                 "\ntext form: " + wanted + "\n");
+            EXPECT_EQ(same, "");
+        }
+    }
     EXPECT_EQ(log->Text(), "");
 }
 
