@@ -122,12 +122,20 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     // being placed: a group member walks its note's time with its own
     // tolerance, so the note's column keeps clear of that one too.
     int32_t holderTolX = 0;
-    // The least x the left edge of a line's first note, rest or chord takes:
-    // a note head's width after where the header (clef and key) ends, set
-    // by the staff before its walk and spent by that column; kFailed for
-    // none.  Kept in the spacing itself, every later spread or press of the
-    // line keeps it, and a second pass finds the line as the first left it.
+    // The least x the left edge of the next column of notes, rests or
+    // chords takes: a note head's width (leadInRoom) after where the header
+    // (clef and key) ends, set by the staff before its walk, and after every
+    // clef, key or time signature placed since; spent by that column, kFailed
+    // for none.  Kept in the spacing itself, every later spread or press of
+    // the line keeps it, and a second pass finds the line as the first left
+    // it; a measure opening with a sign stands alike at a line's start and
+    // joined to the line before.
     int32_t leadInLeft = kFailed;
+    int32_t leadInRoom = 0;
+    // The least x the left edge of a clef, key or time signature before the
+    // line's first notes takes: where the header ends, however close the
+    // gap; kFailed once the first notes stand.
+    int32_t signsLeft = kFailed;
     // Empty systems are kept rather than removed.
     bool keepEmptySystems = false;
     // Measures stay on their lines: only the symbols are spaced.
@@ -197,6 +205,8 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
         pageHeight = phase.pageHeight;
         holderTolX = phase.holderTolX;
         leadInLeft = phase.leadInLeft;
+        leadInRoom = phase.leadInRoom;
+        signsLeft = phase.signsLeft;
     }
     // Tells one re-spacing from the others, so that a symbol can tell
     // whether this pass has already placed it (a copy of the record belongs

@@ -296,16 +296,19 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
         const int32_t timeX0 = music ? music->GetTimeX() : x0;
         const bool bar = (GetTypeFlags(0) & kTypeBar) != 0;
         const bool opens = StartsNew(r->lastOldX, tolX, x);
+        const uint32_t flags = GetTypeFlags(0);
+        const bool sign = (flags & (kTypeClef | kTypeKey | kTypeTime)) != 0;
         if (opens) {
-            // The line's first notes stand clear of the header however
-            // close the gap.  A clef, key or time signature of the staff's
-            // own before them is spaced as anywhere in a line, its notes
-            // after it too: the same measure joined to the line before
-            // stands as it stood here.
+            // The first notes after the header, and after any clef, key or
+            // time signature, stand a note head's width clear of it however
+            // close the gap: at a narrower one they would touch it.  The
+            // signs themselves keep clear of the header.
             int64_t leastLeft = kFailed;
-            if (GetTypeFlags(0) & (kTypeClef | kTypeKey | kTypeTime)) r->leadInLeft = kFailed;
-            if (r->leadInLeft != kFailed && (GetTypeFlags(0) & (kTypeNote | kTypeRest | kTypeChord)))
+            if (sign) leastLeft = r->signsLeft;
+            if (r->leadInLeft != kFailed && (flags & (kTypeNote | kTypeRest | kTypeChord))) {
                 leastLeft = std::exchange(r->leadInLeft, kFailed);
+                r->signsLeft = kFailed;
+            }
             if (r->lastX != kFailed && r->maxRight != kFailed) {
                 const int32_t reach = x0 - bounds().Left();
                 int64_t at = OpeningColumnX(*r, gapX, tolX, reach);
@@ -319,6 +322,10 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
         } else {
             MoveXY(r->lastX - r->lastOldX, 0);
             r->maxRight = std::max(r->maxRight, GetSpacingRect()->Right());
+        }
+        if (sign && r->leadInRoom > 0) {
+            const int64_t clear = int64_t(GetBounds()->Right()) + r->leadInRoom;
+            r->leadInLeft = Saturate(r->leadInLeft == kFailed ? clear : std::max<int64_t>(r->leadInLeft, clear));
         }
         if (music) KeepTimeStep(*r, *music, timeX0, tolX);
         NoteBarClearance(*r, bar, x, tolX);

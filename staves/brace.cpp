@@ -638,6 +638,7 @@ tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {
     along.barClearX = kFailed;
     // The first notes' room is set by the header of the staff walked first.
     along.leadInLeft = kFailed;
+    along.signsLeft = kFailed;
     std::vector<size_t> next(lists.size(), 0);
     std::vector<void *> states(lists.size(), nullptr);
     cPObjPoint *previous = nullptr;

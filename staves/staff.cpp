@@ -752,7 +752,9 @@ tStatus StaffObject::BeforeChildCommand(int16_t commandId, sCommandMask *mask, s
             for (uint16_t i = 0; i < system->GetChildSlots(); ++i)
                 if (auto *staff = dynamic_cast<cStaffBase *>(system->GetChild(i)))
                     headerEnd = std::max(headerEnd, staff->GetContentLeft());
-        condense->leadInLeft = Saturate(int64_t(headerEnd) + GetHeadWidth());
+        condense->leadInRoom = GetHeadWidth();
+        condense->leadInLeft = Saturate(int64_t(headerEnd) + condense->leadInRoom);
+        condense->signsLeft = headerEnd;
     }
     return result;
 }

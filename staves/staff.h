@@ -223,6 +223,9 @@ private:
                              int32_t &cut);
     // Whether the last member reaches past the right edge.
     bool ReachesPastEdge();
+    // Whether of all the line holds only the bar lines closing it reach
+    // past its edge, standing within it.
+    bool OnlyClosingBarPastEdge();
     // A line that reaches past its right edge and gives no measure away is
     // spaced again at narrower gaps, as far as it takes to fit (spacing
     // keeps each time step a tolerance clear of the next, which pressing

@@ -102,6 +102,13 @@ tStatus cStaffBase::Condense(sCmdCondense *record) {
 }
 
 void cStaffBase::PressToEdge(const sCmdCondense &record) {
+    // Only its closing bar line past the edge, the line is pressed to fit
+    // as it is when measures went on from it: spaced closer, it would
+    // stand otherwise than the pass leaves such a line.
+    if (OnlyClosingBarPastEdge()) {
+        AutoArrange();
+        return;
+    }
     // Each try a pass over the line's members: a few, whatever the line.
     // Spaced closer, down to no gap, the words after the last note may
     // find their room; else they are pressed together in what is left, the
@@ -127,4 +134,16 @@ void cStaffBase::SpaceAgain(int32_t gapX) {
 bool cStaffBase::ReachesPastEdge() {
     cPObjPoint *last = FindLastOfKind(0, 0);
     return last && last->GetBounds()->Right() > GetRight();
+}
+
+bool cStaffBase::OnlyClosingBarPastEdge() {
+    cPObjPoint *last = FindLastOfKind(0, 0);
+    const int32_t right = GetRight();
+    if (!last || !IsBarLine(last) || last->GetX() > right) return false;
+    bool inside = true;
+    // In a system each staff's own bar line closes the line with it.
+    EachMember(*this, [&](cPObjPoint &c) {
+        inside = inside && ((IsBarLine(&c) && c.GetX() == last->GetX()) || c.GetBounds()->Right() <= right);
+    });
+    return inside;
 }

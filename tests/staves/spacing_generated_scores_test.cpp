@@ -817,17 +817,6 @@ TEST_P(SpacingGenerated, SpacedAgainAtTheSameGapStandsAsItStood) {
     });
 }
 
-// The rows whose first notes still come closer, left out of the room's
-// check (not of the music's) until the pass gives them the room: under a
-// key of five sharps or flats, a line pressed to fit brings them 2 units
-// in; the first notes after a pickup, and a key change's measure in three
-// sharps or flats, still stand on the key.
-bool StillCloseToTheKey(eKind kind, int16_t key) {
-    if (key == 108 || key == 115) return true;
-    if (kind == eKind::kKeyChange) return key == 106 || key == 113;
-    return kind == eKind::kPickup && key != 103 && key != 106 && key != 113;
-}
-
 // The first notes of every line stand a note head's width clear of the
 // clef and key before them, at no gap as at the widest: spaced at the gap
 // alone, a line pressed to fit would bring a chord's sharp or a note onto
@@ -873,7 +862,7 @@ TEST_P(SpacingGenerated, FirstNotesStandAHeadClearOfTheKeyAtEveryGap) {
             for (size_t i = 0; i < page.lines.size(); ++i) {
                 const test::sLineQuality &line = page.lines[i];
                 // A unit of rounding on either side.
-                if (line.notes && !StillCloseToTheKey(c.kind, rows[b].key)) {
+                if (line.notes) {
                     EXPECT_GE(line.headRoom, line.headWidth - 1) << "line " << i + 1 << ": " << line.Text();
                 }
             }
@@ -1070,3 +1059,4 @@ INSTANTIATE_TEST_SUITE_P(Shards, SpacingGenerated, ::testing::Range(0, kShards),
                          });
 
 }  // namespace
+
