@@ -136,6 +136,9 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
     // line's first notes takes: where the header ends, however close the
     // gap; kFailed once the first notes stand.
     int32_t signsLeft = kFailed;
+    // Whether the last column was opened by a clef, key or time signature:
+    // a note typed within its reach stands in a column of its own after it.
+    bool signColumn = false;
     // Empty systems are kept rather than removed.
     bool keepEmptySystems = false;
     // Measures stay on their lines: only the symbols are spaced.
@@ -207,6 +210,7 @@ struct cPObjBase::sCmdCondense : lcCommandRecord<sCmdCondense> {
         leadInLeft = phase.leadInLeft;
         leadInRoom = phase.leadInRoom;
         signsLeft = phase.signsLeft;
+        signColumn = phase.signColumn;
     }
     // Tells one re-spacing from the others, so that a symbol can tell
     // whether this pass has already placed it (a copy of the record belongs

@@ -295,9 +295,11 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
         cMusicBase *music = AsMusic(this);
         const int32_t timeX0 = music ? music->GetTimeX() : x0;
         const bool bar = (GetTypeFlags(0) & kTypeBar) != 0;
-        const bool opens = StartsNew(r->lastOldX, tolX, x);
         const uint32_t flags = GetTypeFlags(0);
         const bool sign = (flags & (kTypeClef | kTypeKey | kTypeTime)) != 0;
+        const bool timed = (flags & (kTypeNote | kTypeRest | kTypeChord)) != 0;
+        const bool opens = StartsNew(r->lastOldX, tolX, x) || (timed && r->signColumn);
+        if (opens) r->signColumn = sign;
         if (opens) {
             // The first notes after the header, and after any clef, key or
             // time signature, stand a note head's width clear of it however
@@ -305,7 +307,7 @@ tStatus cPObjBase::CondenseAlong(sCmdCondense *r, uint8_t axes) {
             // signs themselves keep clear of the header.
             int64_t leastLeft = kFailed;
             if (sign) leastLeft = r->signsLeft;
-            if (r->leadInLeft != kFailed && (flags & (kTypeNote | kTypeRest | kTypeChord))) {
+            if (r->leadInLeft != kFailed && timed) {
                 leastLeft = std::exchange(r->leadInLeft, kFailed);
                 r->signsLeft = kFailed;
             }

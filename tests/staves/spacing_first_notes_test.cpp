@@ -24,7 +24,7 @@ enum class eOpening {
     kHeaderKey,   // a key of many sharps or flats in the header, and 4/4
     kPickup,      // 4/4 and a pickup of one quarter
     kKeyChanges,  // every measure opens with a key other than the one before
-    kTimeChanges, // every measure opens with a meter other than the one before
+    kTimeChanges, // every measure opens with a meter other than the one before (2/4, 4/4)
     kClefChanges, // every measure opens with a clef other than the one before
 };
 
@@ -55,21 +55,24 @@ std::vector<sFirstNotesRow> Rows() {
 
 class SpacingFirstNotes : public test::SpacedScoreTest {
 protected:
-    static constexpr int kLines = 3, kMeasures = 4;
+    static constexpr int kLines = 3, kMeasures = 16;
 
     // The sign measure m of the row opens with (0 for none): turns between
     // two, the first of them other than the header's.
     static int16_t OpeningSign(const sFirstNotesRow &row, int m) {
         switch (row.opening) {
         case eOpening::kKeyChanges: return m % 2 == 0 ? KeySig5Sharp::kClassId : KeySig2Flat::kClassId;
-        case eOpening::kTimeChanges: return m % 2 == 0 ? Time34::kClassId : Time44::kClassId;
+        case eOpening::kTimeChanges: return m % 2 == 0 ? Time24::kClassId : Time44::kClassId;
         case eOpening::kClefChanges: return m % 2 == 0 ? ClefF::kClassId : ClefG::kClassId;
         default: return 0;
         }
     }
 
-    // kLines lines of kMeasures measures of quarters, typed across each
-    // line, each staff's measures opening with the row's sign.
+    // kLines lines of kMeasures measures typed across each line, as many
+    // as a line holds when typed close: a line spaced wider is pressed or
+    // sends measures on.  Each measure holds a whole note (two quarters
+    // under 2/4), the pickup a quarter; each staff's measures open with
+    // the row's sign.
     void Write(const sFirstNotesRow &row) {
         int measure = 0;
         for (int line = 0; line < kLines; ++line) {
@@ -80,25 +83,19 @@ protected:
             const bool opensWithTime = row.opening == eOpening::kHeaderKey || row.opening == eOpening::kPickup;
             for (StaffObject *s : staffs)
                 if (opensWithTime) { ASSERT_NE(PutOn(s, Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 4 * half), nullptr); }
-            const int32_t from = staffs[0]->GetContentLeft() + 30;
-            const int32_t width = (staffs[0]->GetRight() - 10 - from) / kMeasures;
+            const int32_t from = staffs[0]->GetContentLeft() + 24;
+            const int32_t width = (staffs[0]->GetRight() - 8 - from) / kMeasures;
             for (int m = 0; m < kMeasures; ++m, ++measure) {
                 const int32_t mx = from + m * width;
                 const int16_t sign = OpeningSign(row, measure);
-                // Three quarters under 3/4, four otherwise; the pickup's
-                // one at the end of the piece's first measure.
-                int notes = sign == Time34::kClassId ? 3 : 4;
-                int32_t first = mx + 24;
-                if (row.opening == eOpening::kPickup && measure == 0) {
-                    notes = 1;
-                    first = mx + width - 30;
-                }
-                const int32_t step = (width - 34) / 4;
+                std::vector<std::pair<int16_t, int32_t>> notes{{Note11::kClassId, mx + 18}};
+                if (sign == Time24::kClassId) notes = {{Note14::kClassId, mx + 18}, {Note14::kClassId, mx + 18 + (width - 20) / 2}};
+                if (row.opening == eOpening::kPickup && measure == 0) notes = {{Note14::kClassId, mx + width - 18}};
                 for (StaffObject *s : staffs) {
-                    if (sign) { ASSERT_NE(PutOn(s, sign, mx + 6, s->GetY() + 4 * half), nullptr); }
-                    for (int n = 0; n < notes; ++n)
-                        ASSERT_NE(PutOn(s, Note14::kClassId, first + n * step, s->GetY() + (5 + n % 3) * half), nullptr);
-                    ASSERT_NE(PutOn(s, Bar::kClassId, mx + width - 4, s->GetY()), nullptr);
+                    if (sign) { ASSERT_NE(PutOn(s, sign, mx + 1, s->GetY() + 4 * half), nullptr); }
+                    for (size_t n = 0; n < notes.size(); ++n)
+                        ASSERT_NE(PutOn(s, notes[n].first, notes[n].second, s->GetY() + (5 + int32_t(n) % 3) * half), nullptr);
+                    ASSERT_NE(PutOn(s, Bar::kClassId, mx + width - 2, s->GetY()), nullptr);
                 }
             }
         }
