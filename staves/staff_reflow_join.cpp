@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "document/commands.h"
@@ -568,6 +569,22 @@ void MoveTailsFrom(cStaffBase &line, int32_t from, int32_t dx) {
     for (cStaffBase *staff : staffs) tail(*staff, StepOpenerBefore(*staff, from));
 }
 
+// How far the bar lines at x `barX` may go right alone: what stands after
+// them keeps clear of them, a note, rest or sign as far as the pass opens
+// a column after a bar line (its tolerance and a unit), anything else to
+// their right.
+int64_t RoomAfterBarLines(cStaffBase &line, int32_t barX) {
+    int64_t room = std::numeric_limits<int64_t>::max();
+    constexpr uint32_t kSigns = kTypeClef | kTypeKey | kTypeTime;
+    EachMember(line, [&](cPObjPoint &c) {
+        if (c.GetX() <= barX) return;
+        const bool column = IsBarLine(&c) || (c.GetTypeFlags(0) & kSigns) || IsTimedMember(AsMusic(&c));
+        const int64_t least = column ? int64_t(c.GetSpacingToleranceX()) + 1 : 1;
+        room = std::min(room, int64_t(c.GetX()) - barX - least);
+    });
+    return room;
+}
+
 // Each bar line, with all that follows it, goes right as far as a timed
 // member before it needs: a stretch scales the distances, and a pressed
 // one may bring a rest within reach of the bar line after it, where a
@@ -576,9 +593,25 @@ void KeepBarLinesClear(cStaffBase &line) {
     int32_t from = std::numeric_limits<int32_t>::min(), barX = 0, by = 0;
     while (BarLineTooClose(line, from, barX, by)) {
         // Never past the line's end: what goes on from there is the next
-        // line's.
+        // line's.  A line pressed to its edge has no room there: the bar
+        // lines take it from the room after them instead, which the press
+        // shrank with the rest, rather than leave a note within a time
+        // step of them.
         const int32_t right = line.GetTotalBounds()->Right() + 1;
-        if (int64_t(right) + by > int64_t(line.GetRight()) + 1) return;
+        if (int64_t(right) + by > int64_t(line.GetRight()) + 1) {
+            if (RoomAfterBarLines(line, barX) >= by)
+                for (cPObjPoint *bar : BarLines(line)) {
+                    if (bar->GetX() != barX) continue;
+                    bar->MoveXY(by, 0);
+                    if (cPObjOwnBase *owner = bar->FindOwner(0, 0)) {
+                        owner->SetInsertHint(owner->FindChildIndex(bar));
+                        bar->ReinsertInOwner();
+                        owner->SetInsertHint(-1);
+                    }
+                }
+            from = barX + 1;
+            continue;
+        }
         MoveTailsFrom(line, barX, by);
         from = barX + by + 1;
     }
@@ -846,6 +879,88 @@ double ColumnMean(cStaffBase &line) {
     return columns < 2 ? 0 : double(opened - first) / double(columns - 1);
 }
 
+// Each staff's step openers of the line, in its order, the staffs in
+// the order of the system (a lone staff alone).
+std::vector<std::vector<cMusicBase *>> StepOpenersByStaff(cStaffBase &line) {
+    std::vector<std::vector<cMusicBase *>> staffs;
+    for (cStaffBase *staff : StaffsOfLine(line)) {
+        std::vector<cMusicBase *> openers;
+        for (const sStepMember &step : TimeSteps(*staff))
+            if (!step.opener) openers.push_back(step.member);
+        staffs.push_back(std::move(openers));
+    }
+    return staffs;
+}
+
+// How close two steps of one value (each staff's class of note, rest or
+// chord) follow each other at the least in each staff of the line.
+using tValueSteps = std::map<std::pair<size_t, int16_t>, int64_t>;
+tValueSteps LeastValueSteps(cStaffBase &line) {
+    tValueSteps least;
+    const std::vector<std::vector<cMusicBase *>> staffs = StepOpenersByStaff(line);
+    for (size_t k = 0; k < staffs.size(); ++k)
+        for (size_t i = 1; i < staffs[k].size(); ++i) {
+            if (staffs[k][i]->GetTypeId() != staffs[k][i - 1]->GetTypeId()) continue;
+            const int64_t step = int64_t(staffs[k][i]->GetTimeX()) - staffs[k][i - 1]->GetTimeX();
+            const auto key = std::make_pair(k, staffs[k][i]->GetTypeId());
+            const auto found = least.find(key);
+            least[key] = found == least.end() ? step : std::min(found->second, step);
+        }
+    return least;
+}
+
+// The x of the first column of the line (over its staffs) after the one
+// that holds x `at`: columns as ColumnMean makes them.  False for none.
+bool NextColumnX(cStaffBase &line, int32_t at, int32_t &next) {
+    std::vector<std::pair<int32_t, int32_t>> timed;
+    EachMember(line, [&timed](cPObjPoint &c) {
+        if (cMusicBase *music = AsMusic(&c); IsTimedMember(music)) timed.emplace_back(c.GetX(), music->GetSpacingToleranceX());
+    });
+    std::sort(timed.begin(), timed.end());
+    int64_t reach = std::numeric_limits<int64_t>::min();
+    for (const auto &[x, tolerance] : timed) {
+        if (x < reach) continue;
+        if (x > at) {
+            next = x;
+            return true;
+        }
+        reach = int64_t(x) + tolerance;
+    }
+    return false;
+}
+
+// The last line's notes of each value at least as far apart in each staff
+// as the closest two of that value on the full line before: the line is
+// spread as a whole like that one, but a column the pass opened close
+// after a lone note (a bass note typed between a bar line and the treble's
+// next note) keeps the two notes of the staff far closer than that line's
+// spread left any.  The room goes in before the column after the first
+// note, out of what the line has left before its edge.
+void KeepValuesApartLike(cStaffBase &line, cStaffBase &full) {
+    if (StaffsOfLine(line).size() != StaffsOfLine(full).size()) return;
+    const tValueSteps wanted = LeastValueSteps(full);
+    // One widening a turn, from the left, read again from the line as the
+    // one before left it; never more turns than the line has steps.
+    size_t turns = 0;
+    for (const auto &openers : StepOpenersByStaff(line)) turns += openers.size();
+    for (bool widened = !wanted.empty(); widened && turns-- > 0;) {
+        widened = false;
+        const std::vector<std::vector<cMusicBase *>> staffs = StepOpenersByStaff(line);
+        const int64_t room = int64_t(line.GetRight()) - (int64_t(line.GetTotalBounds()->Right()) + 1);
+        for (size_t k = 0; k < staffs.size() && !widened && room > 0; ++k)
+            for (size_t i = 1; i < staffs[k].size() && !widened; ++i) {
+                cMusicBase *before = staffs[k][i - 1], *after = staffs[k][i];
+                const auto found = wanted.find(std::make_pair(k, after->GetTypeId()));
+                if (before->GetTypeId() != after->GetTypeId() || found == wanted.end()) continue;
+                const int64_t missing = found->second - (int64_t(after->GetTimeX()) - before->GetTimeX());
+                int32_t from = 0;
+                if (missing <= 0 || !NextColumnX(line, before->GetX(), from) || from > after->GetX()) continue;
+                MoveTailsFrom(line, from, int32_t(std::min(missing, room)));
+                widened = true;
+            }
+    }
+}
+
 // The x of the line's last member that is no bar line, over its staffs.
 int32_t LastMemberX(cStaffBase &line) {
     int32_t last = std::numeric_limits<int32_t>::min();
@@ -896,8 +1011,9 @@ void cStaffBase::SpreadLike(cStaffBase *full) {
     double wide = double(to);
     int32_t fullFrom = 0, fullTo = 0;
     // Only a line the measures fill sets the measure.
-    if (full && MusicSpan(*full, fullFrom, fullTo) &&
-        int64_t(fullTo) >= int64_t(full->GetRight()) - 2 * full->GetHeadWidth()) {
+    const bool fills = full && MusicSpan(*full, fullFrom, fullTo) &&
+                       int64_t(fullTo) >= int64_t(full->GetRight()) - 2 * full->GetHeadWidth();
+    if (fills) {
         const double fullStep = ColumnStep(*full), step = ColumnStep(*this);
         if (fullStep > 0 && step > 0 && step < fullStep) wide = double(from) + double(int64_t(to) - from) * (fullStep / step);
         // Where short notes crowd both lines' usual steps alike (a chord's
@@ -910,6 +1026,7 @@ void cStaffBase::SpreadLike(cStaffBase *full) {
     }
     const int32_t end = int32_t(std::min<double>(wide + double(RoomWanted(*this)), double(GetRight())));
     if (end > to) StretchMusicTo(*this, end);
+    if (fills) KeepValuesApartLike(*this, *full);
 }
 
 void cStaffBase::KeepBarMarksWithinEdge() {
