@@ -585,6 +585,59 @@ int64_t RoomAfterBarLines(cStaffBase &line, int32_t barX) {
     return room;
 }
 
+// How far what stands from x `lo` on may go left: a note, rest or sign
+// before it stays as far left of it as a time step reaches (a bar line or
+// sign its tolerance and a unit), anything else to its left.
+int64_t RoomBefore(cStaffBase &line, int32_t lo) {
+    int64_t room = std::numeric_limits<int64_t>::max();
+    constexpr uint32_t kSigns = kTypeClef | kTypeKey | kTypeTime;
+    EachMember(line, [&](cPObjPoint &c) {
+        if (c.GetX() >= lo) return;
+        const bool sign = IsBarLine(&c) || (c.GetTypeFlags(0) & kSigns);
+        const int64_t least = sign ? int64_t(c.GetSpacingToleranceX()) + 1
+                              : IsTimedMember(AsMusic(&c)) ? int64_t(c.GetSpacingToleranceX())
+                                                           : 1;
+        room = std::min(room, int64_t(lo) - c.GetX() - least);
+    });
+    return room;
+}
+
+// Takes `by` units for the bar lines at x `barX` from the room after them
+// (they go right alone) or, where that is too little (the line's closing
+// bar line at its edge), from the room before the steps that crowd them
+// (those steps go left, whole); false where neither has it.
+bool MakeRoomBeforeBarLines(cStaffBase &line, int32_t barX, int32_t by) {
+    const std::vector<cPObjPoint *> bars = BarLines(line);
+    int64_t after = RoomAfterBarLines(line, barX);
+    for (cPObjPoint *bar : bars)
+        if (bar->GetX() == barX) after = std::min<int64_t>(after, int64_t(line.GetRight()) - bar->GetBounds()->Right());
+    if (after >= by) {
+        for (cPObjPoint *bar : bars) {
+            if (bar->GetX() != barX) continue;
+            bar->MoveXY(by, 0);
+            if (cPObjOwnBase *owner = bar->FindOwner(0, 0)) {
+                owner->SetInsertHint(owner->FindChildIndex(bar));
+                bar->ReinsertInOwner();
+                owner->SetInsertHint(-1);
+            }
+        }
+        return true;
+    }
+    // The steps within reach of the bar lines, from their openers on in
+    // every staff.
+    int32_t lo = barX;
+    EachMember(line, [&](cPObjPoint &c) {
+        if (c.GetX() < barX && IsTimedMember(AsMusic(&c)) && int64_t(c.GetX()) + c.GetSpacingToleranceX() > barX)
+            lo = std::min(lo, c.GetX());
+    });
+    if (lo == barX) return false;
+    for (cStaffBase *staff : StaffsOfLine(line)) lo = std::min(lo, StepOpenerBefore(*staff, lo));
+    if (RoomBefore(line, lo) < by) return false;
+    MoveTailsFrom(line, lo, -by);
+    MoveTailsFrom(line, barX - by, by);
+    return true;
+}
+
 // Each bar line, with all that follows it, goes right as far as a timed
 // member before it needs: a stretch scales the distances, and a pressed
 // one may bring a rest within reach of the bar line after it, where a
@@ -594,21 +647,12 @@ void KeepBarLinesClear(cStaffBase &line) {
     while (BarLineTooClose(line, from, barX, by)) {
         // Never past the line's end: what goes on from there is the next
         // line's.  A line pressed to its edge has no room there: the bar
-        // lines take it from the room after them instead, which the press
-        // shrank with the rest, rather than leave a note within a time
-        // step of them.
+        // lines take it from the room the press shrank with the rest
+        // around them, rather than leave a note within a time step of
+        // them.
         const int32_t right = line.GetTotalBounds()->Right() + 1;
         if (int64_t(right) + by > int64_t(line.GetRight()) + 1) {
-            if (RoomAfterBarLines(line, barX) >= by)
-                for (cPObjPoint *bar : BarLines(line)) {
-                    if (bar->GetX() != barX) continue;
-                    bar->MoveXY(by, 0);
-                    if (cPObjOwnBase *owner = bar->FindOwner(0, 0)) {
-                        owner->SetInsertHint(owner->FindChildIndex(bar));
-                        bar->ReinsertInOwner();
-                        owner->SetInsertHint(-1);
-                    }
-                }
+            MakeRoomBeforeBarLines(line, barX, by);
             from = barX + 1;
             continue;
         }

@@ -485,6 +485,110 @@ TEST_F(SpacingDenseKinds, AStepPressedIntoTheStepBeforeGoesClearOfItWhole) {
     }
 }
 
+// The timed members of a line (a staff, or a system's staffs) that stand
+// before a bar line of their staff or system closer than their tolerance:
+// the walk reads the bar line as their own time step.
+std::vector<std::string> CrowdedBarLines(cPObjOwnBase &line, const std::vector<StaffObject *> &staffs) {
+    std::vector<int32_t> lineBars;
+    for (uint16_t k = 0; &line != staffs.front() && k < line.GetChildSlots(); ++k)
+        if (cPObjPoint *c = line.GetChild(k); IsBarLine(c)) lineBars.push_back(c->GetX());
+    std::vector<std::string> crowded;
+    for (StaffObject *s : staffs) {
+        std::vector<int32_t> bars = lineBars;
+        for (uint16_t k = 0; k < s->GetChildSlots(); ++k)
+            if (cPObjPoint *c = s->GetChild(k); IsBarLine(c)) bars.push_back(c->GetX());
+        for (uint16_t k = 0; k < s->GetChildSlots(); ++k) {
+            cPObjPoint *m = s->GetChild(k);
+            if (!m || !(m->GetTypeFlags(0) & (kTypeNote | kTypeRest))) continue;
+            for (const int32_t bar : bars)
+                if (bar >= m->GetX() && int64_t(bar) - m->GetX() < m->GetSpacingToleranceX()) {
+                    crowded.push_back("class " + std::to_string(m->GetTypeId()) + " at " + std::to_string(m->GetX()) +
+                                      " by the bar line at " + std::to_string(bar));
+                    break;
+                }
+        }
+    }
+    return crowded;
+}
+
+// A line a few units wider than its staff, each measure's last step its
+// tolerance before the bar line after it and the next measure well clear
+// of that bar line: pressed to end at its edge, every distance shrank
+// with the rest, and a step came within a unit of the bar line after it,
+// where the walk takes the bar line for its own step.  The bar lines take
+// the room from after them; every kind of step, a whole note and a rest
+// too, on a staff of its own and in a system, and the piece plays as
+// before.
+TEST_F(SpacingDenseKinds, ALinePressedAFewUnitsKeepsEveryStepClearOfTheBarLineAfterIt) {
+    std::vector<sStepKind> kinds = SystemKinds();
+    kinds.push_back({"a whole note", [](SpacingDenseMusic &t, StaffObject *s, int32_t x, int n) {
+                         return std::vector<cPObjPoint *>{static_cast<SpacingDenseKinds &>(t).Note(s, kWhole, x, 5 + n % 3)};
+                     }});
+    kinds.push_back({"a quarter rest", [](SpacingDenseMusic &t, StaffObject *s, int32_t x, int) {
+                         return std::vector<cPObjPoint *>{static_cast<SpacingDenseKinds &>(t).Note(s, Rest14::kClassId, x, 6)};
+                     }});
+    constexpr int kMeasures = 10, kSteps = 2;
+    constexpr int32_t kStep = 22, kPast = 20;
+    for (const sStepKind &kind : kinds)
+        for (const int staffCount : {1, 2}) {
+            SCOPED_TRACE(std::string(kind.name) + (staffCount == 1 ? ", a staff of its own" : ", a system"));
+            root->Clear(0);
+            std::vector<StaffObject *> staffs;
+            cStaffBase *line = nullptr;
+            if (staffCount == 1) {
+                staffs = {AddTrebleStaffAt(100)};
+                line = staffs.front();
+            } else {
+                auto *system = new cMObjBrace;
+                system->SetPosition(0, 100);
+                ASSERT_TRUE(root->InsertChild(system));
+                auto *lower = new StaffObject;
+                lower->SetPosition(0, StaffsOf(system).back()->GetY() + 60);
+                ASSERT_TRUE(system->Adopt(std::unique_ptr<StaffObject>(lower)));
+                staffs = StaffsOf(system);
+                line = system;
+            }
+            for (StaffObject *s : staffs) {
+                s->SetStartClef(ClefG::kClassId);
+                s->SetStartKey(KeySigC::kClassId);
+                PutOn(s, Time44::kClassId, s->GetContentLeft() + 10, s->GetY() + 2 * s->LineSpacing());
+                // The first measure measured, the room between the measures
+                // is shared so that the closing bar line stands kPast units
+                // past the edge.
+                const int32_t from = s->GetContentLeft() + 40;
+                int32_t at = from, between = 0, spare = 0;
+                for (int m = 0, n = 0; m < kMeasures; ++m) {
+                    int32_t bar = at;
+                    for (int k = 0; k < kSteps; ++k, ++n, at += kStep)
+                        for (cPObjPoint *c : kind.put(*this, s, at, n))
+                            bar = std::max(bar, c->GetX() + c->GetSpacingToleranceX());
+                    ASSERT_NE(PutOn(s, Bar::kClassId, bar, s->GetY()), nullptr);
+                    if (m == 0) {
+                        const int32_t rest = s->GetRight() + kPast - from - kMeasures * (bar - from);
+                        between = rest / (kMeasures - 1);
+                        spare = rest % (kMeasures - 1);
+                        ASSERT_GT(between, kStep) << "room after each bar line";
+                    }
+                    at = bar + between + (m == 0 ? spare : 0);
+                }
+            }
+            root->PutListsInOrder();
+            const std::vector<std::string> played = SortedCsvRows();
+            ASSERT_EQ(CrowdedBarLines(*line, staffs), std::vector<std::string>()) << "as typed";
+            ASSERT_GT(line->GetTotalBounds()->Right(), line->GetRight()) << "the line reaches past its edge";
+
+            line->AutoArrange();
+            EXPECT_EQ(CrowdedBarLines(*line, staffs), std::vector<std::string>());
+            for (StaffObject *s : staffs)
+                for (uint16_t k = 0; k < s->GetChildSlots(); ++k)
+                    if (cPObjPoint *c = s->GetChild(k)) {
+                        EXPECT_LE(c->GetBounds()->Right(), line->GetRight())
+                            << "class " << c->GetTypeId() << " at " << c->GetX() << " past the edge";
+                    }
+            ASSERT_NO_FATAL_FAILURE(ExpectPlaysAfterKeyAndReopen(played));
+        }
+}
+
 // The systems of a score as they stand in it.
 std::vector<cMObjBrace *> Systems(cPObjOwnBase &score) {
     std::vector<cMObjBrace *> systems;
