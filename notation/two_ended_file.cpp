@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -291,27 +290,42 @@ int32_t cDblEnd::JoinFileEnds() {
 int32_t cDblEnd::PlaceLinksOutsideStaffs(cPObjOwnBase &root) {
     // The score's own symbols only: a begin kept elsewhere
     // (the undo list, the clipboard) names an owner that may be long gone.
-    std::unordered_set<const cDblEnd *> begins;
+    // Nearly every score has no link outside its staffs: the staffs, which
+    // hold nearly all of it, are walked for the begins only when there is
+    // one to place.
+    std::vector<const cDblEnd *> begins;
     std::vector<cDblEndLink *> outside;
-    std::vector<std::pair<cPObjOwnBase *, bool>> owners{{&root, false}};
-    while (!owners.empty()) {
-        const auto [o, inStaff] = owners.back();
-        owners.pop_back();
-        for (uint16_t i = o->GetChildSlots(); i-- > 0;) {
-            cPObjPoint *c = o->GetChild(i);
-            if (!c) continue;
-            // Asked of every symbol of the score as it is read: the cast's
-            // search, a name compared at each step up the class chain, is
-            // paid once per class.
-            if (auto *b = RememberedCast<cDblEnd>(c)) begins.insert(b);
-            if (auto *link = RememberedCast<cDblEndLink>(c); link && !inStaff) outside.push_back(link);
-            if (cPObjOwnBase *inner = AsOwner(c)) owners.push_back({inner, inStaff || StaffOf(inner) != nullptr});
+    const auto walk = [&](bool intoStaffs) {
+        std::vector<std::pair<cPObjOwnBase *, bool>> owners{{&root, false}};
+        while (!owners.empty()) {
+            const auto [o, inStaff] = owners.back();
+            owners.pop_back();
+            for (uint16_t i = o->GetChildSlots(); i-- > 0;) {
+                cPObjPoint *c = o->GetChild(i);
+                if (!c) continue;
+                // Asked of every symbol of the score as it is read: the
+                // cast's search, a name compared at each step up the class
+                // chain, is paid once per class.
+                if (!intoStaffs) {
+                    if (auto *link = RememberedCast<cDblEndLink>(c)) outside.push_back(link);
+                } else if (auto *b = RememberedCast<cDblEnd>(c)) {
+                    begins.push_back(b);
+                }
+                cPObjOwnBase *inner = AsOwner(c);
+                if (!inner) continue;
+                const bool staff = inStaff || StaffOf(inner) != nullptr;
+                if (intoStaffs || !staff) owners.push_back({inner, staff});
+            }
         }
-    }
+    };
+    walk(false);
+    if (outside.empty()) return 0;
+    walk(true);
+    std::sort(begins.begin(), begins.end());
     int32_t placed = 0;
     for (cDblEndLink *link : outside) {
         cDblEnd *b = link->GetBegin();
-        if (!b || !begins.count(b) || !StaffOf(b->FindOwner(0, 0))) continue;
+        if (!b || !std::binary_search(begins.begin(), begins.end(), b) || !StaffOf(b->FindOwner(0, 0))) continue;
         cPObjOwnBase *o = link->FindOwner(0, 0);
         if (!o || StaffOf(o) || !o->HoldsChild(link)) continue;
         // The begin stands where a save writes it now.

@@ -170,16 +170,20 @@ constexpr int64_t kFarFromItsMusic = 0x8000000;
 // of the coordinates.
 void PutStaffAtItsMusic(cStaffBase &staff) {
     int64_t top = INT64_MAX, bottom = INT64_MIN;
+    const int64_t at = staff.GetY();
     const uint16_t slots = staff.GetChildSlots();
     for (uint16_t i = 0; i < slots; ++i) {
         cPObjPoint *c = staff.GetChild(i);
         if (!c || IsStaffFamily(c)) continue;
         top = std::min<int64_t>(top, c->GetY());
         bottom = std::max<int64_t>(bottom, c->GetY());
+        // Near its music once one member stands no farther below it and one
+        // no farther above it: the staff stays, whatever the others say.
+        // An opened score asks this of every staff: the walk ends at the
+        // first member, not at the last.
+        if (top <= at + kFarFromItsMusic && bottom >= at - kFarFromItsMusic) return;
     }
     if (top > bottom) return;
-    const int64_t at = staff.GetY();
-    if (at >= top - kFarFromItsMusic && at <= bottom + kFarFromItsMusic) return;
     // The staff alone moves: its members stay where the file put them.
     staff.cPObjBase::SetY(int32_t(top));
     // What the members drew from the old place (ledger lines up to the

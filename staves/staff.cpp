@@ -355,17 +355,44 @@ tStatus cStaffBase::HandleCommand(int16_t commandId, sCommandMask *mask, sComman
 namespace {
 
 // The staff's members as they stand before a walk: members may leave (or
-// delete themselves) while they hear it.
-std::vector<cPObjPoint *> StaffMembersNow(cStaffBase &staff) {
-    std::vector<cPObjPoint *> members(staff.GetChildSlots());
-    for (uint16_t i = 0; i < members.size(); ++i) members[i] = staff.GetChild(i);
-    return members;
-}
+// delete themselves) while they hear it.  An opened score walks every staff
+// like this twice: the lists are lent from a few kept for the purpose
+// instead of being allocated per staff (a walk may start another inside
+// it, so each borrower takes a list of its own).
+class cStaffMembersNow {
+public:
+    explicit cStaffMembersNow(cStaffBase &staff) {
+        if (!Spare().empty()) {
+            members = std::move(Spare().back());
+            Spare().pop_back();
+        }
+        members.resize(staff.GetChildSlots());
+        for (uint16_t i = 0; i < members.size(); ++i) members[i] = staff.GetChild(i);
+    }
+    ~cStaffMembersNow() {
+        members.clear();
+        if (Spare().size() < kMostSpare && members.capacity() <= kLongestKept) Spare().push_back(std::move(members));
+    }
+    cStaffMembersNow(const cStaffMembersNow &) = delete;
+    cStaffMembersNow &operator=(const cStaffMembersNow &) = delete;
+
+    const std::vector<cPObjPoint *> &List() const { return members; }
+
+private:
+    // A long staff's list is one allocation in a whole walk: not kept.
+    static constexpr size_t kMostSpare = 8, kLongestKept = 4096;
+    static std::vector<std::vector<cPObjPoint *>> &Spare() {
+        static std::vector<std::vector<cPObjPoint *>> spare;
+        return spare;
+    }
+    std::vector<cPObjPoint *> members;
+};
 
 }  // namespace
 
 tStatus cStaffBase::TellMembersLoaded(sCommandMask *mask, sCmdLoaded *record) {
-    const std::vector<cPObjPoint *> members = StaffMembersNow(*this);
+    const cStaffMembersNow now(*this);
+    const std::vector<cPObjPoint *> &members = now.List();
     tStatus result = members.empty() ? kFailed : 0;
     for (size_t i = 0; i < members.size(); ++i)
         if (HoldsChildAt(members[i], uint16_t(i))) result = std::min(result, members[i]->OnCommand(kCmdLoaded, mask, record));
@@ -373,7 +400,8 @@ tStatus cStaffBase::TellMembersLoaded(sCommandMask *mask, sCmdLoaded *record) {
 }
 
 tStatus cStaffBase::NumberBarsOfMembers(sCommandMask *mask, sCommandPrm *record) {
-    const std::vector<cPObjPoint *> members = StaffMembersNow(*this);
+    const cStaffMembersNow now(*this);
+    const std::vector<cPObjPoint *> &members = now.List();
     tStatus result = kFailed;
     cPObjPoint *previous = nullptr;
     void *state = nullptr;

@@ -727,6 +727,51 @@ TEST_F(ScoreReopen, SpacingADamagedScoreKeepsEverySystemBelowTheOneBefore) {
     }
 }
 
+// A staff a damaged file stores far from every one of its members opens at
+// its highest member; one within reach of any member, above or below it,
+// opens where the file put it, wherever its other members stand.
+TEST_F(ScoreReopen, AStaffOpensAtItsMusicOnlyWhenEveryMemberIsFarFromIt) {
+    constexpr int64_t kKept = 0, kFar = 2000000000, kBetween = 1000000000;
+    const struct {
+        const char *name;
+        int64_t staffY, firstY, lastY;  // the staff's, its first and last note's; kKept: as placed
+        bool moves;
+    } cases[] = {
+        {"every member near", kKept, kKept, kKept, false},
+        {"every member far above", kFar, kKept, kKept, true},
+        {"every member far below", -kFar, kKept, kKept, true},
+        {"the first member near, the others far above", kFar, kFar, kKept, false},
+        {"the last member near, the others far above", kFar, kKept, kFar, false},
+        {"the first member far below, the others far above", kBetween, kFar, kKept, false},
+        {"the first and last members far above, the others far below", -kBetween, -kFar, -kFar, false},
+    };
+    NewScore();
+    StaffObject *placed = NewStaff(100);
+    const std::vector<cPObjPoint *> notes = Row(placed, kQuarter, 110, 6);
+    ASSERT_EQ(notes.size(), 6u);
+    const int32_t placedY = placed->GetY();
+    const std::string form = Save(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = form;
+        if (c.staffY != kKept) damaged = WithDamagedLine(damaged, "Staff", 0, 1, c.staffY);
+        if (c.firstY != kKept) damaged = WithDamagedLine(damaged, "Note14", 0, 1, c.firstY);
+        if (c.lastY != kKept) damaged = WithDamagedLine(damaged, "Note14", 5, 1, c.lastY);
+        NewScore();
+        OpenText(damaged);
+        StaffObject *staff = nullptr;
+        for (uint16_t i = 0; i < root->GetChildSlots() && !staff; ++i)
+            staff = dynamic_cast<StaffObject *>(root->GetChild(i));
+        ASSERT_NE(staff, nullptr);
+        int64_t highest = INT64_MAX;
+        for (uint16_t i = 0; i < staff->GetChildSlots(); ++i)
+            if (cPObjPoint *member = staff->GetChild(i); member && !dynamic_cast<cStaffBase *>(member))
+                highest = std::min<int64_t>(highest, member->GetY());
+        ASSERT_GE(staff->GetChildCount(), notes.size());
+        EXPECT_EQ(staff->GetY(), c.moves ? highest : c.staffY != kKept ? c.staffY : placedY);
+    }
+}
+
 // A later note of a group dragged in Move mode to the left of the group's
 // first stops right of it: the group plays from its begin, the same notes
 // before and after the score is saved and opened.
