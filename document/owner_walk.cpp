@@ -15,6 +15,7 @@
 #include "document/undo_list.h"
 #include "foundation/ascii_file.h"
 #include "foundation/binary_file.h"
+#include "foundation/remembered_cast.h"
 #include "platform/version_word.h"
 #include "ui/view_port.h"
 
@@ -208,8 +209,9 @@ tStatus cPObjOwnBase::ImportChildren(sCmdImpAsc *record, sCommandMask *mask) {
         // cannot carry one inside another (the fonts its reader takes after
         // a document's children are written once, after the whole file), so
         // a nested one would be lost, or misread, by the first save and
-        // reopening.  Its line is read as one of no class.
-        if (!prototype || dynamic_cast<PointWindowObject *>(prototype)) {
+        // reopening.  Its line is read as one of no class.  Asked of every
+        // line: the cast's answer is kept per class.
+        if (!prototype || RememberedCast<PointWindowObject>(prototype)) {
             in->SkipUnreadLine();
             continue;
         }
