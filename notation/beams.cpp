@@ -522,7 +522,7 @@ tStatus cBeam::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *rec
     turningNotes = true;
     const tStatus result = cDblEnd::OnCommand(commandId, mask, record);
     if (group_building::StepOpenings(home, from, to) != steps) {
-        TurnStemsBack(wasUp);
+        TurnStemsBack(wasUp, stems->direction);
         turningNotes = false;
         Recalculate();
         return result;
@@ -542,11 +542,16 @@ std::vector<bool> cBeam::StemsUp() {
     return up;
 }
 
-void cBeam::TurnStemsBack(const std::vector<bool> &wasUp) {
-    sCmdStem back(1);
+void cBeam::TurnStemsBack(const std::vector<bool> &wasUp, int32_t turnedBy) {
+    // Back the way the stems went: a tie takes its arc to its notes' other
+    // side only when they are reversed, and stays when they are set up or
+    // down.  Reversed back after they were set, the arc went over, and its
+    // far end with it, where it may be a chord's member between the others.
     for (uint16_t i = 0; i < NoteCount() && i < wasUp.size(); ++i)
-        if (cMusicBase *note = NoteAt(i); note && note->IsStemUp() != wasUp[i])
+        if (cMusicBase *note = NoteAt(i); note && note->IsStemUp() != wasUp[i]) {
+            sCmdStem back(turnedBy == 1 ? 1 : wasUp[i] ? kStemsAllUp : kStemsAllDown);
             note->OnCommand(kCmdStems, nullptr, &back);
+        }
 }
 
 bool cBeam::HoldsNoteSteps() {
@@ -617,7 +622,7 @@ bool cBeam::SettleAsBuilt() {
     for (size_t i = 0; i < reached.size() && othersKept; ++i)
         othersKept = reached[i]->WalkSteps() == reachedSteps[i];
     if (othersKept && HoldsNoteSteps()) return true;
-    TurnStemsBack(wasUp);
+    TurnStemsBack(wasUp, byPosition.direction);
     AutoArrange();
     return HoldsNoteSteps();
 }

@@ -139,8 +139,9 @@ private:
     void TakeNoteAtFarEnd();
     // Whether each note's stem points up, in note order.
     std::vector<bool> StemsUp();
-    // Turns the notes whose stems no longer point as they did back.
-    void TurnStemsBack(const std::vector<bool> &wasUp);
+    // Turns the notes whose stems no longer point as they did back, with
+    // the stem command's direction they were turned by (1 reversed them).
+    void TurnStemsBack(const std::vector<bool> &wasUp, int32_t turnedBy);
 
     int32_t extentBelow;
     int32_t extentAbove;

@@ -31,7 +31,7 @@ namespace format_commands_kept {
 
 // Written pitches: five units a diatonic step from middle C, one more for a
 // sharp.
-constexpr int32_t kC2 = -70, kG2 = -50, kC3 = -35, kEb4 = 9, kE4 = 10, kF4 = 15, kGb4 = 19, kG4 = 20, kA4 = 25, kB4 = 30,
+constexpr int32_t kC2 = -70, kG2 = -50, kC3 = -35, kB3 = -5, kD4 = 5, kEb4 = 9, kE4 = 10, kF4 = 15, kGb4 = 19, kG4 = 20, kA4 = 25, kB4 = 30,
                   kC5 = 35, kD5 = 40, kE5 = 45, kF5 = 50, kGb5 = 54, kG5 = 55, kA5 = 60, kB5 = 65, kC6 = 70;
 
 struct sNote {
@@ -201,6 +201,24 @@ std::vector<sNote> BassUnder(const std::vector<sNote> &notes) {
     return bass;
 }
 
+// A Format command as the menu sends it (below).
+struct sCommand;
+
+// The first line where two texts part, numbered from 1, with both sides:
+// a whole piece's text form is too long to show.
+std::string FirstDifference(const std::string &a, const std::string &b) {
+    std::istringstream left(a), right(b);
+    std::string l, r;
+    for (int line = 1;; ++line) {
+        const bool hasLeft = static_cast<bool>(std::getline(left, l));
+        const bool hasRight = static_cast<bool>(std::getline(right, r));
+        if (!hasLeft && !hasRight) return "no line differs";
+        if (!hasLeft || !hasRight || l != r)
+            return "line " + std::to_string(line) + ": saved  " + (hasLeft ? l : "(end)") + "\n  opened " +
+                   (hasRight ? r : "(end)");
+    }
+}
+
 class FormatCommandsKeepMusic : public test::StaffTest {
 protected:
     void SetUp() override {
@@ -244,6 +262,25 @@ protected:
         ASSERT_EQ(root->LoadMidi(import, answer).result, 0);
     }
 
+    // The score formatted as a user leaves it: lines in page order after
+    // each command, the CSV as `played` right after each.
+    void Format(std::initializer_list<const sCommand *> commands, const std::vector<std::string> &played);
+
+    // Saved in both forms and opened from each: it plays as `played` did
+    // and holds the symbols it was saved with, each list in the order it
+    // was saved in.  Under ASSERT_NO_FATAL_FAILURE.
+    void ExpectReopensWithItsSymbols(const std::u16string &name, const std::vector<std::string> &played) {
+        SavedScore saved;
+        ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, name, &saved));
+        for (const std::u16string &path : {saved.text, saved.file}) {
+            root->Clear(0);
+            ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+            EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
+            EXPECT_TRUE(Symbols() == saved.symbols) << "saved and opened from " << ToUtf8(path) << ":\n"
+                                                    << FirstDifference(saved.symbols, Symbols());
+        }
+    }
+
     std::u16string folder;
 };
 
@@ -269,6 +306,15 @@ const sCommand kCommands[] = {
     {"Stems down", [](ScoreObject &s) { cMusicBase::SetStems(&s, 2, nullptr); }},
     {"Chords", [](ScoreObject &s) { cMusicBase::MakeChords(&s, nullptr); }},
 };
+
+void FormatCommandsKeepMusic::Format(std::initializer_list<const sCommand *> commands,
+                                     const std::vector<std::string> &played) {
+    for (const sCommand *command : commands) {
+        command->send(*root);
+        EXPECT_EQ(SortedCsvRows(), played) << "right after " << command->name;
+        root->PutListsInOrder();
+    }
+}
 
 // Each command, and the command followed by Format > Repeat, on each shape
 // in each holder: the CSV export as before, after the command and after the
@@ -357,33 +403,87 @@ TEST_F(FormatCommandsKeepMusic, ChordsWithBeamsOrStemsInEitherOrderKeepTheCsvOfD
     }
 }
 
-// The first line where two texts part, numbered from 1, with both sides:
-// a whole piece's text form is too long to show.
-std::string FirstDifference(const std::string &a, const std::string &b) {
-    std::istringstream left(a), right(b);
-    std::string l, r;
-    for (int line = 1;; ++line) {
-        const bool hasLeft = static_cast<bool>(std::getline(left, l));
-        const bool hasRight = static_cast<bool>(std::getline(right, r));
-        if (!hasLeft && !hasRight) return "no line differs";
-        if (!hasLeft || !hasRight || l != r)
-            return "line " + std::to_string(line) + ": saved  " + (hasLeft ? l : "(end)") + "\n  opened " +
-                   (hasRight ? r : "(end)");
+// A chord under a beam of eighths in 4/4: its two eighths stand tied over
+// the bar line from a chord of 32nds, and the next note is a dotted eighth
+// tied into a chord of sixteenths, beside a note of that chord a third or
+// a line away (with an accidental or without), which is tied on in turn.
+// The tied chord cannot turn its stems, so that Beams turns the beam's
+// stems by their place and then back.  Mirrored, the same music stands low
+// on the staff.  Written pitches: the tied note, its neighbour, the chord
+// over the bar line, the first note of the tune and the way it goes on.
+struct sTiedChordShape {
+    const char *name;
+    int32_t tied, beside, overBar, overBarToo, first;
+    int32_t step;  // 5 a step up, -5 down
+    bool beamed;
+};
+
+std::vector<sNote> TiedChordNotes(const sTiedChordShape &shape) {
+    const int32_t first = shape.first, step = shape.step;
+    std::vector<sNote> notes{{first, 0, 960}, {first + 2 * step, 960, 480}, {shape.overBar, 1860, 300},
+                             {shape.overBarToo, 1860, 300}};
+    if (shape.beamed) {
+        notes.insert(notes.end(), {{shape.tied, 2160, 480}, {shape.beside, 2520, 360}, {first, 2880, 240},
+                                   {first + step, 3120, 240}, {first + 2 * step, 3360, 480}});
+    } else {
+        // The chord a quarter, which no beam takes.
+        notes.insert(notes.end(), {{shape.tied, 2160, 840}, {shape.beside, 2520, 480}, {first, 3000, 360},
+                                   {first + 2 * step, 3360, 480}});
+    }
+    return notes;
+}
+
+const sTiedChordShape kTiedChordShapes[] = {
+    {"high, a flat a third above, beamed", kG5, kB5 - 1, kF5, kD4, kC5, 5, true},
+    {"high, a plain note a third above, beamed", kG5, kB5, kF5, kD4, kC5, 5, true},
+    {"high, a flat on its line, beamed", kG5, kGb5, kF5, kD4, kC5, 5, true},
+    {"high, a flat a third above, the chord a quarter", kG5, kB5 - 1, kF5, kD4, kC5, 5, false},
+    {"high, a plain note a third above, the chord a quarter", kG5, kB5, kF5, kD4, kC5, 5, false},
+    {"low, a flat a third below, beamed", kD4, kB3 - 1, kE4, kF5, kA4, -5, true},
+    {"low, a plain note a third below, beamed", kD4, kB3, kE4, kF5, kA4, -5, true},
+    {"low, a sharp on its line, beamed", kD4, kD4 + 1, kE4, kF5, kA4, -5, true},
+};
+
+// Each shape in each holder, its stems as opened and all turned down
+// first, then Chords and Beams as a user formats an opened MIDI file: the
+// CSV as before, and the score saved and opened again in both forms holds
+// the symbols it was saved with, each list in the order it was saved in.
+// Beams turned the stems by place and, where the tied chord could not
+// turn, back with "reverse": a tie begun under the beam then took its arc
+// to its note's other side, and its far end, a member of the chord, came
+// to sort ahead of the neighbour above it in the chord's list, which a
+// reopening read the other way about: the chord turned its stem over.
+TEST_F(FormatCommandsKeepMusic, ChordsThenBeamsKeepTheListOfATiedChordThroughSaveAndOpen) {
+    for (const sTiedChordShape &shape : kTiedChordShapes) {
+        for (const sHolder &holder : kHolders) {
+            for (const bool down : {false, true}) {
+                SCOPED_TRACE(testing::Message() << shape.name << ", " << holder.name
+                                                << (down ? ", stems down first" : ", stems as opened"));
+                const sShape notes{shape.name, 4, 0, TiedChordNotes(shape)};
+                ASSERT_NO_FATAL_FAILURE(OpenShapeIn(notes, holder));
+                const std::vector<std::string> played = SortedCsvRows();
+                if (down) Format({&kCommands[3]}, played);
+                Format({&kCommands[4], &kCommands[0]}, played);
+                ASSERT_NO_FATAL_FAILURE(ExpectReopensWithItsSymbols(u"tied_chord", played));
+            }
+        }
     }
 }
 
 // Piano pieces from a public collection, kept outside the project (their
 // licence does not let them in): the folder named by PELMORA_PIANO_FILES,
-// else the shared fixtures of this machine.  Three of them hold a tied note
-// in a chord beside a note of its line with an accidental; each is opened
-// as File > Open opens it, and Chords and Stems "Reverse all stems" follow
-// one another in either order (and Chords follows Beams), the lists put in
-// page order between them as the window does: the CSV as before, also
-// after a save and reopen in both forms, and the reopened score holds the
-// symbols it was saved with, each where it was saved.  Chords moved a
-// tie's far note into its column after the tie had measured the way to
-// it: the file kept a width one unit short, and a reopening measured
-// another.
+// else the shared fixtures of this machine.  They hold a tied note in a
+// chord beside a note of its line with an accidental, chords under beams
+// and ties across them.  Each is opened as File > Open opens it, and two
+// of Chords, Beams and Stems "Reverse all stems" follow one another, in
+// every order, the lists put in page order between them as the window
+// does: the CSV as before after each, and the score saved and opened again
+// in both forms plays as before and holds the symbols it was saved with,
+// each where it was saved, each list in the order it was saved in.  Chords
+// moved a tie's far note into its column after the tie had measured the
+// way to it: the file kept a width one unit short, and a reopening
+// measured another.  Chords then Beams left a chord of the Seasons with
+// its members in an order that a reopening read the other way about.
 TEST_F(FormatCommandsKeepMusic, ChordsBeamsAndReversedStemsKeepTheCsvAndTheSymbolsOfRealPianoPieces) {
 #if defined(_WIN32)
     GTEST_SKIP() << "the native run reads the piano pieces";
@@ -392,30 +492,23 @@ TEST_F(FormatCommandsKeepMusic, ChordsBeamsAndReversedStemsKeepTheCsvAndTheSymbo
     const char *setting = std::getenv("PELMORA_PIANO_FILES");
     const fs::path shelf = setting && *setting ? setting : "/work/shared/fixtures/wave8";
     const char *const kPieces[] = {"real-piano-claire_de_lune.mid", "real-piano-passepied.mid",
-                                   "real-piano-tchaikovsky_seasons.mid"};
+                                   "real-piano-tchaikovsky_seasons.mid", "real-piano-childrens_corner_3.mid",
+                                   "real-piano-tied-chord-delete.mid"};
     std::error_code ec;
     if (!fs::exists(shelf / kPieces[0], ec)) GTEST_SKIP() << "no piano pieces under " << shelf.string();
-    const sSequence *const kOrders[] = {&kSequences[3], &kSequences[4], &kSequences[1]};
+    const sCommand *const kFormats[] = {&kCommands[4], &kCommands[0], &kCommands[2]};
     for (const char *piece : kPieces) {
-        for (const sSequence *order : kOrders) {
-            SCOPED_TRACE(testing::Message() << piece << ", " << order->name);
-            root = std::make_unique<ScoreObject>(window.get());
-            cMidiImport import(FromUtf8((shelf / piece).string()).c_str());
-            ASSERT_EQ(root->LoadMidi(import, import.Proposal()).result, 0);
-            const std::vector<std::string> played = SortedCsvRows();
-            for (const sCommand *command : order->commands) {
-                command->send(*root);
-                EXPECT_EQ(SortedCsvRows(), played) << "right after " << command->name;
-                root->PutListsInOrder();
-            }
-            SavedScore saved;
-            ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"piece", &saved));
-            for (const std::u16string &path : {saved.text, saved.file}) {
-                root->Clear(0);
-                ASSERT_EQ(root->LoadFile(path.c_str()), 0);
-                EXPECT_EQ(SortedCsvRows(), played) << "saved and opened";
-                EXPECT_TRUE(Symbols() == saved.symbols) << "saved and opened from " << ToUtf8(path) << ":\n"
-                                                        << FirstDifference(saved.symbols, Symbols());
+        ASSERT_TRUE(fs::exists(shelf / piece, ec)) << piece;
+        for (const sCommand *first : kFormats) {
+            for (const sCommand *second : kFormats) {
+                if (second == first) continue;
+                SCOPED_TRACE(testing::Message() << piece << ", " << first->name << " then " << second->name);
+                root = std::make_unique<ScoreObject>(window.get());
+                cMidiImport import(FromUtf8((shelf / piece).string()).c_str());
+                ASSERT_EQ(root->LoadMidi(import, import.Proposal()).result, 0);
+                const std::vector<std::string> played = SortedCsvRows();
+                Format({first, second}, played);
+                ASSERT_NO_FATAL_FAILURE(ExpectReopensWithItsSymbols(u"piece", played));
             }
         }
     }
