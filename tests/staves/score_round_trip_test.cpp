@@ -680,7 +680,17 @@ TEST_F(ScoreRoundTrip, FontsOfEveryKindKeepTheTextFormAndTheOtherFontsThroughSav
     const std::string fonts = describe();
     for (const auto &kind : kinds) EXPECT_GE(kind.font(), 0) << kind.kind;
     const std::string text = exportAs("fonts_opened.txt");
-    EXPECT_NE(text.find("\"MS Sans Serif\""), std::string::npos);
+    // The dialog's entry, under the face the device gave it: a system
+    // without the face (Wine without its own fonts) names another, and the
+    // table, which lives as long as the program, may hold an entry of that
+    // name from a file opened before.
+    std::ostringstream dialogEntry;
+    cFontTable::Dump(dialogFont, dialogEntry);
+    bool dialogLine = false;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line) && !dialogLine;)
+        dialogLine = line == dialogEntry.str() || line == dialogEntry.str() + "\r";
+    EXPECT_TRUE(dialogLine) << "the dialog's font " << dialogEntry.str() << " is a line of the text form";
     const std::string file = Save("fonts_first.pmr");
     ASSERT_FALSE(file.empty());
 
