@@ -487,7 +487,7 @@ void AccidSharpObject::SpellPlainNote(cPObjPoint &point, cStaffServices &staff, 
 
 void AccidSharpObject::FollowTieBegin(cPObjPoint &moved, cMusicBase &note, cStaffServices &staff, int32_t was,
                                       sCmdTranspose &record) {
-    auto *point = dynamic_cast<cPObjPoint *>(&note);
+    cPObjPoint *point = AsPoint(&note);
     cTieEnd *end = point ? TieOfNote<cTieEnd>(*point) : nullptr;
     const auto found = end ? record.tiedSpellings.find(end->TieBegin()) : record.tiedSpellings.end();
     if (found == record.tiedSpellings.end()) return;
@@ -503,7 +503,7 @@ void AccidSharpObject::FollowTieBegin(cPObjPoint &moved, cMusicBase &note, cStaf
 
 void AccidSharpObject::LeaveTiedSpelling(cMusicBase &note, cStaffServices &staff, int32_t was,
                                          sCmdTranspose &record) {
-    auto *point = dynamic_cast<cPObjPoint *>(&note);
+    cPObjPoint *point = AsPoint(&note);
     cTieBeg *begin = point ? TieOfNote<cTieBeg>(*point) : nullptr;
     if (!begin) return;
     record.tiedSpellings[begin] = {was, SpelledPitch(note, staff, record.respelled, TransposedKey(record),
