@@ -102,7 +102,7 @@ private:
 // as far as what each reaches allows, column by column, the least gap
 // apart, and the room the page leaves shared out evenly between them, so
 // that it fits one page where it can; false where even closed up it would
-// not, and the staffs stay as they stand.  The stacked staffs are the
+// not, and the staffs stay closed up.  The stacked staffs are the
 // system's, each with the members loose after it.
 template <typename tStacked>
 bool CloseStaffsUpToPage(cMObjBrace &system, const std::vector<tStacked> &stackedStaffs,
@@ -142,10 +142,12 @@ bool CloseStaffsUpToPage(cMObjBrace &system, const std::vector<tStacked> &stacke
         columns.Add(boxes[k], moves[k]);
         for (const cRectangl &b : boxes[k]) closedBottom = std::max<int64_t>(closedBottom, b.Bottom() + moves[k]);
     }
+    // Even closed up the system may not fit a page: it starts one and
+    // crosses its end, and closed up it takes the least of the next.
     const int64_t closed = closedBottom - top;
-    if (closed >= page - 1) return false;
+    const bool fits = closed < page - 1;
     // The room left on the page, but for the gap above the system.
-    const int64_t room = page - 1 - closed;
+    const int64_t room = fits ? page - 1 - closed : 0;
     const int64_t share = (room - std::min<int64_t>(std::max(stack.gapY, 0), room)) / int64_t(count - 1);
     for (size_t k = 1; k < count; ++k) {
         const int32_t dy = Saturate(moves[k] + share * int64_t(k));
@@ -160,7 +162,7 @@ bool CloseStaffsUpToPage(cMObjBrace &system, const std::vector<tStacked> &stacke
         }
     }
     stack.maxBottom = Saturate(closedBottom + share * int64_t(count - 1));
-    return true;
+    return fits;
 }
 
 // The measures the stacked staffs keep, dropped when the stacking ends

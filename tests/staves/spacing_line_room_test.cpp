@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -359,7 +360,9 @@ std::string PagesWrong(cPObjOwnBase &score, int64_t page, int64_t gap) {
 // stopped short, pages cut through the lines, and the staves box made
 // systems taller than a page that would fit one at a smaller gap.  A system
 // of notes far above and below its staffs is taller than a page at any
-// gap: it starts a page.
+// gap: it starts a page, and stands closed up as at the least gap, so that
+// it takes the least of the next page (at a greater gap its staffs stood
+// that gap apart, across two or three pages).
 TEST_F(SpacingLineRoom, StackedSystemsStandOnTheirPagesAndThePagesRunToTheEndOfTheScore) {
     constexpr int32_t kShortPage = 750;
     // The printer's page grows to the height asked for.
@@ -374,6 +377,10 @@ TEST_F(SpacingLineRoom, StackedSystemsStandOnTheirPagesAndThePagesRunToTheEndOfT
         std::vector<int> staffs;
         bool fits;  // every system fits a page at the least gap
     } kinds[] = {{"plain", plain, {2, 4, 8, 12}, true}, {"high and low", PartOf(eShape::kHighAndLow, 24), {8, 12}, false}};
+    // The heights of the lines at gap 0 with the staves box, by staffs: the
+    // gaps are tried from the least, and the staves box alone leaves each
+    // line its measures.
+    std::map<int, std::vector<int32_t>> leastGapHeights;
     for (const auto &kind : kinds)
         for (const int staffs : kind.staffs)
             for (const int32_t gap : {0, 20, 99})
@@ -385,10 +392,21 @@ TEST_F(SpacingLineRoom, StackedSystemsStandOnTheirPagesAndThePagesRunToTheEndOfT
                     const std::vector<std::string> played = SortedCsvRows();
                     Space(boxes, gap);
                     EXPECT_EQ(PagesWrong(*root, kShortPage, std::max(gap, 1)), "");
+                    std::vector<int32_t> heights;
                     for (cPObjPoint *line : Lines()) {
+                        heights.push_back(line->GetBounds()->Height());
                         if (kind.fits) {
                             EXPECT_LT(line->GetBounds()->Height(), kShortPage) << "line at y " << line->GetY();
                         }
+                    }
+                    if (!kind.fits && boxes == eBoxes::kStaves) {
+                        std::vector<int32_t> &least = leastGapHeights[staffs];
+                        if (gap == 0) least = heights;
+                        ASSERT_EQ(heights.size(), least.size());
+                        for (size_t i = 0; i < heights.size(); ++i)
+                            if (least[i] >= kShortPage) {
+                                EXPECT_LE(heights[i], least[i]) << "line " << i + 1 << ", taller than a page";
+                            }
                     }
                     EXPECT_EQ(SortedCsvRows(), played);
                 }
