@@ -373,21 +373,24 @@ tStatus PointWindowObject::CommandToChild(int16_t commandId, sCommandMask *mask,
     if (r->pageLimit == kFailed || r->pageHeight == kFailed || r->gapY == kFailed) return result;
     if ((child->GetTypeFlags(0) & kTypePageBreak) || !HoldsChild(child)) return result;
     if (probe && probe->Match(child) < 0) return result;
-    // A child that would cross the page's end (or come within the gap of
-    // it) starts the next page; one taller than a page crosses a page's
-    // end wherever it starts, so it stays where it stands (pushed on, it
-    // would leave its page empty) and the next child starts below it on
-    // the page where it ends.
+    // A child that would cross the page's end, or reach into the footer's
+    // box above it (or come within the gap of either), starts the next
+    // page; one taller than a page crosses a page's end wherever it
+    // starts, so it stays where it stands (pushed on, it would leave its
+    // page empty) and the next child starts below it on the page where it
+    // ends.
     const cRectangl bounds = *child->GetBounds();
     const int64_t endGap = std::max<int64_t>(r->gapY, 0);
-    if (int64_t(bounds.Bottom()) - bounds.Top() >= r->pageHeight) {
+    const int64_t height = int64_t(bounds.Bottom()) - bounds.Top();
+    if (height >= r->pageHeight) {
         const int64_t past = int64_t(bounds.Bottom()) + endGap - r->pageLimit;
         if (past >= 0) r->pageLimit = Saturate(int64_t(r->pageLimit) + (past / r->pageHeight + 1) * r->pageHeight);
         return result;
     }
-    if (int64_t(bounds.Bottom()) + endGap >= r->pageLimit) {
+    const int64_t foot = cPObjBreak::FooterRoomFor(height, r->pageHeight);
+    if (int64_t(bounds.Bottom()) + endGap >= r->pageLimit - foot) {
         const int64_t top = cPObjBreak::TopOnOnePage(bounds.Top(), bounds.Bottom(), r->pageLimit, r->pageHeight,
-                                                     r->gapY, above);
+                                                     r->gapY, above, foot);
         const int32_t d = Saturate(top - bounds.Top());
         child->MoveXY(0, d);
         r->lastY += d;

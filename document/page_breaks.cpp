@@ -105,16 +105,20 @@ tStatus cPObjBreak::OnLoaded(sCmdLoaded *) {
 
 // --- Geometry -----------------------------------------------------------------
 
-int32_t cPObjBreak::GetTop() {
-    if (!HasFooter()) return Saturate(int64_t(y) - 1);
-    const cRectangl box = *cFontTable::GetCharBox(uint16_t(sFooterFont));
+int64_t cPObjBreak::FooterDepth(int32_t font) {
+    const cRectangl box = *cFontTable::GetCharBox(uint16_t(font));
     // A footer is printed on the page its break ends.  An offset a damaged
     // file gives past a page would make the break's top pages away from
     // its line: hit from there, and stacked by it below the line before,
     // the break and all after it would go pages down.
     const int32_t page = PageHeight();
     const int64_t reach = page > 0 ? page : kFooterReachWithoutPage;
-    return Saturate(int64_t(y) + std::clamp<int64_t>(sFooterOffsetY, -reach, reach) - 1 - box.Height());
+    return 1 + int64_t(box.Height()) - std::clamp<int64_t>(sFooterOffsetY, -reach, reach);
+}
+
+int32_t cPObjBreak::GetTop() {
+    if (!HasFooter()) return Saturate(int64_t(y) - 1);
+    return Saturate(int64_t(y) - FooterDepth(sFooterFont));
 }
 
 int32_t cPObjBreak::GetRight() { return gCurrentScoreWindow ? gCurrentScoreWindow->GetWidth() : x; }
@@ -130,8 +134,28 @@ int32_t cPObjBreak::PageHeight() {
     return gOutputWindow ? Unzoomed(gOutputWindow->GetHeight(), gOutputWindow->GetZoomY()) : 0;
 }
 
-int64_t cPObjBreak::TopOnOnePage(int64_t top, int64_t bottom, int64_t end, int64_t page, int64_t gap, int64_t above) {
-    const int64_t room = page - 1 - (bottom - top);
+int64_t cPObjBreak::FooterRoom() {
+    // Before the first break there is no footer text yet; the first break
+    // made gives a document its default one, and that break comes after
+    // the lines were placed on their pages.
+    const bool shown = sFooterText ? !sFooterText->empty() : gCurrentDocument != nullptr;
+    if (!shown) return 0;
+    int32_t font = sFooterFont;
+    if (font == -1 && gCurrentScoreWindow) font = gCurrentScoreWindow->GetDefaultFont();
+    const int32_t page = PageHeight();
+    // A footer set below its page's end takes nothing of it.
+    return std::clamp<int64_t>(FooterDepth(font), 0, (page > 0 ? page : kFooterReachWithoutPage) - 1);
+}
+
+int64_t cPObjBreak::FooterRoomFor(int64_t height, int64_t page) {
+    if (page <= 0) return 0;
+    const int64_t foot = FooterRoom();
+    return height < page - foot ? foot : 0;
+}
+
+int64_t cPObjBreak::TopOnOnePage(int64_t top, int64_t bottom, int64_t end, int64_t page, int64_t gap, int64_t above,
+                                 int64_t foot) {
+    const int64_t room = page - foot - 1 - (bottom - top);
     const int64_t gapAtTop = std::clamp<int64_t>(gap, 0, std::max<int64_t>(room, 0));
     const int64_t pageTop = end - page;
     return (above <= pageTop ? pageTop : end) + gapAtTop;

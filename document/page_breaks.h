@@ -139,12 +139,24 @@ public:
     static int32_t PageHeight();
     // Where a symbol reaching from top to bottom (bottom - top less than a
     // page) goes to stand on one page when it would cross `end`, the end of
-    // the page its top is on: its new top, the gap below the next page's
-    // top, less where the gap would carry it past that page's end.  The
+    // the page its top is on, or come within `foot` of it: its new top, the
+    // gap below the next page's top, less where the gap would carry it into
+    // that page's foot.  The
     // first on its page (what stands before it ends at `above`, at or above
     // the page's top) stands that way on its own page instead, which going
     // on would leave empty.
-    static int64_t TopOnOnePage(int64_t top, int64_t bottom, int64_t end, int64_t page, int64_t gap, int64_t above);
+    static int64_t TopOnOnePage(int64_t top, int64_t bottom, int64_t end, int64_t page, int64_t gap, int64_t above,
+                                int64_t foot = 0);
+    // How far above a page's end the footer's box reaches: the foot of the
+    // page that the music leaves to it (0 without a footer).  Counted for
+    // the footer the breaks draw, or, before the first break is made, the
+    // one it gives the document; at most a page less one unit.
+    static int64_t FooterRoom();
+    // The footer's room left at the foot of a page for a line reaching
+    // `height`: all of it where the line fits above it, none where only a
+    // whole page holds the line (the footer is then printed over its
+    // lowest reach rather than the line cut by the page's end).
+    static int64_t FooterRoomFor(int64_t height, int64_t page);
     // Where a page break of the user's standing at `y` goes when the lines
     // are stacked on the pages: to the end of the page it stands on (`end`,
     // the end of the page being filled, or the first page end past it), so
@@ -177,6 +189,10 @@ protected:
     uint32_t pageNumber = 1;
 
 private:
+    // How far above its break's line the footer's box reaches, in `font`
+    // (below the line where negative).
+    static int64_t FooterDepth(int32_t font);
+
     static int16_t sFooterFont;
     static uint16_t sFooterCapacity;
     static std::optional<std::u16string> sFooterText;

@@ -13,6 +13,7 @@
 #include "document/block_mark.h"
 #include "document/commands.h"
 #include "document/music_commands.h"
+#include "document/page_breaks.h"
 #include "notation/bar_lines.h"
 #include "notation/page_marks.h"
 #include "notation/texts.h"
@@ -110,6 +111,8 @@ bool CloseStaffsUpToPage(cMObjBrace &system, const std::vector<tStacked> &stacke
     const int64_t page = stack.pageHeight == kFailed ? 0 : stack.pageHeight;
     const size_t count = stackedStaffs.size();
     if (page <= 0 || count < 2) return false;
+    // The page's room above its footer, where the system fits there.
+    int64_t foot = cPObjBreak::FooterRoom();
     // Told first by the bottom the stacking left: a system of a page or
     // less is not gone through again.  Its height counts from all the first
     // staff reaches, and what stands loose in it, not from the first
@@ -118,7 +121,7 @@ bool CloseStaffsUpToPage(cMObjBrace &system, const std::vector<tStacked> &stacke
     int64_t reachTop = stackedStaffs.front().staff->GetBounds()->Top();
     for (const tStacked &stacked : stackedStaffs)
         for (cPObjPoint *c : stacked.loose) reachTop = std::min<int64_t>(reachTop, c->GetBounds()->Top());
-    if (int64_t(stack.maxBottom) - reachTop < page - 1) return false;
+    if (int64_t(stack.maxBottom) - reachTop < page - foot - 1) return false;
     std::vector<std::vector<cRectangl>> boxes;
     boxes.reserve(count);
     int64_t left = std::numeric_limits<int64_t>::max(), right = std::numeric_limits<int64_t>::min();
@@ -132,7 +135,7 @@ bool CloseStaffsUpToPage(cMObjBrace &system, const std::vector<tStacked> &stacke
             bottom = std::max<int64_t>(bottom, b.Bottom());
         }
     }
-    if (bottom - top < page) return false;
+    if (bottom - top < page - foot) return false;
     // Each staff as close below those above as its own boxes allow.
     cReachColumns columns(left, right);
     std::vector<int64_t> moves(count, 0);
@@ -146,8 +149,10 @@ bool CloseStaffsUpToPage(cMObjBrace &system, const std::vector<tStacked> &stacke
     // crosses its end, and closed up it takes the least of the next.
     const int64_t closed = closedBottom - top;
     const bool fits = closed < page - 1;
-    // The room left on the page, but for the gap above the system.
-    const int64_t room = fits ? page - 1 - closed : 0;
+    if (closed >= page - foot - 1) foot = 0;
+    // The room left on the page, but for the footer and the gap above the
+    // system.
+    const int64_t room = fits ? page - foot - 1 - closed : 0;
     const int64_t share = (room - std::min<int64_t>(std::max(stack.gapY, 0), room)) / int64_t(count - 1);
     for (size_t k = 1; k < count; ++k) {
         const int32_t dy = Saturate(moves[k] + share * int64_t(k));
@@ -601,15 +606,23 @@ int32_t cMObjBrace::GapFittingPage(const std::vector<sStackedStaff> &stackedStaf
     const int64_t page = stack.pageHeight == kFailed ? 0 : stack.pageHeight;
     const int64_t gaps = int64_t(stackedStaffs.size()) - 1;
     if (page <= 0 || gaps <= 0 || stack.gapY <= ScoreObject::kLeastStackGap) return stack.gapY;
+    // The page's room above its footer where the system can fit there at
+    // all, else the whole page.
+    const int64_t foot = cPObjBreak::FooterRoom();
     // Told by the first staff's top and the bottom the stacking left, and
     // only where that is a page or more by the system's whole bounds.
-    if (int64_t(stack.maxBottom) - stackedStaffs.front().staff->GetBounds()->Top() < page - 1) return stack.gapY;
-    const int64_t over = int64_t(GetBounds()->Height()) - (page - 1);
-    if (over <= 0) return stack.gapY;
-    // Each gap gives up an even share; a system too tall for a page even
-    // with its staffs at the least gap keeps the gap asked for.
-    const int64_t fitting = stack.gapY - (over + gaps - 1) / gaps;
-    return fitting >= ScoreObject::kLeastStackGap ? int32_t(fitting) : stack.gapY;
+    if (int64_t(stack.maxBottom) - stackedStaffs.front().staff->GetBounds()->Top() < page - foot - 1)
+        return stack.gapY;
+    const int64_t height = GetBounds()->Height();
+    for (const int64_t room : {page - foot - 1, page - 1}) {
+        const int64_t over = height - room;
+        if (over <= 0) return stack.gapY;
+        // Each gap gives up an even share; a system too tall for a page
+        // even with its staffs at the least gap keeps the gap asked for.
+        const int64_t fitting = stack.gapY - (over + gaps - 1) / gaps;
+        if (fitting >= ScoreObject::kLeastStackGap) return int32_t(fitting);
+    }
+    return stack.gapY;
 }
 
 tStatus cMObjBrace::AlignStaffs(sCmdCondense *r) {

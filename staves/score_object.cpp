@@ -800,12 +800,14 @@ int64_t PlaceLine(cStaffBase &line, int64_t move, sLineKeeping &keep, std::optio
     if (keep.page <= 0) return move;
     const int64_t top = reach().top, bottom = reach().bottom;
     if (top >= keep.limit) keep.limit += ((top - keep.limit) / keep.page + 1) * keep.page;
-    // On one page when it fits one.  One taller than a page crosses page
-    // ends wherever it stands: it starts a page, the next one unless
-    // nothing stands before it on its own.
+    // On one page when it fits one, clear above the footer at its foot
+    // when it fits there.  One taller than a page crosses page ends
+    // wherever it stands: it starts a page, the next one unless nothing
+    // stands before it on its own.
     const bool fits = bottom - top < keep.page;
-    if (fits ? bottom >= keep.limit : keep.above > keep.limit - keep.page) {
-        const int64_t to = cPObjBreak::TopOnOnePage(top, bottom, keep.limit, keep.page, keep.gap, keep.above);
+    const int64_t foot = cPObjBreak::FooterRoomFor(bottom - top, keep.page);
+    if (fits ? bottom >= keep.limit - foot : keep.above > keep.limit - keep.page) {
+        const int64_t to = cPObjBreak::TopOnOnePage(top, bottom, keep.limit, keep.page, keep.gap, keep.above, foot);
         down(to - top);
         if (to >= keep.limit) keep.limit += keep.page;
     }
