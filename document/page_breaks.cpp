@@ -142,9 +142,12 @@ int64_t cPObjBreak::FooterRoom() {
     if (!shown) return 0;
     int32_t font = sFooterFont;
     if (font == -1 && gCurrentScoreWindow) font = gCurrentScoreWindow->GetDefaultFont();
-    const int32_t page = PageHeight();
-    // A footer set below its page's end takes nothing of it.
-    return std::clamp<int64_t>(FooterDepth(font), 0, (page > 0 ? page : kFooterReachWithoutPage) - 1);
+    const int64_t page = PageHeight() > 0 ? PageHeight() : kFooterReachWithoutPage;
+    // A footer set below its page's end takes nothing of it; one set far
+    // up into the page (a damaged file's offset puts it pages away) stands
+    // among the music wherever the lines go: the pages keep their height.
+    const int64_t depth = FooterDepth(font);
+    return depth > page / kFooterShareOfPage ? 0 : std::max<int64_t>(depth, 0);
 }
 
 int64_t cPObjBreak::FooterRoomFor(int64_t height, int64_t page) {

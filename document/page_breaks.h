@@ -42,6 +42,9 @@ public:
     // How far above or below its break a footer reaches at most where no
     // printer gives a page: about a page.
     static constexpr int32_t kFooterReachWithoutPage = 1100;
+    // A footer reaching further up its page than this share of it is
+    // left among the music rather than shortening every page for it.
+    static constexpr int32_t kFooterShareOfPage = 4;
     // The longest footer the class holds: its class data (14 bytes and 2 per
     // character) must fit the dictionary's 16-bit size.
     static constexpr uint16_t kMaxCapacity = (0x7FFF - 14) / 2;
@@ -150,7 +153,8 @@ public:
     // How far above a page's end the footer's box reaches: the foot of the
     // page that the music leaves to it (0 without a footer).  Counted for
     // the footer the breaks draw, or, before the first break is made, the
-    // one it gives the document; at most a page less one unit.
+    // one it gives the document; none for a footer set further up its
+    // page than a quarter of it.
     static int64_t FooterRoom();
     // The footer's room left at the foot of a page for a line reaching
     // `height`: all of it where the line fits above it, none where only a
