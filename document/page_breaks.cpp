@@ -134,7 +134,7 @@ int32_t cPObjBreak::PageHeight() {
     return gOutputWindow ? Unzoomed(gOutputWindow->GetHeight(), gOutputWindow->GetZoomY()) : 0;
 }
 
-int64_t cPObjBreak::FooterRoom() {
+int64_t cPObjBreak::FooterRoom(int64_t page) {
     // Before the first break there is no footer text yet; the first break
     // made gives a document its default one, and that break comes after
     // the lines were placed on their pages.
@@ -142,7 +142,7 @@ int64_t cPObjBreak::FooterRoom() {
     if (!shown) return 0;
     int32_t font = sFooterFont;
     if (font == -1 && gCurrentScoreWindow) font = gCurrentScoreWindow->GetDefaultFont();
-    const int64_t page = PageHeight() > 0 ? PageHeight() : kFooterReachWithoutPage;
+    if (page <= 0) page = PageHeight() > 0 ? PageHeight() : kFooterReachWithoutPage;
     // A footer set below its page's end takes nothing of it; one set far
     // up into the page (a damaged file's offset puts it pages away) stands
     // among the music wherever the lines go: the pages keep their height.
@@ -152,7 +152,7 @@ int64_t cPObjBreak::FooterRoom() {
 
 int64_t cPObjBreak::FooterRoomFor(int64_t height, int64_t page) {
     if (page <= 0) return 0;
-    const int64_t foot = FooterRoom();
+    const int64_t foot = FooterRoom(page);
     return height < page - foot ? foot : 0;
 }
 

@@ -154,8 +154,8 @@ public:
     // page that the music leaves to it (0 without a footer).  Counted for
     // the footer the breaks draw, or, before the first break is made, the
     // one it gives the document; none for a footer set further up its
-    // page than a quarter of it.
-    static int64_t FooterRoom();
+    // page (`page`, the printer's where not given) than a quarter of it.
+    static int64_t FooterRoom(int64_t page = 0);
     // The footer's room left at the foot of a page for a line reaching
     // `height`: all of it where the line fits above it, none where only a
     // whole page holds the line (the footer is then printed over its

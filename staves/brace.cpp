@@ -112,7 +112,7 @@ bool CloseStaffsUpToPage(cMObjBrace &system, const std::vector<tStacked> &stacke
     const size_t count = stackedStaffs.size();
     if (page <= 0 || count < 2) return false;
     // The page's room above its footer, where the system fits there.
-    int64_t foot = cPObjBreak::FooterRoom();
+    int64_t foot = cPObjBreak::FooterRoom(page);
     // Told first by the bottom the stacking left: a system of a page or
     // less is not gone through again.  Its height counts from all the first
     // staff reaches, and what stands loose in it, not from the first
@@ -608,7 +608,7 @@ int32_t cMObjBrace::GapFittingPage(const std::vector<sStackedStaff> &stackedStaf
     if (page <= 0 || gaps <= 0 || stack.gapY <= ScoreObject::kLeastStackGap) return stack.gapY;
     // The page's room above its footer where the system can fit there at
     // all, else the whole page.
-    const int64_t foot = cPObjBreak::FooterRoom();
+    const int64_t foot = cPObjBreak::FooterRoom(page);
     // Told by the first staff's top and the bottom the stacking left, and
     // only where that is a page or more by the system's whole bounds.
     if (int64_t(stack.maxBottom) - stackedStaffs.front().staff->GetBounds()->Top() < page - foot - 1)
