@@ -3,7 +3,9 @@
 // takes its parts' margins and hidden parts once it is read; that must not
 // cost another walk over the music: compare the 1,000-, 10,000- and
 // 100,000-note runs (each ten times the notes, at most eleven times the
-// time).
+// time).  The last row adds what the score window does with an opened score
+// before its first paint, the native part of what bench/first_paint.sh
+// times.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -67,5 +69,36 @@ void BM_OpenPianoScore(benchmark::State &state) {
     OpenWritten(state, u"bench_piano_open.pmr", [&] { return bench::NewPianoScore(notes + notes / 4, 4); });
 }
 BENCHMARK(BM_OpenPianoScore)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The same piano score opened as the score window opens a score up to its
+// first paint: read, its bars numbered, every symbol measured for the
+// scroll extent and its pages laid out.
+void BM_OpenPianoScoreForItsWindow(benchmark::State &state) {
+    const int64_t notes = state.range(0);
+    PrepareScores();
+    const std::u16string path = PathOf(u"bench_piano_window.pmr");
+    if (cPObjPoint::SaveFile(bench::NewPianoScore(notes + notes / 4, 4).get(), path.c_str(), nullptr) < 0) {
+        state.SkipWithError("not written");
+        return;
+    }
+    tStatus loaded = kFailed;
+    int32_t bottom = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto score = std::make_unique<ScoreObject>();
+        state.ResumeTiming();
+        loaded = score->LoadFile(path.c_str());
+        score->UpdateBarNumbers();
+        bottom = score->GetBounds()->Bottom();
+        score->Paginate();
+        state.PauseTiming();
+        score.reset();
+        state.ResumeTiming();
+    }
+    if (loaded < 0 || bottom <= 0) state.SkipWithError("not opened");
+    state.SetItemsProcessed(state.iterations() * notes);
+    state.SetComplexityN(notes);
+}
+BENCHMARK(BM_OpenPianoScoreForItsWindow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -149,13 +149,13 @@ std::vector<cPObjPoint *> &cPObjGroup::Joined() {
 }
 
 uint32_t cPObjGroup::CountOf(const cPObjBase *child) const {
-    if (counted) return counts.Count(child);
+    if (counts) return counts->Count(child);
     // Both parts whole, in no order: a count needs no index.
     return uint32_t(std::count(children.begin(), children.end(), child) + std::count(after.begin(), after.end(), child));
 }
 
 void cPObjGroup::CountEntry(const cPObjBase *child, int32_t change) {
-    if (!counted) {
+    if (!counts) {
         // The entry is in the list: just added, or about to go.  A list
         // without repeated entries keeps none when one goes.
         if ((change > 0 || duplicates > 0) && CountOf(child) > 1) duplicates += change > 0 ? 1 : -1;
@@ -163,22 +163,26 @@ void cPObjGroup::CountEntry(const cPObjBase *child, int32_t change) {
         return;
     }
     if (change > 0) {
-        if (counts.Add(child) > 0) ++duplicates;
+        if (counts->Add(child) > 0) ++duplicates;
         return;
     }
-    if (counts.Remove(child) > 1) --duplicates;
+    if (counts->Remove(child) > 1) --duplicates;
 }
 
 void cPObjGroup::CountAll(size_t expected) {
-    counts.Clear();
     duplicates = 0;
     const size_t room = std::max(EntryCount(), expected);
-    counted = room > kCountedFrom;
-    if (counted) counts.Reserve(room);
+    if (room <= kCountedFrom)
+        counts.reset();
+    else if (counts)
+        counts->Clear();
+    else
+        counts.reset(new (std::nothrow) cPointerCounts);
+    if (counts) counts->Reserve(room);
     for (size_t i = 0, n = EntryCount(); i < n; ++i) {
         const cPObjBase *child = Entry(i);
-        if (counted) {
-            if (counts.Add(child) > 0) ++duplicates;
+        if (counts) {
+            if (counts->Add(child) > 0) ++duplicates;
         } else {
             for (size_t j = 0; j < i; ++j)
                 if (Entry(j) == child) {
@@ -190,8 +194,7 @@ void cPObjGroup::CountAll(size_t expected) {
 }
 
 void cPObjGroup::DropCounts() {
-    counts.Clear();
-    counted = false;
+    counts.reset();
     duplicates = 0;
 }
 
@@ -261,7 +264,7 @@ bool cPObjGroup::AddChild(cPObjPoint *child) {
 }
 
 cPObjPoint *cPObjGroup::RemoveChild(cPObjPoint *child) {
-    if (child && !counted && duplicates == 0) {
+    if (child && !counts && duplicates == 0) {
         // A short list holds it once at most: one pass finds its entry.
         if (const int32_t at = IndexInListOrder(child); at >= 0) EraseEntry(size_t(at));
     } else if (const uint32_t held = child ? CountOf(child) : 0; held > 0) {
@@ -390,7 +393,7 @@ int32_t cPObjGroup::FindChildIndex(const cPObjBase *child) {
     if (!child) return -1;
     // A short list is gone through once: counting it first would read it
     // twice.
-    if (!counted) return IndexInListOrder(child);
+    if (!counts) return IndexInListOrder(child);
     const uint32_t held = CountOf(child);
     if (held == 0) return -1;
     const size_t n = EntryCount();
@@ -416,7 +419,7 @@ int32_t cPObjGroup::IndexInListOrder(const cPObjBase *child) const {
 
 bool cPObjGroup::HoldsChild(const cPObjBase *child) {
     if (!child) return false;
-    if (!counted) return IndexInListOrder(child) >= 0;
+    if (!counts) return IndexInListOrder(child) >= 0;
     if (CountOf(child) == 0) return false;
     // Entries past the 16-bit index range are out of every walk's reach.
     return EntryCount() < 0xFFFF || FindChildIndex(child) >= 0;
@@ -474,8 +477,8 @@ void cPObjGroup::ExpectChildren(uint16_t count) {
     // A list that will be counted makes its table once, with room for
     // them all: grown as they come, it would be made and copied afresh at
     // each doubling.
-    if (counted)
-        counts.Reserve(wanted);
+    if (counts)
+        counts->Reserve(wanted);
     else if (wanted > kCountedFrom)
         CountAll(wanted);
 }

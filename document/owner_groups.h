@@ -201,14 +201,21 @@ private:
     // What every walk reads stands first, in the object itself, next to
     // the fields a walk reads anyway: over a system of many staffs, each
     // further place a walk reads per staff costs a miss per staff.
+    // The fields are packed: a score holds a group per bar line and per
+    // staff, tens of thousands in a large one, and each fresh page of
+    // memory a load writes them into costs a page fault (under Wine as much
+    // as reading some dozens of symbols).  A group takes 128 bytes on 64-bit
+    // Windows, and a bar line's number fits into the two after its last
+    // field.
     std::vector<cPObjPoint *> children;
     mutable uint16_t lastFetched = 0;
+    bool loadSorted = false;
     int32_t insertHint = -1;
     std::vector<cPObjPoint *> after;
-    cPointerCounts counts;
+    // The counts once the list grew past kCountedFrom; without them (or
+    // where memory for them was short) a list is counted by going through it.
+    std::unique_ptr<cPointerCounts> counts;
     uint32_t duplicates = 0;
-    // Whether `counts` holds the counts (the list grew past kCountedFrom).
-    bool counted = false;
-    int32_t loadDepth = 0;
-    bool loadSorted = false;
+    // Loads nest no deeper than cLoadDepth allows.
+    uint16_t loadDepth = 0;
 };
