@@ -50,10 +50,13 @@ win64: setup
 
 # Where the tests run on the 64-bit build, the shipping program builds beside
 # it: each library compiles as one batch on one core, so one after the other
-# would leave the other cores idle for the whole of the first.
+# would leave the other cores idle for the whole of the first.  The two get
+# their own two slots (MAKEFLAGS cleared, JOBS passed on again): under
+# `make test` the parent's slots are taken by this and the native build, and
+# a -j2 inside its jobserver would only be reset, with a warning.
 testwin: setup
 	@if [ "$(TESTARCH)" = i686 ]; then $(MAKE) --no-print-directory PELMORA_SETUP_DONE=1 win; \
-	 else $(MAKE) --no-print-directory PELMORA_SETUP_DONE=1 -j2 win win64; fi
+	 else MAKEFLAGS= $(MAKE) --no-print-directory PELMORA_SETUP_DONE=1 JOBS=$(JOBS) -j2 win win64; fi
 
 run: testwin
 	@$(MAKE) --no-print-directory run-program
