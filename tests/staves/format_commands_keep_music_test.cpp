@@ -8,6 +8,7 @@
 // keyboard part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -474,45 +475,63 @@ TEST_F(FormatCommandsKeepMusic, ChordsThenBeamsKeepTheListOfATiedChordThroughSav
 // licence does not let them in): the folder named by PELMORA_PIANO_FILES,
 // else the shared fixtures of this machine.  They hold a tied note in a
 // chord beside a note of its line with an accidental, chords under beams
-// and ties across them.  Each is opened as File > Open opens it, and two
-// of Chords, Beams and Stems "Reverse all stems" follow one another, in
-// every order, the lists put in page order between them as the window
-// does: the CSV as before after each, and the score saved and opened again
-// in both forms plays as before and holds the symbols it was saved with,
-// each where it was saved, each list in the order it was saved in.  Chords
-// moved a tie's far note into its column after the tie had measured the
-// way to it: the file kept a width one unit short, and a reopening
-// measured another.  Chords then Beams left a chord of the Seasons with
-// its members in an order that a reopening read the other way about.
-TEST_F(FormatCommandsKeepMusic, ChordsBeamsAndReversedStemsKeepTheCsvAndTheSymbolsOfRealPianoPieces) {
+// and ties across them.  Each is opened as File > Open opens it, and two of
+// Chords, Beams and Stems "Reverse all stems" follow one another, in every
+// order, the lists put in page order between them as the window does: the
+// CSV as before after each, and the score saved and opened again in both
+// forms plays as before and holds the symbols it was saved with, each where
+// it was saved, each list in the order it was saved in.
+// Chords moved a tie's far note into its column after the tie had measured
+// the way to it: the file kept a width one unit short, and a reopening
+// measured another.  Chords then Beams left a chord of the Seasons with its
+// members in an order that a reopening read the other way about.  A test
+// for each piece: each takes a while under the sanitizers.
+class FormatCommandsOnRealPianoPieces : public FormatCommandsKeepMusic,
+                                        public testing::WithParamInterface<const char *> {};
+
+// Every order of two of the commands.
+std::vector<std::vector<const sCommand *>> OrdersOfChordsBeamsAndReversedStems() {
+    std::vector<const sCommand *> formats{&kCommands[0], &kCommands[2], &kCommands[4]};
+    std::vector<std::vector<const sCommand *>> orders;
+    do {
+        orders.push_back({formats[0], formats[1]});
+    } while (std::next_permutation(formats.begin(), formats.end()));
+    return orders;
+}
+
+TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderKeepTheCsvAndTheSymbols) {
 #if defined(_WIN32)
     GTEST_SKIP() << "the native run reads the piano pieces";
 #endif
     namespace fs = std::filesystem;
     const char *setting = std::getenv("PELMORA_PIANO_FILES");
     const fs::path shelf = setting && *setting ? setting : "/work/shared/fixtures/wave8";
-    const char *const kPieces[] = {"real-piano-claire_de_lune.mid", "real-piano-passepied.mid",
-                                   "real-piano-tchaikovsky_seasons.mid", "real-piano-childrens_corner_3.mid",
-                                   "real-piano-tied-chord-delete.mid"};
+    const fs::path piece = shelf / (std::string("real-piano-") + GetParam() + ".mid");
     std::error_code ec;
-    if (!fs::exists(shelf / kPieces[0], ec)) GTEST_SKIP() << "no piano pieces under " << shelf.string();
-    const sCommand *const kFormats[] = {&kCommands[4], &kCommands[0], &kCommands[2]};
-    for (const char *piece : kPieces) {
-        ASSERT_TRUE(fs::exists(shelf / piece, ec)) << piece;
-        for (const sCommand *first : kFormats) {
-            for (const sCommand *second : kFormats) {
-                if (second == first) continue;
-                SCOPED_TRACE(testing::Message() << piece << ", " << first->name << " then " << second->name);
-                root = std::make_unique<ScoreObject>(window.get());
-                cMidiImport import(FromUtf8((shelf / piece).string()).c_str());
-                ASSERT_EQ(root->LoadMidi(import, import.Proposal()).result, 0);
-                const std::vector<std::string> played = SortedCsvRows();
-                Format({first, second}, played);
-                ASSERT_NO_FATAL_FAILURE(ExpectReopensWithItsSymbols(u"piece", played));
-            }
-        }
+    if (!fs::exists(shelf / "real-piano-claire_de_lune.mid", ec))
+        GTEST_SKIP() << "no piano pieces under " << shelf.string();
+    ASSERT_TRUE(fs::exists(piece, ec)) << piece.string();
+    for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems()) {
+        testing::Message names;
+        for (const sCommand *command : order) names << (command == order.front() ? "" : " then ") << command->name;
+        SCOPED_TRACE(names);
+        root = std::make_unique<ScoreObject>(window.get());
+        cMidiImport import(FromUtf8(piece.string()).c_str());
+        ASSERT_EQ(root->LoadMidi(import, import.Proposal()).result, 0);
+        const std::vector<std::string> played = SortedCsvRows();
+        for (const sCommand *command : order) Format({command}, played);
+        ASSERT_NO_FATAL_FAILURE(ExpectReopensWithItsSymbols(u"piece", played));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pieces, FormatCommandsOnRealPianoPieces,
+                         testing::Values("claire_de_lune", "passepied", "tchaikovsky_seasons", "childrens_corner_3",
+                                         "tied-chord-delete"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The example files of mma on this machine, a sample of them (the two
 // whose beams once put a note after a note of its place with an accidental,
