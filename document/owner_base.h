@@ -66,6 +66,13 @@ public:
     tStatus SaveBinary(sCmdFileSave *record) override;
     uint16_t DataSize() override;
     tStatus LoadBinary(cBinaryFileBase *file, uint16_t size) override;
+    // Fields a class stores after the child count, at the end of its own
+    // record, before its children (files with record sizes only).  A class
+    // that stores such a field writes it only where it holds something, so
+    // that older files (and older programs) see the record as it always
+    // was, and reads it only where its record reaches past the fields read.
+    // None here.
+    virtual tStatus LoadFieldsAfterCount(cBinaryFileBase *file) { return 0; }
     // Set the coordinate, then move every child by the difference.
     void SetX(int32_t value) override;
     void SetY(int32_t value) override;

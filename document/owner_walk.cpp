@@ -295,6 +295,8 @@ tStatus cPObjOwnBase::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     // The owner's own fields end within its record (its children follow
     // the record), and every child takes its header at least.
     if (sized && file->GetPosition() - start > size) return InvalidStream();
+    if (sized && LoadFieldsAfterCount(file) < 0) return InvalidStream();
+    if (sized && file->GetPosition() - start > size) return InvalidStream();
     if (uint32_t(count) * (sized ? 4 : 2) > file->BytesLeft()) return InvalidStream();
     ExpectChildren(count);
     BeginChildLoad();

@@ -243,7 +243,7 @@ int32_t cPObjPoint::ReachY(int32_t farY) const {
 cPObjPoint *cPObjPoint::Detach(uint8_t deleteIt) {
     cPObjPoint *target = owner ? owner->GetRemovalTarget(this) : this;
     if (target && target != this) {
-        target->Detach(deleteIt);
+        target->GiveWayToDeletion(deleteIt);
         return Detach(deleteIt);
     }
     InvalidateBefore();

@@ -89,6 +89,12 @@ public:
     // Takes the object out of the tree; with deleteIt the undo list keeps
     // it, otherwise the caller owns it.
     virtual cPObjPoint *Detach(uint8_t deleteIt);
+    // The unit a deletion takes out before the member being deleted (the
+    // target GetRemovalTarget named): it goes, its members taking its
+    // place.  A unit that stands on without that member (a tuplet keeps
+    // its other members) steps aside from it instead, leaving it where the
+    // unit stood.
+    virtual void GiveWayToDeletion(uint8_t deleteIt) { Detach(deleteIt); }
     virtual cBlockPoint *SaveToBlockPoint(cBlockPoint *node);
     virtual void LoadFromBlockPoint(const cBlockPoint *node);
     virtual cPObjPoint *BeginDrag(int32_t px, int32_t py, int32_t hitKind);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 #include "document/music_commands.h"
 #include "document/owner_base.h"
@@ -20,6 +21,7 @@
 #include "midi/music_track.h"
 #include "notation/arc_groups.h"
 #include "notation/chords.h"
+#include "notation/two_ended_shared.h"
 #include "ui/graph_dvc.h"
 
 float gTupletArcFactor = cTupletBeg::kDefaultArcFactor;
@@ -105,8 +107,8 @@ uint32_t cTupletBeg::ScaleTime(uint32_t ticks) {
     // Summed afresh: the links of a pasted or loaded tuplet join after the
     // last sum, and a stale one would scale every member to nothing.
     SumDurations();
-    if (shortest == 0 || total == 0) return ticks;
-    const uint32_t n = total / shortest;
+    const uint32_t n = Number();
+    if (n == 0) return ticks;
     if (n % 2 == 1) return ticks * (n - 1) / n;
     return ticks + ticks / 2;
 }
@@ -127,6 +129,18 @@ tStatus cTupletBeg::SumDurations() {
     add(Held());
     for (cDblEndLink *link : LinksCopy()) add(link->Note());
     return hasRest || longest >= kLongestBeamed ? kFailed : 0;
+}
+
+void cTupletBeg::KeepNumber() {
+    if (keptNumber) return;
+    SumDurations();
+    SetKeptNumber(WrittenNumber());
+}
+
+uint32_t cTupletBeg::StoredNumber() {
+    if (!keptNumber) return 0;
+    SumDurations();
+    return keptNumber != WrittenNumber() ? keptNumber : 0;
 }
 
 std::u16string cTupletBeg::NumberText(uint32_t n) {
@@ -196,8 +210,45 @@ bool cTupletBeg::InsertChild(cPObjPoint *child) {
     // The first member: placed at it, 5 wide and flat (the two-ended
     // insertion), the bracket on its stem side.
     if (!cDblEnd::InsertChild(child)) return false;
+    keptNumber = 0;
     Recalculate();
     return true;
+}
+
+void cTupletBeg::RemoveLink(cDblEndLink *link) {
+    if (IndexOfLink(link) != two_ended_shared::kNotListed) KeepNumber();
+    cBeam::RemoveLink(link);
+}
+
+cPObjPoint *cTupletBeg::GetRemovalTarget(cPObjPoint *child) {
+    auto *link = dynamic_cast<cDblEndLink *>(child);
+    if (link && IndexOfLink(link) != two_ended_shared::kNotListed) return link;
+    return cBeam::GetRemovalTarget(child);
+}
+
+void cTupletBeg::GiveWayToDeletion(uint8_t deleteIt) {
+    // Without a later member the tuplet has nothing left to time.  One
+    // whose next member stands on another staff (a file can join staffs so)
+    // comes apart, as cutting away the staff that holds its first member
+    // lets the others go.
+    using two_ended_shared::StaffOf;
+    cDblEndLink *next = GetLink(0);
+    if (!deleteIt || !next || StaffOf(next->FindOwner(0, 0)) != StaffOf(FindOwner(0, 0))) {
+        Detach(deleteIt);
+        return;
+    }
+    KeepNumber();
+    if (!StepOntoFirstLink()) Detach(deleteIt);
+}
+
+tStatus cTupletBeg::CheckNotEmpty() {
+    if (!Held()) return kFailed;
+    return GetLinkCount() > 0 || keptNumber != 0 ? 0 : kFailed;
+}
+
+cPObjPoint *cTupletBeg::PastedInPlace() {
+    if (keptNumber != 0 && Held()) return this;
+    return cBeam::PastedInPlace();
 }
 
 int32_t cTupletBeg::GetStartY() {
@@ -210,6 +261,9 @@ int32_t cTupletBeg::GetStartY() {
 bool cTupletBeg::Recalculate() {
     SumDurations();
     const bool result = cBeam::Recalculate();
+    // One member alone: the begin stands at it (its reach is kept for the
+    // links an undo gives back; the bracket drawn over it alone is short).
+    if (GetLinkCount() == 0 && Held()) x = Held()->GetX();
     const float stretched = float(width) / kArcFactorWidth;
     arcFactor = stretched > kLeastArcFactor ? stretched : kLeastArcFactor;
     return result;
@@ -217,10 +271,15 @@ bool cTupletBeg::Recalculate() {
 
 // ---- the bracket ----
 
+std::pair<int32_t, int32_t> cTupletBeg::BracketEnd() const {
+    if (GetLinkCount() == 0) return {Saturate(int64_t(x) + kLoneBracketWidth), y};
+    return {Saturate(int64_t(x) + width), Saturate(int64_t(y) + height)};
+}
+
 const cCircleArc &cTupletBeg::PrepareBracket() {
     cCircleArc &arc = TupletArc();
     arc.SetHeight(kBracketHeight);
-    const int32_t x1 = Saturate(int64_t(x) + width), y1 = Saturate(int64_t(y) + height);
+    const auto [x1, y1] = BracketEnd();
     if (Held() && Held()->GetHeadY() < y) {
         arc.SetStart(x, y);
         arc.SetEnd(x1, y1);
@@ -238,11 +297,15 @@ int32_t cTupletBeg::GetBottom() { return Saturate(int64_t(PrepareBracket().Botto
 
 void cTupletBeg::CopyFrom(const cPObjBase &other) {
     cBeam::CopyFrom(other);
-    if (auto *from = dynamic_cast<const cTupletBeg *>(&other)) arcFactor = from->arcFactor;
+    if (auto *from = dynamic_cast<const cTupletBeg *>(&other)) {
+        arcFactor = from->arcFactor;
+        keptNumber = from->keptNumber;
+    }
 }
 
 cPObjPoint *cTupletBeg::Draw() {
-    if (SumDurations() != 0) return cDblEnd::Draw();
+    // A member alone has no beam to share.
+    if (SumDurations() != 0 || GetLinkCount() == 0) return cDblEnd::Draw();
     drawingBeam = true;
     cBeam::Draw();
     drawingBeam = false;
@@ -254,7 +317,7 @@ void cTupletBeg::DrawGroupParts() {
     if (drawingBeam || !arc_groups::TakeDrawStep()) return;
     cGraphDvc *w = gCurrentScoreWindow;
     const cCircleArc &arc = PrepareBracket();
-    const int32_t x1 = Saturate(int64_t(x) + width), y1 = Saturate(int64_t(y) + height);
+    const auto [x1, y1] = BracketEnd();
     const bool above = !Held() || y < Held()->GetHeadY();
     if (above)
         arc_groups::DrawArcBetween(*w, arc, x1, y1, x, y, kBracketLineWidth);
@@ -263,8 +326,8 @@ void cTupletBeg::DrawGroupParts() {
     const uint32_t n = Number();
     if (n == 0) return;
     const int32_t kept = w->SetBackgroundMode(2);
-    const int32_t tx = Saturate(int64_t(x) + width / 2 - 5);
-    const int32_t ty = Saturate(int64_t(y) + height / 2 + (above ? 2 : 10));
+    const int32_t tx = Saturate(int64_t(x) + (x1 - x) / 2 - 5);
+    const int32_t ty = Saturate(int64_t(y) + (y1 - y) / 2 + (above ? 2 : 10));
     const std::u16string text = NumberText(n);
     if (text.size() == 1)
         w->DrawChar(text[0], tx, ty, gMusicFontIndex);
@@ -332,18 +395,34 @@ int32_t StepTimeAmongMembers(cMusicBase &symbol, const cMusicBase::sCmdExport *r
 
 // ---- stored forms ----
 
-uint16_t cTupletBeg::DataSize() { return uint16_t(cBeam::DataSize() + 4); }
+uint16_t cTupletBeg::DataSize() { return uint16_t(cBeam::DataSize() + 4 + (StoredNumber() ? 1 : 0)); }
 
 tStatus cTupletBeg::SaveBinary(sCmdFileSave *record) {
     if (!record || !record->file) return kFailed;
     uint32_t bits = 0;
     std::memcpy(&bits, &arcFactor, sizeof bits);
     if (record->file->WriteU32(bits) < 0) return kFailed;
-    return cBeam::SaveBinary(record);
+    if (cBeam::SaveBinary(record) < 0) return kFailed;
+    // After the child count, which the owner writes last.
+    const uint32_t stored = StoredNumber();
+    const uint8_t number = uint8_t(stored);
+    return stored && record->file->Write(&number, 1) < 0 ? kFailed : 0;
+}
+
+tStatus cTupletBeg::LoadFieldsAfterCount(cBinaryFileBase *file) {
+    keptNumber = 0;
+    // The number is there when the record reaches past the fields read.
+    if (!file || file->GetPosition() - loadFrom >= loadSize) return 0;
+    uint8_t number = 0;
+    if (!file->ReadFieldByte(number)) return kFailed;
+    SetKeptNumber(number);
+    return 0;
 }
 
 tStatus cTupletBeg::LoadBinary(cBinaryFileBase *file, uint16_t size) {
     if (!file || size < 4) return kFailed;
+    loadFrom = file->GetPosition();
+    loadSize = size;
     uint32_t bits = 0;
     if (file->ReadU32(bits) < 0) return kFailed;
     std::memcpy(&arcFactor, &bits, sizeof arcFactor);
@@ -355,6 +434,7 @@ tStatus cTupletBeg::ExportText(sCmdExpAsc *record) {
     const tStatus result = cBeam::ExportText(record);
     if (result < 0 || !record || !record->output) return result;
     *record->output << ", " << FormatFloatNarrow(arcFactor, 9);
+    if (const uint32_t stored = StoredNumber()) *record->output << ", " << stored;
     return 0;
 }
 
@@ -365,6 +445,11 @@ tStatus cTupletBeg::ImportText(sCmdImpAsc *record) {
     if (in.PeekOnLine() == ',' && in.Expect(u",") == 0) {
         float factor = 0;
         if (arc_groups::ReadFloat(in, factor)) arcFactor = factor;
+    }
+    keptNumber = 0;
+    if (in.GetErrorLatch() >= 0 && in.PeekOnLine() == ',' && in.Expect(u",") == 0) {
+        const uint16_t number = in.ReadUnsigned16();
+        if (in.GetErrorLatch() >= 0) SetKeptNumber(number);
     }
     return in.GetErrorLatch();
 }

@@ -1,16 +1,21 @@
 // Tuplets: a beam whose members play faster or slower than written.  The
 // begin holds the first note or rest and each later one is held by an end
-// link, as under a beam; the ratio comes from the members' written values
-// alone: n = (sum of the undotted values) / (the shortest of them).  An odd
-// n plays the members n in the time of n - 1, an even n plays them 2 in the
-// time of 3.  The begin draws a bracket with the number n and, when every
-// member is a note short enough to be beamed, the beam lines and stems.  In
-// the export walk the whole tuplet takes its scaled total in the staff's
-// time, and its members are timed one after the other inside it.
+// link, as under a beam; the ratio comes from the members' written values:
+// n = (sum of the undotted values) / (the shortest of them).  An odd n plays
+// the members n in the time of n - 1, an even n plays them 2 in the time of
+// 3.  A tuplet that loses a member keeps its number, so that the members
+// left play as they did: three eighths less one are still a "3", two
+// eighths each two thirds long.  The number it keeps is stored only where
+// the written values would give another.  The begin draws a bracket with the
+// number n and, when every member is a note short enough to be beamed, the
+// beam lines and stems.  In the export walk the whole tuplet takes its
+// scaled total in the staff's time, and its members are timed one after the
+// other inside it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "notation/beams.h"
 #include "notation/symbol_class_template.h"
@@ -64,8 +69,19 @@ public:
     // members, or a member of a quarter or longer), else 0.
     virtual tStatus SumDurations();
 
-    // n as the sums stand: total / shortest, 0 while either is 0.
-    uint32_t Number() const { return total && shortest ? total / shortest : 0; }
+    // n: the number kept, else total / shortest as the sums stand (0 while
+    // either is 0).
+    uint32_t Number() const { return keptNumber ? keptNumber : WrittenNumber(); }
+    uint32_t WrittenNumber() const { return total && shortest ? total / shortest : 0; }
+    // A member is about to leave: the number as it stands now stays the
+    // tuplet's.
+    void KeepNumber();
+    // The number kept where the written values (summed now) give another;
+    // 0 where they give it too.  What the stored forms hold.
+    uint32_t StoredNumber();
+    // The number a file states; values below 2 (no tuplet plays so) give
+    // none.
+    void SetKeptNumber(uint32_t n) { keptNumber = n >= 2 && n <= UINT8_MAX ? uint8_t(n) : 0; }
     // The text the bracket carries for a number: its digits from the
     // font's digit base.
     static std::u16string NumberText(uint32_t n);
@@ -78,6 +94,9 @@ public:
 
     // The bracket's arc as it is drawn (prepared, height 12).
     const cCircleArc &PrepareBracket();
+    // Where the bracket ends: at the last member, or a short way over the
+    // only one.
+    std::pair<int32_t, int32_t> BracketEnd() const;
 
     // --- Overrides -------------------------------------------------------
     int32_t ResetClassData() override;
@@ -93,7 +112,24 @@ public:
     // 10.
     cPObjPoint *AcceptsChild(cPObjBase *obj, uint32_t flags) override;
     cPObjPoint *ResolveAttachTarget(cPObjPoint *obj) override;
+    // A member joining by the tool: the number comes from the written
+    // values again.
     bool InsertChild(cPObjPoint *child) override;
+    // A member leaving (deleted, or cut away with its staff) leaves the
+    // tuplet the number it had.
+    void RemoveLink(cDblEndLink *link) override;
+    // A later member deleted goes alone, however few stay: its link.
+    cPObjPoint *GetRemovalTarget(cPObjPoint *child) override;
+    // The first member deleted while others stay: the tuplet keeps its
+    // number and goes on from the next member (StepOntoFirstLink).  Alone,
+    // it goes with its member.
+    void GiveWayToDeletion(uint8_t deleteIt) override;
+    // A tuplet that lost members stands with one member left: that member
+    // still plays its tuplet length.
+    tStatus CheckNotEmpty() override;
+    bool StandsWithoutLinks() override { return keptNumber != 0; }
+    // Alone, with its number kept, it stays a tuplet wherever it is pasted.
+    cPObjPoint *PastedInPlace() override;
     // 20 units beyond the first note on its stem side.
     int32_t GetStartY() override;
     bool Recalculate() override;
@@ -121,11 +157,18 @@ public:
     void LayoutTime(cPObjBase *staff, int32_t limitX, uint8_t advance) override;
     tStatus OnExport(sCmdExport *record) override;
 
+    // The arc factor first; the number kept (StoredNumber), where there is
+    // one, as one byte after the child count, and after the factor in the
+    // text form.
     uint16_t DataSize() override;
     tStatus SaveBinary(sCmdFileSave *record) override;
     tStatus LoadBinary(cBinaryFileBase *file, uint16_t size) override;
+    tStatus LoadFieldsAfterCount(cBinaryFileBase *file) override;
     tStatus ExportText(sCmdExpAsc *record) override;
     tStatus ImportText(sCmdImpAsc *record) override;
+
+    // A bracket over one member alone is this wide.
+    static constexpr int32_t kLoneBracketWidth = 10;
 
 protected:
     // Rests and tuplets besides notes.
@@ -139,10 +182,16 @@ private:
     uint32_t shortest = 0;
     uint32_t longest = 0;
     uint8_t hasRest = 0;
+    // The number kept since a member left; 0 while the written values give
+    // it.
+    uint8_t keptNumber = 0;
     int32_t groupTime = 0;
     int32_t groupEndTime = 0;
     int32_t groupLastX = 0;
     bool groupWalked = false;
+    // While the record is read: where it started and its size.
+    uint32_t loadFrom = 0;
+    uint16_t loadSize = 0;
     // While the beam drawing runs: the stems it draws would draw the
     // bracket too.
     bool drawingBeam = false;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "document/commands.h"
+#include "document/document_root.h"
 #include "document/music_commands.h"
 #include "document/owner_base.h"
 #include "document/undo_list.h"
@@ -183,6 +184,55 @@ tStatus CondenseHeldNote(cPObjPoint &holder, cPObjPoint *note, cPObjBase::sCmdCo
     record->holderTolX = kept;
     return result;
 }
+
+// The undo record of a begin that stepped onto its first link's note: the
+// begin it names belongs to the document, as a moved symbol does; the
+// record holds the link until the undo gives it back.
+class cUnStepOnto : public cPointUndo::cUndelete {
+public:
+    // Made before the step: the begin's owner and place are where it goes
+    // back to.
+    cUnStepOnto(cDblEnd &begin, cDblEndLink &link, cPObjPoint &first)
+        : cUndelete(&begin), link(&link), first(&first),
+          place{begin.GetX(), begin.GetY(), begin.GetSizeWidth(), begin.GetSizeHeight()} {}
+    ~cUnStepOnto() override {
+        object = nullptr;
+        delete link;
+    }
+
+    const char16_t *TypeName() const override { return u"UnStepOnto"; }
+    tStatus Validate() const override {
+        cPObjOwnBase *from = FindOwnerAgain();
+        const bool beginThere = gCurrentDocument && gCurrentDocument->FindChild(object, kNoPosition, kNoPosition) &&
+                                object->GetTypeId() == objectTypeId;
+        return from && beginThere && from->HoldsChild(first) ? 0 : kFailed;
+    }
+    tStatus Apply() override {
+        if (Validate() != 0) return 0;
+        auto *begin = dynamic_cast<cDblEnd *>(object);
+        if (!begin) return 0;
+        begin->StepBackFrom(*link, *FindOwnerAgain(), *first, place);
+        link = nullptr;
+        return 0;
+    }
+    void Named(const std::function<void(const cPObjBase *)> &visit) const override {
+        cUndelete::Named(visit);
+        if (object) visit(object);
+        if (first) visit(first);
+    }
+    bool Rename(const std::function<cPObjBase *(const cPObjBase *)> &to) override {
+        RenameOwner(to);
+        if (object) object = dynamic_cast<cPObjPoint *>(to(object));
+        if (first) first = dynamic_cast<cPObjPoint *>(to(first));
+        return true;
+    }
+
+private:
+    cDblEndLink *link;
+    // Compared only until found in the owner.
+    cPObjPoint *first;
+    cDblEnd::sPlace place;
+};
 
 }  // namespace
 
@@ -497,6 +547,69 @@ void cDblEnd::DeleteLinksKeepingNotes() {
     }
 }
 
+bool cDblEnd::StepOntoFirstLink() {
+    cPObjPoint *first = FirstNote();
+    cDblEndLink *link = GetLink(0);
+    cPObjPoint *note = link ? link->Note() : nullptr;
+    cPObjOwnBase *from = FindOwner(0, 0);
+    cPObjOwnBase *to = link ? link->FindOwner(0, 0) : nullptr;
+    if (!first || !note || !from || !to) return false;
+    InvalidateBefore();
+    auto &undo = EditSession().undo;
+    std::unique_ptr<cUnStepOnto> record = undo ? std::make_unique<cUnStepOnto>(*this, *link, *first) : nullptr;
+    const int32_t linkY = link->GetY();
+    RemoveChild(first);
+    PutInPlaceOf(from, this, first);
+    RemoveLink(link);
+    link->RemoveChild(note);
+    link->SetBegin(nullptr, serial);
+    PutInPlaceOf(to, link, this);
+    link->SetOwner(nullptr);
+    note->SetOwner(this);
+    attached = note;
+    // The bracket goes on from where it stood over the link's note.
+    x = note->GetX();
+    y = linkY;
+    DropEmptyList();
+    Recalculate();
+    if (record) {
+        undo->Push(record.release());
+    } else {
+        link->Clear(3);
+        delete link;
+    }
+    InvalidateAfter();
+    return true;
+}
+
+void cDblEnd::StepBackFrom(cDblEndLink &link, cPObjOwnBase &from, cPObjPoint &first, const sPlace &place) {
+    cPObjPoint *note = FirstNote();
+    cPObjOwnBase *at = FindOwner(0, 0);
+    if (!note || !at) return;
+    InvalidateBefore();
+    RemoveChild(note);
+    // Joined before it stands in the owner: a link without its begin looks
+    // for one among the pending copies as it goes in.
+    link.SetBegin(this, serial);
+    link.attached = note;
+    note->SetOwner(&link);
+    PutInPlaceOf(at, this, &link);
+    AddLink(&link);
+    const int32_t index = from.FindChildIndex(&first);
+    from.RemoveChild(&first);
+    first.SetOwner(this);
+    attached = &first;
+    SetOwner(&from);
+    from.SetInsertHint(index);
+    from.AddChild(this);
+    x = place.x;
+    y = place.y;
+    width = place.width;
+    height = place.height;
+    Recalculate();
+    InvalidateAfter();
+}
+
 void cDblEnd::TakeBackReleasedLinks(cPObjOwnBase &score) {
     for (cDblEndLink *link : LinksCopy()) {
         if (link->FindOwner(0, 0)) continue;
@@ -559,7 +672,10 @@ bool cDblEnd::RestoreLinks(cPObjOwnBase *newOwner) {
 int32_t cDblEnd::AttachTo(cPObjOwnBase *newOwner) {
     cPObjPoint *first = FirstNote();
     const bool found = newOwner && first && newOwner->FindChild(first);
-    if (found && RestoreLinks(newOwner)) {
+    // One that stood without links (a tuplet left with one member) comes
+    // back so.
+    const bool alone = GetLinkCount() == 0 && StandsWithoutLinks();
+    if (found && (RestoreLinks(newOwner) || alone)) {
         cPObjOwnBase *holder = first->FindOwner(0, 0);
         if (holder) holder->RemoveChild(first);
         first->SetOwner(this);

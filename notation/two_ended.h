@@ -270,6 +270,20 @@ public:
     void TakeBackReleasedLinks(cPObjOwnBase &score);
     // Deletes the links released for a return that will not come.
     void DropReleasedLinks();
+    // The first note is deleted while the group goes on: that note takes
+    // the begin's place, and the begin takes the place of its first link,
+    // holding the link's note, which becomes its first.  The link goes to
+    // the undo list's record of the step, which gives both places back.
+    // False, with nothing done, without a first note or a link.
+    bool StepOntoFirstLink();
+    // Where a begin stood and how far it reached.
+    struct sPlace {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+    };
+    // The undo of StepOntoFirstLink: `link` stands in the begin's place
+    // again holding the begin's note, and the begin stands in `from` in the
+    // place of `first`, holding it, where it was when it stepped.
+    void StepBackFrom(cDblEndLink &link, cPObjOwnBase &from, cPObjPoint &first, const sPlace &place);
     // Whether the begin may stand in the score while it lists no link (a
     // tie does: the stub of a tie to the next line).  One that may not
     // leaves with its last links when a holder takes them away.

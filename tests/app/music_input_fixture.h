@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/menu_commands.h"
@@ -89,6 +91,32 @@ struct sNote {
 };
 inline std::ostream &operator<<(std::ostream &out, const sNote &n) {
     return out << "{" << n.pitch << ", " << n.semitone << ", " << n.start << ", " << n.duration << "}";
+}
+
+// One note line of the CSV export as the guard's comparisons read it:
+// channel, pitch (0 is middle C), start and length; sorted by channel,
+// start, pitch and length.
+struct sCsvRow {
+    int32_t channel, pitch, start, duration;
+    bool operator<(const sCsvRow &o) const {
+        return std::tie(channel, start, pitch, duration) < std::tie(o.channel, o.start, o.pitch, o.duration);
+    }
+    bool operator==(const sCsvRow &o) const { return !(*this < o) && !(o < *this); }
+    friend void PrintTo(const sCsvRow &r, std::ostream *out) {
+        *out << "{ch " << r.channel << " pitch " << r.pitch << " at " << r.start << " for " << r.duration << "}";
+    }
+};
+// The note lines of a CSV export, sorted.
+inline std::vector<sCsvRow> CsvRows(const std::string &csv) {
+    std::vector<sCsvRow> rows;
+    const std::vector<std::string> lines = SplitLines(csv);
+    for (size_t i = 2; i < lines.size(); ++i) {
+        const std::vector<std::string> f = SplitFields(lines[i]);
+        if (f.size() < 6) continue;
+        rows.push_back({std::stoi(f[0]), std::stoi(f[2]), std::stoi(f[4]), std::stoi(f[5])});
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 // The music state and the command memory a test of the score window's

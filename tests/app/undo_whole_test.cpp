@@ -438,27 +438,8 @@ TEST_F(UndoCut, CtrlZGivesBackABlockCutFromASystemWithLyrics) {
 
 class PasteKeeps : public UndoWhole {
 protected:
-    struct sRow {
-        int32_t channel, pitch, start, duration;
-        bool operator<(const sRow &o) const {
-            return std::tie(channel, start, pitch, duration) < std::tie(o.channel, o.start, o.pitch, o.duration);
-        }
-        bool operator==(const sRow &o) const { return !(*this < o) && !(o < *this); }
-        friend void PrintTo(const sRow &r, std::ostream *out) {
-            *out << "{ch " << r.channel << " pitch " << r.pitch << " at " << r.start << " for " << r.duration << "}";
-        }
-    };
-    static std::vector<sRow> Rows(const std::string &csv) {
-        std::vector<sRow> rows;
-        const std::vector<std::string> lines = test::SplitLines(csv);
-        for (size_t i = 2; i < lines.size(); ++i) {
-            const std::vector<std::string> f = test::SplitFields(lines[i]);
-            if (f.size() < 6) continue;
-            rows.push_back({std::stoi(f[0]), std::stoi(f[2]), std::stoi(f[4]), std::stoi(f[5])});
-        }
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    }
+    using sRow = test::sCsvRow;
+    static std::vector<sRow> Rows(const std::string &csv) { return test::CsvRows(csv); }
 };
 
 // A measure of a dotted note, two notes tied within it and a note tied

@@ -142,6 +142,54 @@ TEST_F(TupletGraceFiles, ATupletsAndGraceNotesScoreStaysTheSameFromTheSecondSave
     }
 }
 
+// Tuplets that lost members keep their numbers through both forms: three
+// eighths less the first and less the middle still play 160 each, a
+// quarter and an eighth less the eighth keeps its quarter at 320.  Only
+// those tuplets store a number; an untouched triplet's record is as it
+// always was, and the text form shows the number on the two lines alone.
+TEST_F(TupletGraceFiles, ATupletThatLostMembersKeepsItsNumberInBothForms) {
+    gDblEndSerial = 0;
+    std::vector<cPObjPoint *> first = {Put(kEighth, 100), Put(kEighth, 130), Put(kEighth, 160)};
+    std::vector<cPObjPoint *> middle = {Put(kEighth, 200), Put(kEighth, 230), Put(kEighth, 260)};
+    std::vector<cPObjPoint *> whole = {Put(kEighth, 300), Put(kEighth, 330), Put(kEighth, 360)};
+    std::vector<cPObjPoint *> last = {Put(kQuarter, 400), Put(kEighth, 440)};
+    cTupletBeg *untouched = TupletOver(whole);
+    for (auto *members : {&first, &middle, &last}) TupletOver(*members);
+    ASSERT_NE(untouched, nullptr);
+    const uint16_t plainSize = untouched->DataSize();
+    // Deleted as Edit > Delete takes them out (the undo list keeps them).
+    for (cPObjPoint *gone : {first[0], middle[1], last[1]}) gone->Detach(1);
+    const std::string built = Describe();
+    // 160 for every eighth left, 320 for the quarter left alone.
+    for (const char *row : {" 0 160\n", " 160 160\n", " 320 160\n", " 480 160\n", " 640 160\n", " 800 160\n",
+                            " 960 160\n", " 1120 320\n"})
+        EXPECT_NE(built.find(row), std::string::npos) << row << built;
+    EXPECT_EQ(untouched->DataSize(), plainSize) << "an untouched tuplet stores no number";
+
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text" : "binary");
+        const std::u16string path = folder + (text ? u"kept.txt" : u"kept.pmr");
+        const std::string saved = Save(path, text);
+        ASSERT_FALSE(saved.empty());
+        // The three that lost a member, each a "3" whose members would
+        // give another number; the untouched one ends with its factor.
+        if (text) {
+            EXPECT_EQ(test::Occurrences(saved, ", 3 owns"), 3u) << saved;
+        }
+        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+        EXPECT_EQ(Describe(), built);
+        // From the second save on the same bytes (the serials settle once
+        // read back in file order).
+        const std::string again = Save(path, text);
+        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+        EXPECT_EQ(Describe(), built);
+        EXPECT_EQ(Save(path, text), again);
+        KeepAsSeed(text ? "tuplets_kept_number.txt.bin" : "tuplets_kept_number.pmr.bin", text ? '\1' : '\0', again);
+        ASSERT_EQ(root->LoadFile(path.c_str()), 0);
+        EXPECT_EQ(Describe(), built);
+    }
+}
+
 // A mark read in a system outside its staffs has no staff for a group:
 // the loaded command leaves it a mark, holding its note in its place.
 TEST_F(TupletGraceFiles, AMarkInASystemOutsideItsStaffsStaysAMark) {
