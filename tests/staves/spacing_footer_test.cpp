@@ -56,21 +56,9 @@ struct sBox {
     }
 };
 
-class FooterClearOfMusic : public test::SpacedScoreTest {
+class FooterClearOfMusic : public test::PrintedSpacedScoreTest {
 protected:
-    void SetUp() override {
-        // The stand-in printer is made before the score window.
-        printer = std::make_unique<test::cTestScoreWindow>();
-        SpacedScoreTest::SetUp();
-        window->SetDefaultTextFont();
-        folder = test::MakeTempFolder("spacing_footer");
-    }
-    void TearDown() override {
-        gOutputWindow = nullptr;
-        test::RemoveTree(folder);
-        SpacedScoreTest::TearDown();
-        printer.reset();
-    }
+    FooterClearOfMusic() : PrintedSpacedScoreTest("spacing_footer") {}
 
     void Type(const sFooterScore &score) {
         root->Clear(0);
@@ -208,8 +196,6 @@ protected:
         EXPECT_EQ(LinesMeetingFooters(), "") << "saved and opened";
     }
 
-    std::unique_ptr<test::cTestScoreWindow> printer;
-    std::u16string folder;
 };
 
 TEST_F(FooterClearOfMusic, SpacingLeavesNoLineInAPagesFooter) {

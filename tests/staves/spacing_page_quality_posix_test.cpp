@@ -50,24 +50,16 @@ std::vector<sQualityRow> QualityRows() {
     };
 }
 
-class SpacingPageQuality : public test::SpacedScoreTest {
+class SpacingPageQuality : public test::PrintedSpacedScoreTest {
 protected:
+    SpacingPageQuality() : PrintedSpacedScoreTest("spacing_quality") {}
     // The pages of a stand-in printer, 1100 units high, made before the
     // score window: without them no page ends, and no line could be found
     // across one.
     static constexpr int32_t kPage = 1100;
     void SetUp() override {
-        printer = std::make_unique<test::cTestScoreWindow>();
-        SpacedScoreTest::SetUp();
-        window->SetDefaultTextFont();
+        PrintedSpacedScoreTest::SetUp();
         test::PrintOn(*printer, kPage);
-        folder = test::MakeTempFolder("spacing_quality");
-    }
-    void TearDown() override {
-        gOutputWindow = nullptr;
-        test::RemoveTree(folder);
-        SpacedScoreTest::TearDown();
-        printer.reset();
     }
     // False where the machine lacks the file.
     bool Open(const sQualityRow &row) {
@@ -85,8 +77,6 @@ protected:
         ASSERT_EQ(cPObjPoint::SaveFile(root.get(), path.c_str(), nullptr), 0);
         ASSERT_EQ(root->LoadFile(path.c_str()), 0);
     }
-    std::unique_ptr<test::cTestScoreWindow> printer;
-    std::u16string folder;
 };
 
 void ExpectEngraved(const test::sPageQuality &page) {

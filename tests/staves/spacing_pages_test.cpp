@@ -35,21 +35,9 @@ constexpr sPagedScore kScores[] = {
     {"piano typed crammed", nullptr, true},
 };
 
-class SpacingKeepsLinesOnPages : public test::SpacedScoreTest {
+class SpacingKeepsLinesOnPages : public test::PrintedSpacedScoreTest {
 protected:
-    void SetUp() override {
-        // The stand-in printer is made before the score window.
-        printer = std::make_unique<test::cTestScoreWindow>();
-        SpacedScoreTest::SetUp();
-        window->SetDefaultTextFont();
-        folder = test::MakeTempFolder("spacing_pages");
-    }
-    void TearDown() override {
-        gOutputWindow = nullptr;
-        test::RemoveTree(folder);
-        SpacedScoreTest::TearDown();
-        printer.reset();
-    }
+    SpacingKeepsLinesOnPages() : PrintedSpacedScoreTest("spacing_pages") {}
 
     // Lines of ten measures of quarters (halves in the bass) typed close
     // together, each line 60 below the one before reaches, a page of them
@@ -94,8 +82,6 @@ protected:
         ASSERT_EQ(root->LoadFile(test::SourcePath(path.c_str()).c_str()), 0);
     }
 
-    std::unique_ptr<test::cTestScoreWindow> printer;
-    std::u16string folder;
 };
 
 // The lines that stand across a page's end, each with where it reaches;

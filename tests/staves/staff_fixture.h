@@ -394,6 +394,32 @@ protected:
     }
 };
 
+// A spaced score with a stand-in printer, whose pages the tests set, and a
+// temporary folder of the test's own for the files it saves.
+class PrintedSpacedScoreTest : public SpacedScoreTest {
+protected:
+    explicit PrintedSpacedScoreTest(const char *folderName) : folderName(folderName) {}
+    void SetUp() override {
+        // The stand-in printer is made before the score window.
+        printer = std::make_unique<test::cTestScoreWindow>();
+        SpacedScoreTest::SetUp();
+        window->SetDefaultTextFont();
+        folder = test::MakeTempFolder(folderName);
+    }
+    void TearDown() override {
+        gOutputWindow = nullptr;
+        test::RemoveTree(folder);
+        SpacedScoreTest::TearDown();
+        printer.reset();
+    }
+
+    std::unique_ptr<test::cTestScoreWindow> printer;
+    std::u16string folder;
+
+private:
+    const char *folderName;
+};
+
 // One treble staff in C, its top line at kTop, on an empty score: what the
 // tests of the symbols placed onto notes by the palette's tools stand on.
 class TrebleStaffTest : public StaffTest {
