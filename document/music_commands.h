@@ -209,9 +209,18 @@ struct cMusicBase::sCmdBarNum : lcCommandRecord<sCmdBarNum> {
 constexpr int32_t kStemsByPosition = 3;
 struct cMusicBase::sCmdStem : lcCommandRecord<sCmdStem> {
     explicit sCmdStem(int32_t direction = 1) : lcCommandRecord(24, kCmdStems, kCmdStems), direction(direction) {}
+    // A copy (the one Format > Repeat sends) is a pass of its own.
+    sCmdStem(const sCmdStem &other)
+        : lcCommandRecord(other), direction(other.direction), firstNoteY(other.firstNoteY), moved(other.moved) {}
+    sCmdStem &operator=(const sCmdStem &) = delete;
     int32_t direction;
     int32_t firstNoteY = 0;
     int32_t moved = 0;
+    // A reverse may reach a note twice: a tie begun in one chord turns its
+    // far note, a member of the next chord, before that chord turns its
+    // members.  The note turns the first time only; the pass tells it.
+    uint32_t pass = ++lastPass;
+    static inline uint32_t lastPass = 0;
 };
 
 // Command 22: the note-head set-up: the head chosen and the class it was

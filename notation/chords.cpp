@@ -12,6 +12,7 @@
 
 #include "document/music_commands.h"
 #include "document/owner_base.h"
+#include "notation/notes.h"
 #include "notation/ties.h"
 #include "platform/version_word.h"
 #include "ui/graph_dvc.h"
@@ -275,8 +276,13 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
     const std::vector<sMemberPlace> places = MemberPlaces();
     std::vector<bool> wasUp;
     for (uint16_t i = 0; i < GetChildCount(); ++i) wasUp.push_back(MemberAt(this, i) && MemberAt(this, i)->IsStemUp());
-    // Two voices keep their stems: only the chord turns.
-    if (first && first->IsStemUp() == last->IsStemUp()) {
+    // Two voices keep their stems: only the chord turns.  A member whose
+    // note a tie begun before the chord has reversed in this pass stood the
+    // other way: the chord is one voice that has begun to turn.
+    const auto stoodUp = [stems](cMusicBase *member) {
+        return member->IsStemUp() != (stems->direction == 1 && MusicBitMapNote::ReversedIn(member, stems->pass));
+    };
+    if (first && stoodUp(first) == stoodUp(last)) {
         const int32_t kept = height;
         cMusicGroup::OnCommand(commandId, mask, record);
         height = kept;

@@ -408,7 +408,7 @@ tStatus MusicBitMapNote::OnSetStem(sCmdStem *record) {
     if (!owner || !record || id < Note164::kClassId || id > Note12Up::kClassId || GetDurationTicks() >= kNoFlipTicks) return 0;
     const bool up = stemLength <= 0;
     const bool flip = record->direction == 1 || (record->direction == 0 && !up) || (record->direction == 2 && up);
-    if (!flip) return 0;
+    if (!flip || (record->direction == 1 && reversedInPass == record->pass)) return 0;
     cPObjOwnBase *holder = owner;
     // The twin's head is of another width, and the walk's tolerance with it:
     // on a staff, a turned note could come to sound with the note before
@@ -419,9 +419,22 @@ tStatus MusicBitMapNote::OnSetStem(sCmdStem *record) {
     const std::vector<bool> steps = group_building::StepOpenings(holder, from, to);
     MusicBitMapNote *twin = TurnToTwin();
     if (!twin) return 0;
-    if (onStaff && group_building::StepOpenings(holder, from, to) != steps) twin = twin->TurnToTwin();
+    if (onStaff && group_building::StepOpenings(holder, from, to) != steps)
+        twin = twin->TurnToTwin();
+    else if (record->direction == 1)
+        twin->reversedInPass = record->pass;
     if (twin) twin->InvalidateAfter();
     return 0;
+}
+
+bool MusicBitMapNote::ReversedIn(cPObjBase *symbol, uint32_t pass) {
+    // Down the units that hold the note: a tie's ends, a dot, an accidental.
+    for (cPObjPoint *held = AsPoint(symbol); held;) {
+        if (auto *note = RememberedCast<MusicBitMapNote>(held)) return note->reversedInPass == pass;
+        cPObjOwnBase *unit = AsOwner(held);
+        held = unit && unit->IsUnit() && unit->GetChildSlots() > 0 ? unit->GetChild(0) : nullptr;
+    }
+    return false;
 }
 
 MusicBitMapNote *MusicBitMapNote::TurnToTwin() {

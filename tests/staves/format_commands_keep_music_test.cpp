@@ -361,6 +361,12 @@ const sSequence kSequences[] = {
     {"Beams twice", {&kCommands[0], &kCommands[0]}},
     {"Chords then Stems reversed", {&kCommands[4], &kCommands[2]}},
     {"Stems reversed then Chords", {&kCommands[2], &kCommands[4]}},
+    {"Chords, Beams, then Stems reversed", {&kCommands[4], &kCommands[0], &kCommands[2]}},
+    {"Chords, Stems reversed, then Beams", {&kCommands[4], &kCommands[2], &kCommands[0]}},
+    {"Beams, Chords, then Stems reversed", {&kCommands[0], &kCommands[4], &kCommands[2]}},
+    {"Beams, Stems reversed, then Chords", {&kCommands[0], &kCommands[2], &kCommands[4]}},
+    {"Stems reversed, Chords, then Beams", {&kCommands[2], &kCommands[4], &kCommands[0]}},
+    {"Stems reversed, Beams, then Chords", {&kCommands[2], &kCommands[0], &kCommands[4]}},
 };
 
 // Whether a beam of the score holds a chord.
@@ -495,6 +501,7 @@ std::vector<std::vector<const sCommand *>> OrdersOfChordsBeamsAndReversedStems()
     std::vector<std::vector<const sCommand *>> orders;
     do {
         orders.push_back({formats[0], formats[1]});
+        orders.push_back(formats);
     } while (std::next_permutation(formats.begin(), formats.end()));
     return orders;
 }
