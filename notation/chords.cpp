@@ -279,8 +279,12 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
     // Two voices keep their stems: only the chord turns.  A member whose
     // note a tie begun before the chord has reversed in this pass stood the
     // other way: the chord is one voice that has begun to turn.
-    const auto stoodUp = [stems](cMusicBase *member) {
-        return member->IsStemUp() != (stems->direction == 1 && MusicBitMapNote::ReversedIn(member, stems->pass));
+    bool holdsBeam = false;
+    for (uint16_t i = 0; i < GetChildCount(); ++i)
+        holdsBeam = holdsBeam || (MemberAt(this, i) && (MemberAt(this, i)->GetTypeFlags(0) & kTypeBeam));
+    const auto stoodUp = [stems, holdsBeam](cMusicBase *member) {
+        return member->IsStemUp() !=
+               (!holdsBeam && stems->direction == 1 && MusicBitMapNote::ReversedIn(member, stems->pass));
     };
     if (first && stoodUp(first) == stoodUp(last)) {
         const int32_t kept = height;
