@@ -273,20 +273,29 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
     const auto [from, to] = group_building::StepWindow(holder, at, at);
     const std::vector<bool> steps = group_building::StepOpenings(holder, from, to);
     const int32_t heightBefore = height;
-    const std::vector<sMemberPlace> places = MemberPlaces();
-    std::vector<bool> wasUp;
-    for (uint16_t i = 0; i < GetChildCount(); ++i) wasUp.push_back(MemberAt(this, i) && MemberAt(this, i)->IsStemUp());
     // Two voices keep their stems: only the chord turns.  A member whose
     // note a tie begun before the chord has reversed in this pass stood the
-    // other way: the chord is one voice that has begun to turn.
+    // other way: the chord is one voice that has begun to turn, or, of two
+    // voices, the member turns back.
     bool holdsBeam = false;
     for (uint16_t i = 0; i < GetChildCount(); ++i)
         holdsBeam = holdsBeam || (MemberAt(this, i) && (MemberAt(this, i)->GetTypeFlags(0) & kTypeBeam));
-    const auto stoodUp = [stems, holdsBeam](cMusicBase *member) {
-        return member->IsStemUp() !=
-               (!holdsBeam && stems->direction == 1 && MusicBitMapNote::ReversedIn(member, stems->pass));
+    const bool turnedByTies = !holdsBeam && stems->direction == 1;
+    const auto stoodUp = [stems, turnedByTies](cMusicBase *member) {
+        return member->IsStemUp() != (turnedByTies && MusicBitMapNote::ReversedIn(member, stems->pass));
     };
-    if (first && stoodUp(first) == stoodUp(last)) {
+    const bool oneVoice = first && stoodUp(first) == stoodUp(last);
+    if (first && !oneVoice && turnedByTies) {
+        for (uint16_t i = 0; i < GetChildCount(); ++i) {
+            MusicBitMapNote *note = MusicBitMapNote::HeldNote(MemberAt(this, i));
+            sCmdStem back(1);
+            if (note && MusicBitMapNote::ReversedIn(note, stems->pass)) note->OnSetStem(&back);
+        }
+    }
+    const std::vector<sMemberPlace> places = MemberPlaces();
+    std::vector<bool> wasUp;
+    for (uint16_t i = 0; i < GetChildCount(); ++i) wasUp.push_back(MemberAt(this, i) && MemberAt(this, i)->IsStemUp());
+    if (oneVoice) {
         const int32_t kept = height;
         cMusicGroup::OnCommand(commandId, mask, record);
         height = kept;

@@ -427,14 +427,19 @@ tStatus MusicBitMapNote::OnSetStem(sCmdStem *record) {
     return 0;
 }
 
-bool MusicBitMapNote::ReversedIn(cPObjBase *symbol, uint32_t pass) {
+MusicBitMapNote *MusicBitMapNote::HeldNote(cPObjBase *symbol) {
     // Down the units that hold the note: a tie's ends, a dot, an accidental.
     for (cPObjPoint *held = AsPoint(symbol); held;) {
-        if (auto *note = RememberedCast<MusicBitMapNote>(held)) return note->reversedInPass == pass;
+        if (auto *note = RememberedCast<MusicBitMapNote>(held)) return note;
         cPObjOwnBase *unit = AsOwner(held);
         held = unit && unit->IsUnit() && unit->GetChildSlots() > 0 ? unit->GetChild(0) : nullptr;
     }
-    return false;
+    return nullptr;
+}
+
+bool MusicBitMapNote::ReversedIn(cPObjBase *symbol, uint32_t pass) {
+    const MusicBitMapNote *note = HeldNote(symbol);
+    return note && note->reversedInPass == pass;
 }
 
 MusicBitMapNote *MusicBitMapNote::TurnToTwin() {

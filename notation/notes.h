@@ -91,6 +91,8 @@ public:
     // Whether a reverse of the pass has turned the note (or the note a
     // holder holds, down its holders) already.
     static bool ReversedIn(cPObjBase *symbol, uint32_t pass);
+    // The note a symbol is, or holds down its units; null for none.
+    static MusicBitMapNote *HeldNote(cPObjBase *symbol);
     tStatus OnSetNoteHead(sCmdSetNoteHead *record) override;
 
     cPObjPoint *Draw() override;
