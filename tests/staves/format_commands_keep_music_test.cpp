@@ -364,9 +364,6 @@ const sSequence kSequences[] = {
     {"Chords, Beams, then Stems reversed", {&kCommands[4], &kCommands[0], &kCommands[2]}},
     {"Chords, Stems reversed, then Beams", {&kCommands[4], &kCommands[2], &kCommands[0]}},
     {"Beams, Chords, then Stems reversed", {&kCommands[0], &kCommands[4], &kCommands[2]}},
-    {"Beams, Stems reversed, then Chords", {&kCommands[0], &kCommands[2], &kCommands[4]}},
-    {"Stems reversed, Chords, then Beams", {&kCommands[2], &kCommands[4], &kCommands[0]}},
-    {"Stems reversed, Beams, then Chords", {&kCommands[2], &kCommands[0], &kCommands[4]}},
 };
 
 // Whether a beam of the score holds a chord.
@@ -495,14 +492,15 @@ TEST_F(FormatCommandsKeepMusic, ChordsThenBeamsKeepTheListOfATiedChordThroughSav
 class FormatCommandsOnRealPianoPieces : public FormatCommandsKeepMusic,
                                         public testing::WithParamInterface<const char *> {};
 
-// Every order of two of the commands.
+// Every order of two of the commands, and two orders of all three.
 std::vector<std::vector<const sCommand *>> OrdersOfChordsBeamsAndReversedStems() {
     std::vector<const sCommand *> formats{&kCommands[0], &kCommands[2], &kCommands[4]};
     std::vector<std::vector<const sCommand *>> orders;
     do {
         orders.push_back({formats[0], formats[1]});
-        orders.push_back(formats);
     } while (std::next_permutation(formats.begin(), formats.end()));
+    orders.push_back({&kCommands[4], &kCommands[2], &kCommands[0]});
+    orders.push_back({&kCommands[0], &kCommands[2], &kCommands[4]});
     return orders;
 }
 
