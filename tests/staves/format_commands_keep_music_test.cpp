@@ -492,15 +492,20 @@ TEST_F(FormatCommandsKeepMusic, ChordsThenBeamsKeepTheListOfATiedChordThroughSav
 class FormatCommandsOnRealPianoPieces : public FormatCommandsKeepMusic,
                                         public testing::WithParamInterface<const char *> {};
 
-// Every order of two of the commands, and two orders of all three.
-std::vector<std::vector<const sCommand *>> OrdersOfChordsBeamsAndReversedStems() {
+// Every order of two of the commands, and every order of all three (else
+// two of them: Chords, Stems reversed, then Beams, and Beams, Stems
+// reversed, then Chords).
+std::vector<std::vector<const sCommand *>> OrdersOfChordsBeamsAndReversedStems(bool everyOrderOfThree) {
     std::vector<const sCommand *> formats{&kCommands[0], &kCommands[2], &kCommands[4]};
     std::vector<std::vector<const sCommand *>> orders;
     do {
         orders.push_back({formats[0], formats[1]});
+        if (everyOrderOfThree) orders.push_back(formats);
     } while (std::next_permutation(formats.begin(), formats.end()));
-    orders.push_back({&kCommands[4], &kCommands[2], &kCommands[0]});
-    orders.push_back({&kCommands[0], &kCommands[2], &kCommands[4]});
+    if (!everyOrderOfThree) {
+        orders.push_back({&kCommands[4], &kCommands[2], &kCommands[0]});
+        orders.push_back({&kCommands[0], &kCommands[2], &kCommands[4]});
+    }
     return orders;
 }
 
@@ -516,7 +521,7 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
     if (!fs::exists(shelf / "real-piano-claire_de_lune.mid", ec))
         GTEST_SKIP() << "no piano pieces under " << shelf.string();
     ASSERT_TRUE(fs::exists(piece, ec)) << piece.string();
-    for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems()) {
+    for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems(false)) {
         testing::Message names;
         for (const sCommand *command : order) names << (command == order.front() ? "" : " then ") << command->name;
         SCOPED_TRACE(names);
@@ -526,6 +531,36 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
         const std::vector<std::string> played = SortedCsvRows();
         for (const sCommand *command : order) Format({command}, played);
         ASSERT_NO_FATAL_FAILURE(ExpectReopensWithItsSymbols(u"piece", played));
+    }
+}
+
+// Cuts of the real piano pieces, each the few notes of a piece where a chain
+// of the three commands once changed what it plays: a note held on by ties
+// with a note struck under it, arpeggios held over a bar line.  Each cut
+// keeps its notes where they stood in the piece, after empty measures, with
+// the tempo marks and the track ends that decide where its lines fall: the
+// fault needed the notes at those places on the page.  Reversing the stems
+// turned a tie's far note, a member of the next chord, before that chord
+// turned its own; the chord then read its members as two voices and turned
+// only itself.  Every order of two commands and of all three keeps the CSV,
+// also after the score is saved and opened again in both forms.
+TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) {
+    const char *const cuts[] = {"chain-cut-passepied.mid", "chain-cut-claire-de-lune.mid", "chain-cut-seasons-1.mid",
+                                "chain-cut-seasons-2.mid", "chain-cut-tied-chord.mid"};
+    for (const char *cut : cuts) {
+        for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems(true)) {
+            testing::Message names;
+            for (const sCommand *command : order) names << (command == order.front() ? "" : " then ") << command->name;
+            SCOPED_TRACE(testing::Message() << cut << ", " << names);
+            root = std::make_unique<ScoreObject>(window.get());
+            const std::u16string path = test::SourcePath((std::string("tests/data/staves/") + cut).c_str());
+            cMidiImport import(path.c_str());
+            ASSERT_EQ(root->LoadMidi(import, import.Proposal()).result, 0);
+            const std::vector<std::string> played = SortedCsvRows();
+            ASSERT_GE(played.size(), 4u) << "the cut plays its notes, under the CSV's two lines of heading";
+            for (const sCommand *command : order) Format({command}, played);
+            ASSERT_NO_FATAL_FAILURE(ExpectReopensWithItsSymbols(u"cut", played));
+        }
     }
 }
 
