@@ -28,13 +28,14 @@ cPObjPoint *LastNoteOf(cPObjOwnBase *beam, int16_t beamEndId) {
     return last;
 }
 
-// Takes the note out of the beam and puts it into the owner where the beam
-// or the link that held it stood.  The beam lets it go: a two-ended beam
-// drops the end link that held it.
-void TakeOutOfBeam(cPObjPoint *note, cPObjOwnBase *beam, cPObjOwnBase *owner) {
-    cPObjOwnBase *holder = note->FindOwner(0, 0);
-    const int32_t at = holder ? owner->FindChildIndex(holder) : -1;
-    cPObjPoint *next = at >= 0 ? owner->GetChild(uint16_t(at + 1)) : nullptr;
+// Takes the note out of the beam and puts it back into the owner just
+// before the symbol of its column that lets it go (`next`), where the walk
+// found it.  The link that held it is no guide: it sorts at the beam's
+// height, which lies past the heads where the stems point down, so that
+// the note put after its link came after a note of its place with an
+// accidental and read that accidental.  The beam lets it go: a two-ended
+// beam drops the end link that held it.
+void TakeOutOfBeam(cPObjPoint *note, cPObjOwnBase *beam, cPObjOwnBase *owner, cPObjPoint *next) {
     beam->RemoveChild(note);
     note->SetOwner(nullptr);
     if (owner->InsertChild(note))
@@ -74,7 +75,7 @@ tStatus cMusicBase::OnMakeBeams(sCmdBeams *record) {
         record->lastNote = self;
         if (record->openBeam) {
             cPObjPoint *last = LastNoteOf(record->openBeam, kBeamEndTypeId);
-            if (last && InColumnOf(self, last)) TakeOutOfBeam(last, record->openBeam, home);
+            if (last && InColumnOf(self, last)) TakeOutOfBeam(last, record->openBeam, home, self);
             CloseBeam(*record);
         }
         return 0;
@@ -99,7 +100,7 @@ tStatus cMusicBase::OnMakeBeams(sCmdBeams *record) {
         } else if (cPObjPoint *last = LastNoteOf(beam, kBeamEndTypeId); last && InColumnOf(self, last)) {
             // A loose chord tone: neither it nor the note of its column is
             // beamed.
-            TakeOutOfBeam(last, beam, home);
+            TakeOutOfBeam(last, beam, home, self);
             record->lastNote = last;
             CloseBeam(*record);
         } else {

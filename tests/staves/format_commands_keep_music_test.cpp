@@ -63,7 +63,10 @@ const sShape kShapes[] = {
     // takes the plain one, the flat one takes it out again, and turning a
     // stem puts a new note in the old one's place; in the second measure
     // the plain one opens a beam that gets no second note and goes again.
-    // Put after the flat one, the plain G read its flat.
+    // Put after the flat one, the plain G read its flat: with the stems
+    // turned down first, the link that held it in the beam stood at the
+    // beam's line below the heads, after the flat one, and the plain G went
+    // back where its link stood.
     {"a note beside a note of its place with an accidental",
      4,
      -3,
@@ -361,6 +364,7 @@ const sSequence kSequences[] = {
     {"Beams twice", {&kCommands[0], &kCommands[0]}},
     {"Chords then Stems reversed", {&kCommands[4], &kCommands[2]}},
     {"Stems reversed then Chords", {&kCommands[2], &kCommands[4]}},
+    {"Stems reversed then Beams", {&kCommands[2], &kCommands[0]}},
     {"Chords, Beams, then Stems reversed", {&kCommands[4], &kCommands[0], &kCommands[2]}},
     {"Chords, Stems reversed, then Beams", {&kCommands[4], &kCommands[2], &kCommands[0]}},
     {"Beams, Chords, then Stems reversed", {&kCommands[0], &kCommands[4], &kCommands[2]}},
