@@ -170,6 +170,10 @@ tStatus cMusicBase::OnMakeChords(sCmdChords *record) {
     if (cPObjOwnBase *chord = record->openChord) {
         if (InColumnOf(self, chord)) {
             if (!chord->AcceptsChild(self, kAcceptMember)) return 0;
+            // A note that would read another accidental in the chord stays
+            // beside it, as a note of another voice does.
+            auto *joined = RememberedCast<NoteChordObject>(chord);
+            if (joined && !joined->KeepsLetterTurns(self)) return 0;
             // The members came in the turn the staff plays them; the new one
             // after those of its line.
             std::vector<cPObjPoint *> wanted;
@@ -440,6 +444,25 @@ bool NoteChordObject::KeepLineTurns(const std::vector<cPObjPoint *> &wanted) {
         Recalculate();
     }
     return kept;
+}
+
+bool NoteChordObject::KeepsLetterTurns(cPObjPoint *note) {
+    cStaffServices *staff = StaffServicesOf(this);
+    MusicBitMapNote *held = MusicBitMapNote::HeldNote(note);
+    if (!staff || staff->PlaysPercussion() || !held) return true;
+    const auto letterOf = [staff](cPObjPoint &member) { return staff->StepAt(HeadYOf(member), 0); };
+    const int32_t step = letterOf(*note);
+    const bool noteSigned = held->HeldByAccidental();
+    const int32_t order = GetChildOrder();
+    for (uint16_t i = 0; i < GetChildSlots(); ++i) {
+        cPObjPoint *member = GetChild(i);
+        MusicBitMapNote *memberNote = member ? MusicBitMapNote::HeldNote(member) : nullptr;
+        if (!memberNote || !(noteSigned || memberNote->HeldByAccidental())) continue;
+        const int32_t apart = letterOf(*member) - step;
+        // One line is KeepLineTurns'.
+        if (apart != 0 && apart % 7 == 0 && note->SortsBefore(*member, order)) return false;
+    }
+    return true;
 }
 
 tStatus NoteChordObject::OnSetStem(sCmdStem *record) {

@@ -134,6 +134,13 @@ public:
     // gives them, the arc of one of them goes to its head's other side.
     // Answers whether every line now sorts in that turn.
     bool KeepLineTurns(const std::vector<cPObjPoint *> &wanted);
+    // Whether the note, joining after the members, would keep its turn
+    // with every member of its letter on another line where one of the two
+    // has an accidental: the measure remembers an accidental for the
+    // letter, and the walk reads the members in the list's order.  A
+    // member whose own y is not its head (a beam's first note, held at the
+    // beam's line) may sort past a note of its letter that it came before.
+    bool KeepsLetterTurns(cPObjPoint *note);
 };
 
 // The steps the chord and beam builders share (chords.cpp).

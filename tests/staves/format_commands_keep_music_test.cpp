@@ -177,6 +177,16 @@ const sShape kShapes[] = {
       {kF4, 1800, 120},
       {kC5, 1920, 960},
       {kA4, 2880, 960}}},
+    // Sixteenths a 32nd after the beat: E flat in two octaves struck with
+    // a D held on (a sixteenth tied to a dotted one), the lower E written
+    // plain, reading the upper one's flat.  Turned down, the stems put a
+    // beam's line below the heads; the beam takes the upper E flat to the
+    // D's tied end, and a chord of that column sorted the beam by its line
+    // after the plain E, which then read no flat.
+    {"an accidental reaching a note of its letter an octave below, beamed",
+     4,
+     0,
+     {{kC5, 0, 480}, {kEb4, 540, 120}, {kE5 - 1, 540, 120}, {kD5, 540, 300}, {kC5, 960, 960}}},
 };
 
 // The holders the music stands in: a staff of its own, a staff of a
@@ -368,6 +378,7 @@ const sSequence kSequences[] = {
     {"Chords, Beams, then Stems reversed", {&kCommands[4], &kCommands[0], &kCommands[2]}},
     {"Chords, Stems reversed, then Beams", {&kCommands[4], &kCommands[2], &kCommands[0]}},
     {"Beams, Chords, then Stems reversed", {&kCommands[0], &kCommands[4], &kCommands[2]}},
+    {"Stems reversed, Beams, then Chords", {&kCommands[2], &kCommands[0], &kCommands[4]}},
 };
 
 // Whether a beam of the score holds a chord.
@@ -497,8 +508,8 @@ class FormatCommandsOnRealPianoPieces : public FormatCommandsKeepMusic,
                                         public testing::WithParamInterface<const char *> {};
 
 // Every order of two of the commands, and every order of all three (else
-// two of them: Chords, Stems reversed, then Beams, and Beams, Stems
-// reversed, then Chords).
+// three of them: Chords, Stems reversed, then Beams; Beams, Stems
+// reversed, then Chords; and Stems reversed, Beams, then Chords).
 std::vector<std::vector<const sCommand *>> OrdersOfChordsBeamsAndReversedStems(bool everyOrderOfThree) {
     std::vector<const sCommand *> formats{&kCommands[0], &kCommands[2], &kCommands[4]};
     std::vector<std::vector<const sCommand *>> orders;
@@ -509,6 +520,7 @@ std::vector<std::vector<const sCommand *>> OrdersOfChordsBeamsAndReversedStems(b
     if (!everyOrderOfThree) {
         orders.push_back({&kCommands[4], &kCommands[2], &kCommands[0]});
         orders.push_back({&kCommands[0], &kCommands[2], &kCommands[4]});
+        orders.push_back({&kCommands[2], &kCommands[0], &kCommands[4]});
     }
     return orders;
 }
