@@ -659,14 +659,21 @@ cPObjPoint *NoteChordObject::GetRemovalTarget(cPObjPoint *member) {
 bool NoteChordObject::InsertChild(cPObjPoint *child) {
     if (!child || !IsCandidate(child, kAcceptMember)) return false;
     const bool firstMember = GetChildCount() == 0;
-    if (!cMusicGroup::InsertChild(child)) return false;
+    // The new member's stem onto the chord's, before the member takes its
+    // place in the list: sorted by where it stood, a head that the stem's
+    // side carries to the right would stand behind a member of its line
+    // that came in later, which would then lend it its accidental.
+    const int32_t stoodAt = child->GetX();
+    if (!firstMember) child->SetX(x - (child->GetStemXAtFlip() - child->GetTimeX()));
+    if (!cMusicGroup::InsertChild(child)) {
+        child->SetX(stoodAt);
+        return false;
+    }
     if (firstMember) {
         x = child->GetStemXAtFlip();
         y = child->GetHeadY();
         height = child->IsStemUp() ? -kFirstHeadExtent : kFirstHeadExtent;
     } else {
-        // The new member's stem onto the chord's.
-        child->SetX(x - (child->GetStemXAtFlip() - child->GetTimeX()));
         // A tie's end reaches to where its note now stands.
         if (dynamic_cast<cDblEndLink *>(child)) child->Recalculate();
         Recalculate();

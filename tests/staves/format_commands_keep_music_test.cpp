@@ -138,7 +138,11 @@ const sShape kShapes[] = {
     // plain one first).  Format > Chords then Beams points the stems down:
     // the chord puts the plain G's turned head on the stem's other side,
     // while the flat that holds its note turned it where it stood, ahead of
-    // the plain G on their line, which then read the flat.
+    // the plain G on their line, which then read the flat.  Beams, Stems
+    // reversed then Chords: the beamed C turns up, the G's down, and the
+    // chord carries each G's head to its stem's right: the flat one, sorted
+    // into the chord where it stood, came ahead of the plain G already
+    // carried there, which then read the flat.
     {"chords tied chord to chord under a beam, with a second and a flat",
      4,
      -3,
@@ -379,6 +383,7 @@ const sSequence kSequences[] = {
     {"Chords, Stems reversed, then Beams", {&kCommands[4], &kCommands[2], &kCommands[0]}},
     {"Beams, Chords, then Stems reversed", {&kCommands[0], &kCommands[4], &kCommands[2]}},
     {"Stems reversed, Beams, then Chords", {&kCommands[2], &kCommands[0], &kCommands[4]}},
+    {"Beams, Stems reversed, then Chords", {&kCommands[0], &kCommands[2], &kCommands[4]}},
 };
 
 // Whether a beam of the score holds a chord.
