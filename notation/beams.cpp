@@ -518,11 +518,13 @@ tStatus cBeam::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *rec
                                  : std::pair<int32_t, int32_t>(0, -1);
     const std::vector<bool> steps = group_building::StepOpenings(home, from, to);
     const std::vector<bool> wasUp = StemsUp();
+    const std::vector<std::pair<cDblEndLink *, bool>> tiedOnWasUp = TiedOnStemsUp();
     // The beam's own turn comes after its notes turned, once.
     turningNotes = true;
     const tStatus result = cDblEnd::OnCommand(commandId, mask, record);
     if (group_building::StepOpenings(home, from, to) != steps) {
         TurnStemsBack(wasUp, stems->direction);
+        TurnTiedOnBack(tiedOnWasUp);
         turningNotes = false;
         Recalculate();
         return result;
@@ -550,6 +552,42 @@ void cBeam::TurnStemsBack(const std::vector<bool> &wasUp, int32_t turnedBy) {
     for (uint16_t i = 0; i < NoteCount() && i < wasUp.size(); ++i)
         if (cMusicBase *note = NoteAt(i); note && note->IsStemUp() != wasUp[i]) {
             sCmdStem back(turnedBy == 1 ? 1 : wasUp[i] ? kStemsAllUp : kStemsAllDown);
+            note->OnCommand(kCmdStems, nullptr, &back);
+        }
+}
+
+std::vector<cDblEndLink *> cBeam::LinksOfTiesBegunHere() {
+    std::vector<cDblEndLink *> links;
+    for (uint16_t i = 0; i < NoteCount(); ++i) {
+        for (cPObjPoint *held = AsPoint(NoteAt(i)); held;) {
+            cPObjOwnBase *unit = AsOwner(held);
+            if (!unit || !unit->IsUnit()) break;
+            if (auto *begin = dynamic_cast<cDblEnd *>(held); begin && !dynamic_cast<cBeam *>(held))
+                for (uint16_t k = 0; k < begin->GetLinkCount(); ++k)
+                    if (cDblEndLink *link = begin->GetLink(int16_t(k))) links.push_back(link);
+            held = nullptr;
+            for (uint16_t k = 0; k < unit->GetChildSlots() && !held; ++k) held = unit->GetChild(k);
+        }
+    }
+    return links;
+}
+
+std::vector<std::pair<cDblEndLink *, bool>> cBeam::TiedOnStemsUp() {
+    std::vector<std::pair<cDblEndLink *, bool>> up;
+    for (cDblEndLink *link : LinksOfTiesBegunHere())
+        if (cMusicBase *note = AsMusic(link->Note())) up.emplace_back(link, note->IsStemUp());
+    return up;
+}
+
+void cBeam::TurnTiedOnBack(const std::vector<std::pair<cDblEndLink *, bool>> &wasUp) {
+    // A tie's far note turns only with the tie's start.  Under the beam that
+    // start may be a note the first turn set (a tie begun at the note after
+    // a tied one): turned back through the tie before it, it stood as it had
+    // and took no command of its own, and the far note, a member of the next
+    // chord, stayed turned, that chord half turned.
+    for (const auto &[link, up] : wasUp)
+        if (cMusicBase *note = AsMusic(link->Note()); note && note->IsStemUp() != up) {
+            sCmdStem back(up ? kStemsAllUp : kStemsAllDown);
             note->OnCommand(kCmdStems, nullptr, &back);
         }
 }
@@ -585,18 +623,7 @@ std::vector<cBeam *> cBeam::BeamsTurnedWith() {
         if (auto *end = dynamic_cast<cBeamEnd *>(around)) beam = dynamic_cast<cBeam *>(end->GetBegin());
         if (beam && beam != this && std::find(beams.begin(), beams.end(), beam) == beams.end()) beams.push_back(beam);
     };
-    for (uint16_t i = 0; i < NoteCount(); ++i) {
-        // Down the units that hold the note: a tie begun here turns the
-        // notes of its links with it.
-        for (cPObjPoint *held = AsPoint(NoteAt(i)); held;) {
-            cPObjOwnBase *unit = AsOwner(held);
-            if (!unit || !unit->IsUnit()) break;
-            if (auto *begin = dynamic_cast<cDblEnd *>(held); begin && !dynamic_cast<cBeam *>(held))
-                for (uint16_t k = 0; k < begin->GetLinkCount(); ++k) take(begin->GetLink(int16_t(k)));
-            held = nullptr;
-            for (uint16_t k = 0; k < unit->GetChildSlots() && !held; ++k) held = unit->GetChild(k);
-        }
-    }
+    for (cDblEndLink *link : LinksOfTiesBegunHere()) take(link);
     return beams;
 }
 
@@ -612,6 +639,7 @@ bool cBeam::SettleAsBuilt() {
     // the other voice's beam): where that beam's walk would change, the
     // stems go back as well.
     const std::vector<bool> wasUp = StemsUp();
+    const std::vector<std::pair<cDblEndLink *, bool>> tiedOnWasUp = TiedOnStemsUp();
     std::vector<cBeam *> reached = BeamsTurnedWith();
     std::vector<std::vector<int32_t>> reachedSteps;
     for (cBeam *beam : reached) reachedSteps.push_back(beam->WalkSteps());
@@ -623,6 +651,7 @@ bool cBeam::SettleAsBuilt() {
         othersKept = reached[i]->WalkSteps() == reachedSteps[i];
     if (othersKept && HoldsNoteSteps()) return true;
     TurnStemsBack(wasUp, byPosition.direction);
+    TurnTiedOnBack(tiedOnWasUp);
     AutoArrange();
     return HoldsNoteSteps();
 }

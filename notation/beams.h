@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "notation/symbol_class_template.h"
@@ -142,6 +143,14 @@ private:
     // Turns the notes whose stems no longer point as they did back, with
     // the stem command's direction they were turned by (1 reversed them).
     void TurnStemsBack(const std::vector<bool> &wasUp, int32_t turnedBy);
+    // The links of the ties begun at the beam's notes, down the units that
+    // hold each note: turning the note turns the links' notes with it.
+    std::vector<cDblEndLink *> LinksOfTiesBegunHere();
+    // Whether the note of each of those links points its stem up.
+    std::vector<std::pair<cDblEndLink *, bool>> TiedOnStemsUp();
+    // Sets the stems of the links' notes that no longer point as they did
+    // back up or down.
+    void TurnTiedOnBack(const std::vector<std::pair<cDblEndLink *, bool>> &wasUp);
 
     int32_t extentBelow;
     int32_t extentAbove;

@@ -191,6 +191,26 @@ const sShape kShapes[] = {
      4,
      0,
      {{kC5, 0, 480}, {kEb4, 540, 120}, {kE5 - 1, 540, 120}, {kD5, 540, 300}, {kC5, 960, 960}}},
+    // A C sharp held through a measure of 3/4 in four sharps, over three
+    // sixteenths on G sharp, one on each beat: read as a sixteenth tied to
+    // a dotted eighth, again and again, the sixteenths in chords with the
+    // G sharps.  Beams turns the stems down by their place: the first
+    // chord's tie turned the C sharp of the next chord down before that
+    // chord turned, which then kept its G sharp up as a voice of its own,
+    // and the turn back left it so.  Reversed after that, that chord held
+    // its stems and its tie with them, the beam went below, and the dotted
+    // eighth after it, still up with its head above the beam's line, was
+    // cut to a sixteenth: the last G sharp came an eighth early.
+    {"a held note over short notes on the beats, tied chord to chord",
+     3,
+     4,
+     {{kC5 + 1, 0, 1440},
+      {kG4 + 1, 0, 120},
+      {kG4 + 1, 480, 120},
+      {kG4 + 1, 960, 120},
+      {kE5, 1440, 120},
+      {kB4, 1560, 360},
+      {kE5, 1920, 960}}},
 };
 
 // The holders the music stands in: a staff of its own, a staff of a
