@@ -514,6 +514,48 @@ TEST_F(FormatCommandsKeepMusic, ChordsThenBeamsKeepTheListOfATiedChordThroughSav
     }
 }
 
+// Two eighths of one line struck under a beamed eighth, the signs the key
+// and the notes ask for on that line.  Beams takes the upper note and the
+// next eighth, Stems reversed turns the beam's stems up and the two below
+// down, and Chords puts the three in a chord whose stem carries the two
+// heads to its other side.  A head carried there before the other came in
+// stood behind it in the chord's list, and read the other's sign.  Written
+// pitches: the two struck together, as the file lists them.
+struct sLineOfTwoShape {
+    const char *name;
+    int32_t key;
+    int32_t first, second;
+};
+
+const sLineOfTwoShape kLinesOfTwo[] = {
+    {"a plain note and a flat, in three flats", -3, kG5, kGb5},
+    {"a plain note and a sharp", 0, kF5, kF5 + 1},
+    {"a sharp of the key and a natural, in two sharps", 2, kF5 + 1, kF5},
+    {"a flat of the key and a natural, in three flats", -3, kA5 - 1, kA5},
+    {"a flat and a sharp", 0, kG5 - 1, kG5 + 1},
+};
+
+TEST_F(FormatCommandsKeepMusic, BeamsStemsReversedThenChordsKeepTheSignsOfTwoNotesOfALine) {
+    for (const sLineOfTwoShape &shape : kLinesOfTwo) {
+        for (const sHolder &holder : kHolders) {
+            SCOPED_TRACE(testing::Message() << shape.name << ", " << holder.name);
+            const sShape notes{shape.name,
+                               4,
+                               shape.key,
+                               {{kC6, 0, 240},
+                                {shape.first, 0, 240},
+                                {shape.second, 0, 240},
+                                {kE5, 240, 240},
+                                {kC5, 480, 480},
+                                {kC5, 960, 960}}};
+            ASSERT_NO_FATAL_FAILURE(OpenShapeIn(notes, holder));
+            const std::vector<std::string> played = SortedCsvRows();
+            Format({&kCommands[0], &kCommands[2], &kCommands[4]}, played);
+            ASSERT_NO_FATAL_FAILURE(ExpectReopensWithItsSymbols(u"line_of_two", played));
+        }
+    }
+}
+
 // Piano pieces from a public collection, kept outside the project (their
 // licence does not let them in): the folder named by PELMORA_PIANO_FILES,
 // else the shared fixtures of this machine.  They hold a tied note in a
