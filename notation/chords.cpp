@@ -276,7 +276,7 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
     const int32_t at = holder ? holder->FindChildIndex(this) : -1;
     const auto [from, to] = group_building::StepWindow(holder, at, at);
     const std::vector<bool> steps = group_building::StepOpenings(holder, from, to);
-    const int32_t heightBefore = height;
+    const int32_t heightBefore = height, xBefore = x;
     // Two voices keep their stems: only the chord turns.  A member whose
     // note a tie begun before the chord has reversed in this pass stood the
     // other way: the chord is one voice that has begun to turn, or, of two
@@ -305,8 +305,12 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
         height = kept;
     }
     const tStatus result = OnSetStem(stems);
-    KeepMemberPlaces(places, false);
+    // One voice turned round a tied note that stays where it stands: the
+    // stem goes to that note's.  Of two voices, a tie's note may have turned
+    // alone, and may turn back before the command is done.
+    KeepMemberPlaces(places, false, oneVoice && StemOntoTurnedTie(places));
     if (holder && group_building::StepOpenings(holder, from, to) != steps) {
+        x = xBefore;
         sCmdStem back(1);
         for (uint16_t i = 0; i < GetChildCount() && i < wasUp.size(); ++i)
             if (cMusicBase *member = MemberAt(this, i); member && member->IsStemUp() != wasUp[i])
@@ -343,7 +347,7 @@ std::vector<NoteChordObject::sMemberPlace> NoteChordObject::MemberPlaces() {
     return places;
 }
 
-void NoteChordObject::KeepMemberPlaces(const std::vector<sMemberPlace> &places, bool turnedBack) {
+void NoteChordObject::KeepMemberPlaces(const std::vector<sMemberPlace> &places, bool turnedBack, bool stemMoved) {
     // A note the chord holds itself comes in turned with its stem on the
     // chord's; a holder turns its note without the chord, which puts the
     // head on the stem's other side here.  Left where it stood, the head
@@ -351,10 +355,13 @@ void NoteChordObject::KeepMemberPlaces(const std::vector<sMemberPlace> &places, 
     // accidental.
     // A tie's note turns with the tie's start, which may stand outside the
     // chord and outside the command: its head stays where it stands, as the
-    // chord's turn cannot bring it back.
+    // chord's turn cannot bring it back.  Where the chord's stem went to
+    // that note's, every other head follows: heads parted across the stem
+    // would stand a head's width apart, where the walk hears the later one
+    // as a time step of its own.
     for (uint16_t i = 0; i < GetChildCount(); ++i) {
         cPObjPoint *member = GetChild(i);
-        if (!member || !member->IsOwner() || HoldsTie(member)) continue;
+        if (!member || (!member->IsOwner() && !stemMoved) || HoldsTie(member)) continue;
         auto kept = std::find_if(places.begin(), places.end(), [member](const sMemberPlace &p) { return p.holder == member; });
         const int32_t to = turnedBack && kept != places.end() ? kept->x : member->GetX() + x - member->GetStemXAtFlip();
         if (to != member->GetX()) member->MoveX(to - member->GetX());
@@ -388,6 +395,27 @@ void NoteChordObject::KeepMemberPlaces(const std::vector<sMemberPlace> &places, 
     }
     if (next.size() == count) ReplaceFirstChildren(count, std::move(next));
     Recalculate();
+    // A holder of the chord (a beam's link) stands at the chord's stem, as
+    // a reopening puts it.
+    if (stemMoved || turnedBack)
+        for (cPObjOwnBase *unit = owner; unit && unit->IsUnit(); unit = unit->FindOwner(0, 0)) unit->Recalculate();
+}
+
+bool NoteChordObject::StemOntoTurnedTie(const std::vector<sMemberPlace> &places) {
+    for (uint16_t i = 0; i < GetChildCount(); ++i) {
+        cPObjPoint *member = GetChild(i);
+        if (!member || !member->IsOwner() || !HoldsTie(member)) continue;
+        auto kept = std::find_if(places.begin(), places.end(), [member](const sMemberPlace &p) { return p.holder == member; });
+        if (kept == places.end() || kept->x != member->GetX()) continue;
+        // A tied note turned the other way is of another voice.
+        MusicBitMapNote *note = MusicBitMapNote::HeldNote(member);
+        if (!note || note->IsStemUp() != FirstMember()->IsStemUp()) continue;
+        const int32_t stem = note->GetStemXAtFlip();
+        if (stem == x) return false;
+        x = stem;
+        return true;
+    }
+    return false;
 }
 
 namespace {

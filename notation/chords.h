@@ -124,7 +124,13 @@ private:
     // After the members turned (or turned back): each member's stem on the
     // chord's (or, turned back, each holder where it stood), and the
     // members in the turn they had.
-    void KeepMemberPlaces(const std::vector<sMemberPlace> &places, bool turnedBack);
+    // `stemMoved`: the chord's stem went elsewhere, and every head goes
+    // onto it.
+    void KeepMemberPlaces(const std::vector<sMemberPlace> &places, bool turnedBack, bool stemMoved = false);
+    // The chord's stem onto the stem of the note held by the first member
+    // that holds a tie and stands where it stood; answers whether the stem
+    // moved.
+    bool StemOntoTurnedTie(const std::vector<sMemberPlace> &places);
 
 public:
     // Two members of one line play in the turn the list gives them: the

@@ -32,8 +32,9 @@ namespace format_commands_kept {
 
 // Written pitches: five units a diatonic step from middle C, one more for a
 // sharp.
-constexpr int32_t kC2 = -70, kG2 = -50, kC3 = -35, kB3 = -5, kD4 = 5, kEb4 = 9, kE4 = 10, kF4 = 15, kGb4 = 19, kG4 = 20, kA4 = 25, kB4 = 30,
-                  kC5 = 35, kD5 = 40, kE5 = 45, kF5 = 50, kGb5 = 54, kG5 = 55, kA5 = 60, kB5 = 65, kC6 = 70;
+constexpr int32_t kC2 = -70, kG2 = -50, kC3 = -35, kB3 = -5, kCs4 = 1, kD4 = 5, kEb4 = 9, kE4 = 10, kF4 = 15, kFs4 = 16,
+                  kGb4 = 19, kG4 = 20, kA4 = 25, kB4 = 30, kC5 = 35, kD5 = 40, kE5 = 45, kF5 = 50, kGb5 = 54, kG5 = 55,
+                  kA5 = 60, kB5 = 65, kC6 = 70;
 
 struct sNote {
     int32_t pitch;
@@ -211,6 +212,33 @@ const sShape kShapes[] = {
       {kE5, 1440, 120},
       {kB4, 1560, 360},
       {kE5, 1920, 960}}},
+    // Low notes in four sharps: a sixteenth struck with a dotted eighth a
+    // third below, which is held over the beat (a tie).  Stems reversed
+    // turns both down, Chords puts them in one chord and Beams turns it up
+    // again by its place: the plain note's head went to the stem's other
+    // side while the tied one stayed, a head's width from it, and the walk
+    // heard the tied note a sixteenth late.
+    {"a tied note in a chord a third below a note, turned back",
+     4,
+     4,
+     {{kC5, 0, 360}, {kE4, 360, 120}, {kCs4, 360, 360}, {kA4, 720, 240}, {kC5, 960, 960}, {kA4, 1920, 960}}},
+    // A 32nd tied into a chord of sixteenths struck with it, in four
+    // sharps.  Beams turns the tie's start and with it the tied note in
+    // the chord, whose other heads went to the stem's other side: they
+    // stood a head's width before the tied one, which then sounded after
+    // them.
+    {"a note tied into a chord, turned by the tie's start",
+     4,
+     4,
+     {{kC5, 0, 960},
+      {kA4, 960, 240},
+      {kB4, 1200, 180},
+      {kE4, 1380, 180},
+      {kFs4, 1440, 120},
+      {kA4, 1440, 120},
+      {kB4, 1560, 360},
+      {kC5, 1920, 960},
+      {kA4, 2880, 960}}},
 };
 
 // The holders the music stands in: a staff of its own, a staff of a
@@ -404,6 +432,7 @@ const sSequence kSequences[] = {
     {"Beams, Chords, then Stems reversed", {&kCommands[0], &kCommands[4], &kCommands[2]}},
     {"Stems reversed, Beams, then Chords", {&kCommands[2], &kCommands[0], &kCommands[4]}},
     {"Beams, Stems reversed, then Chords", {&kCommands[0], &kCommands[2], &kCommands[4]}},
+    {"Stems reversed, Chords, then Beams", {&kCommands[2], &kCommands[4], &kCommands[0]}},
 };
 
 // Whether a beam of the score holds a chord.
