@@ -32,9 +32,9 @@ namespace format_commands_kept {
 
 // Written pitches: five units a diatonic step from middle C, one more for a
 // sharp.
-constexpr int32_t kC2 = -70, kG2 = -50, kC3 = -35, kB3 = -5, kCs4 = 1, kD4 = 5, kEb4 = 9, kE4 = 10, kF4 = 15, kFs4 = 16,
-                  kGb4 = 19, kG4 = 20, kA4 = 25, kB4 = 30, kC5 = 35, kD5 = 40, kE5 = 45, kF5 = 50, kGb5 = 54, kG5 = 55,
-                  kA5 = 60, kB5 = 65, kC6 = 70;
+constexpr int32_t kC2 = -70, kF2 = -55, kG2 = -50, kC3 = -35, kF3 = -20, kB3 = -5, kCs4 = 1, kD4 = 5, kEb4 = 9,
+                  kE4 = 10, kF4 = 15, kFs4 = 16, kGb4 = 19, kG4 = 20, kA4 = 25, kB4 = 30, kC5 = 35, kD5 = 40, kE5 = 45,
+                  kF5 = 50, kGb5 = 54, kG5 = 55, kA5 = 60, kB5 = 65, kC6 = 70;
 
 struct sNote {
     int32_t pitch;
@@ -239,6 +239,13 @@ const sShape kShapes[] = {
       {kB4, 1560, 360},
       {kC5, 1920, 960},
       {kA4, 2880, 960}}},
+    // A low F held a dotted quarter in five flats, its octave struck a
+    // sixteenth long an eighth later: left-hand music alone.  On a staff
+    // the struck F stands in the column of a tied part of the held one; a
+    // keyboard part holds both on the bass staff, under the right hand the
+    // holder gives a shape that stands low (without it the import offered
+    // no grand staff, and the shape was never tried there).
+    {"a low note held while its octave is struck an eighth later", 4, -5, {{kF2, 0, 720}, {kF3, 240, 120}}},
 };
 
 // The holders the music stands in: a staff of its own, a staff of a
@@ -256,15 +263,33 @@ const sHolder kHolders[] = {
     {"a keyboard part", eHolder::kKeyboard},
 };
 
+// Where the last note of the notes ends.
+uint32_t EndOf(const std::vector<sNote> &notes) {
+    uint32_t end = 0;
+    for (const sNote &n : notes) end = std::max(end, n.start + n.duration);
+    return end;
+}
+
 // A bass under the shape: held notes, so that the part is wide enough to
 // split and the system's second staff sounds beside it.
 std::vector<sNote> BassUnder(const std::vector<sNote> &notes) {
-    uint32_t end = 0;
-    for (const sNote &n : notes) end = std::max(end, n.start + n.duration);
+    const uint32_t end = EndOf(notes);
     std::vector<sNote> bass;
     for (uint32_t at = 0; at < end; at += 960) bass.push_back({at % 1920 ? kG2 : kC2, at, 960});
     bass.push_back({kC3, end, 960});
     return bass;
+}
+
+// A right hand over a shape that stands low, held notes on the treble
+// staff: a part that never reaches the G above middle C is no keyboard
+// part to the import, which offers it no grand staff.  A shape that
+// reaches it gets none.
+std::vector<sNote> TrebleOver(const std::vector<sNote> &notes) {
+    const bool low = std::all_of(notes.begin(), notes.end(), [](const sNote &n) { return n.pitch < kG4; });
+    std::vector<sNote> treble;
+    if (!low) return treble;
+    for (uint32_t at = 0; at < EndOf(notes); at += 960) treble.push_back({at % 1920 ? kE5 : kC5, at, 960});
+    return treble;
 }
 
 // A Format command as the menu sends it (below).
@@ -319,7 +344,8 @@ protected:
         std::vector<sTrack> tracks{{shape.notes, shape.numerator, shape.key}};
         if (holder.kind == eHolder::kSystem) tracks.push_back({BassUnder(shape.notes), shape.numerator, shape.key});
         if (holder.kind == eHolder::kKeyboard)
-            for (const sNote &n : BassUnder(shape.notes)) tracks[0].notes.push_back(n);
+            for (const std::vector<sNote> &hand : {BassUnder(shape.notes), TrebleOver(shape.notes)})
+                tracks[0].notes.insert(tracks[0].notes.end(), hand.begin(), hand.end());
         const std::u16string path = Write("shape.mid", tracks);
         root = std::make_unique<ScoreObject>(window.get());
         cMidiImport import(path.c_str());
