@@ -557,17 +557,20 @@ void cBeam::TurnStemsBack(const std::vector<bool> &wasUp, int32_t turnedBy) {
 }
 
 std::vector<cDblEndLink *> cBeam::LinksOfTiesBegunHere() {
+    // A tie begun at a chord's later member turns its far note as well: one
+    // missed here stayed turned after the turn back, its chord half turned.
     std::vector<cDblEndLink *> links;
-    for (uint16_t i = 0; i < NoteCount(); ++i) {
-        for (cPObjPoint *held = AsPoint(NoteAt(i)); held;) {
-            cPObjOwnBase *unit = AsOwner(held);
-            if (!unit || !unit->IsUnit()) break;
-            if (auto *begin = dynamic_cast<cDblEnd *>(held); begin && !dynamic_cast<cBeam *>(held))
-                for (uint16_t k = 0; k < begin->GetLinkCount(); ++k)
-                    if (cDblEndLink *link = begin->GetLink(int16_t(k))) links.push_back(link);
-            held = nullptr;
-            for (uint16_t k = 0; k < unit->GetChildSlots() && !held; ++k) held = unit->GetChild(k);
-        }
+    std::vector<cPObjPoint *> todo;
+    for (uint16_t i = NoteCount(); i > 0; --i) todo.push_back(AsPoint(NoteAt(uint16_t(i - 1))));
+    while (!todo.empty()) {
+        cPObjPoint *held = todo.back();
+        todo.pop_back();
+        cPObjOwnBase *unit = held ? AsOwner(held) : nullptr;
+        if (!unit || !unit->IsUnit()) continue;
+        if (auto *begin = dynamic_cast<cDblEnd *>(held); begin && !dynamic_cast<cBeam *>(held))
+            for (uint16_t k = 0; k < begin->GetLinkCount(); ++k)
+                if (cDblEndLink *link = begin->GetLink(int16_t(k))) links.push_back(link);
+        for (uint16_t k = unit->GetChildSlots(); k > 0; --k) todo.push_back(unit->GetChild(uint16_t(k - 1)));
     }
     return links;
 }

@@ -144,7 +144,8 @@ private:
     // the stem command's direction they were turned by (1 reversed them).
     void TurnStemsBack(const std::vector<bool> &wasUp, int32_t turnedBy);
     // The links of the ties begun at the beam's notes, down the units that
-    // hold each note: turning the note turns the links' notes with it.
+    // hold each note and at every member of a chord: turning the note turns
+    // the links' notes with it.
     std::vector<cDblEndLink *> LinksOfTiesBegunHere();
     // Whether the note of each of those links points its stem up.
     std::vector<std::pair<cDblEndLink *, bool>> TiedOnStemsUp();

@@ -246,6 +246,25 @@ const sShape kShapes[] = {
     // holder gives a shape that stands low (without it the import offered
     // no grand staff, and the shape was never tried there).
     {"a low note held while its octave is struck an eighth later", 4, -5, {{kF2, 0, 720}, {kF3, 240, 120}}},
+    // A G sharp held over the bar line under an arpeggio of sixteenths
+    // above it: read as a chain of tied notes, each in a chord with a note
+    // of the arpeggio, under one beam.  Beams turns the stems by their
+    // place and back: a tie begun at a chord's lower member turned its far
+    // note in the next chord, and the turn back went through the first
+    // member's ties only, so that the far note stayed turned and that
+    // chord half turned.  Reversed after that, the chord read its members
+    // as two voices and turned only itself, and the held note was cut short.
+    {"a held note under an arpeggio, tied chord to chord",
+     4,
+     0,
+     {{kG4 + 1, 1200, 1440}, {kE5, 1320, 120}, {kG5 + 1, 1440, 120}, {kB5, 1560, 120}}},
+    // The same, each note of the chord struck a 32nd after the one below
+    // and all released together, the lowest struck again later: a chain of
+    // tied chords of two and three under one beam.
+    {"notes struck one after another and held together",
+     4,
+     0,
+     {{kG4, 420, 360}, {kD5, 480, 180}, {kG5, 540, 60}, {kB5, 600, 60}, {kG4, 900, 180}}},
 };
 
 // The holders the music stands in: a staff of its own, a staff of a
@@ -680,11 +699,17 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 // fault needed the notes at those places on the page.  Reversing the stems
 // turned a tie's far note, a member of the next chord, before that chord
 // turned its own; the chord then read its members as two voices and turned
-// only itself.  Every order of two commands and of all three keeps the CSV,
-// also after the score is saved and opened again in both forms.
+// only itself.  Two notes held through a measure, read as chords tied
+// chord to chord where tempo marks part them, under a beam: Beams turned the
+// stems by their place and back through the ties of each chord's first
+// member only, and left the next chord half turned.  Every order of two
+// commands and of all three keeps the CSV, also after the score is saved
+// and opened again in both forms.
 TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) {
-    const char *const cuts[] = {"chain-cut-passepied.mid", "chain-cut-claire-de-lune.mid", "chain-cut-seasons-1.mid",
-                                "chain-cut-seasons-2.mid", "chain-cut-tied-chord.mid"};
+    const char *const cuts[] = {"chain-cut-passepied.mid",        "chain-cut-claire-de-lune.mid",
+                                "chain-cut-seasons-1.mid",        "chain-cut-seasons-2.mid",
+                                "chain-cut-tied-chord.mid",       "chain-cut-passepied-held-chord.mid",
+                                "chain-cut-claire-de-lune-2.mid", "chain-cut-tied-chord-2.mid"};
     for (const char *cut : cuts) {
         for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems(true)) {
             testing::Message names;
