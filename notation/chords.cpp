@@ -280,11 +280,18 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
     // Two voices keep their stems: only the chord turns.  A member whose
     // note a tie begun before the chord has reversed in this pass stood the
     // other way: the chord is one voice that has begun to turn, or, of two
-    // voices, the member turns back.
-    bool holdsBeam = false;
-    for (uint16_t i = 0; i < GetChildCount(); ++i)
-        holdsBeam = holdsBeam || (MemberAt(this, i) && (MemberAt(this, i)->GetTypeFlags(0) & kTypeBeam));
-    const bool turnedByTies = !holdsBeam && stems->direction == 1;
+    // voices, the member turns back.  A chord that holds a beam's first note
+    // reads its members as they stand, unless that note is the one a tie
+    // turned: the beam has not turned with it, and would keep its line on
+    // the side that note's stem has left, its other notes unturned.
+    bool holdsBeam = false, beamTurnedByTie = false;
+    for (uint16_t i = 0; i < GetChildCount(); ++i) {
+        cMusicBase *member = MemberAt(this, i);
+        if (!member || !(member->GetTypeFlags(0) & kTypeBeam)) continue;
+        holdsBeam = true;
+        beamTurnedByTie = beamTurnedByTie || MusicBitMapNote::ReversedIn(member, stems->pass);
+    }
+    const bool turnedByTies = (!holdsBeam || beamTurnedByTie) && stems->direction == 1;
     const auto stoodUp = [stems, turnedByTies](cMusicBase *member) {
         return member->IsStemUp() != (turnedByTies && MusicBitMapNote::ReversedIn(member, stems->pass));
     };

@@ -649,8 +649,9 @@ class FormatCommandsOnRealPianoPieces : public FormatCommandsKeepMusic,
                                         public testing::WithParamInterface<const char *> {};
 
 // Every order of two of the commands, and every order of all three (else
-// three of them: Chords, Stems reversed, then Beams; Beams, Stems
-// reversed, then Chords; and Stems reversed, Beams, then Chords).
+// four of them: Chords, Stems reversed, then Beams; Beams, Stems reversed,
+// then Chords; Stems reversed, Beams, then Chords; and Beams, Chords, then
+// Stems reversed).
 std::vector<std::vector<const sCommand *>> OrdersOfChordsBeamsAndReversedStems(bool everyOrderOfThree) {
     std::vector<const sCommand *> formats{&kCommands[0], &kCommands[2], &kCommands[4]};
     std::vector<std::vector<const sCommand *>> orders;
@@ -662,6 +663,7 @@ std::vector<std::vector<const sCommand *>> OrdersOfChordsBeamsAndReversedStems(b
         orders.push_back({&kCommands[4], &kCommands[2], &kCommands[0]});
         orders.push_back({&kCommands[0], &kCommands[2], &kCommands[4]});
         orders.push_back({&kCommands[2], &kCommands[0], &kCommands[4]});
+        orders.push_back({&kCommands[0], &kCommands[4], &kCommands[2]});
     }
     return orders;
 }
@@ -699,17 +701,21 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 // fault needed the notes at those places on the page.  Reversing the stems
 // turned a tie's far note, a member of the next chord, before that chord
 // turned its own; the chord then read its members as two voices and turned
-// only itself.  Two notes held through a measure, read as chords tied
-// chord to chord where tempo marks part them, under a beam: Beams turned the
-// stems by their place and back through the ties of each chord's first
-// member only, and left the next chord half turned.  Every order of two
-// commands and of all three keeps the CSV, also after the score is saved
-// and opened again in both forms.
+// only itself.  A chord holding a beam's first note, the far note of a tie
+// from the note before, read so too: the tie had turned the beam's first
+// note alone, and neither the beam nor its other notes turned.  Two notes
+// held through a measure, read as chords tied chord to chord where tempo
+// marks part them, under a beam: Beams turned the stems by their place and
+// back through the ties of each chord's first member only, and left the
+// next chord half turned.  Every order of two commands and of all three
+// keeps the CSV, also after the score is saved and opened again in both
+// forms.
 TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) {
-    const char *const cuts[] = {"chain-cut-passepied.mid",        "chain-cut-claire-de-lune.mid",
-                                "chain-cut-seasons-1.mid",        "chain-cut-seasons-2.mid",
-                                "chain-cut-tied-chord.mid",       "chain-cut-passepied-held-chord.mid",
-                                "chain-cut-claire-de-lune-2.mid", "chain-cut-tied-chord-2.mid"};
+    const char *const cuts[] = {"chain-cut-passepied.mid",            "chain-cut-claire-de-lune.mid",
+                                "chain-cut-seasons-1.mid",            "chain-cut-seasons-2.mid",
+                                "chain-cut-seasons-3.mid",            "chain-cut-tied-chord.mid",
+                                "chain-cut-passepied-held-chord.mid", "chain-cut-claire-de-lune-2.mid",
+                                "chain-cut-tied-chord-2.mid"};
     for (const char *cut : cuts) {
         for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems(true)) {
             testing::Message names;
