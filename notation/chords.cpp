@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "document/music_commands.h"
 #include "document/owner_base.h"
@@ -481,21 +482,56 @@ bool NoteChordObject::KeepLineTurns(const std::vector<cPObjPoint *> &wanted) {
     return kept;
 }
 
+namespace {
+
+// The steps from the first note's line to the other's where one of the two
+// has an accidental, which the measure then holds for the letter; none
+// where they are not two notes or neither is signed.
+std::optional<int32_t> SignedStepsApart(cStaffServices &staff, cPObjPoint &note, cPObjPoint &other) {
+    MusicBitMapNote *held = MusicBitMapNote::HeldNote(&note), *otherHeld = MusicBitMapNote::HeldNote(&other);
+    if (!held || !otherHeld || !(held->HeldByAccidental() || otherHeld->HeldByAccidental())) return std::nullopt;
+    return staff.StepAt(HeadYOf(other), 0) - staff.StepAt(HeadYOf(note), 0);
+}
+
+}  // namespace
+
 bool NoteChordObject::KeepsLetterTurns(cPObjPoint *note) {
     cStaffServices *staff = StaffServicesOf(this);
-    MusicBitMapNote *held = MusicBitMapNote::HeldNote(note);
-    if (!staff || staff->PlaysPercussion() || !held) return true;
-    const auto letterOf = [staff](cPObjPoint &member) { return staff->StepAt(HeadYOf(member), 0); };
-    const int32_t step = letterOf(*note);
-    const bool noteSigned = held->HeldByAccidental();
+    if (!staff || staff->PlaysPercussion() || !note) return true;
     const int32_t order = GetChildOrder();
     for (uint16_t i = 0; i < GetChildSlots(); ++i) {
         cPObjPoint *member = GetChild(i);
-        MusicBitMapNote *memberNote = member ? MusicBitMapNote::HeldNote(member) : nullptr;
-        if (!memberNote || !(noteSigned || memberNote->HeldByAccidental())) continue;
-        const int32_t apart = letterOf(*member) - step;
+        const std::optional<int32_t> apart = member ? SignedStepsApart(*staff, *note, *member) : std::nullopt;
         // One line is KeepLineTurns'.
-        if (apart != 0 && apart % 7 == 0 && note->SortsBefore(*member, order)) return false;
+        if (apart && *apart != 0 && *apart % 7 == 0 && note->SortsBefore(*member, order)) return false;
+    }
+    return true;
+}
+
+bool NoteChordObject::SettleAsBuilt() {
+    cPObjOwnBase *home = owner;
+    cStaffServices *staff = StaffServicesOf(this);
+    if (!home || !staff || staff->PlaysPercussion()) return true;
+    const int32_t at = home->FindChildIndex(this), count = home->GetChildSlots(), order = home->GetChildOrder();
+    // A note of the chord's column that it did not take, on either side of
+    // it in the list, as far as the column reaches: the list sorts the chord
+    // by its own place when it is saved and opened again.
+    const auto meetsAcross = [&](int32_t i) {
+        cPObjPoint *beside = home->GetChild(uint16_t(i));
+        for (uint16_t m = 0; beside && m < GetChildSlots(); ++m) {
+            cPObjPoint *member = GetChild(m);
+            const std::optional<int32_t> apart = member ? SignedStepsApart(*staff, *beside, *member) : std::nullopt;
+            if (apart && *apart % 7 == 0 && beside->SortsBefore(*member, order) != beside->SortsBefore(*this, order))
+                return true;
+        }
+        return false;
+    };
+    for (int32_t step : {-1, 1}) {
+        for (int32_t i = at + step; at >= 0 && i >= 0 && i < count; i += step) {
+            cMusicBase *music = AsMusic(home->GetChild(uint16_t(i)));
+            if (music && music->GetTimeStep() != 0 && !InColumnOf(music, this)) break;
+            if (meetsAcross(i)) return false;
+        }
     }
     return true;
 }

@@ -147,6 +147,12 @@ public:
     // member whose own y is not its head (a beam's first note, held at the
     // beam's line) may sort past a note of its letter that it came before.
     bool KeepsLetterTurns(cPObjPoint *note);
+    // The chord stands in its owner's list at its stem, which may carry it
+    // past a note of its column that it did not take: that note then stands
+    // on the other side of the chord than of its members, and an accidental
+    // of their letter reaches across the other way.  Such a chord goes
+    // again and leaves its notes as they stood.
+    bool SettleAsBuilt() override;
 };
 
 // The steps the chord and beam builders share (chords.cpp).
