@@ -549,9 +549,18 @@ void cBeam::TurnStemsBack(const std::vector<bool> &wasUp, int32_t turnedBy) {
     // side only when they are reversed, and stays when they are set up or
     // down.  Reversed back after they were set, the arc went over, and its
     // far end with it, where it may be a chord's member between the others.
+    // The notes to turn are read first, and all turn in one pass: a tie
+    // turned back with its start may have turned a member of a chord after
+    // it already, and that chord then still turns back, judging its voices
+    // by its members as they stood.
+    const uint32_t pass = sCmdStem().pass;
+    std::vector<uint16_t> turned;
     for (uint16_t i = 0; i < NoteCount() && i < wasUp.size(); ++i)
-        if (cMusicBase *note = NoteAt(i); note && note->IsStemUp() != wasUp[i]) {
+        if (cMusicBase *note = NoteAt(i); note && note->IsStemUp() != wasUp[i]) turned.push_back(i);
+    for (const uint16_t i : turned)
+        if (cMusicBase *note = NoteAt(i)) {
             sCmdStem back(turnedBy == 1 ? 1 : wasUp[i] ? kStemsAllUp : kStemsAllDown);
+            back.pass = pass;
             note->OnCommand(kCmdStems, nullptr, &back);
         }
 }

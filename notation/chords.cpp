@@ -260,6 +260,27 @@ cMusicBase *NoteChordObject::LastMember() {
     return count ? MemberAt(this, uint16_t(count - 1)) : nullptr;
 }
 
+namespace {
+
+// Whether the pass turned the member's note through the tie that ends at
+// it: the tie's start turned in the pass too.  A start that kept its stem
+// (its head turned would have moved its time) left the far note turned
+// alone, and the chord stands as it stood, of two voices.
+bool TurnedWithItsTie(cMusicBase *member, uint32_t pass) {
+    if (!MusicBitMapNote::ReversedIn(member, pass)) return false;
+    for (cPObjPoint *held = AsPoint(member); held;) {
+        if (auto *end = dynamic_cast<cDblEndLink *>(held)) {
+            cDblEnd *begin = end->GetBegin();
+            return !begin || MusicBitMapNote::ReversedIn(begin, pass);
+        }
+        cPObjOwnBase *unit = AsOwner(held);
+        held = unit && unit->IsUnit() && unit->GetChildSlots() > 0 ? unit->GetChild(0) : nullptr;
+    }
+    return true;
+}
+
+}  // namespace
+
 tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *record) {
     const bool addressed = (commandId == kCmdCondense || commandId == kCmdStems) && MatchesMask(mask) >= 0;
     if (!addressed) return cMusicGroup::OnCommand(commandId, mask, record);
@@ -279,7 +300,8 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
     const std::vector<bool> steps = group_building::StepOpenings(holder, from, to);
     const int32_t heightBefore = height, xBefore = x;
     // Two voices keep their stems: only the chord turns.  A member whose
-    // note a tie begun before the chord has reversed in this pass stood the
+    // note a tie begun before the chord has turned in this pass (reversed,
+    // or set up or down as a beam sets its notes by their place) stood the
     // other way: the chord is one voice that has begun to turn, or, of two
     // voices, the member turns back.  A chord that holds a beam's first note
     // reads its members as they stand, unless that note is the one a tie
@@ -292,9 +314,9 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
         holdsBeam = true;
         beamTurnedByTie = beamTurnedByTie || MusicBitMapNote::ReversedIn(member, stems->pass);
     }
-    const bool turnedByTies = (!holdsBeam || beamTurnedByTie) && stems->direction == 1;
+    const bool turnedByTies = !holdsBeam || beamTurnedByTie;
     const auto stoodUp = [stems, turnedByTies](cMusicBase *member) {
-        return member->IsStemUp() != (turnedByTies && MusicBitMapNote::ReversedIn(member, stems->pass));
+        return member->IsStemUp() != (turnedByTies && TurnedWithItsTie(member, stems->pass));
     };
     const bool oneVoice = first && stoodUp(first) == stoodUp(last);
     if (first && !oneVoice && turnedByTies) {

@@ -421,7 +421,7 @@ tStatus MusicBitMapNote::OnSetStem(sCmdStem *record) {
     if (!twin) return 0;
     if (onStaff && group_building::StepOpenings(holder, from, to) != steps)
         twin = twin->TurnToTwin();
-    else if (record->direction == 1)
+    else
         twin->reversedInPass = record->pass;
     if (twin) twin->InvalidateAfter();
     return 0;

@@ -88,8 +88,9 @@ public:
     bool HeldByAccidental();
     cPObjPoint *SpellToSound(int32_t semitone) override;
     tStatus OnSetStem(sCmdStem *record) override;
-    // Whether a reverse of the pass has turned the note (or the note a
-    // holder holds, down its holders) already.
+    // Whether the stem command of the pass (a reverse, or a set up or
+    // down) has turned the note (or the note a holder holds, down its
+    // holders) already.
     static bool ReversedIn(cPObjBase *symbol, uint32_t pass);
     // The note a symbol is, or holds down its units; null for none.
     static MusicBitMapNote *HeldNote(cPObjBase *symbol);
@@ -117,8 +118,8 @@ protected:
     int16_t headGlyph;
     int16_t flagGlyph;
     int32_t stemLength = 20;
-    // The reverse that last turned the note (its record's pass; 0: none
-    // since the note was made).
+    // The stem command that last turned the note (its record's pass; 0:
+    // none since the note was made).
     uint32_t reversedInPass = 0;
 };
 

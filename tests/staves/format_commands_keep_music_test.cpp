@@ -707,7 +707,10 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 // held through a measure, read as chords tied chord to chord where tempo
 // marks part them, under a beam: Beams turned the stems by their place and
 // back through the ties of each chord's first member only, and left the
-// next chord half turned.  A strum of a guitar part (an example song's,
+// next chord half turned.  Setting the stems by their place, Beams also
+// reached a member of the next chord through a tie before that chord
+// turned, and the chord read its members as two voices and turned only
+// itself.  A strum of a guitar part (an example song's,
 // four notes a few ticks apart, two of them tied on) keeps its accidentals:
 // the chord of the tied ends stands at its stem, past a flat note of its
 // column that it did not take, whose flat then reached a tied note of its
@@ -718,7 +721,8 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-seasons-1.mid",            "chain-cut-seasons-2.mid",
                                 "chain-cut-seasons-3.mid",            "chain-cut-tied-chord.mid",
                                 "chain-cut-passepied-held-chord.mid", "chain-cut-claire-de-lune-2.mid",
-                                "chain-cut-tied-chord-2.mid",         "chain-cut-strummed-chord.mid"};
+                                "chain-cut-tied-chord-2.mid",         "chain-cut-strummed-chord.mid",
+                                "chain-cut-seasons-4.mid"};
     for (const char *cut : cuts) {
         for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems(true)) {
             testing::Message names;
