@@ -142,6 +142,14 @@ private:
     // several times, and a list held here costs no look-up and no memory of
     // its own.  A new object, a clone's as well, starts named by none.
     cBlockPoint *namingNodes = nullptr;
+
+    bool IsClassNamed() const override { return classNamed; }
+    void SetClassNamed() override { classNamed = true; }
+    // The byte ends the object's fields: the fields of a derived class start
+    // in the padding after it, so that a note, the most numerous symbol of a
+    // score, takes 48 bytes on 64-bit Windows instead of 56 (a quarter fewer
+    // fresh pages for the notes of a large score as it is read).
+    bool classNamed = false;
 };
 
 // A node of the tree with which a block mark records what it covers.

@@ -458,9 +458,11 @@ public:
     static void ShutDown();
 
     // The class name refreshed from GetTypeName (after cloning, placing,
-    // loading and fetching as a prototype).
-    const char16_t *GetClassName() const { return className; }
-    void RefreshClassName() { className = GetTypeName(); }
+    // loading and fetching as a prototype); "cPObjBase" before.  A class
+    // answers one name for all its objects, so an object keeps only whether
+    // it was named, not the name.
+    const char16_t *GetClassName() const { return IsClassNamed() ? GetTypeName() : u"cPObjBase"; }
+    void RefreshClassName() { SetClassNamed(); }
 
     int32_t x;
     int32_t y;
@@ -472,7 +474,15 @@ protected:
     void MoveTo(int32_t px, int32_t py) { MoveXY(px - x, py - y); }
 
     cPObjOwnBase *owner = nullptr;
-    const char16_t *className = u"cPObjBase";
+
+private:
+    // Where an object keeps whether it was named: the point symbol keeps it
+    // in a byte after its last field, where every note's small fields pack
+    // in with it (the fields here fill whole pointer-sized words, so a flag
+    // here would cost every symbol a word).  An object below the point
+    // symbols is never named.
+    virtual bool IsClassNamed() const { return false; }
+    virtual void SetClassNamed() {}
 };
 
 // "PointObj": the module's error table.

@@ -58,6 +58,30 @@ TEST_F(NotesTest, EachClassTakesTheHeadOfItsKind) {
             << c.classId << " " << c.head << " " << c.flip;
 }
 
+// A score holds more notes than any other symbol, each in a block of its
+// own, and every fresh page a load writes them into costs time: on 64-bit
+// Windows a note fits six words, its small fields packed after the flag
+// that says whether it was named.  Named or not, it answers as before.
+TEST_F(NotesTest, ANoteFitsSixWordsAndStillAnswersItsClassName) {
+    if (sizeof(void *) == 8) {
+        EXPECT_LE(sizeof(Note14), 48u);
+        EXPECT_LE(sizeof(Note14Up), 48u);
+        EXPECT_LE(sizeof(Note12), 48u);
+    }
+    for (int16_t id : {Note14::kClassId, Note14Up::kClassId, Note11::kClassId, NoteFlag8::kClassId}) {
+        cPObjPoint *prototype = cPObjBase::PrototypeById(id);
+        ASSERT_NE(prototype, nullptr) << id;
+        std::unique_ptr<cPObjPoint> bare(prototype->NewSameClass());
+        ASSERT_NE(bare, nullptr) << id;
+        EXPECT_EQ(std::u16string(bare->GetClassName()), u"cPObjBase") << id;
+        bare->RefreshClassName();
+        EXPECT_EQ(std::u16string(bare->GetClassName()), prototype->GetTypeName()) << id;
+        std::unique_ptr<cPObjPoint> named(cPObjPoint::NewSameClassNamed(prototype));
+        ASSERT_NE(named, nullptr) << id;
+        EXPECT_EQ(std::u16string(named->GetClassName()), prototype->GetTypeName()) << id;
+    }
+}
+
 TEST_F(NotesTest, DiamondHeadsAsClassSetupReachNewNotesOfEveryValue) {
     auto *prototype = dynamic_cast<MusicBitMapNote *>(cPObjBase::PrototypeById(25));
     ASSERT_NE(prototype, nullptr);
