@@ -561,9 +561,11 @@ bool NoteChordObject::SettleAsBuilt() {
 tStatus NoteChordObject::OnSetStem(sCmdStem *record) {
     InvalidateBefore();
     const int32_t direction = record ? record->direction : 1;
-    // A height read from a file may have no opposite.
+    // The extent runs from the head the stem leaves to the far head: up
+    // (below 0) where the stems point up, as a note's stem does.  A height
+    // read from a file may have no opposite.
     const int32_t turned = height == INT32_MIN ? INT32_MAX : -height;
-    if ((direction == 0 && height < 0) || direction == 1 || (direction == 2 && height > 0)) height = turned;
+    if ((direction == 0 && height > 0) || direction == 1 || (direction == 2 && height < 0)) height = turned;
     Recalculate();
     InvalidateAfter();
     return 0;

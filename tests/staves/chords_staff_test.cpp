@@ -268,13 +268,14 @@ TEST_F(ChordsOnStaff, TwoVoicesKeepTheirStemsUnderFormatStemsOneVoiceTurns) {
     NoteChordObject *chord = ChordOf({{kQuarterUp, 4}, {kHalf, 8}});
     ASSERT_NE(chord, nullptr);
     // Started on the stem-up quarter, the chord's extent runs up from the
-    // lowest head.
+    // lowest head; Stems up runs it up, Stems down down from the highest,
+    // though the two voices keep their stems.
     EXPECT_EQ(chord->GetSizeHeight(), StepY(4) - StepY(8));
     EXPECT_EQ(chord->GetY(), StepY(8));
     const struct {
         int32_t direction;
         int32_t sign;  // of the chord's height afterwards
-    } cases[] = {{1, 1}, {1, -1}, {2, -1}, {0, 1}, {0, 1}, {2, -1}};
+    } cases[] = {{1, 1}, {1, -1}, {2, 1}, {0, -1}, {0, -1}, {2, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.direction);
         cMusicBase::SetStems(root.get(), c.direction, nullptr);

@@ -630,6 +630,113 @@ TEST_F(FormatCommandsKeepMusic, BeamsStemsReversedThenChordsKeepTheSignsOfTwoNot
     }
 }
 
+// Chords of two and three notes, low on the staff (opened with their stems
+// up) and high (down), with accidentals and without, standing alone or
+// under a beam.  A chord's extent runs from the head its stem leaves to
+// the far head: up from the lowest head where the stems point up, down
+// from the highest where they point down, and its y is that first head,
+// which the beam over it and its place in the staff's list read.  Stems
+// up and Stems down turned the extent the other way from the heads: a
+// chord of stems up held its extent as a chord of stems down does, its y
+// on the top head, and kept it so in the file.  Written pitches: the
+// chords' notes.
+struct sChordStemShape {
+    const char *name;
+    int32_t key;
+    std::vector<int32_t> pitches;
+    bool beamed;
+};
+
+const sChordStemShape kChordStemShapes[] = {
+    {"two notes, low", 0, {kE4, kG4}, false},
+    {"two notes, high", 0, {kD5, kF5}, false},
+    {"three notes, low", 0, {kD4, kF4, kA4}, false},
+    {"three notes, high", 0, {kC5, kE5, kG5}, false},
+    {"three notes with a sharp, low", 0, {kD4, kFs4, kA4}, false},
+    {"two notes with a flat, high", -1, {kD5, kE5 - 1}, false},
+    {"three notes with a flat and a sharp, high", 0, {kB4 - 1, kD5, kF5 + 1}, false},
+    {"two eighths under a beam, low", 0, {kE4, kG4}, true},
+    {"three eighths with a flat under a beam, high", 0, {kC5, kE5 - 1, kG5}, true},
+    {"three eighths with a sharp under a beam, low", 0, {kD4, kFs4, kA4}, true},
+};
+
+// The chord twice and a note (each an eighth where the chords stand under
+// a beam, else a quarter), then a whole note.
+std::vector<sNote> ChordStemNotes(const sChordStemShape &shape) {
+    const uint32_t step = shape.beamed ? 240 : 480;
+    std::vector<sNote> notes;
+    for (uint32_t at : {0u, step})
+        for (int32_t pitch : shape.pitches) notes.push_back({pitch, at, step});
+    notes.push_back({shape.pitches.front(), 2 * step, step});
+    notes.push_back({kC5, 1920, 1920});
+    return notes;
+}
+
+// Every chord of the owner and of its holders, deep.
+void CollectChords(cPObjOwnBase &owner, std::vector<NoteChordObject *> &chords) {
+    for (uint16_t i = 0; i < owner.GetChildSlots(); ++i) {
+        cPObjPoint *child = owner.GetChild(i);
+        if (auto *chord = dynamic_cast<NoteChordObject *>(child)) chords.push_back(chord);
+        if (cPObjOwnBase *inner = child ? AsOwner(child) : nullptr) CollectChords(*inner, chords);
+    }
+}
+
+// Each chord whose stems all point one way holds its extent from the head
+// its stem leaves: the chord Format > Chords makes of such notes.  Answers
+// how many such chords it read.
+size_t ExpectChordsExtendFromTheirStems(cPObjOwnBase &score, const std::string &when) {
+    std::vector<NoteChordObject *> chords;
+    CollectChords(score, chords);
+    size_t read = 0;
+    for (size_t i = 0; i < chords.size(); ++i) {
+        NoteChordObject &chord = *chords[i];
+        const uint16_t count = chord.GetChildCount();
+        cMusicBase *top = count ? AsMusic(chord.GetChild(0)) : nullptr;
+        cMusicBase *bottom = count ? AsMusic(chord.GetChild(uint16_t(count - 1))) : nullptr;
+        if (!top || !bottom || top->IsStemUp() != bottom->IsStemUp()) continue;
+        const bool up = top->IsStemUp();
+        ++read;
+        const int32_t from = up ? bottom->GetHeadY() : top->GetHeadY(), to = up ? top->GetHeadY() : bottom->GetHeadY();
+        EXPECT_EQ(chord.GetY(), from) << when << ": chord " << i << (up ? ", stems up" : ", stems down");
+        EXPECT_EQ(chord.GetSizeHeight(), to - from) << when << ": chord " << i << (up ? ", stems up" : ", stems down");
+    }
+    return read;
+}
+
+// Chords, Beams where the chords stand under a beam, then Stems up, down,
+// up again and reversed: after each, each chord extends from its stem,
+// and so it is saved and opened again in both forms, playing as before.
+TEST_F(FormatCommandsKeepMusic, StemsUpAndDownTurnAChordsExtentWithItsStems) {
+    const sCommand *const stems[] = {&kCommands[1], &kCommands[3], &kCommands[1], &kCommands[2]};
+    for (const sChordStemShape &shape : kChordStemShapes) {
+        for (const sHolder &holder : kHolders) {
+            SCOPED_TRACE(testing::Message() << shape.name << ", " << holder.name);
+            ASSERT_NO_FATAL_FAILURE(OpenShapeIn({shape.name, 4, shape.key, ChordStemNotes(shape)}, holder));
+            const std::vector<std::string> played = SortedCsvRows();
+            Format({&kCommands[4]}, played);
+            ASSERT_GE(ExpectChordsExtendFromTheirStems(*root, "after Chords"), 2u) << "the columns are chords";
+            if (shape.beamed) {
+                Format({&kCommands[0]}, played);
+                ASSERT_TRUE(BeamsAChord(*root)) << "the chords stand under a beam";
+                EXPECT_GE(ExpectChordsExtendFromTheirStems(*root, "after Beams"), 2u);
+            }
+            for (const sCommand *command : stems) {
+                const std::string after = std::string("after ") + command->name;
+                Format({command}, played);
+                EXPECT_GE(ExpectChordsExtendFromTheirStems(*root, after), 2u);
+                SavedScore saved;
+                ASSERT_NO_FATAL_FAILURE(SaveInBothForms(folder, u"chord_stems", &saved));
+                for (const std::u16string &path : {saved.text, saved.file}) {
+                    auto opened = std::make_unique<ScoreObject>(window.get());
+                    ASSERT_EQ(opened->LoadFile(path.c_str()), 0);
+                    EXPECT_GE(ExpectChordsExtendFromTheirStems(*opened, "saved and opened " + after), 2u);
+                }
+            }
+            ASSERT_NO_FATAL_FAILURE(ExpectReopensWithItsSymbols(u"chord_stems", played));
+        }
+    }
+}
+
 // Piano pieces from a public collection, kept outside the project (their
 // licence does not let them in): the folder named by PELMORA_PIANO_FILES,
 // else the shared fixtures of this machine.  They hold a tied note in a
