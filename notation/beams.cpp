@@ -15,6 +15,7 @@
 #include "foundation/binary_file.h"
 #include "foundation/char_string.h"
 #include "notation/chords.h"
+#include "notation/notes.h"
 #include "notation/staff_services.h"
 #include "platform/version_word.h"
 #include "ui/graph_dvc.h"
@@ -41,6 +42,19 @@ constexpr uint32_t kBeamWant = kTypeOrnament | kTypeNote;
 int32_t LineYAt(int32_t bx, int32_t by, int32_t w, int32_t h, int32_t px) {
     const int64_t across = int64_t(px) - bx;
     return int32_t(by + across * h / std::max(w, 1));
+}
+
+// Whether the stem command of the pass turned the far note of one of the
+// ties while the note the tie begins at stayed.  A note held at the end of
+// a tie begun before the beam turns only with that tie, yet the tie begun
+// at it still turns its own far note: the chain is left half turned, the
+// beam's notes pointing both ways, and reversed later, the turned note's
+// head stands beyond the line.
+bool TurnedPastAHeldStart(const std::vector<cDblEndLink *> &links, uint32_t pass) {
+    for (cDblEndLink *link : links)
+        if (MusicBitMapNote::ReversedIn(link->Note(), pass) && !MusicBitMapNote::ReversedIn(link->GetBegin(), pass))
+            return true;
+    return false;
 }
 
 // Whether the head lies on the far side of the beam line from the stem's
@@ -661,7 +675,7 @@ bool cBeam::SettleAsBuilt() {
     bool othersKept = true;
     for (size_t i = 0; i < reached.size() && othersKept; ++i)
         othersKept = reached[i]->WalkSteps() == reachedSteps[i];
-    if (othersKept && HoldsNoteSteps()) return true;
+    if (othersKept && HoldsNoteSteps() && !TurnedPastAHeldStart(LinksOfTiesBegunHere(), byPosition.pass)) return true;
     TurnStemsBack(wasUp, byPosition.direction);
     TurnTiedOnBack(tiedOnWasUp);
     AutoArrange();

@@ -826,7 +826,15 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 // by their place and ran each chord's extent the other way from its stem,
 // its y on the far head, where the beams after it read it; they turned
 // their stems otherwise, a held note came apart in two and the notes
-// after it sounded a sixteenth late.  Every order of two commands and of
+// after it sounded a sixteenth late.  Two notes of an example song held
+// over each other, the later one struck as the first is tied on (read as
+// two tie chains, the later chain under a beam that begins at the first
+// chain's end): setting the stems by their place, Beams turned the later
+// chain's third note through the tie begun at its second, though the
+// second stayed (only the tie from the chain's first note, before the
+// beam, turns it); the beam pointed its stems both ways, and reversed
+// after that, the turned note's head stood beyond the line and the held
+// note was cut short.  Every order of two commands and of
 // all three (of the bass line, every order of two and four of three)
 // keeps the CSV, also after the score is saved and opened again in both
 // forms.
@@ -836,7 +844,7 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-seasons-3.mid",            "chain-cut-tied-chord.mid",
                                 "chain-cut-passepied-held-chord.mid", "chain-cut-claire-de-lune-2.mid",
                                 "chain-cut-tied-chord-2.mid",         "chain-cut-strummed-chord.mid",
-                                "chain-cut-seasons-4.mid"};
+                                "chain-cut-seasons-4.mid",            "chain-cut-tie-chain-under-beam.mid"};
     // Chords, Beams, then Stems reversed still changes what this one plays.
     const char *const cutsOfPairs[] = {"chain-cut-rock-groove.mid"};
     std::vector<std::pair<const char *, bool>> runs;
