@@ -801,43 +801,47 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
     }
 }
 
-// Cuts of the real piano pieces, each the few notes of a piece where a chain
-// of the three commands once changed what it plays: a note held on by ties
-// with a note struck under it, arpeggios held over a bar line.  Each cut
-// keeps its notes where they stood in the piece, after empty measures, with
-// the tempo marks and the track ends that decide where its lines fall: the
-// fault needed the notes at those places on the page.  Reversing the stems
-// turned a tie's far note, a member of the next chord, before that chord
-// turned its own; the chord then read its members as two voices and turned
-// only itself.  A chord holding a beam's first note, the far note of a tie
-// from the note before, read so too: the tie had turned the beam's first
-// note alone, and neither the beam nor its other notes turned.  Two notes
-// held through a measure, read as chords tied chord to chord where tempo
-// marks part them, under a beam: Beams turned the stems by their place and
-// back through the ties of each chord's first member only, and left the
-// next chord half turned.  Setting the stems by their place, Beams also
-// reached a member of the next chord through a tie before that chord
-// turned, and the chord read its members as two voices and turned only
-// itself.  A strum of a guitar part (an example song's,
-// four notes a few ticks apart, two of them tied on) keeps its accidentals:
-// the chord of the tied ends stands at its stem, past a flat note of its
-// column that it did not take, whose flat then reached a tied note of its
-// letter.  Chords of a bass line under beams: Beams set the chords' stems
-// by their place and ran each chord's extent the other way from its stem,
-// its y on the far head, where the beams after it read it; they turned
-// their stems otherwise, a held note came apart in two and the notes
-// after it sounded a sixteenth late.  Two notes of an example song held
-// over each other, the later one struck as the first is tied on (read as
-// two tie chains, the later chain under a beam that begins at the first
-// chain's end): setting the stems by their place, Beams turned the later
-// chain's third note through the tie begun at its second, though the
-// second stayed (only the tie from the chain's first note, before the
-// beam, turns it); the beam pointed its stems both ways, and reversed
-// after that, the turned note's head stood beyond the line and the held
-// note was cut short.  Every order of two commands and of
-// all three (of the bass line, every order of two and four of three)
-// keeps the CSV, also after the score is saved and opened again in both
-// forms.
+// Cuts of real pieces (the piano pieces, and a few example songs), each the
+// few notes of a piece where a chain of the three commands once changed what
+// it plays (a note held on by ties with a note struck under it, arpeggios
+// held over a bar line).  Each cut keeps its notes where they stood in the
+// piece, after empty measures, with the tempo marks and the track ends that
+// decide where its lines fall: the fault needed the notes at those places
+// on the page.
+// What went wrong in them:
+// - Reversing the stems turned a tie's far note, a member of the next chord,
+//   before that chord turned its own; the chord then read its members as
+//   two voices and turned only itself.
+// - A chord holding a beam's first note, the far note of a tie from the note
+//   before, read so too: the tie had turned the beam's first note alone, and
+//   neither the beam nor its other notes turned.
+// - Two notes held through a measure, read as chords tied chord to chord
+//   where tempo marks part them, under a beam: Beams turned the stems by
+//   their place and back through the ties of each chord's first member
+//   only, and left the next chord half turned.
+// - Setting the stems by their place, Beams also reached a member of the
+//   next chord through a tie before that chord turned, and the chord read
+//   its members as two voices and turned only itself.
+// - A strum of a guitar part (four notes a few ticks apart, two of them tied
+//   on): the chord of the tied ends stood at its stem, past a flat note of
+//   its column that it did not take, whose flat then reached a tied note of
+//   its letter.
+// - Chords of a bass line under beams: Beams set the chords' stems by their
+//   place and ran each chord's extent the other way from its stem, its y on
+//   the far head, where the beams after it read it; they turned their stems
+//   otherwise, a held note came apart in two and the notes after it sounded
+//   a sixteenth late.
+// - Two notes held over each other, the later one struck as the first is
+//   tied on (read as two tie chains, the later chain under a beam that
+//   begins at the first chain's end): setting the stems by their place,
+//   Beams turned the later chain's third note through the tie begun at its
+//   second, though the second stayed (only the tie from the chain's first
+//   note, before the beam, turns it); the beam pointed its stems both ways,
+//   and reversed after that, the turned note's head stood beyond the line
+//   and the held note was cut short.
+// Every order of two commands and of all three (of the bass line, every
+// order of two and four of three) keeps the CSV, also after the score is
+// saved and opened again in both forms.
 TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) {
     const char *const cuts[] = {"chain-cut-passepied.mid",            "chain-cut-claire-de-lune.mid",
                                 "chain-cut-seasons-1.mid",            "chain-cut-seasons-2.mid",
