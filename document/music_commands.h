@@ -211,7 +211,8 @@ struct cMusicBase::sCmdStem : lcCommandRecord<sCmdStem> {
     explicit sCmdStem(int32_t direction = 1) : lcCommandRecord(24, kCmdStems, kCmdStems), direction(direction) {}
     // A copy (the one Format > Repeat sends) is a pass of its own.
     sCmdStem(const sCmdStem &other)
-        : lcCommandRecord(other), direction(other.direction), firstNoteY(other.firstNoteY), moved(other.moved) {}
+        : lcCommandRecord(other), direction(other.direction), firstNoteY(other.firstNoteY), moved(other.moved),
+          oneGroup(other.oneGroup) {}
     sCmdStem &operator=(const sCmdStem &) = delete;
     int32_t direction;
     int32_t firstNoteY = 0;
@@ -221,6 +222,11 @@ struct cMusicBase::sCmdStem : lcCommandRecord<sCmdStem> {
     // members.  The note turns the first time only; the pass tells it.
     uint32_t pass = ++lastPass;
     static inline uint32_t lastPass = 0;
+    // The notes of one group turn alone (a beam sets its stems by their
+    // place): a tie begun outside the group gets no command in the pass, so
+    // a note its end holds stays as it stands.  Sent to the whole score, a
+    // tie's start may come later in the list than the note it turns.
+    bool oneGroup = false;
 };
 
 // Command 22: the note-head set-up: the head chosen and the class it was

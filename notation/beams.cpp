@@ -670,6 +670,7 @@ bool cBeam::SettleAsBuilt() {
     std::vector<std::vector<int32_t>> reachedSteps;
     for (cBeam *beam : reached) reachedSteps.push_back(beam->WalkSteps());
     sCmdStem byPosition(kStemsByPosition);
+    byPosition.oneGroup = true;
     OnCommand(kCmdStems, nullptr, &byPosition);
     AutoArrange();
     bool othersKept = true;

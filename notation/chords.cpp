@@ -319,13 +319,22 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
         return member->IsStemUp() != (turnedByTies && TurnedWithItsTie(member, stems->pass));
     };
     const bool oneVoice = first && stoodUp(first) == stoodUp(last);
-    if (first && !oneVoice && turnedByTies) {
+    // One voice turns whole or not at all: a member a tie's end holds turns
+    // only with the tie's start, and where one group turns alone that start
+    // may stand outside it; the other members turned would leave the chord
+    // half turned, read later as two voices.  Such a chord stands as it
+    // stood.
+    bool stuck = false;
+    for (uint16_t i = 0; i < GetChildCount() && oneVoice && !stuck; ++i)
+        stuck = MusicBitMapNote::StuckOnLink(MemberAt(this, i), *stems);
+    if (first && (!oneVoice || stuck) && turnedByTies) {
         for (uint16_t i = 0; i < GetChildCount(); ++i) {
             MusicBitMapNote *note = MusicBitMapNote::HeldNote(MemberAt(this, i));
             sCmdStem back(1);
             if (note && MusicBitMapNote::ReversedIn(note, stems->pass)) note->OnSetStem(&back);
         }
     }
+    if (stuck) return 0;
     const std::vector<sMemberPlace> places = MemberPlaces();
     std::vector<bool> wasUp;
     for (uint16_t i = 0; i < GetChildCount(); ++i) wasUp.push_back(MemberAt(this, i) && MemberAt(this, i)->IsStemUp());

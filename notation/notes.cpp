@@ -19,6 +19,7 @@
 #include "notation/duration_spelling.h"
 #include "notation/key_signatures.h"
 #include "notation/notes.h"
+#include "notation/two_ended.h"
 #include "platform/version_word.h"
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
@@ -401,14 +402,18 @@ int32_t MusicBitMapNote::GetStemX(int32_t targetY) {
     return targetY < y ? s + (GetHeadWidth() - 1) : s;
 }
 
-tStatus MusicBitMapNote::OnSetStem(sCmdStem *record) {
+bool MusicBitMapNote::TurnsUnder(const sCmdStem &record) {
     const int16_t id = GetTypeId();
     // Only the notes with a stem have a twin of the other direction; whole
     // notes keep theirs.
-    if (!owner || !record || id < Note164::kClassId || id > Note12Up::kClassId || GetDurationTicks() >= kNoFlipTicks) return 0;
+    if (id < Note164::kClassId || id > Note12Up::kClassId || GetDurationTicks() >= kNoFlipTicks) return false;
     const bool up = stemLength <= 0;
-    const bool flip = record->direction == 1 || (record->direction == 0 && !up) || (record->direction == 2 && up);
-    if (!flip || (record->direction == 1 && reversedInPass == record->pass)) return 0;
+    const bool flip = record.direction == 1 || (record.direction == 0 && !up) || (record.direction == 2 && up);
+    return flip && !(record.direction == 1 && reversedInPass == record.pass);
+}
+
+tStatus MusicBitMapNote::OnSetStem(sCmdStem *record) {
+    if (!owner || !record || !TurnsUnder(*record)) return 0;
     cPObjOwnBase *holder = owner;
     // The twin's head is of another width, and the walk's tolerance with it:
     // on a staff, a turned note could come to sound with the note before
@@ -440,6 +445,18 @@ MusicBitMapNote *MusicBitMapNote::HeldNote(cPObjBase *symbol) {
 bool MusicBitMapNote::ReversedIn(cPObjBase *symbol, uint32_t pass) {
     const MusicBitMapNote *note = HeldNote(symbol);
     return note && note->reversedInPass == pass;
+}
+
+bool MusicBitMapNote::StuckOnLink(cPObjBase *symbol, const sCmdStem &record) {
+    if (!record.oneGroup) return false;
+    bool linked = false;
+    for (cPObjPoint *held = AsPoint(symbol); held;) {
+        if (auto *note = RememberedCast<MusicBitMapNote>(held)) return linked && note->TurnsUnder(record);
+        linked = linked || dynamic_cast<cDblEndLink *>(held);
+        cPObjOwnBase *unit = AsOwner(held);
+        held = unit && unit->IsUnit() && unit->GetChildSlots() > 0 ? unit->GetChild(0) : nullptr;
+    }
+    return false;
 }
 
 MusicBitMapNote *MusicBitMapNote::TurnToTwin() {

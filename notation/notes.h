@@ -92,6 +92,11 @@ public:
     // down) has turned the note (or the note a holder holds, down its
     // holders) already.
     static bool ReversedIn(cPObjBase *symbol, uint32_t pass);
+    // Whether a command that turns one group alone would turn the note a
+    // symbol holds where a link of a group (a tie's end) holds that note on
+    // the way down: such a note turns only with its group's begin, which
+    // the command does not reach.
+    static bool StuckOnLink(cPObjBase *symbol, const sCmdStem &record);
     // The note a symbol is, or holds down its units; null for none.
     static MusicBitMapNote *HeldNote(cPObjBase *symbol);
     tStatus OnSetNoteHead(sCmdSetNoteHead *record) override;
@@ -108,6 +113,9 @@ protected:
     // Puts the twin of the other stem side in the note's place; answers it,
     // or null where there is none or the owner refuses it.
     MusicBitMapNote *TurnToTwin();
+    // Whether the command turns this note (it has a twin, and the command
+    // asks for the other side and has not turned it yet).
+    bool TurnsUnder(const sCmdStem &record);
     // The head, flag and stem a new object of the class starts with; glyph
     // classes other than notes start with none (the naming template calls it).
     void StartAsClass(int16_t classId);

@@ -17,6 +17,7 @@
 #include "foundation/text_util.h"
 #include "midi/music_track.h"
 #include "notation/arc_groups.h"
+#include "notation/notes.h"
 #include "platform/version_word.h"
 #include "ui/button_controls.h"
 #include "ui/dialog_box.h"
@@ -331,7 +332,10 @@ tStatus cTieBeg::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *r
 }
 
 tStatus cTieBeg::OnSetStem(sCmdStem *record) {
-    // Every held note turns; the tie stays where it is meanwhile.
+    // Every held note turns; the tie stays where it is meanwhile.  Where one
+    // group turns alone, a start whose note the end of a tie begun outside
+    // the group holds cannot turn, and its far notes stay with it.
+    if (record && MusicBitMapNote::StuckOnLink(this, *record)) return 0;
     const uint16_t count = GetLinkCount();
     const int32_t keptY = y;
     tStatus result = 0;

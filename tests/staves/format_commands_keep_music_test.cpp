@@ -839,6 +839,11 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 //   note, before the beam, turns it); the beam pointed its stems both ways,
 //   and reversed after that, the turned note's head stood beyond the line
 //   and the held note was cut short.
+// - A note held on by a chain of ties begun before a beam, struck with a
+//   note of each chord under it: setting the stems by their place, Beams
+//   turned a chord's plain member while the member a tie's end holds could
+//   not turn (the tie's start stood outside the beam), and the chord stood
+//   half turned; Stems reversed then cut the held note short.
 // Every order of two commands and of all three (of the bass line, every
 // order of two and four of three) keeps the CSV, also after the score is
 // saved and opened again in both forms.
@@ -848,7 +853,8 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-seasons-3.mid",            "chain-cut-tied-chord.mid",
                                 "chain-cut-passepied-held-chord.mid", "chain-cut-claire-de-lune-2.mid",
                                 "chain-cut-tied-chord-2.mid",         "chain-cut-strummed-chord.mid",
-                                "chain-cut-seasons-4.mid",            "chain-cut-tie-chain-under-beam.mid"};
+                                "chain-cut-seasons-4.mid",            "chain-cut-tie-chain-under-beam.mid",
+                                "chain-cut-tied-chord-4.mid"};
     // Chords, Beams, then Stems reversed still changes what this one plays.
     const char *const cutsOfPairs[] = {"chain-cut-rock-groove.mid"};
     std::vector<std::pair<const char *, bool>> runs;
