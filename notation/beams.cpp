@@ -653,6 +653,14 @@ std::vector<cBeam *> cBeam::BeamsTurnedWith() {
     return beams;
 }
 
+bool cBeam::CarriesLetterAcross() {
+    for (uint16_t i = 0; i < NoteCount(); ++i) {
+        cPObjPoint *holder = AsPoint(HolderAt(i)), *note = AsPoint(NoteAt(i));
+        if (holder && note && group_building::CarriesLetterAcross(holder, {note})) return true;
+    }
+    return false;
+}
+
 bool cBeam::SettleAsBuilt() {
     // The stems point as the notes' place on the staff asks, whatever way
     // they pointed alone.  A note that cannot turn with the others (one a
@@ -663,7 +671,12 @@ bool cBeam::SettleAsBuilt() {
     // its far notes too, which may stand under another beam (a tie over the
     // line's end into a beam of the next line, or into the first note of
     // the other voice's beam): where that beam's walk would change, the
-    // stems go back as well.
+    // stems go back as well.  Where the line would carry the first note or
+    // a link past a note of its column with a sign of their letter (a line
+    // below the heads sorts after the notes of its column), the sign would
+    // reach the other note, or no longer reach its own: the stems go back
+    // and the beam goes.  Left with its line on the other side, Stems
+    // reversed would carry the note past.
     const std::vector<bool> wasUp = StemsUp();
     const std::vector<std::pair<cDblEndLink *, bool>> tiedOnWasUp = TiedOnStemsUp();
     std::vector<cBeam *> reached = BeamsTurnedWith();
@@ -676,11 +689,13 @@ bool cBeam::SettleAsBuilt() {
     bool othersKept = true;
     for (size_t i = 0; i < reached.size() && othersKept; ++i)
         othersKept = reached[i]->WalkSteps() == reachedSteps[i];
-    if (othersKept && HoldsNoteSteps() && !TurnedPastAHeldStart(LinksOfTiesBegunHere(), byPosition.pass)) return true;
+    const bool carries = CarriesLetterAcross();
+    if (othersKept && HoldsNoteSteps() && !carries && !TurnedPastAHeldStart(LinksOfTiesBegunHere(), byPosition.pass))
+        return true;
     TurnStemsBack(wasUp, byPosition.direction);
     TurnTiedOnBack(tiedOnWasUp);
     AutoArrange();
-    return HoldsNoteSteps();
+    return HoldsNoteSteps() && !carries;
 }
 
 tStatus cBeam::OnSetStem(sCmdStem *record) {

@@ -111,6 +111,10 @@ public:
     // A beam the beam builder made points its stems by position and lies on
     // them; false when it cannot lie so and keep its notes' steps.
     bool SettleAsBuilt() override;
+    // Whether the beam's first note or a link stands past a note of its
+    // column as group_building::CarriesLetterAcross says: the beam and its
+    // links sort at the beam's line, which lies beyond the heads.
+    bool CarriesLetterAcross();
     // Whether the walk times every note as its own step: no note but the
     // last has its head beyond the line or is too long to set the pace.
     bool HoldsNoteSteps();

@@ -539,32 +539,43 @@ bool NoteChordObject::KeepsLetterTurns(cPObjPoint *note) {
     return true;
 }
 
-bool NoteChordObject::SettleAsBuilt() {
-    cPObjOwnBase *home = owner;
-    cStaffServices *staff = StaffServicesOf(this);
-    if (!home || !staff || staff->PlaysPercussion()) return true;
-    const int32_t at = home->FindChildIndex(this), count = home->GetChildSlots(), order = home->GetChildOrder();
-    // A note of the chord's column that it did not take, on either side of
-    // it in the list, as far as the column reaches: the list sorts the chord
-    // by its own place when it is saved and opened again.
-    const auto meetsAcross = [&](int32_t i) {
-        cPObjPoint *beside = home->GetChild(uint16_t(i));
-        for (uint16_t m = 0; beside && m < GetChildSlots(); ++m) {
-            cPObjPoint *member = GetChild(m);
-            const std::optional<int32_t> apart = member ? SignedStepsApart(*staff, *beside, *member) : std::nullopt;
-            if (apart && *apart % 7 == 0 && beside->SortsBefore(*member, order) != beside->SortsBefore(*this, order))
+namespace group_building {
+
+bool CarriesLetterAcross(cPObjPoint *holder, const std::vector<cPObjPoint *> &members) {
+    cPObjOwnBase *home = holder ? holder->FindOwner(0, 0) : nullptr;
+    cStaffServices *staff = StaffServicesOf(holder);
+    cMusicBase *column = AsMusic(holder);
+    if (!home || !staff || !column || staff->PlaysPercussion()) return false;
+    const int32_t at = home->FindChildIndex(holder), count = home->GetChildSlots(), order = home->GetChildOrder();
+    const auto meetsAcross = [&](cPObjPoint &beside) {
+        for (cPObjPoint *member : members) {
+            const std::optional<int32_t> apart = member ? SignedStepsApart(*staff, beside, *member) : std::nullopt;
+            if (apart && *apart % 7 == 0 && beside.SortsBefore(*member, order) != beside.SortsBefore(*holder, order))
                 return true;
         }
         return false;
     };
+    // A note of the column that the holder does not hold, on either side of
+    // it in the list, as far as the column reaches.
     for (int32_t step : {-1, 1}) {
         for (int32_t i = at + step; at >= 0 && i >= 0 && i < count; i += step) {
-            cMusicBase *music = AsMusic(home->GetChild(uint16_t(i)));
-            if (music && music->GetTimeStep() != 0 && !InColumnOf(music, this)) break;
-            if (meetsAcross(i)) return false;
+            cPObjPoint *beside = home->GetChild(uint16_t(i));
+            cMusicBase *music = AsMusic(beside);
+            if (music && music->GetTimeStep() != 0 && !InColumnOf(music, column)) break;
+            if (beside && meetsAcross(*beside)) return true;
         }
     }
-    return true;
+    return false;
+}
+
+}  // namespace group_building
+
+bool NoteChordObject::SettleAsBuilt() {
+    // The list sorts the chord by its own place when it is saved and opened
+    // again.
+    std::vector<cPObjPoint *> members;
+    for (uint16_t m = 0; m < GetChildSlots(); ++m) members.push_back(GetChild(m));
+    return !group_building::CarriesLetterAcross(this, members);
 }
 
 tStatus NoteChordObject::OnSetStem(sCmdStem *record) {

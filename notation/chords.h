@@ -191,6 +191,14 @@ bool PutBack(cPObjPoint *symbol, cPObjOwnBase *home, const cPObjBase *next = nul
 // a note of its place with an accidental) in list order, and a list sorted
 // anew would put the child after them.
 void KeepPlaceBefore(cPObjOwnBase *home, cPObjPoint *symbol, const cPObjBase *next);
+// Whether the holder of the members (a chord, a beam or a beam's link)
+// stands in its owner's list past a note of its column that it does not
+// hold, on the other side of that note than a member stands by its own
+// place, where one of the two has an accidental that the measure holds for
+// their letter: the list sorts a holder by its own place (a chord at its
+// stem, a beam's first note at the beam's line) when it is saved and
+// opened again, and the accidental then reaches across the other way.
+bool CarriesLetterAcross(cPObjPoint *holder, const std::vector<cPObjPoint *> &members);
 // Moves the symbol from its owner into the group; a group that refuses it
 // gives it back to the owner.
 eMoved MoveInto(cPObjPoint *symbol, cPObjOwnBase *group, bool detach);

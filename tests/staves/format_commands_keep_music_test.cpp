@@ -844,6 +844,14 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 //   turned a chord's plain member while the member a tie's end holds could
 //   not turn (the tie's start stood outside the beam), and the chord stood
 //   half turned; Stems reversed then cut the held note short.
+// - A guitar part's note tied over a line's end into a column with a flat
+//   note an octave up reads that flat; with the stems reversed first, a
+//   beam from the flat note put its line below the heads, after the tied
+//   note, which then no longer read the flat.  Such a beam goes.
+// - Such a beam goes rather than keep its stems as they were: left with
+//   them up, a sharp note beamed with a note after a plain note of its
+//   letter an octave down had its line taken below the heads by Stems
+//   reversed, after the plain note, which then no longer read the sharp.
 // Every order of two commands and of all three (of the bass line, every
 // order of two and four of three) keeps the CSV, also after the score is
 // saved and opened again in both forms.
@@ -854,7 +862,8 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-passepied-held-chord.mid", "chain-cut-claire-de-lune-2.mid",
                                 "chain-cut-tied-chord-2.mid",         "chain-cut-strummed-chord.mid",
                                 "chain-cut-seasons-4.mid",            "chain-cut-tie-chain-under-beam.mid",
-                                "chain-cut-tied-chord-4.mid"};
+                                "chain-cut-tied-chord-4.mid",         "chain-cut-tied-flat-under-beam.mid",
+                                "chain-cut-sharp-note-beamed-over-its-octave.mid"};
     // Chords, Beams, then Stems reversed still changes what this one plays.
     const char *const cutsOfPairs[] = {"chain-cut-rock-groove.mid"};
     std::vector<std::pair<const char *, bool>> runs;
