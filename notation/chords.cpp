@@ -530,11 +530,17 @@ bool NoteChordObject::KeepsLetterTurns(cPObjPoint *note) {
     cStaffServices *staff = StaffServicesOf(this);
     if (!staff || staff->PlaysPercussion() || !note) return true;
     const int32_t order = GetChildOrder();
+    // A beam's note sorts at the beam's line, beyond every head of the
+    // chord: turned stems take the line to the heads' other side, and the
+    // note past every member of its letter.
+    const auto atLine = [](cPObjPoint &symbol) { return (symbol.GetTypeFlags(0) & kTypeBeam) != 0; };
     for (uint16_t i = 0; i < GetChildSlots(); ++i) {
         cPObjPoint *member = GetChild(i);
         const std::optional<int32_t> apart = member ? SignedStepsApart(*staff, *note, *member) : std::nullopt;
+        if (!apart || *apart % 7 != 0) continue;
+        if (atLine(*note) || atLine(*member)) return false;
         // One line is KeepLineTurns'.
-        if (apart && *apart != 0 && *apart % 7 == 0 && note->SortsBefore(*member, order)) return false;
+        if (*apart != 0 && note->SortsBefore(*member, order)) return false;
     }
     return true;
 }

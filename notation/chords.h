@@ -145,7 +145,9 @@ public:
     // has an accidental: the measure remembers an accidental for the
     // letter, and the walk reads the members in the list's order.  A
     // member whose own y is not its head (a beam's first note, held at the
-    // beam's line) may sort past a note of its letter that it came before.
+    // beam's line) may sort past a note of its letter that it came before,
+    // and does so on either side once the stems turn: a beam's note and a
+    // note of its letter, one of them signed, never share a chord.
     bool KeepsLetterTurns(cPObjPoint *note);
     // The chord stands in its owner's list at its stem, which may carry it
     // past a note of its column that it did not take: that note then stands

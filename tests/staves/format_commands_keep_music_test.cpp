@@ -852,6 +852,11 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 //   them up, a sharp note beamed with a note after a plain note of its
 //   letter an octave down had its line taken below the heads by Stems
 //   reversed, after the plain note, which then no longer read the sharp.
+// - The tied note and the flat note an octave up stood in one chord when
+//   Chords came after Beams: the chord sorts the beam's note at the beam's
+//   line, and Stems reversed took the line below the heads, after the tied
+//   note, which then no longer read the flat.  A beam's note stays beside a
+//   chord that holds a note of its letter where one of them has a sign.
 // Every order of two commands and of all three (of the bass line, every
 // order of two and four of three) keeps the CSV, also after the score is
 // saved and opened again in both forms.
