@@ -928,6 +928,54 @@ TEST_F(ScoreReopen, ABeamWhoseFirstNoteIsLostTakesFormatStems) {
     }
 }
 
+// Format > Chords after a beam: a chord sorts a beam's note, or a tuplet's,
+// at the group's line beyond every head, and Format > Stems reversed takes
+// the line to the heads' other side.  A note of the same letter an octave
+// away in the column, where one of the two has a flat, would then stand on
+// the other side of it in the chord and read the flat otherwise: it stays
+// beside the chord, and the score plays the same, also saved and opened.
+TEST_F(ScoreReopen, ChordsAfterBeamsKeepTheLetterOfANoteAnOctaveFromABeamsNoteUnderReversedStems) {
+    const struct {
+        const char *name;
+        int16_t tool;
+        int16_t value;
+        size_t held;        // the group's note in the column
+        int32_t otherStep;  // from the group's note, down below 0
+        bool flatInGroup;
+    } cases[] = {
+        {"beam's first note plain, stems up, a flat an octave down", cBeam::kClassId, kEighthUp, 0, 7, false},
+        {"beam's first note plain, stems up, a flat an octave up", cBeam::kClassId, kEighthUp, 0, -7, false},
+        {"beam's first note plain, stems down, a flat an octave up", cBeam::kClassId, kEighth, 0, -7, false},
+        {"beam's first note flat, stems down, a note an octave up", cBeam::kClassId, kEighth, 0, -7, true},
+        {"beam's link flat, stems up, a note an octave down", cBeam::kClassId, kEighthUp, 1, 7, true},
+        {"beam's link plain, stems up, a flat an octave down", cBeam::kClassId, kEighthUp, 1, 7, false},
+        {"beam's link plain, stems down, a flat an octave up", cBeam::kClassId, kEighth, 1, -7, false},
+        {"tuplet's first note plain, stems up, a flat an octave down", cTupletBeg::kClassId, kEighthUp, 0, 7, false},
+        {"tuplet's first note flat, stems down, a note an octave up", cTupletBeg::kClassId, kEighth, 0, -7, true},
+    };
+    for (const auto &c : cases) {
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (text ? ", text form" : ", score file"));
+            NewScore();
+            StaffObject *s = NewStaff(100);
+            Put(s, kQuarter, 130);
+            const std::vector<cPObjPoint *> notes = Row(s, c.value, 200, 3);
+            cPObjPoint *other = Put(s, c.value, notes[c.held]->GetX(), 5 + int32_t(c.held) + c.otherStep);
+            Drag(AccidFlatObject::kClassId, {c.flatInGroup ? notes[c.held] : other});
+            Drag(c.tool, {notes.front(), notes.back()});
+            ASSERT_NE(notes.front()->FindOwner(0, 0), s) << "the tool made no group";
+            const std::string csv = CsvList();
+            cMusicBase::MakeChords(root.get(), nullptr);
+            ExpectGroupsWhole("Format > Chords");
+            EXPECT_EQ(CsvList(), csv) << "Format > Chords";
+            cMusicBase::SetStems(root.get(), 1, nullptr);
+            EXPECT_EQ(CsvList(), csv) << "Format > Stems reversed";
+            ExpectReopensAsSaved(text, 1);
+            EXPECT_EQ(CsvList(), csv) << "saved and opened";
+        }
+    }
+}
+
 // An older file's chained tie group (a tie group holding a tie group and a
 // note), written where its notes do not put it: opened, it stands where its
 // notes put it, so that the score plays and saves the same whether or not
