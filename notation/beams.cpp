@@ -38,6 +38,28 @@ constexpr int32_t kEighthTicks = 240;
 constexpr uint32_t kFarEndExcluded = kTypeTie | kTypeBeam | kTypeChord;
 constexpr uint32_t kBeamWant = kTypeOrnament | kTypeNote;
 
+// The chord a tie's end stands in as a member, up the units that hold it;
+// null where it stands in none.
+cPObjOwnBase *ChordHolding(cPObjPoint *link) {
+    for (cPObjOwnBase *around = link ? link->FindOwner(0, 0) : nullptr; around; around = around->FindOwner(0, 0)) {
+        if (around->GetTypeId() == cMusicBase::kChordTypeId) return around;
+        if (!around->IsUnit()) return nullptr;
+    }
+    return nullptr;
+}
+
+// Whether every member of the chord points its stem the same way.
+bool StemsPointOneWay(cPObjOwnBase &chord) {
+    int32_t up = -1;
+    for (uint16_t i = 0; i < chord.GetChildSlots(); ++i) {
+        cMusicBase *member = AsMusic(chord.GetChild(i));
+        if (!member) continue;
+        if (up >= 0 && up != int32_t(member->IsStemUp())) return false;
+        up = int32_t(member->IsStemUp());
+    }
+    return true;
+}
+
 // The beam line at x across a width that may have come from a file as 0.
 int32_t LineYAt(int32_t bx, int32_t by, int32_t w, int32_t h, int32_t px) {
     const int64_t across = int64_t(px) - bx;
@@ -661,6 +683,18 @@ bool cBeam::CarriesLetterAcross() {
     return false;
 }
 
+std::vector<cPObjOwnBase *> cBeam::ChordsTurnedWith() {
+    std::vector<cPObjOwnBase *> chords;
+    for (cDblEndLink *link : LinksOfTiesBegunHere()) {
+        cPObjOwnBase *chord = ChordHolding(link);
+        bool ours = false;
+        for (uint16_t i = 0; i < NoteCount() && chord; ++i) ours = ours || AsPoint(NoteAt(i)) == chord;
+        if (chord && !ours && StemsPointOneWay(*chord) && std::find(chords.begin(), chords.end(), chord) == chords.end())
+            chords.push_back(chord);
+    }
+    return chords;
+}
+
 bool cBeam::SettleAsBuilt() {
     // The stems point as the notes' place on the staff asks, whatever way
     // they pointed alone.  A note that cannot turn with the others (one a
@@ -671,17 +705,24 @@ bool cBeam::SettleAsBuilt() {
     // its far notes too, which may stand under another beam (a tie over the
     // line's end into a beam of the next line, or into the first note of
     // the other voice's beam): where that beam's walk would change, the
-    // stems go back as well.  Where the line would carry the first note or
-    // a link past a note of its column with a sign of their letter (a line
-    // below the heads sorts after the notes of its column), the sign would
-    // reach the other note, or no longer reach its own: the stems go back
-    // and the beam goes.  Left with its line on the other side, Stems
-    // reversed would carry the note past.
+    // stems go back as well.  Where such a far note is a member of a chord
+    // of one voice outside the beam, the chord turns whole after it: it
+    // takes no command of this beam's, and, left half turned, it would read
+    // its members as two voices when its own beam sets its stems, turning
+    // only itself while the ties begun at its members turned their far
+    // notes.  Where the line would carry the first note or a link past a
+    // note of its column with a sign of their letter (a line below the
+    // heads sorts after the notes of its column), the sign would reach the
+    // other note, or no longer reach its own: the stems go back and the
+    // beam goes.  Left with its line on the other side, Stems reversed
+    // would carry the note past.
     const std::vector<bool> wasUp = StemsUp();
     const std::vector<std::pair<cDblEndLink *, bool>> tiedOnWasUp = TiedOnStemsUp();
+    const std::vector<cPObjOwnBase *> chords = ChordsTurnedWith();
     std::vector<cBeam *> reached = BeamsTurnedWith();
     std::vector<std::vector<int32_t>> reachedSteps;
     for (cBeam *beam : reached) reachedSteps.push_back(beam->WalkSteps());
+    const int32_t direction = DirectionByPosition();
     sCmdStem byPosition(kStemsByPosition);
     byPosition.oneGroup = true;
     OnCommand(kCmdStems, nullptr, &byPosition);
@@ -690,8 +731,18 @@ bool cBeam::SettleAsBuilt() {
     for (size_t i = 0; i < reached.size() && othersKept; ++i)
         othersKept = reached[i]->WalkSteps() == reachedSteps[i];
     const bool carries = CarriesLetterAcross();
-    if (othersKept && HoldsNoteSteps() && !carries && !TurnedPastAHeldStart(LinksOfTiesBegunHere(), byPosition.pass))
+    if (othersKept && HoldsNoteSteps() && !carries &&
+        !TurnedPastAHeldStart(LinksOfTiesBegunHere(), byPosition.pass)) {
+        // In the beam's pass, so that the chord reads the member its tie
+        // turned as one voice with the others.
+        for (cPObjOwnBase *chord : chords) {
+            if (StemsPointOneWay(*chord)) continue;
+            sCmdStem along(direction);
+            along.pass = byPosition.pass;
+            chord->OnCommand(kCmdStems, nullptr, &along);
+        }
         return true;
+    }
     TurnStemsBack(wasUp, byPosition.direction);
     TurnTiedOnBack(tiedOnWasUp);
     AutoArrange();

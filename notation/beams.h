@@ -123,6 +123,10 @@ public:
     // The other beams that hold a far note of a tie begun under this one:
     // turning this beam's stems turns that note's too.
     std::vector<cBeam *> BeamsTurnedWith();
+    // The chords outside the beam whose members all point one way and one
+    // of which is a far note of a tie begun under the beam: turning this
+    // beam's stems turns that member alone, and then the chord whole.
+    std::vector<cPObjOwnBase *> ChordsTurnedWith();
 
     int32_t GetExtentBelow() const { return extentBelow; }
     int32_t GetExtentAbove() const { return extentAbove; }

@@ -857,6 +857,16 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 //   line, and Stems reversed took the line below the heads, after the tied
 //   note, which then no longer read the flat.  A beam's note stays beside a
 //   chord that holds a note of its letter where one of them has a sign.
+// - A bass line held on by ties through chords of two and three under two
+//   beams: Beams set the first beam's stems by their place, and the tie from
+//   its last note turned one member of the next beam's first chord alone.
+//   That beam, set by its place in turn, read the chord as two voices and
+//   turned only the chord; turned back, it left a later chord's heads a
+//   head's width from its tied note, which then sounded a step late.
+// - A held note of a piano piece tied through a beam of chords into a chord
+//   after the beam: that chord, half turned by the tie, turns whole with the
+//   beam; the beam's stems turned back instead would leave its chords with
+//   their heads apart.
 // Every order of two commands and of all three (of the bass line, every
 // order of two and four of three) keeps the CSV, also after the score is
 // saved and opened again in both forms.
@@ -868,7 +878,8 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-tied-chord-2.mid",         "chain-cut-strummed-chord.mid",
                                 "chain-cut-seasons-4.mid",            "chain-cut-tie-chain-under-beam.mid",
                                 "chain-cut-tied-chord-4.mid",         "chain-cut-tied-flat-under-beam.mid",
-                                "chain-cut-sharp-note-beamed-over-its-octave.mid"};
+                                "chain-cut-sharp-note-beamed-over-its-octave.mid", "chain-cut-rock-groove-bass.mid",
+                                "chain-cut-claire-de-lune-3.mid"};
     // Chords, Beams, then Stems reversed still changes what this one plays.
     const char *const cutsOfPairs[] = {"chain-cut-rock-groove.mid"};
     std::vector<std::pair<const char *, bool>> runs;
