@@ -67,15 +67,21 @@ int32_t LineYAt(int32_t bx, int32_t by, int32_t w, int32_t h, int32_t px) {
 }
 
 // Whether the stem command of the pass turned the far note of one of the
-// ties while the note the tie begins at stayed.  A note held at the end of
-// a tie begun before the beam turns only with that tie, yet the tie begun
-// at it still turns its own far note: the chain is left half turned, the
-// beam's notes pointing both ways, and reversed later, the turned note's
-// head stands beyond the line.
+// ties while the note the tie begins at stayed, pointing the other way.  A
+// note held at the end of a tie begun before the beam turns only with that
+// tie, yet the tie begun at it still turns its own far note: the chain is
+// left half turned, the beam's notes pointing both ways, and reversed
+// later, the turned note's head stands beyond the line.  A start that
+// already stood the way its far note turned (a beam before this one set it
+// through its own ties) leaves the chain whole: the far note turned with
+// the chord under this beam that holds it.
 bool TurnedPastAHeldStart(const std::vector<cDblEndLink *> &links, uint32_t pass) {
-    for (cDblEndLink *link : links)
-        if (MusicBitMapNote::ReversedIn(link->Note(), pass) && !MusicBitMapNote::ReversedIn(link->GetBegin(), pass))
-            return true;
+    for (cDblEndLink *link : links) {
+        if (!MusicBitMapNote::ReversedIn(link->Note(), pass) || MusicBitMapNote::ReversedIn(link->GetBegin(), pass))
+            continue;
+        MusicBitMapNote *start = MusicBitMapNote::HeldNote(link->GetBegin());
+        if (!start || start->IsStemUp() != MusicBitMapNote::HeldNote(link->Note())->IsStemUp()) return true;
+    }
     return false;
 }
 

@@ -862,14 +862,17 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 //   its last note turned one member of the next beam's first chord alone.
 //   That beam, set by its place in turn, read the chord as two voices and
 //   turned only the chord; turned back, it left a later chord's heads a
-//   head's width from its tied note, which then sounded a step late.
+//   head's width from its tied note, which then sounded a step late.  With
+//   that chord turned whole, the next beam still turned back: a chord it
+//   turned holds the far note of a tie whose start the first beam had
+//   already turned, and Beams read that as a tie's note turned past a start
+//   that could not turn.
 // - A held note of a piano piece tied through a beam of chords into a chord
 //   after the beam: that chord, half turned by the tie, turns whole with the
 //   beam; the beam's stems turned back instead would leave its chords with
 //   their heads apart.
-// Every order of two commands and of all three (of the bass line, every
-// order of two and four of three) keeps the CSV, also after the score is
-// saved and opened again in both forms.
+// Every order of two commands and of all three keeps the CSV, also after
+// the score is saved and opened again in both forms.
 TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) {
     const char *const cuts[] = {"chain-cut-passepied.mid",            "chain-cut-claire-de-lune.mid",
                                 "chain-cut-seasons-1.mid",            "chain-cut-seasons-2.mid",
@@ -879,14 +882,9 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-seasons-4.mid",            "chain-cut-tie-chain-under-beam.mid",
                                 "chain-cut-tied-chord-4.mid",         "chain-cut-tied-flat-under-beam.mid",
                                 "chain-cut-sharp-note-beamed-over-its-octave.mid", "chain-cut-rock-groove-bass.mid",
-                                "chain-cut-claire-de-lune-3.mid"};
-    // Chords, Beams, then Stems reversed still changes what this one plays.
-    const char *const cutsOfPairs[] = {"chain-cut-rock-groove.mid"};
-    std::vector<std::pair<const char *, bool>> runs;
-    for (const char *cut : cuts) runs.push_back({cut, true});
-    for (const char *cut : cutsOfPairs) runs.push_back({cut, false});
-    for (const auto &[cut, everyOrderOfThree] : runs) {
-        for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems(everyOrderOfThree)) {
+                                "chain-cut-claire-de-lune-3.mid",     "chain-cut-rock-groove.mid"};
+    for (const char *cut : cuts) {
+        for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems(true)) {
             testing::Message names;
             for (const sCommand *command : order) names << (command == order.front() ? "" : " then ") << command->name;
             SCOPED_TRACE(testing::Message() << cut << ", " << names);
