@@ -427,6 +427,22 @@ bool cPObjGroup::HoldsChild(const cPObjBase *child) {
 
 bool cPObjGroup::HasUniqueChildren() { return duplicates == 0; }
 
+namespace {
+
+// The lists of the groups an owner holds, through owners that keep no list
+// of their own: a chord a beam's link holds is read from a file in order as
+// any other list.
+void PutHeldListsInOrder(cPObjOwnBase &owner, std::vector<cPObjGroup::sListOrder> *was) {
+    if (auto *group = RememberedCast<cPObjGroup>(&owner)) {
+        group->PutListsInOrder(was);
+        return;
+    }
+    for (uint16_t i = 0; i < owner.GetChildSlots(); ++i)
+        if (cPObjOwnBase *held = AsOwner(owner.GetChild(i))) PutHeldListsInOrder(*held, was);
+}
+
+}  // namespace
+
 void cPObjGroup::PutListsInOrder(std::vector<sListOrder> *was) {
     const int32_t order = GetChildOrder();
     std::vector<cPObjPoint *> &v = Joined();
@@ -442,8 +458,7 @@ void cPObjGroup::PutListsInOrder(std::vector<sListOrder> *was) {
     // by a virtual call instead of a failed cast each, and the owners (a bar
     // line of every measure) by a cast remembered for their class.
     for (cPObjPoint *child : Joined())
-        if (child && child->IsOwner())
-            if (auto *group = RememberedCast<cPObjGroup>(child)) group->PutListsInOrder(was);
+        if (cPObjOwnBase *held = AsOwner(child)) PutHeldListsInOrder(*held, was);
 }
 
 void cPObjGroup::GiveBackListOrders(std::vector<sListOrder> &was) {

@@ -124,7 +124,8 @@ public:
     // one may in an edit that moves what it did not take (content a block
     // stretches): the list is put in order again, children at one place as
     // they stood, so that it plays and saves as the next load reads it.
-    // Its children's lists too.  With `was`, each list that changes is kept
+    // Its children's lists too, and those of the groups its units hold (a
+    // chord a beam's link holds).  With `was`, each list that changes is kept
     // there first as it stood, outermost first, for GiveBackListOrders.
     struct sListOrder {
         cPObjGroup *group;

@@ -203,6 +203,52 @@ TEST_F(GroupTest, EveryGroupSearchHandsItsOwnOrderToTheComparisonAndLeavesTheSes
         }
 }
 
+// A list is put in order wherever it stands: a group held by owners that
+// keep no list of their own (a chord a beam's link holds) is read from a file
+// in order as any other, and so put in order with the lists around it; the
+// order it had comes back with the others.
+TEST_F(GroupTest, PuttingListsInOrderReachesAGroupThroughItsHolders) {
+    struct sHolders {
+        const char *name;
+        std::function<cPObjPoint *(cPObjPoint *inner)> wrap;
+    };
+    const auto single = [](cPObjPoint *held) {
+        auto *owner = new SingleOwnerObject;
+        EXPECT_TRUE(owner->InsertChild(held));
+        return static_cast<cPObjPoint *>(owner);
+    };
+    const sHolders holders[] = {
+        {"none", [](cPObjPoint *inner) { return inner; }},
+        {"a single owner", single},
+        {"a single owner in a single owner", [single](cPObjPoint *inner) { return single(single(inner)); }},
+        {"a pair's second field",
+         [](cPObjPoint *inner) {
+             auto *pair = new PointPairObject;
+             EXPECT_TRUE(pair->InsertChild(NewPoint(0, 0)));
+             EXPECT_TRUE(pair->InsertChild(inner));
+             return static_cast<cPObjPoint *>(pair);
+         }},
+    };
+    for (const sHolders &held : holders) {
+        SCOPED_TRACE(held.name);
+        cOrderedGroup outer(1);
+        auto *inner = new cOrderedGroup(0);
+        cPObjPoint *high = NewPoint(10, 10), *low = NewPoint(10, 20);
+        inner->InsertChild(high);
+        inner->InsertChild(low);
+        ASSERT_TRUE(outer.InsertChild(held.wrap(inner)));
+        // Moved without its owner knowing, as a tie's arc turns.
+        low->SetPosition(10, 0);
+        std::vector<cPObjGroup::sListOrder> was;
+        outer.PutListsInOrder(&was);
+        EXPECT_EQ(ChildrenOf(*inner), (std::vector<cPObjPoint *>{low, high}));
+        ASSERT_EQ(was.size(), 1u);
+        EXPECT_EQ(was[0].group, inner);
+        cPObjGroup::GiveBackListOrders(was);
+        EXPECT_EQ(ChildrenOf(*inner), (std::vector<cPObjPoint *>{high, low}));
+    }
+}
+
 TEST_F(GroupTest, RemovingAChildHeldTwiceRemovesTheLaterEntry) {
     cArrivalGroup group;
     cPObjPoint *a = NewPoint(10, 0), *b = NewPoint(20, 0);
