@@ -871,6 +871,13 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 //   after the beam: that chord, half turned by the tie, turns whole with the
 //   beam; the beam's stems turned back instead would leave its chords with
 //   their heads apart.
+// - A tie begun outside a beam that ends in a chord under it: reversing the
+//   stems turned the beam, its chord put its notes in order, and the tie's
+//   arc turned after that; the arc's end came to stand before a note of the
+//   chord, and the score saved and opened again listed the chord otherwise.
+// - A tie begun inside a beam turned one note of the next beam's first chord
+//   alone, as in the bass line above, here in a piano piece: after Stems
+//   reversed a note played a thirty-second early.
 // Every order of two commands and of all three keeps the CSV, also after
 // the score is saved and opened again in both forms.
 TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) {
@@ -882,7 +889,8 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-seasons-4.mid",            "chain-cut-tie-chain-under-beam.mid",
                                 "chain-cut-tied-chord-4.mid",         "chain-cut-tied-flat-under-beam.mid",
                                 "chain-cut-sharp-note-beamed-over-its-octave.mid", "chain-cut-rock-groove-bass.mid",
-                                "chain-cut-claire-de-lune-3.mid",     "chain-cut-rock-groove.mid"};
+                                "chain-cut-claire-de-lune-3.mid",     "chain-cut-rock-groove.mid",
+                                "chain-cut-seasons-5.mid",            "chain-cut-claire-de-lune-4.mid"};
     for (const char *cut : cuts) {
         for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems(true)) {
             testing::Message names;
