@@ -77,7 +77,7 @@ int32_t LineYAt(int32_t bx, int32_t by, int32_t w, int32_t h, int32_t px) {
 // the chord under this beam that holds it.
 bool TurnedPastAHeldStart(const std::vector<cDblEndLink *> &links, uint32_t pass) {
     for (cDblEndLink *link : links) {
-        if (!MusicBitMapNote::ReversedIn(link->Note(), pass) || MusicBitMapNote::ReversedIn(link->GetBegin(), pass))
+        if (!MusicBitMapNote::TurnedIn(link->Note(), pass) || MusicBitMapNote::TurnedIn(link->GetBegin(), pass))
             continue;
         MusicBitMapNote *start = MusicBitMapNote::HeldNote(link->GetBegin());
         if (!start || start->IsStemUp() != MusicBitMapNote::HeldNote(link->Note())->IsStemUp()) return true;

@@ -267,11 +267,11 @@ namespace {
 // (its head turned would have moved its time) left the far note turned
 // alone, and the chord stands as it stood, of two voices.
 bool TurnedWithItsTie(cMusicBase *member, uint32_t pass) {
-    if (!MusicBitMapNote::ReversedIn(member, pass)) return false;
+    if (!MusicBitMapNote::TurnedIn(member, pass)) return false;
     for (cPObjPoint *held = AsPoint(member); held;) {
         if (auto *end = dynamic_cast<cDblEndLink *>(held)) {
             cDblEnd *begin = end->GetBegin();
-            return !begin || MusicBitMapNote::ReversedIn(begin, pass);
+            return !begin || MusicBitMapNote::TurnedIn(begin, pass);
         }
         cPObjOwnBase *unit = AsOwner(held);
         held = unit && unit->IsUnit() && unit->GetChildSlots() > 0 ? unit->GetChild(0) : nullptr;
@@ -312,7 +312,7 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
         cMusicBase *member = MemberAt(this, i);
         if (!member || !(member->GetTypeFlags(0) & kTypeBeam)) continue;
         holdsBeam = true;
-        beamTurnedByTie = beamTurnedByTie || MusicBitMapNote::ReversedIn(member, stems->pass);
+        beamTurnedByTie = beamTurnedByTie || MusicBitMapNote::TurnedIn(member, stems->pass);
     }
     const bool turnedByTies = !holdsBeam || beamTurnedByTie;
     const auto stoodUp = [stems, turnedByTies](cMusicBase *member) {
@@ -331,7 +331,7 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
         for (uint16_t i = 0; i < GetChildCount(); ++i) {
             MusicBitMapNote *note = MusicBitMapNote::HeldNote(MemberAt(this, i));
             sCmdStem back(1);
-            if (note && MusicBitMapNote::ReversedIn(note, stems->pass)) note->OnSetStem(&back);
+            if (note && MusicBitMapNote::TurnedIn(note, stems->pass)) note->OnSetStem(&back);
         }
     }
     if (stuck) return 0;

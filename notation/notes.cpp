@@ -409,7 +409,7 @@ bool MusicBitMapNote::TurnsUnder(const sCmdStem &record) {
     if (id < Note164::kClassId || id > Note12Up::kClassId || GetDurationTicks() >= kNoFlipTicks) return false;
     const bool up = stemLength <= 0;
     const bool flip = record.direction == 1 || (record.direction == 0 && !up) || (record.direction == 2 && up);
-    return flip && !(record.direction == 1 && reversedInPass == record.pass);
+    return flip && !(record.direction == 1 && turnedInPass == record.pass);
 }
 
 tStatus MusicBitMapNote::OnSetStem(sCmdStem *record) {
@@ -427,7 +427,7 @@ tStatus MusicBitMapNote::OnSetStem(sCmdStem *record) {
     if (onStaff && group_building::StepOpenings(holder, from, to) != steps)
         twin = twin->TurnToTwin();
     else
-        twin->reversedInPass = record->pass;
+        twin->turnedInPass = record->pass;
     if (twin) twin->InvalidateAfter();
     return 0;
 }
@@ -442,9 +442,9 @@ MusicBitMapNote *MusicBitMapNote::HeldNote(cPObjBase *symbol) {
     return nullptr;
 }
 
-bool MusicBitMapNote::ReversedIn(cPObjBase *symbol, uint32_t pass) {
+bool MusicBitMapNote::TurnedIn(cPObjBase *symbol, uint32_t pass) {
     const MusicBitMapNote *note = HeldNote(symbol);
-    return note && note->reversedInPass == pass;
+    return note && note->turnedInPass == pass;
 }
 
 bool MusicBitMapNote::StuckOnLink(cPObjBase *symbol, const sCmdStem &record) {

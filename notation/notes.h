@@ -91,7 +91,7 @@ public:
     // Whether the stem command of the pass (a reverse, or a set up or
     // down) has turned the note (or the note a holder holds, down its
     // holders) already.
-    static bool ReversedIn(cPObjBase *symbol, uint32_t pass);
+    static bool TurnedIn(cPObjBase *symbol, uint32_t pass);
     // Whether a command that turns one group alone would turn the note a
     // symbol holds where a link of a group (a tie's end) holds that note on
     // the way down: such a note turns only with its group's begin, which
@@ -128,7 +128,7 @@ protected:
     int32_t stemLength = 20;
     // The stem command that last turned the note (its record's pass; 0:
     // none since the note was made).
-    uint32_t reversedInPass = 0;
+    uint32_t turnedInPass = 0;
 };
 
 class MusicBitMapNoteUp : public MusicBitMapNote {
