@@ -742,12 +742,12 @@ TEST_F(FormatCommandsKeepMusic, StemsUpAndDownTurnAChordsExtentWithItsStems) {
 // licence does not let them in): the folder named by PELMORA_PIANO_FILES,
 // else the shared fixtures of this machine.  They hold a tied note in a
 // chord beside a note of its line with an accidental, chords under beams
-// and ties across them.  Each is opened as File > Open opens it, and two of
-// Chords, Beams and Stems "Reverse all stems" follow one another, in every
-// order, the lists put in page order between them as the window does: the
-// CSV as before after each, and the score saved and opened again in both
-// forms plays as before and holds the symbols it was saved with, each where
-// it was saved, each list in the order it was saved in.
+// and ties across them.  Each is opened as File > Open opens it, and two or
+// all three of Chords, Beams and Stems "Reverse all stems" follow one
+// another, in every order, the lists put in page order between them as the
+// window does: the CSV as before after each, and the score saved and opened
+// again in both forms plays as before and holds the symbols it was saved
+// with, each where it was saved, each list in the order it was saved in.
 // Chords moved a tie's far note into its column after the tie had measured
 // the way to it: the file kept a width one unit short, and a reopening
 // measured another.  Chords then Beams left a chord of the Seasons with its
@@ -756,23 +756,14 @@ TEST_F(FormatCommandsKeepMusic, StemsUpAndDownTurnAChordsExtentWithItsStems) {
 class FormatCommandsOnRealPianoPieces : public FormatCommandsKeepMusic,
                                         public testing::WithParamInterface<const char *> {};
 
-// Every order of two of the commands, and every order of all three (else
-// four of them: Chords, Stems reversed, then Beams; Beams, Stems reversed,
-// then Chords; Stems reversed, Beams, then Chords; and Beams, Chords, then
-// Stems reversed).
-std::vector<std::vector<const sCommand *>> OrdersOfChordsBeamsAndReversedStems(bool everyOrderOfThree) {
+// Every order of two of the commands, and every order of all three.
+std::vector<std::vector<const sCommand *>> OrdersOfChordsBeamsAndReversedStems() {
     std::vector<const sCommand *> formats{&kCommands[0], &kCommands[2], &kCommands[4]};
     std::vector<std::vector<const sCommand *>> orders;
     do {
         orders.push_back({formats[0], formats[1]});
-        if (everyOrderOfThree) orders.push_back(formats);
+        orders.push_back(formats);
     } while (std::next_permutation(formats.begin(), formats.end()));
-    if (!everyOrderOfThree) {
-        orders.push_back({&kCommands[4], &kCommands[2], &kCommands[0]});
-        orders.push_back({&kCommands[0], &kCommands[2], &kCommands[4]});
-        orders.push_back({&kCommands[2], &kCommands[0], &kCommands[4]});
-        orders.push_back({&kCommands[0], &kCommands[4], &kCommands[2]});
-    }
     return orders;
 }
 
@@ -788,7 +779,7 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
     if (!fs::exists(shelf / "real-piano-claire_de_lune.mid", ec))
         GTEST_SKIP() << "no piano pieces under " << shelf.string();
     ASSERT_TRUE(fs::exists(piece, ec)) << piece.string();
-    for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems(false)) {
+    for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems()) {
         testing::Message names;
         for (const sCommand *command : order) names << (command == order.front() ? "" : " then ") << command->name;
         SCOPED_TRACE(names);
@@ -892,7 +883,7 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-claire-de-lune-3.mid",     "chain-cut-rock-groove.mid",
                                 "chain-cut-seasons-5.mid",            "chain-cut-claire-de-lune-4.mid"};
     for (const char *cut : cuts) {
-        for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems(true)) {
+        for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems()) {
             testing::Message names;
             for (const sCommand *command : order) names << (command == order.front() ? "" : " then ") << command->name;
             SCOPED_TRACE(testing::Message() << cut << ", " << names);
