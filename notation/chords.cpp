@@ -318,7 +318,17 @@ tStatus NoteChordObject::OnCommand(int16_t commandId, sCommandMask *mask, sComma
     const auto stoodUp = [stems, turnedByTies](cMusicBase *member) {
         return member->IsStemUp() != (turnedByTies && TurnedWithItsTie(member, stems->pass));
     };
-    const bool oneVoice = first && stoodUp(first) == stoodUp(last);
+    // Of one voice, every member stood one way before the pass: a note of
+    // the other voice may stand between the outer notes, and turned with its
+    // tie it would keep its head on the side of the stem it left, where the
+    // walk hears it a step late.  Whatever turned a member in the pass counts
+    // here: a tie's far note may turn before the note its start holds does.
+    const auto stoodBefore = [stems, turnedByTies](cMusicBase *member) {
+        return member && member->IsStemUp() != (turnedByTies && MusicBitMapNote::TurnedIn(member, stems->pass));
+    };
+    bool oneVoice = first && stoodUp(first) == stoodUp(last);
+    for (uint16_t i = 1; i < GetChildCount() && oneVoice; ++i)
+        oneVoice = stoodBefore(MemberAt(this, i)) == stoodBefore(first);
     // One voice turns whole or not at all: a member a tie's end holds turns
     // only with the tie's start, and where one group turns alone that start
     // may stand outside it; the other members turned would leave the chord

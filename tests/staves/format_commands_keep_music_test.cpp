@@ -869,6 +869,12 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 // - A tie begun inside a beam turned one note of the next beam's first chord
 //   alone, as in the bass line above, here in a piano piece: after Stems
 //   reversed a note played a thirty-second early.
+// - A bass line and a guitar part where Beams turned a tied note down and
+//   Chords joined it, between two notes with stems up, into a chord of two
+//   voices.  Stems reversed turned the tied note with its tie, and the
+//   chord, asking its outer notes only, turned the others as one voice: the
+//   tied note's head stood beyond the stem on the wrong side and sounded a
+//   step late, and its tie broke.
 // Every order of two commands and of all three keeps the CSV, also after
 // the score is saved and opened again in both forms.
 TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) {
@@ -881,7 +887,8 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-tied-chord-4.mid",         "chain-cut-tied-flat-under-beam.mid",
                                 "chain-cut-sharp-note-beamed-over-its-octave.mid", "chain-cut-rock-groove-bass.mid",
                                 "chain-cut-claire-de-lune-3.mid",     "chain-cut-rock-groove.mid",
-                                "chain-cut-seasons-5.mid",            "chain-cut-claire-de-lune-4.mid"};
+                                "chain-cut-seasons-5.mid",            "chain-cut-claire-de-lune-4.mid",
+                                "chain-cut-voice-inside-chord.mid",   "chain-cut-voice-inside-chord-2.mid"};
     for (const char *cut : cuts) {
         for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems()) {
             testing::Message names;
