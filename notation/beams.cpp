@@ -561,6 +561,9 @@ tStatus cBeam::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *rec
     const std::vector<bool> steps = group_building::StepOpenings(home, from, to);
     const std::vector<bool> wasUp = StemsUp();
     const std::vector<std::pair<cDblEndLink *, bool>> tiedOnWasUp = TiedOnStemsUp();
+    // Format > Beams settles a beam it built its own way (SettleAsBuilt).
+    std::vector<group_building::sLetterSide> sides;
+    if (!stems->oneGroup) sides = LetterSides();
     // The beam's own turn comes after its notes turned, once.
     turningNotes = true;
     const tStatus result = cDblEnd::OnCommand(commandId, mask, record);
@@ -575,6 +578,11 @@ tStatus cBeam::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *rec
     OnSetStem(stems);
     if (stems->moved) {
         AutoArrange();
+        // The line on the heads' other side sorts the beam, or a link, past
+        // a note of its column that shares a letter with the note it holds,
+        // one of the two signed: saved and opened, the sign would reach the
+        // other note.  That note keeps its side.
+        for (const group_building::sLetterSide &side : sides) group_building::KeepLetterSide(side);
         InvalidateAfter();
     }
     return result;
@@ -679,6 +687,17 @@ std::vector<cBeam *> cBeam::BeamsTurnedWith() {
     };
     for (cDblEndLink *link : LinksOfTiesBegunHere()) take(link);
     return beams;
+}
+
+std::vector<group_building::sLetterSide> cBeam::LetterSides() {
+    std::vector<group_building::sLetterSide> sides;
+    for (uint16_t i = 0; i < NoteCount(); ++i) {
+        cPObjPoint *holder = AsPoint(HolderAt(i)), *note = AsPoint(NoteAt(i));
+        if (!holder || !note) continue;
+        const std::vector<group_building::sLetterSide> more = group_building::LetterSides(holder, {note});
+        sides.insert(sides.end(), more.begin(), more.end());
+    }
+    return sides;
 }
 
 bool cBeam::CarriesLetterAcross() {

@@ -11,6 +11,10 @@
 #include "notation/symbol_class_template.h"
 #include "notation/two_ended.h"
 
+namespace group_building {
+struct sLetterSide;
+}
+
 // The class data of beams, shared by every beam and tuplet.
 extern int16_t gBeamThickness;  // the width of a beam line and its distance from the stem end
 extern int16_t gBeamGap;        // between two beam lines
@@ -115,6 +119,10 @@ public:
     // column as group_building::CarriesLetterAcross says: the beam and its
     // links sort at the beam's line, which lies beyond the heads.
     bool CarriesLetterAcross();
+    // The notes of the columns of the beam's first note and links that
+    // share a letter with the note there, one of the two signed, each with
+    // its side of the beam or the link (group_building::LetterSides).
+    std::vector<group_building::sLetterSide> LetterSides();
     // Whether the walk times every note as its own step: no note but the
     // last has its head beyond the line or is too long to set the pace.
     bool HoldsNoteSteps();

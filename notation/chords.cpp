@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 
 #include "document/music_commands.h"
@@ -557,31 +558,66 @@ bool NoteChordObject::KeepsLetterTurns(cPObjPoint *note) {
 
 namespace group_building {
 
-bool CarriesLetterAcross(cPObjPoint *holder, const std::vector<cPObjPoint *> &members) {
+namespace {
+
+// Whether `meet` answers true for a note of the holder's column in its
+// owner's list that the holder does not hold, on either side of it as far
+// as the column reaches, and a member whose letter it shares, one of the
+// two signed.
+template <typename Meet>
+bool MeetsLetterInColumn(cPObjPoint *holder, const std::vector<cPObjPoint *> &members, Meet meet) {
     cPObjOwnBase *home = holder ? holder->FindOwner(0, 0) : nullptr;
     cStaffServices *staff = StaffServicesOf(holder);
     cMusicBase *column = AsMusic(holder);
     if (!home || !staff || !column || staff->PlaysPercussion()) return false;
-    const int32_t at = home->FindChildIndex(holder), count = home->GetChildSlots(), order = home->GetChildOrder();
-    const auto meetsAcross = [&](cPObjPoint &beside) {
-        for (cPObjPoint *member : members) {
-            const std::optional<int32_t> apart = member ? SignedStepsApart(*staff, beside, *member) : std::nullopt;
-            if (apart && *apart % 7 == 0 && beside.SortsBefore(*member, order) != beside.SortsBefore(*holder, order))
-                return true;
-        }
-        return false;
-    };
-    // A note of the column that the holder does not hold, on either side of
-    // it in the list, as far as the column reaches.
+    const int32_t at = home->FindChildIndex(holder), count = home->GetChildSlots();
     for (int32_t step : {-1, 1}) {
         for (int32_t i = at + step; at >= 0 && i >= 0 && i < count; i += step) {
             cPObjPoint *beside = home->GetChild(uint16_t(i));
             cMusicBase *music = AsMusic(beside);
             if (music && music->GetTimeStep() != 0 && !InColumnOf(music, column)) break;
-            if (beside && meetsAcross(*beside)) return true;
+            for (cPObjPoint *member : members) {
+                const std::optional<int32_t> apart =
+                    beside && member ? SignedStepsApart(*staff, *beside, *member) : std::nullopt;
+                if (apart && *apart % 7 == 0 && meet(*beside, *member)) return true;
+            }
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool CarriesLetterAcross(cPObjPoint *holder, const std::vector<cPObjPoint *> &members) {
+    const int32_t order = holder && holder->FindOwner(0, 0) ? holder->FindOwner(0, 0)->GetChildOrder() : 0;
+    return MeetsLetterInColumn(holder, members, [&](cPObjPoint &beside, cPObjPoint &member) {
+        return beside.SortsBefore(member, order) != beside.SortsBefore(*holder, order);
+    });
+}
+
+std::vector<sLetterSide> LetterSides(cPObjPoint *holder, const std::vector<cPObjPoint *> &members) {
+    std::vector<sLetterSide> sides;
+    const int32_t order = holder && holder->FindOwner(0, 0) ? holder->FindOwner(0, 0)->GetChildOrder() : 0;
+    MeetsLetterInColumn(holder, members, [&](cPObjPoint &beside, cPObjPoint &) {
+        if (sides.empty() || sides.back().beside != &beside)
+            sides.push_back({holder, &beside, beside.SortsBefore(*holder, order)});
+        return false;
+    });
+    return sides;
+}
+
+void KeepLetterSide(const sLetterSide &side) {
+    cPObjOwnBase *home = side.holder->FindOwner(0, 0);
+    if (!home || home != side.beside->FindOwner(0, 0)) return;
+    const int32_t order = home->GetChildOrder();
+    if (side.beside->SortsBefore(*side.holder, order) == side.before) return;
+    // A pair of ends moves with its other end; a note alone, or a unit
+    // that holds one, moves by itself.
+    if (dynamic_cast<cDblEnd *>(side.beside) || dynamic_cast<cDblEndLink *>(side.beside)) return;
+    // Sorted by x first, one step aside puts it before or after the holder.
+    auto *beside = AsMusic(side.beside);
+    const int32_t dx = side.holder->GetX() + (side.before ? -1 : 1) - side.beside->GetX();
+    if (beside && order == 1 && std::abs(dx) <= beside->GetSpacingToleranceX() / 2) side.beside->MoveBy(dx, 0);
 }
 
 }  // namespace group_building

@@ -201,6 +201,22 @@ void KeepPlaceBefore(cPObjOwnBase *home, cPObjPoint *symbol, const cPObjBase *ne
 // stem, a beam's first note at the beam's line) when it is saved and
 // opened again, and the accidental then reaches across the other way.
 bool CarriesLetterAcross(cPObjPoint *holder, const std::vector<cPObjPoint *> &members);
+// A note of a holder's column as LetterSides finds it, and whether it sorts
+// before the holder in their owner's list.
+struct sLetterSide {
+    cPObjPoint *holder;
+    cPObjPoint *beside;
+    bool before;
+};
+// The notes of the holder's column that it does not hold and that share a
+// letter with a member, one of the two signed, each with its side of the
+// holder: the accidental reaches from the first of the two in the list.
+std::vector<sLetterSide> LetterSides(cPObjPoint *holder, const std::vector<cPObjPoint *> &members);
+// Puts the note back on its side of a holder whose place in the list has
+// moved (a beam's line taken to the other side of the heads): it moves one
+// step sideways from the holder's x, well within its column, and plays at
+// the same time.  A tie's or a group's end stays.
+void KeepLetterSide(const sLetterSide &side);
 // Moves the symbol from its owner into the group; a group that refuses it
 // gives it back to the owner.
 eMoved MoveInto(cPObjPoint *symbol, cPObjOwnBase *group, bool detach);

@@ -976,6 +976,71 @@ TEST_F(ScoreReopen, ChordsAfterBeamsKeepTheLetterOfANoteAnOctaveFromABeamsNoteUn
     }
 }
 
+// Format > Stems reversed alone on a beam or a tuplet drawn with the tool: a
+// beam sorts in the staff's list at its line, and reversing the stems takes
+// the line to the heads' other side.  Where a note of the letter of the
+// group's first note or a link stands an octave away in that note's column,
+// one of the two flat, the line would carry the group's note past it, and a
+// save and reopen would give the flat to the other note.  The stems turn,
+// and the score plays the same, saved and opened in either form; Ctrl+Z
+// after the save finds the list the command started afresh (the note placed
+// before it stays) and leaves the score as saved.
+TEST_F(ScoreReopen, StemsReversedOnADrawnBeamKeepTheLetterOfANoteAnOctaveFromItsNote) {
+    for (const int16_t tool : {cBeam::kClassId, cTupletBeg::kClassId})
+        for (const size_t held : {size_t(0), size_t(1)})
+            for (const bool flatInGroup : {true, false})
+                for (const int32_t otherStep : {7, -7})
+                    for (const int16_t value : {kEighthUp, kEighth})
+                        for (const bool text : {false, true}) {
+                            SCOPED_TRACE(std::string(tool == cBeam::kClassId ? "beam's " : "tuplet's ") +
+                                         (held ? "link " : "first note ") + (flatInGroup ? "flat" : "plain") +
+                                         (value == kEighthUp ? ", stems up" : ", stems down") + ", a note an octave " +
+                                         (otherStep > 0 ? "down" : "up") + (flatInGroup ? "" : " flat") +
+                                         (text ? ", text form" : ", score file"));
+                            NewScore();
+                            StaffObject *s = NewStaff(100);
+                            Put(s, kQuarter, 130);
+                            const std::vector<cPObjPoint *> notes = Row(s, value, 200, 3);
+                            cPObjPoint *other = Put(s, value, notes[held]->GetX(), 5 + int32_t(held) + otherStep);
+                            Drag(AccidFlatObject::kClassId, {flatInGroup ? notes[held] : other});
+                            Drag(tool, {notes.front(), notes.back()});
+                            ASSERT_NE(notes.front()->FindOwner(0, 0), s) << "the tool made no group";
+                            // A note placed with the tool: a step the undo list holds.
+                            Press(kQuarter, 330, s->GetY() + 7 * (s->LineSpacing() / 2));
+                            Release();
+                            ASSERT_GT(EditSession().undo->GetRecordCount(), 0u);
+                            const std::string csv = CsvList();
+                            // A turned note may be made anew: the group tells which.
+                            cDblEnd *group = nullptr;
+                            for (uint16_t i = 0; i < s->GetChildSlots() && !group; ++i)
+                                group = dynamic_cast<cDblEnd *>(s->GetChild(i));
+                            ASSERT_NE(group, nullptr);
+                            const auto heldNote = [group, held] {
+                                cPObjPoint *holder = held ? AsPoint(group->GetLink(0)) : AsPoint(group);
+                                return MusicBitMapNote::HeldNote(holder);
+                            };
+                            const bool wasUp = heldNote()->IsStemUp();
+                            const eEditEnd end =
+                                cGuardedEdit::Run(*root, cMusicRule::Same(),
+                                                  [this] { cMusicBase::SetStems(root.get(), 1, nullptr); },
+                                                  eUndoStep::kFreshList);
+                            EditSession().commandTakenBack = false;
+                            if (end != eEditEnd::kDone) {
+                                // Taken back, the score was read back anew.
+                                ADD_FAILURE() << "Format > Stems reversed refused";
+                                continue;
+                            }
+                            EXPECT_NE(heldNote()->IsStemUp(), wasUp) << "the stems stand as they stood";
+                            ExpectGroupsWhole("Format > Stems reversed");
+                            EXPECT_EQ(CsvList(), csv) << "Format > Stems reversed";
+                            const std::string saved = ExpectReopensAsSaved(text, 1);
+                            EXPECT_EQ(CsvList(), csv) << "saved and opened";
+                            root->OnDocumentKey(EditSession(), kKeyUndo);
+                            EXPECT_EQ(Save(text), saved) << "Ctrl+Z after the save";
+                            EXPECT_EQ(CsvList(), csv) << "Ctrl+Z after the save";
+                        }
+}
+
 // An older file's chained tie group (a tie group holding a tie group and a
 // note), written where its notes do not put it: opened, it stands where its
 // notes put it, so that the score plays and saves the same whether or not
