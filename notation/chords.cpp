@@ -841,8 +841,9 @@ bool NoteChordObject::InsertChild(cPObjPoint *child) {
         y = child->GetHeadY();
         height = child->IsStemUp() ? -kFirstHeadExtent : kFirstHeadExtent;
     } else {
-        // A tie's end reaches to where its note now stands.
-        if (dynamic_cast<cDblEndLink *>(child)) child->Recalculate();
+        // A tie's end reaches to where its note now stands, and a begin
+        // from there (a beam's line to its last stem), as opened again.
+        if (dynamic_cast<cDblEndLink *>(child) || dynamic_cast<cDblEnd *>(child)) child->Recalculate();
         Recalculate();
     }
     return true;

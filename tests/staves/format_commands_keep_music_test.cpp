@@ -875,6 +875,10 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 //   chord, asking its outer notes only, turned the others as one voice: the
 //   tied note's head stood beyond the stem on the wrong side and sounded a
 //   step late, and its tie broke.
+// - A drum part's beam whose first note, its stem reversed, Chords put in a
+//   chord with notes of other heads: the chord moved the beam onto its
+//   stem and left the beam's line ending a step past the last stem, where
+//   the score saved and opened again ends it.
 // Every order of two commands and of all three keeps the CSV, also after
 // the score is saved and opened again in both forms.
 TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) {
@@ -888,7 +892,8 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-sharp-note-beamed-over-its-octave.mid", "chain-cut-rock-groove-bass.mid",
                                 "chain-cut-claire-de-lune-3.mid",     "chain-cut-rock-groove.mid",
                                 "chain-cut-seasons-5.mid",            "chain-cut-claire-de-lune-4.mid",
-                                "chain-cut-voice-inside-chord.mid",   "chain-cut-voice-inside-chord-2.mid"};
+                                "chain-cut-voice-inside-chord.mid",   "chain-cut-voice-inside-chord-2.mid",
+                                "chain-cut-drums-beam-in-chord.mid"};
     for (const char *cut : cuts) {
         for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems()) {
             testing::Message names;
