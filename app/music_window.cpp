@@ -32,6 +32,8 @@ constexpr int32_t kCountPart = 4;
 constexpr uint32_t kUnicodeTextFormat = 13;  // CF_UNICODETEXT
 constexpr int16_t kRedrawVisiblePages = 128;
 constexpr uint32_t kMessageUser = 0x400;
+// Posted to measure an opened score for its scroll extent after its first paint.
+constexpr uint32_t kMsgMeasureExtent = kMessageUser + 0x20;
 
 // Appends the piece, cut so that the text stays within the status length.
 void AppendLimited(std::u16string &text, const std::u16string &piece) {
@@ -122,6 +124,10 @@ tStatus MusicWin::OnMessage(uint32_t message, sWinMessage &record) {
         }
     }
     if (message == kMessageUser) return OnPlayerNotice(uint32_t(record.key), record.lParam);
+    if (message == kMsgMeasureExtent) {
+        if (extentPending && score) SetScoreExtent();
+        return RC_OK;
+    }
     return cViewPort::OnMessage(message, record);
 }
 
@@ -180,23 +186,66 @@ tStatus MusicWin::OnSize(int32_t width, int32_t height, sWinMessage &record) {
 }
 
 void MusicWin::SetScoreExtent() {
+    extentPending = false;
     const bool measuring = !extentBounds;
     if (measuring) extentBounds = *score->GetBounds();
-    const int32_t right = extentBounds->Right();
-    const int32_t bottom = extentBounds->Bottom();
+    SetExtentFrom(*extentBounds);
+    if (measuring) extentBounds.reset();
+}
+
+void MusicWin::SetExtentFrom(const cRectangl &bounds) {
+    const int32_t right = bounds.Right();
+    const int32_t bottom = bounds.Bottom();
     int32_t page = right;
     if (printer) {
         const float zoom = printer->GetZoomX();
         page = zoom != 0 ? int32_t(float(printer->GetWidth()) / zoom) : right;
     }
     SetScrollExtent((right > page ? right : page) + 25, bottom + 3 * GetHeight() / 4);
-    if (measuring) extentBounds.reset();
 }
 
-void MusicWin::UpdateScrollExtent() {
+// Measuring a large score for its extent walks every symbol, which the
+// first paint does not need.  The score's bounds hold those of its first
+// and last lines, so an extent from these alone that already shows both
+// scroll bars gives the window the size and the bars that the exact extent
+// gives it; the exact extent follows from the message loop, which at the
+// start begins after the score's first paint.  An extent from the ends that
+// would hide a bar is no guide: the score is measured at once.
+void MusicWin::SetOpenedScoreExtent() {
+    // The page breaks are left out: the pagination that follows makes them
+    // anew.
+    auto line = [this](uint16_t i) {
+        cPObjPoint *c = score->GetChild(i);
+        return c && !(c->GetTypeFlags(0) & kTypePageBreak) ? c : nullptr;
+    };
+    const uint16_t slots = score->GetChildSlots();
+    cPObjPoint *first = nullptr, *last = nullptr;
+    for (uint16_t i = 0; i < slots && !first; ++i) first = line(i);
+    for (uint16_t i = slots; i > 0 && !last; --i) last = line(uint16_t(i - 1));
+    if (!first) {
+        SetScoreExtent();
+        return;
+    }
+    cRectangl ends = *score->cPObjBase::GetBounds();
+    ends.Union(*first->GetBounds());
+    if (last != first) ends.Union(*last->GetBounds());
+    extentBounds = ends;
+    SetExtentFrom(ends);
+    extentBounds.reset();
+    // A scroll bar shows while its thumb is less than the whole range.
+    constexpr int32_t kWholeRange = 100;
+    if (GetHorzPagePercent() >= kWholeRange || GetVertPagePercent() >= kWholeRange) {
+        SetScoreExtent();
+        return;
+    }
+    extentPending = true;
+    PostToSelf(kMsgMeasureExtent);
+}
+
+void MusicWin::UpdateScrollExtent(bool opened) {
     if (!score) return;
     score->UpdateBarNumbers();
-    SetScoreExtent();
+    opened ? SetOpenedScoreExtent() : SetScoreExtent();
     score->Paginate();
     InvalidateAll();
 }

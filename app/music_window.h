@@ -88,8 +88,10 @@ public:
     tStatus OnCommand(sWinMessage &record) override;
 
     // Renumbers, re-extends, repaginates and repaints after a change that
-    // can change the score's size.
-    void UpdateScrollExtent();
+    // can change the score's size.  For a score just `opened`, the walk
+    // over every symbol that the extent needs may wait for the message loop
+    // (SetOpenedScoreExtent).
+    void UpdateScrollExtent(bool opened = false);
     // Status parts 0 (edit mode), 1 (mouse position) and, in diagnostic
     // mode, 4 (symbol counts).
     void UpdateStatusText();
@@ -216,8 +218,13 @@ private:
     // The page is drawn at the zoom that the slider's value gives against
     // the line spacing; a disabled slider changes nothing.
     void ApplyZoomSlider();
-    // The scroll extent from the score's bounds and the printer's page.
+    // The scroll extent from the score's bounds (measured, or the bounds
+    // given) and the printer's page.
     void SetScoreExtent();
+    void SetExtentFrom(const cRectangl &bounds);
+    // An opened score's extent, measured from the message loop where the
+    // ends of the score already show both scroll bars.
+    void SetOpenedScoreExtent();
     // Edit and Setup items follow the selection, clipboard and undo list.
     void UpdateMenuStates();
     void SetFrameTitle(const char16_t *title);
@@ -248,6 +255,9 @@ private:
     // hides resizes the window, whose size handler sets the extent again
     // from within, of the same score.
     std::optional<cRectangl> extentBounds;
+    // The extent stands on the score's first and last lines alone until
+    // the measuring posted to the message loop (SetOpenedScoreExtent).
+    bool extentPending = false;
     // The editing state of the open score: the symbol layer works in it
     // while the window is open, and each new score starts a fresh one.
     cEditSession session;

@@ -126,7 +126,7 @@ tStatus MusicWin::LoadFile(const char16_t *path) {
         }
     }
     SetOrigin(0, 0);
-    UpdateScrollExtent();
+    UpdateScrollExtent(true);
     UpdateStatusText();
     cPObjBase::SetRelocate(0);
     return result;

@@ -109,4 +109,9 @@ bool RowInSlice(size_t row);
 // UTF-16 literal helpers for readable assertions.
 std::string Narrow(const std::u16string &s);
 
+// The messages waiting for this thread's windows, handled as the program's
+// loop handles them (a window posts some to itself); natively nothing
+// waits, since a headless window handles what it posts at once.
+void HandleWaitingMessages();
+
 }  // namespace test

@@ -33,4 +33,6 @@ void RemoveTree(const std::u16string &folder) {
     if (std::system(cmd.c_str()) != 0) return;
 }
 
+void HandleWaitingMessages() {}
+
 }  // namespace test

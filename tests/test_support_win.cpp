@@ -47,4 +47,14 @@ void RemoveTree(const std::u16string &folder) {
     RemoveDirectoryW(W(folder.c_str()));
 }
 
+void HandleWaitingMessages() {
+    // Only what waits now, with a bound: a window that posted to itself
+    // while handling its own message would keep the loop going.
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
 }  // namespace test

@@ -162,6 +162,10 @@ public:
     using tPaintObserver = void (*)(cViewPort &window);
     static void SetPaintObserver(tPaintObserver observer);
 
+    // `message` to this window, handled by the message loop after what the
+    // caller is doing now; without a window system it is handled at once.
+    void PostToSelf(uint32_t message);
+
     // The generated window class name ("VPClass" + name + style), once open.
     const char16_t *GetClassName() const { return className.Get(); }
     int32_t GetShowMode() const { return showMode; }

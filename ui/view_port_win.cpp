@@ -160,6 +160,10 @@ tStatus cViewPort::MoveWindowTo(int32_t x, int32_t y, int32_t width, int32_t hei
     return RC_OK;
 }
 
+void cViewPort::PostToSelf(uint32_t message) {
+    if (windowHandle) PostMessageW(windowHandle, message, 0, 0);
+}
+
 tStatus cViewPort::SetScrollBarInfo(int32_t bar, const sScrollBarInfo &info) {
     SCROLLINFO si{};
     si.cbSize = sizeof si;

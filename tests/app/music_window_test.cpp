@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/app/music_window_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -160,6 +162,58 @@ TEST_F(MusicWinTest, ScrollExtentCoversTheScoreAndThePage) {
     if (printer->GetZoomX() != 0) {
         EXPECT_GE(win->GetScrollExtentX(), int32_t(float(printer->GetWidth()) / printer->GetZoomX()) + 25);
     }
+}
+
+// An opened score's extent takes in all its lines, whether the window is
+// small enough for the first and last line to show both scroll bars (the
+// whole score is measured from the message loop, once the messages waiting
+// are handled) or large enough for them to hide one (measured at once).  The
+// middle line reaches below the last and right of all, so the ends alone
+// would give another extent; the bars stay as the open showed them.
+TEST_F(MusicWinTest, AnOpenedScoreTakesTheExtentOfAllItsLines) {
+    const std::u16string folder = test::MakeTempFolder("opened_extent");
+    const std::u16string path = folder + u"lines.pmr";
+    // Both scroll bars, as the program's score window has them.
+    win->UseVertScrollBar();
+    win->UseHorzScrollBar();
+    ASSERT_EQ(win->Open(), RC_OK);
+    ScoreObject *score = win->GetScore();
+    for (int32_t line = 0; line < 3; ++line) {
+        auto *staff = new StaffObject;
+        staff->SetPosition(0, 100 + 150 * line);
+        ASSERT_TRUE(score->InsertChild(staff));
+        PutOn(staff, Note14::kClassId, 80, staff->GetY() + 20);
+        if (line == 1) PutOn(staff, Note14::kClassId, 2600, staff->GetY() + 700);
+    }
+    ASSERT_GE(cPObjPoint::SaveFile(score, path.c_str(), nullptr), 0);
+    const struct {
+        int32_t width, height;
+        bool barsShown;
+    } cases[] = {{240, 160, true}, {8000, 8000, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        gOpSys->SetScriptedBoxAnswer(test::kNo);
+        ASSERT_EQ(win->ResetDocument(), RC_OK);
+        win->SetSize(c.width, c.height);
+        ASSERT_GE(win->LoadFile(path.c_str()), 0);
+        const int32_t horz = win->GetHorzPagePercent(), vert = win->GetVertPagePercent();
+        EXPECT_EQ(horz < 100 && vert < 100, c.barsShown);
+        auto exact = [&] {
+            const cRectangl bounds = *win->GetScore()->GetBounds();
+            EXPECT_GE(bounds.Bottom(), 100 + 150 + 700) << "the middle line reaches lowest";
+            EXPECT_EQ(win->GetScrollExtentY(), bounds.Bottom() + 3 * win->GetHeight() / 4);
+            cWinPrint *printer = win->GetPrinter();
+            const float zoom = printer->GetZoomX();
+            const int32_t page = zoom != 0 ? int32_t(float(printer->GetWidth()) / zoom) : bounds.Right();
+            EXPECT_EQ(win->GetScrollExtentX(), std::max(bounds.Right(), page) + 25);
+        };
+        if (!c.barsShown) exact();
+        test::HandleWaitingMessages();
+        exact();
+        EXPECT_EQ(win->GetHorzPagePercent() < 100, horz < 100);
+        EXPECT_EQ(win->GetVertPagePercent() < 100, vert < 100);
+    }
+    test::RemoveTree(folder);
 }
 
 class MusicWinClosing : public MusicWinTest {
