@@ -186,6 +186,11 @@ const char16_t *cViewPort::SetIconId(uint16_t iconId) { return iconName.SetId(ic
 
 tStatus cViewPort::OnPaint(sWinMessage &) { return RC_OK; }
 
+void cViewPort::HandleNow(uint32_t message) {
+    sWinMessage record(message, 0, 0);
+    OnMessage(message, record);
+}
+
 namespace {
 cViewPort::tPaintObserver gPaintObserver = nullptr;
 }

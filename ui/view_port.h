@@ -163,7 +163,8 @@ public:
     static void SetPaintObserver(tPaintObserver observer);
 
     // `message` to this window, handled by the message loop after what the
-    // caller is doing now; without a window system it is handled at once.
+    // caller is doing now.  Without a window system, or before the window
+    // has a handle (no loop would ever hand it on), it is handled at once.
     void PostToSelf(uint32_t message);
 
     // The generated window class name ("VPClass" + name + style), once open.
@@ -173,6 +174,8 @@ public:
 
 protected:
     tStatus SetScrollBarInfo(int32_t bar, const sScrollBarInfo &info) override;
+    // `message` handled now, as if it had come from the message loop.
+    void HandleNow(uint32_t message);
     // "VPClass" + name + the style in decimal, kept as the class name; an
     // empty name becomes the class name too.
     virtual const char16_t *MakeClassName();

@@ -161,7 +161,8 @@ tStatus cViewPort::MoveWindowTo(int32_t x, int32_t y, int32_t width, int32_t hei
 }
 
 void cViewPort::PostToSelf(uint32_t message) {
-    if (windowHandle) PostMessageW(windowHandle, message, 0, 0);
+    if (windowHandle && PostMessageW(windowHandle, message, 0, 0)) return;
+    HandleNow(message);
 }
 
 tStatus cViewPort::SetScrollBarInfo(int32_t bar, const sScrollBarInfo &info) {

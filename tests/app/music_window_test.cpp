@@ -167,9 +167,11 @@ TEST_F(MusicWinTest, ScrollExtentCoversTheScoreAndThePage) {
 // An opened score's extent takes in all its lines, whether the window is
 // small enough for the first and last line to show both scroll bars (the
 // whole score is measured from the message loop, once the messages waiting
-// are handled) or large enough for them to hide one (measured at once).  The
-// middle line reaches below the last and right of all, so the ends alone
-// would give another extent; the bars stay as the open showed them.
+// are handled) or large enough for them to hide one (measured at once).  A
+// window whose handle is gone (closed) has no loop to measure from: it
+// measures at once.  The middle line reaches below the last and right of
+// all, so the ends alone would give another extent; the bars stay as the
+// open showed them.
 TEST_F(MusicWinTest, AnOpenedScoreTakesTheExtentOfAllItsLines) {
     const std::u16string folder = test::MakeTempFolder("opened_extent");
     const std::u16string path = folder + u"lines.pmr";
@@ -186,12 +188,17 @@ TEST_F(MusicWinTest, AnOpenedScoreTakesTheExtentOfAllItsLines) {
         if (line == 1) PutOn(staff, Note14::kClassId, 2600, staff->GetY() + 700);
     }
     ASSERT_GE(cPObjPoint::SaveFile(score, path.c_str(), nullptr), 0);
+    // The closed window comes last: it does not open again.
     const struct {
         int32_t width, height;
-        bool barsShown;
-    } cases[] = {{240, 160, true}, {8000, 8000, false}};
+        bool closed, barsShown;
+    } cases[] = {{240, 160, false, true}, {8000, 8000, false, false}, {240, 160, true, true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(testing::Message() << c.width << (c.closed ? " closed" : " open"));
+        if (c.closed) {
+            sWinMessage close(kMsgClose, 0, 0);
+            ASSERT_EQ(win->OnClose(close), RC_OK);
+        }
         gOpSys->SetScriptedBoxAnswer(test::kNo);
         ASSERT_EQ(win->ResetDocument(), RC_OK);
         win->SetSize(c.width, c.height);
@@ -207,7 +214,7 @@ TEST_F(MusicWinTest, AnOpenedScoreTakesTheExtentOfAllItsLines) {
             const int32_t page = zoom != 0 ? int32_t(float(printer->GetWidth()) / zoom) : bounds.Right();
             EXPECT_EQ(win->GetScrollExtentX(), std::max(bounds.Right(), page) + 25);
         };
-        if (!c.barsShown) exact();
+        if (!c.barsShown || c.closed) exact();
         test::HandleWaitingMessages();
         exact();
         EXPECT_EQ(win->GetHorzPagePercent() < 100, horz < 100);
