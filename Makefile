@@ -4,6 +4,7 @@ JOBS  ?= $(shell nproc)
 NATIVE := build/native
 WIN    := build/win
 WIN64  := build/win64
+BENCHWIN := build/benchwin
 BENCH  := build/bench
 FUZZ   := build/fuzz
 FUZZ_SECONDS ?= 60
@@ -13,7 +14,7 @@ export PELMORA_WINEPREFIX := $(CURDIR)/build/wineprefix
 TESTARCH = $(shell scripts/win-arch)
 TESTWIN  = $(if $(filter i686,$(TESTARCH)),$(WIN),$(WIN64))
 
-.PHONY: run run-program test run-tests setup native win win64 testwin bench fuzz clean check-layers check-lengths
+.PHONY: run run-program test run-tests setup native win win64 benchwin testwin bench fuzz clean check-layers check-lengths
 
 # Once a run: the sub-make of testwin is told that it ran.
 setup:
@@ -30,23 +31,32 @@ native: setup
 	    "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
+# Configures a Windows tree: $(1) its folder, $(2) the architecture, $(3) the
+# compiler's flags.
+win_tree = cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_WIN_ARCH=$(2) \
+	    "-DCMAKE_CXX_FLAGS_RELEASE=$(3)" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake >/dev/null
+
 # The program as it ships: 32-bit Windows, optimised as programs usually
 # ship (-O2): -O3 makes its one batch compile nearly three times as long, for a
 # program that spends its time waiting on its user.
+SHIP_FLAGS := -O2 -DNDEBUG
 win: setup
-	@cmake -S . -B $(WIN) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_WIN_ARCH=i686 \
-	    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake >/dev/null
+	@$(call win_tree,$(WIN),i686,$(SHIP_FLAGS))
 	@if [ "$(TESTARCH)" = i686 ]; then cmake --build $(WIN) -j $(JOBS); \
 	 else cmake --build $(WIN) -j $(JOBS) --target pelmora; fi
 
 # The same tree for 64-bit Windows, for machines that cannot run 32-bit code;
 # it exists to run the tests, so it is optimised less and compiles quicker.
 win64: setup
-	@cmake -S . -B $(WIN64) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_WIN_ARCH=x86_64 \
-	    "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake >/dev/null
+	@$(call win_tree,$(WIN64),x86_64,-O1 -DNDEBUG)
 	@cmake --build $(WIN64) -j $(JOBS)
+
+# The program and the bare window of bench/first_paint.sh, for 64-bit Windows
+# but optimised as the program ships: the test tree's lighter optimisation
+# would be timed, not the program's.
+benchwin: setup
+	@$(call win_tree,$(BENCHWIN),x86_64,$(SHIP_FLAGS))
+	@cmake --build $(BENCHWIN) -j $(JOBS) --target pelmora bare_window
 
 # Where the tests run on the 64-bit build, the shipping program builds beside
 # it: each library compiles as one batch on one core, so one after the other

@@ -12,8 +12,13 @@
 # the pair-by-pair ratios.  SCORE, a score file, is opened at the start;
 # for a count of NOTES the piano score of that many notes is written first
 # (bench/write_score.cpp, from the native benchmark build of `make bench`).
-# Uses the Windows build this machine runs (scripts/win-arch), built first
-# with `make testwin`; without a display it runs on a virtual one (Xvfb).
+# Times the program optimised as it ships (-O2): the 32-bit build where this
+# machine runs it (scripts/win-arch; `make win`), else the same optimisation
+# for 64-bit Windows (`make benchwin`, build/benchwin), not the 64-bit test
+# tree, which is optimised less (-O1) to compile quicker: at 100,000 notes
+# it paints some 10 ms later.
+# PELMORA_FIRST_PAINT_BUILD, a build folder, times another build (that of
+# the tests: build/win64).  Without a display it runs on a virtual one (Xvfb).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=${1:-10}
@@ -24,11 +29,12 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 arch=$("$here/scripts/win-arch")
-build=$here/build/$([ "$arch" = i686 ] && echo win || echo win64)
+target=$([ "$arch" = i686 ] && echo win || echo benchwin)
+build=${PELMORA_FIRST_PAINT_BUILD:-$here/build/$target}
 program=$build/pelmora.exe
 bare=$build/bench/bare_window.exe
 for exe in "$program" "$bare"; do
-  [ -f "$exe" ] || { echo "missing $exe: run make testwin first" >&2; exit 1; }
+  [ -f "$exe" ] || { echo "missing $exe: run make $target first" >&2; exit 1; }
 done
 export PELMORA_WINEPREFIX=${PELMORA_WINEPREFIX:-$here/build/wineprefix}
 wine_run=$here/scripts/wine-run
