@@ -160,6 +160,8 @@ tStatus cViewPort::MoveWindowTo(int32_t x, int32_t y, int32_t width, int32_t hei
     return RC_OK;
 }
 
+// A closed window keeps its handle, which no window answers to any more: the
+// post fails, and the message is handled now, as without a handle.
 void cViewPort::PostToSelf(uint32_t message) {
     if (windowHandle && PostMessageW(windowHandle, message, 0, 0)) return;
     HandleNow(message);

@@ -168,10 +168,10 @@ TEST_F(MusicWinTest, ScrollExtentCoversTheScoreAndThePage) {
 // small enough for the first and last line to show both scroll bars (the
 // whole score is measured from the message loop, once the messages waiting
 // are handled) or large enough for them to hide one (measured at once).  A
-// window whose handle is gone (closed) has no loop to measure from: it
-// measures at once.  The middle line reaches below the last and right of
-// all, so the ends alone would give another extent; the bars stay as the
-// open showed them.
+// closed window, whose handle names no window any more, has no loop to
+// measure from: it measures at once.  The middle line reaches below the
+// last and right of all, so the ends alone would give another extent; the
+// bars stay as the open showed them.
 TEST_F(MusicWinTest, AnOpenedScoreTakesTheExtentOfAllItsLines) {
     const std::u16string folder = test::MakeTempFolder("opened_extent");
     const std::u16string path = folder + u"lines.pmr";
