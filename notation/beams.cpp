@@ -564,6 +564,14 @@ tStatus cBeam::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *rec
     // Format > Beams settles a beam it built its own way (SettleAsBuilt).
     std::vector<group_building::sLetterSide> sides;
     if (!stems->oneGroup) sides = LetterSides();
+    // A note a tie's end holds may have turned with its tie already in this
+    // pass: the walk the beam keeps is then each note's own step, as a
+    // beam's line normally times them.
+    std::vector<int32_t> walked = WalkSteps();
+    for (uint16_t i = 0; i + 1 < NoteCount(); ++i)
+        if (MusicBitMapNote::TurnedIn(AsPoint(NoteAt(i)), stems->pass))
+            for (uint16_t j = 0; j + 1 < NoteCount() && j < walked.size(); ++j)
+                if (cMusicBase *note = NoteAt(j)) walked[j] = note->GetTimeStep();
     // The beam's own turn comes after its notes turned, once.
     turningNotes = true;
     const tStatus result = cDblEnd::OnCommand(commandId, mask, record);
@@ -578,14 +586,47 @@ tStatus cBeam::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *rec
     OnSetStem(stems);
     if (stems->moved) {
         AutoArrange();
-        // The line on the heads' other side sorts the beam, or a link, past
-        // a note of its column that shares a letter with the note it holds,
-        // one of the two signed: saved and opened, the sign would reach the
-        // other note.  That note keeps its side.
-        for (const group_building::sLetterSide &side : sides) group_building::KeepLetterSide(side);
         InvalidateAfter();
     }
+    KeepWalkSteps(walked);
+    // The line on the heads' other side sorts the beam, or a link, past a
+    // note of its column that shares a letter with the note it holds, one of
+    // the two signed: saved and opened, the sign would reach the other note.
+    // That note keeps its side.
+    for (const group_building::sLetterSide &side : sides) group_building::KeepLetterSide(side);
     return result;
+}
+
+void cBeam::KeepWalkSteps(const std::vector<int32_t> &steps) {
+    // The line lies by the first note's stem.  Where the notes point both
+    // ways (a note a tie's end holds turns only with its tie), the line laid
+    // so may pass a head of a note pointing the other way that it stood
+    // short of, or the reverse, and the walk would time the note after it
+    // otherwise.  The line lies level at the nearest height where the walk
+    // times every note as before.
+    if (WalkSteps() == steps) return;
+    const int32_t keptY = y, keptHeight = height;
+    std::vector<int32_t> heights;
+    for (uint16_t i = 0; i < NoteCount(); ++i)
+        if (cMusicBase *note = NoteAt(i))
+            for (int32_t d = -1; d <= 1; ++d) heights.push_back(Saturate(int64_t(note->GetY()) + d));
+    std::stable_sort(heights.begin(), heights.end(), [keptY](int32_t a, int32_t b) {
+        return std::abs(int64_t(a) - keptY) < std::abs(int64_t(b) - keptY);
+    });
+    InvalidateBefore();
+    height = 0;
+    for (int32_t h : heights) {
+        y = h;
+        if (WalkSteps() == steps) {
+            Recalculate();
+            InvalidateAfter();
+            return;
+        }
+    }
+    y = keptY;
+    height = keptHeight;
+    Recalculate();
+    InvalidateAfter();
 }
 
 std::vector<bool> cBeam::StemsUp() {

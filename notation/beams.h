@@ -128,6 +128,9 @@ public:
     bool HoldsNoteSteps();
     // The step the walk takes for each note (HoldsNoteSteps: each its own).
     std::vector<int32_t> WalkSteps();
+    // Lays the line level where the walk takes these steps again, when the
+    // line laid by the first note's stem changed them.
+    void KeepWalkSteps(const std::vector<int32_t> &steps);
     // The other beams that hold a far note of a tie begun under this one:
     // turning this beam's stems turns that note's too.
     std::vector<cBeam *> BeamsTurnedWith();
