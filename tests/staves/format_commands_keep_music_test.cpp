@@ -879,6 +879,10 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 //   chord with notes of other heads: the chord moved the beam onto its
 //   stem and left the beam's line ending a step past the last stem, where
 //   the score saved and opened again ends it.
+// - A bass line whose beam begins on a tie's end: Stems reversed turned that
+//   note with its tie first, and the beam laid its line by the note's turned
+//   stem, past a head of a chord turned the other way; the walk heard the
+//   chord an eighth long and the notes after it came late.
 // Every order of two commands and of all three keeps the CSV, also after
 // the score is saved and opened again in both forms.
 TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) {
@@ -893,7 +897,7 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-claire-de-lune-3.mid",     "chain-cut-rock-groove.mid",
                                 "chain-cut-seasons-5.mid",            "chain-cut-claire-de-lune-4.mid",
                                 "chain-cut-voice-inside-chord.mid",   "chain-cut-voice-inside-chord-2.mid",
-                                "chain-cut-drums-beam-in-chord.mid"};
+                                "chain-cut-drums-beam-in-chord.mid",  "chain-cut-rock-groove-tied-into-beam.mid"};
     for (const char *cut : cuts) {
         for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems()) {
             testing::Message names;
