@@ -48,6 +48,18 @@ cPObjOwnBase *ChordHolding(cPObjPoint *link) {
     return nullptr;
 }
 
+// Whether the stem command of the pass turned a head the beam holds at this
+// note: the note, or a member of its chord (a tie begun before the beam
+// turns the member it ends at with it, and the chord stands half turned).
+bool HeadTurnedIn(cPObjPoint *held, uint32_t pass) {
+    if (MusicBitMapNote::TurnedIn(held, pass)) return true;
+    cPObjOwnBase *chord = held ? AsOwner(held) : nullptr;
+    if (!chord || chord->GetTypeId() != cMusicBase::kChordTypeId) return false;
+    for (uint16_t i = 0; i < chord->GetChildSlots(); ++i)
+        if (MusicBitMapNote::TurnedIn(chord->GetChild(i), pass)) return true;
+    return false;
+}
+
 // Whether every member of the chord points its stem the same way.
 bool StemsPointOneWay(cPObjOwnBase &chord) {
     int32_t up = -1;
@@ -564,12 +576,13 @@ tStatus cBeam::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *rec
     // Format > Beams settles a beam it built its own way (SettleAsBuilt).
     std::vector<group_building::sLetterSide> sides;
     if (!stems->oneGroup) sides = LetterSides();
-    // A note a tie's end holds may have turned with its tie already in this
-    // pass: the walk the beam keeps is then each note's own step, as a
-    // beam's line normally times them.
+    // A note a tie's end holds, or a chord's member, may have turned with
+    // its tie already in this pass: the walk the beam keeps is then each
+    // note's own step, as a beam's line normally times them, not the step
+    // the half-turned notes read against the line now.
     std::vector<int32_t> walked = WalkSteps();
     for (uint16_t i = 0; i + 1 < NoteCount(); ++i)
-        if (MusicBitMapNote::TurnedIn(AsPoint(NoteAt(i)), stems->pass))
+        if (HeadTurnedIn(AsPoint(NoteAt(i)), stems->pass))
             for (uint16_t j = 0; j + 1 < NoteCount() && j < walked.size(); ++j)
                 if (cMusicBase *note = NoteAt(j)) walked[j] = note->GetTimeStep();
     // The beam's own turn comes after its notes turned, once.
