@@ -894,6 +894,7 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-seasons-4.mid",            "chain-cut-tie-chain-under-beam.mid",
                                 "chain-cut-tied-chord-4.mid",         "chain-cut-tied-flat-under-beam.mid",
                                 "chain-cut-sharp-note-beamed-over-its-octave.mid", "chain-cut-rock-groove-bass.mid",
+                                "chain-cut-jazz-guitar-tie-into-beamed-chord.mid",
                                 "chain-cut-claire-de-lune-3.mid",     "chain-cut-rock-groove.mid",
                                 "chain-cut-seasons-5.mid",            "chain-cut-claire-de-lune-4.mid",
                                 "chain-cut-voice-inside-chord.mid",   "chain-cut-voice-inside-chord-2.mid",
