@@ -339,7 +339,16 @@ tStatus cTieBeg::OnSetStem(sCmdStem *record) {
     const uint16_t count = GetLinkCount();
     const int32_t keptY = y;
     tStatus result = 0;
-    if (cPObjPoint *first = FirstNote()) result = std::min(result, first->OnCommand(kCmdStems, nullptr, record));
+    // A note that ends a tie as well turns here too.  The tie it ends may
+    // begin later in the staff's list (at a chord beside a beam's first
+    // note, whose stem stands a little right of the beam's): turned only
+    // then, this tie's far note would have turned alone in the meantime,
+    // and the chord holding it would read its members as two voices, turn
+    // them back and be left half turned.  A note turns once in a pass, so
+    // the tie it ends leaves it as it is.
+    cPObjPoint *first = FirstNote();
+    if (auto *end = dynamic_cast<cTieEnd *>(first)) first = end->Note();
+    if (first) result = std::min(result, first->OnCommand(kCmdStems, nullptr, record));
     for (int16_t i = 0; i < int16_t(count); ++i)
         if (cDblEndLink *link = GetLink(i))
             if (cPObjPoint *note = link->Note()) result = std::min(result, note->OnCommand(kCmdStems, nullptr, record));

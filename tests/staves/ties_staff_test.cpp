@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/document_root.h"
@@ -69,6 +70,16 @@ protected:
         EditSession().selected = EditSession().focus = EditSession().hover = nullptr;
         // A tie left without an end is gone after the release.
         return dynamic_cast<cTieBeg *>(from->FindOwner(cTieBeg::kClassId, 0));
+    }
+
+    // Three notes of one pitch a beat apart, tied: the middle one ends the
+    // first tie and begins the second.  Answers the two ties.
+    std::pair<cTieBeg *, cTieBeg *> ChainOfThree(int16_t firstId, int16_t middleId, int16_t lastId) {
+        cPObjPoint *a = Note(staff, firstId, 100, 7);
+        cPObjPoint *b = Note(staff, middleId, 140, 7);
+        cPObjPoint *c = Note(staff, lastId, 180, 7);
+        cTieBeg *first = Tie(a, b);
+        return {first, first ? Tie(b, c) : nullptr};
     }
 
     // The grace tool clicked on the note, as the score window sends it;
@@ -169,13 +180,8 @@ TEST_F(TiesOnStaff, TiedNotesOfOnePitchPlayAsOneAndOfTwoPitchesApart) {
 }
 
 TEST_F(TiesOnStaff, AChainOfThreeTiedNotesPlaysTheirSummedLength) {
-    cPObjPoint *a = Note(staff, Note14::kClassId, 100, 7);
-    cPObjPoint *b = Note(staff, Note14::kClassId, 140, 7);
-    cPObjPoint *c = Note(staff, Note12::kClassId, 180, 7);
-    cTieBeg *first = Tie(a, b);
+    const auto [first, second] = ChainOfThree(Note14::kClassId, Note14::kClassId, Note12::kClassId);
     ASSERT_NE(first, nullptr);
-    // The middle note ends the first tie and starts the second.
-    cTieBeg *second = Tie(b, c);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(Played(), std::vector<std::string>{"15 0 1920"});
@@ -404,6 +410,55 @@ TEST_F(TiesOnStaff, ThePlacementChoosesTheSideOfTheArcAndReversedStemsMoveIt) {
             EXPECT_LT(tie->GetBottom(), head);
         else
             EXPECT_GT(tie->GetTop(), head);
+    }
+}
+
+// A stem command reaches the ties of a chain in the order of the staff's
+// list, which need not be the chain's: a tie begun at a chord standing a
+// little right of a beam's first note comes after the beam and its chords.
+// The middle note, which ends the first tie and begins the second, turns
+// with whichever of the two the command reaches first, and once: the
+// second tie never turns its far note while the note it begins at stays.
+TEST_F(TiesOnStaff, AStemCommandTurnsAChainsMiddleNoteWithEitherTieItMeetsFirst) {
+    const struct {
+        const char *what;
+        int32_t direction;
+        bool secondFirst;
+    } cases[] = {
+        {"reversed, the first tie met first", 1, false},
+        {"reversed, the second tie met first", 1, true},
+        {"set down, the first tie met first", 2, false},
+        {"set down, the second tie met first", 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        staff->Clear(0);
+        const auto [first, second] = ChainOfThree(Note18Up::kClassId, Note18Up::kClassId, Note14Up::kClassId);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(second, first);
+        const std::vector<std::string> played = Played();
+        const int32_t firstY = first->GetY(), headY = StepY(staff, 7);
+        ASSERT_NE(firstY, headY);
+        // One command, one pass: each tie gets it as the staff's walk would,
+        // and has turned its two notes when it is done (the notes were
+        // exchanged for their twins: found again down the ties).
+        cMusicBase::sCmdStem record(c.direction);
+        for (cTieBeg *tie : c.secondFirst ? std::vector<cTieBeg *>{second, first} : std::vector<cTieBeg *>{first, second}) {
+            tie->OnCommand(kCmdStems, nullptr, &record);
+            for (MusicBitMapNote *note : {MusicBitMapNote::HeldNote(tie), MusicBitMapNote::HeldNote(EndOf(tie))}) {
+                ASSERT_NE(note, nullptr);
+                EXPECT_FALSE(note->IsStemUp()) << "the note at " << note->GetX() << " after the tie at " << tie->GetX();
+            }
+        }
+        MusicBitMapNote *turned[] = {MusicBitMapNote::HeldNote(first), MusicBitMapNote::HeldNote(EndOf(first)),
+                                     MusicBitMapNote::HeldNote(EndOf(second))};
+        for (MusicBitMapNote *note : turned) ASSERT_NE(note, nullptr);
+        EXPECT_EQ(MusicBitMapNote::HeldNote(second), turned[1]);
+        // Reversed, the first arc goes to the heads' other side once; set
+        // down, it keeps its side.
+        EXPECT_EQ(first->GetY() > headY, (firstY > headY) != (c.direction == 1)) << firstY << " " << first->GetY();
+        EXPECT_EQ(Played(), played);
     }
 }
 
