@@ -883,6 +883,11 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 //   note with its tie first, and the beam laid its line by the note's turned
 //   stem, past a head of a chord turned the other way; the walk heard the
 //   chord an eighth long and the notes after it came late.
+// - Two arpeggios of tied chords under a beam, whose ties begin at a chord
+//   standing beside the beam's first note, a little right of it and so
+//   after the beam in the staff's list: reversing the stems, a tie begun
+//   at a note that ended one of those ties turned its far note alone, and
+//   the next chord read its members as two voices and turned them back.
 // Every order of two commands and of all three keeps the CSV, also after
 // the score is saved and opened again in both forms.
 TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) {
@@ -898,7 +903,8 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-claire-de-lune-3.mid",     "chain-cut-rock-groove.mid",
                                 "chain-cut-seasons-5.mid",            "chain-cut-claire-de-lune-4.mid",
                                 "chain-cut-voice-inside-chord.mid",   "chain-cut-voice-inside-chord-2.mid",
-                                "chain-cut-drums-beam-in-chord.mid",  "chain-cut-rock-groove-tied-into-beam.mid"};
+                                "chain-cut-drums-beam-in-chord.mid",  "chain-cut-rock-groove-tied-into-beam.mid",
+                                "chain-cut-tie-chain-begun-beside-beam.mid",  "chain-cut-tie-chain-begun-beside-beam-2.mid"};
     for (const char *cut : cuts) {
         for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems()) {
             testing::Message names;
