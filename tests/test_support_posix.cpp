@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "foundation/file_io.h"
 #include "foundation/text_util.h"
@@ -28,9 +30,12 @@ void SetEnvironmentValue(const char16_t *name, const std::u16string &value) {
     setenv(ToUtf8(name).c_str(), ToUtf8(value).c_str(), 1);
 }
 
+// In the process: most fixtures empty a folder at their start and remove
+// it at their end, and a shell and rm started for each, from a program of
+// the sanitizers' size, cost more than the test.
 void RemoveTree(const std::u16string &folder) {
-    std::string cmd = "rm -rf '" + PlatformPath(folder.c_str()) + "'";
-    if (std::system(cmd.c_str()) != 0) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(FsPath(folder), ignored);
 }
 
 void HandleWaitingMessages() {}
