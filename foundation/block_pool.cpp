@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "foundation/memory_pages.h"
+
 cBlockPool::~cBlockPool() {
     for (char *chunk : chunks) ::operator delete(chunk, std::nothrow);
 }
@@ -32,6 +34,9 @@ void *cBlockPool::Carve(std::size_t c) noexcept {
             ::operator delete(chunk, std::nothrow);
             return nullptr;
         }
+        // The chunk's blocks are written one by one as symbols are made:
+        // its pages are asked for together first.
+        PrefaultPages(chunk, kChunkBytes + kGranule);
         const std::uintptr_t misaligned = reinterpret_cast<std::uintptr_t>(chunk) % kGranule;
         carveAt = chunk + (misaligned ? kGranule - misaligned : 0);
         carveEnd = carveAt + kChunkBytes;
