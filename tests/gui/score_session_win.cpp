@@ -213,14 +213,25 @@ bool cScoreSession::PointerHeard(int32_t &x, int32_t &y) {
 }
 
 bool cScoreSession::MoveHeard(int32_t px, int32_t py) {
-    if (!MovePointer(score, px, py)) return false;
     const int32_t wantX = Unit(px), wantY = Unit(py);
-    return WaitUntil(
-        [&] {
-            int32_t x = 0, y = 0;
-            return PointerHeard(x, y) && x == wantX && y == wantY;
-        },
-        30000);
+    auto heard = [&] {
+        int32_t x = 0, y = 0;
+        return PointerHeard(x, y) && x == wantX && y == wantY;
+    };
+    // Under Wine a move made from here reaches the window twice: from the
+    // server, and again when the program's X driver reads the crossing
+    // event of the warp and sends that position on as input.  On a busy
+    // machine the second copy comes late, and the next move, made once the
+    // window heard the first, can be folded into it while the window takes
+    // it: the window never hears the next move, though the pointer stands
+    // there.  So a move not heard in a while is made again.  A move to the
+    // unit the window heard last is no move to it, so a first move that was
+    // only slow and is heard twice changes nothing.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!MovePointer(score, px, py)) return false;
+        if (WaitUntil(heard, 10000)) return true;
+    }
+    return false;
 }
 
 void cScoreSession::HandDrag(int32_t x, int32_t y, const std::vector<std::pair<int32_t, int32_t>> &through) {

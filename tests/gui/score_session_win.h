@@ -113,8 +113,8 @@ protected:
     float zoom = 1.0f;
 
 private:
-    // The pointer moved to the window pixel; false when the window did not
-    // hear of it in time.
+    // The pointer moved to the window pixel, and moved there again while
+    // the window does not hear of it; false when it never did in time.
     bool MoveHeard(int32_t px, int32_t py);
 };
 
