@@ -88,7 +88,13 @@ void cViewPort::ShowPopupAt(int32_t x, int32_t y, cDispDvcBase *window) {
 
 tStatus cViewPort::Open() {
     HINSTANCE instance = Instance();
-    icon = iconName.IsSet() != RC_FAIL ? LoadIconW(instance, W(iconName.Get())) : LoadIconW(nullptr, IDI_APPLICATION);
+    // A child window shows no icon.  A class registered with one has its
+    // small copy made from the icon's resource at once, which under Wine
+    // costs a few milliseconds a class before the first paint.
+    if (windowStyle & WS_CHILD)
+        icon = nullptr;
+    else
+        icon = iconName.IsSet() != RC_FAIL ? LoadIconW(instance, W(iconName.Get())) : LoadIconW(nullptr, IDI_APPLICATION);
     const char16_t *classText = MakeClassName();
     WNDCLASSW known{};
     if (!GetClassInfoW(instance, W(classText), &known)) {

@@ -173,6 +173,25 @@ TEST(ViewPortWindow, ClassNamesAndSharedClasses) {
     EXPECT_EQ(brush(grey.GetWindowHandle()), brush(white.GetWindowHandle()));
 }
 
+// A child window shows no icon, so its class is registered without one
+// (registering one makes its small copy at once, a cost at every start); a
+// top-level window keeps the icon its title bar and the task bar show.
+TEST(ViewPortWindow, OnlyATopLevelWindowsClassCarriesAnIcon) {
+    cProbeTop top;
+    top.Open();
+    cProbeView child(&top, WS_CHILD, u"IconlessChild");
+    child.Open();
+    cProbeView popup(nullptr, WS_OVERLAPPEDWINDOW, u"IconedTop");
+    popup.Open();
+    auto icon = [](cViewPort &view) { return GetClassLongPtrW(view.GetWindowHandle(), GCLP_HICON); };
+    ASSERT_NE(child.GetWindowHandle(), nullptr);
+    ASSERT_NE(popup.GetWindowHandle(), nullptr);
+    EXPECT_EQ(icon(child), 0u);
+    EXPECT_EQ(GetClassLongPtrW(child.GetWindowHandle(), GCLP_HICONSM), 0u);
+    EXPECT_NE(icon(top), 0u);
+    EXPECT_NE(icon(popup), 0u);
+}
+
 TEST(ViewPortWindow, ClosingTheTopWindowAsksDestroysQuitsAndEmptiesTheMap) {
     size_t before = WindowMapCount();
     cProbeTop top;
