@@ -1,5 +1,6 @@
 #include "notation/symbol_catalogue.h"
 
+#include <optional>
 #include <string>
 
 #include "document/registry.h"
@@ -421,10 +422,21 @@ void MakePictures() {
     cGraphDvc *window = gCurrentScoreWindow;
     if (!window) cPObjBase::ErrorInvalidDevice();
     const uint16_t font = window ? FindMusicFont(*window) : kFontNone;
+    // The glyphs are measured in one context that keeps the music font
+    // selected: measured one by one, each would take the window's context
+    // and select the font into it and out again, which the system makes
+    // slow (a tenth of the start under Wine).
+    std::optional<cGraphDvc::cTakenDC> held;
+    uint16_t previous = kFontNone;
+    if (window) {
+        held.emplace(*window, true);
+        previous = window->SelectFontScaled(font, 1.0f);
+    }
     for (int16_t id = kFirstSymbolClassId; id <= kLastSymbolClassId; ++id) {
         cShapeImg::SetForClass(id, MakePicture(id, window, font));
         if (cPObjPoint *prototype = cPObjBase::PrototypeById(id)) prototype->SetHint(GlyphOf(id).hint);
     }
+    if (window) window->SelectFontScaled(previous, 1.0f);
 }
 
 }  // namespace

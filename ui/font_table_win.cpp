@@ -57,7 +57,12 @@ HFONT cFontTable::SelectIntoDC(HDC dc, uint16_t index) {
     auto *font = dynamic_cast<cGraphDvcFont *>(GetFont(index));
     if (!font || !dc) return nullptr;
     font->Realize();
-    HFONT previous = static_cast<HFONT>(SelectObject(dc, font->GetHandle()));
+    // Selecting the font the context already has changes nothing, yet the
+    // system may match the font anew (Wine reads the display's settings
+    // again each time): a context that measures many glyphs in one font
+    // keeps it selected.
+    const HFONT handle = static_cast<HFONT>(font->GetHandle());
+    HFONT previous = GetCurrentObject(dc, OBJ_FONT) == handle ? handle : static_cast<HFONT>(SelectObject(dc, handle));
     TakeMetrics(dc, *font);
     return previous;
 }

@@ -251,6 +251,11 @@ tStatus cGraphDvc::AddFontFile(const char16_t *path) {
     return RC_OK;
 }
 
+// The recording device has no contexts to take.
+cGraphDvc::cTakenDC::cTakenDC(cGraphDvc &owner, bool) : device(owner) {}
+
+cGraphDvc::cTakenDC::~cTakenDC() = default;
+
 uint16_t cGraphDvc::SelectFontScaled(uint16_t index, float scale) {
     return cGraphDvcBase::SelectFontScaled(index, scale);
 }

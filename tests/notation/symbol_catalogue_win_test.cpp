@@ -32,6 +32,24 @@ protected:
     }
 };
 
+// The pictures' glyphs are measured with the music font kept selected
+// for all of them; the window's font is given back afterwards.
+TEST_F(CatalogueGdi, MakingThePicturesGivesTheWindowItsFontBack) {
+    test::PlugInStaffStandIns();
+    const uint16_t text = device->GetDefaultFont();
+    device->SelectFontScaled(text, 1.0f);
+    const HGDIOBJ selected = GetCurrentObject(canvas.Dc(), OBJ_FONT);
+    CreateSymbolRegistry();
+    EXPECT_EQ(device->GetCurrentFont(), text);
+    EXPECT_EQ(GetCurrentObject(canvas.Dc(), OBJ_FONT), selected);
+    // The glyphs were measured in the music font all the same.
+    int16_t id = kFirstSymbolClassId;
+    while (id < kLastSymbolClassId && kSymbolGlyphTable[id - kFirstSymbolClassId].character == 0) ++id;
+    auto *glyph = dynamic_cast<cShapeBmpFont *>(cShapeImg::ForClass(id));
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->GetImageRect()->width, MusicGlyphBox(glyph->GetGlyph(), kMusicFontHeight).width);
+}
+
 TEST_F(CatalogueGdi, TheMusicFontAndThePicturesLoadOnARealWindow) {
     RaisedErrors errors;
     test::PlugInStaffStandIns();

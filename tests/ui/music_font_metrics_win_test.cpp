@@ -96,6 +96,24 @@ TEST_F(MusicFontMetricsWin, EveryCharacterMeasuresAsTheTableSays) {
     EXPECT_EQ(device->GetTextWidthN(mark, n, font), MusicTextWidth(mark, n, kMusicFontHeight));
 }
 
+// A context that measures many glyphs keeps the music font selected:
+// selecting it again answers it as the font the context had and leaves it
+// selected, as a selection of the system does.
+TEST_F(MusicFontMetricsWin, SelectingTheFontAContextHasAnswersItAndKeepsItSelected) {
+    const HGDIOBJ before = GetCurrentObject(canvas.Dc(), OBJ_FONT);
+    const HGDIOBJ first = cFontTable::SelectIntoDC(canvas.Dc(), font);
+    const HGDIOBJ music = GetCurrentObject(canvas.Dc(), OBJ_FONT);
+    EXPECT_EQ(first, before);
+    EXPECT_EQ(music, dynamic_cast<cGraphDvcFont &>(*cFontTable::GetFont(font)).GetHandle());
+    EXPECT_EQ(cFontTable::SelectIntoDC(canvas.Dc(), font), music);
+    EXPECT_EQ(GetCurrentObject(canvas.Dc(), OBJ_FONT), music);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(canvas.Dc(), &tm));
+    EXPECT_EQ(tm.tmHeight, MusicCellHeight(kMusicFontHeight));
+    EXPECT_EQ(tm.tmAscent, MusicFontAscent(kMusicFontHeight));
+    SelectObject(canvas.Dc(), first);
+}
+
 TEST_F(MusicFontMetricsWin, TheTableHoldsExactlyTheCharactersOfTheFont) {
     HGDIOBJ previous = cFontTable::SelectIntoDC(canvas.Dc(), font);
     DWORD size = GetFontUnicodeRanges(canvas.Dc(), nullptr);
