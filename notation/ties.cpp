@@ -331,11 +331,36 @@ tStatus cTieBeg::OnCommand(int16_t commandId, sCommandMask *mask, sCommandPrm *r
     return cDblEnd::OnCommand(commandId, mask, record);
 }
 
+namespace {
+
+// The tie begun at the note a tie's end holds, up the units around the end,
+// where the command would turn it in its own place anyway: standing on the
+// staff, or a member of a chord there that holds no beam's note (such a
+// chord reads its members as they stand, two voices once the end's note
+// turned, and keeps them).  Null otherwise.
+cTieBeg *TieTurnedAlong(cDblEndLink &end) {
+    cTieBeg *tie = nullptr;
+    for (cPObjOwnBase *around = end.FindOwner(0, 0); around && around->IsUnit() && !tie; around = around->FindOwner(0, 0))
+        tie = dynamic_cast<cTieBeg *>(around);
+    cPObjOwnBase *holder = tie ? tie->FindOwner(0, 0) : nullptr;
+    if (!holder || holder->GetTypeId() == cMusicBase::kStaffTypeId) return tie;
+    cPObjOwnBase *staff = holder->GetTypeId() == cMusicBase::kChordTypeId ? holder->FindOwner(0, 0) : nullptr;
+    if (!staff || staff->GetTypeId() != cMusicBase::kStaffTypeId) return nullptr;
+    for (uint16_t i = 0; i < holder->GetChildSlots(); ++i)
+        if (cPObjPoint *member = holder->GetChild(i); member && (member->GetTypeFlags(0) & kTypeBeam)) return nullptr;
+    return tie;
+}
+
+}  // namespace
+
 tStatus cTieBeg::OnSetStem(sCmdStem *record) {
     // Every held note turns; the tie stays where it is meanwhile.  Where one
     // group turns alone, a start whose note the end of a tie begun outside
     // the group holds cannot turn, and its far notes stay with it.
     if (record && MusicBitMapNote::StuckOnLink(this, *record)) return 0;
+    const bool reversing = record && record->direction == 1 && !record->oneGroup;
+    if (reversing && reversedInPass == record->pass) return 0;
+    if (reversing) reversedInPass = record->pass;
     const uint16_t count = GetLinkCount();
     const int32_t keptY = y;
     tStatus result = 0;
@@ -358,6 +383,19 @@ tStatus cTieBeg::OnSetStem(sCmdStem *record) {
         TurnArcSide();
     else
         Recalculate();
+    // Reversed, a far note that begins a tie of its own turns that tie's
+    // far notes with it, down the chain.  The tie begins at a chord that may
+    // stand later in the staff's list (right of a beam's first note), while
+    // its far note is a member of a chord under that beam: turned only
+    // then, the chord stood half turned when the beam laid its line, and
+    // turned whole afterwards its heads came to lie beyond the line, where
+    // the walk times them as held notes.  The next tie turns after this
+    // one's arc, which it mirrors its own across.
+    if (reversing)
+        for (int16_t i = 0; i < int16_t(count); ++i)
+            if (cDblEndLink *link = GetLink(i))
+                if (cTieBeg *next = TieTurnedAlong(*link); next && next != this)
+                    result = std::min(result, next->OnCommand(kCmdStems, nullptr, record));
     return result;
 }
 

@@ -186,6 +186,10 @@ private:
     float arcFactor;
     uint8_t placement;
     sTiedNote played;
+    // The reversing pass that last turned the tie: reached again in it (a
+    // chain's tie turns with the tie before it, and again in its own place
+    // in the list), its arc would go back over.
+    uint32_t reversedInPass = 0;
 
     static float gArcFactor;
     static uint8_t gPlacement;

@@ -462,6 +462,54 @@ TEST_F(TiesOnStaff, AStemCommandTurnsAChainsMiddleNoteWithEitherTieItMeetsFirst)
     }
 }
 
+// Reversed, a tie turns the ties down its chain with it: the later ties may
+// begin at a chord that stands after a beam holding their far notes, and
+// the beam lays its line while the command has reached only the first.
+// Each tie is reached again in its own place in the list: its notes and
+// its arc stay as that first turn left them.
+TEST_F(TiesOnStaff, ReversedStemsTurnATiesChainWholeFromItsFirstTie) {
+    const struct {
+        const char *what;
+        std::vector<int16_t> notes;
+    } cases[] = {
+        {"three eighths", {Note18Up::kClassId, Note18Up::kClassId, Note18Up::kClassId}},
+        {"a sixteenth between quarters", {Note14Up::kClassId, Note116Up::kClassId, Note14Up::kClassId}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        staff->Clear(0);
+        std::vector<cPObjPoint *> notes;
+        for (size_t i = 0; i < c.notes.size(); ++i) notes.push_back(Note(staff, c.notes[i], int32_t(100 + 40 * i), 7));
+        std::vector<cTieBeg *> ties;
+        for (size_t i = 0; i + 1 < notes.size(); ++i) {
+            ties.push_back(Tie(notes[i], notes[i + 1]));
+            ASSERT_NE(ties.back(), nullptr);
+        }
+        const std::vector<std::string> played = Played();
+        const int32_t headY = StepY(staff, 7);
+        std::vector<int32_t> arcs;
+        for (cTieBeg *tie : ties) arcs.push_back(tie->GetY());
+        // The notes were exchanged for their twins: found again down the ties.
+        const auto chainStemsDown = [&ties] {
+            bool down = !MusicBitMapNote::HeldNote(ties.front())->IsStemUp();
+            for (cTieBeg *tie : ties) down = down && !MusicBitMapNote::HeldNote(EndOf(tie))->IsStemUp();
+            return down;
+        };
+        cMusicBase::sCmdStem record(1);
+        ties.front()->OnCommand(kCmdStems, nullptr, &record);
+        EXPECT_TRUE(chainStemsDown()) << "the first tie turned the chain";
+        for (size_t i = 1; i < ties.size(); ++i) ties[i]->OnCommand(kCmdStems, nullptr, &record);
+        EXPECT_TRUE(chainStemsDown()) << "reached again, the chain stands as turned";
+        // Each arc went over once, across where its start stands: the head,
+        // or the end of the tie before, which that tie's turn mirrored.
+        for (size_t i = 0; i < ties.size(); ++i) {
+            const int32_t across = i == 0 ? headY : EndOf(ties[i - 1])->GetY();
+            EXPECT_EQ(ties[i]->GetY(), 2 * across - arcs[i]) << "the arc of tie " << i << " went over once";
+        }
+        EXPECT_EQ(Played(), played);
+    }
+}
+
 // ---- across staffs -----------------------------------------------------------------
 
 class TiesAcrossStaffs : public TiesOnStaff {
