@@ -888,6 +888,15 @@ TEST_P(FormatCommandsOnRealPianoPieces, ChordsBeamsAndReversedStemsInEveryOrderK
 //   after the beam in the staff's list: reversing the stems, a tie begun
 //   at a note that ended one of those ties turned its far note alone, and
 //   the next chord read its members as two voices and turned them back.
+// - A bass part's held note tied on through a chord standing beside a
+//   beam's first note into a chord under the beam: Stems reversed turned
+//   that chord half (its tied member waits for the tie begun in the chord
+//   beside the beam, later in the list), the beam laid its line over it,
+//   and the chord, turned whole afterwards, had its heads beyond the line,
+//   where the walk heard its notes held and the chords after it early.
+//   A chain tied on through a chord that holds a beam's first note stops
+//   there: that chord, of two voices once its tied member turned, keeps its
+//   stems, and the beam's notes tied on from it keep theirs.
 // Every order of two commands and of all three keeps the CSV, also after
 // the score is saved and opened again in both forms.
 TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) {
@@ -904,7 +913,9 @@ TEST_F(FormatCommandsKeepMusic, EveryChainKeepsTheMusicOfCutsOfRealPianoPieces) 
                                 "chain-cut-seasons-5.mid",            "chain-cut-claire-de-lune-4.mid",
                                 "chain-cut-voice-inside-chord.mid",   "chain-cut-voice-inside-chord-2.mid",
                                 "chain-cut-drums-beam-in-chord.mid",  "chain-cut-rock-groove-tied-into-beam.mid",
-                                "chain-cut-tie-chain-begun-beside-beam.mid",  "chain-cut-tie-chain-begun-beside-beam-2.mid"};
+                                "chain-cut-tie-chain-begun-beside-beam.mid",  "chain-cut-tie-chain-begun-beside-beam-2.mid",
+                                "chain-cut-tie-chain-through-chord-beside-beam.mid",
+                                "chain-cut-held-bass-tied-through-beamed-chord.mid"};
     for (const char *cut : cuts) {
         for (const std::vector<const sCommand *> &order : OrdersOfChordsBeamsAndReversedStems()) {
             testing::Message names;
