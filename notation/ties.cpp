@@ -351,6 +351,10 @@ cTieBeg *TieTurnedAlong(cDblEndLink &end) {
     return tie;
 }
 
+// Whether a tie's chain is being walked, by the tie the command met
+// first: the ties it turns along leave the walk to it.
+bool gWalkingChain = false;
+
 }  // namespace
 
 tStatus cTieBeg::OnSetStem(sCmdStem *record) {
@@ -391,11 +395,31 @@ tStatus cTieBeg::OnSetStem(sCmdStem *record) {
     // turned whole afterwards its heads came to lie beyond the line, where
     // the walk times them as held notes.  The next tie turns after this
     // one's arc, which it mirrors its own across.
-    if (reversing)
-        for (int16_t i = 0; i < int16_t(count); ++i)
-            if (cDblEndLink *link = GetLink(i))
-                if (cTieBeg *next = TieTurnedAlong(*link); next && next != this)
-                    result = std::min(result, next->OnCommand(kCmdStems, nullptr, record));
+    // The first tie walks the whole chain, depth first, so that a note held
+    // through many ties (a file's long drone) nests no call for each tie.
+    if (reversing && !gWalkingChain) {
+        struct cWalking {
+            cWalking() { gWalkingChain = true; }
+            ~cWalking() { gWalkingChain = false; }
+        } walking;
+        struct sAt {
+            cTieBeg *tie;
+            int16_t link;
+        };
+        std::vector<sAt> path{{this, 0}};
+        while (!path.empty()) {
+            sAt &at = path.back();
+            if (at.link >= int16_t(at.tie->GetLinkCount())) {
+                path.pop_back();
+                continue;
+            }
+            cDblEndLink *link = at.tie->GetLink(at.link++);
+            cTieBeg *next = link ? TieTurnedAlong(*link) : nullptr;
+            if (!next || next == at.tie || next->reversedInPass == record->pass) continue;
+            result = std::min(result, next->OnCommand(kCmdStems, nullptr, record));
+            if (next->reversedInPass == record->pass) path.push_back({next, 0});
+        }
+    }
     return result;
 }
 
