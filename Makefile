@@ -26,9 +26,13 @@ setup:
 # (the sanitizers stay): the tests spend most of their time in it, about
 # three times as long unoptimised, for twice its one batch's compile time;
 # the test code itself compiles unoptimised (tests/CMakeLists.txt).
+# GoogleTest compiles first: Ninja starts what is ready in the order it is
+# defined, where GoogleTest comes last, and its one file then compiled
+# alone at the build's end with a core idle.
 native: setup
 	@cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" \
 	    "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" >/dev/null
+	@cmake --build $(NATIVE) -j $(JOBS) --target gtest
 	@cmake --build $(NATIVE) -j $(JOBS)
 
 # Configures a Windows tree: $(1) its folder, $(2) the architecture, $(3) the
