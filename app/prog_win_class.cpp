@@ -95,7 +95,6 @@ tStatus ProgWinClass::Open() {
     InstallLanguageDialogs();
     if (opSys->ChooseLanguage(kLanguageFilePattern) == RC_OK) cPObjBase::LoadClassTexts(&opSys->GetTranslateFile());
     OpenStaticPalette();
-    scoreWin->TakeFocus();
     Layout();
     // The frame takes its final size before the score is read: the score
     // window measures the score for its scroll extent at each new size, a
@@ -165,6 +164,8 @@ void ProgWinClass::OpenScoreWindow() {
     AddListener(scoreWin);
     scoreWin->UseVertScrollBar();
     scoreWin->UseHorzScrollBar();
+    // Its bars come once its score has painted (ShowAndPaint).
+    scoreWin->HoldScrollBars();
     scoreWin->Open();
     Layout();
     scoreWin->UpdateStatusText();

@@ -155,8 +155,10 @@ protected:
     // and the recent-file menu.
     void RestoreSetup();
     // Shows the frame, made hidden, in its show mode and paints the score
-    // window, then makes the status bar's control and paints the frame and
-    // every other child, at once.
+    // window, then shows the score window's scroll bars and gives it the
+    // focus (in the normal show mode the frame is made active only then),
+    // makes the status bar's control and paints the frame and every other
+    // child, at once.
     void ShowAndPaint();
     // The printer and the MIDI devices into the session log, then "[edit]".
     void LogDevices();

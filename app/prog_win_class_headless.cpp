@@ -6,7 +6,10 @@
 
 // Nothing is shown without a window system; the status bar's control comes
 // at the same step as in the shown program.
-void ProgWinClass::ShowAndPaint() { OpenStatusControl(); }
+void ProgWinClass::ShowAndPaint() {
+    if (scoreWin) scoreWin->ShowHeldScrollBars();
+    OpenStatusControl();
+}
 
 // Without a window system the frame's size is its client's: the layout
 // stands.

@@ -15,13 +15,37 @@ void ProgWinClass::LayOutOnClientSize() {
         SendMessageW(frame, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
 }
 
+namespace {
+// Whether the show mode the program was started with shows the frame in
+// its normal state, made active: the default mode is the one the launcher
+// set in the start-up information, or the normal one.
+bool ShowsNormally(int32_t mode) {
+    if (mode == SW_SHOWDEFAULT) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        GetStartupInfoW(&startup);
+        mode = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+    }
+    return mode == SW_SHOWNORMAL || mode == SW_SHOW;
+}
+}  // namespace
+
 void ProgWinClass::ShowAndPaint() {
     HWND frame = GetWindowHandle();
     if (!frame) return;
-    ShowWindow(frame, GetShowMode());
+    // Shown in its normal state, the frame is made active only once the
+    // score has painted: activating a window readies the keyboard for it
+    // (the focus, and the input method the system prepares for the thread),
+    // which under Wine takes as long as a large score's reading.  Other
+    // show modes (minimised, maximised, the launcher's own) go as asked.
+    const bool activateAfterPaint = ShowsNormally(GetShowMode());
+    ShowWindow(frame, activateAfterPaint ? SW_SHOWNA : GetShowMode());
     // The score first: it is what the user waits for, and the bars and the
     // palette around it paint right after.
     if (HWND score = scoreWin ? scoreWin->GetWindowHandle() : nullptr) UpdateWindow(score);
+    if (scoreWin) scoreWin->ShowHeldScrollBars();
+    if (activateAfterPaint) SetForegroundWindow(frame);
+    if (scoreWin) scoreWin->TakeFocus();
     OpenStatusControl();
     RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }

@@ -172,6 +172,15 @@ public:
     int32_t GetShowMode() const { return showMode; }
     void SetShowMode(int32_t mode) { showMode = mode; }
 
+    // The scroll bars wait: the window is made without them until
+    // ShowHeldScrollBars, which shows them and asks of them what the view
+    // asks at its size then; they end as bars made with the window.  The
+    // system draws a window's first scroll bars slowly (under Wine longer
+    // than a large score's paint): the score window paints its score first
+    // and its bars right after.
+    void HoldScrollBars() { scrollBarsHeld = true; }
+    void ShowHeldScrollBars();
+
 protected:
     tStatus SetScrollBarInfo(int32_t bar, const sScrollBarInfo &info) override;
     // `message` handled now, as if it had come from the message loop.
@@ -203,6 +212,9 @@ protected:
     int32_t showMode = 5;  // SW_SHOW
     uint8_t painting = 0;
     tMenuHandle popupHandle = nullptr;
+
+private:
+    bool scrollBarsHeld = false;
 };
 
 // The filter of a file dialog as the system reads it: every vertical bar

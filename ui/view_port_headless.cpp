@@ -30,6 +30,8 @@ tStatus cViewPort::MoveWindowTo(int32_t, int32_t, int32_t width, int32_t height)
 
 tStatus cViewPort::SetScrollBarInfo(int32_t, const sScrollBarInfo &) { return RC_OK; }
 
+void cViewPort::ShowHeldScrollBars() { scrollBarsHeld = false; }
+
 void cViewPort::PostToSelf(uint32_t message) { HandleNow(message); }
 
 int32_t cViewPort::ShowWindowBox(const char16_t *, const char16_t *, uint32_t) { return RC_FAIL; }

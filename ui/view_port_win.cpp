@@ -119,7 +119,8 @@ tStatus cViewPort::Open() {
     // window manager, hiding a shown window waits seconds for it to be
     // withdrawn.
     const bool hidden = showMode == SW_HIDE;
-    const DWORD style = hidden ? windowStyle & ~DWORD(WS_VISIBLE) : windowStyle;
+    DWORD style = hidden ? windowStyle & ~DWORD(WS_VISIBLE) : windowStyle;
+    if (scrollBarsHeld) style &= ~DWORD(WS_HSCROLL | WS_VSCROLL);
     HWND window = CreateWindowExW(0, W(classText), W(name.c_str()), style, x, y, frameRect.width,
                                   frameRect.height, parent, menuHandle, instance, nullptr);
     if (window) {
@@ -174,6 +175,8 @@ void cViewPort::PostToSelf(uint32_t message) {
 }
 
 tStatus cViewPort::SetScrollBarInfo(int32_t bar, const sScrollBarInfo &info) {
+    // Held bars are asked again once shown.
+    if (scrollBarsHeld) return RC_OK;
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -182,6 +185,18 @@ tStatus cViewPort::SetScrollBarInfo(int32_t bar, const sScrollBarInfo &info) {
     si.nPage = static_cast<UINT>(info.page);
     si.nPos = info.pos;
     return SetScrollInfo(windowHandle, bar == kScrollBarHorz ? SB_HORZ : SB_VERT, &si, TRUE);
+}
+
+void cViewPort::ShowHeldScrollBars() {
+    if (!scrollBarsHeld) return;
+    scrollBarsHeld = false;
+    const bool horz = windowStyle & kStyleHorzScroll, vert = windowStyle & kStyleVertScroll;
+    if (!windowHandle || !(horz || vert)) return;
+    // Both at once, as the window would have been made: the client's new
+    // size makes the view ask of them, and a bar whose thumb fills it hides
+    // again.  Asked once more here for a size that did not change.
+    ShowScrollBar(windowHandle, horz && vert ? SB_BOTH : horz ? SB_HORZ : SB_VERT, TRUE);
+    SetOrigin(originX, originY);
 }
 
 int32_t cViewPort::ShowWindowBox(const char16_t *text, const char16_t *caption, uint32_t type) {

@@ -2,7 +2,8 @@
 // settings file before the main loop runs; the log tells what the program
 // found; the palette, the title and the status bar are as the start-up
 // made them; a saved window size comes back; the score window stays
-// between the palette and the status bar whatever the frame's size.
+// between the palette and the status bar whatever the frame's size; a
+// started frame is active, with the keys in the score window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,6 +110,46 @@ TEST_F(Startup, TheFileOfTheCommandLineNamesTheFrame) {
     // The second session loaded it.
     EXPECT_LT(log.rfind("** Starting new session: "), log.rfind("Status: File=" + ToUtf8(tune))) << log;
     EXPECT_EQ(Exit(), 0u);
+}
+
+// The frame is shown and the score painted before the frame is made active
+// and the score window's scroll bars are shown.  Once started, with a score
+// named on the command line or none, the frame is the active and foreground
+// window and the keys go to the score window, and the score window has the
+// bars its score asks for: across for the page wider than the window, down
+// for a score taller than it.
+TEST_F(Startup, AStartedFrameIsActiveWithTheKeysAndTheScrollBarsInTheScoreWindow) {
+    struct sCase {
+        const char *fixture;  // of tests/app/data; null: no score
+        LONG_PTR bars;
+    } const cases[] = {
+        {nullptr, 0},
+        {"melody.pmr", WS_HSCROLL},
+        {"setup_draw_hide_and_width.pmr", WS_HSCROLL | WS_VSCROLL},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.fixture ? c.fixture : "no score");
+        Use(c.fixture ? "startup_active_score" : "startup_active");
+        sStart how;
+        if (c.fixture) {
+            const std::string fixture = c.fixture;
+            const std::u16string name(fixture.begin(), fixture.end());
+            how.commandLine = u"\"" + CopyIn(("tests/app/data/" + fixture).c_str(), name) + u"\"";
+        }
+        Launch(how);
+        Settled();
+        ASSERT_NE(ScoreWindow(), nullptr);
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info));
+        EXPECT_EQ(info.hwndActive, frame);
+        EXPECT_EQ(info.hwndFocus, ScoreWindow());
+        EXPECT_EQ(GetForegroundWindow(), frame);
+        if (c.fixture) {
+            EXPECT_EQ(GetWindowLongPtrW(ScoreWindow(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), c.bars);
+        }
+        EXPECT_EQ(Exit(), 0u);
+    }
 }
 
 // The client area comes back as saved; after a resize the score window

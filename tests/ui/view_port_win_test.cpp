@@ -137,6 +137,69 @@ TEST(ViewPortWindow, TheWheelScrollsOneLineAndTheBarsShowPageAndPosition) {
     EXPECT_EQ(info.nPos, 75);
 }
 
+// Held scroll bars: the window is made without them and stays so while the
+// view's extent and origin change; shown, they end as the bars of a twin
+// made with its bars: the same bars shown, with the same range, page and
+// position, whether the extent overflows the window both ways, one way or
+// not at all (a bar whose thumb would fill it hides).
+TEST(ViewPortWindow, HeldScrollBarsEndAsTheBarsOfAWindowMadeWithThem) {
+    struct sCase {
+        const char *name;
+        int32_t extentWidth, extentHeight, originX, originY;
+        LONG_PTR bars;
+    } const cases[] = {
+        {"overflowing both ways, scrolled", 2000, 1500, -750, -300, WS_HSCROLL | WS_VSCROLL},
+        {"overflowing across only", 2000, 300, -100, 0, WS_HSCROLL},
+        {"within the window", 300, 200, 0, 0, 0},
+    };
+    const auto style = [](HWND window) { return GetWindowLongPtrW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        cProbeView frame(nullptr, WS_OVERLAPPEDWINDOW, u"Frame");
+        frame.Open();
+        cProbeView *views[2] = {};
+        for (int held = 0; held < 2; ++held) {
+            auto *view = new cProbeView(&frame, 0, held ? u"Held" : u"Made with its bars");
+            frame.AddListener(view);
+            view->UseHorzScrollBar();
+            view->UseVertScrollBar();
+            if (held) view->HoldScrollBars();
+            view->SetFrameRect(0, 0, 540, 440);
+            view->Open();
+            ASSERT_NE(view->GetWindowHandle(), nullptr);
+            view->SetScrollExtent(c.extentWidth / 2, c.extentHeight / 2);
+            view->SetScrollExtent(c.extentWidth, c.extentHeight);
+            view->SetOrigin(c.originX, c.originY);
+            views[held] = view;
+        }
+        HWND made = views[0]->GetWindowHandle(), held = views[1]->GetWindowHandle();
+        EXPECT_EQ(style(held), 0);
+        EXPECT_EQ(style(made), c.bars);
+        views[1]->ShowHeldScrollBars();
+        EXPECT_EQ(style(held), c.bars);
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            SCOPED_TRACE(bar == SB_HORZ ? "across" : "down");
+            SCROLLINFO a{}, b{};
+            a.cbSize = b.cbSize = sizeof a;
+            a.fMask = b.fMask = SIF_ALL;
+            ASSERT_EQ(GetScrollInfo(made, bar, &a), GetScrollInfo(held, bar, &b));
+            EXPECT_EQ(b.nMin, a.nMin);
+            EXPECT_EQ(b.nMax, a.nMax);
+            EXPECT_EQ(b.nPage, a.nPage);
+            EXPECT_EQ(b.nPos, a.nPos);
+        }
+        // Shown once, later changes reach the bars at once.
+        views[1]->SetOrigin(0, 0);
+        views[0]->SetOrigin(0, 0);
+        SCROLLINFO a{}, b{};
+        a.cbSize = b.cbSize = sizeof a;
+        a.fMask = b.fMask = SIF_POS;
+        GetScrollInfo(made, SB_HORZ, &a);
+        GetScrollInfo(held, SB_HORZ, &b);
+        EXPECT_EQ(b.nPos, a.nPos);
+    }
+}
+
 TEST(ViewPortWindow, PaintingHandsTheWindowContextAndTheUpdateArea) {
     cProbeView view(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, u"Painted");  // only a shown window paints
     view.SetShowMode(SW_SHOWNOACTIVATE);
