@@ -36,8 +36,8 @@ void ProgWinClass::ShowAndPaint() {
     // Shown in its normal state, the frame is made active only once the
     // score has painted: activating a window readies the keyboard for it
     // (the focus, and the input method the system prepares for the thread),
-    // which under Wine takes as long as a large score's reading.  Other
-    // show modes (minimised, maximised, the launcher's own) go as asked.
+    // which under Wine takes some 10 ms.  Other show modes (minimised,
+    // maximised, the launcher's own) go as asked.
     const bool activateAfterPaint = ShowsNormally(GetShowMode());
     ShowWindow(frame, activateAfterPaint ? SW_SHOWNA : GetShowMode());
     // The score first: it is what the user waits for, and the bars and the

@@ -121,7 +121,7 @@ TEST_F(Startup, TheFileOfTheCommandLineNamesTheFrame) {
 TEST_F(Startup, AStartedFrameIsActiveWithTheKeysAndTheScrollBarsInTheScoreWindow) {
     struct sCase {
         const char *fixture;  // of tests/app/data; null: no score
-        LONG_PTR bars;
+        LONG_PTR bars;        // the score window's bars, checked for a score file
     } const cases[] = {
         {nullptr, 0},
         {"melody.pmr", WS_HSCROLL},
